@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The one entry point: installs what is missing, configures, builds, then runs, tests or benchmarks.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build_dir=${SV_BUILD_DIR:-"$root/build"}
+jobs=$(nproc)
+
+usage() {
+    cat <<USAGE
+usage: ./build.sh run|test|bench|fuzz|format [arguments for the program or benchmarks]
+  run     install dependencies, build, start Sentrova Vault
+  test    install dependencies, build, run every test
+  bench   install dependencies, build in release mode, run the benchmarks
+  fuzz    run the fuzz targets
+  format  reformat the sources with clang-format
+USAGE
+}
+
+configure() {
+    local dir=$1 type=$2
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" >/dev/null
+}
+
+build() {
+    local dir=$1
+    shift
+    cmake --build "$dir" --parallel "$jobs" "$@"
+}
+
+command=${1:-}
+[ $# -gt 0 ] && shift
+
+case "$command" in
+run)
+    "$root/scripts/install-deps.sh"
+    configure "$build_dir" RelWithDebInfo
+    build "$build_dir"
+    program="$build_dir/bin/SentrovaVault"
+    if [ -x "$program" ]; then
+        exec "$program" "$@"
+    fi
+    echo "Everything is built; no program is built yet, only the libraries and their tests."
+    ;;
+test)
+    "$root/scripts/install-deps.sh"
+    configure "$build_dir" RelWithDebInfo
+    build "$build_dir"
+    cd "$build_dir"
+    ctest --output-on-failure --parallel "$jobs" "$@"
+    ;;
+bench)
+    "$root/scripts/install-deps.sh"
+    bench_dir="$build_dir-release"
+    configure "$bench_dir" Release
+    build "$bench_dir"
+    for program in "$bench_dir"/bin/bench_*; do
+        [ -x "$program" ] || continue
+        echo "== $(basename "$program")"
+        "$program" "$@"
+    done
+    ;;
+fuzz)
+    echo "No fuzz targets are built yet."
+    ;;
+format)
+    git -C "$root" ls-files '*.cpp' '*.h' | (cd "$root" && xargs clang-format -i)
+    ;;
+*)
+    usage
+    [ -z "$command" ] || exit 2
+    ;;
+esac

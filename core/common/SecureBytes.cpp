@@ -1,0 +1,128 @@
+#include "common/SecureBytes.h"
+
+#include <openssl/crypto.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace sv {
+
+SecureBytes::SecureBytes(std::size_t size, std::uint8_t value)
+{
+    resize(size);
+    if (value != 0 && size > 0)
+        std::memset(m_data, value, size);
+}
+
+SecureBytes::SecureBytes(std::initializer_list<std::uint8_t> bytes)
+    : SecureBytes(std::span<const std::uint8_t>(bytes.begin(), bytes.size()))
+{
+}
+
+SecureBytes::SecureBytes(std::span<const std::uint8_t> bytes)
+{
+    append(bytes.data(), bytes.size());
+}
+
+SecureBytes::SecureBytes(const SecureBytes& other) : SecureBytes(std::span<const std::uint8_t>(other)) {}
+
+SecureBytes::SecureBytes(SecureBytes&& other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)),
+      m_capacity(std::exchange(other.m_capacity, 0))
+{
+}
+
+SecureBytes& SecureBytes::operator=(const SecureBytes& other)
+{
+    if (this != &other) {
+        clear();
+        append(other.m_data, other.m_size);
+    }
+    return *this;
+}
+
+SecureBytes& SecureBytes::operator=(SecureBytes&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        m_data = std::exchange(other.m_data, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+        m_capacity = std::exchange(other.m_capacity, 0);
+    }
+    return *this;
+}
+
+SecureBytes::~SecureBytes()
+{
+    Release();
+}
+
+void SecureBytes::resize(std::size_t size)
+{
+    const std::size_t old = m_size;
+    resize_for_overwrite(size);
+    if (size > old)
+        std::memset(m_data + old, 0, size - old);
+}
+
+void SecureBytes::resize_for_overwrite(std::size_t size)
+{
+    if (size > m_capacity)
+        Reallocate(m_size == 0 ? size : std::max(size, 2 * m_capacity));
+    if (size < m_size)
+        OPENSSL_cleanse(m_data + size, m_size - size);
+    m_size = size;
+}
+
+void SecureBytes::reserve(std::size_t capacity)
+{
+    if (capacity > m_capacity)
+        Reallocate(capacity);
+}
+
+void SecureBytes::clear() noexcept
+{
+    if (m_size > 0)
+        OPENSSL_cleanse(m_data, m_size);
+    m_size = 0;
+}
+
+void SecureBytes::append(const std::uint8_t* bytes, std::size_t count)
+{
+    if (count == 0)
+        return;
+    if (m_size + count > m_capacity)
+        Reallocate(std::max(m_size + count, 2 * m_capacity));
+    std::memcpy(m_data + m_size, bytes, count);
+    m_size += count;
+}
+
+bool operator==(const SecureBytes& a, const SecureBytes& b) noexcept
+{
+    return a.m_size == b.m_size && (a.m_size == 0 || std::memcmp(a.m_data, b.m_data, a.m_size) == 0);
+}
+
+void SecureBytes::Reallocate(std::size_t capacity)
+{
+    auto* fresh = static_cast<std::uint8_t*>(::operator new(capacity));
+    if (m_size > 0)
+        std::memcpy(fresh, m_data, m_size);
+    Release();
+    m_data = fresh;
+    m_capacity = capacity;
+}
+
+// Bytes past the size were never written or have been wiped already.
+void SecureBytes::Release() noexcept
+{
+    if (m_data) {
+        OPENSSL_cleanse(m_data, m_size);
+        ::operator delete(m_data);
+    }
+    m_data = nullptr;
+    m_capacity = 0;
+}
+
+} // namespace sv

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "common/SecureBytes.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace sv {
+
+// UTF-8 without BOM, straight into wiping storage.
+SecureBytes ToUtf8(QStringView text);
+
+// Nothing when the bytes are not valid UTF-8 (no silent replacement characters).
+std::optional<QString> FromUtf8Strict(std::span<const std::uint8_t> bytes);
+
+} // namespace sv

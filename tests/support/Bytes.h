@@ -1,0 +1,25 @@
+#pragma once
+
+#include "common/MemoryStream.h"
+#include "common/SecureBytes.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sv::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes FromHex(const std::string& hex);
+std::string ToHex(std::span<const std::uint8_t> bytes);
+
+// length bytes of a fixed, repeatable pattern, different at every offset.
+Bytes PatternBytes(std::size_t length, std::uint8_t seed = 1);
+
+Bytes StreamBytes(const TMemoryStream& stream);
+
+} // namespace sv::test
