@@ -1,0 +1,176 @@
+#include "crypto/Compression.h"
+
+#include "common/Exceptions.h"
+#include "common/MemoryStream.h"
+#include "common/SecureBytes.h"
+#include "common/StreamIO.h"
+
+#include <zlib.h>
+
+#include <new>
+
+namespace sv {
+namespace {
+
+constexpr qint64 kWorkBufferSize = 262144;
+
+int ZlibLevel(TCompressionLevel level)
+{
+    switch (level) {
+    case TCompressionLevel::zcNone:
+        return Z_NO_COMPRESSION;
+    case TCompressionLevel::zcFastest:
+        return Z_BEST_SPEED;
+    case TCompressionLevel::zcMax:
+        return Z_BEST_COMPRESSION;
+    case TCompressionLevel::zcDefault:
+        break;
+    }
+    return Z_DEFAULT_COMPRESSION;
+}
+
+template <typename Error>
+[[noreturn]] void RaiseZlibError(const z_stream& stream, int code)
+{
+    if (code == Z_MEM_ERROR)
+        throw std::bad_alloc();
+    throw Error(QString::fromLatin1(stream.msg ? stream.msg : zError(code)));
+}
+
+class TDeflater
+{
+public:
+    explicit TDeflater(int level)
+    {
+        const int code = deflateInit(&m_stream, level);
+        if (code != Z_OK)
+            RaiseZlibError<EZCompressionError>(m_stream, code);
+    }
+    ~TDeflater() { deflateEnd(&m_stream); }
+    TDeflater(const TDeflater&) = delete;
+    TDeflater& operator=(const TDeflater&) = delete;
+
+    // Compresses the input and writes what comes out; flush Z_FINISH ends the stream.
+    void Feed(std::uint8_t* input, qint64 length, int flush, QIODevice& target, SecureBytes& output)
+    {
+        m_stream.next_in = input;
+        m_stream.avail_in = static_cast<uInt>(length);
+        int code;
+        do {
+            m_stream.next_out = output.data();
+            m_stream.avail_out = static_cast<uInt>(output.size());
+            code = deflate(&m_stream, flush);
+            if (code == Z_STREAM_ERROR)
+                RaiseZlibError<EZCompressionError>(m_stream, code);
+            WriteBuffer(target, output.data(), static_cast<qint64>(output.size()) - m_stream.avail_out);
+        } while (m_stream.avail_out == 0 || (flush == Z_FINISH && code != Z_STREAM_END));
+    }
+
+private:
+    z_stream m_stream{};
+};
+
+class TInflater
+{
+public:
+    TInflater()
+    {
+        const int code = inflateInit(&m_stream);
+        if (code != Z_OK)
+            RaiseZlibError<EZDecompressionError>(m_stream, code);
+    }
+    ~TInflater() { inflateEnd(&m_stream); }
+    TInflater(const TInflater&) = delete;
+    TInflater& operator=(const TInflater&) = delete;
+
+    // Inflates the whole stream, handing each piece of output to the sink.
+    template <typename Sink>
+    void Run(QIODevice& source, SecureBytes& input, SecureBytes& output, Sink&& sink)
+    {
+        bool readAny = false;
+        int code = Z_OK;
+        while (code != Z_STREAM_END) {
+            if (m_stream.avail_in == 0) {
+                const qint64 n = ReadFully(source, input.data(), static_cast<qint64>(input.size()));
+                if (n == 0) {
+                    if (!readAny)
+                        return;
+                    // A stream cut short must not pass for a whole one.
+                    throw EZDecompressionError(QString::fromLatin1(zError(Z_BUF_ERROR)));
+                }
+                readAny = true;
+                m_stream.next_in = input.data();
+                m_stream.avail_in = static_cast<uInt>(n);
+            }
+            m_stream.next_out = output.data();
+            m_stream.avail_out = static_cast<uInt>(output.size());
+            code = inflate(&m_stream, Z_NO_FLUSH);
+            if (code != Z_OK && code != Z_STREAM_END && code != Z_BUF_ERROR)
+                RaiseZlibError<EZDecompressionError>(m_stream, code);
+            const qint64 produced = static_cast<qint64>(output.size()) - m_stream.avail_out;
+            if (produced > 0)
+                sink(output.data(), produced);
+        }
+    }
+
+private:
+    z_stream m_stream{};
+};
+
+} // namespace
+
+void CompressStream(QIODevice& source, QIODevice& target, const TStreamProgressEvent& progress, TCompressionLevel level)
+{
+    const qint64 total = source.size();
+    SecureBytes input(kWorkBufferSize);
+    SecureBytes output(kWorkBufferSize);
+    TDeflater deflater(ZlibLevel(level));
+    qint64 done = 0;
+    for (;;) {
+        const qint64 n = ReadFully(source, input.data(), kWorkBufferSize);
+        deflater.Feed(input.data(), n, n == 0 ? Z_FINISH : Z_NO_FLUSH, target, output);
+        done += n;
+        ReportProgress(progress, done, total);
+        if (n == 0)
+            break;
+    }
+}
+
+void DecompressStream(QIODevice& source, QIODevice& target, const TStreamProgressEvent& progress)
+{
+    SecureBytes input(kWorkBufferSize);
+    SecureBytes output(kWorkBufferSize);
+
+    qint64 total = 0;
+    if (progress) {
+        const qint64 start = source.pos();
+        TInflater().Run(source, input, output, [&](const std::uint8_t*, qint64 n) { total += n; });
+        source.seek(start);
+    }
+
+    qint64 done = 0;
+    TInflater().Run(source, input, output, [&](const std::uint8_t* data, qint64 n) {
+        WriteBuffer(target, data, n);
+        done += n;
+        ReportProgress(progress, done, total);
+    });
+    ReportProgress(progress, done, total);
+}
+
+void CompressEncryptStream(QIODevice& source, QIODevice& target, const TKey256& key, TEncryptionType cipherType)
+{
+    TMemoryStream compressed;
+    CompressStream(source, compressed, {}, TCompressionLevel::zcNone);
+    compressed.seek(0);
+    AESCryptStream(cipherType, compressed, target, key, true);
+}
+
+void DecryptDecompressStream(QIODevice& source, QIODevice& target, const TKey256& key, TEncryptionType cipherType)
+{
+    TMemoryStream compressed;
+    AESCryptStream(cipherType, source, compressed, key, false);
+    compressed.seek(0);
+    DecompressStream(compressed, target);
+}
+
+} // namespace sv

@@ -1,0 +1,171 @@
+#include "crypto/Compression.h"
+
+#include "common/Exceptions.h"
+#include "support/Bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+namespace sv {
+namespace {
+
+using test::Bytes;
+using test::PatternBytes;
+using test::StreamBytes;
+
+Bytes Compress(const Bytes& plain, TCompressionLevel level = TCompressionLevel::zcFastest)
+{
+    TMemoryStream source(plain), target;
+    CompressStream(source, target, {}, level);
+    return StreamBytes(target);
+}
+
+Bytes Decompress(const Bytes& packed, const TStreamProgressEvent& progress = {})
+{
+    TMemoryStream source(packed), target;
+    DecompressStream(source, target, progress);
+    return StreamBytes(target);
+}
+
+// Compressible, and long enough to pass several 256 KiB work buffers.
+Bytes Text(std::size_t length)
+{
+    Bytes bytes(length);
+    for (std::size_t k = 0; k < length; ++k)
+        bytes[k] = static_cast<std::uint8_t>("entry title, user name, password; "[k % 34]);
+    return bytes;
+}
+
+class CompressionLevels : public ::testing::TestWithParam<TCompressionLevel>
+{};
+
+TEST_P(CompressionLevels, RoundTripAndReadWithPlainZlib)
+{
+    const Bytes plain = Text(700000);
+    const Bytes packed = Compress(plain, GetParam());
+    EXPECT_EQ(Decompress(packed), plain);
+
+    Bytes inflated(plain.size());
+    uLongf length = inflated.size();
+    ASSERT_EQ(uncompress(inflated.data(), &length, packed.data(), packed.size()), Z_OK);
+    EXPECT_EQ(length, plain.size());
+    EXPECT_EQ(inflated, plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, CompressionLevels,
+                         ::testing::Values(TCompressionLevel::zcNone, TCompressionLevel::zcFastest,
+                                           TCompressionLevel::zcDefault, TCompressionLevel::zcMax));
+
+TEST(Compression, NoneStoresAndMaxShrinks)
+{
+    const Bytes plain = Text(100000);
+    EXPECT_GT(Compress(plain, TCompressionLevel::zcNone).size(), plain.size());
+    EXPECT_LT(Compress(plain, TCompressionLevel::zcMax).size(), plain.size() / 10);
+}
+
+TEST(Decompression, EmptySourceGivesNothing)
+{
+    EXPECT_TRUE(Decompress({}).empty());
+}
+
+TEST(Decompression, EmptyPlainTextRoundTrips)
+{
+    EXPECT_TRUE(Decompress(Compress({})).empty());
+}
+
+TEST(Decompression, TruncatedStreamIsAnError)
+{
+    const Bytes packed = Compress(Text(500000), TCompressionLevel::zcDefault);
+    for (std::size_t kept : {std::size_t(1), std::size_t(2), packed.size() / 2, packed.size() - 1}) {
+        const Bytes cut(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(kept));
+        EXPECT_THROW(Decompress(cut), EZDecompressionError) << kept << " bytes kept";
+    }
+}
+
+TEST(Decompression, DamagedStreamIsAnError)
+{
+    Bytes packed = Compress(Text(1000), TCompressionLevel::zcDefault);
+    EXPECT_THROW(Decompress(PatternBytes(64)), EZDecompressionError);
+    packed[packed.size() - 2] ^= 0xFF; // the Adler-32 check
+    EXPECT_THROW(Decompress(packed), EZDecompressionError);
+}
+
+TEST(Decompression, StartsAtTheSourcePosition)
+{
+    const Bytes plain = Text(1000);
+    Bytes framed = {0x11, 0x22};
+    const Bytes packed = Compress(plain);
+    framed.insert(framed.end(), packed.begin(), packed.end());
+    TMemoryStream source(framed), target;
+    source.seek(2);
+    DecompressStream(source, target);
+    EXPECT_EQ(StreamBytes(target), plain);
+}
+
+TEST(Compression, ReportsProgressOverTheWholeSource)
+{
+    const Bytes plain = Text(600000);
+    TMemoryStream source(plain), target;
+    std::vector<std::pair<qint64, qint64>> reports;
+    CompressStream(
+        source, target, [&](qint64 position, qint64 total, bool&) { reports.emplace_back(position, total); },
+        TCompressionLevel::zcFastest);
+    const qint64 size = static_cast<qint64>(plain.size());
+    // Three reads of 256 KiB at most, then the empty read that ends the loop.
+    ASSERT_EQ(reports.size(), 4u);
+    EXPECT_EQ(reports.front(), std::make_pair(qint64(262144), size));
+    EXPECT_EQ(reports.back(), std::make_pair(size, size));
+}
+
+TEST(Decompression, ReportsProgressAgainstTheInflatedSize)
+{
+    const Bytes plain = Text(600000);
+    qint64 lastPosition = -1, lastTotal = -1;
+    EXPECT_EQ(Decompress(Compress(plain),
+                         [&](qint64 position, qint64 total, bool&) {
+                             EXPECT_GE(position, lastPosition);
+                             lastPosition = position;
+                             lastTotal = total;
+                         }),
+              plain);
+    EXPECT_EQ(lastPosition, qint64(plain.size()));
+    EXPECT_EQ(lastTotal, qint64(plain.size()));
+}
+
+TEST(Compression, AbortIsTheSilentAbort)
+{
+    TMemoryStream source(Text(600000)), target;
+    EXPECT_THROW(CompressStream(source, target, [](qint64, qint64, bool& abort) { abort = true; }), EAbort);
+    const Bytes packed = Compress(Text(600000));
+    EXPECT_THROW(Decompress(packed, [](qint64, qint64, bool& abort) { abort = true; }), EAbort);
+}
+
+class ContainerDocuments : public ::testing::TestWithParam<TEncryptionType>
+{};
+
+TEST_P(ContainerDocuments, RoundTripUnchanged)
+{
+    const TKey256 key(PatternBytes(32, 5));
+    const Bytes document = PatternBytes(300000);
+    TMemoryStream source(document), sealed, opened;
+    CompressEncryptStream(source, sealed, key, GetParam());
+    sealed.seek(0);
+    DecryptDecompressStream(sealed, opened, key, GetParam());
+    EXPECT_EQ(StreamBytes(opened), document);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ciphers, ContainerDocuments, ::testing::Values(etAES_ECB, etAES_CBC, etAES_GCM));
+
+TEST(ContainerDocuments, UnknownCipherTypeIsRefused)
+{
+    const TKey256 key(PatternBytes(32, 5));
+    TMemoryStream source(PatternBytes(100)), target;
+    EXPECT_THROW(CompressEncryptStream(source, target, key, static_cast<TEncryptionType>(7)), ECipherException);
+    EXPECT_EQ(target.size(), 0);
+    source.seek(0);
+    EXPECT_THROW(DecryptDecompressStream(source, target, key, static_cast<TEncryptionType>(7)), ECipherException);
+}
+
+} // namespace
+} // namespace sv
