@@ -18,6 +18,9 @@ namespace {
 class TStringCipher
 {
 public:
+    // The provider cache must outlive this object's key objects at shut-down, so it comes first.
+    TStringCipher() { GetAESProvider(TChainingMode::ECB); }
+
     void Crypt(QIODevice& source, QIODevice& target, bool encrypt)
     {
         std::lock_guard guard(m_lock);
