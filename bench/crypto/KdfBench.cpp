@@ -33,7 +33,8 @@ void BM_LegacyDerivation(benchmark::State& state)
         benchmark::DoNotOptimize(LegacyKeyFromPassword(32, u"correct horse"));
 }
 
-BENCHMARK(BM_Argon2id_64MiB_3Passes_4Lanes)->Unit(benchmark::kMillisecond);
+// The lanes run on threads of their own: wall time is what the user waits.
+BENCHMARK(BM_Argon2id_64MiB_3Passes_4Lanes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PBKDF2_100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SecondPassword)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LegacyDerivation)->Unit(benchmark::kMicrosecond);
