@@ -34,7 +34,6 @@ public:
     std::uint8_t operator[](std::size_t index) const noexcept { return m_bytes[index]; }
 
     operator std::span<const std::uint8_t>() const noexcept { return {m_bytes.data(), N}; }
-    std::span<std::uint8_t> Bytes() noexcept { return {m_bytes.data(), N}; }
 
     bool IsZero() const noexcept
     {

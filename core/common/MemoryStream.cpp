@@ -24,11 +24,6 @@ void TMemoryStream::SetSize(qint64 size)
         seek(size);
 }
 
-void TMemoryStream::Reserve(qint64 capacity)
-{
-    m_bytes.reserve(static_cast<std::size_t>(std::max<qint64>(capacity, 0)));
-}
-
 const std::uint8_t* TMemoryStream::Take(qint64 count)
 {
     const qint64 position = pos();

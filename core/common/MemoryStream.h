@@ -19,7 +19,6 @@ public:
     const SecureBytes& Bytes() const noexcept { return m_bytes; }
     SecureBytes& Bytes() noexcept { return m_bytes; }
     void SetSize(qint64 size);
-    void Reserve(qint64 capacity);
 
     // Direct access for bulk transforms; both move the position past the bytes.
     // Take: the next count bytes, or nothing when fewer remain.

@@ -59,7 +59,7 @@ public:
                 EVP_CIPHER_free(aes256);
                 RaiseCipherError(QStringLiteral("BCryptOpenAlgorithmProvider"), status);
             }
-            slot = TAESProvider{mode, aes128, aes256};
+            slot = TAESProvider{aes128, aes256};
         }
         return *slot;
     }

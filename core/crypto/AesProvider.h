@@ -21,7 +21,6 @@ inline const QString kChainingModeGCM = QStringLiteral("ChainingModeGCM");
 // One cached AES implementation per chaining mode, fetched on first use and kept for the whole run.
 struct TAESProvider
 {
-    TChainingMode Mode;
     const evp_cipher_st* Cipher128;
     const evp_cipher_st* Cipher256;
 
