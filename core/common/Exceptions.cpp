@@ -8,6 +8,23 @@ EAbort::EAbort() : Exception(QStringLiteral("Operation aborted")) {}
 
 EWriteError::EWriteError() : Exception(QStringLiteral("Stream write error")) {}
 
+EReadError::EReadError() : Exception(QStringLiteral("Stream read error")) {}
+
+EFOpenError::EFOpenError(const QString& fileName, const QString& reason)
+    : Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, reason))
+{
+}
+
+EFCreateError::EFCreateError(const QString& fileName, const QString& reason)
+    : Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason))
+{
+}
+
+EVariantTypeCastError::EVariantTypeCastError(const QString& fromType, const QString& toType)
+    : Exception(QStringLiteral("Could not convert variant of type (%1) into type (%2)").arg(fromType, toType))
+{
+}
+
 EInvalidFileFormat::EInvalidFileFormat() : ESVException(kInvalidFileFormat) {}
 
 EInvalidPassword::EInvalidPassword() : ESVException(kInvalidPassword) {}

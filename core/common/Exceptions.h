@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cstddef>
 #include <exception>
 #include <string>
 
@@ -38,6 +40,32 @@ class EWriteError : public Exception
 {
 public:
     EWriteError();
+};
+
+class EReadError : public Exception
+{
+public:
+    EReadError();
+};
+
+// A file that cannot be opened or created; the reason is the system's own text.
+class EFOpenError : public Exception
+{
+public:
+    EFOpenError(const QString& fileName, const QString& reason);
+};
+
+class EFCreateError : public Exception
+{
+public:
+    EFCreateError(const QString& fileName, const QString& reason);
+};
+
+// A value that cannot be converted to the type asked for.
+class EVariantTypeCastError : public Exception
+{
+public:
+    EVariantTypeCastError(const QString& fromType, const QString& toType);
 };
 
 // Domain errors of the system.
@@ -81,6 +109,63 @@ class EZDecompressionError : public Exception
 {
 public:
     using Exception::Exception;
+};
+
+// Refusals of the policy checks and of sealed items; not domain errors of the database.
+class EPolicyException : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+class ESealException : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// A text usable as a template argument, so that every request error is a type of its own.
+template <std::size_t N>
+struct TErrorName
+{
+    constexpr TErrorName(const char (&text)[N]) { std::copy_n(text, N, Text); }
+    char Text[N];
+};
+
+// Errors of the request and browser protocols. Each knows the reply code it is answered with
+// (500 for those without one of their own) and the name the web page's script sees.
+template <int Code, TErrorName Name>
+class ERequestError : public Exception
+{
+public:
+    using Exception::Exception;
+    static constexpr int kReplyCode = Code;
+    static constexpr const char* kErrorName = Name.Text;
+};
+
+using ESVBadRequest = ERequestError<400, "BadRequest">;
+using ESVNotAuthorized = ERequestError<401, "NotAuthorized">;
+using ESVForbidden = ERequestError<403, "Forbidden">;
+using ESVNotFound = ERequestError<404, "NotFound">;
+using ESVNotAcceptable = ERequestError<406, "NotAcceptable">;
+using ESVRequestTimeout = ERequestError<408, "RequestTimeout">;
+using ESVInternal = ERequestError<500, "Internal">;
+using ESVNotImplemented = ERequestError<501, "NotImplemented">;
+using ESVNotAllowedError = ERequestError<500, "NotAllowedError">;
+using ESVNotSupportedError = ERequestError<500, "NotSupportedError">;
+using ESVAbortError = ERequestError<500, "AbortError">;
+using ESVOperationError = ERequestError<500, "OperationError">;
+using ESVDataError = ERequestError<500, "DataError">;
+
+// Answered with 405; Allow names what would have been allowed.
+class ESVNotAllowed : public ERequestError<405, "NotAllowed">
+{
+public:
+    explicit ESVNotAllowed(QString message, QString allow = {})
+        : ERequestError(std::move(message)), Allow(std::move(allow))
+    {
+    }
+    QString Allow;
 };
 
 inline const QString kInvalidFileFormat = QStringLiteral("Invalid file format.");

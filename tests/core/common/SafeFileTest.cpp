@@ -1,0 +1,66 @@
+#include "common/SafeFile.h"
+
+#include "common/Exceptions.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace sv {
+namespace {
+
+QByteArray ReadAll(const QString& fileName)
+{
+    QFile file(fileName);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+TEST(WriteFileAtomically, ReplacesTheContentAndKeepsItPrivate)
+{
+    test::TempDir dir;
+    const QString target = dir.Write("list.dat", "old");
+    WriteFileAtomically(target, [](QIODevice& file) { file.write("new content"); });
+    EXPECT_EQ(ReadAll(target), "new content");
+    struct stat status = {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files), QStringList{"list.dat"}) << "no temporary file is left";
+}
+
+TEST(WriteFileAtomically, LeavesTheOldFileWhenTheWriterFails)
+{
+    test::TempDir dir;
+    const QString target = dir.Write("list.dat", "old");
+    EXPECT_THROW(WriteFileAtomically(target,
+                                     [](QIODevice& file)
+                                     {
+                                         file.write("half");
+                                         throw EWriteError();
+                                     }),
+                 EWriteError);
+    EXPECT_EQ(ReadAll(target), "old");
+    EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files), QStringList{"list.dat"});
+}
+
+TEST(WriteFileAtomically, NamesTheFileItCannotCreate)
+{
+    test::TempDir dir;
+    const QString target = dir.File("missing/list.dat");
+    try
+    {
+        WriteFileAtomically(target, [](QIODevice&) {});
+        FAIL() << "no error";
+    }
+    catch (const EFCreateError& error)
+    {
+        EXPECT_TRUE(error.Message().startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(target)));
+    }
+}
+
+} // namespace
+} // namespace sv
