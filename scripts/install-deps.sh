@@ -8,7 +8,7 @@ packages=(
     libssl-dev libargon2-dev zlib1g-dev libpcre2-dev libjpeg-dev libzip-dev libcurl4-openssl-dev
     libfido2-dev libx11-dev libxtst-dev libkrb5-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth openbox xdotool dbus
+    xvfb xauth openbox xdotool dbus locales
 )
 
 missing=()

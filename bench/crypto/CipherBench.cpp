@@ -1,5 +1,5 @@
 // Our stream forms next to plain OpenSSL EVP on the same 64 MiB buffer and key.
-#include "PeakMemory.h"
+#include "support/PeakMemory.h"
 
 #include "common/MemoryStream.h"
 #include "crypto/AesStreams.h"

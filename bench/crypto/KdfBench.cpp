@@ -1,5 +1,5 @@
 // The cost of one key derivation with the parameters new databases and second passwords use.
-#include "PeakMemory.h"
+#include "support/PeakMemory.h"
 
 #include "crypto/KeyDerivation.h"
 

@@ -2,6 +2,8 @@
 
 #include "common/Exceptions.h"
 #include "common/MemoryStream.h"
+#include "common/SecureBytes.h"
+#include "common/Utf8.h"
 
 #include <QBuffer>
 #include <QFileDevice>
@@ -47,6 +49,32 @@ void TruncateStream(QIODevice& stream)
     } else {
         throw EWriteError();
     }
+}
+
+void WriteUtf8Text(QIODevice& stream, QStringView text)
+{
+    const SecureBytes bytes = ToUtf8(text);
+    WriteBuffer(stream, bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+qint64 SecureCopyFrom(QIODevice& target, QIODevice& source, qint64 count)
+{
+    constexpr qint64 maxBufferSize = 1 << 20;
+    if (count <= 0) {
+        if (!source.seek(0))
+            throw EReadError();
+        count = source.size();
+    }
+    SecureBytes buffer(static_cast<std::size_t>(std::min(count, maxBufferSize)));
+    qint64 left = count;
+    while (left > 0) {
+        const qint64 n = std::min<qint64>(left, static_cast<qint64>(buffer.size()));
+        if (ReadFully(source, buffer.data(), n) != n)
+            throw EReadError();
+        WriteBuffer(target, buffer.data(), n);
+        left -= n;
+    }
+    return count;
 }
 
 } // namespace sv

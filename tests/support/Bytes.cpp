@@ -29,4 +29,9 @@ Bytes StreamBytes(const TMemoryStream& stream)
     return Bytes(stream.Bytes().begin(), stream.Bytes().end());
 }
 
+QByteArray StreamByteArray(const TMemoryStream& stream)
+{
+    return QByteArray(reinterpret_cast<const char*>(stream.Bytes().data()), qsizetype(stream.Bytes().size()));
+}
+
 } // namespace sv::test

@@ -21,5 +21,11 @@ std::string ToHex(std::span<const std::uint8_t> bytes);
 Bytes PatternBytes(std::size_t length, std::uint8_t seed = 1);
 
 Bytes StreamBytes(const TMemoryStream& stream);
+QByteArray StreamByteArray(const TMemoryStream& stream);
+
+inline std::span<const std::uint8_t> Span(const QByteArray& bytes)
+{
+    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
+}
 
 } // namespace sv::test

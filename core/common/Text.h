@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace sv {
+
+// Removes leading and trailing blanks and control characters (everything up to U+0020), unlike
+// QString::trimmed, which removes Unicode white space and keeps control characters.
+QString Trim(QStringView text);
+QStringView TrimView(QStringView text);
+
+// Equal when only the case of the ASCII letters differs; other letters must match exactly.
+bool SameText(QStringView a, QStringView b);
+
+// A list as one text: every line followed by CR LF, the last one too.
+QString JoinLines(const QStringList& lines);
+// Splits at CR LF, LF or CR; a final line break ends the last line rather than opening an empty one.
+QStringList SplitLines(QStringView text);
+
+} // namespace sv
