@@ -12,7 +12,7 @@ usage: ./build.sh run|test|bench|fuzz|format [arguments for the program or bench
   run     install dependencies, build, start Sentrova Vault
   test    install dependencies, build, run every test
   bench   install dependencies, build in release mode, run the benchmarks
-  fuzz    run the fuzz targets
+  fuzz    build the fuzz targets with clang and the sanitizers, run each [seconds, default 60]
   format  reformat the sources with clang-format
 USAGE
 }
@@ -61,7 +61,20 @@ bench)
     done
     ;;
 fuzz)
-    echo "No fuzz targets are built yet."
+    "$root/scripts/install-deps.sh" fuzz
+    fuzz_dir="$build_dir-fuzz"
+    CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DSV_FUZZ=ON -DSV_BUILD_TESTS=OFF -DSV_BUILD_BENCH=OFF >/dev/null
+    build "$fuzz_dir"
+    seconds=${1:-60}
+    for program in "$fuzz_dir"/bin/fuzz_*; do
+        name=${program##*/fuzz_}
+        corpus="$fuzz_dir/corpus/$name"
+        mkdir -p "$corpus"
+        echo "== fuzz_$name for $seconds s"
+        "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+            "$corpus" "$root/fuzz/$name/corpus"
+    done
     ;;
 format)
     git -C "$root" ls-files '*.cpp' '*.h' | (cd "$root" && xargs clang-format -i)

@@ -10,6 +10,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox xdotool dbus locales
 )
+# `install-deps.sh fuzz` adds the compiler the fuzz targets need.
+[ "${1:-}" = fuzz ] && packages+=(clang)
 
 missing=()
 for package in "${packages[@]}"; do
