@@ -1,5 +1,7 @@
 #include "common/FormatSettings.h"
 
+#include "common/Text.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -28,11 +30,6 @@ TDecimal ToDecimal(double magnitude)
     while (decimal.Digits.size() > 1 && decimal.Digits.back() == '0')
         decimal.Digits.pop_back();
     return decimal;
-}
-
-bool IsBlank(QChar c)
-{
-    return c.unicode() <= u' ';
 }
 
 } // namespace
@@ -65,18 +62,14 @@ QString FloatToStr(double value, const TFormatSettings& format)
     return text + digits.left(integerDigits) + separator + digits.mid(integerDigits);
 }
 
-bool TryStrToFloat(QStringView text, double& value, const TFormatSettings& format)
+bool TryStrToFloat(QStringView untrimmed, double& value, const TFormatSettings& format)
 {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && IsBlank(text[first]))
-        ++first;
-    while (last > first && IsBlank(text[last - 1]))
-        --last;
+    const QStringView text = TrimView(untrimmed);
+    const qsizetype last = text.size();
 
     // Checked against the one accepted shape, then handed to the locale-independent parser.
     std::string ascii;
-    qsizetype i = first;
+    qsizetype i = 0;
     auto takeDigits = [&] {
         const qsizetype start = i;
         while (i < last && text[i] >= u'0' && text[i] <= u'9')
