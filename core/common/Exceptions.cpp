@@ -10,6 +10,8 @@ EWriteError::EWriteError() : Exception(QStringLiteral("Stream write error")) {}
 
 EReadError::EReadError() : Exception(QStringLiteral("Stream read error")) {}
 
+EListError::EListError(qsizetype index) : Exception(QStringLiteral("List index out of bounds (%1)").arg(index)) {}
+
 EFOpenError::EFOpenError(const QString& fileName, const QString& reason)
     : Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, reason))
 {

@@ -48,6 +48,12 @@ public:
     EReadError();
 };
 
+class EListError : public Exception
+{
+public:
+    explicit EListError(qsizetype index);
+};
+
 // A file that cannot be opened or created; the reason is the system's own text.
 class EFOpenError : public Exception
 {
