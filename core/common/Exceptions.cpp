@@ -29,6 +29,11 @@ EVariantTypeCastError::EVariantTypeCastError(const QString& fromType, const QStr
 
 EInvalidFileFormat::EInvalidFileFormat() : ESVException(kInvalidFileFormat) {}
 
+ESecondKeyLocked::ESecondKeyLocked()
+    : ESVException(QStringLiteral("Enter the second password of this item before changing it."))
+{
+}
+
 EInvalidPassword::EInvalidPassword() : ESVException(kInvalidPassword) {}
 
 } // namespace sv

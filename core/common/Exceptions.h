@@ -93,6 +93,13 @@ public:
     EInvalidPassword();
 };
 
+// A write that would have to protect a value with a second password the user has not entered.
+class ESecondKeyLocked : public ESVException
+{
+public:
+    ESecondKeyLocked();
+};
+
 class ECipherException : public Exception
 {
 public:

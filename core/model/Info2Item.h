@@ -1,0 +1,197 @@
+#pragma once
+
+#include "common/DateTimes.h"
+#include "common/Keys.h"
+#include "common/Published.h"
+#include "common/SortedStrings.h"
+#include "model/ModelTypes.h"
+#include "model/PswFields.h"
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+
+namespace sv {
+
+class TInfo2Items;
+class TPassFile;
+
+inline constexpr double kNoExpiry = 2147483647.0;
+inline constexpr QLatin1StringView kDefaultSequence("<USER><TAB><PASS><ENTER>");
+
+// Everything a user keeps in a database: an entry of one of the fourteen types, a folder
+// (IsGroup), an entry template, a link to another entry, or a history version. Owned by its
+// collection; a folder owns the collection of its sub-items. Secret texts are held protected.
+class TInfo2Item
+{
+public:
+    // Defaults as declared; the fingerprint comes from the collection's Add.
+    explicit TInfo2Item(TInfo2Items* collection = nullptr);
+    TInfo2Item(const TInfo2Item&) = delete;
+    TInfo2Item& operator=(const TInfo2Item&) = delete;
+    ~TInfo2Item();
+
+    // Published properties, in declaration order (the order Assign copies them in).
+    QString ID;
+    bool IsGroup = false;
+    QString FingerPrint;
+    QString Pass;    // protected: second-password key or string cipher
+    QString Login;   // protected: string cipher
+    QString URL;     // protected: string cipher
+    QString Comment; // protected: string cipher
+    TDateTime CDate() const noexcept { return m_cdate; }
+    // Also raises the change time of the owning folders that are older.
+    void SetCDate(TDateTime value);
+    double EDate = kNoExpiry;
+    TDateTime Created;
+    TDateTime LastAccessed = 0;
+    qint32 UsageCount = 0;
+    qint32 Importance = 1;
+    QString Template;
+    TInfo2Items& SubItems() const noexcept { return *m_subItems; }
+    TSortedStrings URLs;
+    // A link's fields are its master's.
+    TPswFields& GetFields() const;
+    TPswFields& OwnFields() const noexcept { return *m_fields; }
+    TInfoClass InfoClass() const noexcept { return m_infoClass; }
+    // A different type rebuilds the fixed fields first.
+    void SetInfoClass(TInfoClass infoClass);
+    bool UseCustomImage = false;
+    bool UseCustomImageFile = false;
+    qint32 CustomImageIndex = 0;
+    QImage CustomImageData;
+    QString URLMask;
+    QString WebFormData;
+    quint32 ImageCRC = 0;
+    bool SecondEye = false;
+    TAutoCompleteMethod ACM = acDefault;
+    qint32 ImageIndex = -1;
+    bool ImageCustom = false;
+    QString ImageName;
+    QString ParamStr;
+    QString Category;
+    QString CustomBrowser;
+    qint32 KeepHistory = 2; // 0 never, 1 always, 2 as the database says
+    TInfo2Items& HistoryItems() const noexcept { return *m_historyItems; }
+    bool DoNotAddon = false;
+    bool MarkAsSafe = false;
+    qint32 RndType = 1;
+    QString RndCustom;
+    QString SourceID;
+    quint32 AccessAllowFlag = 0;
+    quint32 AccessDenyFlag = 0;
+    bool SafeMode = false;
+    QString LoginId;
+    QString PassId;
+    QString Tags;
+    QString Author;
+    QString DeletedBy;
+    QString OwnerID;
+    QString WarnMsg;
+    quint8 WarnLvl = 0;
+    QString WarnVerify;
+    bool ServerRqrd = false;
+    QString Secret;
+    quint8 TotpAlg = 0;
+    quint8 TotpDigits = 6;
+    quint16 TotpPeriod = 30;
+    QString Hash;
+    bool IsTemplate = false;
+    QString InfoTemplate;
+    quint32 UseTabs = 161;
+    QString WndTitle;
+    bool IsLink = false;
+    QString LinkedItem;
+
+    // Public, never copied or stored.
+    QString LockedBy;
+    quint32 LockedAt = 0;
+    QString LockedIP;
+    void* LockedClient = nullptr;
+    void* Tag = nullptr;
+    bool Allow = false;
+
+    static std::span<const TPublishedProperty<TInfo2Item>> Properties();
+
+    // Every published property; the lists replace the target's.
+    void Assign(const TInfo2Item& source);
+    // The copy that becomes a history version: of the lists only fields, TANs and addresses.
+    void CopyPropsTo(TInfo2Item& target) const;
+    // Prunes the oldest versions to the database's maximum, then appends a copy of this item.
+    void AddToHistory(TInfo2Items& history) const;
+    // Turns the item into a custom entry made from an entry template.
+    void ApplyTemplate(const TInfo2Item& entryTemplate);
+    // New fingerprints for the item and, for a folder, everything in it; history is dropped.
+    void RenewFingerprints();
+    void InitTemplateFields(TInfoClass infoClass);
+
+    // Protected texts. Readers give "" for a value whose second password is not entered yet;
+    // writers raise ESecondKeyLocked then and change nothing. Writing back the text just read
+    // keeps the stored form.
+    QString GetPass() const;
+    void SetPass(const QString& plain);
+    QString GetLogin() const;
+    void SetLogin(const QString& plain);
+    QString GetURL() const;
+    void SetURL(const QString& plain);
+    QString GetComment() const;
+    void SetComment(const QString& plain);
+    bool HasPass() const;
+    bool HasLogin() const;
+    // A copy of the unlocked key (the master's for a link); none without hash or when locked.
+    std::optional<TKey128> GetSecondKey() const;
+    bool IsSecondKeyUnlocked() const;
+
+    // Structure.
+    TInfo2Items* Collection() const noexcept { return m_collection; }
+    TPassFile* PassFile() const;
+    TInfo2Item* GetMasterItem() const;
+    TInfo2Item* ParentItem() const;
+    QString FullPath() const;
+    QString GetLocation() const;
+    TInfo2Items* GetOriginalCollection() const;
+    QString GetOriginalLoocation();
+    int GetGroupsCount() const;
+    int GetPasswordsCount() const;
+    QString GetOwnerID() const;
+    QString GetDocumentNameInDB() const;
+    // Moves the item into target, recording where it came from when target is the recycle bin.
+    void MoveTo(TInfo2Items& target);
+
+    // Other operations.
+    TAutoCompleteMethod GetACM(TAutoCompleteMethod programDefault) const;
+    bool IsExpired() const;
+    bool IsURLMatches(const QString& address) const;
+    // Fills user name, password, custom fields and the sequence from captured web-form data.
+    void LoadFromWebForm(const QString& data);
+    int UsageFrequency() const;
+
+    // The stored rules of the conditional properties.
+    bool IsTemplateStored() const;
+    bool IsSubItemsStored() const;
+    bool IsAttachmentsStored() const;
+    bool IsURLsStored() const;
+    bool IsFieldsStored() const;
+    bool IsRndCustomStored() const;
+    bool IsSourceIDStored() const;
+
+private:
+    friend class TInfo2Items;
+    // The key that guards Pass, or none for the string cipher; locked when the user must enter it first.
+    const TKey128* PassKey(bool& locked) const;
+    void SetPassFileDeep(TPassFile* passFile);
+
+    TDateTime m_cdate = 0;
+    TInfoClass m_infoClass = icPassword;
+    std::unique_ptr<TInfo2Items> m_subItems;
+    std::unique_ptr<TPswFields> m_fields;
+    std::unique_ptr<TInfo2Items> m_historyItems;
+    TInfo2Items* m_collection;
+    QString m_deletedFrom;
+};
+
+} // namespace sv

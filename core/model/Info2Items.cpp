@@ -1,0 +1,153 @@
+#include "model/Info2Items.h"
+
+#include "common/Fingerprint.h"
+#include "model/PassFile.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+namespace sv {
+
+TInfo2Items::TInfo2Items(TInfo2Item* owner, TPassFile* passFile) : FOwner(owner), FPassFile(passFile) {}
+
+const TInfo2Items& TInfo2Items::TopCollection() const
+{
+    const TInfo2Items* top = this;
+    while (top->FOwner && top->FOwner->Collection())
+        top = top->FOwner->Collection();
+    return *top;
+}
+
+QString TInfo2Items::ID() const
+{
+    return FOwner ? FOwner->ID : QStringLiteral("TInfo2Items");
+}
+
+void TInfo2Items::SetID(const QString& id)
+{
+    if (FOwner)
+        FOwner->ID = id;
+}
+
+TInfo2Item* TInfo2Items::Adopt(std::unique_ptr<TInfo2Item> item)
+{
+    item->m_collection = this;
+    item->SetPassFileDeep(FPassFile);
+    return Append(std::move(item));
+}
+
+TInfo2Item* TInfo2Items::Add()
+{
+    TInfo2Item* item = Adopt(std::make_unique<TInfo2Item>(this));
+    item->FingerPrint = NewFingerprint();
+    if (FOwner)
+        item->Hash = FOwner->Hash;
+    else if (FPassFile)
+        item->Hash = FPassFile->Hash;
+    return item;
+}
+
+TInfo2Item* TInfo2Items::AddNewItem(TInfoClass infoClass)
+{
+    TInfo2Item* item = Add();
+    item->SetInfoClass(infoClass);
+    const TDateTime now = FromQDateTime(QDateTime::currentDateTime());
+    item->SetCDate(now);
+    item->LastAccessed = now;
+    if (FOwner) {
+        item->Hash = FOwner->Hash;
+        item->Category = FOwner->Category;
+        item->Importance = FOwner->Importance;
+        item->Tags = FOwner->Tags;
+        item->EDate = FOwner->EDate;
+    }
+    return item;
+}
+
+TInfo2Item* TInfo2Items::Insert()
+{
+    auto item = std::make_unique<TInfo2Item>(this);
+    item->m_collection = this;
+    return InsertAt(0, std::move(item));
+}
+
+void TInfo2Items::Assign(const TInfo2Items& source)
+{
+    if (&source == this)
+        return;
+    Clear();
+    for (const TInfo2Item& item : source)
+        Adopt(std::make_unique<TInfo2Item>(this))->Assign(item);
+}
+
+TInfo2Item* TInfo2Items::Find(const QString& title) const
+{
+    for (TInfo2Item& item : *this)
+        if (item.ID.compare(title, Qt::CaseInsensitive) == 0)
+            return &item;
+    return nullptr;
+}
+
+TInfo2Item* TInfo2Items::FindByDate(TDateTime when) const
+{
+    // The same moment to the millisecond.
+    const auto msecs = [](TDateTime t) { return std::llround(t * 86400000.0); };
+    for (TInfo2Item& item : *this)
+        if (msecs(item.CDate()) == msecs(when))
+            return &item;
+    return nullptr;
+}
+
+TInfo2Item* TInfo2Items::FindByFinger(const QString& fingerprint, bool recursive) const
+{
+    for (TInfo2Item& item : *this) {
+        if (item.FingerPrint.compare(fingerprint, Qt::CaseInsensitive) == 0)
+            return &item;
+        if (recursive && item.IsGroup)
+            if (TInfo2Item* found = item.SubItems().FindByFinger(fingerprint, true))
+                return found;
+    }
+    return nullptr;
+}
+
+void TInfo2Items::UpdateItemsCount()
+{
+    FGroupsCount = FItemsCount = FDocumentsCount = 0;
+    for (const TInfo2Item& item : *this) {
+        if (item.IsGroup) {
+            ++FGroupsCount;
+            TInfo2Items& sub = item.SubItems();
+            sub.UpdateItemsCount();
+            FGroupsCount += sub.FGroupsCount;
+            FItemsCount += sub.FItemsCount;
+            FDocumentsCount += sub.FDocumentsCount;
+        } else {
+            ++FItemsCount;
+            if (item.InfoClass() == icDocument)
+                ++FDocumentsCount;
+        }
+    }
+}
+
+bool TInfo2Items::IsOutsideItem(const TInfo2Item& item, const TInfo2Items& collection)
+{
+    for (const TInfo2Item* folder = collection.FOwner; folder; folder = folder->ParentItem())
+        if (folder == &item)
+            return false;
+    return true;
+}
+
+bool TInfo2Items::CanMoveTo(const TInfo2Item& item, const TInfo2Items& target)
+{
+    return item.Collection() != &target && IsOutsideItem(item, target);
+}
+
+void TInfo2Items::SetPassFileDeep(TPassFile* passFile)
+{
+    FPassFile = passFile;
+    for (TInfo2Item& item : *this)
+        item.SetPassFileDeep(passFile);
+}
+
+} // namespace sv

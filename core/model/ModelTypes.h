@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QLatin1StringView>
+
+#include <array>
+
+namespace sv {
+
+// Entry types, stored as 0 to 13.
+enum TInfoClass {
+    icPassword,
+    icCreditCard,
+    icLicense,
+    icIdentity,
+    icInformation,
+    icECCard,
+    icEncryptedFile,
+    icDocument,
+    icRDP,
+    icPuTTy,
+    icTeamViewer,
+    icCertificate,
+    icCustom,
+    icPasskey,
+};
+
+inline constexpr std::array<QLatin1StringView, 14> kInfoClassNames{
+    QLatin1StringView("icPassword"),      QLatin1StringView("icCreditCard"),  QLatin1StringView("icLicense"),
+    QLatin1StringView("icIdentity"),      QLatin1StringView("icInformation"), QLatin1StringView("icECCard"),
+    QLatin1StringView("icEncryptedFile"), QLatin1StringView("icDocument"),    QLatin1StringView("icRDP"),
+    QLatin1StringView("icPuTTy"),         QLatin1StringView("icTeamViewer"),  QLatin1StringView("icCertificate"),
+    QLatin1StringView("icCustom"),        QLatin1StringView("icPasskey"),
+};
+
+// How an entry is typed into other windows.
+enum TAutoCompleteMethod {
+    acDefault,
+    acCP1, // clipboard and Shift+Ins
+    acCP2, // clipboard and Ctrl+V
+    acKbd, // simulated keyboard input
+    acObf,
+    acWM1, // window messages
+};
+
+inline constexpr std::array<QLatin1StringView, 6> kAutoCompleteMethodNames{
+    QLatin1StringView("acDefault"), QLatin1StringView("acCP1"), QLatin1StringView("acCP2"),
+    QLatin1StringView("acKbd"),     QLatin1StringView("acObf"), QLatin1StringView("acWM1"),
+};
+
+inline constexpr std::array<QLatin1StringView, 2> kBooleanNames{QLatin1StringView("False"), QLatin1StringView("True")};
+
+} // namespace sv

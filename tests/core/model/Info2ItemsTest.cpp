@@ -1,0 +1,128 @@
+#include "model/Info2Items.h"
+
+#include "model/PassFile.h"
+
+#include <gtest/gtest.h>
+
+namespace sv {
+namespace {
+
+TInfo2Item* AddFolder(TInfo2Items& collection, const char* title)
+{
+    TInfo2Item* folder = collection.AddNewItem(icPassword);
+    folder->IsGroup = true;
+    folder->ID = title;
+    return folder;
+}
+
+TEST(Info2Items, NewEntriesInheritTheirFolder)
+{
+    TPassFile database;
+    TInfo2Item* bank = AddFolder(database.Passwords(), "Bank");
+    bank->Category = "Bank";
+    bank->Importance = 2;
+    bank->Tags = "money";
+    bank->EDate = 47000;
+    bank->Hash = "folder hash";
+    TInfo2Item* card = bank->SubItems().AddNewItem(icCreditCard);
+    EXPECT_EQ(card->GetFields().Count(), 10);
+    EXPECT_EQ(card->Category, "Bank");
+    EXPECT_EQ(card->Importance, 2);
+    EXPECT_EQ(card->Tags, "money");
+    EXPECT_EQ(card->EDate, 47000);
+    EXPECT_EQ(card->Hash, "folder hash");
+    EXPECT_EQ(card->FingerPrint.size(), 36);
+    EXPECT_GE(bank->CDate(), card->CDate());
+}
+
+TEST(Info2Items, InsertGivesOnlyTheDefaults)
+{
+    TPassFile database;
+    database.Hash = "db hash";
+    database.Passwords().Add()->ID = "second";
+    TInfo2Item* first = database.Passwords().Insert();
+    EXPECT_EQ(database.Passwords()[0], first);
+    EXPECT_TRUE(first->FingerPrint.isEmpty());
+    EXPECT_TRUE(first->Hash.isEmpty());
+}
+
+TEST(Info2Items, FindsByTitleDateAndFingerprint)
+{
+    TPassFile database;
+    TInfo2Item* a = AddFolder(database.Passwords(), "A");
+    TInfo2Item* b = AddFolder(a->SubItems(), "B");
+    TInfo2Item* c = AddFolder(b->SubItems(), "C");
+    TInfo2Item* deep = c->SubItems().AddNewItem(icPassword);
+    deep->ID = "Deep";
+    deep->SetCDate(45000.25);
+
+    EXPECT_EQ(database.Passwords().FindByFinger(deep->FingerPrint.toLower(), true), deep);
+    EXPECT_EQ(database.Passwords().FindByFinger(deep->FingerPrint, false), nullptr);
+    EXPECT_EQ(database.Passwords().FindByFinger(a->FingerPrint, false), a);
+    EXPECT_EQ(c->SubItems().Find("DEEP"), deep);
+    EXPECT_EQ(database.Passwords().Find("Deep"), nullptr) << "titles are not searched in sub-folders";
+    EXPECT_EQ(c->SubItems().FindByDate(45000.25), deep);
+    EXPECT_EQ(c->SubItems().FindByDate(45000.25 + 0.002 / 86400), nullptr);
+    EXPECT_EQ(database.FindItem(deep->FingerPrint), deep);
+}
+
+TEST(Info2Items, CountsFoldersEntriesAndDocuments)
+{
+    TPassFile database;
+    TInfo2Item* one = AddFolder(database.Passwords(), "One");
+    TInfo2Item* two = AddFolder(one->SubItems(), "Two");
+    one->SubItems().AddNewItem(icPassword);
+    two->SubItems().AddNewItem(icDocument);
+    database.Passwords().AddNewItem(icLicense);
+    database.Passwords().UpdateItemsCount();
+    EXPECT_EQ(database.Passwords().GroupsCount(), 2);
+    EXPECT_EQ(database.Passwords().ItemsCount(), 3);
+    EXPECT_EQ(database.Passwords().DocumentsCount(), 1);
+    EXPECT_EQ(one->GetGroupsCount(), 1);
+    EXPECT_EQ(one->GetPasswordsCount(), 2);
+}
+
+TEST(Info2Items, MovesStayOutsideTheMovedFolder)
+{
+    TPassFile database;
+    TInfo2Item* folder = AddFolder(database.Passwords(), "Folder");
+    TInfo2Item* sub = AddFolder(folder->SubItems(), "Sub");
+    TInfo2Item* sibling = AddFolder(database.Passwords(), "Sibling");
+    EXPECT_FALSE(TInfo2Items::CanMoveTo(*folder, sub->SubItems()));
+    EXPECT_FALSE(TInfo2Items::CanMoveTo(*folder, folder->SubItems()));
+    EXPECT_FALSE(TInfo2Items::CanMoveTo(*folder, database.Passwords()));
+    EXPECT_TRUE(TInfo2Items::CanMoveTo(*folder, sibling->SubItems()));
+    EXPECT_TRUE(TInfo2Items::IsOutsideItem(*folder, database.Passwords()));
+    EXPECT_FALSE(TInfo2Items::IsOutsideItem(*folder, sub->SubItems()));
+
+    folder->MoveTo(sibling->SubItems());
+    EXPECT_EQ(folder->ParentItem(), sibling);
+    EXPECT_EQ(sub->FullPath(), "Sibling\\Folder\\Sub");
+    EXPECT_EQ(database.Passwords().Count(), 1);
+}
+
+TEST(Info2Items, MovingToAnotherDatabaseReachesEveryLevel)
+{
+    TPassFile source;
+    TPassFile target;
+    TInfo2Item* folder = AddFolder(source.Passwords(), "Folder");
+    TInfo2Item* sub = AddFolder(folder->SubItems(), "Sub");
+    TInfo2Item* deep = sub->SubItems().AddNewItem(icPassword);
+    folder->MoveTo(target.Passwords());
+    EXPECT_EQ(deep->PassFile(), &target);
+    EXPECT_EQ(deep->HistoryItems().PassFile(), &target);
+}
+
+TEST(Info2Items, TheCollectionNameIsItsFolderTitle)
+{
+    TPassFile database;
+    EXPECT_EQ(database.Passwords().ID(), "TInfo2Items");
+    database.Passwords().SetID("ignored");
+    EXPECT_EQ(database.Passwords().ID(), "TInfo2Items");
+    TInfo2Item* folder = AddFolder(database.Passwords(), "Folder");
+    folder->SubItems().SetID("Renamed");
+    EXPECT_EQ(folder->ID, "Renamed");
+}
+
+} // namespace
+} // namespace sv
