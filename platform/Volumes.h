@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace sv {
+
+// What the program asks about the volume (mounted file system) a path lies on: the Linux stand-in for
+// drive letters, drive types and volume serial numbers.
+class IVolumes
+{
+public:
+    virtual ~IVolumes() = default;
+    // The mount point holding path (which need not exist yet), without a trailing '/' except for "/".
+    virtual QString MountPointOf(const QString& path) const = 0;
+    // Whether that volume sits on a removable device (a USB stick, a memory card).
+    virtual bool IsRemovable(const QString& path) const = 0;
+    // The volume's file-system identifier as hexadecimal digits without separators; empty when unknown.
+    virtual QString SerialOf(const QString& path) const = 0;
+};
+
+// The volumes of this machine, or a replacement installed by a test.
+const IVolumes& Volumes();
+// Installs a replacement (nullptr: the system's own) and returns the one it replaces.
+std::unique_ptr<IVolumes> SetVolumes(std::unique_ptr<IVolumes> volumes);
+
+// Whether the block device (a name such as "sdb1" or "mmcblk0p1") is removable, as the kernel reports it
+// under sysRoot ("/sys" on a running system): a partition answers for the disk it belongs to.
+bool IsRemovableBlockDevice(const QString& deviceName, const QString& sysRoot);
+
+} // namespace sv

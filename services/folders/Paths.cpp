@@ -1,0 +1,79 @@
+#include "folders/Paths.h"
+
+#include "folders/ProgramFolder.h"
+#include "platform/Volumes.h"
+#include "urls/TextRoutines.h"
+
+#include <QDir>
+#include <QProcessEnvironment>
+
+namespace sv {
+namespace {
+
+std::optional<QString> EnvironmentValue(const QProcessEnvironment& environment, const QString& name)
+{
+    if (environment.contains(name))
+        return environment.value(name);
+    for (const QString& key : environment.keys()) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return environment.value(key);
+    }
+    if (name.compare(QStringLiteral("UserProfile"), Qt::CaseInsensitive) == 0 &&
+        environment.contains(QStringLiteral("HOME")))
+        return environment.value(QStringLiteral("HOME"));
+    return std::nullopt;
+}
+
+} // namespace
+
+bool IsURL(const QString& text)
+{
+    return text.contains(QStringLiteral("://"));
+}
+
+QString MakePortablePath(const QString& path)
+{
+    if (IsURL(path) || path.isEmpty())
+        return path;
+    const QString absolute = QDir::cleanPath(QDir(ProgramFolder()).absoluteFilePath(path));
+    if (Volumes().MountPointOf(ProgramFolder()) != Volumes().MountPointOf(absolute))
+        return path;
+    return QDir(ProgramFolder()).relativeFilePath(absolute);
+}
+
+QString ResolveProgramPath(const QString& stored)
+{
+    if (IsURL(stored) || stored.isEmpty())
+        return stored;
+    const QString expanded = ExpandEnvironmentPath(stored);
+    return QDir::cleanPath(QDir(ProgramFolder()).absoluteFilePath(expanded));
+}
+
+QString ExpandEnvironmentPath(const QString& text)
+{
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QString result;
+    qsizetype position = 0;
+    while (position < text.size()) {
+        const qsizetype open = text.indexOf(QLatin1Char('%'), position);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(QLatin1Char('%'), open + 1);
+        if (close < 0) {
+            result += text.mid(position);
+            break;
+        }
+        result += text.mid(position, open - position);
+        const QString name = text.mid(open + 1, close - open - 1);
+        const auto value = name.isEmpty() ? std::nullopt : EnvironmentValue(environment, name);
+        if (value) {
+            result += *value;
+            position = close + 1;
+        } else {
+            // The closing '%' may open the next reference.
+            result += text.mid(open, close - open);
+            position = close;
+        }
+    }
+    return TrimControls(result);
+}
+
+} // namespace sv

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace sv {
+
+// True when the text contains "://" anywhere.
+bool IsURL(const QString& text);
+
+// The form in which the options store a path in portable mode: relative to the program folder when the
+// path lies on the program's volume, otherwise (and for URLs) unchanged.
+QString MakePortablePath(const QString& path);
+
+// The usable absolute path of a stored one (a URL unchanged): environment references expanded, a relative
+// path taken against the program folder; an empty text stays empty. The current folder is left alone.
+QString ResolveProgramPath(const QString& stored);
+
+// The text with its %NAME% references to environment variables expanded, trimmed. Names compare without
+// regard to case, as the stored texts expect; "UserProfile" stands for the home folder when it is not set.
+// A reference to a variable that does not exist stays as it is.
+QString ExpandEnvironmentPath(const QString& text);
+
+} // namespace sv

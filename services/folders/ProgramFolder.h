@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace sv {
+
+// The folder of the running program file, with a trailing '/'.
+QString ProgramFolder();
+// The program file's own name, without folder.
+QString ProgramFileName();
+// Lets tests stand a program folder of their own in; an empty text returns to the real one.
+void OverrideProgramFolder(const QString& folder);
+
+// "%d.%d.%d": major, minor and release number of the program.
+QString GetProgramVersion();
+
+// The volume serial of the program's volume as 8 upper-case hexadecimal digits; empty when unknown.
+QString GetProgramDriveSerial();
+
+} // namespace sv

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace sv {
+
+// Negative, zero or positive as version a is below, equal to or above b ("major.minor.release").
+int CompareVersions(const QString& a, const QString& b);
+// Each of < > \ / : * ? " | becomes '_'.
+QString SanitizeFileName(const QString& text);
+QString RemoveColons(const QString& text);
+
+// The default for a null value; else the value converted (EVariantTypeCastError when it cannot be).
+int VarToIntegerOrDefault(const QVariant& value, int defaultValue);
+bool VarToBooleanOrDefault(const QVariant& value, bool defaultValue);
+QString VarToStringOrEmpty(const QVariant& value);
+
+// The text without blanks and control characters at either end.
+QString TrimControls(const QString& text);
+
+} // namespace sv

@@ -1,0 +1,78 @@
+#include "folders/DataFolder.h"
+
+#include "ProgramSandbox.h"
+#include "folders/ProgramFolder.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace sv {
+namespace {
+
+QString WithoutDelimiter(QString folder)
+{
+    folder.chop(1);
+    return folder;
+}
+
+TEST(PortableInstallation, AMarkerBesideTheProgramMakesItPortableWhateverItHolds)
+{
+    test::ProgramSandbox sandbox;
+    EXPECT_FALSE(IsPortableInstallation());
+    sandbox.Write(QStringLiteral("program/usb.ini"), "not read at all \xff");
+    EXPECT_TRUE(IsPortableInstallation());
+}
+
+TEST(PortableInstallation, AProgramOnARemovableVolumeIsPortableWithoutTheMarker)
+{
+    test::ProgramSandbox sandbox;
+    sandbox.Volumes().MountPoints = {sandbox.Path(QStringLiteral("program"))};
+    sandbox.Volumes().RemovableMountPoints = sandbox.Volumes().MountPoints;
+    EXPECT_TRUE(IsPortableInstallation());
+}
+
+TEST(InitDataFolder, PortableKeepsEverythingBesideTheProgram)
+{
+    test::ProgramSandbox sandbox;
+    sandbox.Write(QStringLiteral("program/usb.ini"), "");
+    InitDataFolder();
+    InitDefaultDatabaseFolder();
+    EXPECT_TRUE(PortableMode);
+    EXPECT_EQ(DataFolder, WithoutDelimiter(sandbox.ProgramFolder()));
+    EXPECT_EQ(DefaultDatabaseFolder, WithoutDelimiter(sandbox.ProgramFolder()));
+}
+
+TEST(InitDataFolder, InstalledUsesAPrivateFolderInTheUsersConfiguration)
+{
+    test::ProgramSandbox sandbox;
+    InitDataFolder();
+    InitDefaultDatabaseFolder();
+    EXPECT_FALSE(PortableMode);
+    EXPECT_EQ(DataFolder, sandbox.ConfigFolder() + QStringLiteral("/Tolvane/Sentrova Vault 19"));
+    struct stat status = {};
+    ASSERT_EQ(::stat(QFile::encodeName(DataFolder).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+    EXPECT_EQ(DefaultDatabaseFolder, QStringLiteral("%UserProfile%/Documents/Sentrova Vault")) << "kept unexpanded";
+    EXPECT_FALSE(QFileInfo::exists(sandbox.HomeFolder() + QStringLiteral("/Documents/Sentrova Vault")))
+        << "the databases folder is not created here";
+}
+
+TEST(ProgramVersion, ShowsMajorMinorAndRelease)
+{
+    EXPECT_EQ(GetProgramVersion(), QStringLiteral("19.0.0"));
+}
+
+TEST(ProgramDriveSerial, IsEightUpperCaseDigitsOrNothing)
+{
+    test::ProgramSandbox sandbox;
+    sandbox.Volumes().Serial = QStringLiteral("ABCD1234");
+    EXPECT_EQ(GetProgramDriveSerial(), QStringLiteral("ABCD1234"));
+    sandbox.Volumes().Serial = QStringLiteral("12");
+    EXPECT_EQ(GetProgramDriveSerial(), QString());
+}
+
+} // namespace
+} // namespace sv

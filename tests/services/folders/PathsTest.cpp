@@ -1,0 +1,92 @@
+#include "folders/Paths.h"
+
+#include "ProgramSandbox.h"
+#include "folders/ProgramFolder.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace sv {
+namespace {
+
+// The program lies in <stick>/Tools/SV/ on a volume mounted at <stick>.
+class PortablePaths : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_stick = m_sandbox.Path(QStringLiteral("stick"));
+        QDir().mkpath(m_stick + QStringLiteral("/Tools/SV"));
+        OverrideProgramFolder(m_stick + QStringLiteral("/Tools/SV/"));
+        m_sandbox.Volumes().MountPoints = {m_stick};
+    }
+
+    test::ProgramSandbox m_sandbox;
+    QString m_stick;
+};
+
+TEST_F(PortablePaths, APathOnTheProgramsVolumeBecomesRelative)
+{
+    EXPECT_EQ(MakePortablePath(m_stick + QStringLiteral("/Data/db.vltd")), QStringLiteral("../../Data/db.vltd"));
+    EXPECT_EQ(MakePortablePath(m_stick + QStringLiteral("/Tools/SV/db.vltd")), QStringLiteral("db.vltd"));
+}
+
+TEST_F(PortablePaths, OtherVolumesAndAddressesStayAsTheyAre)
+{
+    EXPECT_EQ(MakePortablePath(QStringLiteral("/srv/db.vltd")), QStringLiteral("/srv/db.vltd"));
+    EXPECT_EQ(MakePortablePath(QStringLiteral("sftp://host/db.vltd")), QStringLiteral("sftp://host/db.vltd"));
+    EXPECT_EQ(MakePortablePath(QString()), QString());
+}
+
+TEST_F(PortablePaths, ResolvingGivesBackTheAbsolutePathWithoutMovingTheCurrentFolder)
+{
+    const QString before = QDir::currentPath();
+    EXPECT_EQ(ResolveProgramPath(QStringLiteral("../../Data/db.vltd")), m_stick + QStringLiteral("/Data/db.vltd"));
+    EXPECT_EQ(ResolveProgramPath(MakePortablePath(m_stick + QStringLiteral("/a/b.vltd"))),
+              m_stick + QStringLiteral("/a/b.vltd"));
+    EXPECT_EQ(QDir::currentPath(), before);
+}
+
+TEST_F(PortablePaths, ResolvingExpandsTheUserProfileAndLeavesAddresses)
+{
+    EXPECT_EQ(ResolveProgramPath(QStringLiteral("%UserProfile%/Documents/Sentrova Vault")),
+              m_sandbox.HomeFolder() + QStringLiteral("/Documents/Sentrova Vault"));
+    EXPECT_EQ(ResolveProgramPath(QStringLiteral("https://x/../db.vltd")), QStringLiteral("https://x/../db.vltd"));
+    EXPECT_EQ(ResolveProgramPath(QStringLiteral("/abs/./db.vltd")), QStringLiteral("/abs/db.vltd"));
+}
+
+struct ExpandCase
+{
+    const char* Text;
+    const char* Expected;
+};
+
+class EnvironmentExpansion : public ::testing::TestWithParam<ExpandCase>
+{
+protected:
+    void SetUp() override { qputenv("SV_TEST_FOLDER", "/data"); }
+    void TearDown() override { qunsetenv("SV_TEST_FOLDER"); }
+};
+
+TEST_P(EnvironmentExpansion, ExpandsKnownNamesInAnyCaseAndTrims)
+{
+    EXPECT_EQ(ExpandEnvironmentPath(QString::fromUtf8(GetParam().Text)), QString::fromUtf8(GetParam().Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, EnvironmentExpansion,
+                         ::testing::Values(ExpandCase{"%SV_TEST_FOLDER%/db", "/data/db"},
+                                           ExpandCase{"%sv_test_folder%/db", "/data/db"},
+                                           ExpandCase{"  %SV_TEST_FOLDER%\t", "/data"},
+                                           ExpandCase{"%NO_SUCH_SV_VAR%/x", "%NO_SUCH_SV_VAR%/x"},
+                                           ExpandCase{"50% of %SV_TEST_FOLDER%", "50% of /data"},
+                                           ExpandCase{"100%", "100%"}));
+
+TEST(IsURL, LooksForTheSchemeSeparatorAnywhere)
+{
+    EXPECT_TRUE(IsURL(QStringLiteral("x/Box://y")));
+    EXPECT_FALSE(IsURL(QStringLiteral("C:/db.vltd")));
+}
+
+} // namespace
+} // namespace sv

@@ -1,0 +1,35 @@
+#include "support/FakeVolumes.h"
+
+#include <QDir>
+
+namespace sv::test {
+
+QString FakeVolumes::MountPointOf(const QString& path) const
+{
+    const QString clean = QDir::cleanPath(path);
+    QString best = QStringLiteral("/");
+    for (const QString& mount : MountPoints) {
+        if ((clean == mount || clean.startsWith(mount + QLatin1Char('/'))) && mount.size() > best.size())
+            best = mount;
+    }
+    return best;
+}
+
+bool FakeVolumes::IsRemovable(const QString& path) const
+{
+    return RemovableMountPoints.contains(MountPointOf(path));
+}
+
+VolumesGuard::VolumesGuard()
+{
+    auto fake = std::make_unique<FakeVolumes>();
+    m_fake = fake.get();
+    m_previous = SetVolumes(std::move(fake));
+}
+
+VolumesGuard::~VolumesGuard()
+{
+    SetVolumes(std::move(m_previous));
+}
+
+} // namespace sv::test

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/Volumes.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace sv::test {
+
+// Volumes mounted at the given folders (the longest one holding a path wins, "/" holds the rest), with
+// the removable ones and serials as a test sets them. Installed for the lifetime of the guard.
+class FakeVolumes : public IVolumes
+{
+public:
+    QStringList MountPoints;
+    QStringList RemovableMountPoints;
+    QString Serial;
+
+    QString MountPointOf(const QString& path) const override;
+    bool IsRemovable(const QString& path) const override;
+    QString SerialOf(const QString&) const override { return Serial; }
+};
+
+// Installs a FakeVolumes and puts the previous volumes back when it goes.
+class VolumesGuard
+{
+public:
+    VolumesGuard();
+    ~VolumesGuard();
+    FakeVolumes& Fake() { return *m_fake; }
+
+private:
+    FakeVolumes* m_fake;
+    std::unique_ptr<IVolumes> m_previous;
+};
+
+} // namespace sv::test
