@@ -1,5 +1,6 @@
 #include "folders/Paths.h"
 
+#include "common/Text.h"
 #include "folders/ProgramFolder.h"
 #include "platform/Volumes.h"
 #include "urls/TextRoutines.h"
@@ -73,7 +74,7 @@ QString ExpandEnvironmentPath(const QString& text)
             position = close;
         }
     }
-    return TrimControls(result);
+    return Trim(result);
 }
 
 } // namespace sv

@@ -1,6 +1,7 @@
 #include "options/OptionsStore.h"
 
 #include "account/Account.h"
+#include "common/Fingerprint.h"
 #include "common/SafeFile.h"
 #include "folders/DataFolder.h"
 #include "folders/Paths.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <exception>
 
@@ -46,7 +46,7 @@ QStringList MonitorDevices()
 // A new identifier in the form of the program's fingerprints: upper-case GUID groups without braces.
 QString NewInstallationFingerprint()
 {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    return NewFingerprint();
 }
 
 int ReadRegistryNumber(const QString& subKey, const QString& name, int current)

@@ -1,6 +1,6 @@
 #include "urls/TextRoutines.h"
 
-#include "common/Exceptions.h"
+#include "common/Conversions.h"
 
 #include <algorithm>
 #include <climits>
@@ -44,11 +44,6 @@ int Difference(int a, int b)
     return int(std::clamp<qint64>(qint64(a) - qint64(b), INT_MIN, INT_MAX));
 }
 
-[[noreturn]] void ThrowCast(const QVariant& value, const char* toType)
-{
-    throw EVariantTypeCastError(QString::fromLatin1(value.typeName()), QString::fromLatin1(toType));
-}
-
 } // namespace
 
 int CompareVersions(const QString& a, const QString& b)
@@ -79,47 +74,17 @@ QString RemoveColons(const QString& text)
 
 int VarToIntegerOrDefault(const QVariant& value, int defaultValue)
 {
-    if (value.isNull())
-        return defaultValue;
-    bool ok = false;
-    const int result = value.toInt(&ok);
-    if (!ok)
-        ThrowCast(value, "Integer");
-    return result;
+    return VarToIntDefault(value, defaultValue);
 }
 
 bool VarToBooleanOrDefault(const QVariant& value, bool defaultValue)
 {
-    if (value.isNull())
-        return defaultValue;
-    if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString().trimmed();
-        if (text.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0)
-            return true;
-        if (text.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0)
-            return false;
-    }
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    if (!ok)
-        ThrowCast(value, "Boolean");
-    return number != 0;
+    return VarToBoolDefault(value, defaultValue);
 }
 
 QString VarToStringOrEmpty(const QVariant& value)
 {
-    return value.isNull() ? QString() : value.toString();
-}
-
-QString TrimControls(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first].unicode() <= 0x20)
-        ++first;
-    while (last > first && text[last - 1].unicode() <= 0x20)
-        --last;
-    return text.mid(first, last - first);
+    return VarToStrDefault(value, QString());
 }
 
 } // namespace sv

@@ -11,12 +11,9 @@ int CompareVersions(const QString& a, const QString& b);
 QString SanitizeFileName(const QString& text);
 QString RemoveColons(const QString& text);
 
-// The default for a null value; else the value converted (EVariantTypeCastError when it cannot be).
+// The same conversions as VarToIntDefault, VarToBoolDefault and VarToStrDefault, by their other names.
 int VarToIntegerOrDefault(const QVariant& value, int defaultValue);
 bool VarToBooleanOrDefault(const QVariant& value, bool defaultValue);
 QString VarToStringOrEmpty(const QVariant& value);
-
-// The text without blanks and control characters at either end.
-QString TrimControls(const QString& text);
 
 } // namespace sv

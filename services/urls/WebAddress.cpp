@@ -1,5 +1,6 @@
 #include "urls/WebAddress.h"
 
+#include "common/Text.h"
 #include "urls/TextRoutines.h"
 
 #include <QUrl>
@@ -56,7 +57,7 @@ QString CanonicalizeURL(const QString& address, unsigned flags)
 
 bool IsHttpsURL(const QString& text)
 {
-    return TrimControls(text).toLower().startsWith(QStringLiteral("https://"));
+    return Trim(text).toLower().startsWith(QStringLiteral("https://"));
 }
 
 bool IsWebOrFileURL(const QString& text)
@@ -80,7 +81,7 @@ QString StripURLQuery(const QString& text)
 
 QString ExtractBaseDomain(const QString& address)
 {
-    QString rest = TrimControls(address);
+    QString rest = Trim(address);
     if (rest.isEmpty())
         return {};
     QString scheme = QStringLiteral("https://");
