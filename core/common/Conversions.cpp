@@ -4,8 +4,6 @@
 #include "common/FormatSettings.h"
 #include "common/Text.h"
 
-#include <QJsonValue>
-
 #include <cmath>
 #include <limits>
 
@@ -115,12 +113,12 @@ QString DateTimeToISO8601UTC(TDateTime localTime)
     return time.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
 }
 
-QJsonArray CommaTextToJSONArray(QStringView text)
+TJson CommaTextToJSONArray(QStringView text)
 {
-    QJsonArray array;
+    TJson array = TJson::array();
     for (const QString& item : SplitCommaText(text))
         if (const QString trimmed = Trim(item); !trimmed.isEmpty())
-            array.append(trimmed);
+            array.push_back(ToJsonText(trimmed));
     return array;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/DateTimes.h"
+#include "common/Json.h"
 
-#include <QJsonArray>
 #include <QString>
 #include <QStringView>
 #include <QVariant>
@@ -17,7 +17,7 @@ QString DateTimeToISO8601UTC(TDateTime localTime);
 
 // Comma text (commas and blanks separate, double quotes group, "" inside quotes is one quote),
 // each item trimmed and empty items left out.
-QJsonArray CommaTextToJSONArray(QStringView text);
+TJson CommaTextToJSONArray(QStringView text);
 
 // The default for a null value (an invalid variant or a JSON null), else the value converted.
 // Bool and int raise EVariantTypeCastError for a value that is no Boolean or number.

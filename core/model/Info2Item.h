@@ -146,6 +146,28 @@ public:
     std::optional<TKey128> GetSecondKey() const;
     bool IsSecondKeyUnlocked() const;
 
+    // Second passwords. Checking unlocks the key for the rest of the run; modifying re-protects
+    // the values and answers false, changing nothing, when the current key is not unlocked.
+    bool CheckSecondKey(const QString& password);
+    bool ModifySecondKey(const QString& newHash, const TKey128& newKey);
+    bool ModifySecondKey(const QString& newPassword);
+    // The stored, still protected password when the user may read it and its key is unlocked.
+    QString GetReadablePassword() const;
+    bool CanReadPass() const;
+
+    // Rights: the item's own deny, then grant bits, then its folders, then the database.
+    bool CanRead(bool sealTest = true) const;
+    bool CanModify() const;
+    bool CanInsert() const;
+    bool CanDelete() const;
+    bool CanUse() const;
+    bool CanShare() const;
+    bool CanSeal() const;
+    bool CanSecondPass() const;
+    bool CanAutoComplete() const;
+    QString GetRightsString() const;
+    quint8 GetSealStatus() const;
+
     // Structure.
     TInfo2Items* Collection() const noexcept { return m_collection; }
     TPassFile* PassFile() const;
@@ -184,6 +206,7 @@ private:
     // The key that guards Pass, or none for the string cipher; locked when the user must enter it first.
     const TKey128* PassKey(bool& locked) const;
     void SetPassFileDeep(TPassFile* passFile);
+    bool ResolveRight(std::uint32_t bit, bool sealTest, bool (*databaseFlag)(const TPassFile&)) const;
 
     TDateTime m_cdate = 0;
     TInfoClass m_infoClass = icPassword;

@@ -7,8 +7,9 @@
 
 namespace sv {
 
-// Second-password keys the user has entered while the program runs, by the exact hash text.
-// A key stays until the program ends; adding a hash that is already there keeps the first key.
+// Second-password keys the user has entered while the program runs, by hash text. Hashes are hex
+// digits whose case files do not keep, so they are held in lower case. A key stays until the
+// program ends; adding a hash that is already there keeps the first key.
 class TUnlockedKeys
 {
 public:

@@ -50,10 +50,10 @@ TEST_F(CentralEuropeanTime, IsoTimesAreUtcByTheOffsetOfThatMoment)
 
 TEST(CommaTextToJSONArray, SplitsTrimsAndSkipsEmptyItems)
 {
-    EXPECT_EQ(CommaTextToJSONArray(u"a, b,,\"c d\""), QJsonArray({"a", "b", "c d"}));
-    EXPECT_EQ(CommaTextToJSONArray(u""), QJsonArray());
-    EXPECT_EQ(CommaTextToJSONArray(u"x y"), QJsonArray({"x", "y"})) << "a blank separates unquoted items";
-    EXPECT_EQ(CommaTextToJSONArray(u"\"say \"\"hi\"\"\",\"open"), QJsonArray({"say \"hi\"", "open"}));
+    EXPECT_EQ(CommaTextToJSONArray(u"a, b,,\"c d\"").dump(), R"(["a","b","c d"])");
+    EXPECT_EQ(CommaTextToJSONArray(u"").dump(), "[]");
+    EXPECT_EQ(CommaTextToJSONArray(u"x y").dump(), R"(["x","y"])") << "a blank separates unquoted items";
+    EXPECT_EQ(CommaTextToJSONArray(u"\"say \"\"hi\"\"\",\"open").dump(), R"(["say \"hi\"","open"])");
 }
 
 TEST(VariantDefaults, NullGivesTheDefault)

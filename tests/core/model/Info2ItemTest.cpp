@@ -1,13 +1,17 @@
 #include "model/Info2Item.h"
 
 #include "common/Exceptions.h"
+#include "crypto/AesProvider.h"
 #include "crypto/KeyDerivation.h"
 #include "crypto/StringCipher.h"
+#include "model/AccessRights.h"
 #include "model/Info2Items.h"
 #include "model/PassFile.h"
 #include "model/UnlockedKeys.h"
 
 #include <QDateTime>
+
+#include <array>
 
 #include <gtest/gtest.h>
 
@@ -355,6 +359,108 @@ TEST_F(SecondPassword, LockedWebFormAndTemplateChangeNothing)
     entryTemplate.GetFields().Add()->SetKind(fkPass);
     EXPECT_THROW(item.ApplyTemplate(entryTemplate), ESecondKeyLocked);
     EXPECT_EQ(item.ID, "before");
+}
+
+TEST_F(SecondPassword, ModifiedKeyReadsEmptyUntilChecked)
+{
+    TInfo2Item item;
+    item.SetPass("plain secret");
+    ASSERT_TRUE(item.ModifySecondKey(m_second.Hash, m_second.Key));
+    EXPECT_EQ(item.Hash, m_second.Hash);
+    EXPECT_EQ(item.GetPass(), "") << "the new key is not registered by the change";
+    EXPECT_FALSE(item.CheckSecondKey("wrong"));
+    EXPECT_EQ(item.GetPass(), "");
+    EXPECT_TRUE(item.CheckSecondKey("second"));
+    EXPECT_EQ(item.GetPass(), "plain secret");
+
+    ASSERT_TRUE(item.ModifySecondKey(QString(), TKey128()));
+    EXPECT_TRUE(item.Hash.isEmpty());
+    EXPECT_EQ(UnprotectString(item.Pass), "plain secret") << "back under the string cipher";
+}
+
+TEST_F(SecondPassword, ALockedChangeChangesNothing)
+{
+    TInfo2Item item;
+    item.SetInfoClass(icCustom);
+    item.Hash = m_second.Hash;
+    item.Pass = KeyCipherText("guarded", m_second.Key, true);
+    item.GetFields().Add()->Value = KeyCipherText("field", m_second.Key, true);
+    const QString pass = item.Pass;
+    const QString field = item.GetFields()[0]->Value;
+    const TSecondPasswordHash other = HashSecondPassword(u"other");
+    EXPECT_FALSE(item.ModifySecondKey(other.Hash, other.Key));
+    EXPECT_EQ(item.Pass, pass);
+    EXPECT_EQ(item.GetFields()[0]->Value, field);
+    EXPECT_EQ(item.Hash, m_second.Hash);
+
+    TInfo2Item secondEye;
+    secondEye.Pass = pass;
+    secondEye.SecondEye = true;
+    EXPECT_FALSE(secondEye.ModifySecondKey(other.Hash, other.Key));
+    EXPECT_EQ(secondEye.Pass, pass);
+}
+
+TEST_F(SecondPassword, AnItemWithoutStoredHashIsUnlockedOnlyByItsOwnPassword)
+{
+    // A block that a wrong key turns into "abc", a count of 3 and padding that is not zero: the
+    // tolerant stream form would read it as valid text and unlock with the wrong password.
+    const TSecondPasswordHash wrong = HashSecondPassword(u"wrong");
+    std::array<std::uint8_t, 16> block{'a', 'b', 'c'};
+    std::fill(block.begin() + 3, block.end() - 1, 0x55);
+    block[15] = 3;
+    TAESKeyObject cipher(wrong.Key, TChainingMode::ECB, true);
+    cipher.Transform(block.data(), 16, "encrypt");
+    const QString stored = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(block.data()), 16).toBase64());
+    EXPECT_EQ(KeyCipherText(stored, wrong.Key, false), "abc");
+
+    TInfo2Item item;
+    item.Pass = stored;
+    item.SecondEye = true;
+    EXPECT_FALSE(item.CheckSecondKey("wrong"));
+    EXPECT_TRUE(item.Hash.isEmpty());
+    EXPECT_FALSE(UnlockedKeys().Contains(wrong.Hash));
+
+    item.Pass = KeyCipherText("guarded", m_second.Key, true);
+    EXPECT_TRUE(item.CheckSecondKey("second"));
+    EXPECT_EQ(item.Hash, m_second.Hash);
+    EXPECT_EQ(item.GetPass(), "guarded");
+}
+
+TEST_F(SecondPassword, FoldersWithoutHashAndEntriesWithoutProbeAnswerTrue)
+{
+    TInfo2Item folder;
+    folder.IsGroup = true;
+    EXPECT_TRUE(folder.CheckSecondKey("anything"));
+    EXPECT_TRUE(folder.Hash.isEmpty());
+    TInfo2Item empty;
+    EXPECT_TRUE(empty.CheckSecondKey("anything"));
+    EXPECT_FALSE(UnlockedKeys().Contains(HashSecondPassword(u"anything").Hash));
+}
+
+TEST_F(SecondPassword, HashesMatchWhateverTheirCase)
+{
+    TInfo2Item item;
+    item.Hash = m_second.Hash.toUpper();
+    item.Pass = KeyCipherText("guarded", m_second.Key, true);
+    EXPECT_TRUE(item.CheckSecondKey("second"));
+    EXPECT_EQ(item.GetPass(), "guarded");
+}
+
+TEST_F(SecondPassword, ReadablePasswordNeedsTheRightAndTheKey)
+{
+    TPassFile database;
+    TInfo2Item* item = database.Passwords().AddNewItem(icPassword);
+    item->SetPass("pw");
+    EXPECT_EQ(item->GetReadablePassword(), item->Pass) << "still in its protected form";
+    EXPECT_TRUE(item->CanReadPass());
+    item->AccessDenyFlag = rights::Read;
+    EXPECT_EQ(item->GetReadablePassword(), "");
+    EXPECT_FALSE(item->CanReadPass());
+    item->AccessDenyFlag = 0;
+    ASSERT_TRUE(item->ModifySecondKey(m_second.Hash, m_second.Key));
+    EXPECT_EQ(item->GetReadablePassword(), "");
+    UnlockedKeys().Add(m_second.Hash, m_second.Key);
+    EXPECT_FALSE(item->GetReadablePassword().isEmpty());
 }
 
 TEST(Info2Item, ApplyTemplateBuildsACustomEntry)
