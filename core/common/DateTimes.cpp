@@ -45,4 +45,9 @@ TDateTime FromQDateTime(const QDateTime& value)
     return days >= 0 ? days + fraction : days - fraction;
 }
 
+TDateTime Now()
+{
+    return FromQDateTime(QDateTime::currentDateTime());
+}
+
 } // namespace sv

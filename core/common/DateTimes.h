@@ -16,4 +16,7 @@ int CompareTimes(TDateTime a, TDateTime b);
 QDateTime ToQDateTime(TDateTime value);
 TDateTime FromQDateTime(const QDateTime& value);
 
+// The current local date-time.
+TDateTime Now();
+
 } // namespace sv

@@ -36,6 +36,13 @@ public:
     using Exception::Exception;
 };
 
+// An operation that cannot go on in the state it finds.
+class EInvalidOperation : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
 class EWriteError : public Exception
 {
 public:

@@ -20,11 +20,6 @@
 namespace sv {
 namespace {
 
-TDateTime Now()
-{
-    return FromQDateTime(QDateTime::currentDateTime());
-}
-
 bool IsCollectionName(QLatin1StringView name, std::initializer_list<QLatin1StringView> names)
 {
     for (const QLatin1StringView candidate : names)

@@ -1,6 +1,7 @@
 #include "model/Info2Items.h"
 
 #include "common/Fingerprint.h"
+#include "common/LocaleText.h"
 #include "model/PassFile.h"
 
 #include <QDateTime>
@@ -52,7 +53,7 @@ TInfo2Item* TInfo2Items::AddNewItem(TInfoClass infoClass)
 {
     TInfo2Item* item = Add();
     item->SetInfoClass(infoClass);
-    const TDateTime now = FromQDateTime(QDateTime::currentDateTime());
+    const TDateTime now = Now();
     item->SetCDate(now);
     item->LastAccessed = now;
     if (FOwner) {
@@ -84,7 +85,7 @@ void TInfo2Items::Assign(const TInfo2Items& source)
 TInfo2Item* TInfo2Items::Find(const QString& title) const
 {
     for (TInfo2Item& item : *this)
-        if (item.ID.compare(title, Qt::CaseInsensitive) == 0)
+        if (SameTextLocale(item.ID, title))
             return &item;
     return nullptr;
 }

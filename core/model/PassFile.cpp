@@ -1,6 +1,5 @@
 #include "model/PassFile.h"
 
-#include <QDateTime>
 
 namespace sv {
 
@@ -27,7 +26,7 @@ TPWDAccessRights* TPassFile::GetActiveSeal(const TInfo2Item& item) const
 {
     if (!AccessPolicy)
         return nullptr;
-    const TDateTime now = FromQDateTime(QDateTime::currentDateTime());
+    const TDateTime now = Now();
     for (TPWDAccessRights& permission : *FAccessPermissions) {
         if (permission.Issuer.compare(UserID, Qt::CaseInsensitive) == 0 || !permission.IsActive(now))
             continue;

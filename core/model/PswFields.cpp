@@ -4,6 +4,7 @@
 #include "common/Exceptions.h"
 #include "common/Grouping.h"
 #include "common/Integers.h"
+#include "common/LocaleText.h"
 #include "common/StreamIO.h"
 #include "common/Text.h"
 #include "crypto/StringCipher.h"
@@ -127,7 +128,7 @@ bool TPswField::IsThisNameExists(const QString& name) const
     if (!m_collection)
         return false;
     for (const TPswField& other : *m_collection)
-        if (&other != this && other.Name.compare(name, Qt::CaseInsensitive) == 0)
+        if (&other != this && SameTextLocale(other.Name, name))
             return true;
     return false;
 }
@@ -169,7 +170,7 @@ TPswField* TPswFields::Find(const QString& name) const
 qsizetype TPswFields::IndexOf(const QString& name) const
 {
     for (qsizetype i = 0; i < Count(); ++i)
-        if ((*this)[i]->Name.compare(name, Qt::CaseInsensitive) == 0)
+        if (SameTextLocale((*this)[i]->Name, name))
             return i;
     return -1;
 }

@@ -12,11 +12,6 @@
 namespace sv {
 namespace {
 
-TDateTime Now()
-{
-    return FromQDateTime(QDateTime::currentDateTime());
-}
-
 TEST(Rights, LettersComeInUseFirstOrder)
 {
     EXPECT_EQ(RightsToString(rights::DefaultPermission), "XRUCDAFO--SY---");
