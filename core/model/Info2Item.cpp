@@ -10,6 +10,7 @@
 #include "model/Info2Items.h"
 #include "model/PassFile.h"
 #include "model/SecondKey.h"
+#include "otp/OTPAuthenticator.h"
 #include "xml/XmlParser.h"
 
 #include <QDateTime>
@@ -32,6 +33,7 @@ bool IsCollectionName(QLatin1StringView name, std::initializer_list<QLatin1Strin
 
 TInfo2Item::TInfo2Item(TInfo2Items* collection)
     : Created(Now()), m_subItems(std::make_unique<TInfo2Items>(this, collection ? collection->PassFile() : nullptr)),
+      m_tans(std::make_unique<TTANItems>()), m_attachments(std::make_unique<TAttachments>()),
       m_fields(std::make_unique<TPswFields>(this)),
       m_historyItems(std::make_unique<TInfo2Items>(nullptr, collection ? collection->PassFile() : nullptr)),
       m_collection(collection)
@@ -78,6 +80,8 @@ std::span<const TPublishedProperty<TInfo2Item>> TInfo2Item::Properties()
     using T = TInfo2Item;
     auto name = [](const char* text) { return QLatin1StringView(text); };
     auto assignSubItems = [](T& target, const T& source) { target.m_subItems->Assign(*source.m_subItems); };
+    auto assignTANs = [](T& target, const T& source) { target.m_tans->Assign(*source.m_tans); };
+    auto assignAttachments = [](T& target, const T& source) { target.m_attachments->Assign(*source.m_attachments); };
     auto assignURLs = [](T& target, const T& source) { target.URLs = source.URLs; };
     auto assignFields = [](T& target, const T& source) { target.GetFields().Assign(source.GetFields()); };
     auto assignHistory = [](T& target, const T& source) { target.m_historyItems->Assign(*source.m_historyItems); };
@@ -97,6 +101,8 @@ std::span<const TPublishedProperty<TInfo2Item>> TInfo2Item::Properties()
         Field<&T::Importance>(name("Importance"), 1),
         Stored(Field<&T::Template>(name("Template"), {}), [](const T& item) { return item.IsTemplateStored(); }),
         Object<T>(name("SubItems"), assignSubItems, [](const T& item) { return item.IsSubItemsStored(); }),
+        Object<T>(name("TANs"), assignTANs, [](const T& item) { return item.IsTANsStored(); }),
+        Object<T>(name("Attachments"), assignAttachments, [](const T& item) { return item.IsAttachmentsStored(); }),
         Object<T>(name("URLs"), assignURLs, [](const T& item) { return item.IsURLsStored(); }),
         Object<T>(name("Fields"), assignFields, [](const T& item) { return item.IsFieldsStored(); }),
         Accessor<&T::InfoClass, &T::SetInfoClass>(name("InfoClass"), icPassword, kInfoClassNames),
@@ -483,6 +489,13 @@ TAutoCompleteMethod TInfo2Item::GetACM(TAutoCompleteMethod programDefault) const
     return programDefault != acDefault ? programDefault : acKbd;
 }
 
+QString TInfo2Item::GetOTP() const
+{
+    if (Secret.isEmpty())
+        return {};
+    return TsvOTPAuthenticator::GetOTP(Secret, -1, TotpDigits, TotpPeriod, static_cast<TOTPAlgorithm>(TotpAlg));
+}
+
 bool TInfo2Item::IsExpired() const
 {
     const double today = std::floor(FromQDateTime(QDateTime(QDate::currentDate(), QTime(0, 0))));
@@ -616,9 +629,14 @@ bool TInfo2Item::IsSubItemsStored() const
     return IsGroup && !m_subItems->IsEmpty();
 }
 
+bool TInfo2Item::IsTANsStored() const
+{
+    return !m_tans->IsEmpty();
+}
+
 bool TInfo2Item::IsAttachmentsStored() const
 {
-    return false;
+    return !IsGroup && !m_attachments->IsEmpty();
 }
 
 bool TInfo2Item::IsURLsStored() const

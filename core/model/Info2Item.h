@@ -4,8 +4,10 @@
 #include "common/Keys.h"
 #include "common/Published.h"
 #include "common/SortedStrings.h"
+#include "model/Attachments.h"
 #include "model/ModelTypes.h"
 #include "model/PswFields.h"
+#include "model/TANItems.h"
 
 #include <QImage>
 #include <QString>
@@ -53,6 +55,8 @@ public:
     qint32 Importance = 1;
     QString Template;
     TInfo2Items& SubItems() const noexcept { return *m_subItems; }
+    TTANItems& TANs() const noexcept { return *m_tans; }
+    TAttachments& Attachments() const noexcept { return *m_attachments; }
     TSortedStrings URLs;
     // A link's fields are its master's.
     TPswFields& GetFields() const;
@@ -186,6 +190,8 @@ public:
 
     // Other operations.
     TAutoCompleteMethod GetACM(TAutoCompleteMethod programDefault) const;
+    // The current one-time password; empty without a secret.
+    QString GetOTP() const;
     bool IsExpired() const;
     bool IsURLMatches(const QString& address) const;
     // Fills user name, password, custom fields and the sequence from captured web-form data.
@@ -195,6 +201,7 @@ public:
     // The stored rules of the conditional properties.
     bool IsTemplateStored() const;
     bool IsSubItemsStored() const;
+    bool IsTANsStored() const;
     bool IsAttachmentsStored() const;
     bool IsURLsStored() const;
     bool IsFieldsStored() const;
@@ -211,6 +218,8 @@ private:
     TDateTime m_cdate = 0;
     TInfoClass m_infoClass = icPassword;
     std::unique_ptr<TInfo2Items> m_subItems;
+    std::unique_ptr<TTANItems> m_tans;
+    std::unique_ptr<TAttachments> m_attachments;
     std::unique_ptr<TPswFields> m_fields;
     std::unique_ptr<TInfo2Items> m_historyItems;
     TInfo2Items* m_collection;

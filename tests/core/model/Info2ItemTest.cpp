@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <array>
 
 #include <gtest/gtest.h>
@@ -131,6 +132,8 @@ TEST(Info2Item, AssignReplacesListsCopyPropsToLeavesSubItemsAndHistory)
     source.GetFields().Add()->Name = "f";
     source.SubItems().Add()->ID = "child";
     source.HistoryItems().Add()->ID = "version";
+    source.TANs().Add()->SetValue("123456");
+    source.Attachments().Add()->FileName = "scan.pdf";
 
     TInfo2Item target;
     target.SubItems().Add()->ID = "own child";
@@ -142,10 +145,14 @@ TEST(Info2Item, AssignReplacesListsCopyPropsToLeavesSubItemsAndHistory)
     EXPECT_EQ(target.GetFields().Count(), 1);
     EXPECT_EQ(target.SubItems()[0]->ID, "own child");
     EXPECT_EQ(target.HistoryItems()[0]->ID, "own version");
+    EXPECT_EQ(target.TANs().Count(), 1) << "TANs travel with a version";
+    EXPECT_EQ(target.Attachments().Count(), 0) << "attachments do not";
 
     target.Assign(source);
     EXPECT_EQ(target.SubItems()[0]->ID, "child");
     EXPECT_EQ(target.HistoryItems()[0]->ID, "version");
+    EXPECT_EQ(target.Attachments()[0]->FileName, "scan.pdf");
+    EXPECT_EQ(target.TANs()[0]->GetValue(), "123456");
     EXPECT_EQ(target.Pass, source.Pass) << "protected texts are copied as stored";
 }
 
@@ -221,6 +228,17 @@ TEST(Info2Item, AddressesMatchTheEntryOrItsMasks)
     EXPECT_TRUE(item.IsURLMatches("http://SHOP.TEST"));
     EXPECT_TRUE(item.IsURLMatches("https://web.BANK.test/login?x"));
     EXPECT_FALSE(item.IsURLMatches("https://bank.test/logout"));
+}
+
+TEST(Info2Item, OneTimePasswordsNeedASecret)
+{
+    TInfo2Item item;
+    EXPECT_EQ(item.GetOTP(), "");
+    item.Secret = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ";
+    item.TotpDigits = 8;
+    const QString code = item.GetOTP();
+    EXPECT_EQ(code.size(), 8);
+    EXPECT_TRUE(std::all_of(code.begin(), code.end(), [](QChar c) { return c.isDigit(); }));
 }
 
 TEST(Info2Item, AutoCompleteMethodFallsBackToTheProgramThenTheKeyboard)
