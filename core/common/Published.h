@@ -40,6 +40,8 @@ struct TPublishedProperty
     std::span<const QLatin1StringView> EnumNames{};
     // Object properties: assigns source's object to target's; null when the property is not copied.
     void (*AssignObject)(T& target, const T& source) = nullptr;
+    // False for a property declared without a default: its stored form always carries it.
+    bool HasDefault = true;
 };
 
 // Building blocks for property tables.
@@ -145,6 +147,13 @@ template <class T>
 TPublishedProperty<T> Stored(TPublishedProperty<T> property, std::type_identity_t<bool (*)(const T&)> isStored)
 {
     property.IsStored = isStored;
+    return property;
+}
+
+template <class T>
+TPublishedProperty<T> NoDefault(TPublishedProperty<T> property)
+{
+    property.HasDefault = false;
     return property;
 }
 
