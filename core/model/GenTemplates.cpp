@@ -194,4 +194,16 @@ void TGenTemplates::SaveToXml(QIODevice& stream) const
     WriteUtf8Text(stream, ToXml());
 }
 
+void TGenTemplates::Assign(const TGenTemplates& source)
+{
+    if (&source == this)
+        return;
+    Clear();
+    for (const TGenTemplate& item : source) {
+        TGenTemplate* copy = Add();
+        item.AssignTo(*copy);
+        copy->ID = item.ID;
+    }
+}
+
 } // namespace sv

@@ -69,6 +69,8 @@ class TGenTemplates : public TOwnedList<TGenTemplate>
 public:
     // A template with the creation values and an empty ID.
     TGenTemplate* Add();
+    // A copy of the whole list; unlike a single template's copy, it keeps each template's ID.
+    void Assign(const TGenTemplates& source);
     TGenTemplate* GetItems(qsizetype index) const { return (*this)[index]; }
     void SetItems(qsizetype index, const TGenTemplate& item) { item.AssignTo(*GetItems(index)); }
 

@@ -79,12 +79,9 @@ std::span<const TPublishedProperty<TInfo2Item>> TInfo2Item::Properties()
     using namespace published;
     using T = TInfo2Item;
     auto name = [](const char* text) { return QLatin1StringView(text); };
-    auto assignSubItems = [](T& target, const T& source) { target.m_subItems->Assign(*source.m_subItems); };
+    // TANs and attachments have no published form of their own yet: copied, not written.
     auto assignTANs = [](T& target, const T& source) { target.m_tans->Assign(*source.m_tans); };
     auto assignAttachments = [](T& target, const T& source) { target.m_attachments->Assign(*source.m_attachments); };
-    auto assignURLs = [](T& target, const T& source) { target.URLs = source.URLs; };
-    auto assignFields = [](T& target, const T& source) { target.GetFields().Assign(source.GetFields()); };
-    auto assignHistory = [](T& target, const T& source) { target.m_historyItems->Assign(*source.m_historyItems); };
     static const TPublishedProperty<T> properties[] = {
         Field<&T::ID>(name("ID"), {}),
         Field<&T::IsGroup>(name("IsGroup"), false, kBooleanNames),
@@ -100,11 +97,12 @@ std::span<const TPublishedProperty<TInfo2Item>> TInfo2Item::Properties()
         Field<&T::UsageCount>(name("UsageCount"), 0),
         Field<&T::Importance>(name("Importance"), 1),
         Stored(Field<&T::Template>(name("Template"), {}), [](const T& item) { return item.IsTemplateStored(); }),
-        Object<T>(name("SubItems"), assignSubItems, [](const T& item) { return item.IsSubItemsStored(); }),
+        Owned<&T::SubItems>(name("SubItems"), [](const T& item) { return item.IsSubItemsStored(); }),
         Object<T>(name("TANs"), assignTANs, [](const T& item) { return item.IsTANsStored(); }),
         Object<T>(name("Attachments"), assignAttachments, [](const T& item) { return item.IsAttachmentsStored(); }),
-        Object<T>(name("URLs"), assignURLs, [](const T& item) { return item.IsURLsStored(); }),
-        Object<T>(name("Fields"), assignFields, [](const T& item) { return item.IsFieldsStored(); }),
+        Owned<&T::URLs>(name("URLs"), [](const T& item) { return item.IsURLsStored(); }),
+        // A link's fields are its master's.
+        Owned<&T::GetFields>(name("Fields"), [](const T& item) { return item.IsFieldsStored(); }),
         Accessor<&T::InfoClass, &T::SetInfoClass>(name("InfoClass"), icPassword, kInfoClassNames),
         Stored(Field<&T::UseCustomImage>(name("UseCustomImage"), false, kBooleanNames), &Never<T>),
         Stored(Field<&T::UseCustomImageFile>(name("UseCustomImageFile"), false, kBooleanNames), &Never<T>),
@@ -123,7 +121,7 @@ std::span<const TPublishedProperty<TInfo2Item>> TInfo2Item::Properties()
         Field<&T::Category>(name("Category"), {}),
         Field<&T::CustomBrowser>(name("CustomBrowser"), {}),
         Field<&T::KeepHistory>(name("KeepHistory"), 2),
-        Object<T>(name("HistoryItems"), assignHistory, &Never<T>),
+        Owned<&T::HistoryItems>(name("HistoryItems"), &Never<T>),
         Field<&T::DoNotAddon>(name("DoNotAddon"), false, kBooleanNames),
         Field<&T::MarkAsSafe>(name("MarkAsSafe"), false, kBooleanNames),
         Field<&T::RndType>(name("RndType"), 1),

@@ -81,10 +81,6 @@ std::span<const TPublishedProperty<TServerItem>> TServerItem::Properties()
     using namespace published;
     using T = TServerItem;
     auto name = [](const char* text) { return QLatin1StringView(text); };
-    auto asSet = [](TPublishedProperty<T> property) {
-        property.Kind = TTypeKind::tkSet;
-        return property;
-    };
     static const TPublishedProperty<T> properties[] = {
         NoDefault(Field<&T::ServerType>(name("ServerType"), stFTP, kServerTypeNames)),
         Accessor<&T::Host, &T::SetHost>(name("Host"), {}),
@@ -92,14 +88,14 @@ std::span<const TPublishedProperty<TServerItem>> TServerItem::Properties()
         Field<&T::Path>(name("Path"), {}),
         Field<&T::UserName>(name("UserName"), {}),
         Field<&T::Passive>(name("Passive"), false, kBooleanNames),
-        Accessor<&T::Password, &T::SetPassword>(name("Password2"), {}),
+        Secret(Accessor<&T::Password, &T::SetPassword>(name("Password2"), {})),
         Accessor<&T::PrivateKey, &T::SetPrivateKey>(name("PrivateKey"), {}),
-        Accessor<&T::KeyPassword, &T::SetKeyPassword>(name("KeyPassword"), {}),
+        Secret(Accessor<&T::KeyPassword, &T::SetKeyPassword>(name("KeyPassword"), {})),
         Field<&T::HostFingerprint>(name("HostFingerprint"), {}),
         Field<&T::Authentication>(name("Authentication"), 1),
         Field<&T::SSLCertFile>(name("SSLCertFile"), {}),
         Field<&T::SSLCertKey>(name("SSLCertKey"), {}),
-        asSet(Field<&T::SSLVersions>(name("SSLVersions"), kDefaultSSLVersions, kSSLVersionNames)),
+        SetOf<&T::SSLVersions>(name("SSLVersions"), kDefaultSSLVersions, kSSLVersionNames),
         NoDefault(Field<&T::ServiceID>(name("ServiceID"), 0)),
     };
     return properties;
@@ -108,6 +104,15 @@ std::span<const TPublishedProperty<TServerItem>> TServerItem::Properties()
 TServerItem* TServerItems::Add()
 {
     return Append(std::make_unique<TServerItem>(this));
+}
+
+void TServerItems::Assign(const TServerItems& source)
+{
+    if (&source == this)
+        return;
+    Clear();
+    for (const TServerItem& item : source)
+        item.AssignTo(*Add());
 }
 
 TServerItem* TServerItems::FindByDisplayName(const QString& text) const

@@ -118,6 +118,7 @@ public:
     TServerItem* Add();
     TServerItem* GetItems(qsizetype index) const { return (*this)[index]; }
     void SetItems(qsizetype index, const TServerItem& item) { item.AssignTo(*GetItems(index)); }
+    void Assign(const TServerItems& source);
 
     // The first endpoint whose display name occurs in text, case ignored.
     TServerItem* FindByDisplayName(const QString& text) const;

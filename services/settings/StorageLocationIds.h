@@ -1,0 +1,34 @@
+#pragma once
+
+#include "common/FileLocation.h"
+
+#include <QtGlobal>
+
+namespace sv {
+
+// Codes of storage-location kinds and of the Home page's tree nodes.
+using TStorageLocationId = quint32;
+
+inline constexpr TStorageLocationId slidHome = 1;
+inline constexpr TStorageLocationId slidStorageHeading = 256;
+inline constexpr TStorageLocationId slidLocalFolder = 273;
+inline constexpr TStorageLocationId slidEnterpriseServer = 274;
+inline constexpr TStorageLocationId slidFileServer = 276; // FTP or WebDAV
+inline constexpr TStorageLocationId slidDropbox = 277;
+inline constexpr TStorageLocationId slidGoogleDrive = 278;
+inline constexpr TStorageLocationId slidOneDrive = 279;
+inline constexpr TStorageLocationId slidBox = 280;
+inline constexpr TStorageLocationId slidHiDrive = 281;
+inline constexpr TStorageLocationId slidOneDriveForBusiness = 282;
+inline constexpr TStorageLocationId slidAddStorage = 511;
+inline constexpr TStorageLocationId slidBackupsHeading = 512;
+inline constexpr TStorageLocationId slidLocalBackupFolder = 513;
+
+bool IsFileLocationAvailable(TFileLocation location);
+bool IsStorageLocationIdEnabled(TStorageLocationId id);
+// The position in the list of location kinds; -1 for a code that is none.
+int StorageLocationIdToIndex(TStorageLocationId id);
+// Raises ESVException "Unknown storage location id." for a code without a file location.
+TFileLocation StorageLocationIdToFileLocation(TStorageLocationId id);
+
+} // namespace sv
