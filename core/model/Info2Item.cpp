@@ -608,6 +608,12 @@ int TInfo2Item::UsageFrequency() const
     return 5;
 }
 
+void TInfo2Item::UpdateImage(const TIconItems& icons)
+{
+    const bool shown = ImageCustom && ImageIndex >= 0 && ImageIndex < icons.Count() && !icons[ImageIndex]->Hidden;
+    ImageCRC = shown ? icons[ImageIndex]->CRC : 0;
+}
+
 bool TInfo2Item::IsTemplateStored() const
 {
     switch (m_infoClass) {

@@ -5,6 +5,7 @@
 #include "common/Published.h"
 #include "common/SortedStrings.h"
 #include "model/Attachments.h"
+#include "model/IconItems.h"
 #include "model/ModelTypes.h"
 #include "model/PswFields.h"
 #include "model/TANItems.h"
@@ -197,6 +198,8 @@ public:
     // Fills user name, password, custom fields and the sequence from captured web-form data.
     void LoadFromWebForm(const QString& data);
     int UsageFrequency() const;
+    // Keeps the checksum of the entry's custom icon, or 0 when it shows none of the list.
+    void UpdateImage(const TIconItems& icons);
 
     // The stored rules of the conditional properties.
     bool IsTemplateStored() const;

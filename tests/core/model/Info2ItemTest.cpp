@@ -241,6 +241,30 @@ TEST(Info2Item, OneTimePasswordsNeedASecret)
     EXPECT_TRUE(std::all_of(code.begin(), code.end(), [](QChar c) { return c.isDigit(); }));
 }
 
+TEST(Info2Item, KeepsTheChecksumOfAShownCustomIcon)
+{
+    TIconItems icons;
+    icons.Add()->CRC = 11;
+    icons.Add()->CRC = 22;
+    icons[1]->Hidden = true;
+    TInfo2Item item;
+    item.ImageCustom = true;
+    struct TIconCase
+    {
+        qint32 Index;
+        quint32 Crc;
+    };
+    for (const auto& [index, crc] : {TIconCase{0, 11}, TIconCase{1, 0}, TIconCase{2, 0}, TIconCase{-1, 0}}) {
+        item.ImageIndex = index;
+        item.UpdateImage(icons);
+        EXPECT_EQ(item.ImageCRC, crc) << index;
+    }
+    item.ImageCustom = false;
+    item.ImageIndex = 0;
+    item.UpdateImage(icons);
+    EXPECT_EQ(item.ImageCRC, 0u);
+}
+
 TEST(Info2Item, AutoCompleteMethodFallsBackToTheProgramThenTheKeyboard)
 {
     TInfo2Item item;
