@@ -38,6 +38,13 @@ TInfo2Item* TInfo2Items::Adopt(std::unique_ptr<TInfo2Item> item)
     return Append(std::move(item));
 }
 
+TInfo2Item* TInfo2Items::AdoptAt(qsizetype index, std::unique_ptr<TInfo2Item> item)
+{
+    item->m_collection = this;
+    item->SetPassFileDeep(FPassFile);
+    return InsertAt(index, std::move(item));
+}
+
 TInfo2Item* TInfo2Items::Add()
 {
     TInfo2Item* item = Adopt(std::make_unique<TInfo2Item>(this));

@@ -59,10 +59,12 @@ public:
 
 private:
     friend class TInfo2Item;
+    friend class TPassFile;
     using TOwnedList<TInfo2Item>::Append;
     using TOwnedList<TInfo2Item>::InsertAt;
     using TOwnedList<TInfo2Item>::Extract;
     TInfo2Item* Adopt(std::unique_ptr<TInfo2Item> item);
+    TInfo2Item* AdoptAt(qsizetype index, std::unique_ptr<TInfo2Item> item);
     void SetPassFileDeep(TPassFile* passFile);
 
     int FGroupsCount = 0;

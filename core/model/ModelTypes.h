@@ -47,6 +47,17 @@ inline constexpr std::array<QLatin1StringView, 6> kAutoCompleteMethodNames{
     QLatin1StringView("acKbd"),     QLatin1StringView("acObf"), QLatin1StringView("acWM1"),
 };
 
+// How a database is protected; stored as 0 to 6.
+enum TAuthenticationType {
+    atPasswordOnly,
+    atPasswordAndExtKey,
+    atExtKeyOnly,
+    atIntegrated,
+    atAzure,
+    atOidc,
+    atWebAuthn,
+};
+
 inline constexpr std::array<QLatin1StringView, 2> kBooleanNames{QLatin1StringView("False"), QLatin1StringView("True")};
 
 } // namespace sv

@@ -1,18 +1,24 @@
 #include "model/PassFile.h"
 
-
 namespace sv {
 
 TPassFile::TPassFile()
-    : FPasswords(std::make_unique<TInfo2Items>(nullptr, this)), FTrashCan(std::make_unique<TInfo2Items>(nullptr, this)),
-      FInfoTemplates(std::make_unique<TInfo2Items>(nullptr, this)),
-      FAccessPermissions(std::make_unique<TPWDAccessUsers>())
+    : LastModified(Now()), FPasswords(std::make_unique<TInfo2Items>(nullptr, this)),
+      FGlobalFields(std::make_unique<TPswFields>()), FTrashCan(std::make_unique<TInfo2Items>(nullptr, this)),
+      FMPHistoryItems(std::make_unique<TMPHistoryItems>()), FGenTemplates(std::make_unique<TGenTemplates>()),
+      FIconItems(std::make_unique<TIconItems>()), FAccessPermissions(std::make_unique<TPWDAccessUsers>()),
+      FInfoTemplates(std::make_unique<TInfo2Items>(nullptr, this))
 {
     FTrashCan->FIsTrash = true;
     FInfoTemplates->FIsTemplates = true;
 }
 
 TPassFile::~TPassFile() = default;
+
+TKDFParameters TPassFile::KDFParameters() const
+{
+    return {KDFType, KDFIterations, KDFTimeCost, KDFMemoryCost, KDFParallelism};
+}
 
 TInfo2Item* TPassFile::FindItem(const QString& fingerprint) const
 {

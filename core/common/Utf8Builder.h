@@ -1,0 +1,34 @@
+#pragma once
+
+#include "common/SecureBytes.h"
+
+#include <QLatin1StringView>
+#include <QStringView>
+
+#include <cstddef>
+
+namespace sv {
+
+// Builds a UTF-8 text straight into wiping storage, for documents that hold secrets even in their
+// protected form: nothing of it is left behind in freed memory.
+class TUtf8Builder
+{
+public:
+    explicit TUtf8Builder(std::size_t reserve = 0) { m_bytes.reserve(reserve); }
+
+    TUtf8Builder& operator<<(QStringView text);
+    TUtf8Builder& operator<<(QLatin1StringView ascii);
+    TUtf8Builder& operator<<(const char* ascii) { return *this << QLatin1StringView(ascii); }
+    TUtf8Builder& operator<<(char ascii);
+    TUtf8Builder& operator<<(qint64 number);
+    TUtf8Builder& operator<<(int number) { return *this << static_cast<qint64>(number); }
+
+    const SecureBytes& Bytes() const noexcept { return m_bytes; }
+    SecureBytes& Bytes() noexcept { return m_bytes; }
+    std::size_t Size() const noexcept { return m_bytes.size(); }
+
+private:
+    SecureBytes m_bytes;
+};
+
+} // namespace sv

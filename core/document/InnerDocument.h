@@ -1,0 +1,18 @@
+#pragma once
+
+#include "common/Utf8Builder.h"
+
+namespace sv {
+
+class TPassFile;
+class TXmlNode;
+
+// The inner database document: entries, folders, recycle bin, templates and the database's lists
+// and settings, from "passwords" to "infoclasses", without a wrapping element.
+void WriteInnerDocument(const TPassFile& database, TUtf8Builder& out);
+
+// Reads the inner elements that are children of root into the database, replacing its items,
+// lists, permissions, generator templates and icons.
+void ReadInnerDocument(TPassFile& database, const TXmlNode& root);
+
+} // namespace sv
