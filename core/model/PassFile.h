@@ -29,7 +29,6 @@ class TPassFile;
 // Asked for every folder and entry before it is written; clearing allow leaves it out.
 using TOnExportItemEvent = std::function<void(TPassFile& sender, TInfo2Item& item, bool& allow)>;
 
-inline constexpr QLatin1StringView kDefaultExcludeBadChars("oO0LlI1,\u00B4`'\"");
 inline constexpr quint32 kAllInfoClasses = 2147483647;
 
 // One open database: its entry tree, recycle bin and templates, the lists and settings of its
@@ -121,7 +120,7 @@ public:
     bool CanAddonFill = true;
     bool CanAddonSuggest = true;
     bool PolicyExcludeBad = true;
-    QString PolicyExcludeBadChars = kDefaultExcludeBadChars;
+    QString PolicyExcludeBadChars = QString::fromUtf16(kDefaultExcludeChars);
     quint8 Channels = 3;
     quint8 ApprovalRequired = 0;
     qint32 MaxOpen = 0;
@@ -193,13 +192,16 @@ public:
     bool IsAccessPermissionsStored() const { return !FAccessPermissions->IsEmpty(); }
 
 private:
+    // Where a withheld item stood: its folder's fingerprint (empty for the top level), its index.
     struct TWithheldItem
     {
-        TInfo2Items* Collection;
+        QString ParentFingerprint;
         qsizetype Index;
         std::unique_ptr<TInfo2Item> Item;
     };
     void WithholdUnusable(TInfo2Items& collection);
+    void Withhold(TInfo2Item& item);
+    void RestoreWithheld();
 
     std::unique_ptr<TInfo2Items> FPasswords;
     std::unique_ptr<TPswFields> FGlobalFields;

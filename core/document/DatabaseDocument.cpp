@@ -1,0 +1,326 @@
+// The database document: a readable header and an enciphered data block holding the inner document.
+#include "common/Escaping.h"
+#include "common/Exceptions.h"
+#include "common/Fingerprint.h"
+#include "common/FormatSettings.h"
+#include "common/Integers.h"
+#include "common/MemoryStream.h"
+#include "common/SafeFile.h"
+#include "common/StreamIO.h"
+#include "common/Utf8Builder.h"
+#include "crypto/AesStreams.h"
+#include "crypto/Compression.h"
+#include "crypto/StringCipher.h"
+#include "crypto/Wipe.h"
+#include "document/InnerDocument.h"
+#include "model/PassFile.h"
+#include "xml/XmlParser.h"
+
+#include <QFile>
+
+namespace sv {
+namespace {
+
+constexpr QLatin1StringView kDeclaration("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+constexpr QLatin1StringView
+    kRootStart("<passwordfile xmlns=\"https://www.sentrova.example/schemas/passwordfile/19.0/passwordfile.xsd\">");
+constexpr int kDataFormat = 19;
+
+class THeaderWriter
+{
+public:
+    explicit THeaderWriter(TUtf8Builder& out) : m_out(out) {}
+
+    void Text(const char* name, const QString& value) { Raw(name, EscapeXmlText(value)); }
+    void Raw(const char* name, QStringView value) { m_out << '<' << name << '>' << value << "</" << name << '>'; }
+    void Number(const char* name, qint64 value) { m_out << '<' << name << '>' << value << "</" << name << '>'; }
+    void Flag(const char* name, bool value) { Number(name, value ? 1 : 0); }
+    void Time(const char* name, TDateTime value) { Raw(name, FloatToStr(value, XmlFormatSettings)); }
+
+private:
+    TUtf8Builder& m_out;
+};
+
+void WriteHeader(const TPassFile& db, bool encrypt, TUtf8Builder& out)
+{
+    THeaderWriter h(out);
+    h.Raw("application", u"Sentrova Vault");
+    h.Flag("encrypted", encrypt);
+    h.Flag("compressed", encrypt && db.Compressed);
+    if (!db.SVServer.isEmpty())
+        h.Text("svserver", db.SVServer);
+    if (db.ServerTime > 1)
+        h.Time("servertime", db.ServerTime);
+    if (db.ServerPort > 0)
+        h.Number("serverport", db.ServerPort);
+    if (!db.ServerUser.isEmpty())
+        h.Text("serveruser", db.ServerUser);
+    if (!db.RpId.isEmpty())
+        h.Text("rpid", db.RpId);
+    if (!db.CredId.isEmpty())
+        h.Text("credid", db.CredId);
+    if (db.Transports != 0)
+        h.Number("transports", db.Transports);
+    if (db.FOffline)
+        h.Flag("offline", true);
+    h.Number("authtype", db.AuthType);
+    h.Number("enctype", db.EncType);
+    h.Number("kdftype", db.KDFType);
+    if (db.KDFIterations != 4096)
+        h.Number("kdfiterations", db.KDFIterations);
+    if (db.KDFTimeCost != 3)
+        h.Number("kdftimecost", db.KDFTimeCost);
+    if (db.KDFMemoryCost != 65536)
+        h.Number("kdfmemorycost", db.KDFMemoryCost);
+    if (db.KDFParallelism != 4)
+        h.Number("kdfparallelism", db.KDFParallelism);
+    if (!db.KDFSecret.isEmpty())
+        h.Raw("kdfsecret", db.KDFSecret);
+    if (!db.Comments.isEmpty())
+        h.Text("comments", db.Comments);
+    h.Number("dataformat", kDataFormat);
+    h.Time("lastsynctime", db.LastSyncTime);
+    if (db.LastExpiryCheck > 1)
+        h.Time("lastexpirycheck", db.LastExpiryCheck);
+    if (db.LastModified > 1)
+        h.Time("lastmodified", db.LastModified);
+    if (db.LastBackup > 1)
+        h.Time("lastbackup", db.LastBackup);
+    h.Time("datetime", Now());
+    if (!db.Hint.isEmpty())
+        h.Text("hint", db.Hint);
+    h.Text("fingerprint", db.FingerPrint);
+    if (db.BackupInterval > 0)
+        h.Number("backupinterval", db.BackupInterval);
+    if (!db.BackupPath.isEmpty())
+        h.Text("backuppath", db.BackupPath);
+    if (!db.BackupDisplayName.isEmpty())
+        h.Text("backupserver", ProtectString(db.BackupDisplayName));
+    if (db.BackupLocation != flLocal)
+        h.Number("backuplocation", db.BackupLocation);
+    if (db.LastShowEditPass)
+        h.Flag("lastshoweditpass", true);
+    if (!db.KeepHistory)
+        h.Flag("keephistory", false);
+    if (db.MaxHistory != 7)
+        h.Number("maxhistory", db.MaxHistory);
+    if (db.RecycleKeepNumber != 1000)
+        h.Number("recyclekeepnumber", db.RecycleKeepNumber);
+    if (db.ImageIndex != -1)
+        h.Number("imageindex", db.ImageIndex);
+    if (db.ImageCustom)
+        h.Flag("imagecustom", true);
+    if (!db.ImageName.isEmpty())
+        h.Text("imagename", db.ImageName);
+    if (!db.Hash.isEmpty())
+        h.Text("hash", db.Hash);
+}
+
+// An enumeration read from a header number; a number outside it names no cipher, derivation or
+// protection the program knows, so the document cannot be read.
+template <class E>
+E EnumFromHeader(const TXmlNode& header, QStringView name, E last)
+{
+    const std::int32_t number = StrToIntDef(header.GetChildValue(name), 0);
+    if (number < 0 || number > static_cast<std::int32_t>(last))
+        throw EInvalidFileFormat();
+    return static_cast<E>(number);
+}
+
+class THeaderReader
+{
+public:
+    explicit THeaderReader(const TXmlNode& header) : m_header(header) {}
+
+    QString Text(QStringView name) const { return m_header.GetChildValue(name); }
+    std::int32_t Number(QStringView name, std::int32_t fallback) const { return StrToIntDef(Text(name), fallback); }
+    std::uint32_t Unsigned(QStringView name, std::uint32_t fallback) const
+    {
+        std::int64_t value = 0;
+        return TryStrToInt64(Text(name), value) && value >= 0 && value <= 0xFFFFFFFFLL
+                   ? static_cast<std::uint32_t>(value)
+                   : fallback;
+    }
+    bool Flag(QStringView name, bool fallback) const { return StrToBoolDef(Text(name), fallback); }
+    TDateTime Time(QStringView name, TDateTime fallback) const
+    {
+        return StrToFloatDef(Text(name), fallback, XmlFormatSettings);
+    }
+    const TXmlNode& Node() const { return m_header; }
+
+private:
+    const TXmlNode& m_header;
+};
+
+struct THeaderFlags
+{
+    bool Encrypted;
+    bool Compressed;
+};
+
+THeaderFlags ReadHeader(TPassFile& db, const TXmlNode& header)
+{
+    const THeaderReader h(header);
+    const THeaderFlags flags{h.Flag(u"encrypted", true), h.Flag(u"compressed", false)};
+    db.Compressed = flags.Compressed;
+    db.SVServer = h.Text(u"svserver");
+    db.ServerTime = h.Time(u"servertime", 0);
+    db.ServerPort = h.Number(u"serverport", 0);
+    db.ServerUser = h.Text(u"serveruser");
+    db.RpId = h.Text(u"rpid");
+    db.CredId = h.Text(u"credid");
+    db.Transports = h.Unsigned(u"transports", 0);
+    db.FOffline = h.Flag(u"offline", false);
+    db.AuthType = EnumFromHeader(header, u"authtype", atWebAuthn);
+    db.EncType = EnumFromHeader(header, u"enctype", etAES_GCM);
+    db.KDFType = EnumFromHeader(header, u"kdftype", kdfArgon2id);
+    db.KDFIterations = h.Number(u"kdfiterations", 4096);
+    db.KDFTimeCost = h.Unsigned(u"kdftimecost", 3);
+    db.KDFMemoryCost = h.Unsigned(u"kdfmemorycost", 65536);
+    db.KDFParallelism = h.Unsigned(u"kdfparallelism", 4);
+    db.KDFSecret = h.Text(u"kdfsecret");
+    db.Comments = h.Text(u"comments");
+    db.DataFormat = h.Number(u"dataformat", 0);
+    db.LastSyncTime = h.Time(u"lastsynctime", Now());
+    db.LastExpiryCheck = h.Time(u"lastexpirycheck", 0);
+    db.LastModified = h.Time(u"lastmodified", 0);
+    db.LastBackup = h.Time(u"lastbackup", 0);
+    db.Hint = h.Text(u"hint");
+    db.FingerPrint = h.Text(u"fingerprint");
+    if (db.FingerPrint.isEmpty())
+        db.FingerPrint = NewFingerprint();
+    db.BackupInterval = h.Number(u"backupinterval", 0);
+    db.BackupPath = h.Text(u"backuppath");
+    db.BackupDisplayName = UnprotectString(h.Text(u"backupserver"));
+    const std::int32_t location = h.Number(u"backuplocation", 0);
+    db.BackupLocation = location >= flLocal && location <= flHiDrive ? static_cast<TFileLocation>(location) : flLocal;
+    db.LastShowEditPass = h.Flag(u"lastshoweditpass", db.LastShowEditPass);
+    db.KeepHistory = h.Flag(u"keephistory", db.KeepHistory);
+    db.MaxHistory = h.Number(u"maxhistory", db.MaxHistory);
+    db.RecycleKeepNumber = h.Number(u"recyclekeepnumber", db.RecycleKeepNumber);
+    db.ImageIndex = h.Number(u"imageindex", -1);
+    db.ImageCustom = h.Flag(u"imagecustom", false);
+    db.ImageName = h.Text(u"imagename");
+    db.Hash = h.Text(u"hash");
+    return flags;
+}
+
+// Wipes a parser's copy of its source text however the load ends.
+class TSecureClearGuard
+{
+public:
+    explicit TSecureClearGuard(TXmlParser& parser) : m_parser(parser) {}
+    TSecureClearGuard(const TSecureClearGuard&) = delete;
+    TSecureClearGuard& operator=(const TSecureClearGuard&) = delete;
+    ~TSecureClearGuard() { m_parser.SecureClear(); }
+
+private:
+    TXmlParser& m_parser;
+};
+
+void DecipherData(const TPassFile& db, const QString& base64, bool compressed, const TKey256& key, TMemoryStream& plain)
+{
+    const QByteArray sealed = QByteArray::fromBase64(base64.toLatin1());
+    TMemoryStream source(
+        std::span(reinterpret_cast<const std::uint8_t*>(sealed.constData()), static_cast<std::size_t>(sealed.size())));
+    if (!compressed) {
+        AESCryptStream(db.EncType, source, plain, key, false);
+    } else {
+        TMemoryStream inflated;
+        AESCryptStream(db.EncType, source, inflated, key, false);
+        inflated.seek(0);
+        DecompressStream(inflated, plain);
+    }
+    plain.seek(0);
+}
+
+} // namespace
+
+void TPassFile::SaveToStream(QIODevice& stream, bool encrypt, const TKey256& key)
+{
+    TUtf8Builder out;
+    out << kDeclaration << kRootStart << "<header>";
+    WriteHeader(*this, encrypt, out);
+    out << "</header><data>";
+    WriteBuffer(stream, out.Bytes().data(), static_cast<qint64>(out.Size()));
+
+    TUtf8Builder inner(static_cast<std::size_t>(std::max<qint32>(PasswordsCount(), 1)) * 1024);
+    WithWithheldItems([&] {
+        if (encrypt)
+            inner << "<encrypted>";
+        WriteInnerDocument(*this, inner);
+        if (encrypt)
+            inner << "</encrypted>";
+    });
+
+    if (!encrypt) {
+        WriteBuffer(stream, inner.Bytes().data(), static_cast<qint64>(inner.Size()));
+    } else {
+        TMemoryStream plain(std::move(inner.Bytes()));
+        TMemoryStream sealed;
+        if (Compressed) {
+            TMemoryStream compressed;
+            CompressStream(plain, compressed, {}, TCompressionLevel::zcFastest);
+            compressed.seek(0);
+            AESCryptStream(EncType, compressed, sealed, key, true);
+        } else {
+            AESCryptStream(EncType, plain, sealed, key, true);
+        }
+        const QByteArray base64 = QByteArray::fromRawData(reinterpret_cast<const char*>(sealed.Bytes().data()),
+                                                          static_cast<qsizetype>(sealed.Bytes().size()))
+                                      .toBase64();
+        WriteBuffer(stream, base64.constData(), base64.size());
+    }
+    WriteBuffer(stream, "</data></passwordfile>", 22);
+}
+
+void TPassFile::LoadFromStream(QIODevice& stream, const TKey256& key)
+{
+    TXmlParser document;
+    document.LoadFromStream(stream);
+    const TSecureClearGuard clearDocument(document);
+
+    const TXmlNode* root = document.Root();
+    if (!root || !root->HasChildNodes())
+        throw EInvalidFileFormat();
+    const TXmlNode* header = root->GetChildNode(u"header");
+    if (!header)
+        throw EInvalidFileFormat();
+    const THeaderFlags flags = ReadHeader(*this, *header);
+    const TXmlNode* data = root->GetChildNode(u"data");
+    if (!data)
+        throw EInvalidFileFormat();
+
+    if (!flags.Encrypted) {
+        if (!data->GetChildNode(u"passwords"))
+            throw EInvalidFileFormat();
+        ReadInnerDocument(*this, *data);
+        return;
+    }
+    TXmlParser inner;
+    const TSecureClearGuard clearInner(inner);
+    {
+        TMemoryStream plain;
+        DecipherData(*this, data->Value, flags.Compressed, key, plain);
+        inner.LoadFromStream(plain);
+        WipeStream(plain);
+    }
+    if (!inner.Root()->GetChildNode(u"passwords"))
+        throw EInvalidPassword();
+    ReadInnerDocument(*this, *inner.Root());
+}
+
+void TPassFile::SaveToFile(const QString& fileName, bool encrypt, const TKey256& key)
+{
+    WriteFileAtomically(fileName, [&](QIODevice& file) { SaveToStream(file, encrypt, key); });
+}
+
+void TPassFile::LoadFromFile(const QString& fileName, const TKey256& key)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(fileName, file.errorString());
+    LoadFromStream(file, key);
+}
+
+} // namespace sv

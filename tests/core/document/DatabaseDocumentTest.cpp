@@ -1,0 +1,221 @@
+#include "model/PassFile.h"
+
+#include "common/Exceptions.h"
+#include "common/MemoryStream.h"
+#include "crypto/AesStreams.h"
+#include "support/Bytes.h"
+#include "xml/XmlParser.h"
+
+#include <gtest/gtest.h>
+
+namespace sv {
+namespace {
+
+TKey256 Key(std::uint8_t seed)
+{
+    TKey256 key;
+    for (std::size_t i = 0; i < key.size(); ++i)
+        key[i] = static_cast<std::uint8_t>(seed + i);
+    return key;
+}
+
+QByteArray Saved(TPassFile& database, bool encrypt = true, const TKey256& key = Key(1))
+{
+    TMemoryStream stream;
+    database.SaveToStream(stream, encrypt, key);
+    return test::StreamByteArray(stream);
+}
+
+void Load(TPassFile& database, const QByteArray& document, const TKey256& key = Key(1))
+{
+    TMemoryStream stream(test::Span(document));
+    database.LoadFromStream(stream, key);
+}
+
+QStringList HeaderNames(const QByteArray& document)
+{
+    TXmlParser parser;
+    parser.LoadText(QString::fromUtf8(document));
+    QStringList names;
+    for (const auto& element : parser.Root()->GetChildNode(u"header")->ChildNodes())
+        names << element->Name;
+    return names;
+}
+
+QString HeaderValue(const QByteArray& document, const char* name)
+{
+    TXmlParser parser;
+    parser.LoadText(QString::fromUtf8(document));
+    return parser.Root()->GetChildNode(u"header")->GetChildValue(QString::fromLatin1(name));
+}
+
+TEST(DatabaseDocument, AFreshDatabaseWritesTheShortestHeader)
+{
+    TPassFile database;
+    const QByteArray document = Saved(database);
+    EXPECT_TRUE(document.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?><passwordfile xmlns=\""));
+    EXPECT_TRUE(document.endsWith("</data></passwordfile>"));
+    EXPECT_FALSE(document.contains('\n'));
+    EXPECT_EQ(HeaderNames(document),
+              QStringList({"application", "encrypted", "compressed", "authtype", "enctype", "kdftype", "dataformat",
+                           "lastsynctime", "lastmodified", "datetime", "fingerprint"}));
+    EXPECT_EQ(HeaderValue(document, "application"), "Sentrova Vault");
+    EXPECT_EQ(HeaderValue(document, "encrypted"), "1");
+    EXPECT_EQ(HeaderValue(document, "dataformat"), "19");
+    EXPECT_EQ(HeaderValue(document, "lastsynctime"), "0");
+    EXPECT_EQ(HeaderValue(document, "fingerprint"), "");
+}
+
+TEST(DatabaseDocument, DatesHaveADecimalComma)
+{
+    TPassFile database;
+    database.LastBackup = 3.5;
+    EXPECT_EQ(HeaderValue(Saved(database), "lastbackup"), "3,5");
+}
+
+TEST(DatabaseDocument, TheHeaderRoundTrips)
+{
+    TPassFile database;
+    database.FingerPrint = "3F2504E0-4F89-11D3-9A0C-0305E82C3301";
+    database.Hint = " a <hint> ";
+    database.Comments = QString(10000, u'\u00E9'); // longer than any header read
+    database.EncType = etAES_GCM;
+    database.KDFType = kdfArgon2id;
+    database.KDFTimeCost = 4;
+    database.KDFMemoryCost = 32768;
+    database.KDFIterations = 600000;
+    database.KDFSecret = "c2FsdA==";
+    database.Compressed = true;
+    database.BackupDisplayName = "Backups on the server";
+    database.BackupLocation = flDropbox;
+    database.MaxHistory = 3;
+    database.KeepHistory = false;
+    database.LastShowEditPass = true;
+    database.SVServer = "sv.test";
+    database.ServerPort = 8443;
+    database.ImageIndex = 5;
+    database.Hash = "abc123";
+    const QByteArray document = Saved(database);
+    EXPECT_NE(HeaderValue(document, "backupserver"), "Backups on the server") << "kept protected";
+    EXPECT_EQ(HeaderValue(document, "kdfsecret"), "c2FsdA==");
+
+    TPassFile read;
+    Load(read, document);
+    EXPECT_EQ(read.FingerPrint, database.FingerPrint);
+    EXPECT_EQ(read.Hint, "a <hint>");
+    EXPECT_EQ(read.Comments, database.Comments);
+    EXPECT_EQ(read.EncType, etAES_GCM);
+    EXPECT_EQ(read.KDFType, kdfArgon2id);
+    EXPECT_EQ(read.KDFTimeCost, 4u);
+    EXPECT_EQ(read.KDFMemoryCost, 32768u);
+    EXPECT_EQ(read.KDFIterations, 600000);
+    EXPECT_EQ(read.KDFSecret, "c2FsdA==");
+    EXPECT_TRUE(read.Compressed);
+    EXPECT_EQ(read.BackupDisplayName, "Backups on the server");
+    EXPECT_EQ(read.BackupLocation, flDropbox);
+    EXPECT_EQ(read.MaxHistory, 3);
+    EXPECT_FALSE(read.KeepHistory);
+    EXPECT_TRUE(read.LastShowEditPass);
+    EXPECT_EQ(read.SVServer, "sv.test");
+    EXPECT_EQ(read.ServerPort, 8443);
+    EXPECT_EQ(read.ImageIndex, 5);
+    EXPECT_EQ(read.Hash, "abc123");
+    EXPECT_EQ(read.DataFormat, 19);
+}
+
+TEST(DatabaseDocument, MissingHeaderValuesTakeTheirFallbacks)
+{
+    TPassFile read;
+    read.MaxHistory = 9;
+    Load(read, "<passwordfile><header><encrypted>0</encrypted></header><data><passwords/></data></passwordfile>");
+    EXPECT_EQ(read.FingerPrint.size(), 36) << "a document without fingerprint gets one";
+    EXPECT_GT(read.LastSyncTime, 40000) << "the time of reading";
+    EXPECT_EQ(read.MaxHistory, 9) << "the value held before reading stays";
+    EXPECT_EQ(read.KDFIterations, 4096);
+}
+
+struct TBrokenCase
+{
+    const char* Name;
+    QByteArray Document;
+    const char* Message;
+};
+
+class BrokenDocuments : public ::testing::TestWithParam<TBrokenCase>
+{};
+
+TEST_P(BrokenDocuments, RaiseTheirOwnError)
+{
+    TPassFile database;
+    try {
+        Load(database, GetParam().Document);
+        FAIL() << "no error";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), GetParam().Message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, BrokenDocuments,
+    ::testing::Values(TBrokenCase{"Empty", "", "Invalid file format."},
+                      TBrokenCase{"RootWithoutChildren", "<passwordfile/>", "Invalid file format."},
+                      TBrokenCase{"NoHeader", "<passwordfile><data/></passwordfile>", "Invalid file format."},
+                      TBrokenCase{"NoData", "<passwordfile><header/></passwordfile>", "Invalid file format."},
+                      TBrokenCase{"PlainWithoutPasswords",
+                                  "<passwordfile><header><encrypted>0</encrypted></header><data/></passwordfile>",
+                                  "Invalid file format."},
+                      TBrokenCase{"UnknownCipher",
+                                  "<passwordfile><header><enctype>7</enctype></header><data/></passwordfile>",
+                                  "Invalid file format."}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+class WrongKeys : public ::testing::TestWithParam<TEncryptionType>
+{};
+
+TEST_P(WrongKeys, AreRefusedWithoutReadingGarbage)
+{
+    TPassFile database;
+    database.EncType = GetParam();
+    const QByteArray document = Saved(database);
+    TPassFile read;
+    if (GetParam() == etAES_GCM)
+        EXPECT_THROW(Load(read, document, Key(2)), ECipherException);
+    else
+        EXPECT_THROW(Load(read, document, Key(2)), EInvalidPassword);
+    EXPECT_NO_THROW(Load(read, document, Key(1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ciphers, WrongKeys, ::testing::Values(etAES_ECB, etAES_CBC, etAES_GCM));
+
+TEST(DatabaseDocument, AChangedGcmByteFailsTheTagCheckNotThePassword)
+{
+    TPassFile database;
+    database.EncType = etAES_GCM;
+    QByteArray document = Saved(database);
+    const qsizetype dataStart = document.indexOf("<data>") + 6;
+    const qsizetype dataEnd = document.indexOf("</data>");
+    QByteArray sealed = QByteArray::fromBase64(document.mid(dataStart, dataEnd - dataStart));
+    sealed[sealed.size() - 1] = char(sealed[sealed.size() - 1] ^ 1);
+    document.replace(dataStart, dataEnd - dataStart, sealed.toBase64());
+    TPassFile read;
+    try {
+        Load(read, document);
+        FAIL();
+    } catch (const ECipherException& error) {
+        EXPECT_EQ(error.Message(), "AES-GCM authentication failed (tag mismatch).");
+    }
+}
+
+TEST(DatabaseDocument, AnEncipheredDocumentWithoutEntriesIsAWrongPassword)
+{
+    TMemoryStream plain(test::Span("<encrypted><notpasswords/></encrypted>"));
+    TMemoryStream sealed;
+    AESCryptStreamECB(plain, sealed, Key(1), true);
+    const QByteArray document = "<passwordfile><header><encrypted>1</encrypted></header><data>" +
+                                test::StreamByteArray(sealed).toBase64() + "</data></passwordfile>";
+    TPassFile read;
+    EXPECT_THROW(Load(read, document), EInvalidPassword);
+}
+
+} // namespace
+} // namespace sv
