@@ -616,16 +616,7 @@ void TInfo2Item::UpdateImage(const TIconItems& icons)
 
 bool TInfo2Item::IsTemplateStored() const
 {
-    switch (m_infoClass) {
-    case icPassword:
-    case icCreditCard:
-    case icLicense:
-    case icECCard:
-    case icCustom:
-        return Template.compare(kDefaultSequence, Qt::CaseInsensitive) != 0;
-    default:
-        return false;
-    }
+    return HasAutoCompleteSequence(m_infoClass) && Template.compare(kDefaultSequence, Qt::CaseInsensitive) != 0;
 }
 
 bool TInfo2Item::IsSubItemsStored() const

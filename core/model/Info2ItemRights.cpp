@@ -70,18 +70,7 @@ bool TInfo2Item::CanSecondPass() const
 
 bool TInfo2Item::CanAutoComplete() const
 {
-    if (Template.isEmpty())
-        return false;
-    switch (m_infoClass) {
-    case icPassword:
-    case icCreditCard:
-    case icLicense:
-    case icECCard:
-    case icCustom:
-        return CanRead(true);
-    default:
-        return false;
-    }
+    return !Template.isEmpty() && HasAutoCompleteSequence(m_infoClass) && CanRead(true);
 }
 
 QString TInfo2Item::GetRightsString() const

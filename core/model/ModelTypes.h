@@ -32,6 +32,13 @@ inline constexpr std::array<QLatin1StringView, 14> kInfoClassNames{
     QLatin1StringView("icCustom"),        QLatin1StringView("icPasskey"),
 };
 
+// The entry types that are typed into other windows by an auto-complete sequence.
+constexpr bool HasAutoCompleteSequence(TInfoClass infoClass)
+{
+    return infoClass == icPassword || infoClass == icCreditCard || infoClass == icLicense || infoClass == icECCard ||
+           infoClass == icCustom;
+}
+
 // How an entry is typed into other windows.
 enum TAutoCompleteMethod {
     acDefault,
