@@ -1,7 +1,10 @@
 #include "passwordtools/PasswordTools.h"
+#include "passwordtools/RegeneratePassword.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <set>
 
 namespace sv {
 namespace {
@@ -58,6 +61,62 @@ TEST(BreachLookup, ReadsTheCountOfTheMatchingLine)
     EXPECT_EQ(BreachCountInRange(answer, suffix), 3861493);
     EXPECT_EQ(BreachCountInRange("0018A45C4D1DEF81644B54AB7F969B88D65:1\r\n", suffix), 0);
     EXPECT_EQ(BreachCountInRange(suffix + ":lots\r\n", suffix), -1);
+}
+
+int ClassOf(QChar c)
+{
+    if (c >= u'a' && c <= u'z')
+        return 0;
+    if (c >= u'A' && c <= u'Z')
+        return 1;
+    if (c >= u'0' && c <= u'9')
+        return 2;
+    if (c.unicode() > 32 && c.unicode() < 127)
+        return 3;
+    return 4;
+}
+
+TEST(RegeneratePassword, KeepsEachClassAndAvoidsLookAlikes)
+{
+    const QString input = QStringLiteral("Ab1!x \u00e9\u4e2d");
+    const QString excluded = QStringLiteral("\"',01IO`l|");
+    std::set<QString> seen;
+    for (int round = 0; round < 200; ++round) {
+        const QString output = RegeneratePasswordLike(input);
+        ASSERT_EQ(output.size(), input.size());
+        std::array<int, 5> inCount{}, outCount{};
+        for (QChar c : input)
+            ++inCount[std::size_t(ClassOf(c))];
+        for (QChar c : output) {
+            ++outCount[std::size_t(ClassOf(c))];
+            EXPECT_FALSE(excluded.contains(c)) << int(c.unicode());
+            // Other characters are drawn from the printable ones only.
+            EXPECT_FALSE(c.unicode() < 32 || (c.unicode() >= 127 && c.unicode() <= 159)) << int(c.unicode());
+            EXPECT_LE(c.unicode(), 254);
+        }
+        EXPECT_EQ(inCount, outCount);
+        seen.insert(output);
+    }
+    EXPECT_GT(seen.size(), 150u);
+    EXPECT_EQ(RegeneratePasswordLike(QString()), QString());
+}
+
+TEST(RegeneratePassword, ShufflesEveryPositionUniformly)
+{
+    // Digits and a final letter: the letter must land on every position about equally often (a swap
+    // with any position at every step would put it on the third far more often than on the first).
+    std::array<int, 4> landed{};
+    constexpr int rounds = 4000;
+    for (int round = 0; round < rounds; ++round) {
+        const QString output = RegeneratePasswordLike(QStringLiteral("234a"));
+        for (qsizetype i = 0; i < output.size(); ++i)
+            if (output[i].isLower())
+                ++landed[std::size_t(i)];
+    }
+    for (int count : landed) {
+        EXPECT_GT(count, rounds / 4 - 120);
+        EXPECT_LT(count, rounds / 4 + 120);
+    }
 }
 
 } // namespace
