@@ -108,6 +108,12 @@ void TdmStorage::LoadImageLists(const TSvgResourceReader& reader)
     m_images.LoadImageLists(reader, IsDarkMode());
 }
 
+void TdmStorage::LoadServiceIcons(const TIconResourceReader& reader,
+                                  std::array<std::int32_t, kServiceIcons>& presetImageIndexes)
+{
+    m_serviceIcons.LoadServiceIcons(reader, ProgramScaleFactor(), presetImageIndexes);
+}
+
 std::optional<TKey256> TdmStorage::LoadExternalKeyFromFile(const QString& fileName)
 {
     return ReadKeyFile(fileName);

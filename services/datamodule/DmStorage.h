@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Keys.h"
+#include "images/ServiceIcons.h"
 #include "images/SvgImages.h"
 #include "options/IniFile.h"
 
@@ -38,6 +39,7 @@ public:
     const QFont& ViewFont() const noexcept { return m_viewFont; }
     TSVIniFile& SettingsFile() const noexcept { return *m_settingsFile; }
     TSharedImages& Images() noexcept { return m_images; }
+    TServiceIcons& ServiceIcons() noexcept { return m_serviceIcons; }
 
     // Refreshes the program-wide translated texts and the key names after a change of language.
     void siLang1ChangeLanguage();
@@ -45,6 +47,8 @@ public:
 
     void InitImageLists();
     void LoadImageLists(const TSvgResourceReader& reader);
+    void LoadServiceIcons(const TIconResourceReader& reader,
+                          std::array<std::int32_t, kServiceIcons>& presetImageIndexes);
 
     std::optional<TKey256> LoadExternalKeyFromFile(const QString& fileName);
     bool SaveExternalKeyToFile(const TKey256& key, const QString& fileName);
@@ -73,6 +77,7 @@ private:
     QFont m_viewFont;
     std::unique_ptr<TSVIniFile> m_settingsFile;
     TSharedImages m_images;
+    TServiceIcons m_serviceIcons;
 };
 
 // The program's one module; none before it is created and after it is destroyed.
