@@ -81,6 +81,13 @@ public:
     EVariantTypeCastError(const QString& fromType, const QString& toType);
 };
 
+// A text or number that is no valid date, time or number, such as a day that does not exist.
+class EConvertError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
 // Domain errors of the system.
 class ESVException : public Exception
 {

@@ -1,0 +1,192 @@
+#include "datamodule/DmStorage.h"
+
+#include "account/SystemInfo.h"
+#include "common/Exceptions.h"
+#include "folders/ProgramFolder.h"
+#include "globals/Globals.h"
+#include "globals/KeyNames.h"
+#include "globals/MessageBoxes.h"
+#include "keyfiles/KeyFile.h"
+#include "notify/Toast.h"
+#include "options/OptionsStore.h"
+#include "options/ProgramOptions.h"
+#include "texts/DisplayTexts.h"
+#include "texts/TranslatedTexts.h"
+#include "texts/Translations.h"
+
+#include <QFileInfo>
+
+namespace sv {
+namespace {
+
+TdmStorage* g_instance = nullptr;
+
+const QString kWebView2DownloadAddress = QStringLiteral("https://developer.microsoft.com/microsoft-edge/webview2/");
+
+QString DefaultLanguageFileName()
+{
+    const QFileInfo program(ProgramFileName());
+    return program.path() + QLatin1Char('/') + program.completeBaseName() + QStringLiteral(".sib");
+}
+
+} // namespace
+
+TdmStorage::TdmStorage(const TStartUp& startUp)
+{
+    DataModuleCreate(startUp);
+    g_instance = this;
+}
+
+TdmStorage::~TdmStorage()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+    DataModuleDestroy();
+}
+
+TdmStorage* dmStorage()
+{
+    return g_instance;
+}
+
+void TdmStorage::DataModuleCreate(const TStartUp& startUp)
+{
+    m_passwordFont = QFont(QStringLiteral("Consolas"), 10);
+    m_viewFont = QFont(QStringLiteral("Segoe UI"), 10);
+    SetProgramScaleFactor(DPIScaleFactor(startUp.PixelsPerInch));
+    // The data folder and portable mode, the administrator defaults, the migration, the settings file
+    // and the registry values, in that order.
+    m_settingsFile = LoadOptionsAtStartUp();
+
+    TTranslations& translations = Translations();
+    const QString languageFile =
+        startUp.LanguageFileName.isEmpty() ? DefaultLanguageFileName() : startUp.LanguageFileName;
+    if (QFileInfo::exists(languageFile))
+        translations.LoadFromFile(languageFile);
+    if (!translations.SetActiveLanguage(ProgramOptions.Language)) {
+        ProgramOptions.Language = langEnglish;
+        translations.SetActiveLanguage(langEnglish);
+    }
+    static const bool listening = [&translations] {
+        translations.OnChangeLanguage([] {
+            if (TdmStorage* module = dmStorage())
+                module->siLang1ChangeLanguage();
+        });
+        return true;
+    }();
+    (void)listening;
+    UpdateStrings();
+
+    if (startUp.ConnectNotifications)
+        SetNotificationCenter(CreateDesktopNotificationCenter(QStringLiteral("Sentrova Vault 19")));
+}
+
+void TdmStorage::DataModuleDestroy()
+{
+    SetNotificationCenter(nullptr);
+    m_settingsFile.reset();
+}
+
+void TdmStorage::siLang1ChangeLanguage()
+{
+    UpdateStrings();
+}
+
+void TdmStorage::UpdateStrings()
+{
+    sv::UpdateStrings();
+    UpdateKeyNames();
+}
+
+void TdmStorage::InitImageLists()
+{
+    m_images.InitImageLists(ProgramScaleFactor());
+}
+
+void TdmStorage::LoadImageLists(const TSvgResourceReader& reader)
+{
+    m_images.LoadImageLists(reader, IsDarkMode());
+}
+
+void TdmStorage::LoadServiceIcons(const TIconResourceReader& reader,
+                                  std::array<std::int32_t, kServiceIcons>& presetImageIndexes)
+{
+    m_serviceIcons.LoadServiceIcons(reader, ProgramScaleFactor(), presetImageIndexes);
+}
+
+std::optional<TKey256> TdmStorage::LoadExternalKeyFromFile(const QString& fileName)
+{
+    return ReadKeyFile(fileName);
+}
+
+bool TdmStorage::SaveExternalKeyToFile(const TKey256& key, const QString& fileName)
+{
+    return WriteKeyFile(key, fileName);
+}
+
+QString TdmStorage::SecsToString(double seconds) const
+{
+    return sv::SecsToString(seconds);
+}
+
+QString TdmStorage::BytesToString(std::int64_t count) const
+{
+    return sv::BytesToString(count);
+}
+
+QString TdmStorage::PasswordStrengthToString(int strength) const
+{
+    return sv::PasswordStrengthToString(strength);
+}
+
+QString TdmStorage::EstimatePasswordString(const QString& password, int& score) const
+{
+    return sv::EstimatePasswordString(password, score);
+}
+
+int TdmStorage::CheckPwned(const QString& password, bool silent) const
+{
+    return sv::CheckPwned(password, silent);
+}
+
+QString TdmStorage::FieldKindToStr(int kind) const
+{
+    return sv::FieldKindToStr(kind);
+}
+
+int TdmStorage::FieldKindToImageIndex(int kind) const
+{
+    return sv::FieldKindToImageIndex(kind);
+}
+
+QString TdmStorage::FieldTypeToStr(int type) const
+{
+    return sv::FieldTypeToStr(type);
+}
+
+QString TdmStorage::MsCertVerifyErrorToStr(std::uint32_t errorBits) const
+{
+    return sv::MsCertVerifyErrorToStr(errorBits);
+}
+
+void TdmStorage::ShowFileSettingsWarning() const
+{
+    if (ProgramOptions.AutoSave)
+        return;
+    const TTranslations& translations = Translations();
+    MessageBoxes().ShowMessage(mtInformation, translations.Text(u"ids_Information"),
+                               translations.Text(u"txtSettingsInFile"));
+}
+
+void TdmStorage::CheckAndPromptWebView2() const
+{
+    if (IsWebView2Available())
+        return;
+    const TTranslations& translations = Translations();
+    const QString text = translations.Text(u"IDS_149") + QStringLiteral("\n\n") + translations.Text(u"IDS_153") +
+                         QLatin1Char('\n') + kWebView2DownloadAddress;
+    MessageBoxes().ShowMessage(mtWarning, translations.Text(u"IDS_147"), text);
+    throw EAbort();
+}
+
+} // namespace sv

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "common/Keys.h"
+#include "images/ServiceIcons.h"
+#include "images/SvgImages.h"
+#include "options/IniFile.h"
+
+#include <QFont>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace sv {
+
+// The program's shared data module: one instance from start-up to exit. It loads the program options
+// and the settings file, chooses the language, keeps the shared fonts, icon sets and notification
+// centre, and offers the key-file and display routines to every window.
+class TdmStorage
+{
+public:
+    struct TStartUp
+    {
+        // The screen's vertical pixels per inch.
+        double PixelsPerInch = 96.0;
+        // The language file; by default the program's path with the extension ".sib".
+        QString LanguageFileName;
+        // Whether to connect to the desktop's notification server.
+        bool ConnectNotifications = true;
+    };
+
+    explicit TdmStorage(const TStartUp& startUp);
+    TdmStorage(const TdmStorage&) = delete;
+    TdmStorage& operator=(const TdmStorage&) = delete;
+    ~TdmStorage();
+
+    const QFont& PasswordFont() const noexcept { return m_passwordFont; }
+    const QFont& ViewFont() const noexcept { return m_viewFont; }
+    TSVIniFile& SettingsFile() const noexcept { return *m_settingsFile; }
+    TSharedImages& Images() noexcept { return m_images; }
+    TServiceIcons& ServiceIcons() noexcept { return m_serviceIcons; }
+
+    // Refreshes the program-wide translated texts and the key names after a change of language.
+    void siLang1ChangeLanguage();
+    void UpdateStrings();
+
+    void InitImageLists();
+    void LoadImageLists(const TSvgResourceReader& reader);
+    void LoadServiceIcons(const TIconResourceReader& reader,
+                          std::array<std::int32_t, kServiceIcons>& presetImageIndexes);
+
+    std::optional<TKey256> LoadExternalKeyFromFile(const QString& fileName);
+    bool SaveExternalKeyToFile(const TKey256& key, const QString& fileName);
+
+    QString SecsToString(double seconds) const;
+    QString BytesToString(std::int64_t count) const;
+    QString PasswordStrengthToString(int strength) const;
+    QString EstimatePasswordString(const QString& password, int& score) const;
+    int CheckPwned(const QString& password, bool silent) const;
+    QString FieldKindToStr(int kind) const;
+    int FieldKindToImageIndex(int kind) const;
+    QString FieldTypeToStr(int type) const;
+    QString MsCertVerifyErrorToStr(std::uint32_t errorBits) const;
+
+    // Tells that settings are kept in the database, unless the database is saved automatically.
+    void ShowFileSettingsWarning() const;
+    // Ends the caller's operation with the silent abort, after saying so, when the embedded browser
+    // runtime is missing.
+    void CheckAndPromptWebView2() const;
+
+private:
+    void DataModuleCreate(const TStartUp& startUp);
+    void DataModuleDestroy();
+
+    QFont m_passwordFont;
+    QFont m_viewFont;
+    std::unique_ptr<TSVIniFile> m_settingsFile;
+    TSharedImages m_images;
+    TServiceIcons m_serviceIcons;
+};
+
+// The program's one module; none before it is created and after it is destroyed.
+TdmStorage* dmStorage();
+
+} // namespace sv

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace sv {
+
+class TInfo2Item;
+
+// Stamps a new or changed entry: the author is the server user name when the database has one,
+// else the account's user name; the change time becomes now.
+void SetItemAuthor(const QString& serverUser, TInfo2Item& entry);
+
+} // namespace sv

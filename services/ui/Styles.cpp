@@ -1,0 +1,56 @@
+#include "ui/Styles.h"
+
+#include "common/Text.h"
+#include "globals/Theme.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace sv {
+namespace {
+
+QPalette DarkPalette()
+{
+    QPalette palette;
+    const QColor window(0x2B, 0x2B, 0x2B);
+    const QColor base(0x1E, 0x1E, 0x1E);
+    const QColor text(0xE6, 0xE6, 0xE6);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::AlternateBase, window);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, window);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::ToolTipBase, window);
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::Highlight, QColor(0x3B, 0x8F, 0xDC));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    return palette;
+}
+
+bool SwitchStyle(const QString& styleName)
+{
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!application)
+        return false;
+    const bool dark = SameText(styleName, kDarkStyleName);
+    if (!dark && !SameText(styleName, kLightStyleName))
+        return false;
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(dark ? DarkPalette() : QApplication::style()->standardPalette());
+    return true;
+}
+
+} // namespace
+
+void InstallStyleSwitcher()
+{
+    SetStyleSwitcher(SwitchStyle);
+}
+
+} // namespace sv

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "globals/MessageBoxes.h"
+
+namespace sv {
+
+// Message boxes over the active window, each bracketed by the modal counter.
+class TWidgetMessageBoxes : public IMessageBoxes
+{
+public:
+    void ShowMessage(TMsgDlgType type, const QString& caption, const QString& text) override;
+};
+
+// Installs TWidgetMessageBoxes as the program's message boxes.
+void InstallWidgetMessageBoxes();
+
+} // namespace sv

@@ -1,0 +1,121 @@
+#include "datamodule/DmStorage.h"
+
+#include "account/Account.h"
+#include "common/Exceptions.h"
+#include "globals/KeyNames.h"
+#include "globals/MessageBoxes.h"
+#include "texts/TranslatedTexts.h"
+#include "texts/Translations.h"
+
+#include "../options/OptionsFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace sv {
+namespace {
+
+class RecordingBoxes : public IMessageBoxes
+{
+public:
+    explicit RecordingBoxes(std::vector<QString>& shown) : m_shown(shown) {}
+    void ShowMessage(TMsgDlgType, const QString& caption, const QString& text) override
+    {
+        m_shown.push_back(caption + QLatin1Char('|') + text);
+    }
+
+private:
+    std::vector<QString>& m_shown;
+};
+
+class DataModule : public test::OptionsTest
+{
+protected:
+    DataModule()
+    {
+        SetAccountIdentityReader([] {
+            return std::optional(TAccountIdentity{1000, QStringLiteral("alice"), QStringLiteral("pc1.corp.example")});
+        });
+        m_previousBoxes = SetMessageBoxes(std::make_unique<RecordingBoxes>(m_shown));
+    }
+    ~DataModule() override
+    {
+        SetMessageBoxes(std::move(m_previousBoxes));
+        SetAccountIdentityReader({});
+        Translations().Reset();
+        UpdateStrings();
+        UpdateKeyNames();
+    }
+
+    TdmStorage::TStartUp StartUp(const QString& languageFile = QString()) const
+    {
+        TdmStorage::TStartUp startUp;
+        startUp.PixelsPerInch = 144;
+        startUp.LanguageFileName = languageFile.isEmpty() ? m_sandbox.Path(QStringLiteral("none.sib")) : languageFile;
+        startUp.ConnectNotifications = false;
+        return startUp;
+    }
+
+    std::vector<QString> m_shown;
+    std::unique_ptr<IMessageBoxes> m_previousBoxes;
+};
+
+TEST_F(DataModule, StartsInTheLanguageOfTheOptionsWithItsLanguageFile)
+{
+    WriteSettings("[Options]\nLanguage=2\n");
+    const QString languageFile =
+        m_sandbox.Write(QStringLiteral("program/SentrovaVault.sib"), "2\tstrsNever\tNie\n2\tstrSmkcCtrl\tStrg+\n");
+    TdmStorage module(StartUp(languageFile));
+    EXPECT_EQ(dmStorage(), &module);
+    EXPECT_EQ(Translations().ActiveLanguage(), langGerman);
+    EXPECT_EQ(TranslatedTexts.strsNever, QStringLiteral("Nie"));
+    EXPECT_EQ(ShortCutToText(0x4000 | 'A'), QStringLiteral("Strg+A"));
+    EXPECT_EQ(module.PasswordFont().family(), QStringLiteral("Consolas"));
+    EXPECT_EQ(module.SettingsFile().FileName(), DataPath(QStringLiteral("sentrova.cfg")));
+
+    // A later change of language reaches the module's texts.
+    Translations().SetActiveLanguage(langEnglish);
+    EXPECT_EQ(TranslatedTexts.strsNever, QStringLiteral("Never"));
+}
+
+TEST_F(DataModule, AnUnusableLanguageFallsBackToEnglishAndIsCorrected)
+{
+    WriteSettings("[Options]\nLanguage=9\n");
+    const QString badFile = m_sandbox.Write(QStringLiteral("program/bad.sib"), "not a language file");
+    TdmStorage module(StartUp(badFile));
+    EXPECT_EQ(ProgramOptions.Language, 1);
+    EXPECT_EQ(Translations().ActiveLanguage(), langEnglish);
+    EXPECT_EQ(TranslatedTexts.strsNever, QStringLiteral("Never"));
+}
+
+TEST_F(DataModule, SizesTheImageListsForTheScreen)
+{
+    TdmStorage module(StartUp());
+    module.InitImageLists();
+    EXPECT_EQ(module.Images().svgSmall.Size(), 27);
+    EXPECT_EQ(module.Images().SVGIconsLarge.Size(), 48);
+}
+
+TEST_F(DataModule, WarnsOfSettingsInTheDatabaseOnlyWithoutAutomaticSaving)
+{
+    TdmStorage module(StartUp());
+    ProgramOptions.AutoSave = true;
+    module.ShowFileSettingsWarning();
+    EXPECT_TRUE(m_shown.empty());
+    ProgramOptions.AutoSave = false;
+    module.ShowFileSettingsWarning();
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_TRUE(m_shown[0].startsWith(QStringLiteral("Information|These settings are stored in the database")));
+}
+
+TEST_F(DataModule, IsGoneAfterItsDestruction)
+{
+    {
+        TdmStorage module(StartUp());
+    }
+    EXPECT_EQ(dmStorage(), nullptr);
+}
+
+} // namespace
+} // namespace sv

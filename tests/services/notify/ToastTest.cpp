@@ -1,0 +1,141 @@
+#include "notify/Toast.h"
+
+#include "options/ProgramOptions.h"
+
+#include <QCoreApplication>
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace sv {
+namespace {
+
+class RecordingCenter : public INotificationCenter
+{
+public:
+    explicit RecordingCenter(std::vector<TToastNotification>& shown) : m_shown(shown) {}
+    void Present(const TToastNotification& notification) override { m_shown.push_back(notification); }
+
+private:
+    std::vector<TToastNotification>& m_shown;
+};
+
+class ThrowingCenter : public INotificationCenter
+{
+public:
+    void Present(const TToastNotification&) override { throw std::runtime_error("no server"); }
+};
+
+class ToastTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        SetNotificationCenter(nullptr);
+        ProgramOptions.NoSounds = TProgramOptions().NoSounds;
+    }
+    std::vector<TToastNotification> m_shown;
+};
+
+TEST_F(ToastTest, ShowsTheTrimmedTextUnderTheProgramsName)
+{
+    SetNotificationCenter(std::make_unique<RecordingCenter>(m_shown));
+    ProgramOptions.NoSounds = false;
+    ShowToastNotification(QStringLiteral("\t  Copied.\r\n"));
+    ProgramOptions.NoSounds = true;
+    ShowToastNotification(QStringLiteral("Second"));
+    ASSERT_EQ(m_shown.size(), 2u);
+    EXPECT_EQ(m_shown[0].AlertBody, QStringLiteral("Copied."));
+    EXPECT_EQ(m_shown[0].Title, QStringLiteral("Sentrova Vault 19"));
+    EXPECT_TRUE(m_shown[0].Name.startsWith(QStringLiteral("SentrovaVault18")));
+    bool number = false;
+    m_shown[0].Name.mid(15).toLongLong(&number);
+    EXPECT_TRUE(number);
+    EXPECT_TRUE(m_shown[0].SoundEnabled);
+    EXPECT_FALSE(m_shown[1].SoundEnabled);
+}
+
+TEST_F(ToastTest, WithoutACentreOrWithAFailingOneNothingHappens)
+{
+    EXPECT_NO_THROW(ShowToastNotification(QStringLiteral("x")));
+    SetNotificationCenter(std::make_unique<ThrowingCenter>());
+    EXPECT_NO_THROW(ShowToastNotification(QStringLiteral("x")));
+}
+
+// A stand-in for the desktop's notification server on a private bus.
+class FakeNotificationServer : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    struct TCall
+    {
+        QString App, Summary, Body;
+        QVariantMap Hints;
+    };
+    std::vector<TCall> Calls;
+
+public slots:
+    uint Notify(const QString& app, uint, const QString&, const QString& summary, const QString& body,
+                const QStringList&, const QVariantMap& hints, int)
+    {
+        Calls.push_back({app, summary, body, hints});
+        return uint(Calls.size());
+    }
+};
+
+TEST_F(ToastTest, TheDesktopCentreCallsTheNotificationServer)
+{
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    (void)app;
+
+    QProcess daemon;
+    daemon.start(QStringLiteral("dbus-daemon"),
+                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+    ASSERT_TRUE(daemon.waitForStarted());
+    ASSERT_TRUE(daemon.waitForReadyRead(10000));
+    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+
+    {
+        QDBusConnection server = QDBusConnection::connectToBus(address, QStringLiteral("fake-server"));
+        ASSERT_TRUE(server.isConnected());
+        FakeNotificationServer fake;
+        ASSERT_TRUE(server.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
+                                          QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(server.registerService(QStringLiteral("org.freedesktop.Notifications")));
+
+        SetNotificationCenter(CreateDesktopNotificationCenter(QStringLiteral("Sentrova Vault 19"), address));
+        ASSERT_NE(NotificationCenter(), nullptr);
+        ProgramOptions.NoSounds = true;
+        ShowToastNotification(QStringLiteral(" <b>Saved</b> & done "));
+
+        const QDeadlineTimer deadline(10000);
+        while (fake.Calls.empty() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ASSERT_EQ(fake.Calls.size(), 1u);
+        EXPECT_EQ(fake.Calls[0].App, QStringLiteral("Sentrova Vault 19"));
+        EXPECT_EQ(fake.Calls[0].Summary, QStringLiteral("Sentrova Vault 19"));
+        EXPECT_EQ(fake.Calls[0].Body, QStringLiteral("&lt;b&gt;Saved&lt;/b&gt; &amp; done"));
+        EXPECT_TRUE(fake.Calls[0].Hints.value(QStringLiteral("suppress-sound")).toBool());
+        SetNotificationCenter(nullptr);
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("fake-server"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("sv-notifications"));
+    daemon.terminate();
+    daemon.waitForFinished();
+}
+
+} // namespace
+} // namespace sv
+
+#include "ToastTest.moc"
