@@ -49,6 +49,8 @@ public:
     TDateTime CDate() const noexcept { return m_cdate; }
     // Also raises the change time of the owning folders that are older.
     void SetCDate(TDateTime value);
+    // The change time alone, as an entry's stored form holds it; the folders keep theirs.
+    void AssignCDate(TDateTime value) noexcept { m_cdate = value; }
     double EDate = kNoExpiry;
     TDateTime Created;
     TDateTime LastAccessed = 0;

@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <memory>
 
 namespace sv {
 
@@ -50,6 +51,9 @@ public:
 
     // Appends a TAN numbered GetLastNumber().
     TTANItem* Add();
+    // Appends a TAN without a number, for readers that set every property (Add's numbering looks
+    // at the whole list each time).
+    TTANItem* AddUnnumbered() { return m_items.Append(std::make_unique<TTANItem>()); }
     void Delete(qsizetype index);
     void Move(qsizetype from, qsizetype to) { m_items.Move(from, to); }
     void Clear() noexcept;

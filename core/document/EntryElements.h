@@ -1,0 +1,45 @@
+#pragma once
+
+#include "common/DateTimes.h"
+#include "common/Utf8Builder.h"
+
+#include <QLatin1StringView>
+
+#include <span>
+
+namespace sv {
+
+class TInfo2Item;
+class TXmlNode;
+
+struct TEntryWriteContext
+{
+    TUtf8Builder& Out;
+    // While the recycle bin is written, at every depth and for history versions.
+    bool InRecycleBin = false;
+};
+
+struct TEntryReadContext
+{
+    // One moment for the whole document.
+    TDateTime ReadTime = 0;
+};
+
+// One element of an entry (or history version) in the database document: how it is written, and
+// how it is read from the element found under that name (null when the entry has none, which
+// reads like an empty text).
+struct TEntryElement
+{
+    QLatin1StringView Name;
+    void (*Write)(const TEntryElement& element, const TInfo2Item& item, TEntryWriteContext& context);
+    void (*Read)(TInfo2Item& item, const TXmlNode* node, const TEntryReadContext& context);
+};
+
+// In the order they are written.
+std::span<const TEntryElement> EntryElements();
+
+// The rules that follow once every element is read: the default sequence of entries with a
+// password or a link, and the type's fixed fields.
+void CompleteEntry(TInfo2Item& item);
+
+} // namespace sv

@@ -1,0 +1,274 @@
+#include "common/Exceptions.h"
+#include "common/Integers.h"
+#include "common/Text.h"
+#include "document/DocumentText.h"
+#include "document/EntryElements.h"
+#include "document/InnerDocument.h"
+#include "model/PassFile.h"
+#include "xml/XmlNode.h"
+
+#include <vector>
+
+namespace sv {
+namespace {
+
+// Deeper folders than any person makes; the model's own walks recurse, so a hostile document
+// must not hand them a deeper tree.
+constexpr int kMaxFolderDepth = 1000;
+
+QString AttributeOr(const TXmlNode& node, QStringView name, const QString& fallback)
+{
+    return node.HasAttribute(name) ? node.GetAttribute(name) : fallback;
+}
+
+qint32 IntAttribute(const TXmlNode& node, QStringView name, qint32 fallback)
+{
+    return StrToIntDef(node.GetAttribute(name), fallback);
+}
+
+bool BoolAttribute(const TXmlNode& node, QStringView name, bool fallback)
+{
+    return StrToBoolDef(node.GetAttribute(name), fallback);
+}
+
+class TInnerDocumentReader
+{
+public:
+    TInnerDocumentReader(TPassFile& database, const TXmlNode& root) : m_database(database), m_root(root)
+    {
+        m_context.ReadTime = Now();
+        // An unenciphered document stands inside the outer document's data element.
+        m_enciphered = !SameText(root.Name, u"data");
+        const auto elements = EntryElements();
+        m_entryNodes.resize(elements.size());
+    }
+
+    void Read()
+    {
+        TPassFile& db = m_database;
+        db.Passwords().Clear();
+        if (const TXmlNode* passwords = Child(u"passwords"))
+            ReadItems(*passwords, db.Passwords(), 0);
+        db.TrashCan().Clear();
+        if (const TXmlNode* bin = Child(u"recyclebin"))
+            ReadItems(*bin, db.TrashCan(), 0);
+        db.InfoTemplates().Clear();
+        if (const TXmlNode* templates = Child(u"infotemplates"))
+            ReadItems(*templates, db.InfoTemplates(), 0);
+
+        ReadList(u"favorites", [&](QStringView text) { db.Favorites = SplitLines(text); });
+        ReadList(u"sitestoignore", [&](QStringView text) { db.SitesToIgnore.SetText(text); });
+        ReadList(u"categories", [&](QStringView text) { db.Categories.SetText(text); });
+        ReadList(u"admins", [&](QStringView text) { db.DBAdmins = SplitLines(text); });
+        ReadList(u"supervisors", [&](QStringView text) { db.DBSupervisors = SplitLines(text); });
+        ReadList(u"accessallow", [&](QStringView text) { db.AccessAllow = SplitLines(text); });
+        ReadList(u"accessdeny", [&](QStringView text) { db.AccessDeny = SplitLines(text); });
+
+        ReadPasswordHistory();
+        ReadGlobalFields();
+        ReadAccessPolicy();
+        ReadPermissions();
+
+        db.OwnerID = m_root.GetChildValue(u"ownerid");
+        db.UserID = m_root.GetChildValue(u"userid");
+        db.LogAcess = StrToIntDef(m_root.GetChildValue(u"logaccess"), db.LogAcess ? 1 : 0) != 0;
+        db.ReasonDelete = StrToIntDef(m_root.GetChildValue(u"reasondelete"), db.ReasonDelete ? 1 : 0) != 0;
+
+        ReadPasswordPolicy();
+        ReadSharing();
+
+        db.GenTemplates().LoadFromXml(Child(u"gentemplates"));
+        if (const TXmlNode* classes = Child(u"infoclasses"))
+            db.InfoClasses = static_cast<quint32>(StrToIntDef(classes->Value, static_cast<qint32>(kAllInfoClasses)));
+        db.IconItems().LoadFromXml(Child(u"iconitems"));
+    }
+
+private:
+    const TXmlNode* Child(QStringView name) const { return m_root.GetChildNode(name); }
+
+    template <class F>
+    void ReadList(QStringView name, F assign)
+    {
+        if (const TXmlNode* node = Child(name))
+            assign(node->Value);
+    }
+
+    // Every child of node becomes an item, whatever its element name: a folder when it has a
+    // name attribute, an entry otherwise.
+    void ReadItems(const TXmlNode& node, TInfo2Items& items, int depth)
+    {
+        if (depth > kMaxFolderDepth)
+            throw EInvalidFileFormat();
+        for (const auto& child : node.ChildNodes()) {
+            TInfo2Item* item = items.Add();
+            if (child->HasAttribute(u"name")) {
+                ReadFolder(*child, *item);
+                if (child->HasChildNodes())
+                    ReadItems(*child, item->SubItems(), depth + 1);
+                continue;
+            }
+            ReadEntry(*child, *item);
+            if (const TXmlNode* versions = child->GetChildNode(u"hitems"))
+                for (const auto& version : versions->ChildNodes())
+                    ReadEntry(*version, *item->HistoryItems().Add());
+        }
+    }
+
+    void ReadFolder(const TXmlNode& node, TInfo2Item& folder)
+    {
+        folder.IsGroup = true;
+        folder.ID = node.GetAttribute(u"name");
+        folder.FingerPrint = node.GetAttribute(u"fingerprint");
+        folder.ImageIndex = IntAttribute(node, u"imageindex", -1);
+        folder.ImageCustom = BoolAttribute(node, u"imagecustom", false);
+        folder.ImageName = node.GetAttribute(u"imagename");
+        folder.SetCDate(ReadDateTime(node.GetAttribute(u"lastmod"), 0));
+        folder.Category = node.GetAttribute(u"category");
+        folder.Comment = node.GetAttribute(u"comments");
+        folder.Hash = node.GetAttribute(u"hash");
+        folder.Tags = node.GetAttribute(u"tags");
+        folder.EDate = ReadDateTime(node.GetAttribute(u"expirydate"), kNoExpiry);
+        folder.Importance = IntAttribute(node, u"importance", 1);
+        folder.SourceID = node.GetAttribute(u"sourceid");
+        folder.DeletedBy = node.GetAttribute(u"deletedby");
+    }
+
+    // Each element is looked up by its name, ignoring ASCII case; the first of a name counts.
+    void ReadEntry(const TXmlNode& node, TInfo2Item& item)
+    {
+        const auto elements = EntryElements();
+        static const std::vector<QString> names = [&elements] {
+            std::vector<QString> list;
+            for (const TEntryElement& element : elements)
+                list.emplace_back(element.Name);
+            return list;
+        }();
+        std::fill(m_entryNodes.begin(), m_entryNodes.end(), nullptr);
+        for (const auto& child : node.ChildNodes()) {
+            const QString& name = child->Name;
+            for (std::size_t i = 0; i < names.size(); ++i)
+                if (!m_entryNodes[i] && names[i].size() == name.size() && SameText(names[i], name)) {
+                    m_entryNodes[i] = child.get();
+                    break;
+                }
+        }
+        for (std::size_t i = 0; i < elements.size(); ++i)
+            elements[i].Read(item, m_entryNodes[i], m_context);
+        CompleteEntry(item);
+    }
+
+    void ReadPasswordHistory()
+    {
+        const TXmlNode* node = Child(u"mphistoryitems");
+        TMPHistoryItems& history = m_database.MPHistoryItems();
+        history.Clear();
+        if (!node)
+            return;
+        for (const auto& child : node->ChildNodes()) {
+            TMPHistoryItem* item = history.Append(std::make_unique<TMPHistoryItem>());
+            item->Hash = child->GetAttribute(u"hash");
+            item->Created = ReadDateTime(child->GetAttribute(u"created"), 0);
+        }
+    }
+
+    void ReadGlobalFields()
+    {
+        const TXmlNode* node = Child(u"globalfields");
+        TPswFields& fields = m_database.GlobalFields();
+        fields.Clear();
+        if (!node)
+            return;
+        for (const auto& child : node->ChildNodes()) {
+            TPswField* field = fields.Add();
+            field->Name = child->GetAttribute(u"name");
+            field->Visible = BoolAttribute(*child, u"visible", true);
+            if (m_enciphered)
+                field->Value = child->GetAttribute(u"value");
+            else
+                field->SetValue(child->GetAttribute(u"value"));
+        }
+    }
+
+    void ReadAccessPolicy()
+    {
+        const TXmlNode* node = Child(u"accesspolicy");
+        if (!node)
+            return;
+        TPassFile& db = m_database;
+        db.AccessPolicy = BoolAttribute(*node, u"active", db.AccessPolicy);
+        db.AccessRights = static_cast<quint32>(IntAttribute(*node, u"rights", static_cast<qint32>(db.AccessRights)));
+        db.AccessLimitHours = IntAttribute(*node, u"limithours", 0);
+        db.AccessTimeServer = node->GetAttribute(u"timeserver");
+        db.AccessLimitTime = ReadDateTime(node->GetAttribute(u"limittime"), 0);
+    }
+
+    void ReadPermissions()
+    {
+        const TXmlNode* node = Child(u"accesspermissions");
+        TPWDAccessUsers& permissions = m_database.AccessPermissions();
+        permissions.Clear();
+        if (!node)
+            return;
+        for (const auto& child : node->ChildNodes()) {
+            TPWDAccessRights* permission = permissions.Add();
+            permission->ID = child->GetAttribute(u"id");
+            permission->UserID = child->GetAttribute(u"userid");
+            permission->Attr = static_cast<quint32>(IntAttribute(*child, u"attr", 0));
+            permission->AttrDeny = static_cast<quint32>(IntAttribute(*child, u"attrdeny", 0));
+            permission->Issuer = child->GetAttribute(u"issuer");
+            permission->ValidFrom = ReadDateTime(child->GetChildValue(u"validfrom"), 0);
+            permission->ExpiryDate = ReadDateTime(child->GetChildValue(u"expirydate"), 0);
+            permission->ItemAllowRights = SplitLines(child->GetChildValue(u"iar"));
+            permission->ItemDenyRights = SplitLines(child->GetChildValue(u"idr"));
+            permission->SealStatus = static_cast<quint8>(IntAttribute(*child, u"sealstatus", 0));
+            permission->Approvers = SplitLines(child->GetChildValue(u"approvers"));
+        }
+    }
+
+    void ReadPasswordPolicy()
+    {
+        const TXmlNode* node = Child(u"policyforce");
+        if (!node)
+            return;
+        TPassFile& db = m_database;
+        db.PolicyForce = BoolAttribute(*node, u"active", db.PolicyForce);
+        db.DictionaryCheck = BoolAttribute(*node, u"dictionary", db.DictionaryCheck);
+        db.PolicyMinLength = IntAttribute(*node, u"minlength", db.PolicyMinLength);
+        db.PolicyIncludeAtLeast = BoolAttribute(*node, u"includeatleast", db.PolicyIncludeAtLeast);
+        db.PolicyMinGroups = IntAttribute(*node, u"mingroups", db.PolicyMinGroups);
+        db.PolicySelectedGroups = IntAttribute(*node, u"selectedgroups", db.PolicySelectedGroups);
+        db.MustUseSecondPass = BoolAttribute(*node, u"mustusesecondpass", db.MustUseSecondPass);
+        db.PolicyExcludeBad = BoolAttribute(*node, u"excludebad", db.PolicyExcludeBad);
+        db.PolicyExcludeBadChars = AttributeOr(*node, u"badchars", db.PolicyExcludeBadChars);
+    }
+
+    void ReadSharing()
+    {
+        const TXmlNode* node = Child(u"sharedsecrets");
+        if (!node)
+            return;
+        TPassFile& db = m_database;
+        db.Channels = static_cast<quint8>(IntAttribute(*node, u"channels", db.Channels));
+        db.ApprovalRequired = static_cast<quint8>(IntAttribute(*node, u"approvalrequired", db.ApprovalRequired));
+        db.MaxOpen = IntAttribute(*node, u"maxopen", db.MaxOpen);
+        db.LifeTime = IntAttribute(*node, u"lifetime", db.LifeTime);
+        db.QuorumN = IntAttribute(*node, u"quorumn", db.QuorumN);
+        db.Require2FA = static_cast<quint8>(IntAttribute(*node, u"requiretfa", db.Require2FA));
+    }
+
+    TPassFile& m_database;
+    const TXmlNode& m_root;
+    TEntryReadContext m_context;
+    bool m_enciphered = true;
+    // The element found for each entry rule, reused from entry to entry.
+    std::vector<const TXmlNode*> m_entryNodes;
+};
+
+} // namespace
+
+void ReadInnerDocument(TPassFile& database, const TXmlNode& root)
+{
+    TInnerDocumentReader(database, root).Read();
+}
+
+} // namespace sv

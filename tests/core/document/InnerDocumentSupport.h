@@ -1,0 +1,43 @@
+#pragma once
+
+#include "document/InnerDocument.h"
+#include "model/PassFile.h"
+#include "xml/XmlParser.h"
+
+#include <QString>
+
+#include <ostream>
+
+// Failures show the document's text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace sv::test {
+
+// The inner document of a database as text, without the root it stands in.
+inline QString WrittenInner(const TPassFile& database)
+{
+    TUtf8Builder out;
+    WriteInnerDocument(database, out);
+    const SecureBytes& bytes = out.Bytes();
+    return QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+// Reads inner elements as they stand in an enciphered document ("encrypted") or, with
+// rootName "data", in one exchanged unenciphered.
+inline void ReadInner(TPassFile& database, const QString& inner, const char* rootName = "encrypted")
+{
+    const QString root = QString::fromLatin1(rootName);
+    TXmlParser parser;
+    parser.LoadText(u'<' + root + u'>' + inner + QLatin1StringView("</") + root + u'>');
+    ReadInnerDocument(database, *parser.Root());
+}
+
+inline void RoundTrip(const TPassFile& source, TPassFile& target)
+{
+    ReadInner(target, WrittenInner(source));
+}
+
+} // namespace sv::test
