@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace sv {
+
+class TInfo2Item;
+
+// Replaces "<USER>", "<PASS>" and "<field name>" (letter case ignored) with the entry's plain
+// values. One pass: a value put in is never expanded again, so a user name holding "<PASS>"
+// cannot pull in the password. Where placeholders could match at the same spot, "<USER>" comes
+// first, then "<PASS>", then the fields in their order.
+QString ExpandPlaceholders(const QString& text, const TInfo2Item& entry);
+
+// The same, starting from the entry's own address when text is empty.
+QString ExpandURLPlaceholders(const TInfo2Item& entry, const QString& text);
+
+} // namespace sv
