@@ -4,7 +4,10 @@
 #include "common/MemoryStream.h"
 #include "crypto/AesStreams.h"
 #include "support/Bytes.h"
+#include "support/TempDir.h"
 #include "xml/XmlParser.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +218,47 @@ TEST(DatabaseDocument, AnEncipheredDocumentWithoutEntriesIsAWrongPassword)
                                 test::StreamByteArray(sealed).toBase64() + "</data></passwordfile>";
     TPassFile read;
     EXPECT_THROW(Load(read, document), EInvalidPassword);
+}
+
+// What the program does on opening a database with an access policy, then saving it: nothing the
+// user may not see may be lost for the others.
+TEST(DatabaseDocument, WithheldItemsSurviveTheSweepASaveAndAReopen)
+{
+    test::TempDir dir;
+    TPassFile database;
+    database.EncType = etAES_GCM;
+    TInfo2Item* shared = database.Passwords().AddNewItem(icPassword);
+    shared->IsGroup = true;
+    shared->ID = "Shared";
+    TInfo2Item* visible = shared->SubItems().AddNewItem(icPassword);
+    visible->ID = "Visible";
+    TInfo2Item* hidden = shared->SubItems().AddNewItem(icDocument);
+    hidden->ID = "Hidden";
+    hidden->SetPass("their secret");
+    TInfo2Item* secret = database.Passwords().AddNewItem(icPassword);
+    secret->ID = "Secret";
+    database.AccessPolicy = true;
+    TPWDAccessRights* mine = database.AccessPermissions().Add();
+    mine->Attr = rights::Use | rights::Read;
+    mine->ItemDenyRights = {shared->FingerPrint + "=8192", secret->FingerPrint + "=8192"};
+    mine->ItemAllowRights = {visible->FingerPrint + "=8193"};
+    const QString hiddenDocument = hidden->GetDocumentNameInDB();
+    dir.Write(hiddenDocument, "their document");
+
+    ASSERT_TRUE(database.ApplyAccessRights());
+    database.ValidateDatabaseOnDisk(dir.Path());
+    EXPECT_TRUE(QFile::exists(dir.File(hiddenDocument)));
+    const QByteArray document = Saved(database);
+
+    TPassFile reopened;
+    Load(reopened, document);
+    QStringList titles;
+    for (const TInfo2Item& item : reopened.Passwords())
+        titles << item.ID;
+    EXPECT_EQ(titles, QStringList({"Shared", "Secret"}));
+    ASSERT_EQ(reopened.Passwords()[0]->SubItems().Count(), 2);
+    EXPECT_EQ(reopened.Passwords()[0]->SubItems()[1]->ID, "Hidden");
+    EXPECT_EQ(reopened.Passwords()[0]->SubItems()[1]->GetPass(), "their secret");
 }
 
 } // namespace
