@@ -3,7 +3,9 @@
 #include "common/Exceptions.h"
 #include "crypto/StringCipher.h"
 #include "exchange/ImportDatabase.h"
+#include "exchange/PassFileImport.h"
 #include "model/Info2Items.h"
+#include "model/PassFile.h"
 #include "support/TempDir.h"
 
 #include <QRegularExpression>
@@ -347,6 +349,19 @@ TEST_F(ImportReader, ReasonableNestingIsRead)
         ++depth;
     }
     EXPECT_EQ(depth, 100);
+}
+
+TEST_F(ImportReader, FillsARealDatabase)
+{
+    TPassFile database;
+    TPassFileImport target(database);
+    ASSERT_TRUE(Load(kExchange, &target));
+    EXPECT_EQ(database.Comments, "from elsewhere");
+    EXPECT_EQ(database.FingerPrint, "DB-FINGER");
+    EXPECT_EQ(database.Favorites, QStringList({"ENTRY-FINGER", "OTHER"}));
+    EXPECT_EQ(database.Categories.Count(), 2);
+    EXPECT_EQ(database.TrashCan().Count(), 1);
+    EXPECT_EQ(database.InfoTemplates().Count(), 1);
 }
 
 } // namespace
