@@ -194,8 +194,9 @@ TEST_P(FixedLayouts, HaveTheirCountAndHiddenFields)
         fields.Add();
     ApplyFieldLayout(fields, GetParam().InfoClass);
     EXPECT_EQ(fields.Count(), GetParam().Count);
-    if (GetParam().HiddenIndex >= 0)
+    if (GetParam().HiddenIndex >= 0) {
         EXPECT_FALSE(fields[GetParam().HiddenIndex]->Visible);
+    }
     for (const TPswField& field : fields)
         EXPECT_TRUE(field.Name.startsWith("IDS_")) << field.Name.toStdString();
 }
