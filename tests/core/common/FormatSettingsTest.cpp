@@ -86,8 +86,9 @@ TEST_P(ReadFloats, AcceptOnlyTheStoredShape)
 {
     double value = -99;
     EXPECT_EQ(TryStrToFloat(QString::fromLatin1(GetParam().Text), value), GetParam().Valid);
-    if (GetParam().Valid)
+    if (GetParam().Valid) {
         EXPECT_DOUBLE_EQ(value, GetParam().Value);
+    }
     EXPECT_DOUBLE_EQ(StrToFloatDef(QString::fromLatin1(GetParam().Text), -99),
                      GetParam().Valid ? GetParam().Value : -99);
 }
