@@ -11,6 +11,9 @@
 
 #include <zip.h>
 
+#include <cstdlib>
+#include <cstring>
+
 namespace sv {
 namespace {
 
@@ -33,6 +36,19 @@ QByteArray ReadWholeFile(const QString& fileName)
     if (file.error() != QFileDevice::NoError)
         throw EReadError();
     return bytes;
+}
+
+// libzip takes the buffers it is given and frees them itself (it also frees a borrowed buffer
+// once it has written a new archive over it), so each gets a copy of its own.
+void* OwnedCopy(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return nullptr;
+    void* copy = std::malloc(static_cast<std::size_t>(bytes.size()));
+    if (!copy)
+        throw std::bad_alloc();
+    std::memcpy(copy, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return copy;
 }
 
 QString ArchiveError(zip* archive)
@@ -59,30 +75,30 @@ qint64 TZipMemberReader::readData(char* data, qint64 maxSize)
     return got < 0 ? -1 : got;
 }
 
-TZipArchive::TZipArchive(QString fileName, QByteArray original, bool create)
-    : m_fileName(std::move(fileName)), m_original(std::move(original))
+TZipArchive::TZipArchive(QString fileName, const QByteArray& original, bool create) : m_fileName(std::move(fileName))
 {
     zip_error_t error;
     zip_error_init(&error);
-    m_source = zip_source_buffer_create(m_original.isEmpty() ? nullptr : m_original.constData(),
-                                        static_cast<zip_uint64_t>(m_original.size()), 0, &error);
+    void* copy = OwnedCopy(original);
+    m_source = zip_source_buffer_create(copy, static_cast<zip_uint64_t>(original.size()), 1, &error);
     if (!m_source) {
+        std::free(copy);
         zip_error_fini(&error);
         throw std::bad_alloc();
     }
-    // Kept past the close, which writes the new archive into it.
-    zip_source_keep(m_source);
     m_archive = zip_open_from_source(m_source, create ? ZIP_CREATE | ZIP_TRUNCATE : ZIP_CHECKCONS, &error);
     zip_error_fini(&error);
     if (!m_archive) {
         zip_source_free(m_source);
+        m_source = nullptr;
         throw EInvalidFileFormat();
     }
+    // Kept past the close, which writes the new archive into it.
+    zip_source_keep(m_source);
 }
 
 TZipArchive::TZipArchive(TZipArchive&& other) noexcept
-    : m_fileName(std::move(other.m_fileName)), m_original(std::move(other.m_original)),
-      m_added(std::move(other.m_added)), m_source(std::exchange(other.m_source, nullptr)),
+    : m_fileName(std::move(other.m_fileName)), m_source(std::exchange(other.m_source, nullptr)),
       m_archive(std::exchange(other.m_archive, nullptr))
 {
 }
@@ -193,12 +209,14 @@ void TZipArchive::Delete(const QString& name)
         throw EWriteError();
 }
 
-void TZipArchive::Add(const QString& name, QByteArray bytes, bool deflate)
+void TZipArchive::Add(const QString& name, const QByteArray& bytes, bool deflate)
 {
-    const QByteArray& kept = m_added.emplace_back(std::move(bytes));
-    zip_source* source = zip_source_buffer(m_archive, kept.isEmpty() ? nullptr : kept.constData(), kept.size(), 0);
-    if (!source)
+    void* copy = OwnedCopy(bytes);
+    zip_source* source = zip_source_buffer(m_archive, copy, static_cast<zip_uint64_t>(bytes.size()), 1);
+    if (!source) {
+        std::free(copy);
         throw EWriteError();
+    }
     const zip_int64_t index =
         zip_file_add(m_archive, StringToAnsi(name).constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_RAW);
     if (index < 0) {
@@ -210,14 +228,14 @@ void TZipArchive::Add(const QString& name, QByteArray bytes, bool deflate)
         throw EWriteError();
 }
 
-void TZipArchive::AddStored(const QString& name, QByteArray bytes)
+void TZipArchive::AddStored(const QString& name, const QByteArray& bytes)
 {
-    Add(name, std::move(bytes), false);
+    Add(name, bytes, false);
 }
 
-void TZipArchive::AddDeflated(const QString& name, QByteArray bytes)
+void TZipArchive::AddDeflated(const QString& name, const QByteArray& bytes)
 {
-    Add(name, std::move(bytes), true);
+    Add(name, bytes, true);
 }
 
 QByteArray TZipArchive::Finish()

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <list>
 #include <memory>
 
 struct zip;
@@ -65,21 +64,19 @@ public:
 
     void Delete(const QString& name);
     // Replaces a member of the same name.
-    void AddStored(const QString& name, QByteArray bytes);
-    void AddDeflated(const QString& name, QByteArray bytes);
+    void AddStored(const QString& name, const QByteArray& bytes);
+    void AddDeflated(const QString& name, const QByteArray& bytes);
     // Writes the archive to its file; nothing reaches the disk without it.
     void Commit();
     // The archive's bytes as Commit would write them; the archive is closed afterwards.
     QByteArray Finish();
 
 private:
-    TZipArchive(QString fileName, QByteArray original, bool create);
+    TZipArchive(QString fileName, const QByteArray& original, bool create);
     qint64 Locate(const QString& name) const;
-    void Add(const QString& name, QByteArray bytes, bool deflate);
+    void Add(const QString& name, const QByteArray& bytes, bool deflate);
 
     QString m_fileName;
-    QByteArray m_original;
-    std::list<QByteArray> m_added; // libzip reads them only when the archive is closed
     zip_source* m_source = nullptr;
     zip* m_archive = nullptr;
 };
