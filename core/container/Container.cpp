@@ -59,6 +59,13 @@ void RemoveDocumentNames(const TInfo2Items& top, TSortedStrings& names)
     }
 }
 
+std::unique_ptr<TPassFile> LoadDatabaseMember(const TZipArchive& archive, const TKey256& key)
+{
+    TMemoryStream database;
+    archive.ReadMember(kDatabaseMember, database);
+    return LoadPassFileFromStream(database, key);
+}
+
 } // namespace
 
 std::unique_ptr<TPassFile> LoadPassFileFromContainer(const QString& fileName, const TKey256& key)
@@ -67,15 +74,12 @@ std::unique_ptr<TPassFile> LoadPassFileFromContainer(const QString& fileName, co
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(fileName, file.errorString());
     const TFileLock lock(file, TFileLock::Shared);
-    return LoadPassFileFromContainerStream(file, key);
+    return LoadDatabaseMember(TZipArchive::OpenForReading(fileName), key);
 }
 
 std::unique_ptr<TPassFile> LoadPassFileFromContainerStream(QIODevice& stream, const TKey256& key)
 {
-    const TZipArchive archive = TZipArchive::OpenForReading(stream);
-    TMemoryStream database;
-    archive.ReadMember(kDatabaseMember, database);
-    return LoadPassFileFromStream(database, key);
+    return LoadDatabaseMember(TZipArchive::OpenForReading(stream), key);
 }
 
 void SavePassFileToContainer(const QString& fileName, const TKey256& key, TPassFile& database)

@@ -111,9 +111,25 @@ TZipArchive::~TZipArchive()
         zip_source_free(m_source);
 }
 
+TZipArchive::TZipArchive(const QString& fileName) : m_fileName(fileName)
+{
+    int code = 0;
+    m_archive = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (m_archive)
+        return;
+    if (code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS)
+        throw EInvalidFileFormat();
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString reason = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    throw EFOpenError(fileName, reason);
+}
+
+// Read straight from the file: only the members asked for are read.
 TZipArchive TZipArchive::OpenForReading(const QString& fileName)
 {
-    return TZipArchive(fileName, ReadWholeFile(fileName), false);
+    return TZipArchive(fileName);
 }
 
 TZipArchive TZipArchive::OpenForReading(QIODevice& stream)
@@ -240,6 +256,8 @@ void TZipArchive::AddDeflated(const QString& name, const QByteArray& bytes)
 
 QByteArray TZipArchive::Finish()
 {
+    if (!m_source) // opened for reading only
+        throw EWriteError();
     if (zip_close(m_archive) != 0)
         throw EWriteError();
     m_archive = nullptr;

@@ -73,6 +73,7 @@ public:
 
 private:
     TZipArchive(QString fileName, const QByteArray& original, bool create);
+    explicit TZipArchive(const QString& fileName);
     qint64 Locate(const QString& name) const;
     void Add(const QString& name, const QByteArray& bytes, bool deflate);
 

@@ -217,6 +217,9 @@ TEST_F(ContainerFile, SavingTheDatabaseAgainKeepsOneDatabaseMemberAndTheDocument
     EXPECT_EQ(MemberNames(path).count("_database.vltd"), 1);
     EXPECT_EQ(Deciphered(record, *document), "kept body");
     EXPECT_EQ(LoadPassFileFromContainer(path, record.Key)->Hint, "changed");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(LoadPassFileFromContainerStream(file, record.Key)->Hint, "changed");
 }
 
 TEST_F(ContainerFile, DeletingADocumentRemovesOnlyItsMember)
