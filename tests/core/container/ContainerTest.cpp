@@ -5,6 +5,7 @@
 #include "container/ZipArchive.h"
 #include "files/FileTypes.h"
 #include "files/PassFileIO.h"
+#include "model/AccessRights.h"
 #include "model/Info2Item.h"
 #include "support/Bytes.h"
 #include "support/TempDir.h"
@@ -306,6 +307,32 @@ TEST_F(ContainerFile, TheOfflineJournalIsDeflated)
     SaveOfflineJournalToContainer(path, QByteArray(4000, 'j'));
     for (const auto& member : Members(path))
         EXPECT_EQ(member.Method, member.Name == ".offline" ? ZIP_CM_DEFLATE : ZIP_CM_STORE);
+}
+
+TEST(ContainerPolicy, TheSweepKeepsTheDocumentsOfWithheldEntries)
+{
+    test::TempDir dir;
+    const QString path = dir.File("db.vlte");
+    TPassFile database;
+    database.FingerPrint = kFingerprint;
+    TInfo2Item* open = database.Passwords().AddNewItem(icDocument);
+    TInfo2Item* secret = database.Passwords().AddNewItem(icDocument);
+    const QString secretFingerprint = secret->FingerPrint;
+    const QString secretName = secret->GetDocumentNameInDB();
+    database.AccessPolicy = true;
+    TPWDAccessRights* mine = database.AccessPermissions().Add();
+    mine->Attr = rights::Use | rights::Read;
+    mine->ItemDenyRights = {secretFingerprint + "=8192"};
+    const TCurFile record = RecordFor(path, KeyOf(1));
+    SavePassFileToContainer(path, record.Key, database);
+    SaveDocument(record, *open, "open");
+    SaveDocument(record, *secret, "secret");
+
+    ASSERT_TRUE(database.ApplyAccessRights());
+    ASSERT_EQ(database.FindItem(secretFingerprint), nullptr);
+    database.ValidateDatabase(path);
+    EXPECT_TRUE(MemberNames(path).contains(secretName));
+    EXPECT_TRUE(MemberNames(path).contains(open->GetDocumentNameInDB()));
 }
 
 class Reencrypt : public ContainerFile, public ::testing::WithParamInterface<TEncryptionType>
