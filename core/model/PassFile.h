@@ -183,6 +183,8 @@ public:
     void UpdateTemplates();
     // Deletes the files of a document folder that belong to no document entry.
     void ValidateDatabaseOnDisk(const QString& folderName) const;
+    // Deletes the members of a container file that belong to no document entry.
+    void ValidateDatabase(const QString& fileName) const;
 
     void AddToIndex(TInfo2Item* item);
     void DeleteFromIndex(const TInfo2Item* item);

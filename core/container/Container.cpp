@@ -1,0 +1,212 @@
+#include "container/Container.h"
+
+#include "common/Exceptions.h"
+#include "common/MemoryStream.h"
+#include "common/SortedStrings.h"
+#include "container/ZipArchive.h"
+#include "crypto/Compression.h"
+#include "files/FileLock.h"
+#include "files/FileTypes.h"
+#include "files/PassFileIO.h"
+#include "model/Info2Item.h"
+
+#include <QFileInfo>
+
+#include <vector>
+
+namespace sv {
+namespace {
+
+QByteArray ToByteArray(const TMemoryStream& stream)
+{
+    return QByteArray(reinterpret_cast<const char*>(stream.Bytes().data()),
+                      static_cast<qsizetype>(stream.Bytes().size()));
+}
+
+bool IsContainer(const QString& fileName)
+{
+    return QFileInfo::exists(fileName) && DetectFileType(fileName) == ftVLTE;
+}
+
+// Document names must look like one: 32 lower-case hex digits. Anything else in an archive is
+// left alone, whatever put it there.
+bool IsDocumentName(const QString& name)
+{
+    if (name.size() != 32)
+        return false;
+    return std::all_of(name.begin(), name.end(),
+                       [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
+}
+
+void RemoveName(TSortedStrings& names, const QString& name)
+{
+    const qsizetype index = names.IndexOf(name);
+    if (index >= 0)
+        names.Delete(index);
+}
+
+void RemoveDocumentNames(const TInfo2Items& top, TSortedStrings& names)
+{
+    std::vector<const TInfo2Items*> pending{&top};
+    while (!pending.empty()) {
+        const TInfo2Items* items = pending.back();
+        pending.pop_back();
+        for (const TInfo2Item& item : *items) {
+            if (item.InfoClass() == icDocument)
+                RemoveName(names, item.GetDocumentNameInDB());
+            pending.push_back(&item.SubItems());
+        }
+    }
+}
+
+std::unique_ptr<TPassFile> LoadDatabaseMember(const TZipArchive& archive, const TKey256& key)
+{
+    TMemoryStream database;
+    archive.ReadMember(kDatabaseMember, database);
+    return LoadPassFileFromStream(database, key);
+}
+
+} // namespace
+
+std::unique_ptr<TPassFile> LoadPassFileFromContainer(const QString& fileName, const TKey256& key)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(fileName, file.errorString());
+    const TFileLock lock(file, TFileLock::Shared);
+    return LoadDatabaseMember(TZipArchive::OpenForReading(fileName), key);
+}
+
+std::unique_ptr<TPassFile> LoadPassFileFromContainerStream(QIODevice& stream, const TKey256& key)
+{
+    return LoadDatabaseMember(TZipArchive::OpenForReading(stream), key);
+}
+
+void SavePassFileToContainer(const QString& fileName, const TKey256& key, TPassFile& database)
+{
+    const TTargetLock lock(fileName);
+    TZipArchive archive = TZipArchive::OpenForWriting(fileName);
+    TMemoryStream document;
+    SavePassFileToStream(document, database, key);
+    archive.AddStored(kDatabaseMember, ToByteArray(document));
+    archive.Commit();
+}
+
+bool TCurFile::IsDocumentInDB(const TInfo2Item& item) const
+{
+    return TZipArchive::OpenForReading(LocalFileName).HasMember(item.GetDocumentNameInDB());
+}
+
+void TCurFile::LoadDocumentFromDB(const TInfo2Item& item, QIODevice& stream) const
+{
+    const TZipArchive archive = TZipArchive::OpenForReading(LocalFileName);
+    TMemoryStream sealed;
+    archive.ReadMember(item.GetDocumentNameInDB(), sealed);
+    DecryptDecompressStream(sealed, stream, Key, EncType);
+}
+
+void TCurFile::SaveDocumentToDB(const TInfo2Item& item, QIODevice& stream) const
+{
+    // A new archive in place of a plain database would destroy the database.
+    if (QFileInfo::exists(LocalFileName) && DetectFileType(LocalFileName) == ftVLTD)
+        throw EInvalidFileFormat();
+    const TTargetLock lock(LocalFileName);
+    TZipArchive archive = TZipArchive::OpenForWriting(LocalFileName);
+    TMemoryStream sealed;
+    CompressEncryptStream(stream, sealed, Key, EncType);
+    archive.AddStored(item.GetDocumentNameInDB(), ToByteArray(sealed));
+    archive.Commit();
+}
+
+void TCurFile::DeleteDocumentFromDB(const TInfo2Item& item) const
+{
+    if (!IsContainer(LocalFileName))
+        return;
+    const TTargetLock lock(LocalFileName);
+    TZipArchive archive = TZipArchive::OpenForWriting(LocalFileName);
+    const QString name = item.GetDocumentNameInDB();
+    if (!archive.HasMember(name))
+        return;
+    archive.Delete(name);
+    archive.Commit();
+}
+
+bool ReencryptContainerDocuments(const TCurFile& oldFile, const TCurFile& newFile, QString& errorText)
+{
+    if (oldFile.FileType != ftVLTE)
+        return true;
+    std::unique_ptr<TZipArchive> target;
+    try {
+        const TZipArchive source = TZipArchive::OpenForReading(oldFile.LocalFileName);
+        target = std::make_unique<TZipArchive>(TZipArchive::CreateNew(newFile.LocalFileName));
+        const QStringList names = source.Names();
+        for (qsizetype k = 0; k < names.size(); ++k) {
+            if (names[k] == kDatabaseMember || names[k] == kOfflineMember)
+                continue;
+            TMemoryStream sealed;
+            source.ReadMember(k, sealed);
+            TMemoryStream plain;
+            DecryptDecompressStream(sealed, plain, oldFile.Key, oldFile.EncType);
+            plain.seek(0);
+            TMemoryStream resealed;
+            CompressEncryptStream(plain, resealed, newFile.Key, newFile.EncType);
+            target->AddStored(names[k], ToByteArray(resealed));
+        }
+        target->Commit();
+        return true;
+    } catch (const std::exception& error) {
+        errorText = QString::fromUtf8(error.what());
+    }
+    // What was copied before the failure is kept, as the caller may still want it.
+    if (target) {
+        try {
+            target->Commit();
+        } catch (const std::exception&) {
+        }
+    }
+    return false;
+}
+
+void TPassFile::ValidateDatabase(const QString& fileName) const
+{
+    if (!IsContainer(fileName))
+        return;
+    TSortedStrings names;
+    for (const QString& name : TZipArchive::OpenForReading(fileName).Names())
+        if (IsDocumentName(name))
+            names.Add(name);
+    RemoveDocumentNames(Passwords(), names);
+    RemoveDocumentNames(TrashCan(), names);
+    // Documents of withheld entries are not this user's to judge.
+    for (const QString& fingerprint : WithheldFingerprints())
+        RemoveName(names, QString(fingerprint).toLower().remove(u'-'));
+    if (names.Count() == 0)
+        return;
+
+    const TTargetLock lock(fileName);
+    TZipArchive archive = TZipArchive::OpenForWriting(fileName);
+    for (qsizetype k = names.Count() - 1; k >= 0; --k)
+        archive.Delete(names[k]);
+    archive.Commit();
+}
+
+void SaveOfflineJournalToContainer(const QString& fileName, const QByteArray& journal)
+{
+    const TTargetLock lock(fileName);
+    TZipArchive archive = TZipArchive::OpenForWriting(fileName);
+    archive.AddDeflated(kOfflineMember, journal);
+    archive.Commit();
+}
+
+bool LoadOfflineJournalFromContainer(const QString& fileName, QByteArray& journal)
+{
+    const TZipArchive archive = TZipArchive::OpenForReading(fileName);
+    if (!archive.HasMember(kOfflineMember))
+        return false;
+    TMemoryStream bytes;
+    archive.ReadMember(kOfflineMember, bytes);
+    journal = ToByteArray(bytes);
+    return true;
+}
+
+} // namespace sv

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "files/CurFile.h"
+#include "model/PassFile.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+#include <memory>
+
+namespace sv {
+
+// A container file holds the database member, one enciphered member per document entry and, for
+// a server database's local copy, the offline journal.
+
+std::unique_ptr<TPassFile> LoadPassFileFromContainer(const QString& fileName, const TKey256& key);
+std::unique_ptr<TPassFile> LoadPassFileFromContainerStream(QIODevice& stream, const TKey256& key);
+// Replaces the database member; every other member stays. A plain database file of that name
+// becomes a new archive that holds only the database.
+void SavePassFileToContainer(const QString& fileName, const TKey256& key, TPassFile& database);
+
+// Writes every document of the old record's container, deciphered with its key and cipher and
+// enciphered with the new record's, into a new archive at the new record's file. Neither the
+// database member nor the offline journal is copied. False with the error's text on failure.
+bool ReencryptContainerDocuments(const TCurFile& oldFile, const TCurFile& newFile, QString& errorText);
+
+// The offline journal as its owner stores it in a container: deflated, replacing an older one.
+void SaveOfflineJournalToContainer(const QString& fileName, const QByteArray& journal);
+// False when the container has no journal.
+bool LoadOfflineJournalFromContainer(const QString& fileName, QByteArray& journal);
+
+} // namespace sv

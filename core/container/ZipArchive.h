@@ -1,0 +1,90 @@
+#pragma once
+
+#include "common/MemoryStream.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+struct zip;
+struct zip_file;
+struct zip_source;
+
+namespace sv {
+
+// One member of an open archive, read front to back; valid while its archive is.
+class TZipMemberReader : public QIODevice
+{
+public:
+    TZipMemberReader(zip_file* file, qint64 size);
+    ~TZipMemberReader() override;
+
+    bool isSequential() const override { return true; }
+    // The uncompressed size the archive states.
+    qint64 size() const override { return m_size; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    zip_file* m_file;
+    qint64 m_size;
+};
+
+// A zip archive worked on in memory. Writing never edits the file in place: Commit builds the
+// whole new archive and replaces the file atomically, so a failed save leaves the old one intact.
+// A missing file raises EFOpenError; bytes that are no zip archive raise EInvalidFileFormat.
+class TZipArchive
+{
+public:
+    static TZipArchive OpenForReading(const QString& fileName);
+    static TZipArchive OpenForReading(QIODevice& stream);
+    // A missing file or one that is no container starts a new, empty archive under its name.
+    static TZipArchive OpenForWriting(const QString& fileName);
+    // Always a new, empty archive under the name, replacing what is there on Commit.
+    static TZipArchive CreateNew(const QString& fileName);
+
+    TZipArchive(TZipArchive&& other) noexcept;
+    TZipArchive& operator=(TZipArchive&&) = delete;
+    TZipArchive(const TZipArchive&) = delete;
+    ~TZipArchive();
+
+    // Member names in index order, their bytes read in the ANSI code page.
+    QStringList Names() const;
+    bool HasMember(const QString& name) const;
+    TZipMemberReader OpenMember(const QString& name) const;
+    TZipMemberReader OpenMember(qint64 index) const;
+    // The whole member, rewound; grown as its data arrives rather than trusting the stated size.
+    void ReadMember(const QString& name, TMemoryStream& target) const;
+    void ReadMember(qint64 index, TMemoryStream& target) const;
+
+    void Delete(const QString& name);
+    // Replaces a member of the same name.
+    void AddStored(const QString& name, const QByteArray& bytes);
+    void AddDeflated(const QString& name, const QByteArray& bytes);
+    // Writes the archive to its file; nothing reaches the disk without it.
+    void Commit();
+    // The archive's bytes as Commit would write them; the archive is closed afterwards.
+    QByteArray Finish();
+
+private:
+    TZipArchive(QString fileName, const QByteArray& original, bool create);
+    explicit TZipArchive(const QString& fileName);
+    qint64 Locate(const QString& name) const;
+    void Add(const QString& name, const QByteArray& bytes, bool deflate);
+
+    QString m_fileName;
+    zip_source* m_source = nullptr;
+    zip* m_archive = nullptr;
+};
+
+// "_database.vltd": the database document inside a container.
+inline constexpr QLatin1StringView kDatabaseMember("_database.vltd");
+// ".offline": the server client's offline journal inside a container.
+inline constexpr QLatin1StringView kOfflineMember(".offline");
+
+} // namespace sv

@@ -1,0 +1,201 @@
+#include "files/CurFile.h"
+
+#include "common/Exceptions.h"
+#include "common/FormatSettings.h"
+#include "common/Integers.h"
+#include "common/MemoryStream.h"
+#include "common/SecureBytes.h"
+#include "container/ZipArchive.h"
+#include "files/HeaderBytes.h"
+#include "xml/XmlParser.h"
+
+#include <QFile>
+
+namespace sv {
+namespace {
+
+constexpr qint64 kFileHeaderBytes = 8192;
+constexpr qint64 kStreamHeaderBytes = 16384;
+
+class THeaderValues
+{
+public:
+    explicit THeaderValues(const TXmlNode& header) : m_header(header) {}
+
+    QString Text(QStringView name) const { return m_header.GetChildValue(name); }
+    qint32 Number(QStringView name, qint32 fallback) const { return StrToIntDef(Text(name), fallback); }
+    quint32 Unsigned(QStringView name, quint32 fallback) const
+    {
+        std::int64_t value = 0;
+        return TryStrToInt64(Text(name), value) && value >= 0 && value <= 0xFFFFFFFFLL ? static_cast<quint32>(value)
+                                                                                       : fallback;
+    }
+    bool Flag(QStringView name) const { return StrToBoolDef(Text(name), false); }
+    TDateTime Time(QStringView name) const { return StrToFloatDef(Text(name), 0, XmlFormatSettings); }
+    // A number that names no known protection, cipher or derivation cannot be honoured: the file
+    // would otherwise be opened with a key it was never written with.
+    template <class E>
+    E Enum(QStringView name, E last) const
+    {
+        const qint32 number = Number(name, 0);
+        if (number < 0 || number > static_cast<qint32>(last))
+            throw EInvalidFileFormat();
+        return static_cast<E>(number);
+    }
+
+private:
+    const TXmlNode& m_header;
+};
+
+// Rewinds the stream however the header read ends.
+class TRewindGuard
+{
+public:
+    explicit TRewindGuard(QIODevice& stream) : m_stream(stream) { m_stream.seek(0); }
+    TRewindGuard(const TRewindGuard&) = delete;
+    TRewindGuard& operator=(const TRewindGuard&) = delete;
+    ~TRewindGuard() { m_stream.seek(0); }
+
+private:
+    QIODevice& m_stream;
+};
+
+QByteArray ReadPlainFileHeader(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(fileName, file.errorString());
+    return ReadHeaderBytes(file, std::min(file.size(), kFileHeaderBytes));
+}
+
+QByteArray ReadContainerHeader(const QString& fileName)
+{
+    TZipArchive archive = TZipArchive::OpenForReading(fileName);
+    TZipMemberReader member = archive.OpenMember(kDatabaseMember);
+    return ReadHeaderBytes(member, std::min(member.size(), kFileHeaderBytes));
+}
+
+TKey256 DeriveKey(QStringView password, const std::optional<TKey256>& externalKey, const TKDFParameters& kdf,
+                  QStringView salt)
+{
+    TKey256 key;
+    if (password.isEmpty()) {
+        key = GetBuiltInKey();
+    } else {
+        SecureBytes derived;
+        switch (kdf.KDFType) {
+        case kdfLMD:
+            derived = LegacyKeyFromPassword(TKey256::size(), password);
+            break;
+        case kdfPBKDF2:
+            derived = PBKDF2HMACSHA1Text(TKey256::size(), password, salt, kdf.KDFIterations);
+            break;
+        case kdfArgon2id:
+            derived =
+                Argon2idText(TKey256::size(), password, salt, kdf.KDFTimeCost, kdf.KDFMemoryCost, kdf.KDFParallelism);
+            break;
+        default:
+            throw Exception(QStringLiteral("Unknown KDF type."));
+        }
+        key = TKey256(std::span<const std::uint8_t>(derived.data(), derived.size()));
+    }
+    return externalKey ? XorKeys(key, *externalKey) : key;
+}
+
+} // namespace
+
+void TCurFile::GetInfoFromFile(const QString& fileName)
+{
+    QByteArray bytes;
+    switch (FileType) {
+    case ftVLTD:
+        bytes = ReadPlainFileHeader(fileName);
+        break;
+    case ftVLTE:
+        bytes = ReadContainerHeader(fileName);
+        break;
+    default:
+        return;
+    }
+    TMemoryStream header(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
+    GetInfoFromStream(header);
+}
+
+void TCurFile::GetInfoFromStream(QIODevice& stream)
+{
+    TXmlParser document;
+    {
+        const TRewindGuard rewind(stream);
+        const QByteArray bytes = ReadHeaderBytes(stream, kStreamHeaderBytes);
+        TMemoryStream copy(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                     static_cast<std::size_t>(bytes.size())));
+        document.LoadFromStream(copy);
+    }
+    const TXmlNode* root = document.Root();
+    if (!root || !root->HasChildNodes())
+        throw EInvalidFileFormat();
+    const TXmlNode* header = root->GetChildNode(u"header");
+    if (!header)
+        throw EInvalidFileFormat();
+
+    // Read into a copy so that a refused header leaves the record as it was.
+    TCurFile read = *this;
+    const THeaderValues h(*header);
+    read.AuthType = h.Enum(u"authtype", atWebAuthn);
+    read.EncType = h.Enum(u"enctype", etAES_GCM);
+    read.KDFType = h.Enum(u"kdftype", kdfArgon2id);
+    read.KDFSalt = h.Text(u"fingerprint");
+    read.KDFIterations = h.Number(u"kdfiterations", 4096);
+    read.KDFTimeCost = h.Unsigned(u"kdftimecost", 3);
+    read.KDFMemoryCost = h.Unsigned(u"kdfmemorycost", 65536);
+    read.KDFParallelism = h.Unsigned(u"kdfparallelism", 4);
+    read.KDFSecret = h.Text(u"kdfsecret");
+    read.Offline = h.Flag(u"offline");
+    read.Comments = h.Text(u"comments");
+    read.Hint = h.Text(u"hint");
+    read.SVServer = h.Text(u"svserver");
+    read.ServerPort = h.Number(u"serverport", 0);
+    read.ServerTime = h.Time(u"servertime");
+    read.ServerUser = h.Text(u"serveruser");
+    read.RpId = h.Text(u"rpid");
+    read.CredId = h.Text(u"credid");
+    read.Transports = h.Unsigned(u"transports", 0);
+    CheckKDFParameters(read.KDFParameters());
+    *this = read;
+}
+
+TKDFParameters TCurFile::KDFParameters() const
+{
+    return {KDFType, KDFIterations, KDFTimeCost, KDFMemoryCost, KDFParallelism};
+}
+
+TKey256 TCurFile::KeyFromPassword(QStringView password, const std::optional<TKey256>& externalKey) const
+{
+    const TKDFParameters kdf = KDFParameters();
+    if (!password.isEmpty() && kdf.KDFType >= kdfLMD && kdf.KDFType <= kdfArgon2id)
+        CheckKDFParameters(kdf);
+    return DeriveKey(password, externalKey, kdf, KDFSalt);
+}
+
+const TKey256& EmptyKey()
+{
+    static const TKey256 empty;
+    return empty;
+}
+
+TKey256 DeriveDatabaseKey(QStringView password, const std::optional<TKey256>& externalKey, TKDFType kdfType,
+                          QStringView salt, qint32 iterations)
+{
+    const TKDFParameters kdf{kdfType, iterations, 3, 65536, 4};
+    if (!password.isEmpty() && kdfType >= kdfLMD && kdfType <= kdfArgon2id)
+        CheckKDFParameters(kdf);
+    return DeriveKey(password, externalKey, kdf, salt);
+}
+
+bool SameKey(const TKey256& a, const TKey256& b)
+{
+    return a == b;
+}
+
+} // namespace sv

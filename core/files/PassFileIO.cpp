@@ -1,0 +1,51 @@
+#include "files/PassFileIO.h"
+
+#include "common/Exceptions.h"
+#include "crypto/Wipe.h"
+#include "files/CurFile.h"
+#include "files/FileLock.h"
+
+namespace sv {
+
+std::unique_ptr<TPassFile> LoadPassFileFromStream(QIODevice& stream, const TKey256& key)
+{
+    auto database = std::make_unique<TPassFile>();
+    stream.seek(0);
+    database->LoadFromStream(stream, key);
+    database->Loaded();
+    return database;
+}
+
+std::unique_ptr<TPassFile> LoadPassFileWithPassword(QIODevice& stream, QStringView password,
+                                                    const std::optional<TKey256>& externalKey)
+{
+    TKey256 key = DeriveDatabaseKey(password, externalKey, kdfLMD, {}, 4096);
+    struct TWipeOnExit
+    {
+        TKey256& Key;
+        ~TWipeOnExit() { WipeKey(Key); }
+    } wipe{key};
+    return LoadPassFileFromStream(stream, key);
+}
+
+std::unique_ptr<TPassFile> LoadPassFileFromFile(const QString& fileName, const TKey256& key)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(fileName, file.errorString());
+    const TFileLock lock(file, TFileLock::Shared);
+    return LoadPassFileFromStream(file, key);
+}
+
+void SavePassFileToStream(QIODevice& stream, TPassFile& database, const TKey256& key)
+{
+    database.SaveToStream(stream, true, key);
+}
+
+void SavePassFileToFile(const QString& fileName, const TKey256& key, TPassFile& database)
+{
+    const TTargetLock lock(fileName);
+    database.SaveToFile(fileName, true, key);
+}
+
+} // namespace sv

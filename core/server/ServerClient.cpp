@@ -1,0 +1,65 @@
+#include "server/ServerClient.h"
+
+#include "common/Exceptions.h"
+#include "common/SafeFile.h"
+#include "common/StreamIO.h"
+#include "container/Container.h"
+#include "files/FileTypes.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace sv {
+namespace {
+
+IServerManager* g_serverManager = nullptr;
+
+bool IsContainerFile(const QString& fileName)
+{
+    return QFileInfo::exists(fileName) && DetectFileType(fileName) == ftVLTE;
+}
+
+} // namespace
+
+void RegisterServerManager(IServerManager* manager)
+{
+    g_serverManager = manager;
+}
+
+IServerManager* ServerManager()
+{
+    return g_serverManager;
+}
+
+QString OfflineSideFileName(const QString& databaseFileName)
+{
+    const QFileInfo info(databaseFileName);
+    const QString base = info.suffix().isEmpty()
+                             ? databaseFileName
+                             : databaseFileName.left(databaseFileName.size() - info.suffix().size() - 1);
+    return base + QStringLiteral(".offline");
+}
+
+void SaveOfflineJournal(const QString& databaseFileName, const QByteArray& journal)
+{
+    if (IsContainerFile(databaseFileName)) {
+        SaveOfflineJournalToContainer(databaseFileName, journal);
+        return;
+    }
+    WriteFileAtomically(OfflineSideFileName(databaseFileName),
+                        [&](QIODevice& file) { WriteBuffer(file, journal.constData(), journal.size()); });
+}
+
+bool LoadOfflineJournal(const QString& databaseFileName, QByteArray& journal)
+{
+    journal.clear();
+    if (IsContainerFile(databaseFileName))
+        return LoadOfflineJournalFromContainer(databaseFileName, journal);
+    QFile file(OfflineSideFileName(databaseFileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    journal = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+} // namespace sv
