@@ -12,6 +12,7 @@
 #include "crypto/Compression.h"
 #include "crypto/StringCipher.h"
 #include "crypto/Wipe.h"
+#include "document/HeaderValues.h"
 #include "document/InnerDocument.h"
 #include "model/PassFile.h"
 #include "xml/XmlParser.h"
@@ -116,42 +117,6 @@ void WriteHeader(const TPassFile& db, bool encrypt, TUtf8Builder& out)
         h.Text("hash", db.Hash);
 }
 
-// An enumeration read from a header number; a number outside it names no cipher, derivation or
-// protection the program knows, so the document cannot be read.
-template <class E>
-E EnumFromHeader(const TXmlNode& header, QStringView name, E last)
-{
-    const std::int32_t number = StrToIntDef(header.GetChildValue(name), 0);
-    if (number < 0 || number > static_cast<std::int32_t>(last))
-        throw EInvalidFileFormat();
-    return static_cast<E>(number);
-}
-
-class THeaderReader
-{
-public:
-    explicit THeaderReader(const TXmlNode& header) : m_header(header) {}
-
-    QString Text(QStringView name) const { return m_header.GetChildValue(name); }
-    std::int32_t Number(QStringView name, std::int32_t fallback) const { return StrToIntDef(Text(name), fallback); }
-    std::uint32_t Unsigned(QStringView name, std::uint32_t fallback) const
-    {
-        std::int64_t value = 0;
-        return TryStrToInt64(Text(name), value) && value >= 0 && value <= 0xFFFFFFFFLL
-                   ? static_cast<std::uint32_t>(value)
-                   : fallback;
-    }
-    bool Flag(QStringView name, bool fallback) const { return StrToBoolDef(Text(name), fallback); }
-    TDateTime Time(QStringView name, TDateTime fallback) const
-    {
-        return StrToFloatDef(Text(name), fallback, XmlFormatSettings);
-    }
-    const TXmlNode& Node() const { return m_header; }
-
-private:
-    const TXmlNode& m_header;
-};
-
 struct THeaderFlags
 {
     bool Encrypted;
@@ -160,7 +125,7 @@ struct THeaderFlags
 
 THeaderFlags ReadHeader(TPassFile& db, const TXmlNode& header)
 {
-    const THeaderReader h(header);
+    const THeaderValues h(header);
     const THeaderFlags flags{h.Flag(u"encrypted", true), h.Flag(u"compressed", false)};
     db.Compressed = flags.Compressed;
     db.SVServer = h.Text(u"svserver");
@@ -171,9 +136,9 @@ THeaderFlags ReadHeader(TPassFile& db, const TXmlNode& header)
     db.CredId = h.Text(u"credid");
     db.Transports = h.Unsigned(u"transports", 0);
     db.FOffline = h.Flag(u"offline", false);
-    db.AuthType = EnumFromHeader(header, u"authtype", atWebAuthn);
-    db.EncType = EnumFromHeader(header, u"enctype", etAES_GCM);
-    db.KDFType = EnumFromHeader(header, u"kdftype", kdfArgon2id);
+    db.AuthType = h.Enum(u"authtype", atWebAuthn);
+    db.EncType = h.Enum(u"enctype", etAES_GCM);
+    db.KDFType = h.Enum(u"kdftype", kdfArgon2id);
     db.KDFIterations = h.Number(u"kdfiterations", 4096);
     db.KDFTimeCost = h.Unsigned(u"kdftimecost", 3);
     db.KDFMemoryCost = h.Unsigned(u"kdfmemorycost", 65536);

@@ -6,6 +6,7 @@
 #include "common/MemoryStream.h"
 #include "common/SecureBytes.h"
 #include "container/ZipArchive.h"
+#include "document/HeaderValues.h"
 #include "files/HeaderBytes.h"
 #include "xml/XmlParser.h"
 
@@ -16,36 +17,6 @@ namespace {
 
 constexpr qint64 kFileHeaderBytes = 8192;
 constexpr qint64 kStreamHeaderBytes = 16384;
-
-class THeaderValues
-{
-public:
-    explicit THeaderValues(const TXmlNode& header) : m_header(header) {}
-
-    QString Text(QStringView name) const { return m_header.GetChildValue(name); }
-    qint32 Number(QStringView name, qint32 fallback) const { return StrToIntDef(Text(name), fallback); }
-    quint32 Unsigned(QStringView name, quint32 fallback) const
-    {
-        std::int64_t value = 0;
-        return TryStrToInt64(Text(name), value) && value >= 0 && value <= 0xFFFFFFFFLL ? static_cast<quint32>(value)
-                                                                                       : fallback;
-    }
-    bool Flag(QStringView name) const { return StrToBoolDef(Text(name), false); }
-    TDateTime Time(QStringView name) const { return StrToFloatDef(Text(name), 0, XmlFormatSettings); }
-    // A number that names no known protection, cipher or derivation cannot be honoured: the file
-    // would otherwise be opened with a key it was never written with.
-    template <class E>
-    E Enum(QStringView name, E last) const
-    {
-        const qint32 number = Number(name, 0);
-        if (number < 0 || number > static_cast<qint32>(last))
-            throw EInvalidFileFormat();
-        return static_cast<E>(number);
-    }
-
-private:
-    const TXmlNode& m_header;
-};
 
 // Rewinds the stream however the header read ends.
 class TRewindGuard
@@ -151,12 +122,12 @@ void TCurFile::GetInfoFromStream(QIODevice& stream)
     read.KDFMemoryCost = h.Unsigned(u"kdfmemorycost", 65536);
     read.KDFParallelism = h.Unsigned(u"kdfparallelism", 4);
     read.KDFSecret = h.Text(u"kdfsecret");
-    read.Offline = h.Flag(u"offline");
+    read.Offline = h.Flag(u"offline", false);
     read.Comments = h.Text(u"comments");
     read.Hint = h.Text(u"hint");
     read.SVServer = h.Text(u"svserver");
     read.ServerPort = h.Number(u"serverport", 0);
-    read.ServerTime = h.Time(u"servertime");
+    read.ServerTime = h.Time(u"servertime", 0);
     read.ServerUser = h.Text(u"serveruser");
     read.RpId = h.Text(u"rpid");
     read.CredId = h.Text(u"credid");
