@@ -5,7 +5,7 @@
 #include "common/Utf8.h"
 #include "crypto/SecureRandom.h"
 #include "folders/DataFolder.h"
-#include "folders/SpecialFolders.h"
+#include "folders/UserFolders.h"
 
 #include <QFile>
 

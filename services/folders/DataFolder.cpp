@@ -1,7 +1,7 @@
 #include "folders/DataFolder.h"
 
 #include "folders/ProgramFolder.h"
-#include "folders/SpecialFolders.h"
+#include "folders/UserFolders.h"
 #include "platform/Volumes.h"
 
 #include <QDir>

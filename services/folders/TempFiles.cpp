@@ -1,7 +1,7 @@
 #include "folders/TempFiles.h"
 
 #include "common/Exceptions.h"
-#include "folders/SpecialFolders.h"
+#include "folders/UserFolders.h"
 
 #include <QFile>
 #include <QFileInfo>

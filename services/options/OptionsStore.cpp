@@ -6,7 +6,7 @@
 #include "folders/DataFolder.h"
 #include "folders/Paths.h"
 #include "folders/ProgramFolder.h"
-#include "folders/SpecialFolders.h"
+#include "folders/UserFolders.h"
 #include "options/OptionKeys.h"
 #include "options/ProgramOptions.h"
 #include "options/Registry.h"

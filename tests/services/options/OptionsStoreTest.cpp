@@ -4,7 +4,7 @@
 #include "account/Account.h"
 #include "folders/DataFolder.h"
 #include "folders/ProgramFolder.h"
-#include "folders/SpecialFolders.h"
+#include "folders/UserFolders.h"
 #include "warnings/WarningStorage.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "folders/SpecialFolders.h"
+#include "folders/UserFolders.h"
 
 #include <QDir>
 #include <QFile>
