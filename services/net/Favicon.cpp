@@ -8,6 +8,7 @@
 
 #include <curl/curl.h>
 
+#include <functional>
 #include <memory>
 
 namespace sv {
@@ -136,10 +137,13 @@ QString FaviconRequestUrl(const QString& serviceBase, const QString& address)
                       .arg(domain);
 }
 
-bool DownloadFavicon(const QString& address, QIODevice& stream, QString& errorText)
+namespace {
+
+// Runs a download and turns any failure into the caller's error text.
+bool ReportingErrors(QString& errorText, const std::function<void()>& download)
 {
     try {
-        Download(address, stream);
+        download();
         return true;
     } catch (const Exception& error) {
         errorText = error.Message();
@@ -149,18 +153,19 @@ bool DownloadFavicon(const QString& address, QIODevice& stream, QString& errorTe
     return false;
 }
 
+} // namespace
+
+bool DownloadFavicon(const QString& address, QIODevice& stream, QString& errorText)
+{
+    return ReportingErrors(errorText, [&] { Download(address, stream); });
+}
+
 bool DownloadFaviconToFile(const QString& address, const QString& fileName, QString& errorText)
 {
-    try {
+    return ReportingErrors(errorText, [&] {
         WriteFileAtomically(
             fileName, [&](QIODevice& device) { Download(address, device); }, TFileAccess::Shared);
-        return true;
-    } catch (const Exception& error) {
-        errorText = error.Message();
-    } catch (const std::exception& error) {
-        errorText = QString::fromUtf8(error.what());
-    }
-    return false;
+    });
 }
 
 } // namespace sv
