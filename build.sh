@@ -47,7 +47,9 @@ test)
     configure "$build_dir" RelWithDebInfo
     build "$build_dir"
     cd "$build_dir"
-    ctest --output-on-failure --parallel "$jobs" "$@"
+    ctest --output-on-failure --parallel "$jobs" --label-exclude x11 "$@"
+    # Tests of the X11 desktop get a private X server of their own.
+    "$root/scripts/with-x11.sh" ctest --output-on-failure --parallel "$jobs" --label-regex x11 --no-tests=ignore "$@"
     ;;
 bench)
     "$root/scripts/install-deps.sh"
