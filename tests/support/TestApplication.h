@@ -1,0 +1,11 @@
+#pragma once
+
+namespace sv::test {
+
+// One application object per test program, made on first use and kept until the program ends, so
+// that tests may post events and run the event loop in any order.
+void EnsureCoreApplication();
+// The widgets application; set QT_QPA_PLATFORM=offscreen first unless a display is wanted.
+void EnsureWidgetsApplication();
+
+} // namespace sv::test
