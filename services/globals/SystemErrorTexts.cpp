@@ -1,0 +1,31 @@
+#include "globals/SystemErrorTexts.h"
+
+#include <array>
+#include <utility>
+
+namespace sv {
+
+namespace {
+constexpr std::array<std::pair<int, const char*>, 10> kTexts{{
+    {ERROR_FILE_NOT_FOUND, "The system cannot find the file specified."},
+    {ERROR_PATH_NOT_FOUND, "The system cannot find the path specified."},
+    {ERROR_INVALID_DATA, "The data is invalid."},
+    {ERROR_WRITE_PROTECT, "The media is write protected."},
+    {ERROR_NOT_READY, "The device is not ready."},
+    {ERROR_INVALID_PARAMETER, "The parameter is incorrect."},
+    {ERROR_BAD_PATHNAME, "The specified path is invalid."},
+    {ERROR_CANCELLED, "The operation was canceled by the user."},
+    {ERROR_REQUEST_ABORTED, "The request was aborted."},
+    {RPC_S_UNSUPPORTED_AUTHN_LEVEL, "The requested authentication level is not supported."},
+}};
+} // namespace
+
+QString SysErrorMessage(int code)
+{
+    for (const auto& [known, text] : kTexts)
+        if (known == code)
+            return QString::fromLatin1(text);
+    return QStringLiteral("System error code %1.").arg(code);
+}
+
+} // namespace sv

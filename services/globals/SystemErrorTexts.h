@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace sv {
+
+// The operating system's wording for the system error codes that the program shows (file not found,
+// invalid data, device not ready, …). One table of fixed English texts: the numbers are another
+// system's, so strerror would say something else for them.
+inline constexpr int ERROR_FILE_NOT_FOUND = 2;
+inline constexpr int ERROR_PATH_NOT_FOUND = 3;
+inline constexpr int ERROR_INVALID_DATA = 13;
+inline constexpr int ERROR_WRITE_PROTECT = 19;
+inline constexpr int ERROR_NOT_READY = 21;
+inline constexpr int ERROR_INVALID_PARAMETER = 87;
+inline constexpr int ERROR_BAD_PATHNAME = 161;
+inline constexpr int ERROR_CANCELLED = 1223;
+inline constexpr int ERROR_REQUEST_ABORTED = 1235;
+inline constexpr int RPC_S_UNSUPPORTED_AUTHN_LEVEL = 1821;
+
+// "System error code %d." for a code outside the table.
+QString SysErrorMessage(int code);
+
+} // namespace sv
