@@ -80,12 +80,12 @@ protected:
     }
     void TearDown() override
     {
-        SetSystemThemeReader(nullptr);
-        SetStyleSwitcher(nullptr);
-        // Leaves the light style active for the next test.
+        // Leaves the light style active for the next test; the switcher must still be there for that.
         m_available = true;
         ApplyColorTheme(1);
         SetDarkMode(false);
+        SetSystemThemeReader(nullptr);
+        SetStyleSwitcher(nullptr);
     }
     void SystemDark(std::optional<bool> dark)
     {
