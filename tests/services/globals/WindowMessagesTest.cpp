@@ -1,5 +1,7 @@
 #include "globals/WindowMessages.h"
 
+#include "globals/MainWindowRef.h"
+
 #include "support/TestApplication.h"
 
 #include <QCoreApplication>
@@ -79,6 +81,16 @@ TEST_F(WindowMessages, OtherEventsAreNoMessages)
     EXPECT_EQ(MessageOf(&plain), 0);
     EXPECT_EQ(MessageOf(nullptr), 0);
     EXPECT_EQ(MessageEventType(WM_CLOSE_TAB), QEvent::User + 0x1713);
+}
+
+TEST_F(WindowMessages, TheMainWindowIsForgottenWhenItIsDestroyed)
+{
+    auto window = std::make_unique<MessageRecorder>();
+    SetMainWindow(window.get());
+    EXPECT_EQ(MainWindow(), window.get());
+    window.reset();
+    EXPECT_EQ(MainWindow(), nullptr);
+    PostMessage(MainWindow(), WM_CLOSE_TAB);
 }
 
 } // namespace
