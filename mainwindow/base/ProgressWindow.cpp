@@ -56,6 +56,8 @@ TfrmProgress::TfrmProgress(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmProgress"));
     setProperty("HelpKeyword", QStringLiteral("progress-dialog"));
     setModal(false);
+    // A window of passing work: it never keeps the program running after the main window closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     resize(kClientWidth, kClientHeight);
 
     auto* layout = new QVBoxLayout(this);

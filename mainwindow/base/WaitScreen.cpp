@@ -30,6 +30,8 @@ TfrmWaitScreen::TfrmWaitScreen(QWidget* parent)
     setObjectName(QStringLiteral("frmWaitScreen"));
     setProperty("HelpKeyword", QStringLiteral("waitscreen"));
     setModal(false);
+    // A window of passing work: it never keeps the program running after the main window closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     resize(kClientWidth, kClientHeight);
 
     auto* layout = new QVBoxLayout(this);

@@ -156,6 +156,7 @@ TEST_F(MainTabs, TheHotButtonFollowsTheMouseAndLeavingClearsIt)
     EXPECT_EQ(Tabs()->HotIndex(), 1);
     Hover(Tabs()->GetCloseButtonRect(2).center());
     EXPECT_EQ(Tabs()->HotIndex(), 2);
+    EXPECT_FALSE(Tabs()->grab().isNull());
     Hover(Tabs()->tabRect(2).topLeft() + QPoint(3, 3));
     EXPECT_EQ(Tabs()->HotIndex(), -1);
     Hover(Tabs()->GetCloseButtonRect(1).center());

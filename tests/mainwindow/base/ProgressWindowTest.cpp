@@ -8,6 +8,8 @@
 
 #include "GuiTest.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -131,6 +133,16 @@ TEST_F(ProgressWindowTest, CancelStopsBothTheLoopAndTheTransfer)
 {
     ShowProgress(QStringLiteral("Upload"), QString(), 0, 0);
     ProgressWindow()->btnCancel->click();
+    EXPECT_TRUE(ProgressCancelled);
+    EXPECT_TRUE(TransferCancelled);
+    EXPECT_TRUE(ProgressWindow()->isVisible());
+}
+
+TEST_F(ProgressWindowTest, EscapeAnswersTheCancelButton)
+{
+    ShowProgress(QStringLiteral("Upload"), QString(), 0, 0);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(ProgressWindow(), &escape);
     EXPECT_TRUE(ProgressCancelled);
     EXPECT_TRUE(TransferCancelled);
     EXPECT_TRUE(ProgressWindow()->isVisible());
