@@ -45,6 +45,14 @@ protected:
         });
     }
 
+    // Stands in for a user who answers Ignore long after the limit, so that a broken limit fails the
+    // test instead of hanging it.
+    static void IgnoreLate(int reads)
+    {
+        if (reads == 50)
+            ProgressIgnored = true;
+    }
+
     std::uint32_t m_now = 0;
     int m_reads = 0;
 };
@@ -161,7 +169,7 @@ TEST_F(ProgressWindowTest, HidingClearsTheLoopsFlagButKeepsTheTransfersAnswer)
 TEST_F(ProgressWindowTest, UnansweredErrorGivesUpAfterThirtySecondsAndStaysRed)
 {
     ShowProgress(QStringLiteral("Moving"), QString(), 1, 4);
-    UseSteppingClock(1000, 10000);
+    UseSteppingClock(1000, 10000, IgnoreLate);
     EXPECT_THROW(ShowProgressError(QStringLiteral("Could not move"), QStringLiteral("Entry one")), EAbort);
     // Readings at 0, 10, 20 and 30 s since the start do not give up; 40 s does.
     EXPECT_GE(m_reads, 5);
@@ -204,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Starts, ErrorClocks,
 TEST_F(ProgressWindowTest, UnansweredErrorAcrossTheClockWrapStillGivesUp)
 {
     ShowProgress(QStringLiteral("Moving"), QString(), 1, 4);
-    UseSteppingClock(0xFFFFF000u, 10000);
+    UseSteppingClock(0xFFFFF000u, 10000, IgnoreLate);
     EXPECT_THROW(ShowProgressError(QStringLiteral("Could not move"), QString()), EAbort);
 }
 
