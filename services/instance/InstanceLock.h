@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QLockFile>
+#include <QString>
+
+namespace sv {
+
+// The single-instance lock of one user and session, held from creation to destruction. A lock left by a
+// process that no longer runs is taken over.
+class TInstanceLock
+{
+public:
+    enum class TResult { Acquired, HeldByOther, Failed };
+
+    explicit TInstanceLock(const QString& fileName);
+    TResult TryAcquire();
+
+private:
+    QLockFile m_lock;
+};
+
+} // namespace sv
