@@ -1,5 +1,12 @@
 #include "instance/InstanceLock.h"
 
+#include "instance/InstanceName.h"
+
+#include <QSysInfo>
+
+#include <cerrno>
+#include <signal.h>
+
 namespace sv {
 
 TInstanceLock::TInstanceLock(const QString& fileName) : m_lock(fileName)
@@ -16,6 +23,21 @@ TInstanceLock::TResult TInstanceLock::TryAcquire()
     if (m_lock.tryLock(0))
         return TResult::Acquired;
     return m_lock.error() == QLockFile::LockFailedError ? TResult::HeldByOther : TResult::Failed;
+}
+
+bool IsInstanceRunning()
+{
+    const QString fileName = InstanceLockFileName();
+    if (fileName.isEmpty())
+        return false;
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!QLockFile(fileName).getLockInfo(&pid, &host, &application) || pid <= 0)
+        return false;
+    if (host != QSysInfo::machineHostName())
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
 } // namespace sv

@@ -19,4 +19,8 @@ private:
     QLockFile m_lock;
 };
 
+// Whether the main program of this user and session runs, for the file-tools program. It only reads the
+// lock: taking it, even for an instant, could turn a main program that starts meanwhile into a second start.
+bool IsInstanceRunning();
+
 } // namespace sv

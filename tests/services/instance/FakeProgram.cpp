@@ -1,6 +1,8 @@
 // The program body with a main window that only records what it receives, one line on stdout each,
 // for the tests that start it as first instance and as second start. With "--send-frame" it is a raw
-// peer instead, which skips every check of the listener.
+// peer instead, which skips every check of the listener; with "--is-running" it asks as the file-tools
+// program does.
+#include "instance/InstanceLock.h"
 #include "instance/InstanceName.h"
 #include "instance/InstanceReceiver.h"
 #include "instance/ProgramBody.h"
@@ -76,6 +78,10 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--send-frame") == 0)
         return SendFrame(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--is-running") == 0) {
+        Say(sv::IsInstanceRunning() ? QStringLiteral("running") : QStringLiteral("not running"));
+        return 0;
+    }
     sv::TProgramParts parts;
     parts.ApplicationStarted = [] { QTimer::singleShot(0, [] { Say(QStringLiteral("event-served")); }); };
     parts.CreateMainWindow = [] { return std::make_unique<TFakeMainWindow>(); };

@@ -291,6 +291,27 @@ TEST_F(ProgramBody, SecondStartTalksOnlyToItsOwnProgram)
     EXPECT_EQ(first.NextLine(), QStringLiteral("instance-command 2"));
 }
 
+TEST_F(ProgramBody, OtherProgramsLearnWhetherTheInstanceRuns)
+{
+    const auto ask = [this] {
+        QProcess process;
+        process.setProcessEnvironment(Session.Environment());
+        process.start(kFakeProgram, {QStringLiteral("--is-running")});
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    };
+    EXPECT_EQ(ask(), QStringLiteral("not running"));
+    {
+        TFirstInstance first(Session);
+        first.WaitUntilReady();
+        EXPECT_EQ(ask(), QStringLiteral("running"));
+        // Asking took nothing from the instance.
+        Session.SecondStart({QStringLiteral("-lock")});
+        EXPECT_EQ(first.NextLine(), QStringLiteral("instance-command 1"));
+    }
+    EXPECT_EQ(ask(), QStringLiteral("not running"));
+}
+
 TEST_F(ProgramBody, DelayedSecondStartChangesNothing)
 {
     TFirstInstance first(Session);
