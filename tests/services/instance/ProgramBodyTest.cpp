@@ -1,4 +1,5 @@
 // The program body in real processes: a first instance of the fake program, then second starts.
+#include "QStringPrinting.h"
 #include "support/TempDir.h"
 
 #include <QDeadlineTimer>
