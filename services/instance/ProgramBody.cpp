@@ -21,6 +21,8 @@ int RunFirstInstance(QApplication& application, const QStringList& arguments, co
     WaitStartDelay(StartDelaySeconds(arguments));
     std::shared_ptr<void> dataModules = parts.CreateDataModules ? parts.CreateDataModules() : nullptr;
     std::unique_ptr<QWidget> mainWindow = parts.CreateMainWindow();
+    if (!mainWindow)
+        return 1;
     QPointer<QWidget> window(mainWindow.get());
     TInstanceServer server([window, &parts]() -> IInstanceReceiver* {
         return window && parts.ReceiverOf ? parts.ReceiverOf(window) : nullptr;
