@@ -1,7 +1,5 @@
 #include "instance/ProgramBody.h"
 
-#include "instance/CommandLine.h"
-#include "instance/HandOverFrame.h"
 #include "instance/InstanceClient.h"
 #include "instance/InstanceLock.h"
 #include "instance/InstanceName.h"
@@ -40,10 +38,8 @@ int RunSecondStart(const QStringList& arguments)
 {
     if (IsDelayedStart(arguments))
         return 0;
-    const QByteArray frame = ShouldHandOverCommandLine(arguments)
-                                 ? EncodeCommandLineFrame(HandOverText(arguments))
-                                 : EncodeInstanceCommandFrame(InstanceCommandOf(arguments));
-    SendToInstance(InstanceServerName(), frame);
+    // Refused, unanswered or without an instance: the second start ends quietly all the same.
+    SendCommandLineToInstance(InstanceServerName(), arguments);
     return 0;
 }
 
