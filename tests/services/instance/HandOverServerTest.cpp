@@ -74,7 +74,7 @@ TEST_F(HandOverServer, DeliversTheCommandLineWhole)
     EXPECT_EQ(Receiver.Texts, QStringList{text});
 }
 
-TEST_F(HandOverServer, FrameInPiecesArrivesAsOne)
+TEST_F(HandOverServer, FrameInChunksArrivesAsOne)
 {
     const QByteArray frame = EncodeCommandLineFrame(QStringLiteral("/a.vltd\r\n"));
     EXPECT_EQ(Exchange(Name, {frame.left(2), frame.mid(2, 5), frame.mid(7)}), 1);
