@@ -391,6 +391,17 @@ TEST_F(SignInFrame, CancelAndCloseAskTheMainWindowToCloseTheTab)
     EXPECT_EQ(m_mainWindow.Messages, (std::vector<int>{WM_CLOSE_TAB, WM_CLOSE_TAB}));
 }
 
+TEST_F(SignInFrame, AFailedTakeOverClosesTheTabWithoutCounting)
+{
+    m_owner.Refuse = true;
+    const QString path = CopyFixture(QStringLiteral("ecb-legacy.vltd"));
+    SignIn(path, kFixturePassword);
+    QCoreApplication::sendPostedEvents(&m_mainWindow);
+    EXPECT_EQ(m_mainWindow.Messages, std::vector<int>{WM_CLOSE_TAB});
+    EXPECT_EQ(FailedLogins(path), 0);
+    EXPECT_EQ(m_frame->ErrorCounter(), 0);
+}
+
 TEST_F(SignInFrame, ClosingTheViewDuringTheDerivationCancelsTheAttempt)
 {
     const QString path = CopyFixture(QStringLiteral("gcm-argon2id.vltd"));
