@@ -169,8 +169,9 @@ TEST_F(SettingsContainer, ABadFileIsSetAsideAndTheSettingsStartAfresh)
     TSettingsContainer good;
     good.HardwareToken = "kept";
     good.SaveToFile(fileName);
+    // Damage that no salt can make readable by chance: the cipher text cut in the middle of a block.
     QByteArray bytes = FileBytes(fileName);
-    bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] ^ 0x55);
+    bytes.chop(bytes.size() / 2 + 7);
     dir.Write("sentrova.appdata", bytes);
 
     auto settings = std::make_unique<TSettingsContainer>();
