@@ -39,6 +39,17 @@ const TPlaceholder* MatchAt(const std::vector<TPlaceholder>& placeholders, QStri
 
 QString ExpandPlaceholders(const QString& text, const TInfo2Item& entry)
 {
+    return ExpandPlaceholders(text, entry, {});
+}
+
+bool ContainsPasswordPlaceholder(const QString& text)
+{
+    return text.contains(QStringLiteral("<PASS>"), Qt::CaseInsensitive);
+}
+
+QString ExpandPlaceholders(const QString& text, const TInfo2Item& entry,
+                           const std::function<QString(const QString&)>& encode)
+{
     if (!text.contains(u'<'))
         return text;
     const std::vector<TPlaceholder> placeholders = PlaceholdersOf(entry);
@@ -53,7 +64,13 @@ QString ExpandPlaceholders(const QString& text, const TInfo2Item& entry)
         }
         result += source.sliced(copied, at - copied);
         QString value = match->Value();
-        result += value;
+        if (encode) {
+            QString encoded = encode(value);
+            result += encoded;
+            WipeString(encoded);
+        } else {
+            result += value;
+        }
         WipeString(value);
         at += match->Tag.size();
         copied = at;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace sv {
 
 class TInfo2Item;
@@ -11,6 +13,14 @@ class TInfo2Item;
 // cannot pull in the password. Where placeholders could match at the same spot, "<USER>" comes
 // first, then "<PASS>", then the fields in their order.
 QString ExpandPlaceholders(const QString& text, const TInfo2Item& entry);
+
+// The same with every value passed through encode before it is put in (for example percent-encoding
+// for an address, so that a value cannot change where the address leads).
+QString ExpandPlaceholders(const QString& text, const TInfo2Item& entry,
+                           const std::function<QString(const QString&)>& encode);
+
+// Whether the text holds "<PASS>" (letter case ignored).
+bool ContainsPasswordPlaceholder(const QString& text);
 
 // The same, starting from the entry's own address when text is empty.
 QString ExpandURLPlaceholders(const TInfo2Item& entry, const QString& text);

@@ -1,18 +1,27 @@
 #pragma once
 
+#include "common/DateTimes.h"
 #include "common/Keys.h"
 #include "images/ServiceIcons.h"
 #include "images/SvgImages.h"
+#include "net/Sntp.h"
 #include "options/IniFile.h"
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 
+class QWidget;
+
 namespace sv {
+
+class TInfo2Item;
+class TPassFile;
+class TSettingsContainer;
 
 // The program's shared data module: one instance from start-up to exit. It loads the program options
 // and the settings file, chooses the language, keeps the shared fonts, icon sets and notification
@@ -69,6 +78,29 @@ public:
     // runtime is missing.
     void CheckAndPromptWebView2() const;
 
+    // The policy checks. A check that lets the operation go on returns true; one that refuses tells the user
+    // (unless silent) and ends the caller's operation with the silent abort, so none ever returns false.
+    bool CheckPolicy(TPassFile* database, std::uint32_t flags, bool silent) const;
+    bool CheckItemPolicy(TPassFile* database, TInfo2Item* item, std::uint32_t flags, std::uint32_t contentsFlags,
+                         bool silent) const;
+    bool CheckLinkedItem(TInfo2Item* item, bool silent) const;
+    // The conditions the entry sets for its use, for an entry of the view's database. The view stops its
+    // drag detection before calling, so that no drag starts while a dialog is shown.
+    void CheckConditionalAccess(QWidget* parent, TPassFile* viewDatabase, TInfo2Item* entry, bool silent) const;
+    // Sets DBOpenTime; raises the three-line message when the time server cannot confirm the time.
+    void CheckDBOpenTime(TPassFile& database, bool online);
+    // Returns when the non-web target may be started; otherwise the silent abort.
+    void CheckURLonLaunch(const QString& target);
+
+    // The time server's port and patience; tests point them at a server of their own.
+    quint16 SntpPort = kSntpPort;
+    int SntpTimeoutMs = kSntpTimeoutMs;
+
+    // The application settings (custom browsers, trusted locations, sites to ignore); the main window sets
+    // them once they are loaded. nullptr until then.
+    void SetAppSettings(TSettingsContainer* settings) noexcept { m_appSettings = settings; }
+    TSettingsContainer* AppSettings() const noexcept { return m_appSettings; }
+
 private:
     void DataModuleCreate(const TStartUp& startUp);
     void DataModuleDestroy();
@@ -78,7 +110,11 @@ private:
     std::unique_ptr<TSVIniFile> m_settingsFile;
     TSharedImages m_images;
     TServiceIcons m_serviceIcons;
+    TSettingsContainer* m_appSettings = nullptr;
 };
+
+// The reference time of the last opening-time check.
+TDateTime DBOpenTime();
 
 // The program's one module; none before it is created and after it is destroyed.
 TdmStorage* dmStorage();

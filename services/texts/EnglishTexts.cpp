@@ -1,5 +1,6 @@
 #include "texts/EnglishTexts.h"
 
+#include "texts/PolicyTexts.h"
 #include "texts/TranslatedTexts.h"
 
 #include <array>
@@ -10,7 +11,7 @@ namespace {
 #define SV_ENGLISH_TEXT(name, english) TEnglishText{QLatin1StringView(#name), english},
 
 constexpr TEnglishText kTexts[] = {
-    SV_STORAGE_TEXTS(SV_ENGLISH_TEXT) SV_MAIN_WINDOW_TEXTS(SV_ENGLISH_TEXT)
+    SV_STORAGE_TEXTS(SV_ENGLISH_TEXT) SV_MAIN_WINDOW_TEXTS(SV_ENGLISH_TEXT) SV_POLICY_TEXTS(SV_ENGLISH_TEXT)
     // Field labels of the entry types, texts other windows look up, dialog captions, display texts.
     TEnglishText{QLatin1StringView("IDS_CardAdditionalCode"), "Password"},
     TEnglishText{QLatin1StringView("IDS_CardAdditionalInfo"), "User ID"},

@@ -8,6 +8,7 @@
 #include "globals/ModalState.h"
 #include "globals/Theme.h"
 #include "images/SvgImages.h"
+#include "support/TestApplication.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,10 +31,7 @@ protected:
     static void SetUpTestSuite()
     {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test_services_ui";
-        static char* argv[] = {name, nullptr};
-        static QApplication application(argc, argv);
+        test::EnsureWidgetsApplication();
     }
 };
 

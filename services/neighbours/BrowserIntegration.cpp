@@ -1,0 +1,62 @@
+#include "neighbours/BrowserIntegration.h"
+
+#include <QElapsedTimer>
+
+namespace sv {
+namespace {
+
+std::unique_ptr<IBrowserIntegration>& Registered()
+{
+    static std::unique_ptr<IBrowserIntegration> integration;
+    return integration;
+}
+
+TLastLaunchedEntry& LastLaunched()
+{
+    static TLastLaunchedEntry last;
+    return last;
+}
+
+} // namespace
+
+std::unique_ptr<IBrowserIntegration> SetBrowserIntegration(std::unique_ptr<IBrowserIntegration> integration)
+{
+    std::unique_ptr<IBrowserIntegration> previous = std::move(Registered());
+    Registered() = std::move(integration);
+    return previous;
+}
+
+TInfo2Item* SelectPasswordForURL(QWidget* parent, const QString& text)
+{
+    IBrowserIntegration* integration = Registered().get();
+    return integration ? integration->SelectPasswordForURL(parent, text) : nullptr;
+}
+
+bool ShowInternalBrowser(TInfo2Item& entry)
+{
+    IBrowserIntegration* integration = Registered().get();
+    return integration && integration->ShowInternalBrowser(entry);
+}
+
+const TLastLaunchedEntry& LastLaunchedEntry()
+{
+    return LastLaunched();
+}
+
+void RememberLaunchedEntry(TInfo2Item* entry, const QString& url)
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    LastLaunched() = TLastLaunchedEntry{entry, clock.msecsSinceReference(), url};
+}
+
+void ForgetLaunchedEntry(const TInfo2Item* entry)
+{
+    if (LastLaunched().Entry == entry)
+        LastLaunched() = TLastLaunchedEntry{};
+}
+
+} // namespace sv

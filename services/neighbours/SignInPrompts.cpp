@@ -1,0 +1,52 @@
+#include "neighbours/SignInPrompts.h"
+
+#include "model/Info2Item.h"
+#include "model/PassFile.h"
+#include "model/UnlockedKeys.h"
+
+namespace sv {
+namespace {
+
+std::unique_ptr<ISignInPrompts>& Registered()
+{
+    static std::unique_ptr<ISignInPrompts> prompts;
+    return prompts;
+}
+
+} // namespace
+
+std::unique_ptr<ISignInPrompts> SetSignInPrompts(std::unique_ptr<ISignInPrompts> prompts)
+{
+    std::unique_ptr<ISignInPrompts> previous = std::move(Registered());
+    Registered() = std::move(prompts);
+    return previous;
+}
+
+bool NeedsSecondPasswordForFile(const TPassFile& database)
+{
+    return !database.Hash.isEmpty() && !UnlockedKeys().Contains(database.Hash);
+}
+
+bool NeedsSecondPasswordForItem(const TInfo2Item& entry)
+{
+    const TInfo2Item* target = entry.IsLink ? entry.GetMasterItem() : &entry;
+    if (!target)
+        return false;
+    return (!target->Hash.isEmpty() || target->SecondEye) && !target->IsSecondKeyUnlocked();
+}
+
+bool AskSecondPasswordForFile(TPassFile& database)
+{
+    if (ISignInPrompts* prompts = Registered().get())
+        return prompts->AskSecondPasswordForFile(database);
+    return !NeedsSecondPasswordForFile(database);
+}
+
+bool AskSecondPasswordForItem(TInfo2Item& entry)
+{
+    if (ISignInPrompts* prompts = Registered().get())
+        return prompts->AskSecondPasswordForItem(entry);
+    return !NeedsSecondPasswordForItem(entry);
+}
+
+} // namespace sv

@@ -1,0 +1,13 @@
+#include "FakePolicyDialogs.h"
+
+#include "model/Info2Item.h"
+
+namespace sv::test {
+
+bool FakePolicyDialogs::ShowSealQuery(TInfo2Item& entry)
+{
+    Asked.append(QStringLiteral("seal:") + entry.FingerPrint);
+    return SealAnswer;
+}
+
+} // namespace sv::test
