@@ -24,5 +24,10 @@ for _ in $(seq 100); do
 done
 openbox >/dev/null 2>&1 &
 window_manager=$!
+# Windows mapped before the manager is ready may never be exposed: wait until it answers for the desktop.
+for _ in $(seq 100); do
+    xdotool get_desktop >/dev/null 2>&1 && break
+    sleep 0.05
+done
 
 "$@"

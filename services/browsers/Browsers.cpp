@@ -1,6 +1,6 @@
 #include "browsers/Browsers.h"
 
-#include "browsers/ProcessStarter.h"
+#include "launchers/ProcessStarter.h"
 #include "common/Exceptions.h"
 #include "common/Masks.h"
 #include "common/Urls.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browsers/ProcessStarter.h"
+#include "launchers/ProcessStarter.h"
 #include "neighbours/BrowserIntegration.h"
 #include "neighbours/SignInPrompts.h"
 
@@ -62,6 +62,7 @@ public:
         Started.push_back({program, arguments});
         return Result;
     }
+    void Start(TProcessRequest request) override { Started.push_back({request.Program, request.Arguments}); }
 };
 
 } // namespace sv::test

@@ -1,0 +1,147 @@
+#include "platform/x11/X11Windows.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace sv::x11 {
+
+namespace {
+
+Atom Intern(const TX11Display& display, const char* name)
+{
+    return XInternAtom(display.Handle(), name, False);
+}
+
+// The items of a property, or nothing when the window lacks it or it has another type or format.
+template <class Item>
+std::vector<Item> ReadProperty(const TX11Display& display, TX11Window window, Atom property, Atom type, int format,
+                               long maxItems = 65536)
+{
+    std::vector<Item> items;
+    if (!display.IsOpen() || window == 0)
+        return items;
+    TX11ErrorTrap trap(display); // the window may be gone already
+    Atom actualType = 0;
+    int actualFormat = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display.Handle(), window, property, 0, maxItems, False, type, &actualType,
+                                          &actualFormat, &count, &remaining, &data);
+    if (status == Success && data && actualType == type && actualFormat == format) {
+        // Xlib hands 32-bit items out as longs.
+        if (format == 32) {
+            const auto* values = reinterpret_cast<const unsigned long*>(data);
+            for (unsigned long i = 0; i < count; ++i)
+                items.push_back(static_cast<Item>(values[i]));
+        } else {
+            const auto* values = reinterpret_cast<const Item*>(data);
+            items.assign(values, values + count);
+        }
+    }
+    if (data)
+        XFree(data);
+    return items;
+}
+
+} // namespace
+
+std::vector<TX11Window> TopLevelWindows(const TX11Display& display)
+{
+    if (!display.IsOpen())
+        return {};
+    std::vector<TX11Window> windows =
+        ReadProperty<TX11Window>(display, display.Root(), Intern(display, "_NET_CLIENT_LIST_STACKING"), XA_WINDOW, 32);
+    if (!windows.empty()) {
+        // The stacking list runs from the bottom up.
+        std::reverse(windows.begin(), windows.end());
+        return windows;
+    }
+    return ReadProperty<TX11Window>(display, display.Root(), Intern(display, "_NET_CLIENT_LIST"), XA_WINDOW, 32);
+}
+
+QString WindowTitle(const TX11Display& display, TX11Window window)
+{
+    if (!display.IsOpen())
+        return {};
+    const std::vector<char> name =
+        ReadProperty<char>(display, window, Intern(display, "_NET_WM_NAME"), Intern(display, "UTF8_STRING"), 8);
+    if (!name.empty())
+        return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    const std::vector<char> legacy = ReadProperty<char>(display, window, XA_WM_NAME, XA_STRING, 8);
+    return QString::fromLatin1(legacy.data(), static_cast<qsizetype>(legacy.size()));
+}
+
+std::optional<pid_t> WindowProcessId(const TX11Display& display, TX11Window window)
+{
+    if (!display.IsOpen())
+        return std::nullopt;
+    const std::vector<unsigned long> pid =
+        ReadProperty<unsigned long>(display, window, Intern(display, "_NET_WM_PID"), XA_CARDINAL, 32, 1);
+    if (pid.empty())
+        return std::nullopt;
+    return static_cast<pid_t>(pid.front());
+}
+
+std::optional<TX11Window> ActiveWindow(const TX11Display& display)
+{
+    if (!display.IsOpen())
+        return std::nullopt;
+    const std::vector<TX11Window> active =
+        ReadProperty<TX11Window>(display, display.Root(), Intern(display, "_NET_ACTIVE_WINDOW"), XA_WINDOW, 32, 1);
+    if (active.empty() || active.front() == 0)
+        return std::nullopt;
+    return active.front();
+}
+
+std::optional<TX11Window> FindProcessWindow(const TX11Display& display, pid_t processId)
+{
+    for (const TX11Window window : TopLevelWindows(display))
+        if (WindowProcessId(display, window) == processId)
+            return window;
+    return std::nullopt;
+}
+
+QStringList ListTopLevelWindows(const TX11Display& display)
+{
+    QStringList titles;
+    for (const TX11Window window : TopLevelWindows(display)) {
+        // Windows keep titles of up to 255 characters in this list.
+        const QString title = WindowTitle(display, window).left(255);
+        if (!title.isEmpty() && !titles.contains(title, Qt::CaseInsensitive))
+            titles << title;
+    }
+    titles.sort(Qt::CaseInsensitive);
+    return titles;
+}
+
+bool ActivateWindow(const TX11Display& display, TX11Window window, std::chrono::milliseconds timeout)
+{
+    if (!display.IsOpen() || window == 0)
+        return false;
+    {
+        TX11ErrorTrap trap(display);
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = Intern(display, "_NET_ACTIVE_WINDOW");
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2; // the request comes from a tool acting for the user
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display.Handle(), display.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XRaiseWindow(display.Handle(), window);
+        if (trap.Failed())
+            return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (ActiveWindow(display) != window) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+} // namespace sv::x11

@@ -1,0 +1,90 @@
+#include "desktop/DesktopWindows.h"
+
+#include "platform/x11/X11Typing.h"
+#include "platform/x11/X11Windows.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QTimer>
+#include <QUrl>
+
+#include <chrono>
+
+namespace sv {
+
+namespace {
+
+// How long borrowed keys stay mapped after typing, so that slow receivers still find the characters.
+constexpr std::chrono::milliseconds kKeyMapRestoreDelay(2000);
+
+class TX11DesktopWindows : public IDesktopWindows
+{
+public:
+    std::optional<TWindowHandle> FindProcessWindow(std::int64_t processId) override
+    {
+        return x11::FindProcessWindow(m_display, static_cast<pid_t>(processId));
+    }
+
+    bool TypeTextIntoWindow(TWindowHandle window, const QString& text) override
+    {
+        if (text.isEmpty())
+            return true;
+        if (!x11::ActivateWindow(m_display, window))
+            return false;
+        const bool typed = m_typist.TypeText(text, true);
+        if (m_typist.HasBorrowedKeys() && QCoreApplication::instance())
+            QTimer::singleShot(kKeyMapRestoreDelay, QCoreApplication::instance(),
+                               [this] { m_typist.RestoreKeyboardMap(); });
+        return typed;
+    }
+
+    QStringList ListTopLevelWindows() override { return x11::ListTopLevelWindows(m_display); }
+
+private:
+    x11::TX11Display m_display;
+    x11::TX11Typist m_typist{m_display};
+};
+
+std::unique_ptr<IDesktopWindows>& Installed()
+{
+    static std::unique_ptr<IDesktopWindows> windows;
+    return windows;
+}
+
+} // namespace
+
+IDesktopWindows& DesktopWindows()
+{
+    if (!Installed())
+        Installed() = std::make_unique<TX11DesktopWindows>();
+    return *Installed();
+}
+
+std::unique_ptr<IDesktopWindows> SetDesktopWindows(std::unique_ptr<IDesktopWindows> windows)
+{
+    std::swap(Installed(), windows);
+    return windows;
+}
+
+bool ShowFileInExplorer(const QString& filePath)
+{
+    const QFileInfo file(filePath);
+    if (filePath.isEmpty() || !file.exists())
+        return false;
+    const QUrl fileUrl = QUrl::fromLocalFile(file.absoluteFilePath());
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{fileUrl.toString()} << QString();
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return true;
+    // Without a file manager service, at least open the folder.
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absolutePath()));
+}
+
+} // namespace sv

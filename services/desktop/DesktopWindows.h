@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace sv {
+
+using TWindowHandle = std::uint64_t;
+
+// Other programs' windows: lookup, activation and typing. The X11 desktop is installed by default; tests
+// install fakes.
+class IDesktopWindows
+{
+public:
+    virtual ~IDesktopWindows() = default;
+    // The topmost top-level window of the process, or none.
+    virtual std::optional<TWindowHandle> FindProcessWindow(std::int64_t processId) = 0;
+    // Brings the window to the front and types the text followed by Enter; nothing for an empty text.
+    // False when the window could not be activated or the desktop has no X server.
+    virtual bool TypeTextIntoWindow(TWindowHandle window, const QString& text) = 0;
+    // The titles of the top-level windows, sorted, without duplicates (case ignored).
+    virtual QStringList ListTopLevelWindows() = 0;
+};
+
+IDesktopWindows& DesktopWindows();
+// Installs a replacement (nullptr: the X11 desktop again) and returns the one it replaces.
+std::unique_ptr<IDesktopWindows> SetDesktopWindows(std::unique_ptr<IDesktopWindows> windows);
+
+// Shows the file selected in its folder in the file manager; true when one took the request.
+bool ShowFileInExplorer(const QString& filePath);
+
+} // namespace sv

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/x11/X11Display.h"
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+#include <sys/types.h>
+
+namespace sv::x11::test {
+
+// Polls the condition until it holds or the deadline passes; the result is the last answer.
+bool WaitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds deadline = std::chrono::milliseconds(5000));
+
+// A plain top-level window of the test's own, managed by the window manager once it is mapped.
+class TX11TestWindow
+{
+public:
+    TX11TestWindow(const TX11Display& display, const QString& title, pid_t processId);
+    TX11TestWindow(const TX11TestWindow&) = delete;
+    TX11TestWindow& operator=(const TX11TestWindow&) = delete;
+    ~TX11TestWindow();
+
+    TX11Window Id() const noexcept { return m_window; }
+    // Waits until the window manager lists the window.
+    bool WaitUntilManaged() const;
+
+private:
+    const TX11Display& m_display;
+    TX11Window m_window = 0;
+};
+
+} // namespace sv::x11::test
