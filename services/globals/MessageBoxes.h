@@ -21,6 +21,17 @@ public:
     virtual ~IMessageBoxes() = default;
     // An empty caption shows the application's title.
     virtual void ShowMessage(TMsgDlgType type, const QString& caption, const QString& text) = 0;
+    // A warning with Yes and No; true for Yes. With a check-box text, the box is preset from and read
+    // back into *checked. Without anyone to ask, the answer is No.
+    virtual bool AskWarningQuestion(const QString& caption, const QString& text, const QString& checkBoxText = {},
+                                    bool* checked = nullptr)
+    {
+        (void)caption;
+        (void)text;
+        (void)checkBoxText;
+        (void)checked;
+        return false;
+    }
 };
 
 // The installed boxes; until one is installed, messages go nowhere.

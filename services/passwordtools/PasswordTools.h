@@ -32,6 +32,12 @@ public:
     virtual TPasswordQuality EstimatePasswordQuality(const QString& password) = 0;
     // The number of breaches the range service knows, 0 when none, -1 on any failure.
     virtual int GetBreachCount(const QString& password) = 0;
+    // A dictionary word found inside the password, or empty when none is.
+    virtual QString FindDictionaryWord(const QString& password)
+    {
+        (void)password;
+        return {};
+    }
 };
 
 IPasswordTools& PasswordTools();

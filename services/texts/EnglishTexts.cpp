@@ -78,6 +78,20 @@ constexpr TEnglishText kTexts[] = {
     TEnglishText{QLatin1StringView("ID_PASS_WARNING"),
                  "If you forget your primary password, you will no longer be able to access the passwords in this "
                  "database. Are you sure you will remember this primary password and want to use it?"},
+    TEnglishText{QLatin1StringView("ID_PassInDic"),
+                 "The entered password contains a substring \"%s\" which could be used in a dictionary attack. It is "
+                 "recommended not to use common words and their combinations in passwords."},
+    TEnglishText{QLatin1StringView("POL_TooShort"), "The password does not comply with the Password Policy. The "
+                                                    "password entered is too short. Please use at least %d characters."},
+    TEnglishText{QLatin1StringView("POL_DoesNotComply"),
+                 "The password does not comply with the Password Policy. Please make sure it includes at least %d of "
+                 "the following %d groups of characters:"},
+    TEnglishText{QLatin1StringView("POL_FewSmalls"), " - Lowercase letters (a, b, c, ...)"},
+    TEnglishText{QLatin1StringView("POL_FewCaps"), " - UPPERCASE letters (A, B, C, ...)"},
+    TEnglishText{QLatin1StringView("POL_FewDigits"), " - Numerals (1, 2, 3, ...)"},
+    TEnglishText{QLatin1StringView("POL_FewSymbols"), " - Special symbols (&, !, #, ...)"},
+    TEnglishText{QLatin1StringView("POL_Continue"), "Are you sure you want to continue?"},
+    TEnglishText{QLatin1StringView("strsMarkAsSafe"), "Ignore password policies for this entry"},
     TEnglishText{QLatin1StringView("txtPassInComment"), "Description must not contain the password!"},
     TEnglishText{QLatin1StringView("txtPassInHint"), "Hint must not contain the password!"},
     TEnglishText{QLatin1StringView("ids_Warning"), "Warning"},

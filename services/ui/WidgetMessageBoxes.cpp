@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QMessageBox>
 
 namespace sv {
@@ -35,6 +36,29 @@ void TWidgetMessageBoxes::ShowMessage(TMsgDlgType type, const QString& caption, 
     box.button(QMessageBox::Ok)->setText(Translations().Text(u"ids_OK"));
     const TModalStateGuard modal;
     box.exec();
+}
+
+bool TWidgetMessageBoxes::AskWarningQuestion(const QString& caption, const QString& text, const QString& checkBoxText,
+                                             bool* checked)
+{
+    const QString title = caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    box.button(QMessageBox::Yes)->setText(Translations().Text(u"ids_Yes"));
+    box.button(QMessageBox::No)->setText(Translations().Text(u"ids_No"));
+    QCheckBox* checkBox = nullptr;
+    if (!checkBoxText.isEmpty()) {
+        checkBox = new QCheckBox(checkBoxText, &box);
+        checkBox->setChecked(checked != nullptr && *checked);
+        box.setCheckBox(checkBox);
+    }
+    const TModalStateGuard modal;
+    const bool yes = box.exec() == QMessageBox::Yes;
+    if (checkBox != nullptr && checked != nullptr)
+        *checked = checkBox->isChecked();
+    return yes;
 }
 
 void InstallWidgetMessageBoxes()

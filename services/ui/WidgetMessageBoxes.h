@@ -9,6 +9,8 @@ class TWidgetMessageBoxes : public IMessageBoxes
 {
 public:
     void ShowMessage(TMsgDlgType type, const QString& caption, const QString& text) override;
+    bool AskWarningQuestion(const QString& caption, const QString& text, const QString& checkBoxText,
+                            bool* checked) override;
 };
 
 // Installs TWidgetMessageBoxes as the program's message boxes.

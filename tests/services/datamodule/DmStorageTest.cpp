@@ -1,9 +1,9 @@
 #include "datamodule/DmStorage.h"
 
+#include "RecordingMessageBoxes.h"
 #include "account/Account.h"
 #include "common/Exceptions.h"
 #include "globals/KeyNames.h"
-#include "globals/MessageBoxes.h"
 #include "texts/TranslatedTexts.h"
 #include "texts/Translations.h"
 
@@ -16,19 +16,6 @@
 namespace sv {
 namespace {
 
-class RecordingBoxes : public IMessageBoxes
-{
-public:
-    explicit RecordingBoxes(std::vector<QString>& shown) : m_shown(shown) {}
-    void ShowMessage(TMsgDlgType, const QString& caption, const QString& text) override
-    {
-        m_shown.push_back(caption + QLatin1Char('|') + text);
-    }
-
-private:
-    std::vector<QString>& m_shown;
-};
-
 class DataModule : public test::OptionsTest
 {
 protected:
@@ -37,11 +24,9 @@ protected:
         SetAccountIdentityReader([] {
             return std::optional(TAccountIdentity{1000, QStringLiteral("alice"), QStringLiteral("pc1.corp.example")});
         });
-        m_previousBoxes = SetMessageBoxes(std::make_unique<RecordingBoxes>(m_shown));
     }
     ~DataModule() override
     {
-        SetMessageBoxes(std::move(m_previousBoxes));
         SetAccountIdentityReader({});
         Translations().Reset();
         UpdateStrings();
@@ -57,8 +42,7 @@ protected:
         return startUp;
     }
 
-    std::vector<QString> m_shown;
-    std::unique_ptr<IMessageBoxes> m_previousBoxes;
+    test::TRecordingMessageBoxes m_boxes;
 };
 
 TEST_F(DataModule, StartsInTheLanguageOfTheOptionsWithItsLanguageFile)
@@ -102,11 +86,12 @@ TEST_F(DataModule, WarnsOfSettingsInTheDatabaseOnlyWithoutAutomaticSaving)
     TdmStorage module(StartUp());
     ProgramOptions.AutoSave = true;
     module.ShowFileSettingsWarning();
-    EXPECT_TRUE(m_shown.empty());
+    EXPECT_TRUE(m_boxes.Shown().empty());
     ProgramOptions.AutoSave = false;
     module.ShowFileSettingsWarning();
-    ASSERT_EQ(m_shown.size(), 1u);
-    EXPECT_TRUE(m_shown[0].startsWith(QStringLiteral("Information|These settings are stored in the database")));
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].Caption, QStringLiteral("Information"));
+    EXPECT_TRUE(m_boxes.Shown()[0].Text.startsWith(QStringLiteral("These settings are stored in the database")));
 }
 
 TEST_F(DataModule, IsGoneAfterItsDestruction)

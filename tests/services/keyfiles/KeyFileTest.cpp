@@ -1,6 +1,6 @@
 #include "keyfiles/KeyFile.h"
 
-#include "globals/MessageBoxes.h"
+#include "RecordingMessageBoxes.h"
 
 #include "support/Bytes.h"
 #include "support/TempDir.h"
@@ -18,33 +18,11 @@
 namespace sv {
 namespace {
 
-struct TShownMessage
-{
-    TMsgDlgType Type;
-    QString Text;
-};
-
-class RecordingBoxes : public IMessageBoxes
-{
-public:
-    explicit RecordingBoxes(std::vector<TShownMessage>& shown) : m_shown(shown) {}
-    void ShowMessage(TMsgDlgType type, const QString&, const QString& text) override
-    {
-        m_shown.push_back({type, text});
-    }
-
-private:
-    std::vector<TShownMessage>& m_shown;
-};
-
 const QByteArray kUpper = "000102030405060708090A0B0C0D0E0F10111213141516171819AABBCCDDEEFF";
 
 class KeyFileTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { m_previous = SetMessageBoxes(std::make_unique<RecordingBoxes>(m_shown)); }
-    void TearDown() override { SetMessageBoxes(std::move(m_previous)); }
-
     TKey256 Expected() const
     {
         const QByteArray bytes = QByteArray::fromHex(kUpper);
@@ -52,8 +30,8 @@ protected:
     }
 
     test::TempDir m_dir;
-    std::vector<TShownMessage> m_shown;
-    std::unique_ptr<IMessageBoxes> m_previous;
+    test::TRecordingMessageBoxes m_boxes;
+    const std::vector<test::TShownMessage>& m_shown = m_boxes.Shown();
 };
 
 TEST_F(KeyFileTest, ReadsUpperAndLowerCaseDigits)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 
@@ -24,12 +25,21 @@ public:
     std::map<QString, TEstimate> Estimates;
     std::map<QByteArray, QByteArray> Ranges; // prefix -> answer
     std::vector<QByteArray> AskedPrefixes;
+    QStringList Dictionary; // words found inside a password, ignoring case
 
     TPasswordQuality EstimatePasswordQuality(const QString& password) override
     {
         const auto found = Estimates.find(password);
         const TEstimate estimate = found == Estimates.end() ? TEstimate{0, 0} : found->second;
         return MakePasswordQuality(password, estimate.EntropyBits, estimate.DictionaryShare);
+    }
+
+    QString FindDictionaryWord(const QString& password) override
+    {
+        for (const QString& word : Dictionary)
+            if (password.contains(word, Qt::CaseInsensitive))
+                return word;
+        return {};
     }
 
     int GetBreachCount(const QString& password) override

@@ -1,10 +1,10 @@
 #include "texts/DisplayTexts.h"
 
-#include "globals/MessageBoxes.h"
 #include "texts/TranslatedTexts.h"
 #include "texts/Translations.h"
 
 #include "FakePasswordTools.h"
+#include "RecordingMessageBoxes.h"
 
 #include <QLocale>
 
@@ -119,25 +119,6 @@ TEST_F(EnglishUS, ColourNamesCarryBlueGreenRedValues)
     EXPECT_EQ(items[17].Color, 0xF0CAA6u);
 }
 
-struct TShown
-{
-    TMsgDlgType Type;
-    QString Text;
-};
-
-class RecordingBoxes : public IMessageBoxes
-{
-public:
-    explicit RecordingBoxes(std::vector<TShown>& shown) : m_shown(shown) {}
-    void ShowMessage(TMsgDlgType type, const QString&, const QString& text) override
-    {
-        m_shown.push_back({type, text});
-    }
-
-private:
-    std::vector<TShown>& m_shown;
-};
-
 class PasswordTexts : public EnglishUS
 {
 protected:
@@ -147,19 +128,17 @@ protected:
         auto tools = std::make_unique<test::FakePasswordTools>();
         m_tools = tools.get();
         m_previousTools = SetPasswordTools(std::move(tools));
-        m_previousBoxes = SetMessageBoxes(std::make_unique<RecordingBoxes>(m_shown));
     }
     void TearDown() override
     {
         SetPasswordTools(std::move(m_previousTools));
-        SetMessageBoxes(std::move(m_previousBoxes));
         EnglishUS::TearDown();
     }
 
     test::FakePasswordTools* m_tools = nullptr;
     std::unique_ptr<IPasswordTools> m_previousTools;
-    std::unique_ptr<IMessageBoxes> m_previousBoxes;
-    std::vector<TShown> m_shown;
+    test::TRecordingMessageBoxes m_boxes;
+    const std::vector<test::TShownMessage>& m_shown = m_boxes.Shown();
 };
 
 TEST_F(PasswordTexts, EstimateNamesStrengthLengthAndRoundedEntropy)
