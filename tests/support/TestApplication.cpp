@@ -1,19 +1,27 @@
 #include "support/TestApplication.h"
 
-#include <QCoreApplication>
-
 namespace sv::test {
 
-namespace {
-int argumentCount = 1;
-char programName[] = "sv_test";
-char* arguments[] = {programName, nullptr};
-} // namespace
+namespace detail {
+
+int& ArgumentCount()
+{
+    static int count = 1;
+    return count;
+}
+
+char** Arguments()
+{
+    static char programName[] = "sv_test";
+    static char* arguments[] = {programName, nullptr};
+    return arguments;
+}
+
+} // namespace detail
 
 void EnsureCoreApplication()
 {
-    if (QCoreApplication::instance() == nullptr)
-        new QCoreApplication(argumentCount, arguments);
+    EnsureApplicationOf<QCoreApplication>();
 }
 
 } // namespace sv::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 namespace sv::test {
 
 // One application object per test program, made on first use and kept until the program ends, so
@@ -7,5 +9,17 @@ namespace sv::test {
 void EnsureCoreApplication();
 // The widgets application; set QT_QPA_PLATFORM=offscreen first unless a display is wanted.
 void EnsureWidgetsApplication();
+
+namespace detail {
+int& ArgumentCount();
+char** Arguments();
+} // namespace detail
+
+template <typename Application>
+void EnsureApplicationOf()
+{
+    if (QCoreApplication::instance() == nullptr)
+        new Application(detail::ArgumentCount(), detail::Arguments());
+}
 
 } // namespace sv::test

@@ -4,16 +4,9 @@
 
 namespace sv::test {
 
-namespace {
-int argumentCount = 1;
-char programName[] = "sv_test";
-char* arguments[] = {programName, nullptr};
-} // namespace
-
 void EnsureWidgetsApplication()
 {
-    if (QCoreApplication::instance() == nullptr)
-        new QApplication(argumentCount, arguments);
+    EnsureApplicationOf<QApplication>();
 }
 
 } // namespace sv::test

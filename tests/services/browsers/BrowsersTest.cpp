@@ -17,20 +17,12 @@
 #include <QDir>
 #include <QFile>
 
+#include "RecordingMessageBoxes.h"
+
 #include <gtest/gtest.h>
 
 namespace sv {
 namespace {
-
-class RecordingBoxes : public IMessageBoxes
-{
-public:
-    explicit RecordingBoxes(QStringList& shown) : m_shown(shown) {}
-    void ShowMessage(TMsgDlgType, const QString&, const QString& text) override { m_shown.append(text); }
-
-private:
-    QStringList& m_shown;
-};
 
 // A data module with the application settings, recording dialogs and a process starter that starts nothing;
 // the desktop files come from two data folders of the sandbox.
@@ -50,7 +42,6 @@ protected:
         startUp.ConnectNotifications = false;
         m_module = std::make_unique<TdmStorage>(startUp);
         m_module->SetAppSettings(&m_settings);
-        m_previousBoxes = SetMessageBoxes(std::make_unique<RecordingBoxes>(m_shown));
         auto dialogs = std::make_unique<test::FakePolicyDialogs>();
         m_dialogs = dialogs.get();
         SetPolicyDialogs(std::move(dialogs));
@@ -70,7 +61,6 @@ protected:
         SetBrowserIntegration(nullptr);
         SetProcessStarter(std::move(m_previousStarter));
         SetPolicyDialogs(nullptr);
-        SetMessageBoxes(std::move(m_previousBoxes));
         m_module.reset();
         qputenv("XDG_DATA_HOME", m_previousHome);
         qputenv("XDG_DATA_DIRS", m_previousDirs);
@@ -90,8 +80,7 @@ protected:
 
     std::unique_ptr<TdmStorage> m_module;
     TSettingsContainer m_settings;
-    QStringList m_shown;
-    std::unique_ptr<IMessageBoxes> m_previousBoxes;
+    test::TRecordingMessageBoxes m_boxes;
     std::unique_ptr<IProcessStarter> m_previousStarter;
     test::FakePolicyDialogs* m_dialogs;
     test::RecordingProcessStarter* m_starter;
@@ -192,8 +181,8 @@ TEST_F(Browsers, ThePasswordIsNeverPutIntoAnAddressForAnotherProgram)
                      EAbort);
     }
     EXPECT_TRUE(m_starter->Started.empty());
-    ASSERT_EQ(m_shown.size(), 2);
-    EXPECT_TRUE(m_shown.front().contains(QStringLiteral("command line")));
+    ASSERT_EQ(m_boxes.Texts().size(), 2);
+    EXPECT_TRUE(m_boxes.Texts().front().contains(QStringLiteral("command line")));
 }
 
 TEST_F(Browsers, TheProgramItselfOpensTheBuiltInBrowser)

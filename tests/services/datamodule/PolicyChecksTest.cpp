@@ -16,20 +16,12 @@
 #include "LocalSntpServer.h"
 #include "support/FakeServerClient.h"
 
+#include "RecordingMessageBoxes.h"
+
 #include <gtest/gtest.h>
 
 namespace sv {
 namespace {
-
-class RecordingBoxes : public IMessageBoxes
-{
-public:
-    explicit RecordingBoxes(QStringList& shown) : m_shown(shown) {}
-    void ShowMessage(TMsgDlgType, const QString&, const QString& text) override { m_shown.append(text); }
-
-private:
-    QStringList& m_shown;
-};
 
 class RecordingCenter : public INotificationCenter
 {
@@ -52,7 +44,6 @@ protected:
         startUp.LanguageFileName = m_sandbox.Path(QStringLiteral("none.sib"));
         startUp.ConnectNotifications = false;
         m_module = std::make_unique<TdmStorage>(startUp);
-        m_previousBoxes = SetMessageBoxes(std::make_unique<RecordingBoxes>(m_shown));
         auto prompts = std::make_unique<test::FakeSignInPrompts>();
         m_prompts = prompts.get();
         SetSignInPrompts(std::move(prompts));
@@ -69,7 +60,6 @@ protected:
         SetPolicyDialogs(nullptr);
         SetSignInPrompts(nullptr);
         SetNotificationCenter(nullptr);
-        SetMessageBoxes(std::move(m_previousBoxes));
     }
 
     TInfo2Item* AddEntry(TInfo2Items& items, const QString& title, bool folder = false)
@@ -90,8 +80,7 @@ protected:
     }
 
     std::unique_ptr<TdmStorage> m_module;
-    QStringList m_shown;
-    std::unique_ptr<IMessageBoxes> m_previousBoxes;
+    test::TRecordingMessageBoxes m_boxes;
     test::FakeSignInPrompts* m_prompts;
     test::FakePolicyDialogs* m_dialogs;
     test::FakeServerManager m_server;
@@ -114,11 +103,11 @@ TEST_P(DatabaseRights, TheFirstMissingRightInTableOrderDecides)
     m_database.AccessRights = ~GetParam().missing;
     if (!GetParam().refusal) {
         EXPECT_TRUE(m_module->CheckPolicy(&m_database, GetParam().flags, false));
-        EXPECT_TRUE(m_shown.isEmpty());
+        EXPECT_TRUE(m_boxes.Texts().isEmpty());
         return;
     }
     EXPECT_THROW(m_module->CheckPolicy(&m_database, GetParam().flags, false), EAbort);
-    EXPECT_EQ(m_shown, QStringList{QString::fromUtf8(GetParam().refusal)});
+    EXPECT_EQ(m_boxes.Texts(), QStringList{QString::fromUtf8(GetParam().refusal)});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,7 +132,7 @@ TEST_F(PolicyChecks, ASilentRefusalShowsNothingAndStillEndsTheOperation)
 {
     m_database.AccessRights = ~rights::Print;
     EXPECT_THROW(m_module->CheckPolicy(&m_database, rights::Print, true), EAbort);
-    EXPECT_TRUE(m_shown.isEmpty());
+    EXPECT_TRUE(m_boxes.Texts().isEmpty());
 }
 
 TEST_F(PolicyChecks, WithoutAnAccessPolicyOnlyTheSecondPasswordIsAsked)
@@ -165,7 +154,7 @@ TEST_F(PolicyChecks, ACancelledSecondPasswordEndsTheOperationWithoutAMessage)
     EXPECT_THROW(m_module->CheckPolicy(&m_database, rights::Read, false), EAbort);
     EXPECT_THROW(m_module->CheckItemPolicy(&m_database, entry, rights::Update, 0, false), EAbort);
     EXPECT_TRUE(m_module->CheckItemPolicy(&m_database, entry, rights::Delete, 0, false));
-    EXPECT_TRUE(m_shown.isEmpty());
+    EXPECT_TRUE(m_boxes.Texts().isEmpty());
 }
 
 TEST_F(PolicyChecks, WithoutRegisteredPromptsAnUnlockedSecondPasswordIsNeverHandedOut)
@@ -188,7 +177,7 @@ TEST_F(PolicyChecks, AFolderIsRefusedForAnItemTwoLevelsDownThatMayNotBeDeleted)
     EXPECT_THROW(m_module->CheckItemPolicy(&m_database, folder, rights::Read | rights::Delete,
                                            rights::Read | rights::Delete, false),
                  EAbort);
-    EXPECT_EQ(m_shown, QStringList{QStringLiteral("Deleting of entries is disabled.")});
+    EXPECT_EQ(m_boxes.Texts(), QStringList{QStringLiteral("Deleting of entries is disabled.")});
     EXPECT_EQ(m_prompts->ItemAsks, 2); // for the folder only, never for what is inside
 }
 
@@ -199,7 +188,7 @@ TEST_F(PolicyChecks, AContentsCheckForAddRefusesAnItemThatMayOnlyBeModified)
     entry->AccessAllowFlag = rights::Update;
     entry->AccessDenyFlag = rights::Create;
     EXPECT_THROW(m_module->CheckItemPolicy(&m_database, folder, 0, rights::Create, false), EAbort);
-    EXPECT_EQ(m_shown, QStringList{QStringLiteral("Adding of new entries is disabled.")});
+    EXPECT_EQ(m_boxes.Texts(), QStringList{QStringLiteral("Adding of new entries is disabled.")});
 }
 
 TEST_F(PolicyChecks, ASealedItemInsideAFolderCountsAsUnreadableWithoutAQuery)
@@ -207,7 +196,7 @@ TEST_F(PolicyChecks, ASealedItemInsideAFolderCountsAsUnreadableWithoutAQuery)
     TInfo2Item* folder = AddEntry(m_database.Passwords(), QStringLiteral("Team"), true);
     Seal(*AddEntry(folder->SubItems(), QStringLiteral("Vault")), 3);
     EXPECT_THROW(m_module->CheckItemPolicy(&m_database, folder, 0, rights::Read, false), EAbort);
-    EXPECT_EQ(m_shown, QStringList{QStringLiteral("Access to the entry is disabled.")});
+    EXPECT_EQ(m_boxes.Texts(), QStringList{QStringLiteral("Access to the entry is disabled.")});
     EXPECT_TRUE(m_dialogs->Asked.isEmpty());
 }
 
@@ -217,7 +206,7 @@ TEST_F(PolicyChecks, ASealedEntryPassesOnlyWhenTheQueryBrokeTheSeal)
     Seal(*entry, 2);
     EXPECT_THROW(m_module->CheckItemPolicy(&m_database, entry, rights::Read, 0, false), EAbort);
     EXPECT_EQ(m_dialogs->Asked, QStringList{QStringLiteral("seal:") + entry->FingerPrint});
-    EXPECT_TRUE(m_shown.isEmpty());
+    EXPECT_TRUE(m_boxes.Texts().isEmpty());
 
     m_dialogs->Asked.clear();
     EXPECT_THROW(m_module->CheckItemPolicy(&m_database, entry, rights::Use, 0, true), EAbort);
@@ -240,8 +229,8 @@ TEST_F(PolicyChecks, ALinkToAMissingOrUnreadableEntryIsRefused)
     EXPECT_THROW(m_module->CheckLinkedItem(link, false), EAbort);
     link->LinkedItem = QStringLiteral("00000000-0000-0000-0000-000000000000");
     EXPECT_THROW(m_module->CheckLinkedItem(link, false), EAbort);
-    EXPECT_EQ(m_shown, (QStringList{QStringLiteral("Access to the entry is disabled."),
-                                    QStringLiteral("Reference entry not found.")}));
+    EXPECT_EQ(m_boxes.Texts(), (QStringList{QStringLiteral("Access to the entry is disabled."),
+                                            QStringLiteral("Reference entry not found.")}));
 }
 
 struct WarningCase
@@ -269,7 +258,7 @@ TEST_P(Warnings, PassOnlyWhenSeenAndConfirmed)
         EXPECT_THROW(m_module->CheckConditionalAccess(nullptr, &m_database, entry, GetParam().silent), EAbort);
     const QString asked = m_dialogs->Asked.isEmpty() ? QString() : m_dialogs->Asked.front();
     EXPECT_EQ(asked, QString::fromUtf8(GetParam().asked));
-    EXPECT_TRUE(m_shown.isEmpty());
+    EXPECT_TRUE(m_boxes.Texts().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -308,8 +297,8 @@ TEST_F(PolicyChecks, AnEntryThatNeedsTheServerNeedsTheSessionOnThatHost)
     m_server.Connected = false;
     m_server.Host = m_database.SVServer;
     EXPECT_THROW(m_module->CheckConditionalAccess(nullptr, &m_database, entry, true), EAbort);
-    EXPECT_EQ(m_shown, QStringList{QStringLiteral("An active connection to Sentrova Vault Server at "
-                                                  "\"vault.corp.example\" is required to access this entry.")});
+    EXPECT_EQ(m_boxes.Texts(), QStringList{QStringLiteral("An active connection to Sentrova Vault Server at "
+                                                          "\"vault.corp.example\" is required to access this entry.")});
 }
 
 TEST_F(PolicyChecks, TheOpeningTimeComesFromTheTimeServerOnItsPort)

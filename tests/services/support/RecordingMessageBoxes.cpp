@@ -31,6 +31,14 @@ private:
 
 TRecordingMessageBoxes::TRecordingMessageBoxes() : m_previous(SetMessageBoxes(std::make_unique<TBoxes>(*this))) {}
 
+QStringList TRecordingMessageBoxes::Texts() const
+{
+    QStringList texts;
+    for (const TShownMessage& shown : m_shown)
+        texts.append(shown.Text);
+    return texts;
+}
+
 TRecordingMessageBoxes::~TRecordingMessageBoxes()
 {
     SetMessageBoxes(std::move(m_previous));

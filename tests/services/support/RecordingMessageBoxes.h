@@ -3,6 +3,7 @@
 #include "globals/MessageBoxes.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <memory>
@@ -35,6 +36,8 @@ public:
     ~TRecordingMessageBoxes();
 
     const std::vector<TShownMessage>& Shown() const noexcept { return m_shown; }
+    // The texts alone, in the order shown.
+    QStringList Texts() const;
     void Clear() { m_shown.clear(); }
     void Answer(bool yes, bool checked = false) { m_answers.push_back({yes, checked}); }
 

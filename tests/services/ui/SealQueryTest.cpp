@@ -23,22 +23,14 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include "RecordingMessageBoxes.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace sv {
 namespace {
-
-class RecordingBoxes : public IMessageBoxes
-{
-public:
-    explicit RecordingBoxes(QStringList& shown) : m_shown(shown) {}
-    void ShowMessage(TMsgDlgType, const QString&, const QString& text) override { m_shown.append(text); }
-
-private:
-    QStringList& m_shown;
-};
 
 // Runs what the test does with the seal query once it is open, then lets the event loop go on.
 void WhenSealQueryOpens(std::function<void(TfrmSealQuery&)> act)
@@ -67,7 +59,6 @@ protected:
 
     SealQuery()
     {
-        m_previousBoxes = SetMessageBoxes(std::make_unique<RecordingBoxes>(m_shown));
         InstallWidgetPolicyDialogs();
         RegisterServerManager(&m_server);
         SetFileRecordOfEntry([this](const TInfo2Item&) { return &m_file; });
@@ -80,7 +71,6 @@ protected:
         SetFileRecordOfEntry({});
         RegisterServerManager(nullptr);
         SetPolicyDialogs(nullptr);
-        SetMessageBoxes(std::move(m_previousBoxes));
     }
 
     void Seal(quint8 status)
@@ -91,8 +81,7 @@ protected:
         seal->ItemAllowRights.append(m_entry->FingerPrint + QStringLiteral("=1"));
     }
 
-    QStringList m_shown;
-    std::unique_ptr<IMessageBoxes> m_previousBoxes;
+    test::TRecordingMessageBoxes m_boxes;
     test::FakeServerManager m_server;
     TCurFile m_file;
     TPassFile m_database;
@@ -152,7 +141,7 @@ TEST_F(SealQuery, AFailedBreakKeepsTheDialogOpenWithTheServersAnswer)
     });
     EXPECT_TRUE(ShowSealQueryDialog(*m_entry));
     EXPECT_TRUE(stayedOpen);
-    EXPECT_EQ(m_shown, QStringList{QStringLiteral("Access denied.")});
+    EXPECT_EQ(m_boxes.Texts(), QStringList{QStringLiteral("Access denied.")});
     EXPECT_EQ(m_server.Requests.size(), 2);
 }
 
@@ -166,7 +155,7 @@ TEST_F(SealQuery, AnOfflineDatabaseCannotBreakTheSeal)
         dialog.bbnCancel->click();
     });
     EXPECT_FALSE(ShowSealQueryDialog(*m_entry));
-    EXPECT_EQ(m_shown, QStringList{QStringLiteral("Offline.")});
+    EXPECT_EQ(m_boxes.Texts(), QStringList{QStringLiteral("Offline.")});
 }
 
 } // namespace
