@@ -110,6 +110,8 @@ private:
     void FormCreate();
     void FormDestroy();
     void HideLoginFrames();
+    struct TReKeying;
+    void ReKeyItems(TInfo2Items& items, TReKeying& work);
 
     IViewHost* m_host;
     QWidget* m_mainPanel = nullptr;

@@ -32,6 +32,8 @@ public:
     virtual void StartAutoMinimizeTimer() {}
     virtual bool IsTerminating() { return false; }
 
+    virtual TDateTime Now() { return sv::Now(); }
+
     // Raises when the access hours forbid the use of the database.
     virtual void CheckDBOpenTime(TPassFile& database, bool online)
     {
@@ -74,6 +76,22 @@ public:
     }
     virtual void SaveOfflineCopy(TMainView& view) { (void)view; }
     virtual void CloseServerFile(const TCurFile& file) { (void)file; }
+
+    // The single progress window: shown with a caption and a maximum, advanced with a detail and a
+    // position (true when the user cancelled), closed again.
+    virtual void ShowProgress(const QString& caption, int maximum)
+    {
+        (void)caption;
+        (void)maximum;
+    }
+    virtual bool StepProgress(const QString& caption, const QString& detail, int position)
+    {
+        (void)caption;
+        (void)detail;
+        (void)position;
+        return false;
+    }
+    virtual void HideProgress() {}
 
     // A message box with the application title as caption.
     virtual void ShowWarning(const QString& text) { (void)text; }
