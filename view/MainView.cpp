@@ -1,17 +1,20 @@
 #include "MainView.h"
 
-#include "ReadOnlyFile.h"
 #include "ViewHost.h"
 #include "ViewTexts.h"
 
 #include "common/Exceptions.h"
 #include "common/Text.h"
+#include "databases/LoginLocalFrame.h"
+#include "databases/ReadOnlyFile.h"
 #include "folders/Paths.h"
 #include "globals/MainWindowRef.h"
+#include "globals/MessageBoxes.h"
 #include "globals/ModalState.h"
 #include "globals/WindowMessages.h"
 #include "model/PassFile.h"
 #include "model/UnlockedKeys.h"
+#include "neighbours/FeatureNotAvailable.h"
 #include "options/ProgramOptions.h"
 #include "settings/MRUItems.h"
 
@@ -74,6 +77,8 @@ void TMainView::FormCreate()
     m_mainPanel->setObjectName(QStringLiteral("MainPanel"));
     m_mainPanel->setVisible(false);
     layout->addWidget(m_mainPanel);
+    LoginFrameLocal = new TLoginLocalFrame(this, this);
+    layout->addWidget(LoginFrameLocal);
 
     FGroupMode = ProgramOptions.GroupMode;
     // Only the first view after start-up or a hand-over receives the command line's target.
@@ -92,14 +97,19 @@ void TMainView::FormDestroy()
     FHistoryForward.clear();
 }
 
-void TMainView::HideLoginFrames() {}
+void TMainView::HideLoginFrames()
+{
+    LoginFrameLocal->hide();
+}
 
 void TMainView::PasswordPrompt(const TCurFile& file)
 {
     try {
         InitializationRequired = false;
+        // The server sign-in frame comes with the server client.
         if (IsServerDatabase(file) && !file.Offline)
-            throw ESVException(QString::fromUtf8(viewtexts::kNotAvailableYet));
+            throw EFeatureNotAvailable();
+        LoginFrameLocal->LoadFileObject(file);
         CurFile = file;
     } catch (...) {
         HideLoginFrames();
@@ -119,12 +129,7 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
             throw ESVException(QString::fromUtf8(viewtexts::kDatabaseExpired));
 
         TCurFile record = file;
-        if (IsReadOnlyFile(record.DisplayFileName)) {
-            record.IsReadOnly = true;
-            database->CanModify = false;
-            database->CanDelete = false;
-            database->CanInsert = false;
-        }
+        ApplyReadOnlyFile(record, *database);
         record.Size = FileSize(record.LocalFileName);
 
         IsLocked = false;
@@ -432,11 +437,19 @@ void TMainView::Lock()
     LockedFile = CurFile;
     ClosePasswordFile();
     IsLocked = true;
+    LoginFrameLocal->LockFrame(LockedFile);
 }
 
 bool TMainView::TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file)
 {
-    return LoadWorkingFile(file, database);
+    try {
+        return LoadWorkingFile(file, database);
+    } catch (const EAbort&) {
+        return false;
+    } catch (const Exception& error) {
+        MessageBoxes().ShowMessage(mtError, QString(), error.Message());
+        return false;
+    }
 }
 
 bool TMainView::event(QEvent* event)

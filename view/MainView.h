@@ -1,5 +1,6 @@
 #pragma once
 
+#include "databases/LoginFrameOwner.h"
 #include "files/CurFile.h"
 
 #include <QPointer>
@@ -29,7 +30,7 @@ inline constexpr auto kBackupStorageUuid = "81491C30-7EB5-444B-9C83-47B2C0A76F47
 
 // One database inside one tab of the main window: the sign-in frame while it is not open or is
 // locked, the open database with everything about it after.
-class TMainView : public QWidget
+class TMainView : public QWidget, public ILoginFrameOwner
 {
     Q_OBJECT
 
@@ -96,8 +97,8 @@ public:
     void Lock();
 
     // For the sign-in frame: the view's LoadWorkingFile; false when it failed (it freed the object).
-    bool TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file);
-    QWidget* OwnerWidget() { return this; }
+    bool TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file) override;
+    QWidget* OwnerWidget() override { return this; }
 
     // The body shown while a database is open.
     QWidget* MainPanel() const { return m_mainPanel; }

@@ -14,6 +14,5 @@ inline constexpr auto kRemindMeLater = "Remind me later";
 inline constexpr auto kSaveChangesQuestion = "Do you want to save the changes?";
 inline constexpr auto kSave = "Save";
 inline constexpr auto kDoNotSave = "Do not save";
-inline constexpr auto kNotAvailableYet = "This feature is not available yet.";
 
 } // namespace sv::viewtexts

@@ -2,6 +2,7 @@
 #include "view/ViewHost.h"
 
 #include "FakeViewHost.h"
+#include "MessageRecorder.h"
 
 #include "common/Exceptions.h"
 #include "crypto/KeyDerivation.h"
@@ -21,20 +22,6 @@
 
 namespace sv {
 namespace {
-
-// Collects the private messages that reach the view, in their order.
-class MessageRecorder : public QObject
-{
-public:
-    std::vector<int> Messages;
-
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (const int message = MessageOf(event))
-            Messages.push_back(message);
-        return false;
-    }
-};
 
 class MainView : public ::testing::Test
 {
@@ -92,7 +79,7 @@ TEST_F(MainView, LoadingTakesTheDatabaseAndPostsStatusLocateAndAfterLoadInThatOr
     recent->LastItemFinger = QStringLiteral("item-9");
 
     TMainView& view = View(file);
-    MessageRecorder recorder;
+    test::MessageRecorder recorder;
     view.installEventFilter(&recorder);
     auto database = std::make_unique<TPassFile>();
     TPassFile* raw = database.get();
