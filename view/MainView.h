@@ -2,6 +2,7 @@
 
 #include "databases/LoginFrameOwner.h"
 #include "files/CurFile.h"
+#include "model/ModelTypes.h"
 
 #include <QPointer>
 #include <QString>
@@ -20,9 +21,7 @@ class TInfo2Items;
 class TLoginLocalFrame;
 class TPassFile;
 
-// The list modes of the entry list.
-enum TViewMode { vmNormal, vmFavorites, vmTrash, vmTemplates, vmTypes, vmCategories, vmSearch };
-inline constexpr int kViewModes = 7;
+inline constexpr int kViewModes = vmTemplates + 1;
 
 // The storage location of the backup copies; closing a database opened from it leaves the recently
 // used list alone.
