@@ -274,6 +274,7 @@ void TLoginLocalFrame::LoadFileObject(const TCurFile& file)
     FFileInfo.GetInfoFromFile(FFileInfo.LocalFileName);
     FFileInfo.Offline = file.Offline;
     SelectAuthType(FFileInfo.AuthType);
+    PreselectKeyFile();
     if (FFileInfo.Location == flDIZServer && FFileInfo.Offline) {
         QPalette palette = pnlTop->palette();
         palette.setColor(QPalette::Window, OfflineColor());
@@ -289,6 +290,7 @@ void TLoginLocalFrame::LockFrame(const TCurFile& file)
 {
     FFileInfo = file;
     SelectAuthType(FFileInfo.AuthType);
+    PreselectKeyFile();
     btnOK->setText(kFrameUnlock.toUpper());
     SetTitle(kFrameUnlockTitle.arg(ResolveProgramPath(FFileInfo.DisplayFileName)));
     show();
@@ -593,11 +595,18 @@ void TLoginLocalFrame::FormShow()
     for (const QString& entry : entries)
         widest = std::max(widest, metrics.horizontalAdvance(entry) + 8);
     cbExtKeyFile->view()->setMinimumWidth(std::max(widest, cbExtKeyFile->width()));
-    if (!entries.isEmpty() && UsesKeyFile(SelectedType()))
-        cbExtKeyFile->setCurrentIndex(0);
-    else
-        cbExtKeyFile->setEditText(QString());
+    cbExtKeyFile->setEditText(QString());
+    PreselectKeyFile();
     FocusInput();
+}
+
+// The frame is shown before the header names the type, so the selection is made again once it does.
+void TLoginLocalFrame::PreselectKeyFile()
+{
+    if (cbExtKeyFile->count() > 0 && UsesKeyFile(SelectedType()) && cbExtKeyFile->currentText().isEmpty()) {
+        cbExtKeyFile->setCurrentIndex(0);
+        cbExtKeyFile->setEditText(cbExtKeyFile->itemText(0));
+    }
 }
 
 void TLoginLocalFrame::FormHide()

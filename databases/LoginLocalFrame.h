@@ -97,6 +97,7 @@ private:
     void FormShow();
     void FormHide();
     void ArrangePanels();
+    void PreselectKeyFile();
     void SelectAuthType(int type);
     int SelectedType() const;
     void SetTitle(const QString& title);
