@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -426,7 +427,12 @@ void TMainView::CheckMustSetSecondPassword(TInfo2Items* items)
 
 void TMainView::Lock()
 {
-    if (IsLocked || !WorkingFile)
+    if (!WorkingFile) {
+        if (LoginFrameLocal->IsBusy())
+            LockWhileSigningIn();
+        return;
+    }
+    if (IsLocked)
         return;
     if (FModified) {
         m_host->SaveDatabase(*this);
@@ -440,8 +446,36 @@ void TMainView::Lock()
     LoginFrameLocal->LockFrame(LockedFile);
 }
 
+void TMainView::LockWhileSigningIn()
+{
+    m_lockPending = true;
+    if (m_lockPendingWatch == nullptr) {
+        m_lockPendingWatch = new QTimer(this);
+        m_lockPendingWatch->setInterval(20);
+        connect(m_lockPendingWatch, &QTimer::timeout, this, [this] { WatchPendingLock(); });
+    }
+    m_lockPendingWatch->start();
+}
+
+// The frame hands its database over before any further event runs; once it is idle again, an attempt
+// that failed has ended and the lock belongs to no attempt any more.
+void TMainView::WatchPendingLock()
+{
+    if (LoginFrameLocal->IsBusy())
+        return;
+    m_lockPending = false;
+    m_lockPendingWatch->stop();
+}
+
 bool TMainView::TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file)
 {
+    if (std::exchange(m_lockPending, false)) {
+        database.reset();
+        LockedFile = file;
+        IsLocked = true;
+        LoginFrameLocal->LockFrame(LockedFile);
+        return true;
+    }
     try {
         return LoadWorkingFile(file, database);
     } catch (const EAbort&) {

@@ -92,7 +92,8 @@ public:
     // Re-keys the items of a folder (or of the whole database) from one second password to another.
     void ApplySecondPassword(TInfo2Item* folder, const QString& oldHash, const QString& newHash);
     void CheckMustSetSecondPassword(TInfo2Items* items);
-    // Writes pending changes, keeps the record for the sign-in frame and shows it in lock mode.
+    // Writes pending changes, keeps the record for the sign-in frame and shows it in lock mode. During
+    // a sign-in its result is dropped and the frame asks again in lock mode.
     void Lock();
 
     // For the sign-in frame: the view's LoadWorkingFile; false when it failed (it freed the object).
@@ -102,6 +103,7 @@ public:
     // The body shown while a database is open.
     QWidget* MainPanel() const { return m_mainPanel; }
     IViewHost& Host() const { return *m_host; }
+    bool LockPending() const { return m_lockPending; }
 
 protected:
     bool event(QEvent* event) override;
@@ -113,8 +115,14 @@ private:
     struct TReKeying;
     void ReKeyItems(TInfo2Items& items, TReKeying& work);
 
+    void LockWhileSigningIn();
+    void WatchPendingLock();
+
     IViewHost* m_host;
     QWidget* m_mainPanel = nullptr;
+    // A lock that arrived while the sign-in frame was deriving the key.
+    bool m_lockPending = false;
+    class QTimer* m_lockPendingWatch = nullptr;
 };
 
 } // namespace sv

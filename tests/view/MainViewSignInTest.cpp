@@ -9,9 +9,12 @@
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +113,51 @@ TEST_F(MainViewSignIn, LockAndUnlockKeepTheFramesFailedLoginCount)
     EXPECT_FALSE(view.IsLocked);
     EXPECT_EQ(frame->ErrorCounter(), 1);
     EXPECT_EQ(view.CurFile.DisplayFileName, file.DisplayFileName);
+}
+
+TEST_F(MainViewSignIn, ALockDuringTheKeyDerivationDropsItsResult)
+{
+    const TCurFile file = CopyOf(QStringLiteral("gcm-argon2id.vltd"));
+    TMainView view(m_tab, file, &m_host);
+    view.PasswordPrompt(file);
+    bool lockedWhileBusy = false;
+    // Runs inside the frame's wait for its worker.
+    QTimer::singleShot(0, &view, [&] {
+        lockedWhileBusy = view.LoginFrameLocal->IsBusy();
+        view.Lock();
+    });
+
+    SignIn(view, QStringLiteral("Fixture pass 1"));
+    ASSERT_TRUE(lockedWhileBusy);
+    EXPECT_EQ(view.WorkingFile, nullptr);
+    EXPECT_TRUE(view.IsLocked);
+    EXPECT_EQ(view.LoginFrameLocal->btnOK->text(), "UNLOCK");
+    EXPECT_FALSE(view.MainPanel()->isVisibleTo(&view));
+
+    SignIn(view, QStringLiteral("Fixture pass 1"));
+    ASSERT_NE(view.WorkingFile, nullptr) << "the next sign-in is not locked again";
+    EXPECT_FALSE(view.IsLocked);
+}
+
+TEST_F(MainViewSignIn, ALockDuringAFailingAttemptDoesNotLockTheNextOne)
+{
+    const TCurFile file = CopyOf(QStringLiteral("gcm-argon2id.vltd"));
+    TMainView view(m_tab, file, &m_host);
+    view.PasswordPrompt(file);
+    QTimer::singleShot(0, &view, [&] { view.Lock(); });
+    SignIn(view, QStringLiteral("wrong"));
+    EXPECT_EQ(view.WorkingFile, nullptr);
+
+    const QDeadlineTimer deadline(5000);
+    while (view.LockPending() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(view.LockPending());
+    while (view.LoginFrameLocal->TimeCounter() > 0)
+        view.LoginFrameLocal->tmrBlockTimer();
+
+    SignIn(view, QStringLiteral("Fixture pass 1"));
+    EXPECT_NE(view.WorkingFile, nullptr);
+    EXPECT_FALSE(view.IsLocked);
 }
 
 TEST_F(MainViewSignIn, AReadOnlyFileOpensWithChangesRefused)
