@@ -96,6 +96,8 @@ void TMainView::FormDestroy()
     }
     FHistoryBack.clear();
     FHistoryForward.clear();
+    // Cancels a sign-in still running and waits for its worker while the view is whole.
+    delete std::exchange(LoginFrameLocal, nullptr);
 }
 
 void TMainView::HideLoginFrames()
@@ -198,38 +200,41 @@ bool TMainView::CanContinueOnSave()
 
 void TMainView::ClosePasswordFile()
 {
-    try {
-        if (!SameText(CurFile.FileStorageUUID, QString::fromLatin1(kBackupStorageUuid)) &&
-            !CurFile.DisplayFileName.isEmpty()) {
-            const QString path = MakePortablePath(CurFile.DisplayFileName);
-            if (TMRUItems* recent = m_host->RecentItems()) {
-                if (TMRUItem* item = recent->FindByDisplayName(path)) {
-                    item->Location = CurFile.Location;
-                    item->FileName = QFileInfo(CurFile.LocalFileName).fileName();
-                    item->Path = path;
-                    item->Opened = m_host->Now();
-                    item->LastNodeFinger = CurFile.CurrentNodeFinger;
-                    item->LastItemFinger = CurFile.CurrentItemFinger;
-                }
+    // Whatever fails below, the view ends up empty.
+    struct TEmptyView
+    {
+        TMainView& View;
+        ~TEmptyView()
+        {
+            View.CurFile = TCurFile();
+            View.ClearUI();
+        }
+    } emptyView{*this};
+
+    if (!SameText(CurFile.FileStorageUUID, QString::fromLatin1(kBackupStorageUuid)) &&
+        !CurFile.DisplayFileName.isEmpty()) {
+        const QString path = MakePortablePath(CurFile.DisplayFileName);
+        if (TMRUItems* recent = m_host->RecentItems()) {
+            if (TMRUItem* item = recent->FindByDisplayName(path)) {
+                item->Location = CurFile.Location;
+                item->FileName = QFileInfo(CurFile.LocalFileName).fileName();
+                item->Path = path;
+                item->Opened = m_host->Now();
+                item->LastNodeFinger = CurFile.CurrentNodeFinger;
+                item->LastItemFinger = CurFile.CurrentItemFinger;
             }
         }
-        if (WorkingFile && IsServerDatabase(CurFile) && !CurFile.Offline) {
-            if (ProgramOptions.StoreServerFile) {
-                try {
-                    m_host->SaveOfflineCopy(*this);
-                } catch (...) {
-                    // The offline copy is a convenience; the server holds the database.
-                }
-            }
-            m_host->CloseServerFile(CurFile);
-        }
-    } catch (...) {
-        CurFile = TCurFile();
-        ClearUI();
-        throw;
     }
-    CurFile = TCurFile();
-    ClearUI();
+    if (WorkingFile && IsServerDatabase(CurFile) && !CurFile.Offline) {
+        if (ProgramOptions.StoreServerFile) {
+            try {
+                m_host->SaveOfflineCopy(*this);
+            } catch (...) {
+                // The offline copy is a convenience; the server holds the database.
+            }
+        }
+        m_host->CloseServerFile(CurFile);
+    }
 }
 
 void TMainView::ClearUI()
@@ -461,7 +466,7 @@ void TMainView::LockWhileSigningIn()
 // that failed has ended and the lock belongs to no attempt any more.
 void TMainView::WatchPendingLock()
 {
-    if (LoginFrameLocal->IsBusy())
+    if (LoginFrameLocal != nullptr && LoginFrameLocal->IsBusy())
         return;
     m_lockPending = false;
     m_lockPendingWatch->stop();

@@ -13,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -158,6 +159,19 @@ TEST_F(MainViewSignIn, ALockDuringAFailingAttemptDoesNotLockTheNextOne)
     SignIn(view, QStringLiteral("Fixture pass 1"));
     EXPECT_NE(view.WorkingFile, nullptr);
     EXPECT_FALSE(view.IsLocked);
+}
+
+TEST_F(MainViewSignIn, ClosingTheViewDuringTheDerivationCancelsItAndWaits)
+{
+    const TCurFile file = CopyOf(QStringLiteral("gcm-argon2id.vltd"));
+    auto* view = new TMainView(m_tab, file, &m_host);
+    view->PasswordPrompt(file);
+    const QPointer<TMainView> alive(view);
+    QTimer::singleShot(0, view, [view] { delete view; });
+
+    SignIn(*view, QStringLiteral("Fixture pass 1"));
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_FALSE(m_host.Calls.contains("AddToMRUList")) << "nothing was taken over";
 }
 
 TEST_F(MainViewSignIn, AReadOnlyFileOpensWithChangesRefused)
