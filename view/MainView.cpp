@@ -23,7 +23,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -451,36 +450,17 @@ void TMainView::Lock()
     LoginFrameLocal->LockFrame(LockedFile);
 }
 
+// The frame drops the result of its running attempt and asks again in lock mode.
 void TMainView::LockWhileSigningIn()
 {
-    m_lockPending = true;
-    if (m_lockPendingWatch == nullptr) {
-        m_lockPendingWatch = new QTimer(this);
-        m_lockPendingWatch->setInterval(20);
-        connect(m_lockPendingWatch, &QTimer::timeout, this, [this] { WatchPendingLock(); });
-    }
-    m_lockPendingWatch->start();
-}
-
-// The frame hands its database over before any further event runs; once it is idle again, an attempt
-// that failed has ended and the lock belongs to no attempt any more.
-void TMainView::WatchPendingLock()
-{
-    if (LoginFrameLocal != nullptr && LoginFrameLocal->IsBusy())
-        return;
-    m_lockPending = false;
-    m_lockPendingWatch->stop();
+    // The frame's record carries what it read from the file's header.
+    LockedFile = LoginFrameLocal->FileInfo();
+    IsLocked = true;
+    LoginFrameLocal->LockFrame(LockedFile);
 }
 
 bool TMainView::TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file)
 {
-    if (std::exchange(m_lockPending, false)) {
-        database.reset();
-        LockedFile = file;
-        IsLocked = true;
-        LoginFrameLocal->LockFrame(LockedFile);
-        return true;
-    }
     try {
         return LoadWorkingFile(file, database);
     } catch (const EAbort&) {

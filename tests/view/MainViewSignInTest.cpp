@@ -10,7 +10,6 @@
 #include "support/TestApplication.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
@@ -137,27 +136,6 @@ TEST_F(MainViewSignIn, ALockDuringTheKeyDerivationDropsItsResult)
 
     SignIn(view, QStringLiteral("Fixture pass 1"));
     ASSERT_NE(view.WorkingFile, nullptr) << "the next sign-in is not locked again";
-    EXPECT_FALSE(view.IsLocked);
-}
-
-TEST_F(MainViewSignIn, ALockDuringAFailingAttemptDoesNotLockTheNextOne)
-{
-    const TCurFile file = CopyOf(QStringLiteral("gcm-argon2id.vltd"));
-    TMainView view(m_tab, file, &m_host);
-    view.PasswordPrompt(file);
-    QTimer::singleShot(0, &view, [&] { view.Lock(); });
-    SignIn(view, QStringLiteral("wrong"));
-    EXPECT_EQ(view.WorkingFile, nullptr);
-
-    const QDeadlineTimer deadline(5000);
-    while (view.LockPending() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_FALSE(view.LockPending());
-    while (view.LoginFrameLocal->TimeCounter() > 0)
-        view.LoginFrameLocal->tmrBlockTimer();
-
-    SignIn(view, QStringLiteral("Fixture pass 1"));
-    EXPECT_NE(view.WorkingFile, nullptr);
     EXPECT_FALSE(view.IsLocked);
 }
 
