@@ -1,0 +1,66 @@
+#include "instance/ProgramBody.h"
+
+#include "instance/CommandLine.h"
+#include "instance/HandOverFrame.h"
+#include "instance/InstanceClient.h"
+#include "instance/InstanceLock.h"
+#include "instance/InstanceName.h"
+#include "instance/InstanceServer.h"
+#include "instance/StartDelay.h"
+
+#include <QApplication>
+#include <QPointer>
+
+namespace sv {
+namespace {
+
+int RunFirstInstance(QApplication& application, const QStringList& arguments, const TProgramParts& parts)
+{
+    if (parts.ApplicationStarted)
+        parts.ApplicationStarted();
+    WaitStartDelay(StartDelaySeconds(arguments));
+    std::shared_ptr<void> dataModules = parts.CreateDataModules ? parts.CreateDataModules() : nullptr;
+    std::unique_ptr<QWidget> mainWindow = parts.CreateMainWindow();
+    QPointer<QWidget> window(mainWindow.get());
+    TInstanceServer server([window, &parts]() -> IInstanceReceiver* {
+        return window && parts.ReceiverOf ? parts.ReceiverOf(window) : nullptr;
+    });
+    // Without the server the program still runs; second starts then find no instance and end.
+    server.Listen(InstanceServerName());
+    const int exitCode = application.exec();
+    server.Close();
+    mainWindow.reset();
+    dataModules.reset();
+    return exitCode;
+}
+
+int RunSecondStart(const QStringList& arguments)
+{
+    if (IsDelayedStart(arguments))
+        return 0;
+    const QByteArray frame = ShouldHandOverCommandLine(arguments)
+                                 ? EncodeCommandLineFrame(HandOverText(arguments))
+                                 : EncodeInstanceCommandFrame(InstanceCommandOf(arguments));
+    SendToInstance(InstanceServerName(), frame);
+    return 0;
+}
+
+} // namespace
+
+int RunProgramBody(int argc, char** argv, const TProgramParts& parts)
+{
+    QApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    TInstanceLock lock(InstanceLockFileName());
+    switch (lock.TryAcquire()) {
+    case TInstanceLock::TResult::Acquired:
+        return RunFirstInstance(application, arguments, parts);
+    case TInstanceLock::TResult::HeldByOther:
+        return RunSecondStart(arguments);
+    case TInstanceLock::TResult::Failed:
+        break;
+    }
+    return 1;
+}
+
+} // namespace sv
