@@ -24,12 +24,6 @@ QStringList& BrowserList()
     return browsers;
 }
 
-TStartDatabase& StartDatabase()
-{
-    static TStartDatabase start;
-    return start;
-}
-
 namespace {
 bool topBarMode = false;
 

@@ -14,16 +14,6 @@ TPolicyContainer& PolicyContainer();
 // name=path pairs of the installed browsers.
 QStringList& BrowserList();
 
-// The start database beyond the option "LastFile": the path inside a container, the entry and the
-// storage location handed over at start or by a second instance.
-struct TStartDatabase
-{
-    QString InnerPath;
-    QString Entry;
-    QString StorageUuid;
-};
-TStartDatabase& StartDatabase();
-
 // Set while the main window gives way to the top bar.
 bool IsTopBarMode();
 void SetTopBarMode(bool on);

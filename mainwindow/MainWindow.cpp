@@ -6,7 +6,6 @@
 #include "MenuBindings.h"
 #include "RecentList.h"
 #include "SharedLink.h"
-#include "StartRequest.h"
 #include "TabPaths.h"
 #include "account/Account.h"
 #include "common/DateTimes.h"
@@ -23,6 +22,7 @@
 #include "globals/Theme.h"
 #include "globals/WindowMessages.h"
 #include "home/Manager.h"
+#include "instance/CommandLine.h"
 #include "neighbours/NotAvailable.h"
 #include "neighbours/ProgramChannels.h"
 #include "neighbours/RemoteFiles.h"
@@ -202,10 +202,8 @@ void TfrmMain::OpenCommandLineOrLastFile()
 {
     const QString first = m_services.Arguments.value(0);
     if (!first.isEmpty() && (QFileInfo::exists(first) || first.contains(QStringLiteral("://")))) {
-        const TStartRequest request = ParseCommandLineArguments(m_services.Arguments);
-        ProgramOptions.LastFile = request.StartFile;
-        StartDatabase().Entry = request.StartEntry;
-        StartDatabase().StorageUuid = request.StartStorageUuid;
+        ParseCommandLine(m_services.Arguments);
+        ProgramOptions.LastFile = StartFileName;
         OpenStartFile();
     } else if (ProgramOptions.UseLastFileAtStart && !ProgramOptions.FileWasClosed) {
         OpenStartFile();
@@ -302,6 +300,10 @@ void TfrmMain::BuildMenus()
     }
     connect(Command(QStringLiteral("acLockAll")), &QAction::triggered, this, &TfrmMain::acLockAllExecute);
     connect(Command(QStringLiteral("acOpenDatabase")), &QAction::triggered, this, &TfrmMain::acOpenDatabaseExecute);
+    QAction* open = Command(QStringLiteral("acOpenDatabase"));
+    open->setText(QStringLiteral("Open database..."));
+    open->setShortcut(QKeySequence::Open);
+    menuBar()->actions().constFirst()->menu()->insertAction(MenuItem(QStringLiteral("miSave")), open);
     connect(Command(QStringLiteral("acExit")), &QAction::triggered, this, [this] {
         m_tag = kCloseByCommandTag;
         close();
@@ -471,10 +473,9 @@ void TfrmMain::OpenStartFile()
             return;
         }
         QString path = text;
-        QString container, inner;
-        if (SplitContainerPath(text, container, inner)) {
-            path = container;
-            StartDatabase().InnerPath = inner;
+        if (const std::optional<TContainerPath> split = SplitContainerPath(text)) {
+            path = split->ContainerFile;
+            StartInnerPath = split->InnerPath;
         }
         TCurFile record;
         if (const TMRUItem* item = SettingsContainer().MRUItems.FindByDisplayName(MakePortablePath(path))) {
@@ -487,7 +488,7 @@ void TfrmMain::OpenStartFile()
             record.Location = URLToFileLocation(path);
             record.FileStorageUUID = record.Location == flLocal       ? kLocalFilesLocationUuid
                                      : record.Location == flDIZServer ? kServerLocationUuid
-                                                                      : StartDatabase().StorageUuid;
+                                                                      : StartStorageUuid;
         }
         OpenFileObject(record);
         if (record.Location == flDIZServer && ProgramOptions.SignOnMode != 1 && ProgramOptions.SignOnMode != 4 &&
@@ -495,10 +496,10 @@ void TfrmMain::OpenStartFile()
             m_services.Server->PressSignIn();
         if (m_currentView && m_currentView->HasWorkingFile() &&
             SameDatabasePath(m_currentView->CurFile().DisplayFileName, path)) {
-            if (!StartDatabase().Entry.isEmpty())
-                m_currentView->SetShellEntry(StartDatabase().Entry);
-            else if (!StartDatabase().InnerPath.isEmpty())
-                m_currentView->SetShellPath(StartDatabase().InnerPath);
+            if (!StartEntryId.isEmpty())
+                m_currentView->SetShellEntry(StartEntryId);
+            else if (!StartInnerPath.isEmpty())
+                m_currentView->SetShellPath(StartInnerPath);
             PostMessage(m_currentView->Widget(), WM_LOCATE_START_ENTRY);
         }
     } catch (const EAbort&) {
@@ -709,12 +710,10 @@ bool TfrmMain::ReceiveCommandLine(const QString& text)
         return false;
     TModalStateGuard modal;
     try {
-        const std::optional<TStartRequest> request = ParseHandOverText(text);
-        if (!request)
+        if (text.trimmed().isEmpty())
             return false;
-        ProgramOptions.LastFile = request->StartFile;
-        StartDatabase().Entry = request->StartEntry;
-        StartDatabase().StorageUuid = request->StartStorageUuid;
+        ReadHandOverText(text);
+        ProgramOptions.LastFile = StartFileName;
         Restore();
         if (IsTopBarMode())
             NormalMode();

@@ -3,6 +3,7 @@
 #include "DatabaseView.h"
 #include "RunCounter.h"
 #include "StartState.h"
+#include "instance/InstanceReceiver.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -61,7 +62,7 @@ struct TMainWindowServices
 
 // The main window: the Home tab and one tab per open database, start-up and shut-down, opening
 // databases and the private window messages.
-class TfrmMain : public QMainWindow
+class TfrmMain : public QMainWindow, public IInstanceReceiver
 {
     Q_OBJECT
 
@@ -70,9 +71,9 @@ public:
     ~TfrmMain() override;
 
     // The hand-over of a second instance: false (answer 0) when refused.
-    bool ReceiveCommandLine(const QString& text);
+    bool ReceiveCommandLine(const QString& text) override;
     // 0 restore, 1 lock all, 2 (unlock) restores only.
-    void ReceiveInstanceCommand(int command);
+    void ReceiveInstanceCommand(int command) override;
 
     // Start-up and shut-down.
     bool CreationAborted() const { return m_creationAborted; }

@@ -12,6 +12,7 @@
 #include "globals/SystemErrorTexts.h"
 #include "globals/WindowMessages.h"
 #include "home/Manager.h"
+#include "instance/CommandLine.h"
 #include "neighbours/ServerSession.h"
 #include "options/IniFile.h"
 #include "policy/PolicyContainer.h"
@@ -197,7 +198,10 @@ protected:
         TPolicyContainer& policy = PolicyContainer();
         policy.State = TPolicyState::NoFile;
         policy.AllowedLocations = TAllowedLocations();
-        StartDatabase() = TStartDatabase();
+        StartEntryId.clear();
+        StartInnerPath.clear();
+        StartStorageUuid.clear();
+        StartFileName.clear();
         SetTopBarMode(false);
         PortableMode = false;
     }
@@ -579,6 +583,16 @@ TEST_F(MainWindow, TheHandOverOpensTheDatabaseWithItsEntryFromLineTwo)
     EXPECT_NE(std::find(View(1)->m_widget->Messages.begin(), View(1)->m_widget->Messages.end(), WM_LOCATE_START_ENTRY),
               View(1)->m_widget->Messages.end());
     EXPECT_FALSE(IsInModalState());
+}
+
+TEST_F(MainWindow, AnEntryOnTheFirstHandOverLineIsTakenAsTheDatabase)
+{
+    TfrmMain& window = CreateWindow();
+    EXPECT_TRUE(window.ReceiveCommandLine(QStringLiteral("-entry:E1")));
+    EXPECT_TRUE(StartEntryId.isEmpty());
+    EXPECT_EQ(TabCount(), 1);
+    ASSERT_EQ(m_shown.size(), 1);
+    EXPECT_TRUE(m_shown.first().contains(QStringLiteral("-entry:E1")));
 }
 
 TEST_F(MainWindow, TheHandOverGivesTheContainersInnerPath)

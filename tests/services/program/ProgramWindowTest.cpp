@@ -78,6 +78,70 @@ public:
 
     const test::TempDir& Dir() const { return m_dir; }
 
+    QString DataFolder() const { return m_dir.File(QStringLiteral("config/Tolvane/Sentrova Vault 19")); }
+
+    // A settings file for the first start.
+    void WriteSettings(const QByteArray& content) const
+    {
+        QDir().mkpath(DataFolder());
+        QFile file(DataFolder() + QStringLiteral("/sentrova.cfg"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    // A second start of the program with these arguments; its exit code, or -1 when it did not end in 40 s.
+    int StartSecond(const QStringList& arguments) const
+    {
+        QProcess second;
+        second.setProcessEnvironment(m_environment);
+        second.start(QStringLiteral(SV_PROGRAM_PATH), arguments);
+        if (!second.waitForFinished(40000))
+            return -1;
+        return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+    }
+
+    // Keys for the window through the window manager, as a user would press them.
+    static void PressKeys(WId window, const QString& keys)
+    {
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                                      QString::number(window), QStringLiteral("key"), keys});
+    }
+
+    // Closes the window as the window manager's close command does and waits for the program to end.
+    int Close(WId window)
+    {
+        PressKeys(window, QStringLiteral("alt+F4"));
+        if (!m_program.waitForFinished(20000))
+            return -1;
+        return m_program.exitCode();
+    }
+
+    // The key names and values of a section of the settings file the program left.
+    QStringList Section(const QString& name) const
+    {
+        QFile file(DataFolder() + QStringLiteral("/sentrova.cfg"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines;
+        bool inside = false;
+        for (const QByteArray& raw : file.readAll().split('\n')) {
+            const QString line = QString::fromUtf8(raw).trimmed();
+            if (line.startsWith(QLatin1Char('[')))
+                inside = line == QLatin1Char('[') + name + QLatin1Char(']');
+            else if (inside && !line.isEmpty())
+                lines << line;
+        }
+        return lines;
+    }
+
+    QString Database(const QString& name) const
+    {
+        const QString path = m_dir.File(QStringLiteral("home/") + name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        return path;
+    }
+
 private:
     test::TempDir m_dir;
     QProcessEnvironment m_environment;
@@ -117,6 +181,48 @@ TEST(ProgramWindow, OpensTitledWithTheHeaderColourOnAFreshAccount)
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(artefacts + QStringLiteral("/main-window.png")));
     EXPECT_TRUE(HasColour(shot, qRgb(13, 78, 136)));
+}
+
+TEST(ProgramWindow, ASecondStartHandsItsDatabaseToTheFirstAndEnds)
+{
+    RunningProgram program;
+    program.WriteSettings("[Options]\nStoreSession=1\n");
+    program.Start();
+    const WId window = program.FindWindow();
+    ASSERT_NE(window, WId(0));
+    const QString database = program.Database(QStringLiteral("handed.vlte"));
+
+    EXPECT_EQ(program.StartSecond({database}), 0);
+    EXPECT_EQ(program.StartSecond({QStringLiteral("-lock")}), 0);
+    EXPECT_EQ(program.StartSecond({QStringLiteral("-unlock")}), 0);
+    EXPECT_NE(program.FindWindow(), WId(0)) << "the first instance goes on";
+
+    EXPECT_EQ(program.Close(window), 0);
+    EXPECT_EQ(program.Section(QStringLiteral("Session")), QStringList{QStringLiteral("tab_1=") + database});
+}
+
+TEST(ProgramWindow, WhileADialogIsOpenTheHandOverIsRefusedButLockStillAnswers)
+{
+    RunningProgram program;
+    program.WriteSettings("[Options]\nStoreSession=1\n");
+    program.Start();
+    const WId window = program.FindWindow();
+    ASSERT_NE(window, WId(0));
+    RunningProgram::PressKeys(window, QStringLiteral("ctrl+o"));
+    QProcess search;
+    search.start(QStringLiteral("timeout"),
+                 {QStringLiteral("10"), QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
+                  QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Open Database$")});
+    search.waitForFinished(15000);
+    const WId dialog = WId(search.readAllStandardOutput().trimmed().split('\n').value(0).toULongLong());
+    ASSERT_NE(dialog, WId(0)) << "the Open dialog did not come up";
+
+    EXPECT_EQ(program.StartSecond({program.Database(QStringLiteral("refused.vlte"))}), 0);
+    EXPECT_EQ(program.StartSecond({QStringLiteral("-lock")}), 0);
+
+    RunningProgram::PressKeys(dialog, QStringLiteral("Escape"));
+    EXPECT_EQ(program.Close(window), 0);
+    EXPECT_TRUE(program.Section(QStringLiteral("Session")).isEmpty()) << "no tab was opened";
 }
 
 } // namespace
