@@ -63,14 +63,16 @@ public:
         ASSERT_TRUE(m_program.waitForStarted(10000));
     }
 
-    // The window's X identifier, found within 10 s; 0 when none came up.
-    WId FindWindow() const
+    // The program's visible window of that title, found within 10 s; 0 when none came up. Searched by
+    // the program's process, since the programs of other tests share the display.
+    WId FindWindow(const QString& title = QStringLiteral("Sentrova Vault 19")) const
     {
         QProcess search;
         search.start(QStringLiteral("timeout"),
                      {QStringLiteral("10"), QStringLiteral("xdotool"), QStringLiteral("search"),
-                      QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                      QStringLiteral("^Sentrova Vault 19$")});
+                      QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                      QString::number(m_program.processId()), QStringLiteral("--name"),
+                      QLatin1Char('^') + title + QLatin1Char('$')});
         search.waitForFinished(15000);
         const QList<QByteArray> lines = search.readAllStandardOutput().trimmed().split('\n');
         return lines.isEmpty() ? 0 : WId(lines.first().toULongLong());
@@ -209,12 +211,7 @@ TEST(ProgramWindow, WhileADialogIsOpenTheHandOverIsRefusedButLockStillAnswers)
     const WId window = program.FindWindow();
     ASSERT_NE(window, WId(0));
     RunningProgram::PressKeys(window, QStringLiteral("ctrl+o"));
-    QProcess search;
-    search.start(QStringLiteral("timeout"),
-                 {QStringLiteral("10"), QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
-                  QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Open Database$")});
-    search.waitForFinished(15000);
-    const WId dialog = WId(search.readAllStandardOutput().trimmed().split('\n').value(0).toULongLong());
+    const WId dialog = program.FindWindow(QStringLiteral("Open Database"));
     ASSERT_NE(dialog, WId(0)) << "the Open dialog did not come up";
 
     EXPECT_EQ(program.StartSecond({program.Database(QStringLiteral("refused.vlte"))}), 0);
