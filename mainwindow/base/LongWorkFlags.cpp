@@ -1,0 +1,10 @@
+#include "base/LongWorkFlags.h"
+
+namespace sv {
+
+bool ProgressCancelled = false;
+bool ProgressIgnored = false;
+bool TransferCancelled = false;
+bool WaitScreenCancelled = false;
+
+} // namespace sv
