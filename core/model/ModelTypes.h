@@ -65,6 +65,17 @@ enum TAuthenticationType {
     atWebAuthn,
 };
 
+// What a folder-tree node or the entry list shows: ordinary folders, or one of the special lists.
+enum TViewMode : unsigned char {
+    vmNormal,
+    vmTrash,
+    vmFavorites,
+    vmSearch,
+    vmTypes,
+    vmCategories,
+    vmTemplates,
+};
+
 inline constexpr std::array<QLatin1StringView, 2> kBooleanNames{QLatin1StringView("False"), QLatin1StringView("True")};
 
 } // namespace sv

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "files/CurFile.h"
+#include "model/PassFile.h"
+
+#include <memory>
+
+class QWidget;
+
+namespace sv {
+
+// What the sign-in frame needs of the database view that shows it.
+class ILoginFrameOwner
+{
+public:
+    virtual ~ILoginFrameOwner() = default;
+    // Takes the opened database over (the view's LoadWorkingFile); false when that failed, in which case
+    // it has freed the object.
+    virtual bool TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file) = 0;
+    virtual QWidget* OwnerWidget() = 0;
+};
+
+} // namespace sv

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+namespace sv {
+
+inline const QString kFrameOpenTitle = QStringLiteral("Open database \"%1\"");
+inline const QString kFrameUnlockTitle = QStringLiteral("Unlock database \"%1\"");
+inline const QString kFrameOfflineTitle = QStringLiteral("%1 - [OFFLINE] - vlts://%2:%3/%4");
+inline const QString kFrameUnlock = QStringLiteral("Unlock");
+inline const QString kFrameLogin = QStringLiteral("LOGIN");
+inline const QString kFrameCancel = QStringLiteral("CANCEL");
+inline const QString kFrameBlocked =
+    QStringLiteral("To prevent brute-force attacks, the dialog box is disabled for %1 sec.");
+inline const QString kWrongPassOrExtFile = QStringLiteral(
+    "The master password and/or key file are incorrect. Please check the authentication mode, password and "
+    "selected key file. Passwords are case-sensitive. Make sure CAPS LOCK is not on.");
+inline const QString kPasswordHint = QStringLiteral("Password hint");
+inline const QString kNoHint = QStringLiteral("No hint available");
+inline const QString kForgotPassword = QStringLiteral("Forgot password?");
+inline const QString kAuthenticationLabel = QStringLiteral("Authentication:");
+inline const QString kPrimaryPasswordLabel = QStringLiteral("Primary password:");
+inline const QString kKeyFileLabel = QStringLiteral("Key file:");
+inline const QString kVirtualKeyboardHint = QStringLiteral("Show/Hide the virtual keyboard");
+inline const QString kKeyFileFilter = QStringLiteral("Key files (*.svk);;All files (*.*)");
+inline const QString kUnknownAuthenticationType = QStringLiteral("Unknown authentication type.");
+inline const QString kUnknownFileFormat = QStringLiteral("Unknown file format.");
+
+// The list texts of the authentication types, by their number.
+inline const QString kAuthenticationTypeTexts[] = {
+    QStringLiteral("Primary password"),
+    QStringLiteral("Primary password and key file"),
+    QStringLiteral("Key file"),
+    QStringLiteral("Integrated Windows Authentication"),
+    QStringLiteral("Azure AD Authentication"),
+    QStringLiteral("OpenID Connect"),
+    QStringLiteral("WebAuthn/Passkeys"),
+};
+
+} // namespace sv

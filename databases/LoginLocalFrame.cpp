@@ -1,0 +1,629 @@
+#include "LoginLocalFrame.h"
+
+#include "LoginFrameTexts.h"
+#include "UnlockKeys.h"
+#include "account/Account.h"
+#include "common/Exceptions.h"
+#include "common/WipingString.h"
+#include "container/Container.h"
+#include "datamodule/DmStorage.h"
+#include "files/FileTypes.h"
+#include "files/PassFileIO.h"
+#include "folders/Paths.h"
+#include "globals/MainWindowRef.h"
+#include "globals/MessageBoxes.h"
+#include "globals/ModalState.h"
+#include "globals/SystemErrorTexts.h"
+#include "globals/Theme.h"
+#include "globals/WindowMessages.h"
+#include "keyfiles/KeyFile.h"
+#include "neighbours/ServerRecord.h"
+#include "neighbours/VirtualKeyboard.h"
+#include "options/ProgramOptions.h"
+#include "platform/Volumes.h"
+#include "ui/Balloon.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace sv {
+namespace {
+
+const QString kFailedLogins = QStringLiteral("FailedLogins");
+constexpr int kBlockInterval = 1000;
+
+QColor HeaderColor()
+{
+    return QColor(13, 78, 136);
+}
+
+QColor OfflineColor()
+{
+    return ActiveStyleName() == kDarkStyleName ? QColor(217, 106, 43) : QColor(185, 78, 31);
+}
+
+bool UsesKeyFile(int type)
+{
+    return type == atPasswordAndExtKey || type == atExtKeyOnly;
+}
+
+bool UsesPassword(int type)
+{
+    return type == atPasswordOnly || type == atPasswordAndExtKey;
+}
+
+std::unique_ptr<TPassFile> LoadDatabase(const TCurFile& info, const TKey256& key)
+{
+    switch (info.FileType) {
+    case ftVLTD:
+        return LoadPassFileFromFile(info.LocalFileName, key);
+    case ftVLTE:
+        return LoadPassFileFromContainer(info.LocalFileName, key);
+    default:
+        throw Exception(kUnknownFileFormat);
+    }
+}
+
+std::optional<TKey256> ReadExternalKey(const QString& fileName)
+{
+    if (TdmStorage* module = dmStorage())
+        return module->LoadExternalKeyFromFile(fileName);
+    return ReadKeyFile(fileName);
+}
+
+// A key-file entry stays unless it names a missing file on a drive that is always there.
+bool KeepKeyFileEntry(const QString& entry)
+{
+    if (entry.isEmpty())
+        return false;
+    const QString resolved = ResolveProgramPath(entry);
+    return QFileInfo::exists(resolved) || Volumes().IsRemovable(resolved);
+}
+
+QWidget* Panel(QWidget* parent, QBoxLayout* layout)
+{
+    auto* panel = new QWidget(parent);
+    layout->setContentsMargins(0, 4, 0, 4);
+    panel->setLayout(layout);
+    return panel;
+}
+
+// Shows that the frame is busy for as long as an attempt runs.
+class TBusyCursor
+{
+public:
+    TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::BusyCursor); }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+    ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+TLoginLocalFrame::TLoginLocalFrame(ILoginFrameOwner* owner, QWidget* parent) : QWidget(parent), m_owner(owner)
+{
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    BuildControls();
+    FormCreate();
+    hide();
+}
+
+TLoginLocalFrame::~TLoginLocalFrame()
+{
+    if (m_attempt) {
+        m_attempt->Cancel();
+        m_attempt->Wait();
+    }
+    if (m_waitLoop)
+        m_waitLoop->quit();
+}
+
+void TLoginLocalFrame::BuildControls()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    pnlTop = new QFrame(this);
+    pnlTop->setAutoFillBackground(true);
+    auto* top = new QHBoxLayout(pnlTop);
+    lblTitle = new QLabel(pnlTop);
+    lblForgot = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(kForgotPassword), pnlTop);
+    btnClose = new QToolButton(pnlTop);
+    btnClose->setText(QStringLiteral("\u2715"));
+    top->addWidget(lblTitle, 1);
+    top->addWidget(lblForgot);
+    top->addWidget(btnClose);
+    outer->addWidget(pnlTop);
+
+    pnlBg = new QFrame(this);
+    auto* centre = new QGridLayout(pnlBg);
+    outer->addWidget(pnlBg, 1);
+
+    pnlLogin = new QFrame(pnlBg);
+    pnlLogin->setFrameShape(QFrame::StyledPanel);
+    auto* login = new QVBoxLayout(pnlLogin);
+    centre->addWidget(pnlLogin, 0, 0, Qt::AlignCenter);
+
+    pnlHeader = Panel(pnlLogin, new QHBoxLayout);
+    Image1 = new QLabel(pnlHeader);
+    pnlHeader->layout()->addWidget(Image1);
+
+    pnlAuthentication = Panel(pnlLogin, new QVBoxLayout);
+    cbAuthenticationType = new QComboBox(pnlAuthentication);
+    for (const QString& text : kAuthenticationTypeTexts)
+        cbAuthenticationType->addItem(text);
+    pnlAuthentication->layout()->addWidget(new QLabel(kAuthenticationLabel, pnlAuthentication));
+    pnlAuthentication->layout()->addWidget(cbAuthenticationType);
+
+    pnlPassword = Panel(pnlLogin, new QVBoxLayout);
+    lblPassword = new QLabel(kPrimaryPasswordLabel, pnlPassword);
+    auto* passwordRow = new QHBoxLayout;
+    edtPassword = new QLineEdit(pnlPassword);
+    edtPassword->setEchoMode(QLineEdit::Password);
+    sbVirtualKbd = new QToolButton(pnlPassword);
+    sbVirtualKbd->setToolTip(kVirtualKeyboardHint);
+    sbVirtualKbd->setText(QStringLiteral("\u2328"));
+    passwordRow->addWidget(edtPassword, 1);
+    passwordRow->addWidget(sbVirtualKbd);
+    static_cast<QBoxLayout*>(pnlPassword->layout())->addWidget(lblPassword);
+    static_cast<QBoxLayout*>(pnlPassword->layout())->addLayout(passwordRow);
+
+    pnlKeyFile = Panel(pnlLogin, new QVBoxLayout);
+    lblExtKeyFile = new QLabel(kKeyFileLabel, pnlKeyFile);
+    auto* keyRow = new QHBoxLayout;
+    cbExtKeyFile = new QComboBox(pnlKeyFile);
+    cbExtKeyFile->setEditable(true);
+    cbExtKeyFile->setInsertPolicy(QComboBox::NoInsert);
+    btnExtKeyFile = new QToolButton(pnlKeyFile);
+    btnExtKeyFile->setText(QStringLiteral("..."));
+    keyRow->addWidget(cbExtKeyFile, 1);
+    keyRow->addWidget(btnExtKeyFile);
+    static_cast<QBoxLayout*>(pnlKeyFile->layout())->addWidget(lblExtKeyFile);
+    static_cast<QBoxLayout*>(pnlKeyFile->layout())->addLayout(keyRow);
+
+    pnlBottom = Panel(pnlLogin, new QHBoxLayout);
+    btnOK = new QPushButton(kFrameLogin, pnlBottom);
+    btnOK->setDefault(true);
+    btnOK->setAutoDefault(true);
+    btnCancel = new QPushButton(kFrameCancel, pnlBottom);
+    pnlBottom->layout()->addWidget(btnOK);
+    pnlBottom->layout()->addWidget(btnCancel);
+
+    for (QWidget* panel : {pnlHeader, pnlAuthentication, pnlPassword, pnlKeyFile, pnlBottom})
+        login->addWidget(panel);
+
+    tmrBlock = new QTimer(this);
+    tmrBlock->setInterval(kBlockInterval);
+
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    connect(btnClose, &QToolButton::clicked, this, [this] { btnCloseClick(); });
+    connect(btnExtKeyFile, &QToolButton::clicked, this, [this] { btnExtKeyFileClick(); });
+    connect(sbVirtualKbd, &QToolButton::clicked, this, [this] { sbVirtualKbdClick(); });
+    connect(lblForgot, &QLabel::linkActivated, this, [this] { lblForgotClick(); });
+    connect(cbAuthenticationType, &QComboBox::activated, this,
+            [this] { cbAuthenticationTypeChange(cbAuthenticationType); });
+    connect(tmrBlock, &QTimer::timeout, this, [this] { tmrBlockTimer(); });
+    connect(edtPassword, &QLineEdit::returnPressed, this, [this] {
+        if (btnOK->isEnabled())
+            btnOKClick();
+    });
+}
+
+void TLoginLocalFrame::FormCreate()
+{
+    QPalette palette = pnlTop->palette();
+    palette.setColor(QPalette::Window, HeaderColor());
+    palette.setColor(QPalette::WindowText, Qt::white);
+    pnlTop->setPalette(palette);
+    m_keyboardShown = ProgramOptions.VKbdVisible;
+}
+
+QString TLoginLocalFrame::Title() const
+{
+    return lblTitle->text();
+}
+
+void TLoginLocalFrame::SetTitle(const QString& title)
+{
+    lblTitle->setText(title);
+}
+
+QString TLoginLocalFrame::OpenTitle() const
+{
+    return kFrameOpenTitle.arg(ResolveProgramPath(FFileInfo.DisplayFileName));
+}
+
+int TLoginLocalFrame::SelectedType() const
+{
+    return cbAuthenticationType->currentIndex();
+}
+
+void TLoginLocalFrame::SelectAuthType(int type)
+{
+    const QSignalBlocker block(cbAuthenticationType);
+    cbAuthenticationType->setCurrentIndex(type >= 0 && type < cbAuthenticationType->count() ? type : 0);
+}
+
+void TLoginLocalFrame::LoadFileObject(const TCurFile& file)
+{
+    FormCreate();
+    show();
+    raise();
+    FFileInfo = file;
+    FFileInfo.FileType = DetectFileType(file.LocalFileName);
+    btnOK->setText(kFrameLogin);
+    SetTitle(OpenTitle());
+    if (FFileInfo.FileType != ftVLTD && FFileInfo.FileType != ftVLTE)
+        throw Exception(SysErrorMessage(ERROR_INVALID_DATA));
+    FFileInfo.GetInfoFromFile(FFileInfo.LocalFileName);
+    FFileInfo.Offline = file.Offline;
+    SelectAuthType(FFileInfo.AuthType);
+    PreselectKeyFile();
+    if (FFileInfo.Location == flDIZServer && FFileInfo.Offline) {
+        QPalette palette = pnlTop->palette();
+        palette.setColor(QPalette::Window, OfflineColor());
+        pnlTop->setPalette(palette);
+        SetTitle(kFrameOfflineTitle.arg(FFileInfo.ServerUser, FFileInfo.SVServer)
+                     .arg(FFileInfo.ServerPort)
+                     .arg(FFileInfo.RemoteFileName));
+    }
+    cbAuthenticationTypeChange(nullptr);
+}
+
+void TLoginLocalFrame::LockFrame(const TCurFile& file)
+{
+    FFileInfo = file;
+    SelectAuthType(FFileInfo.AuthType);
+    PreselectKeyFile();
+    btnOK->setText(kFrameUnlock.toUpper());
+    SetTitle(kFrameUnlockTitle.arg(ResolveProgramPath(FFileInfo.DisplayFileName)));
+    show();
+    raise();
+    edtPassword->clear();
+    cbAuthenticationTypeChange(nullptr);
+}
+
+void TLoginLocalFrame::ArrangePanels()
+{
+    const int type = SelectedType();
+    pnlKeyFile->setVisible(UsesKeyFile(type));
+    pnlPassword->setVisible(UsesPassword(type));
+    pnlLogin->adjustSize();
+}
+
+void TLoginLocalFrame::cbAuthenticationTypeChange(QObject* sender)
+{
+    const int type = SelectedType();
+    lblExtKeyFile->setEnabled(UsesKeyFile(type));
+    cbExtKeyFile->setEnabled(UsesKeyFile(type));
+    btnExtKeyFile->setEnabled(UsesKeyFile(type));
+    lblPassword->setEnabled(UsesPassword(type));
+    edtPassword->setEnabled(UsesPassword(type));
+    ArrangePanels();
+    if (sender)
+        FocusInput();
+}
+
+void TLoginLocalFrame::FocusInput()
+{
+    if (!pnlPassword->isHidden() && edtPassword->isEnabled())
+        edtPassword->setFocus();
+    else if (!pnlKeyFile->isHidden() && cbExtKeyFile->isEnabled())
+        cbExtKeyFile->setFocus();
+}
+
+std::unique_ptr<TPassFile> TLoginLocalFrame::RunAttempt(TSignInAttempt::TWork work)
+{
+    const QPointer<TLoginLocalFrame> self(this);
+    const TModalStateGuard modal;
+    const TBusyCursor busy;
+    QEventLoop loop;
+    m_waitLoop = &loop;
+    btnOK->setEnabled(false);
+    m_attempt = std::make_unique<TSignInAttempt>(
+        std::move(work), [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+    // The window keeps painting and timers run; input waits until the attempt has ended.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!self)
+        return nullptr;
+    TSignInOutcome outcome = m_attempt->TakeOutcome();
+    m_attempt.reset();
+    btnOK->setEnabled(true);
+    m_lastFailure = outcome.Failure;
+    m_lastMessage = outcome.Message;
+    return std::move(outcome.Database);
+}
+
+std::unique_ptr<TPassFile> TLoginLocalFrame::OpenDatabase()
+{
+    m_lastFailure = TSignInFailure::None;
+    m_lastMessage.clear();
+    const QPointer<TLoginLocalFrame> self(this);
+    const int type = SelectedType();
+    FFileInfo.AuthType = static_cast<TAuthenticationType>(type < 0 ? 255 : type);
+
+    std::optional<TKey256> externalKey;
+    if (UsesKeyFile(type)) {
+        externalKey = ReadExternalKey(ResolveProgramPath(cbExtKeyFile->currentText()));
+        if (!self)
+            return nullptr;
+        if (!externalKey) {
+            m_lastFailure = TSignInFailure::Credentials;
+            return nullptr;
+        }
+    }
+
+    TCurFile& server = FServerInfo();
+    server.SVServer = FFileInfo.SVServer;
+    server.ServerUser = FFileInfo.ServerUser;
+    server.RpId = FFileInfo.RpId;
+    server.CredId = FFileInfo.CredId;
+    server.Transports = FFileInfo.Transports;
+    server.KDFSecret = FFileInfo.KDFSecret;
+
+    // The identity-provider and passkey sign-ins open windows of their own: they run here.
+    std::optional<TKey256> signedInKey;
+    if (type == atAzure || type == atOidc || type == atWebAuthn) {
+        try {
+            if (type == atAzure)
+                signedInKey = GetAzureDatabaseKey();
+            else if (type == atOidc)
+                signedInKey = GetOidcDatabaseKey();
+            else
+                signedInKey = GetPasskeyDatabaseKey(m_owner ? m_owner->OwnerWidget() : this);
+        } catch (...) {
+            if (!self)
+                return nullptr;
+            const TSignInOutcome outcome = ClassifySignInError(std::current_exception());
+            m_lastFailure = outcome.Failure == TSignInFailure::Silent ? outcome.Failure : TSignInFailure::Other;
+            m_lastMessage = outcome.Message;
+            return nullptr;
+        }
+        if (!self)
+            return nullptr;
+    }
+
+    auto key = std::make_shared<TKey256>();
+    TSignInAttempt::TWork work = [info = FFileInfo, password = TWipingString(edtPassword->text()), externalKey,
+                                  signedInKey, type, key]() -> std::unique_ptr<TPassFile> {
+        switch (type) {
+        case atPasswordOnly:
+            *key = info.KeyFromPassword(password.Text(), std::nullopt);
+            break;
+        case atPasswordAndExtKey:
+        case atExtKeyOnly:
+            *key = info.KeyFromPassword(password.Text(), externalKey);
+            break;
+        case atIntegrated:
+            *key = DeriveUserSIDKey();
+            break;
+        case atAzure:
+        case atOidc:
+        case atWebAuthn:
+            *key = *signedInKey;
+            break;
+        default:
+            throw Exception(kUnknownAuthenticationType);
+        }
+        return LoadDatabase(info, *key);
+    };
+    std::unique_ptr<TPassFile> database = RunAttempt(std::move(work));
+    if (!self)
+        return nullptr;
+    if (database)
+        FFileInfo.Key = *key;
+    return database;
+}
+
+void TLoginLocalFrame::btnOKClick()
+{
+    if (IsBusy() || !btnOK->isEnabled())
+        return;
+    const QPointer<TLoginLocalFrame> self(this);
+    std::unique_ptr<TPassFile> database = OpenDatabase();
+    if (!self)
+        return;
+    if (!database) {
+        ShowFailure();
+        return;
+    }
+    edtPassword->clear();
+    try {
+        if (m_owner && !m_owner->TakeOverDatabase(std::move(database), FFileInfo))
+            PostMessage(MainWindow(), WM_CLOSE_TAB, 0, 0);
+    } catch (const Exception& error) {
+        MessageBoxes().ShowMessage(mtError, QString(), error.Message());
+    }
+}
+
+void TLoginLocalFrame::ShowFailure()
+{
+    switch (m_lastFailure) {
+    case TSignInFailure::Credentials:
+        CountFailedLogin();
+        MessageBoxes().ShowMessage(mtWarning, QString(), kWrongPassOrExtFile);
+        break;
+    case TSignInFailure::Other:
+        MessageBoxes().ShowMessage(mtError, QString(), m_lastMessage);
+        break;
+    case TSignInFailure::None:
+    case TSignInFailure::Silent:
+        break;
+    }
+}
+
+void TLoginLocalFrame::CountFailedLogin()
+{
+    ++FErrorCounter;
+    if (TdmStorage* module = dmStorage()) {
+        TSVIniFile& settings = module->SettingsFile();
+        const int stored = settings.ReadInteger(kFailedLogins, FFileInfo.DisplayFileName, 0);
+        settings.WriteInteger(kFailedLogins, FFileInfo.DisplayFileName, stored + 1);
+        // At once, so that ending the program does not undo the count.
+        settings.UpdateFile();
+    }
+    edtPassword->clear();
+    FocusInput();
+    setEnabled(false);
+    update();
+    FTimeCounter = FErrorCounter < 3 ? 3 : 10;
+    SetTitle(kFrameBlocked.arg(FTimeCounter));
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{cbAuthenticationType, edtPassword, cbExtKeyFile, btnCancel, btnOK})
+        control->setEnabled(false);
+    tmrBlock->start(kBlockInterval);
+}
+
+void TLoginLocalFrame::tmrBlockTimer()
+{
+    --FTimeCounter;
+    if (FTimeCounter > 0) {
+        SetTitle(kFrameBlocked.arg(FTimeCounter));
+        tmrBlock->setInterval(kBlockInterval);
+        return;
+    }
+    SetTitle(OpenTitle());
+    tmrBlock->stop();
+    cbAuthenticationType->setEnabled(true);
+    cbAuthenticationTypeChange(nullptr);
+    btnCancel->setEnabled(true);
+    btnOK->setEnabled(true);
+    setEnabled(true);
+    FocusInput();
+    update();
+}
+
+void TLoginLocalFrame::btnCancelClick()
+{
+    CloseVirtualKeyboard();
+    PostMessage(MainWindow(), WM_CLOSE_TAB, 0, 0);
+}
+
+void TLoginLocalFrame::btnCloseClick()
+{
+    btnCancelClick();
+}
+
+void TLoginLocalFrame::btnExtKeyFileClick()
+{
+    const QString current = ResolveProgramPath(cbExtKeyFile->currentText());
+    const QString start = QFileInfo(current).isFile() ? current : QString();
+    const QString chosen = m_chooseKeyFile ? m_chooseKeyFile(this, start)
+                                           : QFileDialog::getOpenFileName(this, QString(), start, kKeyFileFilter);
+    if (!chosen.isEmpty()) {
+        const QString portable = MakePortablePath(chosen);
+        const int found = cbExtKeyFile->findText(portable);
+        if (found >= 0)
+            cbExtKeyFile->removeItem(found);
+        cbExtKeyFile->insertItem(0, portable);
+        cbExtKeyFile->setCurrentIndex(0);
+    }
+    cbExtKeyFile->setFocus();
+}
+
+void TLoginLocalFrame::lblForgotClick()
+{
+    QString text = FFileInfo.Hint.isEmpty() ? kNoHint : FFileInfo.Hint;
+    const QFontMetrics metrics(font());
+    const int minimum = 5 * metrics.boundingRect(QLatin1Char('H')).height();
+    const QRect area(0, 0, 300, 100000);
+    for (int pad = 0; pad < 16 && metrics.boundingRect(area, Qt::TextWordWrap, text).height() <= minimum; ++pad)
+        text += QStringLiteral("\r\n\r\n");
+    ShowBallon(edtPassword, kPasswordHint, text);
+}
+
+void TLoginLocalFrame::sbVirtualKbdClick()
+{
+    m_keyboardShown = !m_keyboardShown;
+    if (m_keyboardShown)
+        ShowVirtualKeyboard(this, edtPassword);
+    else
+        CloseVirtualKeyboard();
+    edtPassword->setFocus();
+}
+
+bool TLoginLocalFrame::event(QEvent* event)
+{
+    if (MessageOf(event) == WM_VKBD_STATE) {
+        m_keyboardShown = static_cast<TMessageEvent*>(event)->WParam() == 1;
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void TLoginLocalFrame::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void TLoginLocalFrame::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        FormHide();
+}
+
+void TLoginLocalFrame::FormShow()
+{
+    QStringList entries = ProgramOptions.MRUKeyFiles;
+    for (qsizetype i = entries.size() - 1; i >= 0; --i) {
+        entries[i] = entries[i].trimmed();
+        if (!KeepKeyFileEntry(entries[i]))
+            entries.removeAt(i);
+    }
+    cbExtKeyFile->clear();
+    cbExtKeyFile->addItems(entries);
+    const QFontMetrics metrics(cbExtKeyFile->font());
+    int widest = 0;
+    for (const QString& entry : entries)
+        widest = std::max(widest, metrics.horizontalAdvance(entry) + 8);
+    cbExtKeyFile->view()->setMinimumWidth(std::max(widest, cbExtKeyFile->width()));
+    cbExtKeyFile->setEditText(QString());
+    PreselectKeyFile();
+    FocusInput();
+}
+
+// The frame is shown before the header names the type, so the selection is made again once it does.
+void TLoginLocalFrame::PreselectKeyFile()
+{
+    if (cbExtKeyFile->count() > 0 && UsesKeyFile(SelectedType()) && cbExtKeyFile->currentText().isEmpty()) {
+        cbExtKeyFile->setCurrentIndex(0);
+        cbExtKeyFile->setEditText(cbExtKeyFile->itemText(0));
+    }
+}
+
+void TLoginLocalFrame::FormHide()
+{
+    ProgramOptions.LastAuthType = SelectedType();
+    QStringList entries;
+    for (int i = 0; i < cbExtKeyFile->count(); ++i)
+        entries << cbExtKeyFile->itemText(i);
+    if (UsesKeyFile(SelectedType())) {
+        const QString text = cbExtKeyFile->currentText();
+        entries.removeAll(text);
+        entries.prepend(text);
+    }
+    ProgramOptions.MRUKeyFiles = entries;
+    ProgramOptions.VKbdVisible = m_keyboardShown;
+    CloseVirtualKeyboard();
+    HideBallon();
+}
+
+} // namespace sv

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "LoginFrameOwner.h"
+#include "SignInAttempt.h"
+#include "files/CurFile.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QEventLoop;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class QToolButton;
+
+namespace sv {
+
+// The panel a database view shows in its tab while its database is not open: the user picks how the
+// database is protected, gives the password and/or key file, and the frame turns them into the key, reads
+// the file and hands the database to its view. Every wrong input blocks the frame for a few seconds.
+class TLoginLocalFrame : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Lets tests stand in for the open dialog of the key-file button: the chosen file or an empty text.
+    using TKeyFileChooser = std::function<QString(QWidget* parent, const QString& startFile)>;
+
+    TLoginLocalFrame(ILoginFrameOwner* owner, QWidget* parent);
+    // Cancels a running attempt and waits for its worker.
+    ~TLoginLocalFrame() override;
+
+    // First sign-in: raises with the system text of error 13 for a file that is no database, and lets the
+    // errors of reading the header through.
+    void LoadFileObject(const TCurFile& file);
+    // Sign-in over a locked tab; reads nothing from the file.
+    void LockFrame(const TCurFile& file);
+    // The opened database, or nothing (LastFailure tells why); never raises.
+    std::unique_ptr<TPassFile> OpenDatabase();
+
+    void btnOKClick();
+    void btnCancelClick();
+    void btnCloseClick();
+    void btnExtKeyFileClick();
+    void lblForgotClick();
+    void sbVirtualKbdClick();
+    // Without a sender the focus stays where it is.
+    void cbAuthenticationTypeChange(QObject* sender);
+    // One second of the block.
+    void tmrBlockTimer();
+
+    const TCurFile& FileInfo() const { return FFileInfo; }
+    qint32 ErrorCounter() const { return FErrorCounter; }
+    qint32 TimeCounter() const { return FTimeCounter; }
+    QString Title() const;
+    bool IsBusy() const { return m_attempt != nullptr; }
+    TSignInFailure LastFailure() const { return m_lastFailure; }
+    void SetKeyFileChooser(TKeyFileChooser chooser) { m_chooseKeyFile = std::move(chooser); }
+
+    QFrame* pnlTop = nullptr;
+    QLabel* lblTitle = nullptr;
+    QLabel* lblForgot = nullptr;
+    QToolButton* btnClose = nullptr;
+    QFrame* pnlBg = nullptr;
+    QFrame* pnlLogin = nullptr;
+    QWidget* pnlHeader = nullptr;
+    QLabel* Image1 = nullptr;
+    QWidget* pnlAuthentication = nullptr;
+    QComboBox* cbAuthenticationType = nullptr;
+    QWidget* pnlPassword = nullptr;
+    QLabel* lblPassword = nullptr;
+    QLineEdit* edtPassword = nullptr;
+    QToolButton* sbVirtualKbd = nullptr;
+    QWidget* pnlKeyFile = nullptr;
+    QLabel* lblExtKeyFile = nullptr;
+    QComboBox* cbExtKeyFile = nullptr;
+    QToolButton* btnExtKeyFile = nullptr;
+    QWidget* pnlBottom = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QTimer* tmrBlock = nullptr;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void BuildControls();
+    void FormCreate();
+    void FormShow();
+    void FormHide();
+    void ArrangePanels();
+    void PreselectKeyFile();
+    void SelectAuthType(int type);
+    int SelectedType() const;
+    void SetTitle(const QString& title);
+    QString OpenTitle() const;
+    void FocusInput();
+    void CountFailedLogin();
+    std::unique_ptr<TPassFile> RunAttempt(TSignInAttempt::TWork work);
+    void ShowFailure();
+
+    ILoginFrameOwner* m_owner;
+    TCurFile FFileInfo;
+    qint32 FErrorCounter = 0;
+    qint32 FTimeCounter = 0;
+    bool m_keyboardShown = false;
+    TSignInFailure m_lastFailure = TSignInFailure::None;
+    QString m_lastMessage;
+    TKeyFileChooser m_chooseKeyFile;
+    std::unique_ptr<TSignInAttempt> m_attempt;
+    QPointer<QEventLoop> m_waitLoop;
+};
+
+} // namespace sv

@@ -1,0 +1,78 @@
+#include "UnlockKeys.h"
+
+#include "files/CurFile.h"
+#include "neighbours/IdentityProviders.h"
+#include "neighbours/Passkeys.h"
+#include "neighbours/ServerRecord.h"
+
+namespace sv {
+namespace {
+
+// The relying party is replaced for every assertion, as the server session expects.
+TSVPasskeyServer InitPasskeyServer()
+{
+    const TCurFile& info = FServerInfo();
+    std::optional<TSVPasskeyServer::TCredential> allowed;
+    if (!info.CredId.isEmpty())
+        allowed = TSVPasskeyServer::TCredential{info.CredId, info.Transports};
+    return TSVPasskeyServer(info.RpId, info.SVServer, QStringLiteral("required"), allowed);
+}
+
+TKey256 KeyOfAssertion(const QByteArray& responseJson)
+{
+    ApplyPasskeyAssertion(responseJson);
+    return LegacyTextKey(FServerPassword().Text());
+}
+
+} // namespace
+
+TKey256 LegacyTextKey(QStringView text)
+{
+    return DeriveDatabaseKey(text, std::nullopt, kdfLMD, QStringView(), 4096);
+}
+
+TKey256 GetAzureDatabaseKey()
+{
+    ISVGraphConnector& connector = IdentityProviders().GraphConnector();
+    const bool signedIn = connector.RefreshToken() || connector.LoginAsUser();
+    if (!signedIn || !connector.ValidateIdToken())
+        throw EIdentitySignInFailed();
+    const TAzureUser user = connector.FMe();
+    return LegacyTextKey(user.FID + user.FUserPrincipalName);
+}
+
+TKey256 GetOidcDatabaseKey()
+{
+    const std::unique_ptr<IOidcConnector> connector = IdentityProviders().CreateOidcConnector();
+    if (!connector)
+        throw ESVException(kOidcInitFailed);
+    if (!connector->LoadConfig() || !connector->LoadWebKeySet())
+        throw EIdentitySignInFailed();
+    const bool signedIn = connector->RefreshToken() || connector->Login();
+    if (!signedIn || !connector->ValidateTokens())
+        throw EIdentitySignInFailed();
+    return LegacyTextKey(connector->FUserId() + connector->FUserName());
+}
+
+TKey256 GetPasskeyDatabaseKey(QWidget* owner)
+{
+    TSVPasskeyServer server = InitPasskeyServer();
+    const std::optional<QByteArray> options = server.StartClientAssertion();
+    if (!options)
+        throw ESVException(server.FLastError);
+
+    const QString secret = FServerInfo().KDFSecret;
+    if (secret.isEmpty())
+        return KeyOfAssertion(WebAuthnGetAssertion(owner, *options).ResponseJson);
+
+    const QByteArray salt = QByteArray::fromBase64(secret.toLatin1());
+    const TPasskeyAssertion assertion = WebAuthnGetAssertionWithSecret(
+        owner, *options,
+        SecureBytes(reinterpret_cast<const std::uint8_t*>(salt.constData()),
+                    reinterpret_cast<const std::uint8_t*>(salt.constData()) + salt.size()));
+    if (assertion.Secret && assertion.Secret->size() == TKey256::size())
+        return TKey256(std::span<const std::uint8_t>(assertion.Secret->data(), assertion.Secret->size()));
+    return KeyOfAssertion(assertion.ResponseJson);
+}
+
+} // namespace sv

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "common/Exceptions.h"
+#include "common/Keys.h"
+
+#include <QString>
+#include <QStringView>
+
+class QWidget;
+
+namespace sv {
+
+inline const QString kOidcInitFailed = QStringLiteral("OIDC connector initialization failed.");
+inline const QString kIdentitySignInFailed =
+    QStringLiteral("The sign-in with the identity provider was refused or cancelled.");
+
+// The identity provider did not prove who the user is. The key that would follow is never made, so this is
+// no wrong password: the attempt ends with this message.
+class EIdentitySignInFailed : public ESVException
+{
+public:
+    explicit EIdentitySignInFailed(QString message = kIdentitySignInFailed) : ESVException(std::move(message)) {}
+};
+
+// The legacy derivation of a text: no key file, an empty salt, 4096 iterations.
+TKey256 LegacyTextKey(QStringView text);
+
+// Each reads the shared server record (FServerInfo) that the caller filled from the database's header.
+// The sign-ins open their own modal windows: user-interface thread only.
+TKey256 GetAzureDatabaseKey();
+TKey256 GetOidcDatabaseKey();
+// The passkey dialog is owned by owner.
+TKey256 GetPasskeyDatabaseKey(QWidget* owner);
+
+} // namespace sv

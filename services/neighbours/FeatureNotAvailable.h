@@ -1,0 +1,18 @@
+#pragma once
+
+#include "common/Exceptions.h"
+
+#include <QString>
+
+namespace sv {
+
+inline const QString kFeatureNotAvailable = QStringLiteral("This feature is not available yet.");
+
+// Raised by the stand-ins of neighbours that this build does not have yet. It is never a wrong password.
+class EFeatureNotAvailable : public ESVException
+{
+public:
+    EFeatureNotAvailable() : ESVException(kFeatureNotAvailable) {}
+};
+
+} // namespace sv

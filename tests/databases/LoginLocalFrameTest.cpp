@@ -1,0 +1,438 @@
+#include "SignInFixture.h"
+
+#include "common/Exceptions.h"
+#include "container/Container.h"
+#include "databases/LoginFrameTexts.h"
+#include "files/PassFileIO.h"
+#include "globals/ModalState.h"
+#include "globals/SystemErrorTexts.h"
+#include "globals/WindowMessages.h"
+#include "keyfiles/KeyFile.h"
+#include "options/ProgramOptions.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace sv::test {
+namespace {
+
+class SignInFrame : public SignInTest
+{
+protected:
+    // A database with the fixtures' content, rewritten by save.
+    QString Rewrite(const QString& target, const std::function<void(TPassFile&)>& change,
+                    const std::function<TKey256(const TCurFile&)>& keyOf, bool container = false) const
+    {
+        const QString source = CopyFixture(QStringLiteral("gcm-pbkdf2.vltd"));
+        TCurFile file = Record(source);
+        file.FileType = ftVLTD;
+        file.GetInfoFromFile(source);
+        const std::unique_ptr<TPassFile> database =
+            LoadPassFileFromFile(source, file.KeyFromPassword(kFixturePassword, std::nullopt));
+        change(*database);
+        const QString path = m_sandbox.Path(target);
+        TCurFile changed = file;
+        changed.AuthType = database->AuthType;
+        const TKey256 key = keyOf(changed);
+        if (container)
+            SavePassFileToContainer(path, key, *database);
+        else
+            SavePassFileToFile(path, key, *database);
+        return path;
+    }
+
+    QString WriteKeyFile(const QString& name) const
+    {
+        TKey256 key;
+        for (std::size_t i = 0; i < key.size(); ++i)
+            key[i] = static_cast<std::uint8_t>(i * 7 + 1);
+        const QString path = m_sandbox.Path(name);
+        SaveKeyFile(key, path);
+        return path;
+    }
+
+    void UseKeyFile(const QString& keyFile) { m_frame->cbExtKeyFile->setEditText(keyFile); }
+
+    bool Blocked() const
+    {
+        return !m_frame->isEnabled() && !m_frame->btnOK->isEnabled() && !m_frame->btnCancel->isEnabled() &&
+               !m_frame->btnClose->isEnabled() && !m_frame->cbAuthenticationType->isEnabled();
+    }
+};
+
+// Every stored cipher and key derivation, a container and a database with a key file.
+struct OpenCase
+{
+    const char* Name;
+    const char* File;
+};
+
+class StoredDatabase : public SignInFrame, public ::testing::WithParamInterface<OpenCase>
+{};
+
+TEST_P(StoredDatabase, OpensThroughTheFrameWithItsPassword)
+{
+    const QString path = CopyFixture(QString::fromLatin1(GetParam().File));
+    SignIn(path, kFixturePassword);
+    ASSERT_EQ(m_owner.TakeOvers, 1) << (m_shown.empty() ? std::string() : m_shown.back().toStdString());
+    EXPECT_GT(m_owner.Database->PasswordsCount(), 0);
+    EXPECT_EQ(m_owner.File.FileType, ftVLTD);
+    EXPECT_FALSE(m_owner.File.Key.IsZero());
+    EXPECT_TRUE(m_shown.empty());
+    EXPECT_EQ(FailedLogins(path), 0);
+    EXPECT_EQ(ModalStateCount(), 0);
+    EXPECT_TRUE(m_frame->edtPassword->text().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, StoredDatabase,
+                         ::testing::Values(OpenCase{"GcmArgon2id", "gcm-argon2id.vltd"},
+                                           OpenCase{"GcmPbkdf2", "gcm-pbkdf2.vltd"},
+                                           OpenCase{"GcmLegacy", "gcm-legacy.vltd"},
+                                           OpenCase{"CbcPbkdf2", "cbc-pbkdf2.vltd"},
+                                           OpenCase{"EcbLegacy", "ecb-legacy.vltd"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(SignInFrame, OpensAContainer)
+{
+    const QString path = Rewrite(
+        QStringLiteral("box.vlte"), [](TPassFile&) {},
+        [](const TCurFile& file) { return file.KeyFromPassword(kFixturePassword, std::nullopt); }, true);
+    SignIn(path, kFixturePassword);
+    ASSERT_EQ(m_owner.TakeOvers, 1);
+    EXPECT_EQ(m_owner.File.FileType, ftVLTE);
+    EXPECT_GT(m_owner.Database->PasswordsCount(), 0);
+}
+
+TEST_F(SignInFrame, OpensADatabaseWithPasswordAndKeyFile)
+{
+    const QString keyFile = WriteKeyFile(QStringLiteral("db.svk"));
+    const TKey256 external = LoadKeyFile(keyFile);
+    const QString path = Rewrite(
+        QStringLiteral("keyed.vltd"), [](TPassFile& db) { db.AuthType = atPasswordAndExtKey; },
+        [&](const TCurFile& file) { return file.KeyFromPassword(kFixturePassword, external); });
+    m_frame->LoadFileObject(Record(path));
+    EXPECT_EQ(m_frame->cbAuthenticationType->currentIndex(), atPasswordAndExtKey);
+    EXPECT_FALSE(m_frame->pnlKeyFile->isHidden());
+    EXPECT_FALSE(m_frame->pnlPassword->isHidden());
+
+    UseKeyFile(keyFile);
+    m_frame->edtPassword->setText(kFixturePassword);
+    m_frame->btnOKClick();
+    ASSERT_EQ(m_owner.TakeOvers, 1);
+    EXPECT_EQ(m_owner.File.AuthType, atPasswordAndExtKey);
+    // The key file used comes first in the recent list once the frame is hidden.
+    m_frame->hide();
+    ASSERT_FALSE(ProgramOptions.MRUKeyFiles.isEmpty());
+    EXPECT_EQ(ProgramOptions.MRUKeyFiles.first(), keyFile);
+}
+
+TEST_F(SignInFrame, AKeyFileOnlyDatabaseDerivesFromTheHiddenPasswordBox)
+{
+    const QString keyFile = WriteKeyFile(QStringLiteral("only.svk"));
+    const TKey256 external = LoadKeyFile(keyFile);
+    const QString path = Rewrite(
+        QStringLiteral("keyonly.vltd"), [](TPassFile& db) { db.AuthType = atExtKeyOnly; },
+        [&](const TCurFile& file) { return file.KeyFromPassword(QString(), external); });
+    m_frame->LoadFileObject(Record(path));
+    EXPECT_TRUE(m_frame->pnlPassword->isHidden());
+    UseKeyFile(keyFile);
+
+    // Whatever lingers in the hidden box goes into the key.
+    m_frame->edtPassword->setText(QStringLiteral("left over"));
+    m_frame->btnOKClick();
+    EXPECT_EQ(m_owner.TakeOvers, 0);
+    EXPECT_EQ(FailedLogins(path), 1);
+
+    RunOutBlock();
+    UseKeyFile(keyFile);
+    m_frame->btnOKClick();
+    EXPECT_EQ(m_owner.TakeOvers, 1);
+}
+
+TEST_F(SignInFrame, AMissingKeyFileIsAFailedSignIn)
+{
+    const QString path = Rewrite(
+        QStringLiteral("keyed.vltd"), [](TPassFile& db) { db.AuthType = atPasswordAndExtKey; },
+        [](const TCurFile& file) { return file.KeyFromPassword(kFixturePassword, TKey256()); });
+    m_frame->LoadFileObject(Record(path));
+    UseKeyFile(m_sandbox.Path(QStringLiteral("gone.svk")));
+    m_frame->edtPassword->setText(kFixturePassword);
+    m_frame->btnOKClick();
+    EXPECT_EQ(m_owner.TakeOvers, 0);
+    EXPECT_EQ(FailedLogins(path), 1);
+    EXPECT_TRUE(Blocked());
+    // The key file's own warning, then the failed sign-in's.
+    ASSERT_EQ(m_shown.size(), 2u);
+    EXPECT_EQ(m_shown.back(), kWrongPassOrExtFile);
+}
+
+TEST_F(SignInFrame, WrongPasswordsCountAndBlockThreeThreeThenTenSeconds)
+{
+    const QString path = CopyFixture(QStringLiteral("gcm-pbkdf2.vltd"));
+    const std::array<int, 4> blocks{3, 3, 10, 10};
+    for (std::size_t attempt = 0; attempt < blocks.size(); ++attempt) {
+        SignIn(path, QStringLiteral("wrong"));
+        EXPECT_EQ(m_owner.TakeOvers, 0);
+        EXPECT_EQ(FailedLogins(path), static_cast<int>(attempt) + 1);
+        EXPECT_EQ(m_frame->ErrorCounter(), static_cast<int>(attempt) + 1);
+        EXPECT_EQ(m_frame->TimeCounter(), blocks[attempt]);
+        EXPECT_EQ(m_frame->Title(), kFrameBlocked.arg(blocks[attempt]));
+        EXPECT_TRUE(m_frame->tmrBlock->isActive());
+        EXPECT_TRUE(m_frame->edtPassword->text().isEmpty());
+        EXPECT_TRUE(Blocked());
+        EXPECT_EQ(m_shown.back(), kWrongPassOrExtFile);
+
+        // Usable on the last tick, not before.
+        for (int tick = 1; tick < blocks[attempt]; ++tick) {
+            m_frame->tmrBlockTimer();
+            EXPECT_TRUE(Blocked()) << "tick " << tick;
+            EXPECT_EQ(m_frame->Title(), kFrameBlocked.arg(blocks[attempt] - tick));
+        }
+        m_frame->tmrBlockTimer();
+        EXPECT_TRUE(m_frame->isEnabled());
+        EXPECT_TRUE(m_frame->btnOK->isEnabled());
+        EXPECT_TRUE(m_frame->btnCancel->isEnabled());
+        EXPECT_TRUE(m_frame->btnClose->isEnabled());
+        EXPECT_TRUE(m_frame->cbAuthenticationType->isEnabled());
+        EXPECT_TRUE(m_frame->edtPassword->isEnabled());
+        EXPECT_FALSE(m_frame->tmrBlock->isActive());
+        EXPECT_EQ(m_frame->Title(), kFrameOpenTitle.arg(path));
+    }
+    // The settings file on disk holds the count too.
+    EXPECT_EQ(TSVIniFile(m_module->SettingsFile().FileName()).ReadInteger(QStringLiteral("FailedLogins"), path, 0), 4);
+}
+
+TEST_F(SignInFrame, TheCountSurvivesLockAndUnlock)
+{
+    const QString path = CopyFixture(QStringLiteral("ecb-legacy.vltd"));
+    SignIn(path, QStringLiteral("wrong"));
+    RunOutBlock();
+    m_frame->edtPassword->setText(kFixturePassword);
+    m_frame->btnOKClick();
+    ASSERT_EQ(m_owner.TakeOvers, 1);
+    m_frame->hide();
+
+    // Locked: two more failures make the third of the frame's life.
+    m_frame->LockFrame(m_owner.File);
+    EXPECT_EQ(m_frame->btnOK->text(), QStringLiteral("UNLOCK"));
+    EXPECT_EQ(m_frame->Title(), kFrameUnlockTitle.arg(path));
+    m_frame->edtPassword->setText(QStringLiteral("wrong"));
+    m_frame->btnOKClick();
+    EXPECT_EQ(m_frame->TimeCounter(), 3);
+    RunOutBlock();
+    m_frame->edtPassword->setText(QStringLiteral("wrong"));
+    m_frame->btnOKClick();
+    EXPECT_EQ(m_frame->TimeCounter(), 10);
+    EXPECT_EQ(FailedLogins(path), 3);
+
+    RunOutBlock();
+    m_frame->edtPassword->setText(kFixturePassword);
+    m_frame->btnOKClick();
+    EXPECT_EQ(m_owner.TakeOvers, 2);
+}
+
+TEST_F(SignInFrame, LockFrameReadsNoHeader)
+{
+    const QString path = CopyFixture(QStringLiteral("ecb-legacy.vltd"));
+    TCurFile record = Record(path);
+    record.FileType = ftVLTD;
+    record.AuthType = atWebAuthn;
+    QFile::remove(path);
+    m_frame->LockFrame(record);
+    EXPECT_EQ(m_frame->cbAuthenticationType->currentText(), QStringLiteral("WebAuthn/Passkeys"));
+    EXPECT_TRUE(m_frame->pnlPassword->isHidden());
+    EXPECT_TRUE(m_frame->pnlKeyFile->isHidden());
+}
+
+// Failures that are no wrong input: shown with their own message, neither counted nor blocked.
+struct FileFault
+{
+    const char* Name;
+    std::function<void(QByteArray&)> Damage;
+    bool RaisedByLoad; // else shown when signing in
+    QString Message;
+};
+
+class DamagedFile : public SignInFrame, public ::testing::WithParamInterface<FileFault>
+{};
+
+TEST_P(DamagedFile, ShowsItsOwnMessageAndCountsNothing)
+{
+    const QString path = CopyFixture(QStringLiteral("gcm-pbkdf2.vltd"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    GetParam().Damage(bytes);
+    m_sandbox.Write(QStringLiteral("gcm-pbkdf2.vltd"), bytes);
+
+    if (GetParam().RaisedByLoad) {
+        try {
+            m_frame->LoadFileObject(Record(path));
+            ADD_FAILURE() << "no error";
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(), GetParam().Message);
+        }
+    } else {
+        SignIn(path, kFixturePassword);
+        ASSERT_FALSE(m_shown.empty());
+        EXPECT_EQ(m_shown.back(), GetParam().Message);
+        EXPECT_EQ(m_frame->LastFailure(), TSignInFailure::Other);
+    }
+    EXPECT_EQ(m_owner.TakeOvers, 0);
+    EXPECT_EQ(FailedLogins(path), 0);
+    EXPECT_EQ(m_frame->ErrorCounter(), 0);
+    EXPECT_FALSE(m_frame->tmrBlock->isActive());
+    EXPECT_TRUE(m_frame->btnOK->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DamagedFile,
+    ::testing::Values(
+        FileFault{"NotADatabase", [](QByteArray& b) { b = "just some text\n"; }, true, SysErrorMessage(13)},
+        FileFault{"DamagedHeader", [](QByteArray& b) { b.replace("<header>", "<heater>"); }, true, kInvalidFileFormat},
+        FileFault{"UnknownKeyDerivation",
+                  [](QByteArray& b) { b.replace("<kdftype>1</kdftype>", "<kdftype>7</kdftype>"); }, true,
+                  kInvalidFileFormat},
+        FileFault{"RefusedKeyDerivation",
+                  [](QByteArray& b) {
+                      b.replace("<kdfiterations>10000</kdfiterations>", "<kdfiterations>2000000000</kdfiterations>");
+                  },
+                  true, kInvalidFileFormat},
+        FileFault{"DamagedDocument", [](QByteArray& b) { b.replace("<data>", "<date>").replace("</data>", "</date>"); },
+                  false, kInvalidFileFormat}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(SignInFrame, AMissingFileIsRaisedToTheView)
+{
+    EXPECT_THROW(m_frame->LoadFileObject(Record(m_sandbox.Path(QStringLiteral("none.vltd")))), EFOpenError);
+    EXPECT_EQ(FailedLogins(m_sandbox.Path(QStringLiteral("none.vltd"))), 0);
+}
+
+TEST_F(SignInFrame, TheCallersOfflineFlagIsKeptOverTheHeaders)
+{
+    const QString path = CopyFixture(QStringLiteral("gcm-pbkdf2.vltd"));
+    TCurFile record = Record(path);
+    record.Offline = true;
+    m_frame->LoadFileObject(record);
+    EXPECT_TRUE(m_frame->FileInfo().Offline);
+    EXPECT_EQ(m_frame->FileInfo().FileType, ftVLTD);
+    EXPECT_EQ(m_frame->FileInfo().KDFType, kdfPBKDF2);
+}
+
+TEST_F(SignInFrame, AnOfflineServerCopyShowsUserHostPortAndName)
+{
+    const QString path = Rewrite(
+        QStringLiteral("server.vltd"),
+        [](TPassFile& db) {
+            db.SVServer = QStringLiteral("vault.example");
+            db.ServerUser = QStringLiteral("bob");
+            db.ServerPort = 8443;
+        },
+        [](const TCurFile& file) { return file.KeyFromPassword(kFixturePassword, std::nullopt); });
+    TCurFile record = Record(path);
+    record.Location = flDIZServer;
+    record.Offline = true;
+    record.RemoteFileName = QStringLiteral("team.vltd");
+    m_frame->LoadFileObject(record);
+    EXPECT_EQ(m_frame->Title(), QStringLiteral("bob - [OFFLINE] - vlts://vault.example:8443/team.vltd"));
+    EXPECT_NE(m_frame->pnlTop->palette().color(QPalette::Window), QColor(13, 78, 136));
+
+    m_frame->edtPassword->setText(QStringLiteral("wrong"));
+    m_frame->btnOKClick();
+    RunOutBlock();
+    EXPECT_EQ(m_frame->Title(), kFrameOpenTitle.arg(path));
+    EXPECT_NE(m_frame->pnlTop->palette().color(QPalette::Window), QColor(13, 78, 136));
+}
+
+TEST_F(SignInFrame, AReadOnlyFileOpensWithChangesRefusedAlsoForRoot)
+{
+    const QString path = CopyFixture(QStringLiteral("gcm-legacy.vltd"));
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    SignIn(path, kFixturePassword);
+    ASSERT_EQ(m_owner.TakeOvers, 1);
+    EXPECT_TRUE(m_owner.File.IsReadOnly);
+    EXPECT_FALSE(m_owner.Database->CanInsert);
+    EXPECT_FALSE(m_owner.Database->CanModify);
+    EXPECT_FALSE(m_owner.Database->CanDelete);
+}
+
+TEST_F(SignInFrame, AWritableFileStaysWritable)
+{
+    SignIn(CopyFixture(QStringLiteral("gcm-legacy.vltd")), kFixturePassword);
+    ASSERT_EQ(m_owner.TakeOvers, 1);
+    EXPECT_FALSE(m_owner.File.IsReadOnly);
+    EXPECT_TRUE(m_owner.Database->CanInsert);
+}
+
+TEST_F(SignInFrame, CancelAndCloseAskTheMainWindowToCloseTheTab)
+{
+    m_frame->LoadFileObject(Record(CopyFixture(QStringLiteral("ecb-legacy.vltd"))));
+    m_frame->btnCancel->click();
+    m_frame->btnClose->click();
+    QCoreApplication::sendPostedEvents(&m_mainWindow);
+    EXPECT_EQ(m_mainWindow.Messages, (std::vector<int>{WM_CLOSE_TAB, WM_CLOSE_TAB}));
+}
+
+TEST_F(SignInFrame, ClosingTheViewDuringTheDerivationCancelsTheAttempt)
+{
+    const QString path = CopyFixture(QStringLiteral("gcm-argon2id.vltd"));
+    m_frame->LoadFileObject(Record(path));
+    m_frame->edtPassword->setText(kFixturePassword);
+    bool busyWhileRunning = false;
+    int modalWhileRunning = 0;
+    QTimer::singleShot(0, [&] {
+        busyWhileRunning = m_frame->IsBusy();
+        modalWhileRunning = ModalStateCount();
+        m_frame.reset();
+    });
+    m_frame->btnOKClick();
+    EXPECT_TRUE(busyWhileRunning);
+    EXPECT_EQ(modalWhileRunning, 1);
+    EXPECT_EQ(m_frame, nullptr);
+    EXPECT_EQ(m_owner.TakeOvers, 0);
+    EXPECT_EQ(ModalStateCount(), 0);
+    EXPECT_EQ(FailedLogins(path), 0);
+}
+
+TEST_F(SignInFrame, TheKeyFileListDropsMissingFilesOnlyOnFixedDrives)
+{
+    const QString present = WriteKeyFile(QStringLiteral("present.svk"));
+    m_sandbox.Volumes().MountPoints = {QStringLiteral("/media/stick")};
+    m_sandbox.Volumes().RemovableMountPoints = {QStringLiteral("/media/stick")};
+    ProgramOptions.MRUKeyFiles = {QStringLiteral("  ") + present + QStringLiteral(" "), QString(),
+                                  m_sandbox.Path(QStringLiteral("gone.svk")), QStringLiteral("/media/stick/k.svk")};
+    const QString path = Rewrite(
+        QStringLiteral("keyed.vltd"), [](TPassFile& db) { db.AuthType = atPasswordAndExtKey; },
+        [](const TCurFile& file) { return file.KeyFromPassword(kFixturePassword, std::nullopt); });
+    m_frame->LoadFileObject(Record(path));
+    QStringList items;
+    for (int i = 0; i < m_frame->cbExtKeyFile->count(); ++i)
+        items << m_frame->cbExtKeyFile->itemText(i);
+    EXPECT_EQ(items, (QStringList{present, QStringLiteral("/media/stick/k.svk")}));
+    EXPECT_EQ(m_frame->cbExtKeyFile->currentText(), present);
+}
+
+TEST_F(SignInFrame, TheKeyboardStateFollowsItsMessageAndIsKept)
+{
+    m_frame->LoadFileObject(Record(CopyFixture(QStringLiteral("ecb-legacy.vltd"))));
+    TMessageEvent shown(WM_VKBD_STATE, 1);
+    QCoreApplication::sendEvent(m_frame.get(), &shown);
+    m_frame->hide();
+    EXPECT_TRUE(ProgramOptions.VKbdVisible);
+    m_frame->show();
+    m_frame->sbVirtualKbdClick();
+    m_frame->hide();
+    EXPECT_FALSE(ProgramOptions.VKbdVisible);
+}
+
+} // namespace
+} // namespace sv::test

@@ -1,0 +1,108 @@
+#include "SignInFixture.h"
+
+#include "account/Account.h"
+#include "databases/ReadOnlyFile.h"
+#include "globals/MainWindowRef.h"
+#include "globals/WindowMessages.h"
+#include "support/TestApplication.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+
+namespace sv::test {
+namespace {
+
+class RecordingBoxes : public IMessageBoxes
+{
+public:
+    explicit RecordingBoxes(std::vector<QString>& shown) : m_shown(shown) {}
+    void ShowMessage(TMsgDlgType, const QString&, const QString& text) override { m_shown.push_back(text); }
+
+private:
+    std::vector<QString>& m_shown;
+};
+
+} // namespace
+
+bool FakeOwner::TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file)
+{
+    ++TakeOvers;
+    File = file;
+    ApplyReadOnlyFile(File, *database);
+    Database = std::move(database);
+    return true;
+}
+
+bool MessageRecorder::event(QEvent* event)
+{
+    if (const int message = MessageOf(event)) {
+        Messages.push_back(message);
+        return true;
+    }
+    return QObject::event(event);
+}
+
+void SignInTest::SetUpTestSuite()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    EnsureWidgetsApplication();
+}
+
+SignInTest::SignInTest()
+{
+    SetAccountIdentityReader([] {
+        return std::optional(TAccountIdentity{1000, QStringLiteral("alice"), QStringLiteral("pc1")});
+    });
+    m_previousBoxes = SetMessageBoxes(std::make_unique<RecordingBoxes>(m_shown));
+    TdmStorage::TStartUp startUp;
+    startUp.LanguageFileName = m_sandbox.Path(QStringLiteral("none.sib"));
+    startUp.ConnectNotifications = false;
+    m_module = std::make_unique<TdmStorage>(startUp);
+    SetMainWindow(&m_mainWindow);
+    m_frame = std::make_unique<TLoginLocalFrame>(&m_owner, nullptr);
+}
+
+SignInTest::~SignInTest()
+{
+    m_frame.reset();
+    SetMainWindow(nullptr);
+    m_module.reset();
+    SetMessageBoxes(std::move(m_previousBoxes));
+    SetAccountIdentityReader({});
+}
+
+QString SignInTest::CopyFixture(const QString& name) const
+{
+    QFile source(QStringLiteral(SV_TEST_DATA_DIR "/databases/") + name);
+    EXPECT_TRUE(source.open(QIODevice::ReadOnly)) << name.toStdString();
+    return m_sandbox.Write(name, source.readAll());
+}
+
+TCurFile SignInTest::Record(const QString& fileName) const
+{
+    TCurFile file;
+    file.DisplayFileName = fileName;
+    file.LocalFileName = fileName;
+    return file;
+}
+
+void SignInTest::SignIn(const QString& fileName, const QString& password)
+{
+    m_frame->LoadFileObject(Record(fileName));
+    m_frame->edtPassword->setText(password);
+    m_frame->btnOKClick();
+}
+
+int SignInTest::FailedLogins(const QString& displayName) const
+{
+    return m_module->SettingsFile().ReadInteger(QStringLiteral("FailedLogins"), displayName, 0);
+}
+
+void SignInTest::RunOutBlock()
+{
+    while (m_frame->TimeCounter() > 0)
+        m_frame->tmrBlockTimer();
+}
+
+} // namespace sv::test

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "databases/LoginLocalFrame.h"
+#include "datamodule/DmStorage.h"
+#include "globals/MessageBoxes.h"
+#include "options/OptionsFixture.h"
+
+#include <QObject>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace sv::test {
+
+inline const QString kFixturePassword = QStringLiteral("Fixture pass 1");
+
+// Takes the database over as the view would, refusing changes to read-only files.
+class FakeOwner : public ILoginFrameOwner
+{
+public:
+    bool TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file) override;
+    QWidget* OwnerWidget() override { return nullptr; }
+
+    std::unique_ptr<TPassFile> Database;
+    TCurFile File;
+    int TakeOvers = 0;
+};
+
+// Records the private messages sent to it, as the main window would receive them.
+class MessageRecorder : public QObject
+{
+public:
+    bool event(QEvent* event) override;
+    std::vector<int> Messages;
+};
+
+// The program's data module in a sandbox, recorded message boxes, a main window that records its
+// messages and a frame with a fake view as its owner.
+class SignInTest : public OptionsTest
+{
+protected:
+    static void SetUpTestSuite();
+    SignInTest();
+    ~SignInTest() override;
+
+    // A copy of a stored fixture in the sandbox.
+    QString CopyFixture(const QString& name) const;
+    TCurFile Record(const QString& fileName) const;
+    // Loads the file into the frame and presses the sign-in button.
+    void SignIn(const QString& fileName, const QString& password);
+    int FailedLogins(const QString& displayName) const;
+    // The tick that ends the block.
+    void RunOutBlock();
+
+    std::vector<QString> m_shown;
+    std::unique_ptr<TdmStorage> m_module;
+    FakeOwner m_owner;
+    MessageRecorder m_mainWindow;
+    std::unique_ptr<TLoginLocalFrame> m_frame;
+
+private:
+    std::unique_ptr<IMessageBoxes> m_previousBoxes;
+};
+
+} // namespace sv::test
