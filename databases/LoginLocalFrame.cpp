@@ -227,11 +227,22 @@ void TLoginLocalFrame::BuildControls()
 
 void TLoginLocalFrame::FormCreate()
 {
+    SetTopBarColor(HeaderColor());
+    m_keyboardShown = ProgramOptions.VKbdVisible;
+}
+
+void TLoginLocalFrame::SetTopBarColor(const QColor& color)
+{
     QPalette palette = pnlTop->palette();
-    palette.setColor(QPalette::Window, HeaderColor());
+    palette.setColor(QPalette::Window, color);
     palette.setColor(QPalette::WindowText, Qt::white);
     pnlTop->setPalette(palette);
-    m_keyboardShown = ProgramOptions.VKbdVisible;
+}
+
+void TLoginLocalFrame::CancelAttempt()
+{
+    if (m_attempt)
+        m_attempt->Cancel();
 }
 
 QString TLoginLocalFrame::Title() const
@@ -262,7 +273,8 @@ void TLoginLocalFrame::SelectAuthType(int type)
 
 void TLoginLocalFrame::LoadFileObject(const TCurFile& file)
 {
-    FormCreate();
+    CancelAttempt();
+    SetTopBarColor(HeaderColor());
     show();
     raise();
     FFileInfo = file;
@@ -276,9 +288,7 @@ void TLoginLocalFrame::LoadFileObject(const TCurFile& file)
     SelectAuthType(FFileInfo.AuthType);
     PreselectKeyFile();
     if (FFileInfo.Location == flDIZServer && FFileInfo.Offline) {
-        QPalette palette = pnlTop->palette();
-        palette.setColor(QPalette::Window, OfflineColor());
-        pnlTop->setPalette(palette);
+        SetTopBarColor(OfflineColor());
         SetTitle(kFrameOfflineTitle.arg(FFileInfo.ServerUser, FFileInfo.SVServer)
                      .arg(FFileInfo.ServerPort)
                      .arg(FFileInfo.RemoteFileName));
@@ -288,6 +298,8 @@ void TLoginLocalFrame::LoadFileObject(const TCurFile& file)
 
 void TLoginLocalFrame::LockFrame(const TCurFile& file)
 {
+    // A lock that arrives while a sign-in runs wins: its database is dropped.
+    CancelAttempt();
     FFileInfo = file;
     SelectAuthType(FFileInfo.AuthType);
     PreselectKeyFile();

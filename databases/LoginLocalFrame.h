@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class QColor;
 class QComboBox;
 class QEventLoop;
 class QFrame;
@@ -43,6 +44,8 @@ public:
     void LockFrame(const TCurFile& file);
     // The opened database, or nothing (LastFailure tells why); never raises.
     std::unique_ptr<TPassFile> OpenDatabase();
+    // Drops the result of a running attempt; the frame stays busy until its worker has ended.
+    void CancelAttempt();
 
     void btnOKClick();
     void btnCancelClick();
@@ -94,6 +97,7 @@ protected:
 private:
     void BuildControls();
     void FormCreate();
+    void SetTopBarColor(const QColor& color);
     void FormShow();
     void FormHide();
     void ArrangePanels();

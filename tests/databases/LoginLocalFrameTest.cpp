@@ -4,6 +4,7 @@
 #include "container/Container.h"
 #include "databases/LoginFrameTexts.h"
 #include "files/PassFileIO.h"
+#include "folders/Paths.h"
 #include "globals/ModalState.h"
 #include "globals/SystemErrorTexts.h"
 #include "globals/WindowMessages.h"
@@ -177,11 +178,17 @@ TEST_F(SignInFrame, AMissingKeyFileIsAFailedSignIn)
 TEST_F(SignInFrame, WrongPasswordsCountAndBlockThreeThreeThenTenSeconds)
 {
     const QString path = CopyFixture(QStringLiteral("gcm-pbkdf2.vltd"));
+    // The count is kept under the name the user knows the database by.
+    TCurFile record = Record(path);
+    record.DisplayFileName = QStringLiteral("https://files.example/team.vltd");
     const std::array<int, 4> blocks{3, 3, 10, 10};
     for (std::size_t attempt = 0; attempt < blocks.size(); ++attempt) {
-        SignIn(path, QStringLiteral("wrong"));
+        m_frame->LoadFileObject(record);
+        m_frame->edtPassword->setText(QStringLiteral("wrong"));
+        m_frame->btnOKClick();
         EXPECT_EQ(m_owner.TakeOvers, 0);
-        EXPECT_EQ(FailedLogins(path), static_cast<int>(attempt) + 1);
+        EXPECT_EQ(FailedLogins(record.DisplayFileName), static_cast<int>(attempt) + 1);
+        EXPECT_EQ(FailedLogins(path), 0);
         EXPECT_EQ(m_frame->ErrorCounter(), static_cast<int>(attempt) + 1);
         EXPECT_EQ(m_frame->TimeCounter(), blocks[attempt]);
         EXPECT_EQ(m_frame->Title(), kFrameBlocked.arg(blocks[attempt]));
@@ -204,10 +211,12 @@ TEST_F(SignInFrame, WrongPasswordsCountAndBlockThreeThreeThenTenSeconds)
         EXPECT_TRUE(m_frame->cbAuthenticationType->isEnabled());
         EXPECT_TRUE(m_frame->edtPassword->isEnabled());
         EXPECT_FALSE(m_frame->tmrBlock->isActive());
-        EXPECT_EQ(m_frame->Title(), kFrameOpenTitle.arg(path));
+        EXPECT_EQ(m_frame->Title(), kFrameOpenTitle.arg(record.DisplayFileName));
     }
     // The settings file on disk holds the count too.
-    EXPECT_EQ(TSVIniFile(m_module->SettingsFile().FileName()).ReadInteger(QStringLiteral("FailedLogins"), path, 0), 4);
+    EXPECT_EQ(TSVIniFile(m_module->SettingsFile().FileName())
+                  .ReadInteger(QStringLiteral("FailedLogins"), record.DisplayFileName, 0),
+              4);
 }
 
 TEST_F(SignInFrame, TheCountSurvivesLockAndUnlock)
@@ -382,6 +391,17 @@ TEST_F(SignInFrame, CancelAndCloseAskTheMainWindowToCloseTheTab)
     EXPECT_EQ(m_mainWindow.Messages, (std::vector<int>{WM_CLOSE_TAB, WM_CLOSE_TAB}));
 }
 
+TEST_F(SignInFrame, AFailedTakeOverClosesTheTabWithoutCounting)
+{
+    m_owner.Refuse = true;
+    const QString path = CopyFixture(QStringLiteral("ecb-legacy.vltd"));
+    SignIn(path, kFixturePassword);
+    QCoreApplication::sendPostedEvents(&m_mainWindow);
+    EXPECT_EQ(m_mainWindow.Messages, std::vector<int>{WM_CLOSE_TAB});
+    EXPECT_EQ(FailedLogins(path), 0);
+    EXPECT_EQ(m_frame->ErrorCounter(), 0);
+}
+
 TEST_F(SignInFrame, ClosingTheViewDuringTheDerivationCancelsTheAttempt)
 {
     const QString path = CopyFixture(QStringLiteral("gcm-argon2id.vltd"));
@@ -403,6 +423,21 @@ TEST_F(SignInFrame, ClosingTheViewDuringTheDerivationCancelsTheAttempt)
     EXPECT_EQ(FailedLogins(path), 0);
 }
 
+TEST_F(SignInFrame, ALockDuringTheDerivationDropsTheOpenedDatabase)
+{
+    const QString path = CopyFixture(QStringLiteral("gcm-argon2id.vltd"));
+    m_frame->LoadFileObject(Record(path));
+    const TCurFile record = m_frame->FileInfo();
+    m_frame->edtPassword->setText(kFixturePassword);
+    QTimer::singleShot(0, [&] { m_frame->LockFrame(record); });
+    m_frame->btnOKClick();
+    EXPECT_EQ(m_owner.TakeOvers, 0);
+    EXPECT_TRUE(m_shown.empty());
+    EXPECT_EQ(m_frame->ErrorCounter(), 0);
+    EXPECT_FALSE(m_frame->IsBusy());
+    EXPECT_EQ(m_frame->btnOK->text(), QStringLiteral("UNLOCK"));
+}
+
 TEST_F(SignInFrame, TheKeyFileListDropsMissingFilesOnlyOnFixedDrives)
 {
     const QString present = WriteKeyFile(QStringLiteral("present.svk"));
@@ -419,6 +454,27 @@ TEST_F(SignInFrame, TheKeyFileListDropsMissingFilesOnlyOnFixedDrives)
         items << m_frame->cbExtKeyFile->itemText(i);
     EXPECT_EQ(items, (QStringList{present, QStringLiteral("/media/stick/k.svk")}));
     EXPECT_EQ(m_frame->cbExtKeyFile->currentText(), present);
+}
+
+TEST_F(SignInFrame, AChosenKeyFileMovesToTheTopOfTheList)
+{
+    const QString first = WriteKeyFile(QStringLiteral("first.svk"));
+    const QString second = WriteKeyFile(QStringLiteral("second.svk"));
+    ProgramOptions.MRUKeyFiles = {MakePortablePath(first), MakePortablePath(second)};
+    m_frame->LoadFileObject(Record(Rewrite(
+        QStringLiteral("keyed.vltd"), [](TPassFile& db) { db.AuthType = atPasswordAndExtKey; },
+        [](const TCurFile& file) { return file.KeyFromPassword(kFixturePassword, std::nullopt); })));
+    QString offered;
+    m_frame->SetKeyFileChooser([&](QWidget*, const QString& start) {
+        offered = start;
+        return second;
+    });
+    m_frame->btnExtKeyFileClick();
+    EXPECT_EQ(offered, first);
+    ASSERT_EQ(m_frame->cbExtKeyFile->count(), 2);
+    EXPECT_EQ(m_frame->cbExtKeyFile->itemText(0), MakePortablePath(second));
+    EXPECT_EQ(m_frame->cbExtKeyFile->itemText(1), MakePortablePath(first));
+    EXPECT_EQ(m_frame->cbExtKeyFile->currentText(), MakePortablePath(second));
 }
 
 TEST_F(SignInFrame, TheKeyboardStateFollowsItsMessageAndIsKept)

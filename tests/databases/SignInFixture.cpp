@@ -28,6 +28,8 @@ private:
 bool FakeOwner::TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file)
 {
     ++TakeOvers;
+    if (Refuse)
+        return false;
     File = file;
     ApplyReadOnlyFile(File, *database);
     Database = std::move(database);

@@ -27,6 +27,8 @@ public:
     std::unique_ptr<TPassFile> Database;
     TCurFile File;
     int TakeOvers = 0;
+    // Fails the take-over as a view whose LoadWorkingFile raised would.
+    bool Refuse = false;
 };
 
 // Records the private messages sent to it, as the main window would receive them.
