@@ -1,5 +1,5 @@
+#include "MainViewTab.h"
 #include "MainWindow.h"
-#include "PlaceholderView.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -14,8 +14,9 @@ namespace sv {
 TMainWindowServices TMainWindowServices::ForProgram()
 {
     TMainWindowServices services;
-    services.ViewFactory = [](const TCurFile& file, QWidget* parent) -> std::unique_ptr<IDatabaseView> {
-        return std::make_unique<TPlaceholderView>(file, parent);
+    auto host = std::make_shared<TMainWindowViewHost>();
+    services.ViewFactory = [host](const TCurFile& file, QWidget* parent) -> std::unique_ptr<IDatabaseView> {
+        return std::make_unique<TMainViewTab>(file, parent, host.get());
     };
     services.LocalCopyQuestion = [](const QString& title, const QString& text) {
         QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Cancel, QApplication::activeWindow());

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -159,6 +160,26 @@ bool HasColour(const QImage& image, QRgb colour)
     return false;
 }
 
+// The window as it shows, once the colour is on it or after 10 s, saved as a test artefact.
+QImage GrabUntilColour(WId window, QRgb colour, const QString& artefact)
+{
+    // The window may be mapped before its first paint: poll with a deadline.
+    QImage shot;
+    const QDeadlineTimer deadline(10000);
+    do {
+        QCoreApplication::processEvents();
+        shot = QGuiApplication::primaryScreen()->grabWindow(window).toImage();
+        if (!shot.isNull() && HasColour(shot, colour))
+            break;
+        QThread::msleep(50);
+    } while (!deadline.hasExpired());
+    const QString artefacts = QCoreApplication::applicationDirPath() + QStringLiteral("/../test-artefacts");
+    QDir().mkpath(artefacts);
+    if (!shot.isNull())
+        shot.save(artefacts + QLatin1Char('/') + artefact);
+    return shot;
+}
+
 TEST(ProgramWindow, OpensTitledWithTheHeaderColourOnAFreshAccount)
 {
     EnsureDesktopApplication();
@@ -167,22 +188,23 @@ TEST(ProgramWindow, OpensTitledWithTheHeaderColourOnAFreshAccount)
     const WId window = program.FindWindow();
     ASSERT_NE(window, WId(0)) << "no window titled \"Sentrova Vault 19\" within 10 s";
 
-    // The window may be mapped before its first paint: poll with a deadline.
-    QImage shot;
-    const QDeadlineTimer deadline(10000);
-    do {
-        QCoreApplication::processEvents();
-        shot = QGuiApplication::primaryScreen()->grabWindow(window).toImage();
-        if (!shot.isNull() && HasColour(shot, qRgb(13, 78, 136)))
-            break;
-        QThread::msleep(50);
-    } while (!deadline.hasExpired());
-
-    const QString artefacts = QCoreApplication::applicationDirPath() + QStringLiteral("/../test-artefacts");
-    QDir().mkpath(artefacts);
-    ASSERT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(artefacts + QStringLiteral("/main-window.png")));
+    const QImage shot = GrabUntilColour(window, qRgb(13, 78, 136), QStringLiteral("main-window.png"));
     EXPECT_TRUE(HasColour(shot, qRgb(13, 78, 136)));
+}
+
+TEST(ProgramWindow, OpensTheDatabaseOfItsCommandLineIntoItsOwnTab)
+{
+    EnsureDesktopApplication();
+    RunningProgram program;
+    program.WriteSettings("[Options]\nStoreSession=1\n");
+    const QString database = QStringLiteral(SV_TEST_DATA_DIR "/databases/gcm-argon2id.vltd");
+    ASSERT_TRUE(QFileInfo::exists(database));
+    program.Start({database});
+    const WId window = program.FindWindow();
+    ASSERT_NE(window, WId(0));
+    EXPECT_FALSE(GrabUntilColour(window, qRgb(13, 78, 136), QStringLiteral("database-tab.png")).isNull());
+    EXPECT_EQ(program.Close(window), 0);
+    EXPECT_EQ(program.Section(QStringLiteral("Session")), QStringList{QStringLiteral("tab_1=") + database});
 }
 
 TEST(ProgramWindow, ASecondStartHandsItsDatabaseToTheFirstAndEnds)
@@ -192,7 +214,8 @@ TEST(ProgramWindow, ASecondStartHandsItsDatabaseToTheFirstAndEnds)
     program.Start();
     const WId window = program.FindWindow();
     ASSERT_NE(window, WId(0));
-    const QString database = program.Database(QStringLiteral("handed.vlte"));
+    const QString database = program.Dir().File(QStringLiteral("home/handed.vltd"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SV_TEST_DATA_DIR "/databases/gcm-pbkdf2.vltd"), database));
 
     EXPECT_EQ(program.StartSecond({database}), 0);
     EXPECT_EQ(program.StartSecond({QStringLiteral("-lock")}), 0);
