@@ -8,6 +8,8 @@
 #include "SharedLink.h"
 #include "TabPaths.h"
 #include "account/Account.h"
+#include "base/HeaderColors.h"
+#include "base/OwnerDrawnTabs.h"
 #include "common/DateTimes.h"
 #include "common/Exceptions.h"
 #include "datamodule/DmStorage.h"
@@ -251,25 +253,24 @@ void TfrmMain::BuildHeader()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_header);
-    m_pageControl = new QTabWidget(central);
+    m_pageControl = new TMainPageControl(central);
     m_pageControl->setObjectName(QStringLiteral("PageControl1"));
-    m_pageControl->setTabsClosable(true);
     column->addWidget(m_pageControl, 1);
     setCentralWidget(central);
     connect(m_pageControl, &QTabWidget::currentChanged, this, [this] {
         if (!m_restoringSession)
             PageControl1Change();
     });
-    connect(m_pageControl, &QTabWidget::tabCloseRequested, this,
-            [this](int index) { SendMessage(this, WM_CLOSE_TAB, static_cast<std::uintptr_t>(index)); });
 }
 
 void TfrmMain::UpdateStyleColors(bool)
 {
+    SetHeaderColor(QColor(13, 78, 136));
+    SetSecondHeaderColor(QColor(29, 69, 106));
     if (!m_header)
         return;
     QPalette palette = m_header->palette();
-    palette.setColor(QPalette::Window, QColor(13, 78, 136));
+    palette.setColor(QPalette::Window, HeaderColor());
     palette.setColor(QPalette::WindowText, Qt::white);
     m_header->setPalette(palette);
 }
@@ -1069,7 +1070,8 @@ void TfrmMain::DeleteFromMRUList(const QString& path)
 
 void TfrmMain::PageControl1Change()
 {
-    if (FPageControlChanging || m_restoringSession || QCoreApplication::closingDown())
+    if (FPageControlChanging || m_restoringSession || QCoreApplication::closingDown() ||
+        m_pageControl->MainTabBar()->IsDragging())
         return;
     FPageControlChanging = true;
     struct TReset
@@ -1085,9 +1087,6 @@ void TfrmMain::PageControl1Change()
     for (int i = m_pageControl->count() - 1; i >= 1; --i)
         m_pageControl->setTabText(i, PaddedCaption(m_pageControl->tabText(i), 0, 8));
     m_pageControl->setTabText(0, PaddedCaption(m_pageControl->tabText(0), 3, 3));
-    // The Home tab has no close button.
-    m_pageControl->tabBar()->setTabButton(0, QTabBar::RightSide, nullptr);
-    m_pageControl->tabBar()->setTabButton(0, QTabBar::LeftSide, nullptr);
 
     UnbindMenus();
     if (m_currentView) {

@@ -16,7 +16,6 @@
 class QAction;
 class QLabel;
 class QMenu;
-class QTabWidget;
 
 namespace sv {
 
@@ -25,6 +24,7 @@ class IRemoteFiles;
 class IExtensionChannel;
 class TSVPasskeyClient;
 class TfrmManager;
+class TMainPageControl;
 class TFileStorageItem;
 
 // The results of the local-copy question for files in the server's working folder.
@@ -130,7 +130,7 @@ public:
     void ApplyMode() {}
     void FormAfterMonitorDpiChanged() {}
 
-    QTabWidget* PageControl1() const { return m_pageControl; }
+    TMainPageControl* PageControl1() const { return m_pageControl; }
     TfrmManager* frmManager() const { return m_manager; }
     IDatabaseView* CurrentView() const { return m_currentView; }
     IDatabaseView* ViewOfTab(int index) const;
@@ -164,7 +164,7 @@ private:
     int IndexOfView(const IDatabaseView* view) const;
 
     TMainWindowServices m_services;
-    QTabWidget* m_pageControl = nullptr;
+    TMainPageControl* m_pageControl = nullptr;
     QWidget* m_tsHome = nullptr;
     TfrmManager* m_manager = nullptr;
     QWidget* m_header = nullptr;

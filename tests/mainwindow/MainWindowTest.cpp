@@ -2,6 +2,7 @@
 
 #include "MainUnit.h"
 #include "account/Account.h"
+#include "base/OwnerDrawnTabs.h"
 #include "common/Exceptions.h"
 #include "datamodule/DmStorage.h"
 #include "folders/DataFolder.h"
@@ -550,8 +551,8 @@ TEST_F(MainWindow, TabCaptionsArePaddedAndTheHomeTabHasNoCloseButton)
     window.OpenFileObject(LocalRecord(Database(QStringLiteral("a.vlte"))));
     EXPECT_EQ(window.PageControl1()->tabText(1), QStringLiteral("a.vlte        "));
     EXPECT_EQ(window.PageControl1()->tabText(0), QStringLiteral("   Home   "));
-    EXPECT_EQ(window.PageControl1()->tabBar()->tabButton(0, QTabBar::RightSide), nullptr);
-    EXPECT_NE(window.PageControl1()->tabBar()->tabButton(1, QTabBar::RightSide), nullptr);
+    EXPECT_FALSE(window.PageControl1()->MainTabBar()->CarriesCloseButton(0));
+    EXPECT_TRUE(window.PageControl1()->MainTabBar()->CarriesCloseButton(1));
 }
 
 TEST_F(MainWindow, TheServerModeGoesOnOnlyToUnlockedViews)
