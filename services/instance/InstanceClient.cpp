@@ -1,5 +1,6 @@
 #include "instance/InstanceClient.h"
 
+#include "instance/CommandLine.h"
 #include "instance/HandOverFrame.h"
 #include "instance/PeerCredentials.h"
 
@@ -28,6 +29,14 @@ THandOverResult SendToInstance(const QString& serverName, const QByteArray& fram
     char answer = kHandOverRefused;
     socket.getChar(&answer);
     return answer == kHandOverAccepted ? THandOverResult::Accepted : THandOverResult::Refused;
+}
+
+THandOverResult SendCommandLineToInstance(const QString& serverName, const QStringList& arguments)
+{
+    const QByteArray frame = ShouldHandOverCommandLine(arguments)
+                                 ? EncodeCommandLineFrame(HandOverText(arguments))
+                                 : EncodeInstanceCommandFrame(InstanceCommandOf(arguments));
+    return SendToInstance(serverName, frame);
 }
 
 } // namespace sv

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 
@@ -18,5 +19,9 @@ enum class THandOverResult {
 // all. It talks only to a listener that runs as our user from our own executable.
 THandOverResult SendToInstance(const QString& serverName, const QByteArray& frame,
                                std::chrono::milliseconds timeLimit = std::chrono::seconds(30));
+
+// A second start's arguments to the running instance: the command line when it names a file or an address,
+// otherwise the instance command of "-lock", "-unlock" or anything else.
+THandOverResult SendCommandLineToInstance(const QString& serverName, const QStringList& arguments);
 
 } // namespace sv

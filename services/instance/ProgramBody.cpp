@@ -1,7 +1,5 @@
 #include "instance/ProgramBody.h"
 
-#include "instance/CommandLine.h"
-#include "instance/HandOverFrame.h"
 #include "instance/InstanceClient.h"
 #include "instance/InstanceLock.h"
 #include "instance/InstanceName.h"
@@ -21,6 +19,8 @@ int RunFirstInstance(QApplication& application, const QStringList& arguments, co
     WaitStartDelay(StartDelaySeconds(arguments));
     std::shared_ptr<void> dataModules = parts.CreateDataModules ? parts.CreateDataModules() : nullptr;
     std::unique_ptr<QWidget> mainWindow = parts.CreateMainWindow();
+    if (!mainWindow)
+        return 1;
     QPointer<QWidget> window(mainWindow.get());
     TInstanceServer server([window, &parts]() -> IInstanceReceiver* {
         return window && parts.ReceiverOf ? parts.ReceiverOf(window) : nullptr;
@@ -38,10 +38,8 @@ int RunSecondStart(const QStringList& arguments)
 {
     if (IsDelayedStart(arguments))
         return 0;
-    const QByteArray frame = ShouldHandOverCommandLine(arguments)
-                                 ? EncodeCommandLineFrame(HandOverText(arguments))
-                                 : EncodeInstanceCommandFrame(InstanceCommandOf(arguments));
-    SendToInstance(InstanceServerName(), frame);
+    // Refused, unanswered or without an instance: the second start ends quietly all the same.
+    SendCommandLineToInstance(InstanceServerName(), arguments);
     return 0;
 }
 

@@ -20,7 +20,8 @@ struct TProgramParts
     std::function<void()> ApplicationStarted;
     // The menu data module and the shared data module, in this order; kept until the main window is gone.
     std::function<std::shared_ptr<void>()> CreateDataModules;
-    // The main window; it shows itself by its start mode. It must not delete itself on close.
+    // The main window; it shows itself by its start mode and must not delete itself on close. Null when its
+    // creation was aborted (the message was shown): the program ends with 1.
     std::function<std::unique_ptr<QWidget>()> CreateMainWindow;
     // The window's receiver of hand-overs (the window itself, as a rule).
     std::function<IInstanceReceiver*(QWidget*)> ReceiverOf;

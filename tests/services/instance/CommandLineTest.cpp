@@ -1,6 +1,7 @@
 #include "instance/CommandLine.h"
 #include "instance/StartDelay.h"
 
+#include "QStringPrinting.h"
 #include "common/Text.h"
 #include "support/TempDir.h"
 

@@ -84,7 +84,9 @@ int main(int argc, char** argv)
     }
     sv::TProgramParts parts;
     parts.ApplicationStarted = [] { QTimer::singleShot(0, [] { Say(QStringLiteral("event-served")); }); };
-    parts.CreateMainWindow = [] { return std::make_unique<TFakeMainWindow>(); };
+    parts.CreateMainWindow = [] {
+        return qEnvironmentVariableIsSet("SV_FAKE_ABORT") ? nullptr : std::make_unique<TFakeMainWindow>();
+    };
     parts.ReceiverOf = [](QWidget* window) { return static_cast<TFakeMainWindow*>(window); };
     return sv::RunProgramBody(argc, argv, parts);
 }

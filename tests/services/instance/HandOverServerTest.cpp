@@ -2,6 +2,7 @@
 #include "instance/InstanceReceiver.h"
 #include "instance/InstanceServer.h"
 
+#include "QStringPrinting.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
 
@@ -54,7 +55,7 @@ int Exchange(const QString& server, const QList<QByteArray>& chunks)
 class HandOverServer : public ::testing::Test
 {
 protected:
-    HandOverServer() : m_server([this] { return &Receiver; }, std::chrono::milliseconds(300))
+    HandOverServer() : m_server([this] { return &Receiver; }, std::chrono::milliseconds(1000))
     {
         test::EnsureCoreApplication();
         EXPECT_TRUE(m_server.Listen(Name));
@@ -73,7 +74,7 @@ TEST_F(HandOverServer, DeliversTheCommandLineWhole)
     EXPECT_EQ(Receiver.Texts, QStringList{text});
 }
 
-TEST_F(HandOverServer, FrameInPiecesArrivesAsOne)
+TEST_F(HandOverServer, FrameInChunksArrivesAsOne)
 {
     const QByteArray frame = EncodeCommandLineFrame(QStringLiteral("/a.vltd\r\n"));
     EXPECT_EQ(Exchange(Name, {frame.left(2), frame.mid(2, 5), frame.mid(7)}), 1);

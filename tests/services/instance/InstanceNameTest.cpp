@@ -1,5 +1,6 @@
 #include "instance/InstanceName.h"
 
+#include "QStringPrinting.h"
 #include "support/TempDir.h"
 
 #include <QFileInfo>

@@ -1,4 +1,5 @@
 // The program body in real processes: a first instance of the fake program, then second starts.
+#include "QStringPrinting.h"
 #include "support/TempDir.h"
 
 #include <QDeadlineTimer>
@@ -26,6 +27,7 @@ public:
         m_environment = QProcessEnvironment::systemEnvironment();
         m_environment.remove(QStringLiteral("DISPLAY"));
         m_environment.remove(QStringLiteral("SV_FAKE_REFUSE"));
+        m_environment.remove(QStringLiteral("SV_FAKE_ABORT"));
         m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         m_environment.insert(QStringLiteral("HOME"), m_dir.File(QStringLiteral("home")));
         m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.File(QStringLiteral("config")));
@@ -310,6 +312,20 @@ TEST_F(ProgramBody, OtherProgramsLearnWhetherTheInstanceRuns)
         EXPECT_EQ(first.NextLine(), QStringLiteral("instance-command 1"));
     }
     EXPECT_EQ(ask(), QStringLiteral("not running"));
+}
+
+TEST_F(ProgramBody, AbortedMainWindowEndsTheProgramAndFreesTheInstance)
+{
+    Session.Environment().insert(QStringLiteral("SV_FAKE_ABORT"), QStringLiteral("1"));
+    {
+        TFirstInstance aborted(Session);
+        ASSERT_TRUE(aborted.Process().waitForFinished(30000));
+        EXPECT_EQ(aborted.Process().exitCode(), 1);
+        EXPECT_EQ(aborted.Process().readAllStandardOutput(), QByteArray());
+    }
+    Session.Environment().remove(QStringLiteral("SV_FAKE_ABORT"));
+    TFirstInstance first(Session);
+    first.WaitUntilReady();
 }
 
 TEST_F(ProgramBody, DelayedSecondStartChangesNothing)
