@@ -23,7 +23,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -96,6 +95,8 @@ void TMainView::FormDestroy()
     }
     FHistoryBack.clear();
     FHistoryForward.clear();
+    // Cancels a sign-in still running and waits for its worker while the view is whole.
+    delete std::exchange(LoginFrameLocal, nullptr);
 }
 
 void TMainView::HideLoginFrames()
@@ -198,38 +199,41 @@ bool TMainView::CanContinueOnSave()
 
 void TMainView::ClosePasswordFile()
 {
-    try {
-        if (!SameText(CurFile.FileStorageUUID, QString::fromLatin1(kBackupStorageUuid)) &&
-            !CurFile.DisplayFileName.isEmpty()) {
-            const QString path = MakePortablePath(CurFile.DisplayFileName);
-            if (TMRUItems* recent = m_host->RecentItems()) {
-                if (TMRUItem* item = recent->FindByDisplayName(path)) {
-                    item->Location = CurFile.Location;
-                    item->FileName = QFileInfo(CurFile.LocalFileName).fileName();
-                    item->Path = path;
-                    item->Opened = m_host->Now();
-                    item->LastNodeFinger = CurFile.CurrentNodeFinger;
-                    item->LastItemFinger = CurFile.CurrentItemFinger;
-                }
+    // Whatever fails below, the view ends up empty.
+    struct TEmptyView
+    {
+        TMainView& View;
+        ~TEmptyView()
+        {
+            View.CurFile = TCurFile();
+            View.ClearUI();
+        }
+    } emptyView{*this};
+
+    if (!SameText(CurFile.FileStorageUUID, QString::fromLatin1(kBackupStorageUuid)) &&
+        !CurFile.DisplayFileName.isEmpty()) {
+        const QString path = MakePortablePath(CurFile.DisplayFileName);
+        if (TMRUItems* recent = m_host->RecentItems()) {
+            if (TMRUItem* item = recent->FindByDisplayName(path)) {
+                item->Location = CurFile.Location;
+                item->FileName = QFileInfo(CurFile.LocalFileName).fileName();
+                item->Path = path;
+                item->Opened = m_host->Now();
+                item->LastNodeFinger = CurFile.CurrentNodeFinger;
+                item->LastItemFinger = CurFile.CurrentItemFinger;
             }
         }
-        if (WorkingFile && IsServerDatabase(CurFile) && !CurFile.Offline) {
-            if (ProgramOptions.StoreServerFile) {
-                try {
-                    m_host->SaveOfflineCopy(*this);
-                } catch (...) {
-                    // The offline copy is a convenience; the server holds the database.
-                }
-            }
-            m_host->CloseServerFile(CurFile);
-        }
-    } catch (...) {
-        CurFile = TCurFile();
-        ClearUI();
-        throw;
     }
-    CurFile = TCurFile();
-    ClearUI();
+    if (WorkingFile && IsServerDatabase(CurFile) && !CurFile.Offline) {
+        if (ProgramOptions.StoreServerFile) {
+            try {
+                m_host->SaveOfflineCopy(*this);
+            } catch (...) {
+                // The offline copy is a convenience; the server holds the database.
+            }
+        }
+        m_host->CloseServerFile(CurFile);
+    }
 }
 
 void TMainView::ClearUI()
@@ -446,36 +450,17 @@ void TMainView::Lock()
     LoginFrameLocal->LockFrame(LockedFile);
 }
 
+// The frame drops the result of its running attempt and asks again in lock mode.
 void TMainView::LockWhileSigningIn()
 {
-    m_lockPending = true;
-    if (m_lockPendingWatch == nullptr) {
-        m_lockPendingWatch = new QTimer(this);
-        m_lockPendingWatch->setInterval(20);
-        connect(m_lockPendingWatch, &QTimer::timeout, this, [this] { WatchPendingLock(); });
-    }
-    m_lockPendingWatch->start();
-}
-
-// The frame hands its database over before any further event runs; once it is idle again, an attempt
-// that failed has ended and the lock belongs to no attempt any more.
-void TMainView::WatchPendingLock()
-{
-    if (LoginFrameLocal->IsBusy())
-        return;
-    m_lockPending = false;
-    m_lockPendingWatch->stop();
+    // The frame's record carries what it read from the file's header.
+    LockedFile = LoginFrameLocal->FileInfo();
+    IsLocked = true;
+    LoginFrameLocal->LockFrame(LockedFile);
 }
 
 bool TMainView::TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file)
 {
-    if (std::exchange(m_lockPending, false)) {
-        database.reset();
-        LockedFile = file;
-        IsLocked = true;
-        LoginFrameLocal->LockFrame(LockedFile);
-        return true;
-    }
     try {
         return LoadWorkingFile(file, database);
     } catch (const EAbort&) {

@@ -103,7 +103,6 @@ public:
     // The body shown while a database is open.
     QWidget* MainPanel() const { return m_mainPanel; }
     IViewHost& Host() const { return *m_host; }
-    bool LockPending() const { return m_lockPending; }
 
 protected:
     bool event(QEvent* event) override;
@@ -116,13 +115,9 @@ private:
     void ReKeyItems(TInfo2Items& items, TReKeying& work);
 
     void LockWhileSigningIn();
-    void WatchPendingLock();
 
     IViewHost* m_host;
     QWidget* m_mainPanel = nullptr;
-    // A lock that arrived while the sign-in frame was deriving the key.
-    bool m_lockPending = false;
-    class QTimer* m_lockPendingWatch = nullptr;
 };
 
 } // namespace sv

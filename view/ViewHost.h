@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/CurFile.h"
+#include "globals/MessageBoxes.h"
 
 #include <QString>
 
@@ -8,6 +9,7 @@
 
 namespace sv {
 
+class TInfo2Item;
 class TMainView;
 class TPassFile;
 class TMRUItems;
@@ -50,7 +52,7 @@ public:
     // The second-password reminder: 6 set it now, 4 remind me later, anything else closed.
     virtual int AskSetSecondPassword() { return 2; }
     // The Properties commands that the reminder opens.
-    virtual void ShowFolderProperties(TMainView& view, class TInfo2Item& folder)
+    virtual void ShowFolderProperties(TMainView& view, TInfo2Item& folder)
     {
         (void)view;
         (void)folder;
@@ -94,7 +96,7 @@ public:
     virtual void HideProgress() {}
 
     // A message box with the application title as caption.
-    virtual void ShowWarning(const QString& text) { (void)text; }
+    virtual void ShowWarning(const QString& text) { MessageBoxes().ShowMessage(mtWarning, QString(), text); }
 };
 
 // The installed host; a default one until the main window installs its own.

@@ -10,9 +10,9 @@
 #include "support/TestApplication.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -139,25 +139,17 @@ TEST_F(MainViewSignIn, ALockDuringTheKeyDerivationDropsItsResult)
     EXPECT_FALSE(view.IsLocked);
 }
 
-TEST_F(MainViewSignIn, ALockDuringAFailingAttemptDoesNotLockTheNextOne)
+TEST_F(MainViewSignIn, ClosingTheViewDuringTheDerivationCancelsItAndWaits)
 {
     const TCurFile file = CopyOf(QStringLiteral("gcm-argon2id.vltd"));
-    TMainView view(m_tab, file, &m_host);
-    view.PasswordPrompt(file);
-    QTimer::singleShot(0, &view, [&] { view.Lock(); });
-    SignIn(view, QStringLiteral("wrong"));
-    EXPECT_EQ(view.WorkingFile, nullptr);
+    auto* view = new TMainView(m_tab, file, &m_host);
+    view->PasswordPrompt(file);
+    const QPointer<TMainView> alive(view);
+    QTimer::singleShot(0, view, [view] { delete view; });
 
-    const QDeadlineTimer deadline(5000);
-    while (view.LockPending() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_FALSE(view.LockPending());
-    while (view.LoginFrameLocal->TimeCounter() > 0)
-        view.LoginFrameLocal->tmrBlockTimer();
-
-    SignIn(view, QStringLiteral("Fixture pass 1"));
-    EXPECT_NE(view.WorkingFile, nullptr);
-    EXPECT_FALSE(view.IsLocked);
+    SignIn(*view, QStringLiteral("Fixture pass 1"));
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_FALSE(m_host.Calls.contains("AddToMRUList")) << "nothing was taken over";
 }
 
 TEST_F(MainViewSignIn, AReadOnlyFileOpensWithChangesRefused)
