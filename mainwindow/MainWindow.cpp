@@ -124,7 +124,6 @@ void TfrmMain::FormCreate()
     if (OPENSSL_init_crypto(0, nullptr) != 1) {
         MessageBoxes().ShowMessage(mtError, kApplicationTitle, QStringLiteral("Failed to load OpenSSL Library."));
         m_creationAborted = true;
-        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         return;
     }
     // 3, 4 and 6 have nothing to do on this platform; 5 is AppException, called by the guards.
