@@ -16,9 +16,9 @@ TSharedLink ParseSharedLink(const QString& text, int defaultPort)
     const qsizetype scheme = rest.indexOf(kSharedLinkScheme, 0, Qt::CaseInsensitive);
     if (scheme >= 0)
         rest.remove(scheme, kSharedLinkScheme.size());
-    const QStringList pieces = rest.split(QLatin1Char('/'));
+    const QStringList segments = rest.split(QLatin1Char('/'));
     TSharedLink link;
-    const QString address = pieces.value(0);
+    const QString address = segments.value(0);
     const qsizetype colon = address.indexOf(QLatin1Char(':'));
     link.Port = defaultPort;
     if (colon < 0) {
@@ -30,8 +30,8 @@ TSharedLink ParseSharedLink(const QString& text, int defaultPort)
         if (ok)
             link.Port = port;
     }
-    link.Action = pieces.value(2);
-    link.Identifier = pieces.value(3);
+    link.Action = segments.value(2);
+    link.Identifier = segments.value(3);
     return link;
 }
 

@@ -6,7 +6,7 @@ namespace sv {
 
 inline const QString kSharedLinkScheme = QStringLiteral("sv-server://");
 
-// The pieces of "sv-server://" host [":" port] "/shared/" action "/" identifier.
+// The segments of "sv-server://" host [":" port] "/shared/" action "/" identifier.
 struct TSharedLink
 {
     QString Host;
