@@ -1,0 +1,44 @@
+#pragma once
+
+#include "files/CurFile.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QWidget;
+
+namespace sv {
+
+class TFileStorageItem;
+
+// What the main window asks of the database view in one of its tabs.
+class IDatabaseView
+{
+public:
+    virtual ~IDatabaseView() = default;
+    virtual QWidget* Widget() = 0;
+    virtual const TCurFile& CurFile() const = 0;
+    virtual const TCurFile& LockedFile() const = 0;
+    virtual bool IsLocked() const = 0;
+    virtual bool HasWorkingFile() const = 0;
+    virtual bool InitializationRequired() const = 0;
+    virtual void SetInitializationRequired(bool required) = 0;
+    virtual void SetFileStorageItem(TFileStorageItem* location) = 0;
+    // Shows the sign-in for the record.
+    virtual void PasswordPrompt(const TCurFile& file) = 0;
+    // Offers to save unsaved changes; false keeps the view open.
+    virtual bool CanContinueOnSave() = 0;
+    virtual void DeleteLocalFile() = 0;
+    virtual void ClosePasswordFile() = 0;
+    virtual void LockView() = 0;
+    virtual void SetShellEntry(const QString& entry) = 0;
+    virtual void SetShellPath(const QString& path) = 0;
+    // The view's command of that name (e.g. "acSaveList"), or none.
+    virtual QAction* Action(const QString& name) const = 0;
+};
+
+using TDatabaseViewFactory = std::function<std::unique_ptr<IDatabaseView>(const TCurFile& file, QWidget* parent)>;
+
+} // namespace sv

@@ -1,0 +1,160 @@
+#include "MainViewTab.h"
+
+#include "MainUnit.h"
+#include "MainWindow.h"
+#include "globals/MainWindowRef.h"
+#include "globals/MessageBoxes.h"
+#include "instance/CommandLine.h"
+#include "settings/SettingsContainer.h"
+#include "view/MainView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+
+namespace sv {
+
+TMainViewTab::TMainViewTab(const TCurFile& file, QWidget* parent, IViewHost* host)
+    : m_view(new TMainView(parent, file, host))
+{
+}
+
+QWidget* TMainViewTab::Widget()
+{
+    return m_view;
+}
+
+const TCurFile& TMainViewTab::CurFile() const
+{
+    return m_view ? m_view->CurFile : m_gone;
+}
+
+const TCurFile& TMainViewTab::LockedFile() const
+{
+    return m_view ? m_view->LockedFile : m_gone;
+}
+
+bool TMainViewTab::IsLocked() const
+{
+    return m_view && m_view->IsLocked;
+}
+
+bool TMainViewTab::HasWorkingFile() const
+{
+    return m_view && m_view->WorkingFile != nullptr;
+}
+
+bool TMainViewTab::InitializationRequired() const
+{
+    return m_view && m_view->InitializationRequired;
+}
+
+void TMainViewTab::SetInitializationRequired(bool required)
+{
+    if (m_view)
+        m_view->InitializationRequired = required;
+}
+
+void TMainViewTab::SetFileStorageItem(TFileStorageItem* location)
+{
+    if (m_view)
+        m_view->FileStorageItem = location;
+}
+
+void TMainViewTab::PasswordPrompt(const TCurFile& file)
+{
+    if (m_view)
+        m_view->PasswordPrompt(file);
+}
+
+bool TMainViewTab::CanContinueOnSave()
+{
+    return !m_view || m_view->CanContinueOnSave();
+}
+
+void TMainViewTab::DeleteLocalFile()
+{
+    if (m_view)
+        m_view->DeleteLocalFile();
+}
+
+void TMainViewTab::ClosePasswordFile()
+{
+    if (m_view)
+        m_view->ClosePasswordFile();
+}
+
+void TMainViewTab::LockView()
+{
+    if (m_view)
+        m_view->Lock();
+}
+
+void TMainViewTab::SetShellEntry(const QString& entry)
+{
+    if (m_view)
+        m_view->ShellEntry = entry;
+}
+
+void TMainViewTab::SetShellPath(const QString& path)
+{
+    if (m_view)
+        m_view->ShellPath = path;
+}
+
+QAction* TMainViewTab::Action(const QString& name) const
+{
+    return m_view ? m_view->findChild<QAction*>(name) : nullptr;
+}
+
+TfrmMain* TMainWindowViewHost::Window() const
+{
+    return qobject_cast<TfrmMain*>(MainWindow());
+}
+
+QString TMainWindowViewHost::TakeStartEntryId()
+{
+    return std::exchange(StartEntryId, QString());
+}
+
+QString TMainWindowViewHost::TakeStartInnerPath()
+{
+    return std::exchange(StartInnerPath, QString());
+}
+
+TMRUItems* TMainWindowViewHost::RecentItems()
+{
+    return &SettingsContainer().MRUItems;
+}
+
+void TMainWindowViewHost::AddToMRUList(const TCurFile& file)
+{
+    if (TfrmMain* window = Window())
+        window->AddToMRUList(file);
+}
+
+void TMainWindowViewHost::PageControl1Change()
+{
+    if (TfrmMain* window = Window())
+        window->PageControl1Change();
+}
+
+bool TMainWindowViewHost::IsTerminating()
+{
+    return QCoreApplication::closingDown();
+}
+
+int TMainWindowViewHost::AskSaveChanges()
+{
+    const auto answer = QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Sentrova Vault 19"),
+                                              QStringLiteral("Do you want to save the changes?"),
+                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    return answer == QMessageBox::Yes ? 6 : answer == QMessageBox::No ? 7 : 2;
+}
+
+void TMainWindowViewHost::ShowWarning(const QString& text)
+{
+    MessageBoxes().ShowMessage(mtWarning, QStringLiteral("Sentrova Vault 19"), text);
+}
+
+} // namespace sv

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "DatabaseView.h"
+#include "view/ViewHost.h"
+
+#include <QPointer>
+
+namespace sv {
+
+class TMainView;
+class TfrmMain;
+
+// The database view of a tab as the main window sees it.
+class TMainViewTab : public IDatabaseView
+{
+public:
+    TMainViewTab(const TCurFile& file, QWidget* parent, IViewHost* host);
+
+    QWidget* Widget() override;
+    const TCurFile& CurFile() const override;
+    const TCurFile& LockedFile() const override;
+    bool IsLocked() const override;
+    bool HasWorkingFile() const override;
+    bool InitializationRequired() const override;
+    void SetInitializationRequired(bool required) override;
+    void SetFileStorageItem(TFileStorageItem* location) override;
+    void PasswordPrompt(const TCurFile& file) override;
+    bool CanContinueOnSave() override;
+    void DeleteLocalFile() override;
+    void ClosePasswordFile() override;
+    void LockView() override;
+    void SetShellEntry(const QString& entry) override;
+    void SetShellPath(const QString& path) override;
+    QAction* Action(const QString& name) const override;
+
+private:
+    QPointer<TMainView> m_view;
+    TCurFile m_gone;
+};
+
+// What the views ask of the main window: the start entry, the recent list, tab changes, warnings.
+class TMainWindowViewHost : public IViewHost
+{
+public:
+    QString TakeStartEntryId() override;
+    QString TakeStartInnerPath() override;
+    TMRUItems* RecentItems() override;
+    void AddToMRUList(const TCurFile& file) override;
+    void PageControl1Change() override;
+    bool IsTerminating() override;
+    int AskSaveChanges() override;
+    void ShowWarning(const QString& text) override;
+
+private:
+    TfrmMain* Window() const;
+};
+
+} // namespace sv

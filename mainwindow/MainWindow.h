@@ -1,0 +1,193 @@
+#pragma once
+
+#include "DatabaseView.h"
+#include "RunCounter.h"
+#include "StartState.h"
+#include "instance/InstanceReceiver.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace sv {
+
+class IServerSession;
+class IRemoteFiles;
+class IExtensionChannel;
+class TSVPasskeyClient;
+class TfrmManager;
+class TMainPageControl;
+class TFileStorageItem;
+
+// The results of the local-copy question for files in the server's working folder.
+inline constexpr int kOpenAnyway = 6;
+inline constexpr int kOpenOffline = 11;
+// The results of the survey prompt.
+inline constexpr int kTakeSurvey = 6;
+inline constexpr int kRemindLater = 7;
+inline constexpr int kDoNotAskAgain = 13;
+
+// What the main window uses of the subsystems around it and of the user; tests pass fakes.
+struct TMainWindowServices
+{
+    TDatabaseViewFactory ViewFactory;
+    std::shared_ptr<IServerSession> Server;
+    std::shared_ptr<IRemoteFiles> RemoteFiles;
+    std::shared_ptr<IExtensionChannel> ExtensionChannel;
+    // The command line without the program's name.
+    QStringList Arguments;
+    // Title and text of the local-copy question; kOpenAnyway, kOpenOffline or anything else for Cancel.
+    std::function<int(const QString& title, const QString& text)> LocalCopyQuestion;
+    // The file chosen in the Open dialog (filter and initial folder given), empty for Cancel.
+    std::function<QString(const QString& filter, const QString& folder)> OpenDialog;
+    std::function<int()> SurveyPrompt;
+    std::function<bool()> RatingPrompt;
+    std::function<bool()> BeginnerModeQuestion;
+    // Opens a web page.
+    std::function<void(const QString& address)> OpenAddress;
+    // Starts a helper program of the program's folder.
+    std::function<void(const QString& program, const QStringList& arguments)> StartProgram;
+
+    // The program's own: the stand-in views, the unavailable neighbours, real dialogs.
+    static TMainWindowServices ForProgram();
+};
+
+// The main window: the Home tab and one tab per open database, start-up and shut-down, opening
+// databases and the private window messages.
+class TfrmMain : public QMainWindow, public IInstanceReceiver
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmMain(TMainWindowServices services, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // The hand-over of a second instance: false (answer 0) when refused.
+    bool ReceiveCommandLine(const QString& text) override;
+    // 0 restore, 1 lock all, 2 (unlock) restores only.
+    void ReceiveInstanceCommand(int command) override;
+
+    // Start-up and shut-down.
+    bool CreationAborted() const { return m_creationAborted; }
+    void RecreateDirectories();
+    void LoadLocalPolicy();
+    void SaveLocalPolicy();
+    void ApplyPolicy() {}
+    void RestoreSession();
+    void SaveSession();
+    void OpenStartFile();
+    void UpdateRunCounter();
+    void CheckSurveyStatus();
+    void StartUpdaterCheck();
+    void CheckBeginnerMode();
+    void SetDefaultBounds();
+    void ShowMainWindow();
+    void LoadSharedTexts();
+    void AppException(const std::exception& error);
+    bool FormCloseQuery();
+    void DeferredStart();
+    const TRunStatus& RunStatus() const { return m_runStatus; }
+    QString SettingsContainerFileName() const;
+
+    // Tabs and opening.
+    QWidget* InitializeTab(const TCurFile& file);
+    void OpenFileObject(const TCurFile& file);
+    void acOpenDatabaseExecute();
+    void OpenSharedLink(const QString& link);
+    QWidget* FindTabByDisplayName(const QString& name) const;
+    IDatabaseView* FindServerFrame(const QString& databaseName) const;
+    bool IsStatusActive() const;
+    void SelectFrame(IDatabaseView* view);
+    void CloseFrame(IDatabaseView* view);
+    void CloseServerTabs();
+    void AddToMRUList(const TCurFile& file);
+    void DeleteFromMRUList(const QString& path);
+    void PageControl1Change();
+
+    // Later behaviour of the window, here in their least form.
+    void acLockAllExecute();
+    void Restore();
+    void Minimise();
+    void NormalMode();
+    void TopBarMode();
+    void UpdateStyleColors(bool dark);
+    void InitTitleBar();
+    void RegisterHotkeys() {}
+    void UnregisterHotkeys() {}
+    void UpdateBrowsers() {}
+    void UpdateTrayIcon() {}
+    void RefreshToolbars() {}
+    void AdjustMainMenu() {}
+    void UpdateMenuItems() {}
+    void ApplyMode() {}
+    void FormAfterMonitorDpiChanged() {}
+
+    TMainPageControl* PageControl1() const { return m_pageControl; }
+    TfrmManager* frmManager() const { return m_manager; }
+    IDatabaseView* CurrentView() const { return m_currentView; }
+    IDatabaseView* ViewOfTab(int index) const;
+    QAction* MenuItem(const QString& name) const;
+    QAction* Command(const QString& name) const;
+    QLabel* StatusPanel(int index) const;
+    QWidget* HeaderBand() const { return m_header; }
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    void ApplyStartState();
+    void OpenCommandLineOrLastFile();
+    void BuildHeader();
+    void BuildMenus();
+    void BuildStatusBar();
+    void BindMenus(IDatabaseView* view);
+    void UnbindMenus();
+    void HandleCloseTab(int index);
+    void FreeTab(int index);
+    void CheckOpenPolicy(const TCurFile& file) const;
+    bool PrepareLocalFile(const TCurFile& file);
+    void OpenRecent(const QString& path);
+    void SubscribeSessionSignals();
+    int IndexOfView(const IDatabaseView* view) const;
+
+    TMainWindowServices m_services;
+    TMainPageControl* m_pageControl = nullptr;
+    QWidget* m_tsHome = nullptr;
+    TfrmManager* m_manager = nullptr;
+    QWidget* m_header = nullptr;
+    std::map<const QWidget*, std::unique_ptr<IDatabaseView>> m_views;
+    IDatabaseView* m_currentView = nullptr;
+    std::map<QString, QAction*> m_menuItems;
+    std::map<QString, QAction*> m_commands;
+    std::vector<QMetaObject::Connection> m_menuBindings;
+    std::vector<QLabel*> m_statusPanels;
+    std::unique_ptr<TSVPasskeyClient> FSVPasskeyClient;
+    QString FClientVersion;
+    QString m_databasesFolder;
+    QString m_openDialogFolder;
+    TRunStatus m_runStatus;
+    bool FRegisteredSessionNotification = false;
+    bool FPageControlChanging = false;
+    bool m_restoringSession = false;
+    bool m_creationAborted = false;
+    bool m_deferredStartDone = false;
+    bool m_minimisedByCommand = false;
+    bool m_closeAccepted = false;
+    bool m_dpiHandlerInstalled = false;
+    int m_tag = 0;
+};
+
+} // namespace sv

@@ -1,0 +1,48 @@
+#include "RecentList.h"
+
+#include "common/Fingerprint.h"
+#include "files/CurFile.h"
+#include "folders/Paths.h"
+#include "settings/MRUItems.h"
+
+#include <QFileInfo>
+
+namespace sv {
+
+TMRUItem* AddToRecentList(TMRUItems& items, const TCurFile& file, TDateTime now)
+{
+    if (file.FileStorageUUID.compare(kBackupLocationUuid, Qt::CaseInsensitive) == 0)
+        return nullptr;
+    const QString key = MakePortablePath(file.DisplayFileName);
+    TMRUItem* item = items.FindByDisplayName(key);
+    if (item) {
+        items.Move(items.IndexOf(item), 0);
+    } else {
+        item = items.Add();
+        items.Move(items.Count() - 1, 0);
+    }
+    if (item->UUID.isEmpty())
+        item->UUID = NewFingerprint();
+    item->FileName = QFileInfo(file.LocalFileName).fileName();
+    item->Location = file.Location;
+    item->Path = key;
+    item->Opened = now;
+    item->Size = file.Size;
+    item->FileStorageUUID = file.FileStorageUUID;
+    item->LastNodeFinger = file.CurrentNodeFinger;
+    item->LastItemFinger = file.CurrentItemFinger;
+    while (items.Count() > kMaxRecentDatabases)
+        items.Delete(items.Count() - 1);
+    return item;
+}
+
+bool DeleteFromRecentList(TMRUItems& items, const QString& displayPath)
+{
+    TMRUItem* item = items.FindByDisplayName(MakePortablePath(displayPath));
+    if (!item)
+        return false;
+    items.Delete(items.IndexOf(item));
+    return true;
+}
+
+} // namespace sv

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "common/DateTimes.h"
+
+#include <QString>
+
+namespace sv {
+
+class TMRUItems;
+class TMRUItem;
+struct TCurFile;
+
+inline constexpr int kMaxRecentDatabases = 20;
+inline const QString kBackupLocationUuid = QStringLiteral("81491C30-7EB5-444B-9C83-47B2C0A76F47");
+
+// Puts the database first in the recent list, keyed by its display path in portable form, and keeps
+// the list at 20 entries. Files of the backup location are never added. Returns the entry, or none.
+TMRUItem* AddToRecentList(TMRUItems& items, const TCurFile& file, TDateTime now);
+
+// Removes the entry of that display path; false when there was none.
+bool DeleteFromRecentList(TMRUItems& items, const QString& displayPath);
+
+} // namespace sv

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "neighbours/NotAvailable.h"
+
+#include <QString>
+
+namespace sv {
+
+// The Home page's side of the enterprise server: its connection and its sign-in frame.
+class IServerSession
+{
+public:
+    virtual ~IServerSession() = default;
+    virtual bool Connected() const = 0;
+    virtual bool Offline() const = 0;
+    // Writes host and port into the server sign-in frame and selects the server location.
+    virtual void FillSignIn(const QString& host, int port) = 0;
+    virtual void PressSignIn() = 0;
+    // The shared links to open once the connection comes up; each is kept once.
+    virtual void AddLinkToOpen(const QString& link) = 0;
+    virtual void RemoveLinkToOpen(const QString& link) = 0;
+    // "open" or "approve" of a shared link on the connected server.
+    virtual void RunSharedLinkAction(const QString& action, const QString& identifier) = 0;
+};
+
+// Until the server subsystem comes: never connected; signing in answers that it is not available.
+class TUnavailableServerSession : public IServerSession
+{
+public:
+    bool Connected() const override { return false; }
+    bool Offline() const override { return false; }
+    void FillSignIn(const QString&, int) override {}
+    void PressSignIn() override { RaiseFeatureNotAvailable(); }
+    void AddLinkToOpen(const QString&) override {}
+    void RemoveLinkToOpen(const QString&) override {}
+    void RunSharedLinkAction(const QString&, const QString&) override { RaiseFeatureNotAvailable(); }
+};
+
+} // namespace sv

@@ -1,0 +1,38 @@
+#include "MainWindow.h"
+#include "datamodule/DmStorage.h"
+#include "folders/DataFolder.h"
+#include "globals/MessageBoxes.h"
+#include "instance/ProgramBody.h"
+#include "ui/Styles.h"
+#include "ui/WidgetMessageBoxes.h"
+
+#include <QApplication>
+#include <QScreen>
+
+int main(int argc, char** argv)
+{
+    sv::TProgramParts parts;
+    parts.ApplicationStarted = [] {
+        // The data folder and portable mode come before anything reads the settings.
+        sv::InitDataFolder();
+        sv::SetMessageBoxes(std::make_unique<sv::TWidgetMessageBoxes>());
+        sv::InstallStyleSwitcher();
+    };
+    parts.CreateDataModules = []() -> std::shared_ptr<void> {
+        sv::TdmStorage::TStartUp startUp;
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            startUp.PixelsPerInch = screen->logicalDotsPerInchY();
+        return std::make_shared<sv::TdmStorage>(startUp);
+    };
+    parts.CreateMainWindow = []() -> std::unique_ptr<QWidget> {
+        sv::TMainWindowServices services = sv::TMainWindowServices::ForProgram();
+        services.Arguments = QApplication::arguments().mid(1);
+        auto window = std::make_unique<sv::TfrmMain>(std::move(services));
+        if (window->CreationAborted())
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        return window;
+    };
+    parts.ReceiverOf = [](QWidget* window) -> sv::IInstanceReceiver* { return static_cast<sv::TfrmMain*>(window); };
+    return sv::RunProgramBody(argc, argv, parts);
+}

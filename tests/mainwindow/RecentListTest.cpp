@@ -1,0 +1,68 @@
+#include "RecentList.h"
+
+#include "files/CurFile.h"
+#include "folders/Paths.h"
+#include "settings/MRUItems.h"
+
+#include <gtest/gtest.h>
+
+namespace sv {
+namespace {
+
+TCurFile LocalFile(const QString& path)
+{
+    TCurFile file;
+    file.DisplayFileName = path;
+    file.LocalFileName = path;
+    file.FileStorageUUID = QStringLiteral("ADA64915-FB41-4A5D-BAE9-8BC5A37785FE");
+    file.CurrentNodeFinger = QStringLiteral("node");
+    return file;
+}
+
+TEST(RecentList, TheTwentyFirstDatabasePushesTheOldestOut)
+{
+    TMRUItems items;
+    for (int i = 1; i <= 21; ++i)
+        AddToRecentList(items, LocalFile(QStringLiteral("/data/db%1.vlte").arg(i)), i);
+    ASSERT_EQ(items.Count(), 20);
+    EXPECT_EQ(items.Items(0)->Path, MakePortablePath(QStringLiteral("/data/db21.vlte")));
+    EXPECT_EQ(items.Items(19)->Path, MakePortablePath(QStringLiteral("/data/db2.vlte")));
+    EXPECT_EQ(items.FindByDisplayName(QStringLiteral("/data/db1.vlte")), nullptr);
+}
+
+TEST(RecentList, ReopeningMovesTheEntryFirstAndKeepsItsIdentifier)
+{
+    TMRUItems items;
+    const TMRUItem* first = AddToRecentList(items, LocalFile(QStringLiteral("/data/a.vlte")), 1);
+    const QString identifier = first->UUID;
+    AddToRecentList(items, LocalFile(QStringLiteral("/data/b.vlte")), 2);
+    const TMRUItem* again = AddToRecentList(items, LocalFile(QStringLiteral("/data/a.vlte")), 3);
+    ASSERT_EQ(items.Count(), 2);
+    EXPECT_EQ(items.Items(0), again);
+    EXPECT_FALSE(identifier.isEmpty());
+    EXPECT_EQ(again->UUID, identifier);
+    EXPECT_EQ(again->Opened, 3);
+    EXPECT_EQ(again->FileName, QStringLiteral("a.vlte"));
+    EXPECT_EQ(again->LastNodeFinger, QStringLiteral("node"));
+}
+
+TEST(RecentList, FilesOfTheBackupLocationAreNotAdded)
+{
+    TMRUItems items;
+    TCurFile backup = LocalFile(QStringLiteral("/data/backups/a_1.vlbk"));
+    backup.FileStorageUUID = QStringLiteral("81491c30-7eb5-444b-9c83-47b2c0a76f47");
+    EXPECT_EQ(AddToRecentList(items, backup, 1), nullptr);
+    EXPECT_EQ(items.Count(), 0);
+}
+
+TEST(RecentList, DeletingFindsTheEntryByItsDisplayPath)
+{
+    TMRUItems items;
+    AddToRecentList(items, LocalFile(QStringLiteral("/data/a.vlte")), 1);
+    EXPECT_FALSE(DeleteFromRecentList(items, QStringLiteral("/data/b.vlte")));
+    EXPECT_TRUE(DeleteFromRecentList(items, QStringLiteral("/data/a.vlte")));
+    EXPECT_EQ(items.Count(), 0);
+}
+
+} // namespace
+} // namespace sv

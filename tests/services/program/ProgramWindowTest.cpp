@@ -1,0 +1,249 @@
+#include "support/TempDir.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace sv {
+namespace {
+
+// One application on the real X server, to grab the program's window.
+void EnsureDesktopApplication()
+{
+    static int argc = 1;
+    static char name[] = "test_services_program";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        new QGuiApplication(argc, argv);
+    }
+}
+
+// The program in a world of its own: empty home, configuration, data and runtime folders.
+class RunningProgram
+{
+public:
+    RunningProgram()
+    {
+        for (const char* folder : {"home", "config", "data", "run"})
+            QDir().mkpath(m_dir.File(QString::fromLatin1(folder)));
+        QFile::setPermissions(m_dir.File(QStringLiteral("run")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), m_dir.File(QStringLiteral("home")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.File(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.File(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.File(QStringLiteral("run")));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        m_environment = environment;
+    }
+
+    ~RunningProgram()
+    {
+        for (QProcess* process : {&m_program}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+        }
+    }
+
+    void Start(const QStringList& arguments = {})
+    {
+        m_program.setProcessEnvironment(m_environment);
+        m_program.start(QStringLiteral(SV_PROGRAM_PATH), arguments);
+        ASSERT_TRUE(m_program.waitForStarted(10000));
+    }
+
+    // The program's visible window of that title, found within 10 s; 0 when none came up. Searched by
+    // the program's process, since the programs of other tests share the display.
+    WId FindWindow(const QString& title = QStringLiteral("Sentrova Vault 19")) const
+    {
+        QProcess search;
+        search.start(QStringLiteral("timeout"),
+                     {QStringLiteral("10"), QStringLiteral("xdotool"), QStringLiteral("search"),
+                      QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                      QString::number(m_program.processId()), QStringLiteral("--name"),
+                      QLatin1Char('^') + title + QLatin1Char('$')});
+        search.waitForFinished(15000);
+        const QList<QByteArray> lines = search.readAllStandardOutput().trimmed().split('\n');
+        return lines.isEmpty() ? 0 : WId(lines.first().toULongLong());
+    }
+
+    const test::TempDir& Dir() const { return m_dir; }
+
+    QString DataFolder() const { return m_dir.File(QStringLiteral("config/Tolvane/Sentrova Vault 19")); }
+
+    // A settings file for the first start.
+    void WriteSettings(const QByteArray& content) const
+    {
+        QDir().mkpath(DataFolder());
+        QFile file(DataFolder() + QStringLiteral("/sentrova.cfg"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    // A second start of the program with these arguments; its exit code, or -1 when it did not end in 40 s.
+    int StartSecond(const QStringList& arguments) const
+    {
+        QProcess second;
+        second.setProcessEnvironment(m_environment);
+        second.start(QStringLiteral(SV_PROGRAM_PATH), arguments);
+        if (!second.waitForFinished(40000))
+            return -1;
+        return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+    }
+
+    // Keys for the window through the window manager, as a user would press them.
+    static void PressKeys(WId window, const QString& keys)
+    {
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                                      QString::number(window), QStringLiteral("key"), keys});
+    }
+
+    // Closes the window as the window manager's close command does and waits for the program to end.
+    int Close(WId window)
+    {
+        PressKeys(window, QStringLiteral("alt+F4"));
+        if (!m_program.waitForFinished(20000))
+            return -1;
+        return m_program.exitCode();
+    }
+
+    // The key names and values of a section of the settings file the program left.
+    QStringList Section(const QString& name) const
+    {
+        QFile file(DataFolder() + QStringLiteral("/sentrova.cfg"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines;
+        bool inside = false;
+        for (const QByteArray& raw : file.readAll().split('\n')) {
+            const QString line = QString::fromUtf8(raw).trimmed();
+            if (line.startsWith(QLatin1Char('[')))
+                inside = line == QLatin1Char('[') + name + QLatin1Char(']');
+            else if (inside && !line.isEmpty())
+                lines << line;
+        }
+        return lines;
+    }
+
+    QString Database(const QString& name) const
+    {
+        const QString path = m_dir.File(QStringLiteral("home/") + name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        return path;
+    }
+
+private:
+    test::TempDir m_dir;
+    QProcessEnvironment m_environment;
+    QProcess m_program;
+};
+
+bool HasColour(const QImage& image, QRgb colour)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF))
+                return true;
+    return false;
+}
+
+// The window as it shows, once the colour is on it or after 10 s, saved as a test artefact.
+QImage GrabUntilColour(WId window, QRgb colour, const QString& artefact)
+{
+    // The window may be mapped before its first paint: poll with a deadline.
+    QImage shot;
+    const QDeadlineTimer deadline(10000);
+    do {
+        QCoreApplication::processEvents();
+        shot = QGuiApplication::primaryScreen()->grabWindow(window).toImage();
+        if (!shot.isNull() && HasColour(shot, colour))
+            break;
+        QThread::msleep(50);
+    } while (!deadline.hasExpired());
+    const QString artefacts = QCoreApplication::applicationDirPath() + QStringLiteral("/../test-artefacts");
+    QDir().mkpath(artefacts);
+    if (!shot.isNull())
+        shot.save(artefacts + QLatin1Char('/') + artefact);
+    return shot;
+}
+
+TEST(ProgramWindow, OpensTitledWithTheHeaderColourOnAFreshAccount)
+{
+    EnsureDesktopApplication();
+    RunningProgram program;
+    program.Start();
+    const WId window = program.FindWindow();
+    ASSERT_NE(window, WId(0)) << "no window titled \"Sentrova Vault 19\" within 10 s";
+
+    const QImage shot = GrabUntilColour(window, qRgb(13, 78, 136), QStringLiteral("main-window.png"));
+    EXPECT_TRUE(HasColour(shot, qRgb(13, 78, 136)));
+}
+
+TEST(ProgramWindow, OpensTheDatabaseOfItsCommandLineIntoItsOwnTab)
+{
+    EnsureDesktopApplication();
+    RunningProgram program;
+    program.WriteSettings("[Options]\nStoreSession=1\n");
+    const QString database = QStringLiteral(SV_TEST_DATA_DIR "/databases/gcm-argon2id.vltd");
+    ASSERT_TRUE(QFileInfo::exists(database));
+    program.Start({database});
+    const WId window = program.FindWindow();
+    ASSERT_NE(window, WId(0));
+    EXPECT_FALSE(GrabUntilColour(window, qRgb(13, 78, 136), QStringLiteral("database-tab.png")).isNull());
+    EXPECT_EQ(program.Close(window), 0);
+    EXPECT_EQ(program.Section(QStringLiteral("Session")), QStringList{QStringLiteral("tab_1=") + database});
+}
+
+TEST(ProgramWindow, ASecondStartHandsItsDatabaseToTheFirstAndEnds)
+{
+    RunningProgram program;
+    program.WriteSettings("[Options]\nStoreSession=1\n");
+    program.Start();
+    const WId window = program.FindWindow();
+    ASSERT_NE(window, WId(0));
+    const QString database = program.Dir().File(QStringLiteral("home/handed.vltd"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SV_TEST_DATA_DIR "/databases/gcm-pbkdf2.vltd"), database));
+
+    EXPECT_EQ(program.StartSecond({database}), 0);
+    EXPECT_EQ(program.StartSecond({QStringLiteral("-lock")}), 0);
+    EXPECT_EQ(program.StartSecond({QStringLiteral("-unlock")}), 0);
+    EXPECT_NE(program.FindWindow(), WId(0)) << "the first instance goes on";
+
+    EXPECT_EQ(program.Close(window), 0);
+    EXPECT_EQ(program.Section(QStringLiteral("Session")), QStringList{QStringLiteral("tab_1=") + database});
+}
+
+TEST(ProgramWindow, WhileADialogIsOpenTheHandOverIsRefusedButLockStillAnswers)
+{
+    RunningProgram program;
+    program.WriteSettings("[Options]\nStoreSession=1\n");
+    program.Start();
+    const WId window = program.FindWindow();
+    ASSERT_NE(window, WId(0));
+    RunningProgram::PressKeys(window, QStringLiteral("ctrl+o"));
+    const WId dialog = program.FindWindow(QStringLiteral("Open Database"));
+    ASSERT_NE(dialog, WId(0)) << "the Open dialog did not come up";
+
+    EXPECT_EQ(program.StartSecond({program.Database(QStringLiteral("refused.vlte"))}), 0);
+    EXPECT_EQ(program.StartSecond({QStringLiteral("-lock")}), 0);
+
+    RunningProgram::PressKeys(dialog, QStringLiteral("Escape"));
+    EXPECT_EQ(program.Close(window), 0);
+    EXPECT_TRUE(program.Section(QStringLiteral("Session")).isEmpty()) << "no tab was opened";
+}
+
+} // namespace
+} // namespace sv
