@@ -12,7 +12,8 @@ usage: ./build.sh run|test|bench|fuzz|format [arguments for the program or bench
   run     install dependencies, build, start Sentrova Vault
   test    install dependencies, build, run every test
   bench   install dependencies, build in release mode, run the benchmarks
-  fuzz    build the fuzz targets with clang and the sanitizers, run each [seconds, default 60]
+  test    (also builds the sanitizer tree, runs its tests and replays the fuzz targets' inputs)
+  fuzz    build the sanitizer tree, run each fuzz target [seconds, default 60]
   format  reformat the sources with clang-format
 USAGE
 }
@@ -26,6 +27,39 @@ build() {
     local dir=$1
     shift
     cmake --build "$dir" --parallel "$jobs" "$@"
+}
+
+# One clang tree under the address and undefined-behaviour sanitizers holds both the tests that
+# need no display and the fuzz targets, so that it is built once.
+sanitize_dir="$build_dir-sanitize"
+build_sanitizer_tree() {
+    CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DSV_FUZZ=ON -DSV_BUILD_BENCH=OFF >/dev/null
+    build "$sanitize_dir"
+}
+
+# Bounds that hold for every fuzz run, so that a slow or greedy input fails instead of stalling.
+fuzz_limits=(-timeout=10 -rss_limit_mb=2048)
+
+# The fuzz target's dictionary, when its format has one.
+fuzz_dict() {
+    local dict="$root/fuzz/dict/$1.dict"
+    if [ -e "$dict" ]; then echo "-dict=$dict"; fi
+}
+
+# Every seed and every input that once failed, each run once: deterministic, no mutation.
+replay_fuzz_inputs() {
+    local program name inputs
+    mkdir -p "$sanitize_dir/fuzz-artifacts"
+    for program in "$sanitize_dir"/bin/fuzz_*; do
+        name=${program##*/fuzz_}
+        inputs=("$root/fuzz/corpus/$name")
+        [ -d "$root/fuzz/regressions/$name" ] && inputs+=("$root/fuzz/regressions/$name")
+        echo "== replaying fuzz_$name"
+        "$program" -runs=0 -seed=1 "${fuzz_limits[@]}" -artifact_prefix="$sanitize_dir/fuzz-artifacts/$name-" \
+            "${inputs[@]}" 2>"$sanitize_dir/fuzz-artifacts/$name.log" ||
+            { cat "$sanitize_dir/fuzz-artifacts/$name.log"; return 1; }
+    done
 }
 
 command=${1:-}
@@ -50,6 +84,10 @@ test)
     ctest --output-on-failure --parallel "$jobs" --label-exclude x11 "$@"
     # Tests of the X11 desktop get a private X server of their own.
     "$root/scripts/with-x11.sh" ctest --output-on-failure --parallel "$jobs" --label-regex x11 --no-tests=ignore "$@"
+    build_sanitizer_tree
+    (cd "$sanitize_dir" && LSAN_OPTIONS="suppressions=$root/scripts/sanitizer/lsan.supp" \
+        ctest --output-on-failure --parallel "$jobs" --label-exclude 'gui|x11' "$@")
+    replay_fuzz_inputs
     ;;
 bench)
     "$root/scripts/install-deps.sh"
@@ -63,19 +101,17 @@ bench)
     done
     ;;
 fuzz)
-    "$root/scripts/install-deps.sh" fuzz
-    fuzz_dir="$build_dir-fuzz"
-    CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DSV_FUZZ=ON -DSV_BUILD_TESTS=OFF -DSV_BUILD_BENCH=OFF >/dev/null
-    build "$fuzz_dir"
+    "$root/scripts/install-deps.sh"
+    build_sanitizer_tree
     seconds=${1:-60}
-    for program in "$fuzz_dir"/bin/fuzz_*; do
+    for program in "$sanitize_dir"/bin/fuzz_*; do
         name=${program##*/fuzz_}
-        corpus="$fuzz_dir/corpus/$name"
+        corpus="$sanitize_dir/corpus/$name"
         mkdir -p "$corpus"
         echo "== fuzz_$name for $seconds s"
-        "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-            "$corpus" "$root/fuzz/$name/corpus"
+        # New inputs go to the build's corpus; the seeds in the source tree stay as committed.
+        (cd "$sanitize_dir" && "$program" -max_total_time="$seconds" "${fuzz_limits[@]}" $(fuzz_dict "$name") \
+            -print_final_stats=1 "$corpus" "$root/fuzz/corpus/$name")
     done
     ;;
 format)

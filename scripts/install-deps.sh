@@ -9,9 +9,8 @@ packages=(
     libfido2-dev libx11-dev libxtst-dev libkrb5-dev
     libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
     xvfb xauth openbox xdotool dbus locales
+    clang-14 libclang-rt-14-dev
 )
-# `install-deps.sh fuzz` adds the compiler the fuzz targets need.
-[ "${1:-}" = fuzz ] && packages+=(clang)
 
 missing=()
 for package in "${packages[@]}"; do

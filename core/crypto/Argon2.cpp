@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 #include "common/Utf8.h"
+#include "crypto/DerivationCost.h"
 
 #include <argon2.h>
 
@@ -49,11 +50,12 @@ SecureBytes Argon2idHash(int tagLength, std::span<const std::uint8_t> password, 
     context.secretlen = Length(secret);
     context.ad = PointerOf(associatedData);
     context.adlen = Length(associatedData);
-    context.t_cost = timeCost;
-    context.m_cost = memoryKiB;
-    context.lanes = parallelism;
+    const TArgon2Cost cost = LimitedArgon2Cost({timeCost, memoryKiB, parallelism});
+    context.t_cost = cost.TimeCost;
+    context.m_cost = cost.MemoryKiB;
+    context.lanes = cost.Parallelism;
     // The lanes may be filled side by side: the result is the same.
-    context.threads = parallelism;
+    context.threads = cost.Parallelism;
     context.version = ARGON2_VERSION_13;
     context.flags = ARGON2_DEFAULT_FLAGS;
 

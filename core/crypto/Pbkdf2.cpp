@@ -2,6 +2,7 @@
 
 #include "common/Utf8.h"
 #include "crypto/AesProvider.h"
+#include "crypto/DerivationCost.h"
 
 #include <openssl/evp.h>
 
@@ -15,7 +16,7 @@ SecureBytes PBKDF2HMACSHA1(std::size_t dkLen, std::span<const std::uint8_t> pass
 {
     if (iterations == 0)
         iterations = 4096;
-    iterations = std::clamp<std::int64_t>(iterations, 1, std::numeric_limits<int>::max());
+    iterations = std::clamp<std::int64_t>(LimitedIterations(iterations), 1, std::numeric_limits<int>::max());
     SecureBytes output(dkLen);
     if (dkLen == 0)
         return output;

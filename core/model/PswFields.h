@@ -16,8 +16,9 @@ class TInfo2Item;
 class TPswFields;
 class TXmlNode;
 
-// Stored as 0 to 11.
-enum TFieldType {
+// Stored as 0 to 11. Its table names no members, so a stored form can bring any number: the fixed
+// type keeps every such number a valid value, shown as plain text.
+enum TFieldType : int {
     ftText,
     ftPassword,
     ftMemo,

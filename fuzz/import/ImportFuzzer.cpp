@@ -1,13 +1,12 @@
 // The database reader for import on arbitrary documents: it must raise the system's errors and
 // never crash, hang or recurse without bound, with or without a database to fill.
+#include "FuzzSupport.h"
 #include "common/Exceptions.h"
 #include "exchange/ImportDatabase.h"
 #include "exchange/ImportReader.h"
 #include "model/Info2Items.h"
 
-#include <QFile>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -34,29 +33,9 @@ private:
 
 } // namespace
 
-// Qt makes one collator for locale-aware comparison (titles, addresses) on first use and never
-// frees it; made before the first input, and not reported at exit.
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    QString::localeAwareCompare(u"a", u"b");
-    return 0;
-}
-
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:QCollator::defaultCompare\nleak:QCollator::QCollator\nleak:QLocale::QLocale\n";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static QTemporaryDir folder;
-    const QString fileName = folder.filePath(QStringLiteral("import.xml"));
-    {
-        QFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-    }
+    const QString fileName = sv::fuzz::WriteInputFile({data, size});
     // The seeds' enciphered sections use the key of 32 zero bytes, as the import wizard passes.
     static const sv::TKey256 key;
     sv::TInfo2Items items;

@@ -13,6 +13,8 @@
 #include "xml/XmlNode.h"
 #include "xml/XmlParser.h"
 
+#include <cmath>
+
 namespace sv {
 namespace {
 
@@ -318,14 +320,24 @@ private:
             double number = 0;
             if (!TryStrToFloat(text, number, XmlFormatSettings))
                 number = 0;
-            ops.Set(object.Object(), index, number);
+            // A stored kind may name any kind: an enumeration still takes only its own members, and
+            // a whole-number property nothing its conversion cannot hold.
+            if (property.Kind == TTypeKind::tkEnumeration)
+                SetOrdinal(object, index, WholeNumber(number));
+            else if (property.Kind != TTypeKind::tkFloat && !(std::fabs(number) < 0x1p63))
+                ops.Set(object.Object(), index, 0.0);
+            else
+                ops.Set(object.Object(), index, number);
             break;
         }
         case TTypeKind::tkInt64: {
             std::int64_t number = 0;
             if (!TryStrToInt64(text, number))
                 number = 0;
-            ops.Set(object.Object(), index, qint64(number));
+            if (property.Kind == TTypeKind::tkEnumeration)
+                SetOrdinal(object, index, number);
+            else
+                ops.Set(object.Object(), index, qint64(number));
             break;
         }
         case TTypeKind::tkString:
@@ -357,6 +369,13 @@ private:
         }
         const bool enciphered = m_form == TForm::Settings && element.GetAttribute(u"enc") == u"1";
         object.Ops().Set(object.Object(), index, enciphered ? UnprotectString(element.Value) : element.Value);
+    }
+
+    // The ordinal a floating-point text names, or -1 (no member) when it names none.
+    static qint64 WholeNumber(double number)
+    {
+        return std::isfinite(number) && std::trunc(number) == number && std::fabs(number) < 0x1p53 ? qint64(number)
+                                                                                                   : -1;
     }
 
     // An enumeration takes only its own members; an unknown name or number keeps the value the

@@ -110,7 +110,9 @@ class Reopen : public ::testing::TestWithParam<OpenCase>
 
 TEST_P(Reopen, ASavedDatabaseOpensAgainWithTheSameSecretsOnly)
 {
-    const auto [secrets, container] = GetParam();
+    // Named copies, not a structured binding: the lambda below uses them, which clang 14 refuses.
+    const SecretsCase secrets = GetParam().secrets;
+    const bool container = GetParam().container;
     const std::optional<TKey256> keyFile = secrets.keyFile ? std::optional(KeyOf(40)) : std::nullopt;
     test::TempDir dir;
     const QString path = dir.File(container ? "db.vlte" : "db.vltd");

@@ -161,10 +161,11 @@ TEST(ContainerDocuments, UnknownCipherTypeIsRefused)
 {
     const TKey256 key(PatternBytes(32, 5));
     TMemoryStream source(PatternBytes(100)), target;
-    EXPECT_THROW(CompressEncryptStream(source, target, key, static_cast<TEncryptionType>(7)), ECipherException);
+    // 3 names no cipher yet is a value of the type; a larger number would be undefined behaviour.
+    EXPECT_THROW(CompressEncryptStream(source, target, key, static_cast<TEncryptionType>(3)), ECipherException);
     EXPECT_EQ(target.size(), 0);
     source.seek(0);
-    EXPECT_THROW(DecryptDecompressStream(source, target, key, static_cast<TEncryptionType>(7)), ECipherException);
+    EXPECT_THROW(DecryptDecompressStream(source, target, key, static_cast<TEncryptionType>(3)), ECipherException);
 }
 
 } // namespace

@@ -206,6 +206,38 @@ TEST(PublishedXml, OutOfRangeEnumerationNumbersKeepTheValue)
     EXPECT_EQ(sample.Type, stSFTP) << "the stored code decides how the text is read";
 }
 
+// A stored form may name any kind for a property; numbers no member or integer can hold change nothing
+// and never reach the conversion.
+struct TForeignKindCase
+{
+    const char* content;
+    TServerType type;
+    qint32 count;
+};
+void PrintTo(const TForeignKindCase& stored, std::ostream* out)
+{
+    *out << stored.content;
+}
+class ForeignKinds : public ::testing::TestWithParam<TForeignKindCase>
+{};
+TEST_P(ForeignKinds, ReadOnlyWhatThePropertyCanHold)
+{
+    TSample sample;
+    sample.Type = stHTTPS;
+    Read(sample, QString::fromLatin1(GetParam().content));
+    EXPECT_EQ(sample.Type, GetParam().type);
+    EXPECT_EQ(sample.Count, GetParam().count);
+}
+INSTANTIATE_TEST_SUITE_P(StoredKinds, ForeignKinds,
+                         ::testing::Values(TForeignKindCase{R"(<p name="Type" kind="4">2147483647</p>)", stHTTPS, 5},
+                                           TForeignKindCase{R"(<p name="Type" kind="4">1,5</p>)", stHTTPS, 5},
+                                           TForeignKindCase{R"(<p name="Type" kind="4">2</p>)", stSFTP, 5},
+                                           TForeignKindCase{R"(<p name="Type" kind="16">99</p>)", stHTTPS, 5},
+                                           TForeignKindCase{R"(<p name="Type" kind="16">2</p>)", stSFTP, 5},
+                                           TForeignKindCase{R"(<p name="Count" kind="4">1e300</p>)", stHTTPS, 0},
+                                           TForeignKindCase{R"(<p name="Count" kind="4">-1e19</p>)", stHTTPS, 0},
+                                           TForeignKindCase{R"(<p name="Count" kind="4">7,9</p>)", stHTTPS, 7}));
+
 TEST(PublishedXml, ANumberThatIsNoNumberFailsTheSettingsRead)
 {
     TSample sample;

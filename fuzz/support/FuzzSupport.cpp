@@ -1,0 +1,61 @@
+#include "FuzzSupport.h"
+
+#include "crypto/DerivationCost.h"
+#include "files/CurFile.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <cstdlib>
+
+namespace sv::fuzz {
+
+void PrepareProcess()
+{
+    QString::localeAwareCompare(u"a", u"b");
+    QLocale::system().toString(1.5);
+    QDateTime::currentDateTime().toString();
+    QTimeZone::systemTimeZone();
+    FixtureKey();
+    LimitDerivationCost();
+}
+
+const TKey256& FixtureKey()
+{
+    static const TKey256 key = DeriveDatabaseKey(kFixturePassword, {}, kdfLMD, {}, 4096);
+    return key;
+}
+
+QByteArray ToByteArray(std::span<const std::uint8_t> bytes)
+{
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+QString WriteInputFile(std::span<const std::uint8_t> bytes)
+{
+    static QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("input"));
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size()))
+        std::abort();
+    return fileName;
+}
+
+} // namespace sv::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    sv::fuzz::PrepareProcess();
+    return 0;
+}
+
+// What Qt keeps for the life of the process, made in PrepareProcess.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:QCollator::defaultCompare\nleak:QCollator::QCollator\nleak:QLocale::QLocale\n";
+}
