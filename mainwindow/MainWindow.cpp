@@ -8,6 +8,7 @@
 #include "SharedLink.h"
 #include "TabPaths.h"
 #include "account/Account.h"
+#include "browsers/Browsers.h"
 #include "base/HeaderColors.h"
 #include "base/OwnerDrawnTabs.h"
 #include "common/DateTimes.h"
@@ -140,6 +141,8 @@ void TfrmMain::FormCreate()
     RecreateDirectories();
     SettingsContainer().LoadFromFile(SettingsContainerFileName());
     EnsureBuiltInLocations(SettingsContainer());
+    if (TdmStorage* storage = dmStorage())
+        storage->SetAppSettings(&SettingsContainer());
     // 14. Binds the container to the account; it protects nothing.
     SettingsContainer().CheckHardwareToken(
         QString::fromLatin1(QCryptographicHash::hash(GetCurrentUserSID().toUtf8(), QCryptographicHash::Sha1).toHex()));
@@ -168,6 +171,7 @@ void TfrmMain::FormCreate()
     connect(m_manager, &TfrmManager::OpenRecentRequested, this, &TfrmMain::OpenRecent);
     connect(m_manager, &TfrmManager::OpenDatabaseRequested, this, &TfrmMain::acOpenDatabaseExecute);
     // 21 has nothing to do; 22, 23.
+    GetInstalledBrowsers(BrowserList());
     UpdateBrowsers();
     // 24.
     QCoreApplication::setApplicationName(kApplicationTitle);

@@ -49,7 +49,10 @@ std::optional<QImage> ReadIconAtSize(QIODevice& stream, int side)
     QImageReader reader(&stream, "ico");
     reader.setAllocationLimit(kMaxImageMegabytes);
     std::optional<QImage> best;
-    const int count = std::max(1, reader.imageCount());
+    // The header's count is the file's word: no more entries than the directory can hold (6 bytes
+    // of header, 16 per entry), or a tiny file makes the reader try tens of thousands of images.
+    const qint64 directoryRoom = std::max<qint64>(1, (stream.size() - 6) / 16);
+    const int count = static_cast<int>(std::min<qint64>(std::max(1, reader.imageCount()), directoryRoom));
     for (int i = 0; i < count; ++i) {
         if (i > 0 && !reader.jumpToImage(i))
             break;

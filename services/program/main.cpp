@@ -5,6 +5,7 @@
 #include "instance/ProgramBody.h"
 #include "ui/Styles.h"
 #include "ui/WidgetMessageBoxes.h"
+#include "ui/WidgetPolicyDialogs.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
         sv::InitDataFolder();
         sv::SetMessageBoxes(std::make_unique<sv::TWidgetMessageBoxes>());
         sv::InstallStyleSwitcher();
+        sv::InstallWidgetPolicyDialogs();
     };
     parts.CreateDataModules = []() -> std::shared_ptr<void> {
         sv::TdmStorage::TStartUp startUp;
