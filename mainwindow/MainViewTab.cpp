@@ -5,6 +5,8 @@
 #include "globals/MainWindowRef.h"
 #include "globals/MessageBoxes.h"
 #include "instance/CommandLine.h"
+#include "model/PassFile.h"
+#include "neighbours/NotAvailable.h"
 #include "settings/SettingsContainer.h"
 #include "view/MainView.h"
 
@@ -65,6 +67,15 @@ void TMainViewTab::PasswordPrompt(const TCurFile& file)
 {
     if (m_view)
         m_view->PasswordPrompt(file);
+}
+
+void TMainViewTab::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>& database)
+{
+    if (!m_view) {
+        database.reset();
+        RaiseFeatureNotAvailable();
+    }
+    m_view->LoadWorkingFile(file, database);
 }
 
 bool TMainViewTab::CanContinueOnSave()

@@ -25,6 +25,7 @@
 #include "globals/WindowMessages.h"
 #include "home/Manager.h"
 #include "instance/CommandLine.h"
+#include "model/PassFile.h"
 #include "neighbours/NotAvailable.h"
 #include "neighbours/ProgramChannels.h"
 #include "neighbours/RemoteFiles.h"
@@ -167,6 +168,7 @@ void TfrmMain::FormCreate()
     m_manager->BuildRecent(SettingsContainer().MRUItems);
     connect(m_manager, &TfrmManager::OpenRecentRequested, this, &TfrmMain::OpenRecent);
     connect(m_manager, &TfrmManager::OpenDatabaseRequested, this, &TfrmMain::acOpenDatabaseExecute);
+    connect(m_manager, &TfrmManager::NewDatabaseRequested, this, &TfrmMain::acNewListExecute);
     // 21 has nothing to do; 22, 23.
     UpdateBrowsers();
     // 24.
@@ -293,7 +295,7 @@ void TfrmMain::BuildMenus()
         }
     }
     for (const char* name : {"acSearchForUpdate", "acInstallUSB", "acEncryptFile", "acDecryptFile", "acEraseFile",
-                             "acLockAll", "acGlobalSearch", "acOpenDatabase", "acExit"}) {
+                             "acLockAll", "acGlobalSearch", "acOpenDatabase", "acNewList", "acExit"}) {
         auto* command = new QAction(QString::fromLatin1(name), this);
         command->setObjectName(QString::fromLatin1(name));
         m_commands[command->objectName()] = command;
@@ -303,7 +305,13 @@ void TfrmMain::BuildMenus()
     QAction* open = Command(QStringLiteral("acOpenDatabase"));
     open->setText(QStringLiteral("Open database..."));
     open->setShortcut(QKeySequence::Open);
-    menuBar()->actions().constFirst()->menu()->insertAction(MenuItem(QStringLiteral("miSave")), open);
+    connect(Command(QStringLiteral("acNewList")), &QAction::triggered, this, &TfrmMain::acNewListExecute);
+    QAction* create = Command(QStringLiteral("acNewList"));
+    create->setText(QStringLiteral("New database"));
+    create->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N));
+    QMenu* databaseMenu = menuBar()->actions().constFirst()->menu();
+    databaseMenu->insertAction(MenuItem(QStringLiteral("miSave")), create);
+    databaseMenu->insertAction(MenuItem(QStringLiteral("miSave")), open);
     connect(Command(QStringLiteral("acExit")), &QAction::triggered, this, [this] {
         m_tag = kCloseByCommandTag;
         close();
@@ -948,6 +956,44 @@ void TfrmMain::acOpenDatabaseExecute()
     record.LocalFileName = chosen;
     try {
         OpenFileObject(record);
+    } catch (const EAbort&) {
+    } catch (const Exception& error) {
+        ShowError(error.Message());
+    }
+}
+
+void TfrmMain::CreateNewDatabase(TFileStorageItem* location)
+{
+    if (!m_services.NewDatabaseWizard)
+        RaiseFeatureNotAvailable();
+    TCurFile record;
+    std::unique_ptr<TPassFile> database;
+    {
+        TModalStateGuard modal;
+        if (!m_services.NewDatabaseWizard(record, database, location) || !database)
+            return;
+    }
+    QWidget* sheet = InitializeTab(record);
+    IDatabaseView* view = m_views.at(sheet).get();
+    TFileStorageItem* chosen = SettingsContainer().FindStorageLocation(record.FileStorageUUID);
+    view->SetFileStorageItem(chosen);
+    m_pageControl->setCurrentWidget(sheet);
+    PageControl1Change();
+    if (chosen)
+        m_manager->SelectLocation(chosen->LocationID);
+    try {
+        view->LoadWorkingFile(record, database);
+    } catch (...) {
+        PostMessage(this, WM_CLOSE_TAB, 0);
+        throw;
+    }
+    PostMessage(this, WM_REFRESH_LOCATION);
+}
+
+void TfrmMain::acNewListExecute()
+{
+    try {
+        CreateNewDatabase(nullptr);
     } catch (const EAbort&) {
     } catch (const Exception& error) {
         ShowError(error.Message());
