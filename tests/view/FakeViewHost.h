@@ -1,0 +1,85 @@
+#pragma once
+
+#include "view/ViewHost.h"
+
+#include "common/Exceptions.h"
+#include "globals/ModalState.h"
+#include "model/Info2Item.h"
+#include "settings/MRUItems.h"
+
+#include <QStringList>
+
+#include <functional>
+
+namespace sv::test {
+
+// Records what the view asks of its surroundings and answers as the test sets it up.
+class FakeViewHost : public IViewHost
+{
+public:
+    QString StartEntry;
+    QString StartPath;
+    TMRUItems Recent;
+    TDateTime Clock = 46000.5;
+    bool Saving = false;
+    int SaveAnswer = 2;
+    int ReminderAnswer = 2;
+    bool ServerAccepts = true;
+    bool BackupSucceeds = true;
+    std::function<void(TMainView&)> OnSave;
+    std::function<void()> OnAddToMRU;
+    QStringList Calls;
+    int ModalDepthWhenAsked = -1;
+    int ProgressMaximum = -1;
+
+    QString TakeStartEntryId() override { return std::exchange(StartEntry, QString()); }
+    QString TakeStartInnerPath() override { return std::exchange(StartPath, QString()); }
+    TMRUItems* RecentItems() override { return &Recent; }
+    void AddToMRUList(const TCurFile&) override
+    {
+        Calls << QStringLiteral("AddToMRUList");
+        if (OnAddToMRU)
+            OnAddToMRU();
+    }
+    void PageControl1Change() override { Calls << QStringLiteral("PageControl1Change"); }
+    void StartAutoMinimizeTimer() override { Calls << QStringLiteral("StartAutoMinimizeTimer"); }
+    TDateTime Now() override { return Clock; }
+    bool IsSaving() override { return Saving; }
+    void SaveDatabase(TMainView& view) override
+    {
+        Calls << QStringLiteral("Save");
+        if (OnSave)
+            OnSave(view);
+    }
+    int AskSaveChanges() override
+    {
+        Calls << QStringLiteral("AskSave");
+        ModalDepthWhenAsked = ModalStateCount();
+        return SaveAnswer;
+    }
+    int AskSetSecondPassword() override
+    {
+        Calls << QStringLiteral("AskReminder");
+        return ReminderAnswer;
+    }
+    void ShowFolderProperties(TMainView&, TInfo2Item& folder) override
+    {
+        Calls << QStringLiteral("FolderProperties:") + folder.ID;
+    }
+    void ShowDatabaseProperties(TMainView&) override { Calls << QStringLiteral("DatabaseProperties"); }
+    void RunBackupCommand(TMainView&) override { Calls << QStringLiteral("BackupCommand"); }
+    bool CreateDatabaseBackup(const TCurFile&, const TPassFile&) override
+    {
+        Calls << QStringLiteral("TimedBackup");
+        return BackupSucceeds;
+    }
+    bool UpdateServerItem(TMainView&, TInfo2Item& item) override
+    {
+        Calls << QStringLiteral("ServerUpdate:") + item.ID;
+        return ServerAccepts;
+    }
+    void ShowProgress(const QString&, int maximum) override { ProgressMaximum = maximum; }
+    void ShowWarning(const QString& text) override { Calls << QStringLiteral("Warning:") + text; }
+};
+
+} // namespace sv::test

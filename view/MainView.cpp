@@ -1,0 +1,512 @@
+#include "MainView.h"
+
+#include "ViewHost.h"
+#include "ViewTexts.h"
+
+#include "common/Exceptions.h"
+#include "common/Text.h"
+#include "databases/LoginLocalFrame.h"
+#include "databases/ReadOnlyFile.h"
+#include "folders/Paths.h"
+#include "globals/MainWindowRef.h"
+#include "globals/MessageBoxes.h"
+#include "globals/ModalState.h"
+#include "globals/WindowMessages.h"
+#include "model/PassFile.h"
+#include "model/UnlockedKeys.h"
+#include "neighbours/FeatureNotAvailable.h"
+#include "options/ProgramOptions.h"
+#include "settings/MRUItems.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace sv {
+
+namespace {
+
+double WholeDay(TDateTime moment)
+{
+    return std::trunc(moment);
+}
+
+bool IsServerDatabase(const TCurFile& file)
+{
+    return file.Location == flDIZServer;
+}
+
+qint32 FileSize(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    if (fileName.isEmpty() || !info.isFile())
+        return 0;
+    return static_cast<qint32>(std::min<qint64>(info.size(), std::numeric_limits<qint32>::max()));
+}
+
+} // namespace
+
+TMainView::TMainView(QWidget* parentTab, const TCurFile& file, IViewHost* host)
+    : QWidget(parentTab), CurFile(file), ParentTab(parentTab), m_host(host ? host : &ViewHost())
+{
+    if (parentTab != nullptr && parentTab->layout() == nullptr) {
+        auto* tabLayout = new QVBoxLayout(parentTab);
+        tabLayout->setContentsMargins(0, 0, 0, 0);
+        tabLayout->addWidget(this);
+    }
+    IsLocked = false;
+    FormCreate();
+}
+
+TMainView::~TMainView()
+{
+    FormDestroy();
+}
+
+void TMainView::FormCreate()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_mainPanel = new QWidget(this);
+    m_mainPanel->setObjectName(QStringLiteral("MainPanel"));
+    m_mainPanel->setVisible(false);
+    layout->addWidget(m_mainPanel);
+    LoginFrameLocal = new TLoginLocalFrame(this, this);
+    layout->addWidget(LoginFrameLocal);
+
+    FGroupMode = ProgramOptions.GroupMode;
+    // Only the first view after start-up or a hand-over receives the command line's target.
+    ShellEntry = m_host->TakeStartEntryId();
+    ShellPath = m_host->TakeStartInnerPath();
+}
+
+void TMainView::FormDestroy()
+{
+    try {
+        ClosePasswordFile();
+    } catch (...) {
+        // Nothing may leave a destructor; ClosePasswordFile has emptied the view in any case.
+    }
+    FHistoryBack.clear();
+    FHistoryForward.clear();
+    // Cancels a sign-in still running and waits for its worker while the view is whole.
+    delete std::exchange(LoginFrameLocal, nullptr);
+}
+
+void TMainView::HideLoginFrames()
+{
+    LoginFrameLocal->hide();
+}
+
+void TMainView::PasswordPrompt(const TCurFile& file)
+{
+    try {
+        InitializationRequired = false;
+        // The server sign-in frame comes with the server client.
+        if (IsServerDatabase(file) && !file.Offline)
+            throw EFeatureNotAvailable();
+        LoginFrameLocal->LoadFileObject(file);
+        CurFile = file;
+    } catch (...) {
+        HideLoginFrames();
+        SendMessage(MainWindow(), WM_CLOSE_TAB, 0, 0);
+        throw;
+    }
+}
+
+bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>& database)
+{
+    if (!database)
+        throw EArgumentException(QStringLiteral("No database to load."));
+    WorkingFile.reset();
+    try {
+        m_host->CheckDBOpenTime(*database, !file.Offline);
+        if (!database->ApplyAccessRights())
+            throw ESVException(QString::fromUtf8(viewtexts::kDatabaseExpired));
+
+        TCurFile record = file;
+        ApplyReadOnlyFile(record, *database);
+        record.Size = FileSize(record.LocalFileName);
+
+        IsLocked = false;
+        CurFile = record;
+        WorkingFile = std::move(database);
+
+        // Cleaning the container writes to it, which a read-only file refuses.
+        if (CurFile.FileType == ftVLTE && !CurFile.IsReadOnly)
+            WorkingFile->ValidateDatabase(CurFile.LocalFileName);
+
+        if (TMRUItems* recent = m_host->RecentItems()) {
+            if (const TMRUItem* item = recent->FindByDisplayName(MakePortablePath(CurFile.DisplayFileName))) {
+                CurFile.CurrentItemFinger = item->LastItemFinger;
+                CurFile.CurrentNodeFinger = item->LastNodeFinger;
+            }
+        }
+        ProgramOptions.FileLocation = static_cast<std::uint8_t>(CurFile.Location);
+        ProgramOptions.LastFile = CurFile.DisplayFileName;
+
+        m_mainPanel->setVisible(true);
+        HideLoginFrames();
+
+        PostMessage(this, WM_UPDATE_STATUS);
+        m_host->AddToMRUList(CurFile);
+        m_host->PageControl1Change();
+        m_host->StartAutoMinimizeTimer();
+        PostMessage(this, WM_LOCATE_START_ENTRY);
+        PostMessage(this, WM_AFTER_LOAD);
+        return true;
+    } catch (...) {
+        database.reset();
+        WorkingFile.reset();
+        m_mainPanel->setVisible(false);
+        throw;
+    }
+}
+
+void TMainView::MarkModified(bool modified)
+{
+    FModified = modified;
+    if (WorkingFile)
+        WorkingFile->Modified = modified;
+}
+
+bool TMainView::CanContinueOnSave()
+{
+    if (!FModified)
+        return true;
+    if (IsServerDatabase(CurFile) && !CurFile.Offline)
+        return true;
+    if (m_host->IsSaving())
+        return false;
+    TModalStateGuard modal;
+    switch (m_host->AskSaveChanges()) {
+    case 6:
+        m_host->SaveDatabase(*this);
+        // A save that failed leaves the changes unsaved: closing now would lose them.
+        return !FModified;
+    case 7:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TMainView::ClosePasswordFile()
+{
+    // Whatever fails below, the view ends up empty.
+    struct TEmptyView
+    {
+        TMainView& View;
+        ~TEmptyView()
+        {
+            View.CurFile = TCurFile();
+            View.ClearUI();
+        }
+    } emptyView{*this};
+
+    if (!SameText(CurFile.FileStorageUUID, QString::fromLatin1(kBackupStorageUuid)) &&
+        !CurFile.DisplayFileName.isEmpty()) {
+        const QString path = MakePortablePath(CurFile.DisplayFileName);
+        if (TMRUItems* recent = m_host->RecentItems()) {
+            if (TMRUItem* item = recent->FindByDisplayName(path)) {
+                item->Location = CurFile.Location;
+                item->FileName = QFileInfo(CurFile.LocalFileName).fileName();
+                item->Path = path;
+                item->Opened = m_host->Now();
+                item->LastNodeFinger = CurFile.CurrentNodeFinger;
+                item->LastItemFinger = CurFile.CurrentItemFinger;
+            }
+        }
+    }
+    if (WorkingFile && IsServerDatabase(CurFile) && !CurFile.Offline) {
+        if (ProgramOptions.StoreServerFile) {
+            try {
+                m_host->SaveOfflineCopy(*this);
+            } catch (...) {
+                // The offline copy is a convenience; the server holds the database.
+            }
+        }
+        m_host->CloseServerFile(CurFile);
+    }
+}
+
+void TMainView::ClearUI()
+{
+    FHistoryBack.clear();
+    FHistoryForward.clear();
+    FDraggedItems.clear();
+    DisableFileConnectedFuncs();
+    WorkingFile.reset();
+    m_mainPanel->setVisible(false);
+    FModified = false;
+}
+
+void TMainView::DeleteLocalFile()
+{
+    const QString& fileName = CurFile.LocalFileName;
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
+        return;
+    bool remove = false;
+    switch (CurFile.Location) {
+    case flInternet:
+        remove = ProgramOptions.AutoDeleteISFile || !ProgramOptions.StoreServerFile;
+        break;
+    case flDropbox:
+    case flGoogleDrive:
+    case flOneDrive:
+    case flBoxNet:
+    case flHiDrive:
+        remove = ProgramOptions.AutoDeleteISFile;
+        break;
+    default:
+        break;
+    }
+    if (remove)
+        QFile::remove(fileName);
+}
+
+void TMainView::CheckOfflineChanges()
+{
+    // The offline journal comes with the server client; until then no server database opens.
+}
+
+void TMainView::EnableFileConnectedFuncs()
+{
+    FileFunctionsDisabled = false;
+    IsLocked = false;
+}
+
+void TMainView::DisableFileConnectedFuncs()
+{
+    FileFunctionsDisabled = true;
+}
+
+void TMainView::ProcessBackups()
+{
+    if (!WorkingFile)
+        return;
+    if (ProgramOptions.BackuponOpen && !CurFile.IsReadOnly)
+        m_host->RunBackupCommand(*this);
+    if (CurFile.IsReadOnly || IsServerDatabase(CurFile) || WorkingFile->BackupInterval <= 0)
+        return;
+    if (WholeDay(m_host->Now()) - WholeDay(WorkingFile->LastBackup) < WorkingFile->BackupInterval)
+        return;
+    if (WorkingFile->BackupPath.isEmpty() && WorkingFile->BackupDisplayName.isEmpty())
+        return;
+    if (m_host->CreateDatabaseBackup(CurFile, *WorkingFile))
+        MarkModified(true);
+}
+
+namespace {
+
+void CountExpired(const TInfo2Items& items, TDateTime limit, qint32& count)
+{
+    for (qsizetype i = 0; i < items.Count(); ++i) {
+        const TInfo2Item& item = *items[i];
+        if (item.IsGroup)
+            CountExpired(item.SubItems(), limit, count);
+        else if (item.EDate > 1 && item.EDate < limit)
+            ++count;
+    }
+}
+
+} // namespace
+
+bool TMainView::CountExpiredItems()
+{
+    ExpiredItems = 0;
+    if (!WorkingFile)
+        return false;
+    const TDateTime now = m_host->Now();
+    CountExpired(WorkingFile->Passwords(), WholeDay(now) + ProgramOptions.DaysWarnExpired, ExpiredItems);
+    WorkingFile->LastExpiryCheck = now;
+    return ExpiredItems > 0;
+}
+
+namespace {
+
+TKey128 SecondKeyFor(const QString& hash)
+{
+    if (hash.isEmpty())
+        return TKey128{};
+    const TKey128* key = UnlockedKeys().Find(hash);
+    if (key == nullptr)
+        throw ESVException(QString::fromUtf8(viewtexts::kInvalidKey));
+    return *key;
+}
+
+} // namespace
+
+struct TMainView::TReKeying
+{
+    QString OldHash;
+    QString NewHash;
+    TKey128 OldKey;
+    TKey128 NewKey;
+    int Position = 0;
+};
+
+void TMainView::ReKeyItems(TInfo2Items& items, TReKeying& work)
+{
+    const QString caption = QString::fromUtf8(viewtexts::kChangingSecondPassword);
+    for (qsizetype i = 0; i < items.Count(); ++i) {
+        TInfo2Item& item = *items[i];
+        if (m_host->StepProgress(caption, item.ID, ++work.Position))
+            throw EAbort();
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+        if (item.IsGroup)
+            ReKeyItems(item.SubItems(), work);
+        if (item.IsLink || !item.CanRead() || !item.CanModify() || !item.CanSecondPass())
+            continue;
+        if (!SameText(item.Hash, work.OldHash) || SameText(item.Hash, work.NewHash))
+            continue;
+        if (!item.ModifySecondKey(work.NewHash, work.NewKey))
+            continue;
+        if (IsServerDatabase(CurFile) && !m_host->UpdateServerItem(*this, item))
+            item.ModifySecondKey(work.OldHash, work.OldKey);
+    }
+}
+
+void TMainView::ApplySecondPassword(TInfo2Item* folder, const QString& oldHash, const QString& newHash)
+{
+    if (!WorkingFile)
+        return;
+    TInfo2Items& items = folder != nullptr ? folder->SubItems() : WorkingFile->Passwords();
+    items.UpdateItemsCount();
+    m_host->ShowProgress(QString::fromUtf8(viewtexts::kChangingSecondPassword),
+                         items.GroupsCount() + items.ItemsCount());
+    setEnabled(false);
+    try {
+        TReKeying work{oldHash, newHash, SecondKeyFor(oldHash), SecondKeyFor(newHash)};
+        ReKeyItems(items, work);
+    } catch (const EAbort&) {
+        // The user stopped; what is re-keyed stays re-keyed.
+    } catch (const Exception& error) {
+        m_host->ShowWarning(error.Message());
+    }
+    setEnabled(true);
+    m_host->HideProgress();
+}
+
+void TMainView::CheckMustSetSecondPassword(TInfo2Items* items)
+{
+    if (items == nullptr || FMustSetSecondPassShown || !WorkingFile || !WorkingFile->MustUseSecondPass)
+        return;
+    bool databaseTarget = false;
+    TInfo2Item* folderTarget = nullptr;
+    if (WorkingFile->Hash.isEmpty() && WorkingFile->CanModify && WorkingFile->CanSecondPass) {
+        databaseTarget = true;
+    } else {
+        for (TInfo2Item* folder = items->Owner(); folder != nullptr; folder = folder->ParentItem()) {
+            if (folder->Hash.isEmpty() && folder->CanModify() && folder->CanSecondPass())
+                folderTarget = folder;
+        }
+        if (folderTarget == nullptr)
+            return;
+    }
+    int answer = 0;
+    {
+        TModalStateGuard modal;
+        answer = m_host->AskSetSecondPassword();
+    }
+    if (answer == 4) {
+        FMustSetSecondPassShown = true;
+        return;
+    }
+    FMustSetSecondPassShown = false;
+    if (answer != 6)
+        return;
+    if (databaseTarget)
+        m_host->ShowDatabaseProperties(*this);
+    else
+        m_host->ShowFolderProperties(*this, *folderTarget);
+}
+
+void TMainView::Lock()
+{
+    if (!WorkingFile) {
+        if (LoginFrameLocal->IsBusy())
+            LockWhileSigningIn();
+        return;
+    }
+    if (IsLocked)
+        return;
+    if (FModified) {
+        m_host->SaveDatabase(*this);
+        // Locking frees the database: with its changes unsaved they would be lost.
+        if (FModified)
+            return;
+    }
+    LockedFile = CurFile;
+    ClosePasswordFile();
+    IsLocked = true;
+    LoginFrameLocal->LockFrame(LockedFile);
+}
+
+void TMainView::LockWhileSigningIn()
+{
+    m_lockPending = true;
+    if (m_lockPendingWatch == nullptr) {
+        m_lockPendingWatch = new QTimer(this);
+        m_lockPendingWatch->setInterval(20);
+        connect(m_lockPendingWatch, &QTimer::timeout, this, [this] { WatchPendingLock(); });
+    }
+    m_lockPendingWatch->start();
+}
+
+// The frame hands its database over before any further event runs; once it is idle again, an attempt
+// that failed has ended and the lock belongs to no attempt any more.
+void TMainView::WatchPendingLock()
+{
+    if (LoginFrameLocal != nullptr && LoginFrameLocal->IsBusy())
+        return;
+    m_lockPending = false;
+    m_lockPendingWatch->stop();
+}
+
+bool TMainView::TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file)
+{
+    if (std::exchange(m_lockPending, false)) {
+        database.reset();
+        LockedFile = file;
+        IsLocked = true;
+        LoginFrameLocal->LockFrame(LockedFile);
+        return true;
+    }
+    try {
+        return LoadWorkingFile(file, database);
+    } catch (const EAbort&) {
+        return false;
+    } catch (const Exception& error) {
+        MessageBoxes().ShowMessage(mtError, QString(), error.Message());
+        return false;
+    }
+}
+
+bool TMainView::event(QEvent* event)
+{
+    switch (MessageOf(event)) {
+    case WM_UPDATE_STATUS:
+        return true;
+    case WM_LOCATE_START_ENTRY:
+        // Locating the entry comes with the folder tree; the target is used once in any case.
+        ShellEntry.clear();
+        ShellPath.clear();
+        return true;
+    case WM_AFTER_LOAD:
+        ProcessBackups();
+        return true;
+    default:
+        return QWidget::event(event);
+    }
+}
+
+} // namespace sv

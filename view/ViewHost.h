@@ -1,0 +1,107 @@
+#pragma once
+
+#include "files/CurFile.h"
+#include "globals/MessageBoxes.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace sv {
+
+class TInfo2Item;
+class TMainView;
+class TPassFile;
+class TMRUItems;
+
+// What a database view needs from the main window and from the subsystems around it. The main
+// window installs its implementation; tests install fakes. Every default does the least harmless
+// thing, so that a view works before the rest of the program is wired.
+class IViewHost
+{
+public:
+    virtual ~IViewHost() = default;
+
+    // The start-up entry fingerprint and in-database path of the command line or of a hand-over;
+    // taking them empties them, so that only the next view created receives them.
+    virtual QString TakeStartEntryId() { return {}; }
+    virtual QString TakeStartInnerPath() { return {}; }
+
+    // The recently used databases of the settings container; none before it is loaded.
+    virtual TMRUItems* RecentItems() { return nullptr; }
+    virtual void AddToMRUList(const TCurFile& file) { (void)file; }
+    virtual void PageControl1Change() {}
+    virtual void StartAutoMinimizeTimer() {}
+    virtual bool IsTerminating() { return false; }
+
+    virtual TDateTime Now() { return sv::Now(); }
+
+    // Raises when the access hours forbid the use of the database.
+    virtual void CheckDBOpenTime(TPassFile& database, bool online)
+    {
+        (void)database;
+        (void)online;
+    }
+
+    // The save routine: whether one runs, and the view's Save command (which clears the silent flag).
+    virtual bool IsSaving() { return false; }
+    virtual void SaveDatabase(TMainView& view) { (void)view; }
+
+    // The question before closing a modified database: 6 save, 7 do not save, anything else cancel.
+    virtual int AskSaveChanges() { return 2; }
+    // The second-password reminder: 6 set it now, 4 remind me later, anything else closed.
+    virtual int AskSetSecondPassword() { return 2; }
+    // The Properties commands that the reminder opens.
+    virtual void ShowFolderProperties(TMainView& view, TInfo2Item& folder)
+    {
+        (void)view;
+        (void)folder;
+    }
+    virtual void ShowDatabaseProperties(TMainView& view) { (void)view; }
+
+    // Backups: the numbered copy of the Backup command, and a timed copy; false when it failed.
+    virtual void RunBackupCommand(TMainView& view) { (void)view; }
+    virtual bool CreateDatabaseBackup(const TCurFile& file, const TPassFile& database)
+    {
+        (void)file;
+        (void)database;
+        return false;
+    }
+
+    // The enterprise server: sends a re-keyed item (false when refused), saves the offline copy and
+    // tells it that a database was closed.
+    virtual bool UpdateServerItem(TMainView& view, TInfo2Item& item)
+    {
+        (void)view;
+        (void)item;
+        return false;
+    }
+    virtual void SaveOfflineCopy(TMainView& view) { (void)view; }
+    virtual void CloseServerFile(const TCurFile& file) { (void)file; }
+
+    // The single progress window: shown with a caption and a maximum, advanced with a detail and a
+    // position (true when the user cancelled), closed again.
+    virtual void ShowProgress(const QString& caption, int maximum)
+    {
+        (void)caption;
+        (void)maximum;
+    }
+    virtual bool StepProgress(const QString& caption, const QString& detail, int position)
+    {
+        (void)caption;
+        (void)detail;
+        (void)position;
+        return false;
+    }
+    virtual void HideProgress() {}
+
+    // A message box with the application title as caption.
+    virtual void ShowWarning(const QString& text) { MessageBoxes().ShowMessage(mtWarning, QString(), text); }
+};
+
+// The installed host; a default one until the main window installs its own.
+IViewHost& ViewHost();
+// Installs a replacement (nullptr: the default) and returns the one it replaces.
+std::unique_ptr<IViewHost> SetViewHost(std::unique_ptr<IViewHost> host);
+
+} // namespace sv

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace sv::viewtexts {
+
+// The English texts of the database view.
+inline constexpr auto kDatabaseExpired =
+    "This database has expired. Please connect to the server to get a new version of the database.";
+inline constexpr auto kChangingSecondPassword = "Changing second password.";
+inline constexpr auto kInvalidKey = "Invalid key.";
+inline constexpr auto kSecondPasswordRequired = "Second password required.";
+inline constexpr auto kSetSecondPasswordText = "Please set a second password for the corresponding object.";
+inline constexpr auto kSetSecondPassword = "Set second password";
+inline constexpr auto kRemindMeLater = "Remind me later";
+inline constexpr auto kSaveChangesQuestion = "Do you want to save the changes?";
+inline constexpr auto kSave = "Save";
+inline constexpr auto kDoNotSave = "Do not save";
+
+} // namespace sv::viewtexts
