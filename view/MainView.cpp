@@ -78,6 +78,7 @@ void TMainView::FormCreate()
     m_mainPanel->setObjectName(QStringLiteral("MainPanel"));
     m_mainPanel->setVisible(false);
     layout->addWidget(m_mainPanel);
+    CreateLists();
     LoginFrameLocal = new TLoginLocalFrame(this, this);
     layout->addWidget(LoginFrameLocal);
 
@@ -125,6 +126,7 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
 {
     if (!database)
         throw EArgumentException(QStringLiteral("No database to load."));
+    ClearLists();
     WorkingFile.reset();
     try {
         m_host->CheckDBOpenTime(*database, !file.Offline);
@@ -154,6 +156,7 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
 
         m_mainPanel->setVisible(true);
         HideLoginFrames();
+        BuildTree();
 
         PostMessage(this, WM_UPDATE_STATUS);
         m_host->AddToMRUList(CurFile);
@@ -164,6 +167,7 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
         return true;
     } catch (...) {
         database.reset();
+        ClearLists();
         WorkingFile.reset();
         m_mainPanel->setVisible(false);
         throw;
@@ -243,6 +247,7 @@ void TMainView::ClearUI()
     FHistoryForward.clear();
     FDraggedItems.clear();
     DisableFileConnectedFuncs();
+    ClearLists();
     WorkingFile.reset();
     m_mainPanel->setVisible(false);
     FModified = false;
