@@ -141,8 +141,7 @@ void TMainView::CreateLists()
     m_folderTree = new TViewFolderTreeModel(this);
     m_folderTree->SetDisplay(
         [this](const TFolderTreeNode& node, int column, int role) { return FolderDisplay(node, column, role); });
-    m_folderTree->SetEditable(
-        [](const TFolderTreeNode& node) { return node.Parent() != nullptr && IsRealFolder(node); });
+    m_folderTree->SetEditable([](const TFolderTreeNode& node) { return node.Level() > 0 && IsRealFolder(node); });
     m_folderTree->SetRename(
         [this](TFolderTreeNode& node, const QString& text) { return RenameFolderNode(node, text); });
     vtFolders = new QTreeView(pnlNavigation);
@@ -556,7 +555,7 @@ void TMainView::ShowFolder(TFolderTreeNode* node)
     }
     }
     UpdateLocationColumn();
-    for (TFolderTreeNode* parent = node->Parent(); parent && parent->Parent(); parent = parent->Parent())
+    for (TFolderTreeNode* parent = node->Parent(); parent && parent->Level() > 0; parent = parent->Parent())
         vtFolders->setExpanded(m_folderTree->IndexOf(parent), true);
 }
 
@@ -849,7 +848,7 @@ void TMainView::UpdateLocationColumn()
 
 void TMainView::vtFoldersExpanding(TFolderTreeNode& node)
 {
-    if (!WorkingFile || node.Parent() != nullptr)
+    if (!WorkingFile || node.Level() != 0)
         return;
     if (node.Data.Mode == vmTypes) {
         m_folderTree->RemoveChildren(&node);
