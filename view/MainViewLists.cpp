@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFont>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSplitter>
@@ -62,6 +63,7 @@ constexpr std::array<TColumnDesign, kEntryListColumns> kColumnDesign{{
 }};
 
 constexpr int kLocationColumn = 13;
+constexpr int kRowHeight = 32;
 constexpr int kDesignDetailsWidth = 346;
 constexpr int kDesignNavigationWidth = 265;
 constexpr int kCategoryImages = 6;
@@ -203,9 +205,12 @@ void TMainView::CreateLists()
             CurFile.CurrentItemFinger = selected.front()->FingerPrint;
     });
 
-    pnlDetails = new QWidget(m_splitter);
+    auto* details = new QFrame(m_splitter);
+    details->setFrameShape(QFrame::StyledPanel);
+    details->setBackgroundRole(QPalette::Base);
+    details->setAutoFillBackground(true);
+    pnlDetails = details;
     pnlDetails->setObjectName(QStringLiteral("pnlDetails"));
-    pnlDetails->setAutoFillBackground(true);
 
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
@@ -248,6 +253,8 @@ QVariant TMainView::FolderDisplay(const TFolderTreeNode& node, int column, int r
         return IsRealFolder(node) ? node.Data.Entries->Owner()->ID : GetFolderCellText(&node);
     case Qt::DecorationRole:
         return m_images ? QVariant(m_images(GetFolderImageIndex(&node))) : QVariant();
+    case Qt::SizeHintRole:
+        return QSize(-1, kRowHeight);
     default:
         return {};
     }
@@ -275,6 +282,8 @@ QVariant TMainView::EntryDisplay(const TNodeEntry& node, int column, int role) c
         return {};
     case Qt::TextAlignmentRole:
         return column == 1 || column == 3 ? QVariant(Qt::AlignCenter) : QVariant();
+    case Qt::SizeHintRole:
+        return QSize(-1, kRowHeight);
     default:
         return {};
     }
