@@ -77,6 +77,7 @@ void TMainView::FormCreate()
     m_mainPanel->setObjectName(QStringLiteral("MainPanel"));
     m_mainPanel->setVisible(false);
     layout->addWidget(m_mainPanel);
+    CreateLists();
     LoginFrameLocal = new TLoginLocalFrame(this, this);
     layout->addWidget(LoginFrameLocal);
 
@@ -124,6 +125,7 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
 {
     if (!database)
         throw EArgumentException(QStringLiteral("No database to load."));
+    ClearLists();
     WorkingFile.reset();
     try {
         m_host->CheckDBOpenTime(*database, !file.Offline);
@@ -153,6 +155,7 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
 
         m_mainPanel->setVisible(true);
         HideLoginFrames();
+        BuildTree();
 
         PostMessage(this, WM_UPDATE_STATUS);
         m_host->AddToMRUList(CurFile);
@@ -163,6 +166,7 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
         return true;
     } catch (...) {
         database.reset();
+        ClearLists();
         WorkingFile.reset();
         m_mainPanel->setVisible(false);
         throw;
@@ -242,6 +246,7 @@ void TMainView::ClearUI()
     FHistoryForward.clear();
     FDraggedItems.clear();
     DisableFileConnectedFuncs();
+    ClearLists();
     WorkingFile.reset();
     m_mainPanel->setVisible(false);
     FModified = false;
