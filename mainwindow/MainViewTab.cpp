@@ -9,6 +9,7 @@
 #include "neighbours/NotAvailable.h"
 #include "settings/SettingsContainer.h"
 #include "view/MainView.h"
+#include "view/ViewActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +20,7 @@ namespace sv {
 TMainViewTab::TMainViewTab(const TCurFile& file, QWidget* parent, IViewHost* host)
     : m_view(new TMainView(parent, file, host))
 {
+    CreateDatabaseActions(*m_view);
 }
 
 QWidget* TMainViewTab::Widget()

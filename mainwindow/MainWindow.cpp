@@ -797,6 +797,16 @@ IDatabaseView* TfrmMain::ViewOfTab(int index) const
     return it == m_views.end() ? nullptr : it->second.get();
 }
 
+QString TfrmMain::TabCaption(int index) const
+{
+    const IDatabaseView* view = ViewOfTab(index);
+    if (!view)
+        return m_pageControl->tabText(index);
+    const TCurFile& file = view->IsLocked() ? view->LockedFile() : view->CurFile();
+    const QString name = QFileInfo(file.LocalFileName.isEmpty() ? file.DisplayFileName : file.LocalFileName).fileName();
+    return name.isEmpty() ? m_pageControl->tabText(index) : name;
+}
+
 int TfrmMain::IndexOfView(const IDatabaseView* view) const
 {
     for (int i = 1; i < m_pageControl->count(); ++i)
@@ -1130,7 +1140,7 @@ void TfrmMain::PageControl1Change()
     Command(QStringLiteral("acLockAll"))->setEnabled(active);
     Command(QStringLiteral("acGlobalSearch"))->setEnabled(active);
     for (int i = m_pageControl->count() - 1; i >= 1; --i)
-        m_pageControl->setTabText(i, PaddedCaption(m_pageControl->tabText(i), 0, 8));
+        m_pageControl->setTabText(i, PaddedCaption(TabCaption(i), 0, 8));
     m_pageControl->setTabText(0, PaddedCaption(m_pageControl->tabText(0), 3, 3));
 
     UnbindMenus();

@@ -170,6 +170,8 @@ private:
     void OpenRecent(const QString& path);
     void SubscribeSessionSignals();
     int IndexOfView(const IDatabaseView* view) const;
+    // The file name of the tab's local file, the database's own name.
+    QString TabCaption(int index) const;
 
     TMainWindowServices m_services;
     TMainPageControl* m_pageControl = nullptr;

@@ -22,7 +22,7 @@
 #include "support/TestApplication.h"
 #include "urls/DatabaseAddress.h"
 
-#include "options/OptionsFixture.h"
+#include "MainWindowSandbox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -171,56 +171,19 @@ private:
     QStringList& m_shown;
 };
 
-class MainWindow : public test::OptionsTest
+class MainWindow : public MainWindowSandbox
 {
 protected:
     MainWindow()
     {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        test::EnsureWidgetsApplication();
-        SetAccountIdentityReader([] {
-            return std::optional(TAccountIdentity{1000, QStringLiteral("alice"), QStringLiteral("pc1")});
-        });
         m_previousBoxes = SetMessageBoxes(std::make_unique<RecordingBoxes>(m_shown));
-        TdmStorage::TStartUp startUp;
-        startUp.LanguageFileName = m_sandbox.Path(QStringLiteral("none.sib"));
-        startUp.ConnectNotifications = false;
-        m_storage = std::make_unique<TdmStorage>(startUp);
-        ResetProgramState();
-        m_databases = m_sandbox.Path(QStringLiteral("databases"));
-        QDir().mkpath(m_databases);
-        ProgramOptions.Passwords = m_databases;
-        ProgramOptions.Backups = m_sandbox.Path(QStringLiteral("backups"));
-        ProgramOptions.UseLastFileAtStart = false;
         m_server = std::make_shared<FakeServer>();
     }
 
     ~MainWindow() override
     {
-        m_window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_storage.reset();
-        ResetProgramState();
+        CloseWindow();
         SetMessageBoxes(std::move(m_previousBoxes));
-        SetAccountIdentityReader({});
-    }
-
-    static void ResetProgramState()
-    {
-        TSettingsContainer& settings = SettingsContainer();
-        settings.MRUItems.Clear();
-        settings.StorageLocations.Clear();
-        settings.BackupLocations.Clear();
-        TPolicyContainer& policy = PolicyContainer();
-        policy.State = TPolicyState::NoFile;
-        policy.AllowedLocations = TAllowedLocations();
-        StartEntryId.clear();
-        StartInnerPath.clear();
-        StartStorageUuid.clear();
-        StartFileName.clear();
-        SetTopBarMode(false);
-        PortableMode = false;
     }
 
     TfrmMain& CreateWindow(const QStringList& arguments = {})
@@ -281,13 +244,10 @@ protected:
     int TabCount() const { return m_window->PageControl1()->count(); }
     FakeView* View(int tab) const { return static_cast<FakeView*>(m_window->ViewOfTab(tab)); }
 
-    std::unique_ptr<TdmStorage> m_storage;
-    std::unique_ptr<TfrmMain> m_window;
     std::shared_ptr<FakeServer> m_server;
     std::vector<FakeView*> m_views;
     QStringList m_shown;
     std::unique_ptr<IMessageBoxes> m_previousBoxes;
-    QString m_databases;
     int m_localCopyQuestions = 0;
     int m_localCopyAnswer = kOpenAnyway;
     int m_surveyPrompts = 0;
