@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+class QTimer;
+
 namespace sv {
 
 class IViewHost;
@@ -96,6 +98,46 @@ public:
     // a sign-in its result is dropped and the frame asks again in lock mode.
     void Lock();
 
+    // The folder tree and the entry list, as far as the changes need them.
+    TInfo2Items* ActiveCollection() const;
+    std::vector<TInfo2Item*> SelectedListItems() const;
+    void RefreshCurrentView();
+    void BuildTree();
+    void SelectItem(TInfo2Item* item);
+
+    // Changes through the view: entries, folders and their commands.
+    QTimer* TimerAutoSave = nullptr;
+    // The folder whose caption the tree edits next (a new or renamed folder); none when no edit waits.
+    TInfo2Items* FEditedFolder = nullptr;
+    // silent: a caller without a user interface. Raises ESVNotFound, ESVForbidden or EPolicyException.
+    void CanCreateNewEntry(TInfo2Items* target, TInfoClass infoClass, bool silent);
+    // The item already lies in target or is taken into it. A second password guarding target is applied
+    // to the item; when its key is locked the user is asked, and a silent caller is refused.
+    void DoCreateNewEntry(TInfo2Items& target, TInfo2Item& item, bool silent = false);
+    void DoUpdateEntry(TInfo2Item& item);
+    // Frees the item (taking it out of its collection), with its documents; also when that fails.
+    void DeleteInfoItem(TInfo2Item* item);
+    void DeleteNodeEntry(TInfo2Item* item);
+    void DeleteNodeFolder(TInfo2Items* collection);
+    void CheckCategory(const QString& category);
+    // The silent abort when the user does not want to move non-empty folders.
+    void ConfirmMoveFolders(const std::vector<TInfo2Item*>& items);
+    void btnFavoriteClick();
+    // The favourites side file of a server database, beside its local copy.
+    QString FavoritesFileName() const;
+    void SaveFavoritesFile();
+    void LoadFavoritesFile();
+    TInfo2Item* ActiveInfoItem() const;
+    TInfo2Items* ActiveInfoItems() const;
+    // The commands on entries and folders.
+    void acAddExecute(TInfoClass infoClass, int templateIndex = -1);
+    void acModifyExecute();
+    void acDeleteExecute(bool deleteComplete = false);
+    void acAddGroupExecute();
+    void acDeleteGroupExecute();
+    void acRenameGroupExecute();
+    void acGroupPropsExecute();
+
     // For the sign-in frame: the view's LoadWorkingFile; false when it failed (it freed the object).
     bool TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file) override;
     QWidget* OwnerWidget() override { return this; }
@@ -122,7 +164,7 @@ private:
     QWidget* m_mainPanel = nullptr;
     // A lock that arrived while the sign-in frame was deriving the key.
     bool m_lockPending = false;
-    class QTimer* m_lockPendingWatch = nullptr;
+    QTimer* m_lockPendingWatch = nullptr;
 };
 
 } // namespace sv
