@@ -45,10 +45,7 @@ std::vector<TInfo2Item*> TMainView::SelectedListItems() const
 
 void TMainView::RefreshCurrentView() {}
 
-void TMainView::BuildTree()
-{
-    Selections().erase(this);
-}
+void TMainView::BuildTree() {}
 
 void TMainView::SelectItem(TInfo2Item* item)
 {

@@ -210,18 +210,12 @@ protected:
     void SetUp() override
     {
         Open(ftVLTE);
-        m_view->CurFile.Key = TKey256{};
-        m_view->CurFile.EncType = etAES_CBC;
         m_folder = AddItem(Database().Passwords(), QStringLiteral("Papers"), true);
         m_first = AddItem(m_folder->SubItems(), QStringLiteral("Lease"), false, icDocument);
         TInfo2Item* inner = AddItem(m_folder->SubItems(), QStringLiteral("Old"), true);
         m_second = AddItem(inner->SubItems(), QStringLiteral("Deed"), false, icDocument);
         m_other = AddItem(Database().Passwords(), QStringLiteral("Loose"), false, icDocument);
-        SavePassFileToContainer(m_view->CurFile.LocalFileName, m_view->CurFile.Key, Database());
-        for (TInfo2Item* document : {m_first, m_second, m_other}) {
-            TMemoryStream bytes(test::Span(QByteArray("content")));
-            m_view->CurFile.SaveDocumentToDB(*document, bytes);
-        }
+        StoreDocuments({m_first, m_second, m_other});
     }
 
     TInfo2Item* m_folder = nullptr;

@@ -8,6 +8,8 @@
 #include "ProgramSandbox.h"
 #include "RecordingMessageBoxes.h"
 
+#include "common/MemoryStream.h"
+#include "container/Container.h"
 #include "crypto/KeyDerivation.h"
 #include "datamodule/DmStorage.h"
 #include "entries/EntryDialogs.h"
@@ -16,6 +18,7 @@
 #include "model/UnlockedKeys.h"
 #include "neighbours/SignInPrompts.h"
 #include "options/ProgramOptions.h"
+#include "support/Bytes.h"
 #include "support/TestApplication.h"
 #include "warnings/WarningStorage.h"
 
@@ -62,7 +65,8 @@ private:
     }
 };
 
-// Second-password prompts that enter the password the test gives (none: the user cancels).
+// Second-password prompts that, when one is needed, enter the password the test gives (none: the user
+// cancels).
 class EnteringPrompts : public ISignInPrompts
 {
 public:
@@ -71,11 +75,15 @@ public:
 
     bool AskSecondPasswordForFile(TPassFile& database) override
     {
+        if (!NeedsSecondPasswordForFile(database))
+            return true;
         ++Asks;
         return !Password.isEmpty() && database.CheckSecondKey(Password);
     }
     bool AskSecondPasswordForItem(TInfo2Item& entry) override
     {
+        if (!NeedsSecondPasswordForItem(entry))
+            return true;
         ++Asks;
         return !Password.isEmpty() && entry.CheckSecondKey(Password);
     }
@@ -145,6 +153,19 @@ protected:
         item->ID = title;
         item->IsGroup = folder;
         return item;
+    }
+
+    // Writes the view's database into its container file with one document per entry given.
+    void StoreDocuments(std::initializer_list<TInfo2Item*> documents)
+    {
+        m_view->CurFile.Key = TKey256{};
+        m_view->CurFile.EncType = etAES_CBC;
+        SavePassFileToContainer(m_view->CurFile.LocalFileName, m_view->CurFile.Key, Database());
+        for (TInfo2Item* document : documents) {
+            const QByteArray content("content");
+            TMemoryStream bytes(Span(content));
+            m_view->CurFile.SaveDocumentToDB(*document, bytes);
+        }
     }
 
     void SelectFolder(TInfo2Items* folder, std::vector<TInfo2Item*> rows = {})
