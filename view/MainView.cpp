@@ -78,6 +78,7 @@ void TMainView::FormCreate()
     m_mainPanel->setObjectName(QStringLiteral("MainPanel"));
     m_mainPanel->setVisible(false);
     layout->addWidget(m_mainPanel);
+    CreateLists();
     LoginFrameLocal = new TLoginLocalFrame(this, this);
     layout->addWidget(LoginFrameLocal);
 
@@ -125,6 +126,7 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
 {
     if (!database)
         throw EArgumentException(QStringLiteral("No database to load."));
+    ClearLists();
     WorkingFile.reset();
     try {
         m_host->CheckDBOpenTime(*database, !file.Offline);
@@ -156,6 +158,7 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
 
         m_mainPanel->setVisible(true);
         HideLoginFrames();
+        BuildTree();
 
         PostMessage(this, WM_UPDATE_STATUS);
         m_host->AddToMRUList(CurFile);
@@ -166,6 +169,7 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
         return true;
     } catch (...) {
         database.reset();
+        ClearLists();
         WorkingFile.reset();
         m_mainPanel->setVisible(false);
         throw;
@@ -238,6 +242,7 @@ void TMainView::ClearUI()
     FHistoryForward.clear();
     FDraggedItems.clear();
     DisableFileConnectedFuncs();
+    ClearLists();
     WorkingFile.reset();
     m_mainPanel->setVisible(false);
     FModified = false;

@@ -4,20 +4,31 @@
 #include "files/CurFile.h"
 #include "model/ModelTypes.h"
 
+#include <QCollator>
+#include <QIcon>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
+class QLineEdit;
+class QSplitter;
 class QTimer;
+class QTreeView;
 
 namespace sv {
 
 class IViewHost;
+class TEntryListModel;
 class TFileStorageItem;
+class TFolderTreeNode;
+class TSVIniFile;
+class TViewFolderTreeModel;
+struct TEntryListContext;
 class TInfo2Item;
 class TInfo2Items;
 class TLoginLocalFrame;
@@ -98,13 +109,6 @@ public:
     // a sign-in its result is dropped and the frame asks again in lock mode.
     void Lock();
 
-    // The folder tree and the entry list, as far as the changes need them.
-    TInfo2Items* ActiveCollection() const;
-    std::vector<TInfo2Item*> SelectedListItems() const;
-    void RefreshCurrentView();
-    void BuildTree();
-    void SelectItem(TInfo2Item* item);
-
     // Changes through the view: entries, folders and their commands.
     QTimer* TimerAutoSave = nullptr;
     // The folder whose caption the tree edits next (a new or renamed folder); none when no edit waits.
@@ -136,6 +140,8 @@ public:
     void acAddGroupExecute();
     void acDeleteGroupExecute();
     void acRenameGroupExecute();
+    // Selects the folder's node and opens its caption editor.
+    void StartFolderCaptionEdit(TInfo2Items& folder);
     void acGroupPropsExecute();
 
     // For the sign-in frame: the view's LoadWorkingFile; false when it failed (it freed the object).
@@ -147,6 +153,51 @@ public:
     IViewHost& Host() const { return *m_host; }
     bool LockPending() const { return m_lockPending; }
 
+    // The folder tree and the entry list.
+    TInfo2Items* ActiveCollection() const;
+    std::vector<TInfo2Item*> SelectedListItems() const;
+    int SelectedEntryCount() const;
+    void RefreshCurrentView();
+    void BuildTree();
+    void SelectItem(TInfo2Item* item);
+    void SelectItem(const QString& nodeText, const QString& entryFinger);
+    void ShowFolder(TFolderTreeNode* node);
+    void ShowFavoritesNode();
+    void PopulateEntries(TInfo2Items& items);
+    void PopulateFavorites();
+    void PopulateTemplates();
+    void PopulateTypes(int infoClass);
+    void PopulateCategories(const QString& category);
+    void PopulateSearchResults();
+    QString GetFolderCellText(const TFolderTreeNode* node) const;
+    int GetFolderImageIndex(const TFolderTreeNode* node) const;
+    TFolderTreeNode* SelectedFolderNode() const;
+    TFolderTreeNode* FindFolderNode(const TInfo2Items* items) const;
+    TFolderTreeNode* FindFolderNodeByFingerprint(const QString& fingerprint) const;
+    TFolderTreeNode* FindNodeByViewMode(TViewMode mode) const;
+    TInfo2Item* FindEntryByFingerprint(const QString& fingerprint) const;
+    // The in-place rename of a folder node; false cancels the edit.
+    bool RenameFolderNode(TFolderTreeNode& node, const QString& text);
+    void vtFoldersExpanding(TFolderTreeNode& node);
+    void vtEntriesHeaderClick(int column);
+    void UpdateLocationColumn();
+    void edtSearchChange(bool typed);
+    void edtSearchKeyUp(int key);
+    void edtSearchRightButtonClick();
+    void TimerSearchTimer();
+    void LoadLayout(const TSVIniFile& settings);
+    void SaveLayout(TSVIniFile& settings) const;
+    // Images of the lists by index; none shows no pictures.
+    void SetImageSource(std::function<QIcon(int index)> source);
+    QTreeView* FoldersTree() const { return vtFolders; }
+    QTreeView* EntriesList() const { return vtEntries; }
+    TViewFolderTreeModel& FolderTreeModel() const { return *m_folderTree; }
+    TEntryListModel& EntryListModel() const { return *m_entryList; }
+    QLineEdit* SearchBox() const { return edtSearch; }
+    QTimer* SearchTimer() const { return TimerSearch; }
+    QWidget* DetailsPanel() const { return pnlDetails; }
+    QWidget* NavigationPanel() const { return pnlNavigation; }
+
 protected:
     bool event(QEvent* event) override;
 
@@ -156,6 +207,31 @@ private:
     void HideLoginFrames();
     struct TReKeying;
     void ReKeyItems(TInfo2Items& items, TReKeying& work);
+
+    // The folder tree and the entry list.
+    void CreateLists();
+    void ClearLists();
+    TEntryListContext ListContext() const;
+    QVariant FolderDisplay(const TFolderTreeNode& node, int column, int role) const;
+    QVariant EntryDisplay(const struct TNodeEntry& node, int column, int role) const;
+    void AddListedItem(TInfo2Item& item, int groupMode, bool hideExpired);
+    void SortEntries();
+    void SearchItems(const TInfo2Items& items, const class TSearchEntryEngine& engine);
+    void ApplyPaneWidths();
+    QTreeView* vtFolders = nullptr;
+    QTreeView* vtEntries = nullptr;
+    QLineEdit* edtSearch = nullptr;
+    QTimer* TimerSearch = nullptr;
+    QWidget* pnlNavigation = nullptr;
+    QWidget* pnlDetails = nullptr;
+    QSplitter* m_splitter = nullptr;
+    TViewFolderTreeModel* m_folderTree = nullptr;
+    TEntryListModel* m_entryList = nullptr;
+    std::function<QIcon(int index)> m_images;
+    int m_navigationWidth = 265;
+    int m_detailsWidth = 346;
+    bool m_selectingNode = false;
+    QCollator m_collator;
 
     void LockWhileSigningIn();
     void WatchPendingLock();

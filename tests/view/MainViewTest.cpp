@@ -83,6 +83,10 @@ TEST_F(MainView, LoadingTakesTheDatabaseAndPostsStatusLocateAndAfterLoadInThatOr
     view.installEventFilter(&recorder);
     auto database = std::make_unique<TPassFile>();
     TPassFile* raw = database.get();
+    TInfo2Item* folder = database->Passwords().Add();
+    folder->IsGroup = true;
+    folder->FingerPrint = QStringLiteral("node-7");
+    folder->SubItems().Add()->FingerPrint = QStringLiteral("item-9");
 
     ASSERT_TRUE(view.LoadWorkingFile(file, database));
     EXPECT_EQ(database, nullptr);
@@ -96,6 +100,8 @@ TEST_F(MainView, LoadingTakesTheDatabaseAndPostsStatusLocateAndAfterLoadInThatOr
     EXPECT_EQ(view.CurFile.Size, 1234);
     EXPECT_EQ(view.CurFile.CurrentNodeFinger, "node-7") << "reopens at the folder shown last";
     EXPECT_EQ(view.CurFile.CurrentItemFinger, "item-9");
+    EXPECT_EQ(view.ActiveCollection(), &folder->SubItems());
+    EXPECT_EQ(view.SelectedListItems(), (std::vector<TInfo2Item*>{folder->SubItems()[0]}));
     EXPECT_EQ(ProgramOptions.LastFile, file.DisplayFileName);
     EXPECT_TRUE(view.MainPanel()->isVisibleTo(&view));
     EXPECT_FALSE(view.IsLocked);

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "view/ListSelectionStub.h"
 #include "view/MainView.h"
+#include "view/lists/EntryListModel.h"
+#include "view/lists/ViewFolderTreeModel.h"
 
 #include "FakeViewHost.h"
 #include "MessageRecorder.h"
@@ -23,7 +24,9 @@
 #include "warnings/WarningStorage.h"
 
 #include <QCoreApplication>
+#include <QItemSelectionModel>
 #include <QStringList>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -168,9 +171,24 @@ protected:
         }
     }
 
+    // Shows the folder (the recycle bin or templates node for those lists) and selects the rows.
     void SelectFolder(TInfo2Items* folder, std::vector<TInfo2Item*> rows = {})
     {
-        SetStubSelection(*m_view, folder, std::move(rows));
+        m_view->BuildTree();
+        TFolderTreeNode* node = folder->FIsTrash       ? m_view->FindNodeByViewMode(vmTrash)
+                                : folder->FIsTemplates ? m_view->FindNodeByViewMode(vmTemplates)
+                                                       : m_view->FindFolderNode(folder);
+        ASSERT_NE(node, nullptr);
+        m_view->FoldersTree()->setCurrentIndex(m_view->FolderTreeModel().IndexOf(node));
+        m_view->ShowFolder(node);
+        QItemSelectionModel* selection = m_view->EntriesList()->selectionModel();
+        selection->clearSelection();
+        for (const TInfo2Item* item : rows) {
+            const TEntryListModel::TRow* row = m_view->EntryListModel().FindEntry(item);
+            ASSERT_NE(row, nullptr) << item->ID.toStdString();
+            selection->select(m_view->EntryListModel().IndexOf(row),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
     }
 
     std::vector<int> Posted()

@@ -3,6 +3,9 @@
 #include "CommandSupport.h"
 #include "CommandTexts.h"
 #include "view/ViewHost.h"
+#include "view/lists/ViewFolderTreeModel.h"
+
+#include <QTreeView>
 
 #include "common/Exceptions.h"
 #include "common/Text.h"
@@ -53,9 +56,7 @@ void TMainView::acAddGroupExecute()
     SetItemAuthor(WorkingFile->ServerUser, *folder);
 
     BuildTree();
-    // The tree opens the caption editor on this folder's node at once.
-    FEditedFolder = &folder->SubItems();
-    GroupIsEdited = true;
+    StartFolderCaptionEdit(folder->SubItems());
     WorkingFile->Passwords().UpdateItemsCount();
     MarkModified(true);
 }
@@ -102,8 +103,20 @@ void TMainView::acRenameGroupExecute()
     TInfo2Items* shown = ActiveCollection();
     if (shown == nullptr || shown->Owner() == nullptr)
         return;
-    FEditedFolder = shown;
+    StartFolderCaptionEdit(*shown);
+}
+
+void TMainView::StartFolderCaptionEdit(TInfo2Items& folder)
+{
+    TFolderTreeNode* node = FindFolderNode(&folder);
+    if (node == nullptr || node->Level() == 0)
+        return;
+    const QModelIndex index = FolderTreeModel().IndexOf(node);
+    FoldersTree()->setCurrentIndex(index);
+    ShowFolder(node);
+    FEditedFolder = &folder;
     GroupIsEdited = true;
+    FoldersTree()->edit(index);
 }
 
 void TMainView::acGroupPropsExecute()

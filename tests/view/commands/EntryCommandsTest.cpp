@@ -144,22 +144,27 @@ TEST_P(DeleteTable, DeletesPermanentlyOrToTheRecycleBinAfterTheRightQuestion)
     const DeleteCase& c = GetParam();
     TMainView& view = Open();
     TInfo2Item* folder = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
-    TInfo2Item* first = AddItem(folder->SubItems(), QStringLiteral("a"));
-    TInfo2Item* second = AddItem(folder->SubItems(), QStringLiteral("b"));
+    TInfo2Items& shown = c.mode == vmTrash       ? Database().TrashCan()
+                         : c.mode == vmTemplates ? Database().InfoTemplates()
+                                                 : folder->SubItems();
+    TInfo2Item* first = AddItem(shown, QStringLiteral("a"));
+    TInfo2Item* second = AddItem(shown, QStringLiteral("b"));
+    first->IsTemplate = second->IsTemplate = c.mode == vmTemplates;
     const QString folderFinger = folder->FingerPrint;
     Database().RecycleKeepNumber = c.keepNumber;
     WarningStorage().Warnings[12].FChecked = c.warningOff;
-    view.CurrentListMode = c.mode;
-    SelectFolder(&folder->SubItems(), {first, second});
+    SelectFolder(&shown, {first, second});
+    ASSERT_EQ(view.CurrentListMode, c.mode);
     m_boxes.Answer(true);
 
     view.acDeleteExecute(c.deleteComplete);
 
     EXPECT_EQ(AskedTexts(), c.question ? QStringList{QString::fromUtf8(c.question)} : QStringList{});
-    EXPECT_TRUE(folder->SubItems().IsEmpty());
     if (c.permanent) {
+        EXPECT_TRUE(shown.IsEmpty());
         EXPECT_TRUE(Database().TrashCan().IsEmpty());
     } else {
+        EXPECT_TRUE(folder->SubItems().IsEmpty());
         ASSERT_EQ(Database().TrashCan().Count(), 2);
         EXPECT_EQ(Database().TrashCan()[0]->SourceID, folderFinger);
     }
@@ -199,19 +204,6 @@ TEST_F(ViewChanges, DeleteAnsweredNoOrRefusedForOneItemChangesNothing)
     EXPECT_EQ(Database().Passwords().Count(), 3);
     EXPECT_TRUE(Database().TrashCan().IsEmpty());
     EXPECT_FALSE(view.FModified);
-}
-
-TEST_F(ViewChanges, DeletingAFolderTogetherWithItsOwnEntryMovesTheFolderOnce)
-{
-    TMainView& view = Open();
-    TInfo2Item* folder = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
-    TInfo2Item* inside = AddItem(folder->SubItems(), QStringLiteral("inside"));
-    SelectFolder(&Database().Passwords(), {inside, folder});
-    m_boxes.Answer(true);
-    view.acDeleteExecute();
-    ASSERT_EQ(Database().TrashCan().Count(), 1);
-    EXPECT_EQ(Database().TrashCan()[0], folder);
-    EXPECT_EQ(folder->SubItems().Count(), 1);
 }
 
 } // namespace

@@ -102,7 +102,7 @@ TEST_F(ViewChanges, DeleteFolderAnsweredNoOrAtTheRootChangesNothing)
     EXPECT_FALSE(view.FModified);
 }
 
-TEST_F(ViewChanges, AFolderInTheRecycleBinGoesForGoodWithItsDocuments)
+TEST_F(ViewChanges, AFolderDeletedFromTheRecycleBinGoesForGoodWithItsDocuments)
 {
     TMainView& view = Open(ftVLTE);
     TInfo2Item* bank = AddItem(Database().TrashCan(), QStringLiteral("Bank"), true);
@@ -111,8 +111,10 @@ TEST_F(ViewChanges, AFolderInTheRecycleBinGoesForGoodWithItsDocuments)
     ASSERT_TRUE(view.CurFile.IsDocumentInDB(*lease));
     const QString leaseName = lease->GetDocumentNameInDB();
 
-    SelectFolder(&bank->SubItems());
-    view.acDeleteGroupExecute();
+    SelectFolder(&Database().TrashCan(), {bank});
+    m_boxes.Answer(true);
+    view.acDeleteExecute();
+    EXPECT_EQ(AskedTexts(), QStringList{"Are you sure you want to permanently delete these 1 items?"});
     EXPECT_TRUE(Database().TrashCan().IsEmpty());
     EXPECT_FALSE(TZipArchive::OpenForReading(view.CurFile.LocalFileName).HasMember(leaseName));
 }
