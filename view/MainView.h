@@ -123,6 +123,8 @@ public:
     void DeleteInfoItem(TInfo2Item* item);
     void DeleteNodeEntry(TInfo2Item* item);
     void DeleteNodeFolder(TInfo2Items* collection);
+    // Empties the entry list and the folder tree, whose rows point at items, before items are freed.
+    void ForgetListedItems();
     void CheckCategory(const QString& category);
     // The silent abort when the user does not want to move non-empty folders.
     void ConfirmMoveFolders(const std::vector<TInfo2Item*>& items);

@@ -3,6 +3,8 @@
 #include "ViewHost.h"
 #include "commands/CommandSupport.h"
 #include "commands/CommandTexts.h"
+#include "lists/EntryListModel.h"
+#include "lists/ViewFolderTreeModel.h"
 
 #include "common/EncryptedStrings.h"
 #include "common/Exceptions.h"
@@ -158,14 +160,24 @@ void TMainView::DeleteInfoItem(TInfo2Item* item)
 
 void TMainView::DeleteNodeEntry(TInfo2Item* item)
 {
-    if (item != nullptr)
-        RefreshCurrentView();
+    // The list shows its folder again, without the item; its row is never read after the item went.
+    if (item != nullptr && EntryListModel().FindEntry(item) != nullptr)
+        ShowFolder(SelectedFolderNode());
 }
 
 void TMainView::DeleteNodeFolder(TInfo2Items* collection)
 {
-    if (collection != nullptr)
-        BuildTree();
+    if (collection == nullptr || FindFolderNode(collection) == nullptr)
+        return;
+    // The old nodes may point at freed folders: the tree is emptied before it is built again.
+    ForgetListedItems();
+    BuildTree();
+}
+
+void TMainView::ForgetListedItems()
+{
+    EntryListModel().Clear();
+    FolderTreeModel().Clear();
 }
 
 void TMainView::CheckCategory(const QString& category)

@@ -4,6 +4,7 @@
 #include "common/Exceptions.h"
 #include "common/MemoryStream.h"
 #include "container/Container.h"
+#include "container/ZipArchive.h"
 #include "crypto/StringCipher.h"
 #include "globals/SystemErrorTexts.h"
 #include "globals/WindowMessages.h"
@@ -226,10 +227,14 @@ protected:
 
 TEST_F(Documents, DeletingAFolderRemovesEveryDocumentInsideFromTheContainer)
 {
+    const QString first = m_first->GetDocumentNameInDB();
+    const QString second = m_second->GetDocumentNameInDB();
+    m_view->ForgetListedItems();
     m_view->DeleteInfoItem(m_folder);
     EXPECT_EQ(Database().Passwords().Count(), 1);
-    EXPECT_FALSE(m_view->CurFile.IsDocumentInDB(*m_first));
-    EXPECT_FALSE(m_view->CurFile.IsDocumentInDB(*m_second));
+    const TZipArchive container = TZipArchive::OpenForReading(m_view->CurFile.LocalFileName);
+    EXPECT_FALSE(container.HasMember(first));
+    EXPECT_FALSE(container.HasMember(second));
     EXPECT_TRUE(m_view->CurFile.IsDocumentInDB(*m_other));
 }
 
@@ -240,6 +245,7 @@ TEST_F(Documents, TheItemIsFreedEvenWhenRemovingItsDocumentFails)
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write(QByteArray("PK\x03\x04 broken archive", 20));
     broken.close();
+    m_view->ForgetListedItems();
     EXPECT_THROW(m_view->DeleteInfoItem(m_other), std::exception);
     EXPECT_EQ(Database().Passwords().IndexOf(m_other), -1);
 }

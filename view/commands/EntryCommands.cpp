@@ -140,18 +140,15 @@ void TMainView::acDeleteExecute(bool deleteComplete)
     {
         TMainView& View;
         bool Changed = false;
-        bool FolderInvolved = false;
         ~TCompletion()
         {
             if (!Changed)
                 return;
             try {
                 View.CurFile.CurrentItemFinger.clear();
-                if (FolderInvolved)
-                    View.BuildTree();
-                else
-                    View.RefreshCurrentView();
                 sv::ApplyRecycleBinSettings(View);
+                // The tree and the list were emptied before the first change: both are built again.
+                View.BuildTree();
                 View.MarkModified(true);
             } catch (...) {
                 // The items are gone already; the view shows them gone at the next refresh.
@@ -159,8 +156,8 @@ void TMainView::acDeleteExecute(bool deleteComplete)
         }
     } completion{*this};
 
+    ForgetListedItems();
     for (TInfo2Item* item : items) {
-        completion.FolderInvolved = completion.FolderInvolved || item->IsGroup;
         const TInfo2Item* parent = item->ParentItem();
         item->SourceID = parent != nullptr ? parent->FingerPrint : QString();
         completion.Changed = true;

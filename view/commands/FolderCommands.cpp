@@ -86,13 +86,14 @@ void TMainView::acDeleteGroupExecute()
                              false);
 
     const bool inRecycleBin = folder->Collection()->TopCollection().FIsTrash;
+    ForgetListedItems();
     // Without a recycle bin the trimming below frees it, with its documents.
     if (inRecycleBin)
         DeleteInfoItem(folder);
     else
         folder->MoveTo(WorkingFile->TrashCan());
-    BuildTree();
     ApplyRecycleBinSettings(*this);
+    BuildTree();
     MarkModified(true);
 }
 

@@ -169,6 +169,13 @@ TEST_P(DeleteTable, DeletesPermanentlyOrToTheRecycleBinAfterTheRightQuestion)
         EXPECT_EQ(Database().TrashCan()[0]->SourceID, folderFinger);
     }
     EXPECT_TRUE(view.FModified);
+    // Every row still listed shows a live item.
+    TEntryListModel& list = view.EntryListModel();
+    list.ForEachRow([&](TEntryListModel::TRow& row) {
+        for (int column = 0; column < kEntryListColumns; ++column)
+            list.data(list.IndexOf(&row, column));
+    });
+    EXPECT_EQ(list.FindEntry(first), nullptr);
 }
 
 constexpr auto kPermanent = "Are you sure you want to permanently delete these 2 items?";
