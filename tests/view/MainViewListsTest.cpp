@@ -16,6 +16,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
@@ -344,6 +345,54 @@ TEST_F(MainViewLists, EscapeStopsFirstAndClearsTheSecondTimeAndCursorDownGoesToT
     view.edtSearchKeyUp(Qt::Key_Down);
     EXPECT_EQ(view.SelectedListItems().size(), 1u);
     EXPECT_EQ(view.EntriesList()->currentIndex().row(), 0);
+}
+
+TEST_F(MainViewLists, IncrementalSearchFindsByPrefixAndTheTreeHonoursTheDepthLimit)
+{
+    ProgramOptions.GroupMode = 1;
+    TInfo2Item* backup = TFixture::Folder(m.Zulu->SubItems(), "Backup");
+    TMainView& view = Open();
+    view.EntriesList()->keyboardSearch(QStringLiteral("AL"));
+    EXPECT_EQ(view.SelectedListItems(), std::vector<TInfo2Item*>{m.Alpha});
+
+    ProgramOptions.DepthLimitedSearch = 1;
+    view.FoldersTree()->keyboardSearch(QStringLiteral("ba"));
+    EXPECT_EQ(view.SelectedFolderNode()->Data.Entries->Owner(), m.Bank);
+
+    TViewFolderTreeModel& tree = view.FolderTreeModel();
+    const QModelIndex top = tree.index(0, 0);
+    EXPECT_TRUE(tree.match(top, Qt::DisplayRole, QStringLiteral("bac")).isEmpty()) << "Backup lies on the second level";
+    ProgramOptions.DepthLimitedSearch = 0;
+    EXPECT_EQ(tree.match(top, Qt::DisplayRole, QStringLiteral("bac")),
+              QModelIndexList{tree.IndexOf(view.FindFolderNode(&backup->SubItems()))});
+    EXPECT_TRUE(tree.match(top, Qt::DisplayRole, QStringLiteral("Rec")).isEmpty()) << "only real folders";
+}
+
+TEST_F(MainViewLists, TheColumnChooserLeavesOutTheFirstAndTheLocationColumn)
+{
+    TMainView& view = Open();
+    QMenu menu;
+    view.pmHeaderPopup(menu);
+    const QList<QAction*> actions = menu.actions();
+    ASSERT_EQ(actions.size(), 12);
+    EXPECT_EQ(actions.front()->text(), "Importance");
+    EXPECT_EQ(actions.front()->data().toInt(), 1);
+    EXPECT_EQ(actions.back()->data().toInt(), 12);
+    QAction* password = actions[5];
+    ASSERT_EQ(password->data().toInt(), 6);
+    EXPECT_FALSE(password->isChecked());
+    password->trigger();
+    EXPECT_FALSE(view.EntriesList()->isColumnHidden(6));
+}
+
+TEST_F(MainViewLists, UsingAnEntryStampsItWithoutMarkingTheDatabaseModified)
+{
+    TMainView& view = Open();
+    view.UseItem(m.Alpha);
+    EXPECT_EQ(m.Alpha->UsageCount, 1);
+    EXPECT_EQ(m.Alpha->LastAccessed, m_host.Clock);
+    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.WorkingFile->Modified);
 }
 
 class MainViewRename : public MainViewLists
