@@ -3,6 +3,7 @@
 #include "FakeViewHost.h"
 
 #include "foldertree/FolderTreeModel.h"
+#include "lists/EntryListDisplay.h"
 #include "lists/EntryListModel.h"
 #include "lists/ViewFolderTreeModel.h"
 #include "model/AccessRights.h"
@@ -394,6 +395,59 @@ TEST_F(MainViewLists, UsingAnEntryStampsItWithoutMarkingTheDatabaseModified)
     EXPECT_FALSE(view.FModified);
     EXPECT_FALSE(view.WorkingFile->Modified);
 }
+
+TEST_F(MainViewLists, ARebuildKeepsExpandedFoldersAndOrdersThemByTheTreeSortOption)
+{
+    TFixture::Folder(m.Bank->SubItems(), "Loans");
+    ProgramOptions.TreeSort = 0;
+    TMainView& view = Open();
+    const auto folderNames = [&] {
+        QStringList names;
+        const TFolderTreeNode* root = view.FindFolderNodeByFingerprint(QString());
+        for (int row = 0; row < root->ChildCount(); ++row)
+            names << root->Child(row)->Data.Entries->Owner()->ID;
+        return names;
+    };
+    EXPECT_EQ(folderNames(), (QStringList{"Zulu", "Bank"})) << "by position";
+
+    view.FoldersTree()->setExpanded(view.FolderTreeModel().IndexOf(view.FindFolderNode(&m.Bank->SubItems())), true);
+    ProgramOptions.TreeSort = 1;
+    view.BuildTree();
+    EXPECT_EQ(folderNames(), (QStringList{"Bank", "Zulu"})) << "by name";
+    const QModelIndex bank = view.FolderTreeModel().IndexOf(view.FindFolderNode(&m.Bank->SubItems()));
+    EXPECT_TRUE(view.FoldersTree()->isExpanded(bank));
+    EXPECT_FALSE(
+        view.FoldersTree()->isExpanded(view.FolderTreeModel().IndexOf(view.FindFolderNode(&m.Zulu->SubItems()))));
+    EXPECT_FALSE(ProgramOptions.FileWasClosed);
+}
+
+struct TImageCase
+{
+    const char* Name;
+    int Importance;
+    bool Expired;
+    int Expected;
+};
+
+class EntryImportanceImage : public ::testing::TestWithParam<TImageCase>
+{};
+
+TEST_P(EntryImportanceImage, ExpiryWinsOverImportanceAndMediumShowsNone)
+{
+    TInfo2Items items;
+    TInfo2Item* entry = items.AddNewItem(icPassword);
+    entry->Importance = GetParam().Importance;
+    entry->EDate = GetParam().Expired ? 1000 : kNoExpiry;
+    EXPECT_EQ(EntryCellImage({entry, 0, {}}, 1), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EntryImportanceImage,
+                         ::testing::Values(TImageCase{"High", 0, false, kHighImportanceImage},
+                                           TImageCase{"Medium", 1, false, -1},
+                                           TImageCase{"Low", 2, false, kLowImportanceImage},
+                                           TImageCase{"ExpiredHigh", 0, true, kExpiredImage},
+                                           TImageCase{"ExpiredMedium", 1, true, kExpiredImage}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 class MainViewRename : public MainViewLists
 {
