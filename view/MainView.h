@@ -187,6 +187,10 @@ public:
     void edtSearchKeyUp(int key);
     void edtSearchRightButtonClick();
     void TimerSearchTimer();
+    // Stamps an entry as used; the database's modified state stays as it is.
+    void UseItem(TInfo2Item* item);
+    // The column chooser of the list header: every column but the first and the location.
+    void pmHeaderPopup(class QMenu& menu);
     void LoadLayout(const TSVIniFile& settings);
     void SaveLayout(TSVIniFile& settings) const;
     // Images of the lists by index; none shows no pictures.

@@ -23,8 +23,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFont>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeView>
@@ -62,6 +64,7 @@ constexpr std::array<TColumnDesign, kEntryListColumns> kColumnDesign{{
 }};
 
 constexpr int kLocationColumn = 13;
+constexpr int kRowHeight = 32;
 constexpr int kDesignDetailsWidth = 346;
 constexpr int kDesignNavigationWidth = 265;
 constexpr int kCategoryImages = 6;
@@ -142,6 +145,10 @@ void TMainView::CreateLists()
     m_folderTree->SetDisplay(
         [this](const TFolderTreeNode& node, int column, int role) { return FolderDisplay(node, column, role); });
     m_folderTree->SetEditable([](const TFolderTreeNode& node) { return node.Level() > 0 && IsRealFolder(node); });
+    m_folderTree->SetSearchable([](const TFolderTreeNode& node) {
+        const int depth = ProgramOptions.DepthLimitedSearch;
+        return IsRealFolder(node) && (depth <= 0 || node.Level() <= depth);
+    });
     m_folderTree->SetRename(
         [this](TFolderTreeNode& node, const QString& text) { return RenameFolderNode(node, text); });
     vtFolders = new QTreeView(pnlNavigation);
@@ -196,6 +203,12 @@ void TMainView::CreateLists()
         vtEntries->setColumnHidden(column, !design.Visible);
     }
     connect(header, &TEntryListHeader::SortClicked, this, [this](int column) { vtEntriesHeaderClick(column); });
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QWidget::customContextMenuRequested, this, [this, header](const QPoint& at) {
+        QMenu menu;
+        pmHeaderPopup(menu);
+        menu.exec(header->mapToGlobal(at));
+    });
     connect(m_entryList, &QAbstractItemModel::modelReset, vtEntries, &QTreeView::expandAll);
     connect(vtEntries->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         const std::vector<TInfo2Item*> selected = SelectedListItems();
@@ -203,9 +216,12 @@ void TMainView::CreateLists()
             CurFile.CurrentItemFinger = selected.front()->FingerPrint;
     });
 
-    pnlDetails = new QWidget(m_splitter);
+    auto* details = new QFrame(m_splitter);
+    details->setFrameShape(QFrame::StyledPanel);
+    details->setBackgroundRole(QPalette::Base);
+    details->setAutoFillBackground(true);
+    pnlDetails = details;
     pnlDetails->setObjectName(QStringLiteral("pnlDetails"));
-    pnlDetails->setAutoFillBackground(true);
 
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
@@ -248,6 +264,8 @@ QVariant TMainView::FolderDisplay(const TFolderTreeNode& node, int column, int r
         return IsRealFolder(node) ? node.Data.Entries->Owner()->ID : GetFolderCellText(&node);
     case Qt::DecorationRole:
         return m_images ? QVariant(m_images(GetFolderImageIndex(&node))) : QVariant();
+    case Qt::SizeHintRole:
+        return QSize(-1, kRowHeight);
     default:
         return {};
     }
@@ -275,6 +293,8 @@ QVariant TMainView::EntryDisplay(const TNodeEntry& node, int column, int role) c
         return {};
     case Qt::TextAlignmentRole:
         return column == 1 || column == 3 ? QVariant(Qt::AlignCenter) : QVariant();
+    case Qt::SizeHintRole:
+        return QSize(-1, kRowHeight);
     default:
         return {};
     }
@@ -880,6 +900,30 @@ bool TMainView::RenameFolderNode(TFolderTreeNode& node, const QString& text)
         MarkModified(true);
     }
     return true;
+}
+
+void TMainView::UseItem(TInfo2Item* item)
+{
+    // The access report to the server comes with the server client.
+    if (!WorkingFile || item == nullptr)
+        return;
+    ++item->UsageCount;
+    item->LastAccessed = Host().Now();
+}
+
+void TMainView::pmHeaderPopup(QMenu& menu)
+{
+    menu.clear();
+    for (int column = 1; column < kLocationColumn; ++column) {
+        const QString caption =
+            column == 1 ? Latin(listtexts::kImportance) : m_entryList->headerData(column, Qt::Horizontal).toString();
+        QAction* action = menu.addAction(caption);
+        action->setData(column);
+        action->setCheckable(true);
+        action->setChecked(!vtEntries->isColumnHidden(column));
+        connect(action, &QAction::toggled, this,
+                [this, column](bool visible) { vtEntries->setColumnHidden(column, !visible); });
+    }
 }
 
 void TMainView::ApplyPaneWidths()

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 
 namespace sv {
 
@@ -22,6 +23,12 @@ TEntryListHeader::TEntryListHeader(QWidget* parent) : QHeaderView(Qt::Horizontal
     setSectionsMovable(true);
     setHighlightSections(false);
     setFixedHeight(32);
+    // The area right of the last column is drawn by the style in these colours.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Button, HeaderColor());
+    colours.setColor(QPalette::Window, HeaderColor());
+    setPalette(colours);
+    setAutoFillBackground(true);
 }
 
 void TEntryListHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
