@@ -143,6 +143,8 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
         // Cleaning the container writes to it, which a read-only file refuses.
         if (CurFile.FileType == ftVLTE && !CurFile.IsReadOnly)
             WorkingFile->ValidateDatabase(CurFile.LocalFileName);
+        // A server database keeps its favourites beside its copy; a stale file is read for any database.
+        LoadFavoritesFile();
 
         if (TMRUItems* recent = m_host->RecentItems()) {
             if (const TMRUItem* item = recent->FindByDisplayName(MakePortablePath(CurFile.DisplayFileName))) {
@@ -171,13 +173,6 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
         m_mainPanel->setVisible(false);
         throw;
     }
-}
-
-void TMainView::MarkModified(bool modified)
-{
-    FModified = modified;
-    if (WorkingFile)
-        WorkingFile->Modified = modified;
 }
 
 bool TMainView::CanContinueOnSave()

@@ -109,6 +109,43 @@ public:
     // a sign-in its result is dropped and the frame asks again in lock mode.
     void Lock();
 
+    // Changes through the view: entries, folders and their commands.
+    QTimer* TimerAutoSave = nullptr;
+    // The folder whose caption the tree edits next (a new or renamed folder); none when no edit waits.
+    TInfo2Items* FEditedFolder = nullptr;
+    // silent: a caller without a user interface. Raises ESVNotFound, ESVForbidden or EPolicyException.
+    void CanCreateNewEntry(TInfo2Items* target, TInfoClass infoClass, bool silent);
+    // The item already lies in target or is taken into it. A second password guarding target is applied
+    // to the item; when its key is locked the user is asked, and a silent caller is refused.
+    void DoCreateNewEntry(TInfo2Items& target, TInfo2Item& item, bool silent = false);
+    void DoUpdateEntry(TInfo2Item& item);
+    // Frees the item (taking it out of its collection), with its documents; also when that fails.
+    void DeleteInfoItem(TInfo2Item* item);
+    void DeleteNodeEntry(TInfo2Item* item);
+    void DeleteNodeFolder(TInfo2Items* collection);
+    // Empties the entry list and the folder tree, whose rows point at items, before items are freed.
+    void ForgetListedItems();
+    void CheckCategory(const QString& category);
+    // The silent abort when the user does not want to move non-empty folders.
+    void ConfirmMoveFolders(const std::vector<TInfo2Item*>& items);
+    void btnFavoriteClick();
+    // The favourites side file of a server database, beside its local copy.
+    QString FavoritesFileName() const;
+    void SaveFavoritesFile();
+    void LoadFavoritesFile();
+    TInfo2Item* ActiveInfoItem() const;
+    TInfo2Items* ActiveInfoItems() const;
+    // The commands on entries and folders.
+    void acAddExecute(TInfoClass infoClass, int templateIndex = -1);
+    void acModifyExecute();
+    void acDeleteExecute(bool deleteComplete = false);
+    void acAddGroupExecute();
+    void acDeleteGroupExecute();
+    void acRenameGroupExecute();
+    // Selects the folder's node and opens its caption editor.
+    void StartFolderCaptionEdit(TInfo2Items& folder);
+    void acGroupPropsExecute();
+
     // For the sign-in frame: the view's LoadWorkingFile; false when it failed (it freed the object).
     bool TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file) override;
     QWidget* OwnerWidget() override { return this; }
@@ -116,6 +153,7 @@ public:
     // The body shown while a database is open.
     QWidget* MainPanel() const { return m_mainPanel; }
     IViewHost& Host() const { return *m_host; }
+    bool LockPending() const { return m_lockPending; }
 
     // The folder tree and the entry list.
     TInfo2Items* ActiveCollection() const;
@@ -149,6 +187,10 @@ public:
     void edtSearchKeyUp(int key);
     void edtSearchRightButtonClick();
     void TimerSearchTimer();
+    // Stamps an entry as used; the database's modified state stays as it is.
+    void UseItem(TInfo2Item* item);
+    // The column chooser of the list header: every column but the first and the location.
+    void pmHeaderPopup(class QMenu& menu);
     void LoadLayout(const TSVIniFile& settings);
     void SaveLayout(TSVIniFile& settings) const;
     // Images of the lists by index; none shows no pictures.
@@ -198,9 +240,13 @@ private:
     QCollator m_collator;
 
     void LockWhileSigningIn();
+    void WatchPendingLock();
 
     IViewHost* m_host;
     QWidget* m_mainPanel = nullptr;
+    // A lock that arrived while the sign-in frame was deriving the key.
+    bool m_lockPending = false;
+    QTimer* m_lockPendingWatch = nullptr;
 };
 
 } // namespace sv

@@ -26,6 +26,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeView>
@@ -144,6 +145,10 @@ void TMainView::CreateLists()
     m_folderTree->SetDisplay(
         [this](const TFolderTreeNode& node, int column, int role) { return FolderDisplay(node, column, role); });
     m_folderTree->SetEditable([](const TFolderTreeNode& node) { return node.Level() > 0 && IsRealFolder(node); });
+    m_folderTree->SetSearchable([](const TFolderTreeNode& node) {
+        const int depth = ProgramOptions.DepthLimitedSearch;
+        return IsRealFolder(node) && (depth <= 0 || node.Level() <= depth);
+    });
     m_folderTree->SetRename(
         [this](TFolderTreeNode& node, const QString& text) { return RenameFolderNode(node, text); });
     vtFolders = new QTreeView(pnlNavigation);
@@ -198,6 +203,12 @@ void TMainView::CreateLists()
         vtEntries->setColumnHidden(column, !design.Visible);
     }
     connect(header, &TEntryListHeader::SortClicked, this, [this](int column) { vtEntriesHeaderClick(column); });
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QWidget::customContextMenuRequested, this, [this, header](const QPoint& at) {
+        QMenu menu;
+        pmHeaderPopup(menu);
+        menu.exec(header->mapToGlobal(at));
+    });
     connect(m_entryList, &QAbstractItemModel::modelReset, vtEntries, &QTreeView::expandAll);
     connect(vtEntries->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         const std::vector<TInfo2Item*> selected = SelectedListItems();
@@ -889,6 +900,30 @@ bool TMainView::RenameFolderNode(TFolderTreeNode& node, const QString& text)
         MarkModified(true);
     }
     return true;
+}
+
+void TMainView::UseItem(TInfo2Item* item)
+{
+    // The access report to the server comes with the server client.
+    if (!WorkingFile || item == nullptr)
+        return;
+    ++item->UsageCount;
+    item->LastAccessed = Host().Now();
+}
+
+void TMainView::pmHeaderPopup(QMenu& menu)
+{
+    menu.clear();
+    for (int column = 1; column < kLocationColumn; ++column) {
+        const QString caption =
+            column == 1 ? Latin(listtexts::kImportance) : m_entryList->headerData(column, Qt::Horizontal).toString();
+        QAction* action = menu.addAction(caption);
+        action->setData(column);
+        action->setCheckable(true);
+        action->setChecked(!vtEntries->isColumnHidden(column));
+        connect(action, &QAction::toggled, this,
+                [this, column](bool visible) { vtEntries->setColumnHidden(column, !visible); });
+    }
 }
 
 void TMainView::ApplyPaneWidths()

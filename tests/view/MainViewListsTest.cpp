@@ -3,6 +3,7 @@
 #include "FakeViewHost.h"
 
 #include "foldertree/FolderTreeModel.h"
+#include "lists/EntryListDisplay.h"
 #include "lists/EntryListModel.h"
 #include "lists/ViewFolderTreeModel.h"
 #include "model/AccessRights.h"
@@ -16,6 +17,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
@@ -345,6 +347,107 @@ TEST_F(MainViewLists, EscapeStopsFirstAndClearsTheSecondTimeAndCursorDownGoesToT
     EXPECT_EQ(view.SelectedListItems().size(), 1u);
     EXPECT_EQ(view.EntriesList()->currentIndex().row(), 0);
 }
+
+TEST_F(MainViewLists, IncrementalSearchFindsByPrefixAndTheTreeHonoursTheDepthLimit)
+{
+    ProgramOptions.GroupMode = 1;
+    TInfo2Item* backup = TFixture::Folder(m.Zulu->SubItems(), "Backup");
+    TMainView& view = Open();
+    view.EntriesList()->keyboardSearch(QStringLiteral("AL"));
+    EXPECT_EQ(view.SelectedListItems(), std::vector<TInfo2Item*>{m.Alpha});
+
+    ProgramOptions.DepthLimitedSearch = 1;
+    view.FoldersTree()->keyboardSearch(QStringLiteral("ba"));
+    EXPECT_EQ(view.SelectedFolderNode()->Data.Entries->Owner(), m.Bank);
+
+    TViewFolderTreeModel& tree = view.FolderTreeModel();
+    const QModelIndex top = tree.index(0, 0);
+    EXPECT_TRUE(tree.match(top, Qt::DisplayRole, QStringLiteral("bac")).isEmpty()) << "Backup lies on the second level";
+    ProgramOptions.DepthLimitedSearch = 0;
+    EXPECT_EQ(tree.match(top, Qt::DisplayRole, QStringLiteral("bac")),
+              QModelIndexList{tree.IndexOf(view.FindFolderNode(&backup->SubItems()))});
+    EXPECT_TRUE(tree.match(top, Qt::DisplayRole, QStringLiteral("Rec")).isEmpty()) << "only real folders";
+}
+
+TEST_F(MainViewLists, TheColumnChooserLeavesOutTheFirstAndTheLocationColumn)
+{
+    TMainView& view = Open();
+    QMenu menu;
+    view.pmHeaderPopup(menu);
+    const QList<QAction*> actions = menu.actions();
+    ASSERT_EQ(actions.size(), 12);
+    EXPECT_EQ(actions.front()->text(), "Importance");
+    EXPECT_EQ(actions.front()->data().toInt(), 1);
+    EXPECT_EQ(actions.back()->data().toInt(), 12);
+    QAction* password = actions[5];
+    ASSERT_EQ(password->data().toInt(), 6);
+    EXPECT_FALSE(password->isChecked());
+    password->trigger();
+    EXPECT_FALSE(view.EntriesList()->isColumnHidden(6));
+}
+
+TEST_F(MainViewLists, UsingAnEntryStampsItWithoutMarkingTheDatabaseModified)
+{
+    TMainView& view = Open();
+    view.UseItem(m.Alpha);
+    EXPECT_EQ(m.Alpha->UsageCount, 1);
+    EXPECT_EQ(m.Alpha->LastAccessed, m_host.Clock);
+    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.WorkingFile->Modified);
+}
+
+TEST_F(MainViewLists, ARebuildKeepsExpandedFoldersAndOrdersThemByTheTreeSortOption)
+{
+    TFixture::Folder(m.Bank->SubItems(), "Loans");
+    ProgramOptions.TreeSort = 0;
+    TMainView& view = Open();
+    const auto folderNames = [&] {
+        QStringList names;
+        const TFolderTreeNode* root = view.FindFolderNodeByFingerprint(QString());
+        for (int row = 0; row < root->ChildCount(); ++row)
+            names << root->Child(row)->Data.Entries->Owner()->ID;
+        return names;
+    };
+    EXPECT_EQ(folderNames(), (QStringList{"Zulu", "Bank"})) << "by position";
+
+    view.FoldersTree()->setExpanded(view.FolderTreeModel().IndexOf(view.FindFolderNode(&m.Bank->SubItems())), true);
+    ProgramOptions.TreeSort = 1;
+    view.BuildTree();
+    EXPECT_EQ(folderNames(), (QStringList{"Bank", "Zulu"})) << "by name";
+    const QModelIndex bank = view.FolderTreeModel().IndexOf(view.FindFolderNode(&m.Bank->SubItems()));
+    EXPECT_TRUE(view.FoldersTree()->isExpanded(bank));
+    EXPECT_FALSE(
+        view.FoldersTree()->isExpanded(view.FolderTreeModel().IndexOf(view.FindFolderNode(&m.Zulu->SubItems()))));
+    EXPECT_FALSE(ProgramOptions.FileWasClosed);
+}
+
+struct TImageCase
+{
+    const char* Name;
+    int Importance;
+    bool Expired;
+    int Expected;
+};
+
+class EntryImportanceImage : public ::testing::TestWithParam<TImageCase>
+{};
+
+TEST_P(EntryImportanceImage, ExpiryWinsOverImportanceAndMediumShowsNone)
+{
+    TInfo2Items items;
+    TInfo2Item* entry = items.AddNewItem(icPassword);
+    entry->Importance = GetParam().Importance;
+    entry->EDate = GetParam().Expired ? 1000 : kNoExpiry;
+    EXPECT_EQ(EntryCellImage({entry, 0, {}}, 1), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EntryImportanceImage,
+                         ::testing::Values(TImageCase{"High", 0, false, kHighImportanceImage},
+                                           TImageCase{"Medium", 1, false, -1},
+                                           TImageCase{"Low", 2, false, kLowImportanceImage},
+                                           TImageCase{"ExpiredHigh", 0, true, kExpiredImage},
+                                           TImageCase{"ExpiredMedium", 1, true, kExpiredImage}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 class MainViewRename : public MainViewLists
 {

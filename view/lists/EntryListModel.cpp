@@ -1,5 +1,7 @@
 #include "lists/EntryListModel.h"
 
+#include "model/Info2Item.h"
+
 #include <algorithm>
 #include <array>
 #include <numeric>
@@ -164,6 +166,27 @@ void TEntryListModel::sort(int column, Qt::SortOrder order)
         after.push_back(IndexOf(row, col));
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+QModelIndexList TEntryListModel::match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                                       Qt::MatchFlags flags) const
+{
+    if (role != Qt::DisplayRole || (flags & Qt::MatchTypeMask) != Qt::MatchStartsWith)
+        return QAbstractItemModel::match(start, role, value, hits, flags);
+    std::vector<TRow*> rows;
+    ForEachRow([&](TRow& row) { rows.push_back(&row); });
+    const TRow* first = RowOf(start);
+    const auto from = std::find(rows.begin(), rows.end(), first);
+    const std::size_t begin = from == rows.end() ? 0 : static_cast<std::size_t>(from - rows.begin());
+    const std::size_t count = flags & Qt::MatchWrap ? rows.size() : rows.size() - begin;
+    const QString text = value.toString();
+    QModelIndexList found;
+    for (std::size_t k = 0; k < count && (hits < 0 || found.size() < hits); ++k) {
+        const TRow* row = rows[(begin + k) % rows.size()];
+        if (row->Data.Entry && row->Data.Entry->ID.startsWith(text, Qt::CaseInsensitive))
+            found << IndexOf(row, std::max(start.column(), 0));
+    }
+    return found;
 }
 
 QModelIndex TEntryListModel::index(int row, int column, const QModelIndex& parent) const

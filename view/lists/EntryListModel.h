@@ -78,6 +78,11 @@ public:
     int SortColumn() const noexcept { return m_sortColumn; }
     Qt::SortOrder SortOrder() const noexcept { return m_sortOrder; }
 
+    // A prefix search (the list's incremental search) matches rows whose description begins with the
+    // text, ignoring case; grouping rows never match. It runs over all rows in list order from start.
+    QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits = 1,
+                          Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)) const override;
+
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = {}) const override;

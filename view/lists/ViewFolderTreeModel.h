@@ -18,6 +18,12 @@ public:
 
     void SetRename(TRename rename) { m_rename = std::move(rename); }
     void SetEditable(TEditable editable) { m_editable = std::move(editable); }
+    // The nodes that the tree's incremental search may find; their display text is compared.
+    void SetSearchable(TEditable searchable) { m_searchable = std::move(searchable); }
+
+    // A prefix search over every searchable node in tree order from start, ignoring case.
+    QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits = 1,
+                          Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)) const override;
 
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
@@ -25,6 +31,7 @@ public:
 private:
     TRename m_rename;
     TEditable m_editable;
+    TEditable m_searchable;
 };
 
 } // namespace sv
