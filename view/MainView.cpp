@@ -16,6 +16,7 @@
 #include "model/UnlockedKeys.h"
 #include "neighbours/FeatureNotAvailable.h"
 #include "options/ProgramOptions.h"
+#include "saving/SaveDatabase.h"
 #include "settings/MRUItems.h"
 
 #include <QCoreApplication>
@@ -181,14 +182,13 @@ bool TMainView::CanContinueOnSave()
         return true;
     if (IsServerDatabase(CurFile) && !CurFile.Offline)
         return true;
-    if (m_host->IsSaving())
+    if (SavingDatabase)
         return false;
     TModalStateGuard modal;
     switch (m_host->AskSaveChanges()) {
     case 6:
-        m_host->SaveDatabase(*this);
         // A save that failed leaves the changes unsaved: closing now would lose them.
-        return !FModified;
+        return acSaveListExecute() && !FModified;
     case 7:
         return true;
     default:
@@ -438,12 +438,10 @@ void TMainView::Lock()
     }
     if (IsLocked)
         return;
-    if (FModified) {
-        m_host->SaveDatabase(*this);
-        // Locking frees the database: with its changes unsaved they would be lost.
-        if (FModified)
-            return;
-    }
+    // Locking frees the database: with its changes unsaved they would be lost. The failed save has
+    // shown its error; the database stays open and modified.
+    if (FModified && (!SaveWorkingFile() || FModified))
+        return;
     LockedFile = CurFile;
     ClosePasswordFile();
     IsLocked = true;

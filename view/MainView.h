@@ -146,6 +146,12 @@ public:
     void StartFolderCaptionEdit(TInfo2Items& folder);
     void acGroupPropsExecute();
 
+    // Saving.
+    // The Save command: nothing while a save runs; the save right checked (silently with SilentSave);
+    // the modified state cleared only when the save succeeded and nothing changed meanwhile. True when
+    // the database was written.
+    bool acSaveListExecute();
+
     // For the sign-in frame: the view's LoadWorkingFile; false when it failed (it freed the object).
     bool TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file) override;
     QWidget* OwnerWidget() override { return this; }
@@ -241,6 +247,12 @@ private:
 
     void LockWhileSigningIn();
     void WatchPendingLock();
+
+    // Saving.
+    // Writes WorkingFile to CurFile; the modified state is cleared as acSaveListExecute says.
+    bool SaveWorkingFile();
+    // Raised by every change, so that a save can tell whether the database changed while it ran.
+    quint64 m_changeCount = 0;
 
     IViewHost* m_host;
     QWidget* m_mainPanel = nullptr;

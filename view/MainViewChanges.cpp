@@ -57,8 +57,11 @@ void TMainView::MarkModified(bool modified)
     }
     if (modified && !WorkingFile->CanModify && !CurFile.Offline)
         return;
-    if (modified)
+    if (modified) {
         WorkingFile->LastModified = m_host->Now();
+        // The save clears the modified state only when nothing changed while it wrote.
+        ++m_changeCount;
+    }
     FModified = modified;
     WorkingFile->Modified = modified;
     if (TimerAutoSave == nullptr) {
