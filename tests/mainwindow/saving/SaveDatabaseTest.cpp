@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace sv {
@@ -203,6 +205,27 @@ TEST_F(SaveDatabase, AFailingWriteLeavesTheOldFileAndShowsOneDialog)
         EXPECT_EQ(m_boxes.Shown()[0].Text, EWriteError().Message());
         m_database.Passwords()[0]->ID = QStringLiteral("Bank");
     }
+}
+
+// A real short write: the file-size limit stops the worker's write part-way, in a child process.
+TEST_F(SaveDatabase, AFileSizeLimitLeavesTheOldFileIntact)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TCurFile file = Record(QStringLiteral("x.vltd"), ftVLTD);
+    ASSERT_TRUE(Save(file));
+    const QByteArray before = FileBytes(file.LocalFileName);
+    for (int k = 0; k < 200; ++k)
+        m_database.Passwords().Add()->ID = QStringLiteral("Entry %1 with a longer title").arg(k);
+    const auto saveUnderLimit = [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlim_t bytes = static_cast<rlim_t>(before.size() + 64);
+        const rlimit limit{bytes, bytes};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const bool saved = Save(file);
+        const bool intact = FileBytes(file.LocalFileName) == before;
+        std::exit(!saved && intact && m_boxes.Shown().size() == 1 && TemporaryFiles().isEmpty() ? 0 : 1);
+    };
+    EXPECT_EXIT(saveUnderLimit(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SaveDatabase, AServerDatabaseWithoutLocalCopyWritesNothing)
