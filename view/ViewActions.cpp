@@ -25,7 +25,7 @@ void CreateDatabaseActions(TMainView& view)
     QObject::connect(AddAction(view, "acSaveList", QStringLiteral("Save")), &QAction::triggered, &view, [&view] {
         if (!view.WorkingFile || view.IsLocked)
             return;
-        view.Host().SaveDatabase(view);
+        view.acSaveListExecute();
         // A save may re-target the record; the tab shows the local file's name.
         view.Host().PageControl1Change();
     });

@@ -6,8 +6,8 @@
 #include "MainWindowSandbox.h"
 
 #include "base/OwnerDrawnTabs.h"
-#include "container/Container.h"
 #include "databases/LoginLocalFrame.h"
+#include "databases/wizard/NewFile.h"
 #include "files/CurFile.h"
 #include "globals/WindowMessages.h"
 #include "home/Manager.h"
@@ -21,7 +21,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QUuid>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -51,34 +51,27 @@ protected:
         services.ViewFactory = [this](const TCurFile& file, QWidget* parent) -> std::unique_ptr<IDatabaseView> {
             return std::make_unique<TMainViewTab>(file, parent, &m_host);
         };
-        services.NewDatabaseWizard = [this](TCurFile& file, std::unique_ptr<TPassFile>& database, TFileStorageItem*) {
-            return FinishWizard(file, database);
-        };
+        services.NewDatabaseWizard = &DailyRound::FinishWizard;
         m_window = std::make_unique<TfrmMain>(std::move(services));
         return *m_window;
     }
 
-    // The wizard's answer with its defaults: "Home" at the local location, AES-GCM with PBKDF2.
-    bool FinishWizard(TCurFile& file, std::unique_ptr<TPassFile>& database)
+    // The wizard filled in through its widgets: "Home" at the local location, the password, and the
+    // defaults of the other cards (AES-GCM with PBKDF2).
+    static bool FinishWizard(TCurFile& file, std::unique_ptr<TPassFile>& database, TFileStorageItem* location)
     {
-        const QString path = m_databases + QStringLiteral("/Home.vlte");
-        auto created = std::make_unique<TPassFile>();
-        created->FingerPrint = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-        created->EncType = etAES_GCM;
-        created->KDFType = kdfPBKDF2;
-        created->KDFIterations = 600000;
-        const TKey256 key = DeriveDatabaseKey(kMasterPassword, std::nullopt, created->KDFType, created->FingerPrint,
-                                              created->KDFIterations);
-        SavePassFileToContainer(path, key, *created);
-        file.DisplayFileName = path;
-        file.LocalFileName = path;
-        file.Location = flLocal;
-        file.FileStorageUUID = kLocalFilesLocationUuid;
-        file.FileType = ftVLTE;
-        file.GetInfoFromFile(path);
-        file.Key = key;
-        database = std::move(created);
-        return true;
+        TfrmNewFile wizard;
+        wizard.FCurFile = file;
+        wizard.FFileStorage = location ? location : SettingsContainer().FindStorageLocation(kLocalFilesLocationUuid);
+        wizard.BuildLocations();
+        wizard.edbListName->setText(QStringLiteral("Home"));
+        wizard.btnNext->click();
+        wizard.edbEnterPassword->setText(kMasterPassword);
+        wizard.edbRetypePassword->setText(kMasterPassword);
+        wizard.btnNext->click();
+        wizard.btnNext->click();
+        wizard.btnNext->click();
+        return wizard.result() == QDialog::Accepted && wizard.CreateDatabase(file, database);
     }
 
     TMainView* View(int tab) const
