@@ -6,8 +6,8 @@ namespace sv {
 
 class TMainView;
 
-// The view's database commands that the main menu runs by their object names: "acSaveList",
-// "acLock" and "acClose". They are children of the view and go with it.
+// The view's commands that the main menu runs by their object names ("acSaveList", "acLock",
+// "acClose", the entry and folder commands). They are children of the view and go with it.
 void CreateDatabaseActions(TMainView& view);
 
 } // namespace sv
