@@ -449,6 +449,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, EntryImportanceImage,
                                            TImageCase{"ExpiredMedium", 1, true, kExpiredImage}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+TEST_F(MainViewLists, ARemovedRowTakesItsEmptyGroupAlongAndKeepsTheSelectionOnTheOthers)
+{
+    ProgramOptions.GroupMode = 2;
+    TMainView& view = Open();
+    view.vtEntriesHeaderClick(2);
+    TEntryListModel& list = view.EntryListModel();
+    view.EntriesList()->selectionModel()->select(list.IndexOf(list.FindEntry(m.Alpha)),
+                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QPersistentModelIndex alpha(list.IndexOf(list.FindEntry(m.Alpha)));
+
+    view.RemoveEntryRow(m.Beta);
+    EXPECT_EQ(Rows(), (QStringList{"[(No Category)]", "Bank", "Zulu", "Alpha"}));
+    view.RemoveEntryRow(m.Bank);
+    EXPECT_EQ(Rows(), (QStringList{"[(No Category)]", "Zulu", "Alpha"}));
+    EXPECT_EQ(list.RowOf(alpha)->Data.Entry, m.Alpha);
+    EXPECT_EQ(view.SelectedListItems(), std::vector<TInfo2Item*>{m.Alpha});
+    EXPECT_EQ(view.FTotal, 2);
+}
+
 class MainViewRename : public MainViewLists
 {
 protected:
