@@ -302,6 +302,14 @@ TEST_F(MainViewLists, SearchCoversTheDatabaseButNotTheRecycleBinAndListsMatching
     view.FoldersTree()->setCurrentIndex(view.FolderTreeModel().IndexOf(view.FindNodeByViewMode(vmTrash)));
     Search(QStringLiteral("Zulu"));
     EXPECT_EQ(Rows(), (QStringList{"Zulu trash"}));
+    EXPECT_FALSE(view.EntriesList()->isColumnHidden(13));
+    EXPECT_EQ(view.EntryListModel().headerData(13, Qt::Horizontal).toString(), "Location");
+
+    view.edtSearchRightButtonClick();
+    EXPECT_EQ(view.CurrentListMode, vmTrash);
+    EXPECT_EQ(view.EntryListModel().headerData(13, Qt::Horizontal).toString(), "Original location");
+    view.FoldersTree()->setCurrentIndex(view.FolderTreeModel().IndexOf(view.FindFolderNodeByFingerprint(QString())));
+    EXPECT_TRUE(view.EntriesList()->isColumnHidden(13));
 }
 
 TEST_F(MainViewLists, TypingWaitsForTheDelayAndADelayOfZeroWaitsForEnter)
