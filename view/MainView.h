@@ -193,6 +193,8 @@ public:
     void edtSearchKeyUp(int key);
     void edtSearchRightButtonClick();
     void TimerSearchTimer();
+    // Takes an item out of the list before it is freed, so that no row outlives its item.
+    void RemoveEntryRow(const TInfo2Item* item);
     // Stamps an entry as used; the database's modified state stays as it is.
     void UseItem(TInfo2Item* item);
     // The column chooser of the list header: every column but the first and the location.

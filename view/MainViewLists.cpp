@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 
 namespace sv {
 
@@ -316,19 +317,15 @@ std::vector<TInfo2Item*> TMainView::SelectedListItems() const
     std::vector<TInfo2Item*> items;
     if (vtEntries->selectionModel() == nullptr)
         return items;
-    QModelIndexList rows = vtEntries->selectionModel()->selectedRows();
-    std::vector<TEntryListModel::TRow*> selected;
-    for (const QModelIndex& index : rows)
-        if (TEntryListModel::TRow* row = m_entryList->RowOf(index); row && row->Data.Entry)
-            selected.push_back(row);
+    std::unordered_set<const TEntryListModel::TRow*> selected;
+    for (const QModelIndex& index : vtEntries->selectionModel()->selectedRows())
+        if (const TEntryListModel::TRow* row = m_entryList->RowOf(index); row && row->Data.Entry)
+            selected.insert(row);
     // In list order, whatever order the user selected in.
-    std::vector<TEntryListModel::TRow*> ordered;
     m_entryList->ForEachRow([&](TEntryListModel::TRow& row) {
-        if (std::find(selected.begin(), selected.end(), &row) != selected.end())
-            ordered.push_back(&row);
+        if (selected.count(&row))
+            items.push_back(row.Data.Entry);
     });
-    for (TEntryListModel::TRow* row : ordered)
-        items.push_back(row->Data.Entry);
     return items;
 }
 
@@ -900,6 +897,12 @@ bool TMainView::RenameFolderNode(TFolderTreeNode& node, const QString& text)
         MarkModified(true);
     }
     return true;
+}
+
+void TMainView::RemoveEntryRow(const TInfo2Item* item)
+{
+    if (m_entryList->RemoveEntry(item) && FTotal > 0)
+        --FTotal;
 }
 
 void TMainView::UseItem(TInfo2Item* item)

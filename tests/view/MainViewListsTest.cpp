@@ -302,6 +302,14 @@ TEST_F(MainViewLists, SearchCoversTheDatabaseButNotTheRecycleBinAndListsMatching
     view.FoldersTree()->setCurrentIndex(view.FolderTreeModel().IndexOf(view.FindNodeByViewMode(vmTrash)));
     Search(QStringLiteral("Zulu"));
     EXPECT_EQ(Rows(), (QStringList{"Zulu trash"}));
+    EXPECT_FALSE(view.EntriesList()->isColumnHidden(13));
+    EXPECT_EQ(view.EntryListModel().headerData(13, Qt::Horizontal).toString(), "Location");
+
+    view.edtSearchRightButtonClick();
+    EXPECT_EQ(view.CurrentListMode, vmTrash);
+    EXPECT_EQ(view.EntryListModel().headerData(13, Qt::Horizontal).toString(), "Original location");
+    view.FoldersTree()->setCurrentIndex(view.FolderTreeModel().IndexOf(view.FindFolderNodeByFingerprint(QString())));
+    EXPECT_TRUE(view.EntriesList()->isColumnHidden(13));
 }
 
 TEST_F(MainViewLists, TypingWaitsForTheDelayAndADelayOfZeroWaitsForEnter)
@@ -448,6 +456,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, EntryImportanceImage,
                                            TImageCase{"ExpiredHigh", 0, true, kExpiredImage},
                                            TImageCase{"ExpiredMedium", 1, true, kExpiredImage}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(MainViewLists, ARemovedRowTakesItsEmptyGroupAlongAndKeepsTheSelectionOnTheOthers)
+{
+    ProgramOptions.GroupMode = 2;
+    TMainView& view = Open();
+    view.vtEntriesHeaderClick(2);
+    TEntryListModel& list = view.EntryListModel();
+    view.EntriesList()->selectionModel()->select(list.IndexOf(list.FindEntry(m.Alpha)),
+                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QPersistentModelIndex alpha(list.IndexOf(list.FindEntry(m.Alpha)));
+
+    view.RemoveEntryRow(m.Beta);
+    EXPECT_EQ(Rows(), (QStringList{"[(No Category)]", "Bank", "Zulu", "Alpha"}));
+    view.RemoveEntryRow(m.Bank);
+    EXPECT_EQ(Rows(), (QStringList{"[(No Category)]", "Zulu", "Alpha"}));
+    EXPECT_EQ(list.RowOf(alpha)->Data.Entry, m.Alpha);
+    EXPECT_EQ(view.SelectedListItems(), std::vector<TInfo2Item*>{m.Alpha});
+    EXPECT_EQ(view.FTotal, 2);
+}
 
 class MainViewRename : public MainViewLists
 {

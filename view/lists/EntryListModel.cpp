@@ -73,6 +73,27 @@ TEntryListModel::TRow* TEntryListModel::AddRow(TRow* parent, TNodeEntry data)
     return siblings.back().get();
 }
 
+bool TEntryListModel::RemoveEntry(const TInfo2Item* entry)
+{
+    TRow* row = FindEntry(entry);
+    if (row == nullptr)
+        return false;
+    TRow* group = row->Parent;
+    if (group && group->Children.size() == 1)
+        row = group;
+    TRow* parent = row->Parent;
+    auto& siblings = parent ? parent->Children : m_rows;
+    const int position = row->Position;
+    if (!Updating())
+        beginRemoveRows(IndexOf(parent), position, position);
+    siblings.erase(siblings.begin() + position);
+    for (std::size_t k = static_cast<std::size_t>(position); k < siblings.size(); ++k)
+        siblings[k]->Position = static_cast<int>(k);
+    if (!Updating())
+        endRemoveRows();
+    return true;
+}
+
 TEntryListModel::TRow* TEntryListModel::FindGroup(const std::function<bool(const TNodeEntry&)>& match) const
 {
     for (const auto& row : m_rows)

@@ -62,6 +62,8 @@ public:
     void Clear();
     // Parent null: a top-level row.
     TRow* AddRow(TRow* parent, TNodeEntry data);
+    // Takes the entry's row out (and its grouping row when that is left empty); false when not listed.
+    bool RemoveEntry(const TInfo2Item* entry);
     // The first top-level grouping row that satisfies match.
     TRow* FindGroup(const std::function<bool(const TNodeEntry&)>& match) const;
 
