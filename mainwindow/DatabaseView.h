@@ -12,6 +12,7 @@ class QWidget;
 namespace sv {
 
 class TFileStorageItem;
+class TPassFile;
 
 // What the main window asks of the database view in one of its tabs.
 class IDatabaseView
@@ -28,6 +29,8 @@ public:
     virtual void SetFileStorageItem(TFileStorageItem* location) = 0;
     // Shows the sign-in for the record.
     virtual void PasswordPrompt(const TCurFile& file) = 0;
+    // Takes a database opened elsewhere (a new one) into the view; raises on failure, after freeing it.
+    virtual void LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>& database) = 0;
     // Offers to save unsaved changes; false keeps the view open.
     virtual bool CanContinueOnSave() = 0;
     virtual void DeleteLocalFile() = 0;

@@ -5,8 +5,11 @@
 #include "globals/MainWindowRef.h"
 #include "globals/MessageBoxes.h"
 #include "instance/CommandLine.h"
+#include "model/PassFile.h"
+#include "neighbours/NotAvailable.h"
 #include "settings/SettingsContainer.h"
 #include "view/MainView.h"
+#include "view/ViewActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +20,7 @@ namespace sv {
 TMainViewTab::TMainViewTab(const TCurFile& file, QWidget* parent, IViewHost* host)
     : m_view(new TMainView(parent, file, host))
 {
+    CreateDatabaseActions(*m_view);
 }
 
 QWidget* TMainViewTab::Widget()
@@ -65,6 +69,15 @@ void TMainViewTab::PasswordPrompt(const TCurFile& file)
 {
     if (m_view)
         m_view->PasswordPrompt(file);
+}
+
+void TMainViewTab::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>& database)
+{
+    if (!m_view) {
+        database.reset();
+        RaiseFeatureNotAvailable();
+    }
+    m_view->LoadWorkingFile(file, database);
 }
 
 bool TMainViewTab::CanContinueOnSave()

@@ -25,6 +25,7 @@ public:
     void SetInitializationRequired(bool required) override;
     void SetFileStorageItem(TFileStorageItem* location) override;
     void PasswordPrompt(const TCurFile& file) override;
+    void LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>& database) override;
     bool CanContinueOnSave() override;
     void DeleteLocalFile() override;
     void ClosePasswordFile() override;

@@ -26,6 +26,7 @@
 #include "globals/WindowMessages.h"
 #include "home/Manager.h"
 #include "instance/CommandLine.h"
+#include "model/PassFile.h"
 #include "neighbours/NotAvailable.h"
 #include "neighbours/ProgramChannels.h"
 #include "neighbours/RemoteFiles.h"
@@ -170,6 +171,7 @@ void TfrmMain::FormCreate()
     m_manager->BuildRecent(SettingsContainer().MRUItems);
     connect(m_manager, &TfrmManager::OpenRecentRequested, this, &TfrmMain::OpenRecent);
     connect(m_manager, &TfrmManager::OpenDatabaseRequested, this, &TfrmMain::acOpenDatabaseExecute);
+    connect(m_manager, &TfrmManager::NewDatabaseRequested, this, &TfrmMain::acNewListExecute);
     // 21 has nothing to do; 22, 23.
     GetInstalledBrowsers(BrowserList());
     UpdateBrowsers();
@@ -297,7 +299,7 @@ void TfrmMain::BuildMenus()
         }
     }
     for (const char* name : {"acSearchForUpdate", "acInstallUSB", "acEncryptFile", "acDecryptFile", "acEraseFile",
-                             "acLockAll", "acGlobalSearch", "acOpenDatabase", "acExit"}) {
+                             "acLockAll", "acGlobalSearch", "acOpenDatabase", "acNewList", "acExit"}) {
         auto* command = new QAction(QString::fromLatin1(name), this);
         command->setObjectName(QString::fromLatin1(name));
         m_commands[command->objectName()] = command;
@@ -307,7 +309,13 @@ void TfrmMain::BuildMenus()
     QAction* open = Command(QStringLiteral("acOpenDatabase"));
     open->setText(QStringLiteral("Open database..."));
     open->setShortcut(QKeySequence::Open);
-    menuBar()->actions().constFirst()->menu()->insertAction(MenuItem(QStringLiteral("miSave")), open);
+    connect(Command(QStringLiteral("acNewList")), &QAction::triggered, this, &TfrmMain::acNewListExecute);
+    QAction* create = Command(QStringLiteral("acNewList"));
+    create->setText(QStringLiteral("New database"));
+    create->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N));
+    QMenu* databaseMenu = menuBar()->actions().constFirst()->menu();
+    databaseMenu->insertAction(MenuItem(QStringLiteral("miSave")), create);
+    databaseMenu->insertAction(MenuItem(QStringLiteral("miSave")), open);
     connect(Command(QStringLiteral("acExit")), &QAction::triggered, this, [this] {
         m_tag = kCloseByCommandTag;
         close();
@@ -793,6 +801,16 @@ IDatabaseView* TfrmMain::ViewOfTab(int index) const
     return it == m_views.end() ? nullptr : it->second.get();
 }
 
+QString TfrmMain::TabCaption(int index) const
+{
+    const IDatabaseView* view = ViewOfTab(index);
+    if (!view)
+        return m_pageControl->tabText(index);
+    const TCurFile& file = view->IsLocked() ? view->LockedFile() : view->CurFile();
+    const QString name = QFileInfo(file.LocalFileName.isEmpty() ? file.DisplayFileName : file.LocalFileName).fileName();
+    return name.isEmpty() ? m_pageControl->tabText(index) : name;
+}
+
 int TfrmMain::IndexOfView(const IDatabaseView* view) const
 {
     for (int i = 1; i < m_pageControl->count(); ++i)
@@ -958,6 +976,44 @@ void TfrmMain::acOpenDatabaseExecute()
     }
 }
 
+void TfrmMain::CreateNewDatabase(TFileStorageItem* location)
+{
+    if (!m_services.NewDatabaseWizard)
+        RaiseFeatureNotAvailable();
+    TCurFile record;
+    std::unique_ptr<TPassFile> database;
+    {
+        TModalStateGuard modal;
+        if (!m_services.NewDatabaseWizard(record, database, location) || !database)
+            return;
+    }
+    QWidget* sheet = InitializeTab(record);
+    IDatabaseView* view = m_views.at(sheet).get();
+    TFileStorageItem* chosen = SettingsContainer().FindStorageLocation(record.FileStorageUUID);
+    view->SetFileStorageItem(chosen);
+    m_pageControl->setCurrentWidget(sheet);
+    PageControl1Change();
+    if (chosen)
+        m_manager->SelectLocation(chosen->LocationID);
+    try {
+        view->LoadWorkingFile(record, database);
+    } catch (...) {
+        PostMessage(this, WM_CLOSE_TAB, 0);
+        throw;
+    }
+    PostMessage(this, WM_REFRESH_LOCATION);
+}
+
+void TfrmMain::acNewListExecute()
+{
+    try {
+        CreateNewDatabase(nullptr);
+    } catch (const EAbort&) {
+    } catch (const Exception& error) {
+        ShowError(error.Message());
+    }
+}
+
 void TfrmMain::OpenRecent(const QString& path)
 {
     const TMRUItem* item = SettingsContainer().MRUItems.FindByDisplayName(path);
@@ -1088,7 +1144,7 @@ void TfrmMain::PageControl1Change()
     Command(QStringLiteral("acLockAll"))->setEnabled(active);
     Command(QStringLiteral("acGlobalSearch"))->setEnabled(active);
     for (int i = m_pageControl->count() - 1; i >= 1; --i)
-        m_pageControl->setTabText(i, PaddedCaption(m_pageControl->tabText(i), 0, 8));
+        m_pageControl->setTabText(i, PaddedCaption(TabCaption(i), 0, 8));
     m_pageControl->setTabText(0, PaddedCaption(m_pageControl->tabText(0), 3, 3));
 
     UnbindMenus();

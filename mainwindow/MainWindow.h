@@ -26,6 +26,7 @@ class TSVPasskeyClient;
 class TfrmManager;
 class TMainPageControl;
 class TFileStorageItem;
+class TPassFile;
 
 // The results of the local-copy question for files in the server's working folder.
 inline constexpr int kOpenAnyway = 6;
@@ -55,6 +56,10 @@ struct TMainWindowServices
     std::function<void(const QString& address)> OpenAddress;
     // Starts a helper program of the program's folder.
     std::function<void(const QString& program, const QStringList& arguments)> StartProgram;
+    // The new-database wizard for an empty record and the location to preselect (none: the default):
+    // true on Finish, with the record completed and the new database created and handed over.
+    std::function<bool(TCurFile& file, std::unique_ptr<TPassFile>& database, TFileStorageItem* location)>
+        NewDatabaseWizard;
 
     // The program's own: the stand-in views, the unavailable neighbours, real dialogs.
     static TMainWindowServices ForProgram();
@@ -101,6 +106,9 @@ public:
     QWidget* InitializeTab(const TCurFile& file);
     void OpenFileObject(const TCurFile& file);
     void acOpenDatabaseExecute();
+    // Runs the wizard and opens the new database in a tab of its own; raises what the wizard raises.
+    void CreateNewDatabase(TFileStorageItem* location);
+    void acNewListExecute();
     void OpenSharedLink(const QString& link);
     QWidget* FindTabByDisplayName(const QString& name) const;
     IDatabaseView* FindServerFrame(const QString& databaseName) const;
@@ -162,6 +170,8 @@ private:
     void OpenRecent(const QString& path);
     void SubscribeSessionSignals();
     int IndexOfView(const IDatabaseView* view) const;
+    // The file name of the tab's local file, the database's own name.
+    QString TabCaption(int index) const;
 
     TMainWindowServices m_services;
     TMainPageControl* m_pageControl = nullptr;

@@ -1,5 +1,6 @@
 #include "MainViewTab.h"
 #include "MainWindow.h"
+#include "databases/wizard/NewFile.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -55,6 +56,7 @@ TMainWindowServices TMainWindowServices::ForProgram()
     services.StartProgram = [](const QString& program, const QStringList& arguments) {
         QProcess::startDetached(program, arguments);
     };
+    services.NewDatabaseWizard = ExecuteNewDatabaseWizard;
     return services;
 }
 

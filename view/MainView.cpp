@@ -16,6 +16,7 @@
 #include "model/UnlockedKeys.h"
 #include "neighbours/FeatureNotAvailable.h"
 #include "options/ProgramOptions.h"
+#include "saving/SaveDatabase.h"
 #include "settings/MRUItems.h"
 
 #include <QCoreApplication>
@@ -77,6 +78,7 @@ void TMainView::FormCreate()
     m_mainPanel->setObjectName(QStringLiteral("MainPanel"));
     m_mainPanel->setVisible(false);
     layout->addWidget(m_mainPanel);
+    CreateLists();
     LoginFrameLocal = new TLoginLocalFrame(this, this);
     layout->addWidget(LoginFrameLocal);
 
@@ -124,6 +126,7 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
 {
     if (!database)
         throw EArgumentException(QStringLiteral("No database to load."));
+    ClearLists();
     WorkingFile.reset();
     try {
         m_host->CheckDBOpenTime(*database, !file.Offline);
@@ -141,6 +144,8 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
         // Cleaning the container writes to it, which a read-only file refuses.
         if (CurFile.FileType == ftVLTE && !CurFile.IsReadOnly)
             WorkingFile->ValidateDatabase(CurFile.LocalFileName);
+        // A server database keeps its favourites beside its copy; a stale file is read for any database.
+        LoadFavoritesFile();
 
         if (TMRUItems* recent = m_host->RecentItems()) {
             if (const TMRUItem* item = recent->FindByDisplayName(MakePortablePath(CurFile.DisplayFileName))) {
@@ -153,6 +158,7 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
 
         m_mainPanel->setVisible(true);
         HideLoginFrames();
+        BuildTree();
 
         PostMessage(this, WM_UPDATE_STATUS);
         m_host->AddToMRUList(CurFile);
@@ -163,17 +169,11 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
         return true;
     } catch (...) {
         database.reset();
+        ClearLists();
         WorkingFile.reset();
         m_mainPanel->setVisible(false);
         throw;
     }
-}
-
-void TMainView::MarkModified(bool modified)
-{
-    FModified = modified;
-    if (WorkingFile)
-        WorkingFile->Modified = modified;
 }
 
 bool TMainView::CanContinueOnSave()
@@ -182,14 +182,13 @@ bool TMainView::CanContinueOnSave()
         return true;
     if (IsServerDatabase(CurFile) && !CurFile.Offline)
         return true;
-    if (m_host->IsSaving())
+    if (SavingDatabase)
         return false;
     TModalStateGuard modal;
     switch (m_host->AskSaveChanges()) {
     case 6:
-        m_host->SaveDatabase(*this);
         // A save that failed leaves the changes unsaved: closing now would lose them.
-        return !FModified;
+        return acSaveListExecute() && !FModified;
     case 7:
         return true;
     default:
@@ -242,6 +241,7 @@ void TMainView::ClearUI()
     FHistoryForward.clear();
     FDraggedItems.clear();
     DisableFileConnectedFuncs();
+    ClearLists();
     WorkingFile.reset();
     m_mainPanel->setVisible(false);
     FModified = false;
@@ -438,12 +438,10 @@ void TMainView::Lock()
     }
     if (IsLocked)
         return;
-    if (FModified) {
-        m_host->SaveDatabase(*this);
-        // Locking frees the database: with its changes unsaved they would be lost.
-        if (FModified)
-            return;
-    }
+    // Locking frees the database: with its changes unsaved they would be lost. The failed save has
+    // shown its error; the database stays open and modified.
+    if (FModified && (!SaveWorkingFile() || FModified))
+        return;
     LockedFile = CurFile;
     ClosePasswordFile();
     IsLocked = true;

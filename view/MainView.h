@@ -4,18 +4,31 @@
 #include "files/CurFile.h"
 #include "model/ModelTypes.h"
 
+#include <QCollator>
+#include <QIcon>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
+
+class QLineEdit;
+class QSplitter;
+class QTimer;
+class QTreeView;
 
 namespace sv {
 
 class IViewHost;
+class TEntryListModel;
 class TFileStorageItem;
+class TFolderTreeNode;
+class TSVIniFile;
+class TViewFolderTreeModel;
+struct TEntryListContext;
 class TInfo2Item;
 class TInfo2Items;
 class TLoginLocalFrame;
@@ -96,6 +109,49 @@ public:
     // a sign-in its result is dropped and the frame asks again in lock mode.
     void Lock();
 
+    // Changes through the view: entries, folders and their commands.
+    QTimer* TimerAutoSave = nullptr;
+    // The folder whose caption the tree edits next (a new or renamed folder); none when no edit waits.
+    TInfo2Items* FEditedFolder = nullptr;
+    // silent: a caller without a user interface. Raises ESVNotFound, ESVForbidden or EPolicyException.
+    void CanCreateNewEntry(TInfo2Items* target, TInfoClass infoClass, bool silent);
+    // The item already lies in target or is taken into it. A second password guarding target is applied
+    // to the item; when its key is locked the user is asked, and a silent caller is refused.
+    void DoCreateNewEntry(TInfo2Items& target, TInfo2Item& item, bool silent = false);
+    void DoUpdateEntry(TInfo2Item& item);
+    // Frees the item (taking it out of its collection), with its documents; also when that fails.
+    void DeleteInfoItem(TInfo2Item* item);
+    void DeleteNodeEntry(TInfo2Item* item);
+    void DeleteNodeFolder(TInfo2Items* collection);
+    // Empties the entry list and the folder tree, whose rows point at items, before items are freed.
+    void ForgetListedItems();
+    void CheckCategory(const QString& category);
+    // The silent abort when the user does not want to move non-empty folders.
+    void ConfirmMoveFolders(const std::vector<TInfo2Item*>& items);
+    void btnFavoriteClick();
+    // The favourites side file of a server database, beside its local copy.
+    QString FavoritesFileName() const;
+    void SaveFavoritesFile();
+    void LoadFavoritesFile();
+    TInfo2Item* ActiveInfoItem() const;
+    TInfo2Items* ActiveInfoItems() const;
+    // The commands on entries and folders.
+    void acAddExecute(TInfoClass infoClass, int templateIndex = -1);
+    void acModifyExecute();
+    void acDeleteExecute(bool deleteComplete = false);
+    void acAddGroupExecute();
+    void acDeleteGroupExecute();
+    void acRenameGroupExecute();
+    // Selects the folder's node and opens its caption editor.
+    void StartFolderCaptionEdit(TInfo2Items& folder);
+    void acGroupPropsExecute();
+
+    // Saving.
+    // The Save command: nothing while a save runs; the save right checked (silently with SilentSave);
+    // the modified state cleared only when the save succeeded and nothing changed meanwhile. True when
+    // the database was written.
+    bool acSaveListExecute();
+
     // For the sign-in frame: the view's LoadWorkingFile; false when it failed (it freed the object).
     bool TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file) override;
     QWidget* OwnerWidget() override { return this; }
@@ -103,6 +159,58 @@ public:
     // The body shown while a database is open.
     QWidget* MainPanel() const { return m_mainPanel; }
     IViewHost& Host() const { return *m_host; }
+    bool LockPending() const { return m_lockPending; }
+
+    // The folder tree and the entry list.
+    TInfo2Items* ActiveCollection() const;
+    std::vector<TInfo2Item*> SelectedListItems() const;
+    int SelectedEntryCount() const;
+    void RefreshCurrentView();
+    void BuildTree();
+    void SelectItem(TInfo2Item* item);
+    void SelectItem(const QString& nodeText, const QString& entryFinger);
+    void ShowFolder(TFolderTreeNode* node);
+    void ShowFavoritesNode();
+    void PopulateEntries(TInfo2Items& items);
+    void PopulateFavorites();
+    void PopulateTemplates();
+    void PopulateTypes(int infoClass);
+    void PopulateCategories(const QString& category);
+    void PopulateSearchResults();
+    QString GetFolderCellText(const TFolderTreeNode* node) const;
+    int GetFolderImageIndex(const TFolderTreeNode* node) const;
+    TFolderTreeNode* SelectedFolderNode() const;
+    TFolderTreeNode* FindFolderNode(const TInfo2Items* items) const;
+    TFolderTreeNode* FindFolderNodeByFingerprint(const QString& fingerprint) const;
+    TFolderTreeNode* FindNodeByViewMode(TViewMode mode) const;
+    TInfo2Item* FindEntryByFingerprint(const QString& fingerprint) const;
+    // The in-place rename of a folder node; false cancels the edit.
+    bool RenameFolderNode(TFolderTreeNode& node, const QString& text);
+    void vtFoldersExpanding(TFolderTreeNode& node);
+    void vtEntriesHeaderClick(int column);
+    void UpdateLocationColumn();
+    void edtSearchChange(bool typed);
+    void edtSearchKeyUp(int key);
+    void edtSearchRightButtonClick();
+    void TimerSearchTimer();
+    // Takes an item out of the list before it is freed, so that no row outlives its item.
+    void RemoveEntryRow(const TInfo2Item* item);
+    // Stamps an entry as used; the database's modified state stays as it is.
+    void UseItem(TInfo2Item* item);
+    // The column chooser of the list header: every column but the first and the location.
+    void pmHeaderPopup(class QMenu& menu);
+    void LoadLayout(const TSVIniFile& settings);
+    void SaveLayout(TSVIniFile& settings) const;
+    // Images of the lists by index; none shows no pictures.
+    void SetImageSource(std::function<QIcon(int index)> source);
+    QTreeView* FoldersTree() const { return vtFolders; }
+    QTreeView* EntriesList() const { return vtEntries; }
+    TViewFolderTreeModel& FolderTreeModel() const { return *m_folderTree; }
+    TEntryListModel& EntryListModel() const { return *m_entryList; }
+    QLineEdit* SearchBox() const { return edtSearch; }
+    QTimer* SearchTimer() const { return TimerSearch; }
+    QWidget* DetailsPanel() const { return pnlDetails; }
+    QWidget* NavigationPanel() const { return pnlNavigation; }
 
 protected:
     bool event(QEvent* event) override;
@@ -114,10 +222,45 @@ private:
     struct TReKeying;
     void ReKeyItems(TInfo2Items& items, TReKeying& work);
 
+    // The folder tree and the entry list.
+    void CreateLists();
+    void ClearLists();
+    TEntryListContext ListContext() const;
+    QVariant FolderDisplay(const TFolderTreeNode& node, int column, int role) const;
+    QVariant EntryDisplay(const struct TNodeEntry& node, int column, int role) const;
+    void AddListedItem(TInfo2Item& item, int groupMode, bool hideExpired);
+    void SortEntries();
+    void SearchItems(const TInfo2Items& items, const class TSearchEntryEngine& engine);
+    void ApplyPaneWidths();
+    QTreeView* vtFolders = nullptr;
+    QTreeView* vtEntries = nullptr;
+    QLineEdit* edtSearch = nullptr;
+    QTimer* TimerSearch = nullptr;
+    QWidget* pnlNavigation = nullptr;
+    QWidget* pnlDetails = nullptr;
+    QSplitter* m_splitter = nullptr;
+    TViewFolderTreeModel* m_folderTree = nullptr;
+    TEntryListModel* m_entryList = nullptr;
+    std::function<QIcon(int index)> m_images;
+    int m_navigationWidth = 265;
+    int m_detailsWidth = 346;
+    bool m_selectingNode = false;
+    QCollator m_collator;
+
     void LockWhileSigningIn();
+    void WatchPendingLock();
+
+    // Saving.
+    // Writes WorkingFile to CurFile; the modified state is cleared as acSaveListExecute says.
+    bool SaveWorkingFile();
+    // Raised by every change, so that a save can tell whether the database changed while it ran.
+    quint64 m_changeCount = 0;
 
     IViewHost* m_host;
     QWidget* m_mainPanel = nullptr;
+    // A lock that arrived while the sign-in frame was deriving the key.
+    bool m_lockPending = false;
+    QTimer* m_lockPendingWatch = nullptr;
 };
 
 } // namespace sv

@@ -43,10 +43,6 @@ public:
         (void)online;
     }
 
-    // The save routine: whether one runs, and the view's Save command (which clears the silent flag).
-    virtual bool IsSaving() { return false; }
-    virtual void SaveDatabase(TMainView& view) { (void)view; }
-
     // The question before closing a modified database: 6 save, 7 do not save, anything else cancel.
     virtual int AskSaveChanges() { return 2; }
     // The second-password reminder: 6 set it now, 4 remind me later, anything else closed.

@@ -10,9 +10,7 @@
 #include <unistd.h>
 
 namespace sv {
-namespace {
 
-// The rename is only durable once the folder's entry is on disk as well.
 void SyncFolderOf(const QString& fileName)
 {
     const QByteArray folder = QFile::encodeName(QFileInfo(fileName).absolutePath());
@@ -22,8 +20,6 @@ void SyncFolderOf(const QString& fileName)
     ::fsync(fd);
     ::close(fd);
 }
-
-} // namespace
 
 void WriteFileAtomically(const QString& fileName, const std::function<void(QIODevice&)>& write, TFileAccess access)
 {

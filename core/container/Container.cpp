@@ -5,6 +5,7 @@
 #include "common/SortedStrings.h"
 #include "container/ZipArchive.h"
 #include "crypto/Compression.h"
+#include "document/BuiltDocument.h"
 #include "files/FileLock.h"
 #include "files/FileTypes.h"
 #include "files/PassFileIO.h"
@@ -84,11 +85,17 @@ std::unique_ptr<TPassFile> LoadPassFileFromContainerStream(QIODevice& stream, co
 
 void SavePassFileToContainer(const QString& fileName, const TKey256& key, TPassFile& database)
 {
+    const TBuiltDocument document = database.BuildDocument(true);
+    SaveDocumentToContainer(fileName, [&](QIODevice& member) { document.WriteTo(member, key); });
+}
+
+void SaveDocumentToContainer(const QString& fileName, const std::function<void(QIODevice&)>& writeDocument)
+{
     const TTargetLock lock(fileName);
     TZipArchive archive = TZipArchive::OpenForWriting(fileName);
-    TMemoryStream document;
-    SavePassFileToStream(document, database, key);
-    archive.AddStored(kDatabaseMember, ToByteArray(document));
+    TMemoryStream sealed;
+    writeDocument(sealed);
+    archive.AddStored(kDatabaseMember, ToByteArray(sealed));
     archive.Commit();
 }
 

@@ -7,6 +7,7 @@
 #include <QIODevice>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace sv {
@@ -19,6 +20,9 @@ std::unique_ptr<TPassFile> LoadPassFileFromContainerStream(QIODevice& stream, co
 // Replaces the database member; every other member stays. A plain database file of that name
 // becomes a new archive that holds only the database.
 void SavePassFileToContainer(const QString& fileName, const TKey256& key, TPassFile& database);
+// The same with the database member's bytes written by writeDocument, which needs no database
+// (a sealed TBuiltDocument), so that it can run on a worker.
+void SaveDocumentToContainer(const QString& fileName, const std::function<void(QIODevice&)>& writeDocument);
 
 // Writes every document of the old record's container, deciphered with its key and cipher and
 // enciphered with the new record's, into a new archive at the new record's file. Neither the

@@ -12,6 +12,7 @@
 #include "crypto/Compression.h"
 #include "crypto/StringCipher.h"
 #include "crypto/Wipe.h"
+#include "document/BuiltDocument.h"
 #include "document/HeaderValues.h"
 #include "document/InnerDocument.h"
 #include "model/PassFile.h"
@@ -201,13 +202,18 @@ void DecipherData(const TPassFile& db, const QString& base64, bool compressed, c
 
 } // namespace
 
-void TPassFile::SaveToStream(QIODevice& stream, bool encrypt, const TKey256& key)
+TBuiltDocument TPassFile::BuildDocument(bool encrypt)
 {
-    TUtf8Builder out;
-    out << kDeclaration << kRootStart << "<header>";
-    WriteHeader(*this, encrypt, out);
-    out << "</header><data>";
-    WriteBuffer(stream, out.Bytes().data(), static_cast<qint64>(out.Size()));
+    TBuiltDocument built;
+    built.Encrypt = encrypt;
+    built.Compressed = Compressed;
+    built.EncType = EncType;
+
+    TUtf8Builder head;
+    head << kDeclaration << kRootStart << "<header>";
+    WriteHeader(*this, encrypt, head);
+    head << "</header><data>";
+    built.Head = std::move(head.Bytes());
 
     TUtf8Builder inner(static_cast<std::size_t>(std::max<qint32>(PasswordsCount(), 1)) * 1024);
     WithWithheldItems([&] {
@@ -217,11 +223,17 @@ void TPassFile::SaveToStream(QIODevice& stream, bool encrypt, const TKey256& key
         if (encrypt)
             inner << "</encrypted>";
     });
+    built.Inner = std::move(inner.Bytes());
+    return built;
+}
 
-    if (!encrypt) {
-        WriteBuffer(stream, inner.Bytes().data(), static_cast<qint64>(inner.Size()));
+void TBuiltDocument::WriteTo(QIODevice& stream, const TKey256& key) const
+{
+    WriteBuffer(stream, Head.data(), static_cast<qint64>(Head.size()));
+    if (!Encrypt) {
+        WriteBuffer(stream, Inner.data(), static_cast<qint64>(Inner.size()));
     } else {
-        TMemoryStream plain(std::move(inner.Bytes()));
+        TMemoryStream plain(std::span<const std::uint8_t>(Inner.data(), Inner.size()));
         TMemoryStream sealed;
         if (Compressed) {
             TMemoryStream compressed;
@@ -237,6 +249,11 @@ void TPassFile::SaveToStream(QIODevice& stream, bool encrypt, const TKey256& key
         WriteBuffer(stream, base64.constData(), base64.size());
     }
     WriteBuffer(stream, "</data></passwordfile>", 22);
+}
+
+void TPassFile::SaveToStream(QIODevice& stream, bool encrypt, const TKey256& key)
+{
+    BuildDocument(encrypt).WriteTo(stream, key);
 }
 
 void TPassFile::LoadFromStream(QIODevice& stream, const TKey256& key)

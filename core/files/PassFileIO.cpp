@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 #include "crypto/Wipe.h"
+#include "document/BuiltDocument.h"
 #include "files/CurFile.h"
 #include "files/FileLock.h"
 

@@ -25,6 +25,7 @@
 namespace sv {
 
 class TPassFile;
+struct TBuiltDocument;
 
 // Asked for every folder and entry before it is written; clearing allow leaves it out.
 using TOnExportItemEvent = std::function<void(TPassFile& sender, TInfo2Item& item, bool& allow)>;
@@ -142,7 +143,9 @@ public:
     // After every load: a fingerprint when there is none, the default sequence, the bin trimmed.
     void Loaded();
 
-    // The database document (see DatabaseDocument.h for the byte form).
+    // The database document (see DatabaseDocument.h for the byte form). BuildDocument takes
+    // everything from the database; sealing and writing the result needs the database no more.
+    TBuiltDocument BuildDocument(bool encrypt);
     void SaveToStream(QIODevice& stream, bool encrypt, const TKey256& key);
     void LoadFromStream(QIODevice& stream, const TKey256& key);
     void SaveToFile(const QString& fileName, bool encrypt, const TKey256& key);

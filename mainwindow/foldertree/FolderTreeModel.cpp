@@ -1,5 +1,7 @@
 #include "foldertree/FolderTreeModel.h"
 
+#include <algorithm>
+
 namespace sv {
 
 TFolderTreeNode::~TFolderTreeNode()
@@ -78,6 +80,22 @@ void TFolderTreeModel::RemoveChildren(TFolderTreeNode* parent)
     removed.clear();
     if (!Updating())
         endRemoveRows();
+}
+
+void TFolderTreeModel::SortChildren(TFolderTreeNode* parent,
+                                    const std::function<bool(const TFolderTreeNode& a, const TFolderTreeNode& b)>& less)
+{
+    const TFolderTreeUpdate update(*this);
+    // Without recursion, like the destructor.
+    std::vector<TFolderTreeNode*> pending{parent != nullptr ? parent : &m_root};
+    while (!pending.empty()) {
+        TFolderTreeNode* node = pending.back();
+        pending.pop_back();
+        std::stable_sort(node->m_children.begin(), node->m_children.end(),
+                         [&](const auto& a, const auto& b) { return less(*a, *b); });
+        for (const auto& child : node->m_children)
+            pending.push_back(child.get());
+    }
 }
 
 TFolderTreeNode* TFolderTreeModel::NodeOf(const QModelIndex& index) const

@@ -77,6 +77,9 @@ public:
     TFolderTreeNode* RootNode(int row) const { return m_root.Child(row); }
     TFolderTreeNode* NodeOf(const QModelIndex& index) const;
     QModelIndex IndexOf(const TFolderTreeNode* node, int column = 0) const;
+    // Orders the children of parent and of every node below it, stably, inside one update.
+    void SortChildren(TFolderTreeNode* parent,
+                      const std::function<bool(const TFolderTreeNode& a, const TFolderTreeNode& b)>& less);
     // Every node, parents before their children, in tree order.
     void ForEachNode(const std::function<void(TFolderTreeNode&)>& visit) const;
 

@@ -6,6 +6,7 @@
 #include "urls/DatabaseAddress.h"
 
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -19,7 +20,8 @@ constexpr int kPathRole = Qt::UserRole + 1;
 
 TfrmManager::TfrmManager(QWidget* parent)
     : QWidget(parent), m_recent(new QListWidget(this)),
-      m_openDatabase(new QPushButton(QStringLiteral("Open database"), this))
+      m_openDatabase(new QPushButton(QStringLiteral("Open database"), this)),
+      m_newDatabase(new QPushButton(QStringLiteral("New database"), this))
 {
     setObjectName(QStringLiteral("frmManager"));
     auto* layout = new QVBoxLayout(this);
@@ -31,10 +33,16 @@ TfrmManager::TfrmManager(QWidget* parent)
     m_recent->setObjectName(QStringLiteral("lvRecent"));
     layout->addWidget(m_recent, 1);
     m_openDatabase->setObjectName(QStringLiteral("btnOpenDatabase"));
-    layout->addWidget(m_openDatabase, 0, Qt::AlignLeft);
+    m_newDatabase->setObjectName(QStringLiteral("btnNewDatabase"));
+    auto* buttons = new QHBoxLayout();
+    buttons->addWidget(m_newDatabase);
+    buttons->addWidget(m_openDatabase);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
     connect(m_recent, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { emit OpenRecentRequested(item->data(kPathRole).toString()); });
     connect(m_openDatabase, &QPushButton::clicked, this, &TfrmManager::OpenDatabaseRequested);
+    connect(m_newDatabase, &QPushButton::clicked, this, &TfrmManager::NewDatabaseRequested);
 }
 
 void TfrmManager::BuildRecent(const TMRUItems& items)

@@ -30,15 +30,18 @@ public:
 
     QListWidget* RecentList() const { return m_recent; }
     QPushButton* OpenDatabaseButton() const { return m_openDatabase; }
+    QPushButton* NewDatabaseButton() const { return m_newDatabase; }
 
 signals:
     // The portable display path of the recent entry.
     void OpenRecentRequested(const QString& path);
     void OpenDatabaseRequested();
+    void NewDatabaseRequested();
 
 private:
     QListWidget* m_recent;
     QPushButton* m_openDatabase;
+    QPushButton* m_newDatabase;
 };
 
 // Fills the record from the recent entry and returns its storage location, or none when the location

@@ -2,6 +2,7 @@
 
 #include "common/FileLocation.h"
 
+#include <QString>
 #include <QtGlobal>
 
 namespace sv {
@@ -23,6 +24,9 @@ inline constexpr TStorageLocationId slidOneDriveForBusiness = 282;
 inline constexpr TStorageLocationId slidAddStorage = 511;
 inline constexpr TStorageLocationId slidBackupsHeading = 512;
 inline constexpr TStorageLocationId slidLocalBackupFolder = 513;
+
+// The built-in location of the local database files, which every settings container holds.
+inline const QString kLocalStorageLocationUuid = QStringLiteral("ADA64915-FB41-4A5D-BAE9-8BC5A37785FE");
 
 bool IsFileLocationAvailable(TFileLocation location);
 bool IsStorageLocationIdEnabled(TStorageLocationId id);

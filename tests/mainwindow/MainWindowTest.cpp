@@ -14,6 +14,7 @@
 #include "globals/WindowMessages.h"
 #include "home/Manager.h"
 #include "instance/CommandLine.h"
+#include "model/PassFile.h"
 #include "neighbours/ServerSession.h"
 #include "options/IniFile.h"
 #include "policy/PolicyContainer.h"
@@ -21,7 +22,7 @@
 #include "support/TestApplication.h"
 #include "urls/DatabaseAddress.h"
 
-#include "options/OptionsFixture.h"
+#include "MainWindowSandbox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,6 +31,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -61,6 +63,7 @@ struct ViewLog
     int Locks = 0;
     int Closes = 0;
     int CloseQuestions = 0;
+    int TakeOvers = 0;
     QString ShellEntry;
     QString ShellPath;
 };
@@ -82,6 +85,17 @@ public:
         ++Log.Prompts;
         m_file = file;
         m_initializationRequired = false;
+        Open = true;
+    }
+    void LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>& database) override
+    {
+        ++Log.TakeOvers;
+        if (RefuseTakeOver) {
+            database.reset();
+            throw ESVException(QStringLiteral("refused"));
+        }
+        m_file = file;
+        Database = std::move(database);
         Open = true;
     }
     bool CanContinueOnSave() override
@@ -111,6 +125,8 @@ public:
     bool Locked = false;
     bool Open = false;
     bool AllowClose = true;
+    bool RefuseTakeOver = false;
+    std::unique_ptr<TPassFile> Database;
     TFileStorageItem* Location = nullptr;
     std::map<QString, QAction*> Actions;
     ViewLog Log;
@@ -155,56 +171,19 @@ private:
     QStringList& m_shown;
 };
 
-class MainWindow : public test::OptionsTest
+class MainWindow : public MainWindowSandbox
 {
 protected:
     MainWindow()
     {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        test::EnsureWidgetsApplication();
-        SetAccountIdentityReader([] {
-            return std::optional(TAccountIdentity{1000, QStringLiteral("alice"), QStringLiteral("pc1")});
-        });
         m_previousBoxes = SetMessageBoxes(std::make_unique<RecordingBoxes>(m_shown));
-        TdmStorage::TStartUp startUp;
-        startUp.LanguageFileName = m_sandbox.Path(QStringLiteral("none.sib"));
-        startUp.ConnectNotifications = false;
-        m_storage = std::make_unique<TdmStorage>(startUp);
-        ResetProgramState();
-        m_databases = m_sandbox.Path(QStringLiteral("databases"));
-        QDir().mkpath(m_databases);
-        ProgramOptions.Passwords = m_databases;
-        ProgramOptions.Backups = m_sandbox.Path(QStringLiteral("backups"));
-        ProgramOptions.UseLastFileAtStart = false;
         m_server = std::make_shared<FakeServer>();
     }
 
     ~MainWindow() override
     {
-        m_window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_storage.reset();
-        ResetProgramState();
+        CloseWindow();
         SetMessageBoxes(std::move(m_previousBoxes));
-        SetAccountIdentityReader({});
-    }
-
-    static void ResetProgramState()
-    {
-        TSettingsContainer& settings = SettingsContainer();
-        settings.MRUItems.Clear();
-        settings.StorageLocations.Clear();
-        settings.BackupLocations.Clear();
-        TPolicyContainer& policy = PolicyContainer();
-        policy.State = TPolicyState::NoFile;
-        policy.AllowedLocations = TAllowedLocations();
-        StartEntryId.clear();
-        StartInnerPath.clear();
-        StartStorageUuid.clear();
-        StartFileName.clear();
-        SetTopBarMode(false);
-        PortableMode = false;
     }
 
     TfrmMain& CreateWindow(const QStringList& arguments = {})
@@ -214,6 +193,7 @@ protected:
         services.Arguments = arguments;
         services.ViewFactory = [this](const TCurFile& file, QWidget* parent) {
             auto view = std::make_unique<FakeView>(file, parent);
+            view->RefuseTakeOver = std::exchange(m_refuseNextTakeOver, false);
             m_views.push_back(view.get());
             return view;
         };
@@ -224,6 +204,12 @@ protected:
         services.SurveyPrompt = [this] {
             ++m_surveyPrompts;
             return kDoNotAskAgain;
+        };
+        services.NewDatabaseWizard = [this](TCurFile& file, std::unique_ptr<TPassFile>& database,
+                                            TFileStorageItem* location) {
+            ++m_wizardRuns;
+            m_wizardLocation = location;
+            return m_wizard ? m_wizard(file, database) : false;
         };
         m_window = std::make_unique<TfrmMain>(std::move(services));
         return *m_window;
@@ -258,16 +244,33 @@ protected:
     int TabCount() const { return m_window->PageControl1()->count(); }
     FakeView* View(int tab) const { return static_cast<FakeView*>(m_window->ViewOfTab(tab)); }
 
-    std::unique_ptr<TdmStorage> m_storage;
-    std::unique_ptr<TfrmMain> m_window;
     std::shared_ptr<FakeServer> m_server;
     std::vector<FakeView*> m_views;
     QStringList m_shown;
     std::unique_ptr<IMessageBoxes> m_previousBoxes;
-    QString m_databases;
     int m_localCopyQuestions = 0;
     int m_localCopyAnswer = kOpenAnyway;
     int m_surveyPrompts = 0;
+    int m_wizardRuns = 0;
+    bool m_refuseNextTakeOver = false;
+    TFileStorageItem* m_wizardLocation = nullptr;
+    std::function<bool(TCurFile&, std::unique_ptr<TPassFile>&)> m_wizard;
+};
+
+// Records the private messages that reach an object, handled or not.
+class MessageWatch : public QObject
+{
+public:
+    explicit MessageWatch(QObject* watched) { watched->installEventFilter(this); }
+    std::vector<int> Messages;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (const int message = MessageOf(event))
+            Messages.push_back(message);
+        return false;
+    }
 };
 
 TEST_F(MainWindow, ComesUpTitledWithItsHomeTabAndTheHeaderColour)
@@ -750,6 +753,105 @@ TEST_F(MainWindow, ClosingAsMinimiseKeepsTheWindowUnlessTheExitCommandCloses)
     EXPECT_EQ(TabCount(), 2);
     window.Command(QStringLiteral("acExit"))->trigger();
     EXPECT_EQ(TabCount(), 1);
+}
+
+class NewDatabase : public MainWindow
+{
+protected:
+    // A wizard that finishes with an empty database at the given path.
+    void FinishWith(const QString& path)
+    {
+        m_wizard = [path](TCurFile& file, std::unique_ptr<TPassFile>& database) {
+            file = LocalRecord(path);
+            file.FileType = ftVLTE;
+            database = std::make_unique<TPassFile>();
+            return true;
+        };
+    }
+
+    static bool Posted(const MessageWatch& watch, int message)
+    {
+        QCoreApplication::sendPostedEvents();
+        return std::find(watch.Messages.begin(), watch.Messages.end(), message) != watch.Messages.end();
+    }
+};
+
+TEST_F(NewDatabase, FinishOpensTheDatabaseInANewCurrentTabAndRefreshesTheLocation)
+{
+    TfrmMain& window = CreateWindow();
+    const QString path = m_databases + QStringLiteral("/Home.vlte");
+    FinishWith(path);
+    MessageWatch watch(&window);
+
+    window.CreateNewDatabase(nullptr);
+
+    ASSERT_EQ(TabCount(), 2);
+    EXPECT_EQ(window.PageControl1()->currentIndex(), 1);
+    FakeView* view = View(1);
+    EXPECT_EQ(window.CurrentView(), view);
+    EXPECT_EQ(view->Log.TakeOvers, 1);
+    EXPECT_EQ(view->Log.Prompts, 0) << "a new database needs no sign-in";
+    EXPECT_NE(view->Database, nullptr);
+    EXPECT_EQ(view->CurFile().DisplayFileName, path);
+    ASSERT_NE(view->Location, nullptr);
+    EXPECT_EQ(view->Location->UUID, kLocalFilesLocationUuid);
+    EXPECT_EQ(m_wizardLocation, nullptr);
+    EXPECT_TRUE(window.PageControl1()->tabText(1).contains(QStringLiteral("Home.vlte")));
+    EXPECT_TRUE(Posted(watch, WM_REFRESH_LOCATION));
+    EXPECT_FALSE(Posted(watch, WM_CLOSE_TAB));
+}
+
+TEST_F(NewDatabase, CancelOpensNothing)
+{
+    TfrmMain& window = CreateWindow();
+    MessageWatch watch(&window);
+    window.CreateNewDatabase(nullptr);
+    EXPECT_EQ(m_wizardRuns, 1);
+    EXPECT_EQ(TabCount(), 1);
+    EXPECT_FALSE(Posted(watch, WM_REFRESH_LOCATION));
+}
+
+TEST_F(NewDatabase, AFailedTakeOverClosesTheNewTabAndShowsTheErrorOnce)
+{
+    TfrmMain& window = CreateWindow();
+    FinishWith(m_databases + QStringLiteral("/Home.vlte"));
+    // The view made for the result refuses it.
+    m_wizard = [inner = m_wizard, this](TCurFile& file, std::unique_ptr<TPassFile>& database) {
+        const bool finished = inner(file, database);
+        m_refuseNextTakeOver = true;
+        return finished;
+    };
+    MessageWatch watch(&window);
+
+    window.acNewListExecute();
+
+    EXPECT_EQ(m_shown, QStringList{QStringLiteral("refused")});
+    EXPECT_TRUE(Posted(watch, WM_CLOSE_TAB));
+    EXPECT_FALSE(Posted(watch, WM_REFRESH_LOCATION));
+    EXPECT_EQ(TabCount(), 1);
+}
+
+TEST_F(NewDatabase, AWizardErrorIsShownAndOpensNoTab)
+{
+    TfrmMain& window = CreateWindow();
+    m_wizard = [](TCurFile&, std::unique_ptr<TPassFile>&) -> bool {
+        throw ESVException(QStringLiteral("The system cannot find the path specified."));
+    };
+    window.acNewListExecute();
+    EXPECT_EQ(m_shown, QStringList{QStringLiteral("The system cannot find the path specified.")});
+    EXPECT_EQ(TabCount(), 1);
+}
+
+TEST_F(NewDatabase, TheMenuCommandAndTheHomePageRunTheWizard)
+{
+    TfrmMain& window = CreateWindow();
+    QAction* command = window.Command(QStringLiteral("acNewList"));
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N));
+    command->trigger();
+    EXPECT_EQ(m_wizardRuns, 1);
+    window.frmManager()->NewDatabaseButton()->click();
+    EXPECT_EQ(m_wizardRuns, 2);
 }
 
 } // namespace

@@ -21,12 +21,10 @@ public:
     QString StartPath;
     TMRUItems Recent;
     TDateTime Clock = 46000.5;
-    bool Saving = false;
     int SaveAnswer = 2;
     int ReminderAnswer = 2;
     bool ServerAccepts = true;
     bool BackupSucceeds = true;
-    std::function<void(TMainView&)> OnSave;
     std::function<void()> OnAddToMRU;
     QStringList Calls;
     int ModalDepthWhenAsked = -1;
@@ -44,13 +42,6 @@ public:
     void PageControl1Change() override { Calls << QStringLiteral("PageControl1Change"); }
     void StartAutoMinimizeTimer() override { Calls << QStringLiteral("StartAutoMinimizeTimer"); }
     TDateTime Now() override { return Clock; }
-    bool IsSaving() override { return Saving; }
-    void SaveDatabase(TMainView& view) override
-    {
-        Calls << QStringLiteral("Save");
-        if (OnSave)
-            OnSave(view);
-    }
     int AskSaveChanges() override
     {
         Calls << QStringLiteral("AskSave");

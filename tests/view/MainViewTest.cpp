@@ -83,6 +83,10 @@ TEST_F(MainView, LoadingTakesTheDatabaseAndPostsStatusLocateAndAfterLoadInThatOr
     view.installEventFilter(&recorder);
     auto database = std::make_unique<TPassFile>();
     TPassFile* raw = database.get();
+    TInfo2Item* folder = database->Passwords().Add();
+    folder->IsGroup = true;
+    folder->FingerPrint = QStringLiteral("node-7");
+    folder->SubItems().Add()->FingerPrint = QStringLiteral("item-9");
 
     ASSERT_TRUE(view.LoadWorkingFile(file, database));
     EXPECT_EQ(database, nullptr);
@@ -96,6 +100,8 @@ TEST_F(MainView, LoadingTakesTheDatabaseAndPostsStatusLocateAndAfterLoadInThatOr
     EXPECT_EQ(view.CurFile.Size, 1234);
     EXPECT_EQ(view.CurFile.CurrentNodeFinger, "node-7") << "reopens at the folder shown last";
     EXPECT_EQ(view.CurFile.CurrentItemFinger, "item-9");
+    EXPECT_EQ(view.ActiveCollection(), &folder->SubItems());
+    EXPECT_EQ(view.SelectedListItems(), (std::vector<TInfo2Item*>{folder->SubItems()[0]}));
     EXPECT_EQ(ProgramOptions.LastFile, file.DisplayFileName);
     EXPECT_TRUE(view.MainPanel()->isVisibleTo(&view));
     EXPECT_FALSE(view.IsLocked);
@@ -201,55 +207,6 @@ TEST_F(MainView, OnlyTheFirstViewTakesTheCommandLineTarget)
     EXPECT_TRUE(second.ShellEntry.isEmpty());
     EXPECT_TRUE(second.ShellPath.isEmpty());
 }
-
-struct TSaveCase
-{
-    const char* Name;
-    bool Modified;
-    bool ServerOnline;
-    bool SaveRunning;
-    int Answer;
-    bool SaveSucceeds;
-    bool Continue;
-    bool Asked;
-};
-
-class MainViewSaveQuestion : public MainView, public ::testing::WithParamInterface<TSaveCase>
-{};
-
-TEST_P(MainViewSaveQuestion, Answers)
-{
-    const TSaveCase& c = GetParam();
-    TCurFile file = LocalFile(QStringLiteral("db.vltd"));
-    if (c.ServerOnline)
-        file.Location = flDIZServer;
-    TMainView& view = OpenView(file);
-    view.MarkModified(c.Modified);
-    m_host.Saving = c.SaveRunning;
-    m_host.SaveAnswer = c.Answer;
-    m_host.OnSave = [&](TMainView& saved) {
-        if (c.SaveSucceeds)
-            saved.MarkModified(false);
-    };
-    m_host.Calls.clear();
-
-    EXPECT_EQ(view.CanContinueOnSave(), c.Continue);
-    EXPECT_EQ(m_host.Calls.contains("AskSave"), c.Asked);
-    EXPECT_EQ(m_host.Calls.contains("Save"), c.Answer == 6 && c.Asked);
-    if (c.Asked)
-        EXPECT_EQ(m_host.ModalDepthWhenAsked, 1) << "the question runs inside the modal counter";
-    EXPECT_EQ(ModalStateCount(), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, MainViewSaveQuestion,
-                         ::testing::Values(TSaveCase{"Unmodified", false, false, false, 6, true, true, false},
-                                           TSaveCase{"ModifiedOnlineServer", true, true, false, 6, true, true, false},
-                                           TSaveCase{"WhileASaveRuns", true, false, true, 6, true, false, false},
-                                           TSaveCase{"Save", true, false, false, 6, true, true, true},
-                                           TSaveCase{"SaveThatFails", true, false, false, 6, false, false, true},
-                                           TSaveCase{"DoNotSave", true, false, false, 7, true, true, true},
-                                           TSaveCase{"Cancel", true, false, false, 2, true, false, true}),
-                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(MainView, ClosingUpdatesTheRecentRecordUnlessOpenedFromTheBackupStorage)
 {
@@ -487,35 +444,6 @@ TEST_F(MainView, RemindMeLaterHoldsForTheViewsLifeAndClosingDoesNot)
     view.CheckMustSetSecondPassword(&top);
     EXPECT_EQ(m_host.Calls.count("AskReminder"), 3);
     EXPECT_FALSE(m_host.Calls.contains("DatabaseProperties"));
-}
-
-TEST_F(MainView, LockingSavesKeepsTheRecordAndFreesTheDatabase)
-{
-    const TCurFile file = LocalFile(QStringLiteral("db.vltd"));
-    TMainView& view = OpenView(file);
-    view.MarkModified(true);
-    m_host.OnSave = [](TMainView& saved) { saved.MarkModified(false); };
-
-    view.Lock();
-    EXPECT_TRUE(m_host.Calls.contains("Save"));
-    EXPECT_TRUE(view.IsLocked);
-    EXPECT_EQ(view.WorkingFile, nullptr);
-    EXPECT_EQ(view.LockedFile.DisplayFileName, file.DisplayFileName);
-    EXPECT_FALSE(view.MainPanel()->isVisibleTo(&view));
-
-    auto database = std::make_unique<TPassFile>();
-    ASSERT_TRUE(view.LoadWorkingFile(view.LockedFile, database));
-    EXPECT_FALSE(view.IsLocked);
-}
-
-TEST_F(MainView, ASaveThatFailsKeepsTheViewOpenInsteadOfLosingTheChanges)
-{
-    TMainView& view = OpenView(LocalFile(QStringLiteral("db.vltd")));
-    view.MarkModified(true);
-    view.Lock();
-    EXPECT_FALSE(view.IsLocked);
-    EXPECT_NE(view.WorkingFile, nullptr);
-    EXPECT_TRUE(view.FModified);
 }
 
 } // namespace

@@ -1,0 +1,125 @@
+// The database view with large databases: building the folder tree with the list of a folder that
+// holds every entry, and filtering as the user types.
+#include "support/PeakMemory.h"
+
+#include "view/MainView.h"
+#include "view/ViewHost.h"
+
+#include "foldertree/FolderTreeModel.h"
+#include "model/Info2Item.h"
+#include "model/Info2Items.h"
+#include "model/PassFile.h"
+#include "options/ProgramOptions.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace sv {
+namespace {
+
+constexpr int kFolders = 300;
+// About one entry in a hundred holds it; none of its prefixes occurs elsewhere.
+constexpr auto kTerm = "kiwi";
+
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "bench_view";
+    static char* argv[] = {name, nullptr};
+    if (QApplication::instance() == nullptr) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        new QApplication(argc, argv);
+    }
+}
+
+class TBenchHost : public IViewHost
+{};
+
+// A view with a database of entries in one folder among a few hundred others.
+struct TViewFixture
+{
+    TBenchHost host;
+    std::unique_ptr<QWidget> tab;
+    TMainView* view = nullptr;
+    QString allFolder;
+
+    explicit TViewFixture(int entries)
+    {
+        EnsureApplication();
+        tab = std::make_unique<QWidget>();
+        ProgramOptions.GroupMode = 0;
+        auto database = std::make_unique<TPassFile>();
+        TInfo2Items& top = database->Passwords();
+        TInfo2Item* all = nullptr;
+        for (int k = 0; k < kFolders; ++k) {
+            TInfo2Item* folder = top.Add();
+            folder->IsGroup = true;
+            folder->ID = QStringLiteral("Folder %1").arg(k);
+            if (k == kFolders / 2)
+                all = folder;
+        }
+        allFolder = all->FingerPrint;
+        for (int k = 0; k < entries; ++k) {
+            TInfo2Item* entry = all->SubItems().AddNewItem(icPassword);
+            entry->ID = k % 100 == 7 ? QStringLiteral("Kiwi account %1").arg(k) : QStringLiteral("Entry %1").arg(k);
+            entry->SetLogin(QStringLiteral("user%1@example.org").arg(k));
+            entry->SetURL(QStringLiteral("https://site%1.example.com/").arg(k));
+            entry->Importance = k % 3;
+        }
+        TCurFile file;
+        file.LocalFileName = file.DisplayFileName = QStringLiteral("bench.vltd");
+        view = new TMainView(tab.get(), file, &host);
+        view->LoadWorkingFile(file, database);
+    }
+};
+
+void BuildTreeAndPopulate(benchmark::State& state)
+{
+    TViewFixture fixture(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        fixture.view->CurFile.CurrentNodeFinger = fixture.allFolder;
+        fixture.view->BuildTree();
+        benchmark::DoNotOptimize(fixture.view->FTotal);
+    }
+    if (fixture.view->FTotal != state.range(0))
+        state.SkipWithError("the list does not hold every entry");
+    state.SetComplexityN(state.range(0));
+    bench::ReportPeakMemory(state);
+}
+BENCHMARK(BuildTreeAndPopulate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void SortByDescription(benchmark::State& state)
+{
+    TViewFixture fixture(static_cast<int>(state.range(0)));
+    fixture.view->CurFile.CurrentNodeFinger = fixture.allFolder;
+    fixture.view->BuildTree();
+    for (auto _ : state)
+        fixture.view->vtEntriesHeaderClick(2);
+    state.SetComplexityN(state.range(0));
+    bench::ReportPeakMemory(state);
+}
+BENCHMARK(SortByDescription)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// One quick search over the whole database for the first range(1) letters of the term.
+void FilterAsYouType(benchmark::State& state)
+{
+    TViewFixture fixture(static_cast<int>(state.range(0)));
+    const QString typed = QString::fromLatin1(kTerm).left(static_cast<int>(state.range(1)));
+    fixture.view->SearchBox()->setText(typed);
+    for (auto _ : state) {
+        fixture.view->PopulateSearchResults();
+        benchmark::DoNotOptimize(fixture.view->FTotal);
+    }
+    state.counters["found"] = fixture.view->FTotal;
+    bench::ReportPeakMemory(state);
+}
+BENCHMARK(FilterAsYouType)
+    ->ArgsProduct({{10000, 100000}, {1, 2, 3, 4}})
+    ->ArgNames({"entries", "typed"})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace sv

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "common/Keys.h"
+#include "common/SecureBytes.h"
+#include "crypto/AesStreams.h"
+
+#include <QIODevice>
+
+namespace sv {
+
+// A database document taken from the database but not yet sealed: the readable head and the
+// inner document's text. It holds no reference to the database, so it can be compressed,
+// enciphered and written on another thread while the database stays with its owner.
+struct TBuiltDocument
+{
+    SecureBytes Head;
+    SecureBytes Inner;
+    bool Encrypt = true;
+    bool Compressed = false;
+    TEncryptionType EncType = etAES_ECB;
+
+    // Compresses and enciphers the inner text as the head announced and writes the whole document.
+    void WriteTo(QIODevice& stream, const TKey256& key) const;
+};
+
+} // namespace sv

@@ -1,0 +1,552 @@
+#include "databases/wizard/NewFile.h"
+
+#include "databases/wizard/WizardTexts.h"
+
+#include "common/Exceptions.h"
+#include "common/Fingerprint.h"
+#include "common/Text.h"
+#include "crypto/Wipe.h"
+#include "datamodule/DmStorage.h"
+#include "folders/Paths.h"
+#include "globals/MessageBoxes.h"
+#include "globals/ModalState.h"
+#include "globals/SystemErrorTexts.h"
+#include "keyfiles/KeyFile.h"
+#include "model/MPHistoryItems.h"
+#include "model/PassFile.h"
+#include "neighbours/FeatureNotAvailable.h"
+#include "options/ProgramOptions.h"
+#include "policy/PolicyParts.h"
+#include "saving/BackgroundWork.h"
+#include "saving/SaveDatabase.h"
+#include "settings/FileStorageItems.h"
+#include "settings/SettingsContainer.h"
+#include "settings/StorageLocationIds.h"
+#include "texts/FormatText.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace sv {
+namespace {
+
+enum { kNameCard, kProtectionCard, kSecurityCard, kDescriptionCard };
+enum { kKdfPbkdf2, kKdfArgon2id };
+enum { kCipherCbc, kCipherGcm };
+
+QSpinBox* NumberBox(int minimum, int maximum, int value, int step)
+{
+    auto* box = new QSpinBox;
+    box->setRange(minimum, maximum);
+    box->setValue(value);
+    box->setSingleStep(step);
+    box->setGroupSeparatorShown(true);
+    return box;
+}
+
+QWidget* Rows(QFormLayout*& layout)
+{
+    auto* panel = new QWidget;
+    layout = new QFormLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return panel;
+}
+
+void Warn(const QString& text)
+{
+    MessageBoxes().ShowMessage(mtWarning, QString(), text);
+}
+
+QString ChangeExtension(const QString& name, const QString& extension)
+{
+    const QFileInfo info(name);
+    const QString suffix = info.suffix();
+    const QString base = suffix.isEmpty() ? name : name.left(name.size() - suffix.size() - 1);
+    return base + extension;
+}
+
+} // namespace
+
+QString BenchmarkAdvice(qint64 milliseconds)
+{
+    if (milliseconds < 250)
+        return kBenchmarkFast;
+    if (milliseconds < 1000)
+        return kBenchmarkGood;
+    if (milliseconds < 2000)
+        return kBenchmarkStrong;
+    return kBenchmarkSlow;
+}
+
+TfrmNewFile::TfrmNewFile(QWidget* owner)
+    : TfrmDialogTemplate(owner), MasterPasswordHistory(TMasterPasswordPolicy{}.History)
+{
+    setWindowTitle(kWizardCaption);
+    Clock = [] {
+        static QElapsedTimer timer = [] {
+            QElapsedTimer started;
+            started.start();
+            return started;
+        }();
+        return timer.elapsed();
+    };
+
+    auto* client = new QVBoxLayout(ClientArea());
+    lblHeader = new QLabel;
+    QFont bold = lblHeader->font();
+    bold.setBold(true);
+    lblHeader->setFont(bold);
+    lblInstruction = new QLabel;
+    lblInstruction->setWordWrap(true);
+    client->addWidget(lblHeader);
+    client->addWidget(lblInstruction);
+    CardPanel = new QStackedWidget;
+    client->addWidget(CardPanel, 1);
+
+    QFormLayout* rows = nullptr;
+    QWidget* card = Rows(rows);
+    edbListName = new QLineEdit;
+    cbLocation = new QComboBox;
+    rows->addRow(QStringLiteral("Database name:"), edbListName);
+    rows->addRow(QStringLiteral("Storage location:"), cbLocation);
+    CardPanel->addWidget(card);
+
+    card = Rows(rows);
+    cbAuthenticationType = new QComboBox;
+    for (const QString& type : kAuthenticationTypes)
+        cbAuthenticationType->addItem(type);
+    rows->addRow(QStringLiteral("Protected by:"), cbAuthenticationType);
+    QFormLayout* section = nullptr;
+    pnlKeyFile = Rows(section);
+    cbExtKeyFile = new QComboBox;
+    cbExtKeyFile->setEditable(true);
+    section->addRow(new QLabel(QStringLiteral("KEY FILE")));
+    section->addRow(QStringLiteral("Key file:"), cbExtKeyFile);
+    rows->addRow(pnlKeyFile);
+    pnlMasterPassword = Rows(section);
+    edbEnterPassword = new QLineEdit;
+    edbEnterPassword->setEchoMode(QLineEdit::Password);
+    edbRetypePassword = new QLineEdit;
+    edbRetypePassword->setEchoMode(QLineEdit::Password);
+    section->addRow(new QLabel(QStringLiteral("MASTER PASSWORD")));
+    section->addRow(QStringLiteral("Master password:"), edbEnterPassword);
+    section->addRow(QStringLiteral("Confirm master password:"), edbRetypePassword);
+    rows->addRow(pnlMasterPassword);
+    CardPanel->addWidget(card);
+
+    card = Rows(rows);
+    rows->addRow(new QLabel(QStringLiteral("KEY DERIVATION FUNCTION (KDF)")));
+    cbKDFType = new QComboBox;
+    cbKDFType->addItems({QStringLiteral("PBKDF2-HMAC-SHA1"), QStringLiteral("Argon2id")});
+    btnBenchmark = new QPushButton(QStringLiteral("Benchmark"));
+    auto* kdfRow = new QHBoxLayout;
+    kdfRow->addWidget(cbKDFType, 1);
+    kdfRow->addWidget(btnBenchmark);
+    rows->addRow(QStringLiteral("KDF algorithm:"), kdfRow);
+    pnlIterations = Rows(section);
+    nbIterations = NumberBox(10000, 1000000, 600000, 10000);
+    section->addRow(QStringLiteral("Iterations:"), nbIterations);
+    section->addRow(QString(), new QLabel(QStringLiteral("Minimum recommended: 600,000.")));
+    rows->addRow(pnlIterations);
+    pnlArgon = Rows(section);
+    edArgonMemory = NumberBox(8192, 1048576, 65536, 1024);
+    edArgonTimeCost = NumberBox(1, 32, 3, 1);
+    edArgonParallelism = NumberBox(1, 16, 4, 1);
+    section->addRow(QStringLiteral("Memory (KB):"), edArgonMemory);
+    section->addRow(QString(), new QLabel(QStringLiteral("Recommended: 65536 KB (64 MB) or higher.")));
+    section->addRow(QStringLiteral("Iterations (time cost):"), edArgonTimeCost);
+    section->addRow(QString(), new QLabel(QStringLiteral("Minimum recommended: 3.")));
+    section->addRow(QStringLiteral("Parallelism:"), edArgonParallelism);
+    section->addRow(QString(), new QLabel(QStringLiteral("Number of lanes (threads). Typical value: 4.")));
+    rows->addRow(pnlArgon);
+    rows->addRow(new QLabel(QStringLiteral("ENCRYPTION ALGORITHM")));
+    cbAlgorithm = new QComboBox;
+    cbAlgorithm->addItems({QStringLiteral("AES-CBC"), QStringLiteral("AES-GCM")});
+    lblAlgorithm = new QLabel;
+    rows->addRow(QStringLiteral("Algorithm / Mode:"), cbAlgorithm);
+    rows->addRow(QString(), lblAlgorithm);
+    CardPanel->addWidget(card);
+
+    card = Rows(rows);
+    memComments = new QPlainTextEdit;
+    memHint = new QPlainTextEdit;
+    rows->addRow(QStringLiteral("Database description:"), memComments);
+    rows->addRow(QStringLiteral("Password hint:"), memHint);
+    rows->addRow(new QLabel(QStringLiteral("Click Finish to complete the new database creation.")));
+    CardPanel->addWidget(card);
+
+    auto* buttons = new QHBoxLayout;
+    btnBack = new QPushButton(kBack);
+    btnNext = new QPushButton(kNext);
+    btnCancel = new QPushButton(kCancel);
+    btnNext->setDefault(true);
+    buttons->addStretch(1);
+    buttons->addWidget(btnBack);
+    buttons->addWidget(btnNext);
+    buttons->addWidget(btnCancel);
+    client->addLayout(buttons);
+
+    connect(btnBack, &QPushButton::clicked, this, [this] { btnBackClick(); });
+    connect(btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnBenchmark, &QPushButton::clicked, this, [this] { btnBenchmarkClick(); });
+    connect(edbListName, &QLineEdit::textChanged, this, [this] { UpdateActions(); });
+    connect(cbLocation, &QComboBox::currentIndexChanged, this, [this] { UpdateActions(); });
+    connect(cbAuthenticationType, &QComboBox::currentIndexChanged, this, [this] { cbAuthenticationTypeChange(); });
+    connect(cbKDFType, &QComboBox::currentIndexChanged, this, [this] { cbKDFTypeChange(); });
+    connect(cbAlgorithm, &QComboBox::currentIndexChanged, this, [this] { cbAlgorithmChange(); });
+
+    cbAlgorithm->setCurrentIndex(kCipherGcm);
+    cbKDFType->setCurrentIndex(kKdfPbkdf2);
+    cbAuthenticationType->setCurrentIndex(0);
+    cbAlgorithmChange();
+    cbKDFTypeChange();
+    cbAuthenticationTypeChange();
+    SetCard(kNameCard);
+}
+
+TfrmNewFile::~TfrmNewFile()
+{
+    edbEnterPassword->clear();
+    edbRetypePassword->clear();
+}
+
+int TfrmNewFile::Card() const
+{
+    return CardPanel->currentIndex();
+}
+
+void TfrmNewFile::SetCard(int card)
+{
+    CardPanel->setCurrentIndex(card);
+    lblHeader->setText(kCardHeaders[card]);
+    lblInstruction->setText(kCardInstructions[card]);
+    btnNext->setText(card == kDescriptionCard ? kFinish : kNext);
+    if (isVisible()) {
+        QWidget* focus[] = {edbListName, edbEnterPassword, cbKDFType, memComments};
+        focus[card]->setFocus();
+    }
+    UpdateActions();
+}
+
+// Until the storage locations are built, only local files can be created.
+void TfrmNewFile::BuildLocations()
+{
+    cbLocation->clear();
+    std::vector<TFileStorageItem*> locations;
+    if (const TSettingsContainer* settings = dmStorage() ? dmStorage()->AppSettings() : nullptr)
+        for (qsizetype k = 0; k < settings->StorageLocations.Count(); ++k)
+            locations.push_back(settings->StorageLocations[k]);
+    if (FFileStorage && std::find(locations.begin(), locations.end(), FFileStorage) == locations.end())
+        locations.push_back(FFileStorage);
+    for (TFileStorageItem* location : locations) {
+        if (location->LocationID != slidLocalFolder || !IsStorageLocationIdEnabled(location->LocationID))
+            continue;
+        cbLocation->addItem(location->Title, QVariant::fromValue(static_cast<void*>(location)));
+        if (location == FFileStorage)
+            cbLocation->setCurrentIndex(cbLocation->count() - 1);
+    }
+    UpdateActions();
+}
+
+void TfrmNewFile::UpdateActions()
+{
+    if (m_busy) {
+        btnBack->setEnabled(false);
+        btnNext->setEnabled(false);
+        return;
+    }
+    if (Card() == kNameCard) {
+        btnBack->setEnabled(false);
+        btnNext->setEnabled(!edbListName->text().isEmpty() && cbLocation->currentIndex() >= 0);
+    } else if (Card() == kProtectionCard) {
+        btnBack->setEnabled(true);
+        btnNext->setEnabled(true);
+    }
+}
+
+void TfrmNewFile::btnBackClick()
+{
+    if (Card() > kNameCard)
+        SetCard(Card() - 1);
+}
+
+void TfrmNewFile::btnNextClick()
+{
+    try {
+        if (!ValidateCard())
+            return;
+    } catch (const Exception& error) {
+        MessageBoxes().ShowMessage(mtError, QString(), error.Message());
+        return;
+    }
+    if (Card() == kDescriptionCard)
+        accept();
+    else
+        SetCard(Card() + 1);
+}
+
+void TfrmNewFile::cbAuthenticationTypeChange()
+{
+    const int type = cbAuthenticationType->currentIndex();
+    pnlMasterPassword->setVisible(type == atPasswordOnly || type == atPasswordAndExtKey);
+    pnlKeyFile->setVisible(type == atPasswordAndExtKey || type == atExtKeyOnly);
+}
+
+void TfrmNewFile::cbKDFTypeChange()
+{
+    pnlIterations->setVisible(cbKDFType->currentIndex() == kKdfPbkdf2);
+    pnlArgon->setVisible(cbKDFType->currentIndex() == kKdfArgon2id);
+}
+
+void TfrmNewFile::cbAlgorithmChange()
+{
+    lblAlgorithm->setText(cbAlgorithm->currentIndex() == kCipherCbc ? kCipherCbcNote : kCipherGcmNote);
+}
+
+QString TfrmNewFile::DatabaseFileName() const
+{
+    return ChangeExtension(edbListName->text(), QStringLiteral(".vlte"));
+}
+
+void TfrmNewFile::ListExistingFiles()
+{
+    FExistingFiles.clear();
+    if (FCurFile.Location != flLocal)
+        throw EFeatureNotAvailable();
+    const QDir folder(ResolveProgramPath(ProgramOptions.Passwords));
+    if (ProgramOptions.Passwords.isEmpty() || !folder.exists())
+        throw ESVException(SysErrorMessage(ERROR_PATH_NOT_FOUND));
+    FExistingFiles = folder.entryList({QStringLiteral("*.vlte")}, QDir::Files);
+}
+
+std::optional<TKey256> TfrmNewFile::ReadSelectedKeyFile() const
+{
+    const QString path = ResolveProgramPath(cbExtKeyFile->currentText());
+    if (!QFileInfo::exists(path)) {
+        Warn(FormatText(kErrorOpeningFile, {path}) + QLatin1Char('\n') +
+             FormatText(kErrorLine, {SysErrorMessage(ERROR_FILE_NOT_FOUND)}) + QStringLiteral("\n\n"));
+        return std::nullopt;
+    }
+    return ReadKeyFile(path);
+}
+
+bool TfrmNewFile::ValidateCard()
+{
+    const int type = cbAuthenticationType->currentIndex();
+    const bool withPassword = type == atPasswordOnly || type == atPasswordAndExtKey;
+    switch (Card()) {
+    case kNameCard: {
+        FFileStorage = static_cast<TFileStorageItem*>(cbLocation->currentData().value<void*>());
+        if (!FFileStorage)
+            return false;
+        FCurFile.FileStorageUUID = FFileStorage->UUID;
+        FCurFile.Location = StorageLocationIdToFileLocation(FFileStorage->LocationID);
+        ListExistingFiles();
+        const QString name = DatabaseFileName();
+        const bool exists = std::any_of(FExistingFiles.begin(), FExistingFiles.end(),
+                                        [&](const QString& existing) { return SameText(existing, name); });
+        if (exists && !MessageBoxes().AskWarningQuestion(QString(), kReplaceList)) {
+            edbListName->setFocus();
+            return false;
+        }
+        return true;
+    }
+    case kProtectionCard:
+        if (withPassword) {
+            if (edbEnterPassword->text().isEmpty()) {
+                edbEnterPassword->selectAll();
+                Warn(kNoPassword);
+                return false;
+            }
+            if (edbRetypePassword->text() != edbEnterPassword->text()) {
+                edbRetypePassword->clear();
+                Warn(kNotRetyped);
+                return false;
+            }
+        }
+        if (type == atPasswordAndExtKey || type == atExtKeyOnly) {
+            std::optional<TKey256> key = ReadSelectedKeyFile();
+            if (!key)
+                return false;
+            WipeKey(*key);
+        }
+        return true;
+    case kDescriptionCard:
+        if (withPassword) {
+            const QString password = edbEnterPassword->text();
+            if (memHint->toPlainText().contains(password, Qt::CaseInsensitive)) {
+                Warn(kPassInHint);
+                return false;
+            }
+            if (memComments->toPlainText().contains(password, Qt::CaseInsensitive)) {
+                Warn(kPassInComment);
+                return false;
+            }
+        }
+        return true;
+    default:
+        return true;
+    }
+}
+
+void TfrmNewFile::ApplySecuritySettings(TCurFile& file)
+{
+    file.KDFSalt = NewFingerprint();
+    file.FileType = ftVLTE;
+    switch (cbAlgorithm->currentIndex()) {
+    case kCipherCbc:
+        file.EncType = etAES_CBC;
+        break;
+    case kCipherGcm:
+        file.EncType = etAES_GCM;
+        break;
+    default:
+        throw ESVException(kUnsupportedCipher);
+    }
+    switch (cbKDFType->currentIndex()) {
+    case kKdfPbkdf2:
+        file.KDFType = kdfPBKDF2;
+        file.KDFIterations = nbIterations->value();
+        break;
+    case kKdfArgon2id:
+        // Argon2 needs at least 8 KiB per lane.
+        if (edArgonMemory->value() < 16 * edArgonParallelism->value())
+            edArgonMemory->setValue(16 * edArgonParallelism->value());
+        file.KDFType = kdfArgon2id;
+        file.KDFMemoryCost = static_cast<quint32>(edArgonMemory->value());
+        file.KDFTimeCost = static_cast<quint32>(edArgonTimeCost->value());
+        file.KDFParallelism = static_cast<quint32>(edArgonParallelism->value());
+        break;
+    default:
+        throw ESVException(kUnsupportedKdf);
+    }
+}
+
+void TfrmNewFile::RunBusy(const std::function<void()>& work)
+{
+    m_busy = true;
+    UpdateActions();
+    CardPanel->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct TIdleAgain
+    {
+        TfrmNewFile& Form;
+        ~TIdleAgain()
+        {
+            QApplication::restoreOverrideCursor();
+            Form.CardPanel->setEnabled(true);
+            Form.m_busy = false;
+            Form.btnBack->setEnabled(Form.Card() != kNameCard);
+            Form.btnNext->setEnabled(true);
+            Form.UpdateActions();
+        }
+    } idleAgain{*this};
+    work();
+}
+
+void TfrmNewFile::btnBenchmarkClick()
+{
+    ApplySecuritySettings(FCurFile);
+    const TCurFile file = FCurFile;
+    const QString password = NewFingerprint();
+    qint64 elapsed = 0;
+    RunBusy([&] {
+        RunInBackground(
+            [&] {
+                const qint64 start = Clock();
+                TKey256 key = file.KeyFromPassword(password, std::nullopt);
+                elapsed = Clock() - start;
+                WipeKey(key);
+            },
+            false);
+    });
+    const QString title =
+        QString(kBenchmarkTitle).replace(QStringLiteral("%.3f"), QString::number(elapsed / 1000.0, 'f', 3));
+    MessageBoxes().ShowMessage(mtInformation, title, BenchmarkAdvice(elapsed));
+}
+
+bool TfrmNewFile::CreateDatabase(TCurFile& file, std::unique_ptr<TPassFile>& database)
+{
+    QString password = edbEnterPassword->text();
+    struct TWipePassword
+    {
+        QString& Text;
+        ~TWipePassword() { std::fill(Text.begin(), Text.end(), QChar(u'\0')); }
+    } wipePassword{password};
+    const TAuthenticationType type = static_cast<TAuthenticationType>(cbAuthenticationType->currentIndex());
+    std::optional<TKey256> keyFileKey;
+    if (type == atPasswordAndExtKey || type == atExtKeyOnly) {
+        keyFileKey = ReadSelectedKeyFile();
+        if (!keyFileKey)
+            return false;
+    }
+    if (type == atExtKeyOnly)
+        password.clear();
+
+    ApplySecuritySettings(FCurFile);
+    FCurFile.AuthType = type;
+    auto created = std::make_unique<TPassFile>();
+    created->Comments = memComments->toPlainText();
+    created->Hint = memHint->toPlainText();
+    created->FingerPrint = FCurFile.KDFSalt;
+    created->EncType = FCurFile.EncType;
+    created->KDFType = FCurFile.KDFType;
+    created->KDFIterations = FCurFile.KDFIterations;
+    created->KDFTimeCost = FCurFile.KDFTimeCost;
+    created->KDFMemoryCost = FCurFile.KDFMemoryCost;
+    created->KDFParallelism = FCurFile.KDFParallelism;
+    created->AuthType = type;
+    for (const QString& category : kDefaultCategories)
+        created->Categories.Add(category);
+
+    const QString fileName = DatabaseFileName();
+    const QString folder = ResolveProgramPath(ProgramOptions.Passwords);
+    FCurFile.DisplayFileName = QDir(folder).filePath(fileName);
+    FCurFile.LocalFileName = ResolveProgramPath(FCurFile.DisplayFileName);
+    FCurFile.RemoteFileName.clear();
+
+    created->MPHistoryItems().AddNew(password, MasterPasswordHistory);
+    RunBusy([&] {
+        RunInBackground(
+            [&] {
+                FCurFile.Key = FCurFile.KeyFromPassword(password, keyFileKey);
+                if (keyFileKey)
+                    WipeKey(*keyFileKey);
+            },
+            false);
+        // The save runs its own worker and reports its own failure.
+        if (!SaveDatabaseToLocation(FCurFile.DisplayFileName, FCurFile, *created))
+            throw EAbort();
+    });
+    file = FCurFile;
+    ProgramOptions.LastAuthType = type;
+    database = std::move(created);
+    return true;
+}
+
+bool ExecuteNewDatabaseWizard(TCurFile& file, std::unique_ptr<TPassFile>& database, TFileStorageItem* storage)
+{
+    const TModalStateGuard modal;
+    TfrmNewFile form(QApplication::activeWindow());
+    form.FCurFile = file;
+    form.FFileStorage = storage;
+    form.BuildLocations();
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    return form.CreateDatabase(file, database);
+}
+
+} // namespace sv

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <functional>
+
+namespace sv {
+
+// Runs work on a worker thread while the calling (user-interface) thread keeps handling events, and
+// returns when it has ended; an exception of the work is raised again here. With waitScreen, the wait
+// screen shows when the work takes longer than a moment. The caller keeps its own state unchanged
+// meanwhile (the modal state, a disabled view); without an application object the work simply runs.
+void RunInBackground(const std::function<void()>& work, bool waitScreen);
+
+} // namespace sv

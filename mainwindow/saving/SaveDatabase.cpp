@@ -1,0 +1,320 @@
+#include "saving/SaveDatabase.h"
+
+#include "common/Exceptions.h"
+#include "common/SafeFile.h"
+#include "container/Container.h"
+#include "datamodule/DmStorage.h"
+#include "document/BuiltDocument.h"
+#include "files/CurFile.h"
+#include "files/FileLock.h"
+#include "files/FileTypes.h"
+#include "folders/Paths.h"
+#include "folders/TempFiles.h"
+#include "globals/MessageBoxes.h"
+#include "globals/ModalState.h"
+#include "globals/SystemErrorTexts.h"
+#include "model/PassFile.h"
+#include "neighbours/RemoteFiles.h"
+#include "options/ProgramOptions.h"
+#include "platform/Volumes.h"
+#include "saving/BackgroundWork.h"
+#include "settings/SettingsContainer.h"
+#include "settings/StorageLocationIds.h"
+#include "texts/FormatText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sv {
+
+bool SavingDatabase = false;
+bool SaveAsLocalFile = false;
+bool SilentSave = false;
+
+namespace {
+
+constexpr std::uint32_t kSaveRight = 0x400;
+constexpr QLatin1StringView kTemporarySuffix(".temp");
+constexpr int kUniqueChars = 6;
+
+void WriteSealedDocument(QIODevice& target, const TBuiltDocument& document, const TKey256& key)
+{
+    document.WriteTo(target, key);
+}
+
+TDocumentWriter& Writer()
+{
+    static TDocumentWriter writer = WriteSealedDocument;
+    return writer;
+}
+
+[[noreturn]] void RaiseSystemError(int code)
+{
+    throw ESVException(QString::fromLocal8Bit(std::strerror(code)));
+}
+
+// A new, unique file beside the target ("<name>.XXXXXX.temp", 0600): no two databases of one folder
+// share one, and no database named "*.temp" is ever written through itself. Removed unless kept.
+class TTemporaryFile
+{
+public:
+    explicit TTemporaryFile(const QString& target)
+    {
+        QByteArray pattern = QFile::encodeName(target) + ".XXXXXX" + QByteArray(kTemporarySuffix.data());
+        m_handle = ::mkstemps(pattern.data(), static_cast<int>(kTemporarySuffix.size()));
+        if (m_handle < 0)
+            RaiseSystemError(errno);
+        m_path = QFile::decodeName(pattern);
+    }
+    TTemporaryFile(const TTemporaryFile&) = delete;
+    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+    ~TTemporaryFile()
+    {
+        CloseHandle();
+        if (!m_path.isEmpty())
+            ::unlink(QFile::encodeName(m_path).constData());
+    }
+
+    int Handle() const noexcept { return m_handle; }
+    const QString& Path() const noexcept { return m_path; }
+    void CloseHandle()
+    {
+        if (m_handle >= 0)
+            ::close(std::exchange(m_handle, -1));
+    }
+
+    // Gives the file its final mode, makes its bytes durable and renames it over target.
+    void ReplaceTarget(const QString& target, mode_t mode)
+    {
+        CloseHandle();
+        const QByteArray path = QFile::encodeName(m_path);
+        const int handle = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+        if (handle < 0)
+            RaiseSystemError(errno);
+        const bool synced = ::fchmod(handle, mode) == 0 && ::fsync(handle) == 0;
+        const int error = errno;
+        ::close(handle);
+        if (!synced)
+            RaiseSystemError(error);
+        if (::rename(path.constData(), QFile::encodeName(target).constData()) != 0)
+            RaiseSystemError(errno);
+        m_path.clear();
+        SyncFolderOf(target);
+    }
+
+private:
+    int m_handle = -1;
+    QString m_path;
+};
+
+void CopyFileInto(const QString& source, int handle)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw EFOpenError(source, in.errorString());
+    QFile out;
+    if (!out.open(handle, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        throw EWriteError();
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            throw EReadError();
+        if (out.write(chunk) != chunk.size())
+            throw EWriteError();
+    }
+    if (!out.flush())
+        throw EWriteError();
+}
+
+// Everything that may run away from the user-interface thread: it touches no database.
+struct TSaveJob
+{
+    QString Target;
+    TFileType FileType;
+    TKey256 Key;
+    TBuiltDocument Document;
+    std::optional<QByteArray> Journal;
+    TDocumentWriter Write;
+
+    void Run() const
+    {
+        const TTargetLock lock(Target);
+        struct stat existing
+        {};
+        const bool exists = ::stat(QFile::encodeName(Target).constData(), &existing) == 0;
+        const mode_t mode = exists ? (existing.st_mode & 07777) : (S_IRUSR | S_IWUSR);
+
+        TTemporaryFile temporary(Target);
+        if (FileType == ftVLTD) {
+            QFile file;
+            if (!file.open(temporary.Handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+                throw EWriteError();
+            Write(file, Document, Key);
+            if (!file.flush())
+                throw EWriteError();
+        } else {
+            // The documents of the container stay: the new member goes into a copy of the old file.
+            if (exists && DetectFileType(Target) == ftVLTE)
+                CopyFileInto(Target, temporary.Handle());
+            temporary.CloseHandle();
+            SaveDocumentToContainer(temporary.Path(), [this](QIODevice& member) { Write(member, Document, Key); });
+            if (Journal)
+                SaveOfflineJournalToContainer(temporary.Path(), *Journal);
+        }
+        temporary.ReplaceTarget(Target, mode);
+    }
+};
+
+void RemoveLeftoverTemporaryFiles(const QString& target)
+{
+    const QFileInfo info(target);
+    QDir folder = info.absoluteDir();
+    const QString name = info.fileName();
+    const QStringList candidates =
+        folder.entryList({name + QStringLiteral(".*") + kTemporarySuffix}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& candidate : candidates)
+        if (IsTemporaryFileOf(name, candidate))
+            folder.remove(candidate);
+}
+
+bool IsCloudLocation(TFileLocation location)
+{
+    return location >= flDropbox && location <= flHiDrive;
+}
+
+TFileStorageItem& FindStorage(const QString& uuid)
+{
+    TSettingsContainer* settings = dmStorage() ? dmStorage()->AppSettings() : nullptr;
+    TFileStorageItem* storage = settings ? settings->StorageLocations.FindByUuid(uuid) : nullptr;
+    if (!storage)
+        throw ESVException(FormatText(kStorageNotFound, {uuid}));
+    return *storage;
+}
+
+void RetargetAtLocalFile(const QString& fileName, TCurFile& curFile)
+{
+    if (curFile.Location == flDIZServer)
+        RemoteFiles().CloseServerFile(curFile);
+    curFile.DisplayFileName = fileName;
+    curFile.LocalFileName = ResolveProgramPath(fileName);
+    curFile.RemoteFileName.clear();
+    curFile.FileStorageUUID = kLocalStorageLocationUuid;
+    curFile.Location = Volumes().IsRemovable(curFile.LocalFileName) ? flUSB : flLocal;
+    ProgramOptions.FileLocation = static_cast<std::uint8_t>(curFile.Location);
+    curFile.IsReadOnly = false;
+}
+
+bool Upload(const TCurFile& curFile)
+{
+    if (curFile.Location == flInternet) {
+        QString errorText;
+        if (!RemoteFiles().UploadInternetFile(FindStorage(curFile.FileStorageUUID), curFile.RemoteFileName,
+                                              curFile.LocalFileName, errorText, SilentSave))
+            throw ESVException(errorText);
+        return true;
+    }
+    if (IsCloudLocation(curFile.Location))
+        return RemoteFiles().UploadCloudFile(FindStorage(curFile.FileStorageUUID), curFile.RemoteFileName,
+                                             curFile.LocalFileName, SilentSave);
+    return true;
+}
+
+QString MessageOf(const std::exception& error)
+{
+    if (const auto* own = dynamic_cast<const Exception*>(&error))
+        return own->Message();
+    return QString::fromUtf8(error.what());
+}
+
+// Steps that only server databases take before writing; false when the save right is refused.
+bool MayWriteServerCopy(const TCurFile& curFile, TPassFile& database)
+{
+    try {
+        if (dmStorage())
+            dmStorage()->CheckPolicy(&database, kSaveRight, true);
+        if (!curFile.Offline && database.AccessPolicy && database.AccessLimitHours > 0 && dmStorage()) {
+            dmStorage()->CheckDBOpenTime(database, true);
+            database.AccessLimitTime = DBOpenTime() + database.AccessLimitHours / 24.0;
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
+TDocumentWriter SetDocumentWriter(TDocumentWriter writer)
+{
+    if (!writer)
+        writer = WriteSealedDocument;
+    std::swap(Writer(), writer);
+    return writer;
+}
+
+bool IsTemporaryFileOf(const QString& databaseName, const QString& name)
+{
+    const qsizetype prefix = databaseName.size() + 1;
+    if (name.size() != prefix + kUniqueChars + kTemporarySuffix.size() || !name.startsWith(databaseName) ||
+        name[databaseName.size()] != u'.' || !name.endsWith(kTemporarySuffix))
+        return false;
+    for (qsizetype k = prefix; k < prefix + kUniqueChars; ++k) {
+        const char16_t c = name[k].unicode();
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
+            return false;
+    }
+    return true;
+}
+
+bool SaveDatabaseToLocation(const QString& fileName, TCurFile& curFile, TPassFile& database,
+                            const QByteArray* offlineJournal)
+{
+    if (fileName.isEmpty())
+        return true;
+    const TModalStateGuard modal;
+    struct TSavingFlag
+    {
+        TSavingFlag() { SavingDatabase = true; }
+        ~TSavingFlag() { SavingDatabase = false; }
+    } saving;
+    database.AuthType = curFile.AuthType;
+
+    if (curFile.Location == flDIZServer) {
+        if (!ProgramOptions.StoreServerFile)
+            return true;
+        if (!MayWriteServerCopy(curFile, database))
+            return false;
+    }
+    try {
+        if (SaveAsLocalFile)
+            RetargetAtLocalFile(fileName, curFile);
+        const QString target = curFile.LocalFileName;
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+            RaiseSystemError(errno);
+        QString errorText;
+        if (!CanWriteToFolder(target, errorText))
+            throw ESVException(errorText);
+        if (curFile.FileType != ftVLTD && curFile.FileType != ftVLTE)
+            throw ESVException(SysErrorMessage(ERROR_INVALID_DATA));
+
+        TSaveJob job{target, curFile.FileType, curFile.Key, database.BuildDocument(true), std::nullopt, Writer()};
+        if (offlineJournal && curFile.Location == flDIZServer)
+            job.Journal = *offlineJournal;
+        RunInBackground([&job] { job.Run(); }, true);
+        RemoveLeftoverTemporaryFiles(target);
+        return Upload(curFile);
+    } catch (const std::exception& error) {
+        MessageBoxes().ShowMessage(mtWarning, FormatText(kCannotSaveTitle, {fileName}), MessageOf(error));
+        return false;
+    }
+}
+
+} // namespace sv

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "common/Keys.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+#include <functional>
+
+namespace sv {
+
+struct TBuiltDocument;
+struct TCurFile;
+class TPassFile;
+
+// True while SaveDatabaseToLocation runs: timers and the view hold back another save and every edit.
+extern bool SavingDatabase;
+// Set by the view's Save as around its call: the save re-targets the record at the chosen local file.
+extern bool SaveAsLocalFile;
+// Set around a save that must not show the upload notice; passed on to the uploads.
+extern bool SilentSave;
+
+inline const QString kCannotSaveTitle = QStringLiteral("Cannot save file \"%s\".");
+inline const QString kStorageNotFound = QStringLiteral("Could not find the file storage \"%s\"");
+
+// Writes the database to the record's local file and uploads it where it lives remotely. The document
+// is taken from the database on the calling thread; sealing and writing run on a worker while the
+// caller's thread waits inside the modal state (the wait screen shows when it takes a while). The new
+// file replaces the old one in one rename; a failure leaves the old file as it was and shows the one
+// "Cannot save file" warning. True when written, or when nothing had to be done (an empty name, a
+// server database whose local copy is not kept). offlineJournal: the server database's journal with
+// unsaved changes, or nullptr.
+bool SaveDatabaseToLocation(const QString& fileName, TCurFile& curFile, TPassFile& database,
+                            const QByteArray* offlineJournal = nullptr);
+
+// Writes the sealed document into the temporary file (or the container's member). Tests replace it
+// with one that fails part-way; an empty writer puts the real one back. Returns the one replaced.
+using TDocumentWriter = std::function<void(QIODevice& target, const TBuiltDocument& document, const TKey256& key)>;
+TDocumentWriter SetDocumentWriter(TDocumentWriter writer);
+
+// Whether name (without folder) is a temporary file of a save of the database file databaseName:
+// exactly "<databaseName>." + six characters of the unique-name alphabet + ".temp".
+bool IsTemporaryFileOf(const QString& databaseName, const QString& name);
+
+} // namespace sv

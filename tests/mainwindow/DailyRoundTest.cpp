@@ -1,0 +1,272 @@
+// The user's daily round through the main window and the real database view: create a database,
+// change it, save, lock, unlock, close and open it again from the recent list.
+#include "MainUnit.h"
+#include "MainViewTab.h"
+#include "MainWindow.h"
+#include "MainWindowSandbox.h"
+
+#include "base/OwnerDrawnTabs.h"
+#include "databases/LoginLocalFrame.h"
+#include "databases/wizard/NewFile.h"
+#include "entries/EntryDialogs.h"
+#include "files/CurFile.h"
+#include "globals/WindowMessages.h"
+#include "home/Manager.h"
+#include "model/PassFile.h"
+#include "settings/SettingsContainer.h"
+#include "support/RecordingMessageBoxes.h"
+#include "view/MainView.h"
+#include "view/lists/EntryListModel.h"
+#include "view/lists/ViewFolderTreeModel.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeView>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace sv {
+namespace {
+
+const QString kMasterPassword = QStringLiteral("Round pass 7");
+
+// Entry and folder dialogs that confirm with OK after the test's edit.
+class EditingDialogs : public IEntryDialogs
+{
+public:
+    std::function<void(TInfo2Item&)> Edit;
+    bool ShowNewEntryDialog(QWidget*, TMainView*, TInfo2Item& item) override { return Apply(item); }
+    bool ShowModifyEntryDialog(QWidget*, TMainView*, TInfo2Item& item, bool) override { return Apply(item); }
+    bool ShowGroupPropertiesDialog(QWidget*, TMainView*, TInfo2Item& folder) override { return Apply(folder); }
+    bool ShowDocumentEntryDialog(TMainView*, TInfo2Item&, bool) override { return false; }
+
+private:
+    bool Apply(TInfo2Item& item)
+    {
+        if (Edit)
+            Edit(item);
+        return true;
+    }
+};
+
+// The main window's host with the questions answered by the test.
+class RoundViewHost : public TMainWindowViewHost
+{
+public:
+    int SaveQuestions = 0;
+    int AskSaveChanges() override
+    {
+        ++SaveQuestions;
+        return 2;
+    }
+};
+
+class DailyRound : public MainWindowSandbox
+{
+protected:
+    DailyRound()
+    {
+        auto dialogs = std::make_unique<EditingDialogs>();
+        m_dialogs = dialogs.get();
+        SetEntryDialogs(std::move(dialogs));
+    }
+    ~DailyRound() override
+    {
+        CloseWindow();
+        SetEntryDialogs(nullptr);
+    }
+
+    TfrmMain& CreateWindow()
+    {
+        TMainWindowServices services = TMainWindowServices::ForProgram();
+        services.ViewFactory = [this](const TCurFile& file, QWidget* parent) -> std::unique_ptr<IDatabaseView> {
+            return std::make_unique<TMainViewTab>(file, parent, &m_host);
+        };
+        services.NewDatabaseWizard = &DailyRound::FinishWizard;
+        m_window = std::make_unique<TfrmMain>(std::move(services));
+        return *m_window;
+    }
+
+    // The wizard filled in through its widgets: "Home" at the local location, the password, and the
+    // defaults of the other cards (AES-GCM with PBKDF2).
+    static bool FinishWizard(TCurFile& file, std::unique_ptr<TPassFile>& database, TFileStorageItem* location)
+    {
+        TfrmNewFile wizard;
+        wizard.FCurFile = file;
+        wizard.FFileStorage = location ? location : SettingsContainer().FindStorageLocation(kLocalFilesLocationUuid);
+        wizard.BuildLocations();
+        wizard.edbListName->setText(QStringLiteral("Home"));
+        wizard.btnNext->click();
+        wizard.edbEnterPassword->setText(kMasterPassword);
+        wizard.edbRetypePassword->setText(kMasterPassword);
+        wizard.btnNext->click();
+        wizard.btnNext->click();
+        wizard.btnNext->click();
+        return wizard.result() == QDialog::Accepted && wizard.CreateDatabase(file, database);
+    }
+
+    TMainView* View(int tab) const
+    {
+        IDatabaseView* view = m_window->ViewOfTab(tab);
+        return view ? qobject_cast<TMainView*>(view->Widget()) : nullptr;
+    }
+
+    void Menu(const char* item) const { m_window->MenuItem(QString::fromLatin1(item))->trigger(); }
+
+    static void SignIn(TMainView& view, const QString& password)
+    {
+        view.LoginFrameLocal->edtPassword->setText(password);
+        view.LoginFrameLocal->btnOKClick();
+    }
+
+    static void DeliverPosted() { QCoreApplication::sendPostedEvents(); }
+
+    // Shows the folder in the view and selects the entry's row.
+    static void Show(TMainView& view, TInfo2Items& folder, const TInfo2Item* entry = nullptr)
+    {
+        view.BuildTree();
+        TFolderTreeNode* node = view.FindFolderNode(&folder);
+        ASSERT_NE(node, nullptr);
+        view.FoldersTree()->setCurrentIndex(view.FolderTreeModel().IndexOf(node));
+        view.ShowFolder(node);
+        QItemSelectionModel* selection = view.EntriesList()->selectionModel();
+        selection->clearSelection();
+        if (!entry)
+            return;
+        const TEntryListModel::TRow* row = view.EntryListModel().FindEntry(entry);
+        ASSERT_NE(row, nullptr);
+        const QModelIndex index = view.EntryListModel().IndexOf(row);
+        view.EntriesList()->setCurrentIndex(index);
+        selection->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
+    static TInfo2Item* Find(const TInfo2Items& items, const QString& title)
+    {
+        for (qsizetype i = 0; i < items.Count(); ++i)
+            if (items[i]->ID == title)
+                return items[i];
+        return nullptr;
+    }
+
+    test::TRecordingMessageBoxes m_boxes;
+    RoundViewHost m_host;
+    EditingDialogs* m_dialogs = nullptr;
+};
+
+TEST_F(DailyRound, CreateChangeSaveLockUnlockCloseAndReopen)
+{
+    TfrmMain& window = CreateWindow();
+
+    // Create "Home.vlte" with the wizard's defaults: the new database opens at once.
+    window.Command(QStringLiteral("acNewList"))->trigger();
+    DeliverPosted();
+    ASSERT_EQ(window.PageControl1()->count(), 2);
+    TMainView* view = View(1);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->WorkingFile, nullptr);
+    EXPECT_EQ(window.PageControl1()->currentIndex(), 1);
+    EXPECT_EQ(window.PageControl1()->tabText(1).trimmed(), QStringLiteral("Home.vlte"));
+    TCurFile stored;
+    stored.FileType = ftVLTE;
+    stored.GetInfoFromFile(m_databases + QStringLiteral("/Home.vlte"));
+    EXPECT_EQ(stored.EncType, etAES_GCM);
+    EXPECT_EQ(stored.KDFType, kdfPBKDF2);
+    EXPECT_EQ(stored.KDFIterations, 600000);
+
+    // A folder "Bank" below the root: the new folder's caption edit takes the name.
+    TPassFile& database = *view->WorkingFile;
+    database.CanRecycleBin = true;
+    Show(*view, database.Passwords());
+    Menu("miNewFolder");
+    ASSERT_EQ(database.Passwords().Count(), 1);
+    TInfo2Item* bank = database.Passwords()[0];
+    ASSERT_TRUE(view->RenameFolderNode(*view->FindFolderNode(&bank->SubItems()), QStringLiteral("Bank")));
+
+    // Two password entries in it.
+    Show(*view, bank->SubItems());
+    m_dialogs->Edit = [](TInfo2Item& item) {
+        item.ID = QStringLiteral("Online banking");
+        item.SetLogin(QStringLiteral("anna"));
+        item.SetPass(QStringLiteral("first password"));
+    };
+    Menu("miAddPassword");
+    m_dialogs->Edit = [](TInfo2Item& item) { item.ID = QStringLiteral("Old account"); };
+    Menu("miAddPassword");
+    ASSERT_EQ(bank->SubItems().Count(), 2);
+    TInfo2Item* login = Find(bank->SubItems(), QStringLiteral("Online banking"));
+    TInfo2Item* old = Find(bank->SubItems(), QStringLiteral("Old account"));
+    ASSERT_TRUE(login && old);
+
+    // Rename the folder, edit the entry, delete the second entry to the recycle bin.
+    Show(*view, database.Passwords());
+    ASSERT_TRUE(view->RenameFolderNode(*view->FindFolderNode(&bank->SubItems()), QStringLiteral("Main bank")));
+    Show(*view, bank->SubItems(), login);
+    m_dialogs->Edit = [](TInfo2Item& item) { item.SetPass(QStringLiteral("second password")); };
+    Menu("miModify");
+    Show(*view, bank->SubItems(), old);
+    m_boxes.Answer(true);
+    Menu("miDelete");
+    EXPECT_EQ(m_boxes.Texts(),
+              QStringList{QStringLiteral("Are you sure you want to move these 1 items to the Recycle Bin?")});
+    EXPECT_EQ(bank->SubItems().Count(), 1);
+    EXPECT_NE(Find(database.TrashCan(), QStringLiteral("Old account")), nullptr);
+    EXPECT_TRUE(view->FModified);
+    // The folder and entry shown last.
+    Show(*view, bank->SubItems(), login);
+
+    // Save and lock from the menu.
+    Menu("miSave");
+    EXPECT_FALSE(view->FModified);
+    Menu("miLock");
+    EXPECT_TRUE(view->IsLocked);
+    EXPECT_EQ(view->WorkingFile, nullptr);
+    EXPECT_TRUE(view->LoginFrameLocal->isVisibleTo(view));
+
+    // Unlock with the password.
+    SignIn(*view, kMasterPassword);
+    ASSERT_NE(view->WorkingFile, nullptr);
+    EXPECT_FALSE(view->IsLocked);
+
+    // Close the tab.
+    Menu("miClose");
+    DeliverPosted();
+    ASSERT_EQ(window.PageControl1()->count(), 1);
+    EXPECT_EQ(m_host.SaveQuestions, 0) << "nothing was left unsaved";
+
+    // Reopen it from the recent list and sign in.
+    QListWidget* recent = window.frmManager()->RecentList();
+    ASSERT_EQ(recent->count(), 1);
+    emit recent->itemDoubleClicked(recent->item(0));
+    ASSERT_EQ(window.PageControl1()->count(), 2);
+    view = View(1);
+    ASSERT_NE(view, nullptr);
+    SignIn(*view, kMasterPassword);
+    ASSERT_NE(view->WorkingFile, nullptr);
+    EXPECT_EQ(view->CurFile.DisplayFileName, m_databases + QStringLiteral("/Home.vlte"));
+    DeliverPosted();
+
+    // Every change is there, and the folder and entry shown last are selected again.
+    TPassFile& reopened = *view->WorkingFile;
+    ASSERT_EQ(reopened.Passwords().Count(), 1);
+    TInfo2Item* folder = reopened.Passwords()[0];
+    EXPECT_EQ(folder->ID, QStringLiteral("Main bank"));
+    ASSERT_EQ(folder->SubItems().Count(), 1);
+    TInfo2Item* entry = folder->SubItems()[0];
+    EXPECT_EQ(entry->ID, QStringLiteral("Online banking"));
+    EXPECT_EQ(entry->GetLogin(), QStringLiteral("anna"));
+    EXPECT_EQ(entry->GetPass(), QStringLiteral("second password"));
+    EXPECT_NE(Find(reopened.TrashCan(), QStringLiteral("Old account")), nullptr);
+    EXPECT_EQ(view->ActiveInfoItems(), &folder->SubItems());
+    EXPECT_EQ(view->ActiveInfoItem(), entry);
+    EXPECT_EQ(m_boxes.Texts().size(), 1) << "no other message: " << m_boxes.Texts().join(u'\n').toStdString();
+}
+
+} // namespace
+} // namespace sv

@@ -1,0 +1,67 @@
+#include "MainWindowSandbox.h"
+
+#include "MainUnit.h"
+#include "account/Account.h"
+#include "folders/DataFolder.h"
+#include "instance/CommandLine.h"
+#include "policy/PolicyContainer.h"
+#include "settings/SettingsContainer.h"
+#include "support/TestApplication.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace sv {
+
+MainWindowSandbox::MainWindowSandbox()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    test::EnsureWidgetsApplication();
+    SetAccountIdentityReader([] {
+        return std::optional(TAccountIdentity{1000, QStringLiteral("alice"), QStringLiteral("pc1")});
+    });
+    TdmStorage::TStartUp startUp;
+    startUp.LanguageFileName = m_sandbox.Path(QStringLiteral("none.sib"));
+    startUp.ConnectNotifications = false;
+    m_storage = std::make_unique<TdmStorage>(startUp);
+    ResetProgramState();
+    m_databases = m_sandbox.Path(QStringLiteral("databases"));
+    QDir().mkpath(m_databases);
+    ProgramOptions.Passwords = m_databases;
+    ProgramOptions.Backups = m_sandbox.Path(QStringLiteral("backups"));
+    ProgramOptions.UseLastFileAtStart = false;
+}
+
+MainWindowSandbox::~MainWindowSandbox()
+{
+    CloseWindow();
+    m_storage.reset();
+    ResetProgramState();
+    SetAccountIdentityReader({});
+}
+
+void MainWindowSandbox::CloseWindow()
+{
+    m_window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void MainWindowSandbox::ResetProgramState()
+{
+    TSettingsContainer& settings = SettingsContainer();
+    settings.MRUItems.Clear();
+    settings.StorageLocations.Clear();
+    settings.BackupLocations.Clear();
+    TPolicyContainer& policy = PolicyContainer();
+    policy.State = TPolicyState::NoFile;
+    policy.AllowedLocations = TAllowedLocations();
+    StartEntryId.clear();
+    StartInnerPath.clear();
+    StartStorageUuid.clear();
+    StartFileName.clear();
+    SetTopBarMode(false);
+    PortableMode = false;
+}
+
+} // namespace sv

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "MainWindow.h"
+#include "datamodule/DmStorage.h"
+
+#include "options/OptionsFixture.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace sv {
+
+// The main window's program around it on a fresh data folder: a known account, the shared data
+// module, empty recent and location lists, and a databases folder of its own.
+class MainWindowSandbox : public test::OptionsTest
+{
+protected:
+    MainWindowSandbox();
+    ~MainWindowSandbox() override;
+
+    static void ResetProgramState();
+    // Destroys the window and whatever it left for deletion.
+    void CloseWindow();
+
+    std::unique_ptr<TdmStorage> m_storage;
+    std::unique_ptr<TfrmMain> m_window;
+    QString m_databases;
+};
+
+} // namespace sv

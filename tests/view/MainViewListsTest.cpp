@@ -1,0 +1,568 @@
+#include "view/MainView.h"
+
+#include "FakeViewHost.h"
+
+#include "foldertree/FolderTreeModel.h"
+#include "lists/EntryListDisplay.h"
+#include "lists/EntryListModel.h"
+#include "lists/ViewFolderTreeModel.h"
+#include "model/AccessRights.h"
+#include "model/Info2Item.h"
+#include "model/Info2Items.h"
+#include "model/PassFile.h"
+#include "options/IniFile.h"
+#include "options/ProgramOptions.h"
+#include "support/TempDir.h"
+#include "support/TestApplication.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSplitter>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace sv {
+namespace {
+
+constexpr auto kMask = "*******************";
+
+// A small database: the top level holds, in this order, an entry, a folder, an entry and a folder.
+struct TFixture
+{
+    std::unique_ptr<TPassFile> File = std::make_unique<TPassFile>();
+    TInfo2Item* Beta = nullptr;
+    TInfo2Item* Zulu = nullptr;
+    TInfo2Item* Alpha = nullptr;
+    TInfo2Item* Bank = nullptr;
+    TInfo2Item* Card = nullptr;
+
+    TFixture()
+    {
+        TInfo2Items& top = File->Passwords();
+        Beta = Entry(top, "beta", "Home");
+        Zulu = Folder(top, "Zulu");
+        Alpha = Entry(top, "Alpha", "");
+        Bank = Folder(top, "Bank");
+        Card = Entry(Bank->SubItems(), "card", "Money");
+        Alpha->SetPass(QStringLiteral("s3cret"));
+    }
+
+    static TInfo2Item* Entry(TInfo2Items& items, const char* name, const char* category)
+    {
+        TInfo2Item* item = items.AddNewItem(icPassword);
+        item->ID = QString::fromUtf8(name);
+        item->Category = QString::fromUtf8(category);
+        return item;
+    }
+
+    static TInfo2Item* Folder(TInfo2Items& items, const char* name)
+    {
+        TInfo2Item* item = items.Add();
+        item->IsGroup = true;
+        item->ID = QString::fromUtf8(name);
+        return item;
+    }
+};
+
+class MainViewLists : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        test::EnsureWidgetsApplication();
+    }
+
+    void SetUp() override
+    {
+        m_savedOptions = ProgramOptions;
+        m_tab->resize(1200, 700);
+    }
+    void TearDown() override
+    {
+        delete m_tab;
+        ProgramOptions = m_savedOptions;
+    }
+
+    TMainView& Open(TCurFile file = {})
+    {
+        file.DisplayFileName = m_dir.Write(QStringLiteral("db.vltd"), "db");
+        file.LocalFileName = file.DisplayFileName;
+        file.FileType = ftVLTD;
+        m_view = new TMainView(m_tab, file, &m_host);
+        m_view->LoadWorkingFile(file, m.File);
+        return *m_view;
+    }
+
+    // Column 2 of every row in list order; grouping rows in brackets.
+    QStringList Rows() const
+    {
+        QStringList rows;
+        TEntryListModel& list = m_view->EntryListModel();
+        list.ForEachRow([&](TEntryListModel::TRow& row) {
+            const QString text = list.IndexOf(&row, 2).data().toString();
+            rows << (row.Data.Entry ? text : u'[' + text + u']');
+        });
+        return rows;
+    }
+
+    QString Cell(const TInfo2Item* item, int column) const
+    {
+        TEntryListModel& list = m_view->EntryListModel();
+        return list.IndexOf(list.FindEntry(item), column).data().toString();
+    }
+
+    void Search(const QString& text)
+    {
+        m_view->SearchBox()->setText(text);
+        m_view->edtSearchKeyUp(Qt::Key_Return);
+    }
+
+    TFixture m;
+    test::FakeViewHost m_host;
+    test::TempDir m_dir;
+    QWidget* m_tab = new QWidget;
+    TMainView* m_view = nullptr;
+    TProgramOptions m_savedOptions;
+};
+
+struct TOrderCase
+{
+    const char* Name;
+    std::vector<int> Clicks;
+    QStringList Expected;
+};
+
+class MainViewListOrder : public MainViewLists, public ::testing::WithParamInterface<TOrderCase>
+{};
+
+TEST_P(MainViewListOrder, SortsByTheClickedColumn)
+{
+    ProgramOptions.GroupMode = 0;
+    TMainView& view = Open();
+    for (int column : GetParam().Clicks)
+        view.vtEntriesHeaderClick(column);
+    EXPECT_EQ(Rows(), GetParam().Expected);
+    EXPECT_EQ(view.SortColumns[vmNormal], GetParam().Clicks.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainViewListOrder,
+    ::testing::Values(TOrderCase{"AscendingPutsFoldersFirst", {2}, {"Bank", "Zulu", "Alpha", "beta"}},
+                      TOrderCase{
+                          "DescendingReversesEverythingSoFoldersComeLast", {2, 2}, {"beta", "Alpha", "Zulu", "Bank"}},
+                      TOrderCase{"PositionMixesFoldersAndEntriesInStoredOrder", {3}, {"beta", "Zulu", "Alpha", "Bank"}},
+                      TOrderCase{"PositionDescending", {3, 3}, {"Bank", "Alpha", "Zulu", "beta"}},
+                      TOrderCase{"AnotherColumnStartsAscending", {2, 2, 10}, {"Zulu", "Bank", "Alpha", "beta"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(MainViewLists, OnlyALeftClickOnTheHeaderSorts)
+{
+    ProgramOptions.GroupMode = 0;
+    TMainView& view = Open();
+    m_tab->show();
+    QHeaderView* header = view.EntriesList()->header();
+    const QPoint onDescription(header->sectionViewportPosition(2) + 10, header->height() / 2);
+    const QStringList before = Rows();
+
+    QTest::mouseClick(header->viewport(), Qt::RightButton, {}, onDescription);
+    EXPECT_EQ(Rows(), before);
+    EXPECT_EQ(view.SortColumns[vmNormal], 1);
+
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, onDescription);
+    EXPECT_EQ(view.SortColumns[vmNormal], 2);
+    EXPECT_EQ(Rows(), (QStringList{"Bank", "Zulu", "Alpha", "beta"}));
+}
+
+struct TPasswordCase
+{
+    const char* Name;
+    bool Shown; // "Passwords hidden by default" off
+    bool Readable;
+    bool HasPassword;
+    const char* Expected;
+};
+
+class MainViewPasswordColumn : public MainViewLists, public ::testing::WithParamInterface<TPasswordCase>
+{};
+
+TEST_P(MainViewPasswordColumn, ShowsThePlainPasswordOnlyWhenShownAndReadable)
+{
+    const TPasswordCase& c = GetParam();
+    m.File->LastShowEditPass = c.Shown;
+    if (!c.Readable)
+        m.Alpha->AccessDenyFlag = rights::Read;
+    if (!c.HasPassword)
+        m.Alpha->SetPass(QString());
+    Open();
+    EXPECT_EQ(Cell(m.Alpha, 6), QString::fromLatin1(c.Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MainViewPasswordColumn,
+                         ::testing::Values(TPasswordCase{"ShownAndReadable", true, true, true, "s3cret"},
+                                           TPasswordCase{"HiddenByDefault", false, true, true, kMask},
+                                           TPasswordCase{"NotReadable", true, false, true, kMask},
+                                           TPasswordCase{"NoPassword", true, true, false, ""}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(MainViewLists, TheRememberedFolderAndEntryAreShownAgain)
+{
+    TCurFile file;
+    file.CurrentNodeFinger = m.Bank->FingerPrint;
+    file.CurrentItemFinger = m.Card->FingerPrint;
+    TMainView& view = Open(file);
+    EXPECT_EQ(view.ActiveCollection(), &m.Bank->SubItems());
+    EXPECT_EQ(view.SelectedListItems(), std::vector<TInfo2Item*>{m.Card});
+}
+
+TEST_F(MainViewLists, AMovedEntryIsFoundInItsNewFolder)
+{
+    TCurFile file;
+    file.CurrentNodeFinger = m.Zulu->FingerPrint;
+    file.CurrentItemFinger = m.Card->FingerPrint;
+    TMainView& view = Open(file);
+    EXPECT_EQ(view.ActiveCollection(), &m.Bank->SubItems()) << "the entry's actual folder wins";
+    EXPECT_EQ(view.CurFile.CurrentNodeFinger, m.Bank->FingerPrint);
+}
+
+TEST_F(MainViewLists, ADeletedRememberedFolderGivesTheDatabaseNode)
+{
+    TCurFile file;
+    file.CurrentNodeFinger = QStringLiteral("{no such folder}");
+    TMainView& view = Open(file);
+    EXPECT_EQ(view.ActiveCollection(), &view.WorkingFile->Passwords());
+    EXPECT_EQ(view.SelectedFolderNode()->Data.Mode, vmNormal);
+    EXPECT_TRUE(view.CurFile.CurrentNodeFinger.isEmpty());
+}
+
+TEST_F(MainViewLists, TypeAndCategoryNodesKeepTheFolderShownBefore)
+{
+    m.File->Categories.Add(QStringLiteral("Money"));
+    TCurFile file;
+    file.CurrentNodeFinger = m.Bank->FingerPrint;
+    TMainView& view = Open(file);
+    for (TViewMode mode : {vmTypes, vmCategories}) {
+        TFolderTreeNode* node = view.FindNodeByViewMode(mode);
+        view.FoldersTree()->setExpanded(view.FolderTreeModel().IndexOf(node), true);
+        ASSERT_GT(node->ChildCount(), 0);
+        view.FoldersTree()->setCurrentIndex(view.FolderTreeModel().IndexOf(node->Child(0)));
+        EXPECT_EQ(view.CurrentListMode, mode);
+        EXPECT_EQ(view.CurFile.CurrentNodeFinger, m.Bank->FingerPrint);
+    }
+}
+
+TEST_F(MainViewLists, TheTypesNodeOffersOnlyTheEnabledTypes)
+{
+    m.File->InfoClasses = 1u << icPassword;
+    TMainView& view = Open();
+    TFolderTreeNode* types = view.FindNodeByViewMode(vmTypes);
+    view.FoldersTree()->setExpanded(view.FolderTreeModel().IndexOf(types), true);
+    ASSERT_EQ(types->ChildCount(), 1);
+    EXPECT_EQ(types->Child(0)->Data.InfoClass, icPassword);
+}
+
+TEST_F(MainViewLists, GroupingByCategoryListsEntriesWithoutOneButTheCategoriesNodeDoesNot)
+{
+    ProgramOptions.GroupMode = 2;
+    TMainView& view = Open();
+    view.vtEntriesHeaderClick(2);
+    EXPECT_EQ(Rows(), (QStringList{"[(No Category)]", "Bank", "Zulu", "Alpha", "[Home]", "beta"}));
+
+    view.FoldersTree()->setCurrentIndex(view.FolderTreeModel().IndexOf(view.FindNodeByViewMode(vmCategories)));
+    EXPECT_EQ(Rows(), (QStringList{"[Home]", "beta", "[Money]", "card"}));
+}
+
+TEST_F(MainViewLists, FavouritesInListOrderByPositionAndAMissingOneDropsSilently)
+{
+    m.File->Favorites = {m.Card->FingerPrint, QStringLiteral("{gone}"), m.Beta->FingerPrint};
+    TMainView& view = Open();
+    view.ShowFavoritesNode();
+    view.vtEntriesHeaderClick(3);
+    EXPECT_EQ(Rows(), (QStringList{"card", "beta"}));
+    EXPECT_EQ(Cell(m.Beta, 3), "2");
+    EXPECT_EQ(view.WorkingFile->Favorites, (QStringList{m.Card->FingerPrint, m.Beta->FingerPrint}));
+    EXPECT_FALSE(view.WorkingFile->Modified);
+    EXPECT_FALSE(view.FModified);
+}
+
+TEST_F(MainViewLists, SearchCoversTheDatabaseButNotTheRecycleBinAndListsMatchingFolders)
+{
+    ProgramOptions.GroupMode = 0;
+    m.Zulu->SubItems().AddNewItem(icPassword)->ID = QStringLiteral("Zulu mail");
+    TFixture::Entry(m.File->Passwords(), "Zulu trash", "")->MoveTo(m.File->TrashCan());
+    TMainView& view = Open();
+    Search(QStringLiteral("Zulu"));
+    EXPECT_EQ(view.CurrentListMode, vmSearch);
+    EXPECT_EQ(Rows(), (QStringList{"Zulu", "Zulu mail"}));
+
+    view.FoldersTree()->setCurrentIndex(view.FolderTreeModel().IndexOf(view.FindNodeByViewMode(vmTrash)));
+    Search(QStringLiteral("Zulu"));
+    EXPECT_EQ(Rows(), (QStringList{"Zulu trash"}));
+    EXPECT_FALSE(view.EntriesList()->isColumnHidden(13));
+    EXPECT_EQ(view.EntryListModel().headerData(13, Qt::Horizontal).toString(), "Location");
+
+    view.edtSearchRightButtonClick();
+    EXPECT_EQ(view.CurrentListMode, vmTrash);
+    EXPECT_EQ(view.EntryListModel().headerData(13, Qt::Horizontal).toString(), "Original location");
+    view.FoldersTree()->setCurrentIndex(view.FolderTreeModel().IndexOf(view.FindFolderNodeByFingerprint(QString())));
+    EXPECT_TRUE(view.EntriesList()->isColumnHidden(13));
+}
+
+TEST_F(MainViewLists, TypingWaitsForTheDelayAndADelayOfZeroWaitsForEnter)
+{
+    ProgramOptions.SearchDelay = 0;
+    TMainView& view = Open();
+    view.SearchBox()->setText(QStringLiteral("card"));
+    view.edtSearchChange(true);
+    EXPECT_FALSE(view.SearchTimer()->isActive());
+    EXPECT_EQ(view.FTotal, 4) << "the folder listing stays";
+    view.edtSearchKeyUp(Qt::Key_Return);
+    EXPECT_EQ(Rows(), QStringList{"card"});
+
+    ProgramOptions.SearchDelay = 150;
+    view.SearchBox()->setText(QStringLiteral("beta"));
+    view.edtSearchChange(true);
+    EXPECT_TRUE(view.SearchTimer()->isActive());
+    EXPECT_EQ(view.SearchTimer()->interval(), 150);
+    EXPECT_EQ(Rows(), QStringList{"card"});
+    view.TimerSearchTimer();
+    EXPECT_FALSE(view.SearchTimer()->isActive());
+    EXPECT_EQ(Rows(), QStringList{"beta"});
+}
+
+TEST_F(MainViewLists, EscapeStopsFirstAndClearsTheSecondTimeAndCursorDownGoesToTheList)
+{
+    ProgramOptions.GroupMode = 0;
+    TMainView& view = Open();
+    m_tab->show();
+    Search(QStringLiteral("a"));
+    const int found = view.FTotal;
+    ASSERT_GT(found, 0);
+
+    view.edtSearchKeyUp(Qt::Key_Escape);
+    EXPECT_TRUE(view.FAbortSearch);
+    EXPECT_EQ(view.SearchBox()->text(), "a");
+    view.edtSearchKeyUp(Qt::Key_Escape);
+    EXPECT_TRUE(view.SearchBox()->text().isEmpty());
+    EXPECT_EQ(view.CurrentListMode, vmNormal);
+
+    Search(QStringLiteral("a"));
+    view.edtSearchKeyUp(Qt::Key_Down);
+    EXPECT_EQ(view.SelectedListItems().size(), 1u);
+    EXPECT_EQ(view.EntriesList()->currentIndex().row(), 0);
+}
+
+TEST_F(MainViewLists, IncrementalSearchFindsByPrefixAndTheTreeHonoursTheDepthLimit)
+{
+    ProgramOptions.GroupMode = 1;
+    TInfo2Item* backup = TFixture::Folder(m.Zulu->SubItems(), "Backup");
+    TMainView& view = Open();
+    view.EntriesList()->keyboardSearch(QStringLiteral("AL"));
+    EXPECT_EQ(view.SelectedListItems(), std::vector<TInfo2Item*>{m.Alpha});
+
+    ProgramOptions.DepthLimitedSearch = 1;
+    view.FoldersTree()->keyboardSearch(QStringLiteral("ba"));
+    EXPECT_EQ(view.SelectedFolderNode()->Data.Entries->Owner(), m.Bank);
+
+    TViewFolderTreeModel& tree = view.FolderTreeModel();
+    const QModelIndex top = tree.index(0, 0);
+    EXPECT_TRUE(tree.match(top, Qt::DisplayRole, QStringLiteral("bac")).isEmpty()) << "Backup lies on the second level";
+    ProgramOptions.DepthLimitedSearch = 0;
+    EXPECT_EQ(tree.match(top, Qt::DisplayRole, QStringLiteral("bac")),
+              QModelIndexList{tree.IndexOf(view.FindFolderNode(&backup->SubItems()))});
+    EXPECT_TRUE(tree.match(top, Qt::DisplayRole, QStringLiteral("Rec")).isEmpty()) << "only real folders";
+}
+
+TEST_F(MainViewLists, TheColumnChooserLeavesOutTheFirstAndTheLocationColumn)
+{
+    TMainView& view = Open();
+    QMenu menu;
+    view.pmHeaderPopup(menu);
+    const QList<QAction*> actions = menu.actions();
+    ASSERT_EQ(actions.size(), 12);
+    EXPECT_EQ(actions.front()->text(), "Importance");
+    EXPECT_EQ(actions.front()->data().toInt(), 1);
+    EXPECT_EQ(actions.back()->data().toInt(), 12);
+    QAction* password = actions[5];
+    ASSERT_EQ(password->data().toInt(), 6);
+    EXPECT_FALSE(password->isChecked());
+    password->trigger();
+    EXPECT_FALSE(view.EntriesList()->isColumnHidden(6));
+}
+
+TEST_F(MainViewLists, UsingAnEntryStampsItWithoutMarkingTheDatabaseModified)
+{
+    TMainView& view = Open();
+    view.UseItem(m.Alpha);
+    EXPECT_EQ(m.Alpha->UsageCount, 1);
+    EXPECT_EQ(m.Alpha->LastAccessed, m_host.Clock);
+    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.WorkingFile->Modified);
+}
+
+TEST_F(MainViewLists, ARebuildKeepsExpandedFoldersAndOrdersThemByTheTreeSortOption)
+{
+    TFixture::Folder(m.Bank->SubItems(), "Loans");
+    ProgramOptions.TreeSort = 0;
+    TMainView& view = Open();
+    const auto folderNames = [&] {
+        QStringList names;
+        const TFolderTreeNode* root = view.FindFolderNodeByFingerprint(QString());
+        for (int row = 0; row < root->ChildCount(); ++row)
+            names << root->Child(row)->Data.Entries->Owner()->ID;
+        return names;
+    };
+    EXPECT_EQ(folderNames(), (QStringList{"Zulu", "Bank"})) << "by position";
+
+    view.FoldersTree()->setExpanded(view.FolderTreeModel().IndexOf(view.FindFolderNode(&m.Bank->SubItems())), true);
+    ProgramOptions.TreeSort = 1;
+    view.BuildTree();
+    EXPECT_EQ(folderNames(), (QStringList{"Bank", "Zulu"})) << "by name";
+    const QModelIndex bank = view.FolderTreeModel().IndexOf(view.FindFolderNode(&m.Bank->SubItems()));
+    EXPECT_TRUE(view.FoldersTree()->isExpanded(bank));
+    EXPECT_FALSE(
+        view.FoldersTree()->isExpanded(view.FolderTreeModel().IndexOf(view.FindFolderNode(&m.Zulu->SubItems()))));
+    EXPECT_FALSE(ProgramOptions.FileWasClosed);
+}
+
+struct TImageCase
+{
+    const char* Name;
+    int Importance;
+    bool Expired;
+    int Expected;
+};
+
+class EntryImportanceImage : public ::testing::TestWithParam<TImageCase>
+{};
+
+TEST_P(EntryImportanceImage, ExpiryWinsOverImportanceAndMediumShowsNone)
+{
+    TInfo2Items items;
+    TInfo2Item* entry = items.AddNewItem(icPassword);
+    entry->Importance = GetParam().Importance;
+    entry->EDate = GetParam().Expired ? 1000 : kNoExpiry;
+    EXPECT_EQ(EntryCellImage({entry, 0, {}}, 1), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EntryImportanceImage,
+                         ::testing::Values(TImageCase{"High", 0, false, kHighImportanceImage},
+                                           TImageCase{"Medium", 1, false, -1},
+                                           TImageCase{"Low", 2, false, kLowImportanceImage},
+                                           TImageCase{"ExpiredHigh", 0, true, kExpiredImage},
+                                           TImageCase{"ExpiredMedium", 1, true, kExpiredImage}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(MainViewLists, ARemovedRowTakesItsEmptyGroupAlongAndKeepsTheSelectionOnTheOthers)
+{
+    ProgramOptions.GroupMode = 2;
+    TMainView& view = Open();
+    view.vtEntriesHeaderClick(2);
+    TEntryListModel& list = view.EntryListModel();
+    view.EntriesList()->selectionModel()->select(list.IndexOf(list.FindEntry(m.Alpha)),
+                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QPersistentModelIndex alpha(list.IndexOf(list.FindEntry(m.Alpha)));
+
+    view.RemoveEntryRow(m.Beta);
+    EXPECT_EQ(Rows(), (QStringList{"[(No Category)]", "Bank", "Zulu", "Alpha"}));
+    view.RemoveEntryRow(m.Bank);
+    EXPECT_EQ(Rows(), (QStringList{"[(No Category)]", "Zulu", "Alpha"}));
+    EXPECT_EQ(list.RowOf(alpha)->Data.Entry, m.Alpha);
+    EXPECT_EQ(view.SelectedListItems(), std::vector<TInfo2Item*>{m.Alpha});
+    EXPECT_EQ(view.FTotal, 2);
+}
+
+class MainViewRename : public MainViewLists
+{
+protected:
+    bool Rename(TMainView& view, const QString& text)
+    {
+        const QModelIndex index = view.FolderTreeModel().IndexOf(view.FindFolderNode(&m.Bank->SubItems()));
+        return view.FolderTreeModel().setData(index, text);
+    }
+};
+
+TEST_F(MainViewRename, BlanksAreRefusedAndTheSameNameChangesNothingButTheStamp)
+{
+    TMainView& view = Open();
+    const QModelIndex bank = view.FolderTreeModel().IndexOf(view.FindFolderNode(&m.Bank->SubItems()));
+    EXPECT_TRUE(view.FolderTreeModel().flags(bank) & Qt::ItemIsEditable);
+    EXPECT_FALSE(view.FolderTreeModel().flags(
+                     view.FolderTreeModel().IndexOf(view.FindFolderNode(&view.WorkingFile->Passwords()))) &
+                 Qt::ItemIsEditable)
+        << "the database node is not renamed in place";
+
+    EXPECT_FALSE(Rename(view, QStringLiteral("   ")));
+    EXPECT_EQ(m.Bank->ID, "Bank");
+    EXPECT_FALSE(view.FModified);
+
+    m.Bank->AssignCDate(1);
+    EXPECT_TRUE(Rename(view, QStringLiteral("Bank")));
+    EXPECT_FALSE(view.FModified);
+    EXPECT_EQ(m.Bank->CDate(), m_host.Clock);
+
+    EXPECT_TRUE(Rename(view, QStringLiteral(" Savings ")));
+    EXPECT_EQ(m.Bank->ID, " Savings ") << "kept as typed";
+    EXPECT_TRUE(view.FModified);
+    EXPECT_EQ(bank.data().toString(), "Savings");
+}
+
+TEST_F(MainViewLists, WithoutSectionMainTheDesignLayoutComesBack)
+{
+    TMainView& view = Open();
+    TSVIniFile settings(m_dir.File(QStringLiteral("empty.ini")));
+    view.LoadLayout(settings);
+    QHeaderView* header = view.EntriesList()->header();
+    for (int mode = 0; mode < kViewModes; ++mode)
+        EXPECT_EQ(view.SortColumns[static_cast<std::size_t>(mode)], mode == vmFavorites ? 12 : 1) << mode;
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(header->sectionSize(2), 100);
+    EXPECT_EQ(header->sectionSize(8), 147);
+    EXPECT_TRUE(header->isSectionHidden(6)) << "the password column starts hidden";
+    EXPECT_EQ(header->visualIndex(5), 5);
+
+    view.SaveLayout(settings);
+    EXPECT_EQ(settings.ReadInteger("Main", "Details", 0), 346);
+    EXPECT_EQ(settings.ReadInteger("Main", "Navigation", 0), 265);
+}
+
+TEST_F(MainViewLists, TheLayoutRoundTripsButFixedColumnsKeepTheirDesignWidth)
+{
+    TMainView& view = Open();
+    TSVIniFile settings(m_dir.File(QStringLiteral("layout.ini")));
+    settings.WriteInteger("Main", "wm0", 200);
+    settings.WriteInteger("Main", "wm1", 200);
+    settings.WriteInteger("Main", "wm4", 222);
+    settings.WriteInteger("Main", "pm4", 2);
+    settings.WriteInteger("Main", "pm2", 4);
+    settings.WriteBool("Main", "vm6", true);
+    settings.WriteInteger("Main", "sdm", 1);
+    settings.WriteInteger("Main", "sc0", 8);
+    view.LoadLayout(settings);
+
+    QHeaderView* header = view.EntriesList()->header();
+    EXPECT_EQ(header->sectionSize(0), 29);
+    EXPECT_EQ(header->sectionSize(1), 29);
+    EXPECT_EQ(header->sectionSize(4), 222);
+    EXPECT_EQ(header->visualIndex(4), 2);
+    EXPECT_EQ(header->visualIndex(2), 4);
+    EXPECT_FALSE(header->isSectionHidden(6));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(view.SortColumns[vmNormal], 8);
+
+    TSVIniFile saved(m_dir.File(QStringLiteral("saved.ini")));
+    view.SaveLayout(saved);
+    EXPECT_FALSE(saved.ValueExists("Main", "wm0"));
+    EXPECT_EQ(saved.ReadInteger("Main", "wm4", 0), 222);
+    EXPECT_EQ(saved.ReadInteger("Main", "pm4", 0), 2);
+    EXPECT_EQ(saved.ReadInteger("Main", "sdm", 0), 1);
+    EXPECT_EQ(saved.ReadInteger("Main", "sc0", 0), 8);
+    EXPECT_TRUE(saved.ReadBool("Main", "vm6", false));
+}
+
+} // namespace
+} // namespace sv

@@ -1,0 +1,199 @@
+#include "view/MainView.h"
+
+#include "FakeViewHost.h"
+
+#include "common/Exceptions.h"
+#include "document/BuiltDocument.h"
+#include "files/PassFileIO.h"
+#include "globals/ModalState.h"
+#include "model/Info2Item.h"
+#include "model/Info2Items.h"
+#include "model/PassFile.h"
+#include "options/ProgramOptions.h"
+#include "saving/SaveDatabase.h"
+
+#include "RecordingMessageBoxes.h"
+#include "support/TempDir.h"
+#include "support/TestApplication.h"
+
+#include <QFile>
+#include <QMetaObject>
+
+#include <gtest/gtest.h>
+
+namespace sv {
+namespace {
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void FailingWriter(QIODevice& target, const TBuiltDocument&, const TKey256&)
+{
+    target.write("<?xml", 5);
+    throw EWriteError();
+}
+
+class MainViewSaving : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        test::EnsureWidgetsApplication();
+    }
+
+    void SetUp() override { m_savedOptions = ProgramOptions; }
+    void TearDown() override
+    {
+        SetDocumentWriter({});
+        SavingDatabase = false;
+        delete m_tab;
+        ProgramOptions = m_savedOptions;
+    }
+
+    // A modified view of a database whose file holds "old file" until it is saved.
+    TMainView& ModifiedView()
+    {
+        TCurFile file;
+        file.DisplayFileName = m_dir.Write(QStringLiteral("db.vltd"), "old file");
+        file.LocalFileName = file.DisplayFileName;
+        file.FileType = ftVLTD;
+        file.EncType = etAES_GCM;
+        m_view = new TMainView(m_tab, file, &m_host);
+        auto database = std::make_unique<TPassFile>();
+        database->EncType = etAES_GCM;
+        m_view->LoadWorkingFile(file, database);
+        m_view->WorkingFile->Passwords().Add()->ID = QStringLiteral("Bank");
+        m_view->MarkModified(true);
+        return *m_view;
+    }
+
+    bool FileWasSaved() const { return FileBytes(m_view->CurFile.LocalFileName) != "old file"; }
+
+    test::FakeViewHost m_host;
+    test::TRecordingMessageBoxes m_boxes;
+    test::TempDir m_dir;
+    QWidget* m_tab = new QWidget;
+    TMainView* m_view = nullptr;
+    TProgramOptions m_savedOptions;
+};
+
+TEST_F(MainViewSaving, SaveWritesTheDatabaseAndClearsTheModifiedState)
+{
+    TMainView& view = ModifiedView();
+    ASSERT_TRUE(view.acSaveListExecute());
+    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.WorkingFile->Modified);
+    const auto back = LoadPassFileFromFile(view.CurFile.LocalFileName, view.CurFile.Key);
+    EXPECT_EQ(back->Passwords()[0]->ID, QStringLiteral("Bank"));
+    EXPECT_EQ(ModalStateCount(), 0);
+}
+
+TEST_F(MainViewSaving, AFailedSaveKeepsTheOldFileAndTheModifiedState)
+{
+    TMainView& view = ModifiedView();
+    SetDocumentWriter(FailingWriter);
+    EXPECT_FALSE(view.acSaveListExecute());
+    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.WorkingFile->Modified);
+    EXPECT_EQ(FileBytes(view.CurFile.LocalFileName), "old file");
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_TRUE(m_boxes.Shown()[0].Caption.startsWith(QStringLiteral("Cannot save file")));
+}
+
+TEST_F(MainViewSaving, NothingHappensWhileASaveRuns)
+{
+    TMainView& view = ModifiedView();
+    SavingDatabase = true;
+    EXPECT_FALSE(view.acSaveListExecute());
+    EXPECT_FALSE(FileWasSaved());
+    EXPECT_TRUE(view.FModified);
+}
+
+TEST_F(MainViewSaving, AChangeWhileTheFileIsWrittenKeepsTheDatabaseModified)
+{
+    TMainView& view = ModifiedView();
+    SetDocumentWriter([&view](QIODevice& target, const TBuiltDocument& document, const TKey256& key) {
+        // As a message handled by the waiting user-interface thread would change it.
+        QMetaObject::invokeMethod(
+            &view, [&view] { view.MarkModified(true); }, Qt::BlockingQueuedConnection);
+        document.WriteTo(target, key);
+    });
+    EXPECT_TRUE(view.acSaveListExecute());
+    EXPECT_TRUE(FileWasSaved());
+    EXPECT_TRUE(view.FModified) << "the change is not in the file written";
+}
+
+struct TCloseCase
+{
+    const char* Name;
+    bool SaveRunning;
+    int Answer;
+    bool SaveFails;
+    bool Continue;
+    bool Asked;
+};
+
+class MainViewCloseQuestion : public MainViewSaving, public ::testing::WithParamInterface<TCloseCase>
+{};
+
+TEST_P(MainViewCloseQuestion, ContinuesOnlyWhenNothingIsLost)
+{
+    const TCloseCase& c = GetParam();
+    TMainView& view = ModifiedView();
+    SavingDatabase = c.SaveRunning;
+    m_host.SaveAnswer = c.Answer;
+    if (c.SaveFails)
+        SetDocumentWriter(FailingWriter);
+
+    EXPECT_EQ(view.CanContinueOnSave(), c.Continue);
+    EXPECT_EQ(m_host.ModalDepthWhenAsked, c.Asked ? 1 : -1);
+    EXPECT_EQ(FileWasSaved(), c.Answer == 6 && c.Asked && !c.SaveFails);
+    EXPECT_EQ(view.FModified, !(c.Answer == 6 && c.Asked && !c.SaveFails));
+    EXPECT_EQ(m_boxes.Shown().size(), c.SaveFails && c.Asked ? 1u : 0u);
+    EXPECT_EQ(ModalStateCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MainViewCloseQuestion,
+                         ::testing::Values(TCloseCase{"WhileASaveRuns", true, 6, false, false, false},
+                                           TCloseCase{"Save", false, 6, false, true, true},
+                                           TCloseCase{"SaveThatFailsKeepsTheTab", false, 6, true, false, true},
+                                           TCloseCase{"DoNotSave", false, 7, false, true, true},
+                                           TCloseCase{"Cancel", false, 2, false, false, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(MainViewSaving, LockingSavesKeepsTheRecordAndFreesTheDatabase)
+{
+    TMainView& view = ModifiedView();
+    const QString name = view.CurFile.DisplayFileName;
+    view.Lock();
+    EXPECT_TRUE(FileWasSaved());
+    EXPECT_TRUE(view.IsLocked);
+    EXPECT_EQ(view.WorkingFile, nullptr);
+    EXPECT_EQ(view.LockedFile.DisplayFileName, name);
+    EXPECT_FALSE(view.MainPanel()->isVisibleTo(&view));
+
+    auto database = std::make_unique<TPassFile>();
+    ASSERT_TRUE(view.LoadWorkingFile(view.LockedFile, database));
+    EXPECT_FALSE(view.IsLocked);
+}
+
+TEST_F(MainViewSaving, ALockWhoseSaveFailsStopsWithTheErrorAndLeavesTheDatabaseOpen)
+{
+    TMainView& view = ModifiedView();
+    SetDocumentWriter(FailingWriter);
+    view.Lock();
+    EXPECT_FALSE(view.IsLocked);
+    EXPECT_NE(view.WorkingFile, nullptr);
+    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.MainPanel()->isVisibleTo(&view));
+    EXPECT_EQ(FileBytes(view.CurFile.LocalFileName), "old file");
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].Text, EWriteError().Message());
+}
+
+} // namespace
+} // namespace sv

@@ -1,0 +1,223 @@
+#pragma once
+
+#include "view/MainView.h"
+#include "view/lists/EntryListModel.h"
+#include "view/lists/ViewFolderTreeModel.h"
+
+#include "FakeViewHost.h"
+#include "MessageRecorder.h"
+#include "ProgramSandbox.h"
+#include "RecordingMessageBoxes.h"
+
+#include "common/MemoryStream.h"
+#include "container/Container.h"
+#include "crypto/KeyDerivation.h"
+#include "datamodule/DmStorage.h"
+#include "entries/EntryDialogs.h"
+#include "model/Info2Items.h"
+#include "model/PassFile.h"
+#include "model/UnlockedKeys.h"
+#include "neighbours/SignInPrompts.h"
+#include "options/ProgramOptions.h"
+#include "support/Bytes.h"
+#include "support/TestApplication.h"
+#include "warnings/WarningStorage.h"
+
+#include <QCoreApplication>
+#include <QItemSelectionModel>
+#include <QStringList>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace sv::test {
+
+// Dialogs that record how they were opened and answer as the test says; Edit may change the item first.
+class FakeEntryDialogs : public IEntryDialogs
+{
+public:
+    bool Answer = true;
+    std::function<void(TInfo2Item&)> Edit;
+    QStringList Calls;
+
+    bool ShowNewEntryDialog(QWidget*, TMainView*, TInfo2Item& item) override { return Record("New", item, false); }
+    bool ShowModifyEntryDialog(QWidget*, TMainView*, TInfo2Item& item, bool readOnly) override
+    {
+        return Record("Modify", item, readOnly);
+    }
+    bool ShowGroupPropertiesDialog(QWidget*, TMainView*, TInfo2Item& folder) override
+    {
+        return Record("Folder", folder, false);
+    }
+    bool ShowDocumentEntryDialog(TMainView*, TInfo2Item& item, bool readOnly) override
+    {
+        return Record("Document", item, readOnly);
+    }
+
+private:
+    bool Record(const char* kind, TInfo2Item& item, bool readOnly)
+    {
+        Calls << QStringLiteral("%1:%2%3").arg(QLatin1String(kind), item.ID,
+                                               readOnly ? QStringLiteral(":ro") : QString());
+        if (Answer && Edit)
+            Edit(item);
+        return Answer;
+    }
+};
+
+// Second-password prompts that, when one is needed, enter the password the test gives (none: the user
+// cancels).
+class EnteringPrompts : public ISignInPrompts
+{
+public:
+    QString Password;
+    int Asks = 0;
+
+    bool AskSecondPasswordForFile(TPassFile& database) override
+    {
+        if (!NeedsSecondPasswordForFile(database))
+            return true;
+        ++Asks;
+        return !Password.isEmpty() && database.CheckSecondKey(Password);
+    }
+    bool AskSecondPasswordForItem(TInfo2Item& entry) override
+    {
+        if (!NeedsSecondPasswordForItem(entry))
+            return true;
+        ++Asks;
+        return !Password.isEmpty() && entry.CheckSecondKey(Password);
+    }
+};
+
+// An open local database in a view, with the data module, recording message boxes, fake dialogs and
+// prompts; the test selects folders and rows itself.
+class ViewChanges : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        EnsureWidgetsApplication();
+    }
+
+    ViewChanges()
+    {
+        m_savedOptions = ProgramOptions;
+        m_savedWarnings = WarningStorage().Warnings;
+        TdmStorage::TStartUp startUp;
+        startUp.LanguageFileName = m_sandbox.Path(QStringLiteral("none.sib"));
+        startUp.ConnectNotifications = false;
+        m_module = std::make_unique<TdmStorage>(startUp);
+        auto dialogs = std::make_unique<FakeEntryDialogs>();
+        m_dialogs = dialogs.get();
+        SetEntryDialogs(std::move(dialogs));
+        auto prompts = std::make_unique<EnteringPrompts>();
+        m_prompts = prompts.get();
+        SetSignInPrompts(std::move(prompts));
+    }
+    ~ViewChanges() override
+    {
+        delete m_tab;
+        SetSignInPrompts(nullptr);
+        SetEntryDialogs(nullptr);
+        UnlockedKeys().Clear();
+        m_module.reset();
+        WarningStorage().Warnings = m_savedWarnings;
+        ProgramOptions = m_savedOptions;
+    }
+
+    // A view with a new database loaded from a local file of the given kind.
+    TMainView& Open(TFileType type = ftVLTD, TFileLocation location = flLocal)
+    {
+        TCurFile file;
+        file.DisplayFileName = m_sandbox.Path(type == ftVLTE ? QStringLiteral("db.vlte") : QStringLiteral("db.vltd"));
+        file.LocalFileName = file.DisplayFileName;
+        file.FileType = type;
+        file.Location = location;
+        file.Offline = location == flDIZServer;
+        auto database = std::make_unique<TPassFile>();
+        m_view = new TMainView(m_tab, file, &m_host);
+        m_view->LoadWorkingFile(file, database);
+        m_view->MarkModified(false);
+        QCoreApplication::sendPostedEvents();
+        m_view->installEventFilter(&m_messages);
+        return *m_view;
+    }
+
+    TPassFile& Database() const { return *m_view->WorkingFile; }
+
+    static TInfo2Item* AddItem(TInfo2Items& items, const QString& title, bool folder = false,
+                               TInfoClass infoClass = icPassword)
+    {
+        TInfo2Item* item = items.AddNewItem(infoClass);
+        item->ID = title;
+        item->IsGroup = folder;
+        return item;
+    }
+
+    // Writes the view's database into its container file with one document per entry given.
+    void StoreDocuments(std::initializer_list<TInfo2Item*> documents)
+    {
+        m_view->CurFile.Key = TKey256{};
+        m_view->CurFile.EncType = etAES_CBC;
+        SavePassFileToContainer(m_view->CurFile.LocalFileName, m_view->CurFile.Key, Database());
+        for (TInfo2Item* document : documents) {
+            const QByteArray content("content");
+            TMemoryStream bytes(Span(content));
+            m_view->CurFile.SaveDocumentToDB(*document, bytes);
+        }
+    }
+
+    // Shows the folder (the recycle bin or templates node for those lists) and selects the rows.
+    void SelectFolder(TInfo2Items* folder, std::vector<TInfo2Item*> rows = {})
+    {
+        m_view->BuildTree();
+        TFolderTreeNode* node = folder->FIsTrash       ? m_view->FindNodeByViewMode(vmTrash)
+                                : folder->FIsTemplates ? m_view->FindNodeByViewMode(vmTemplates)
+                                                       : m_view->FindFolderNode(folder);
+        ASSERT_NE(node, nullptr);
+        m_view->FoldersTree()->setCurrentIndex(m_view->FolderTreeModel().IndexOf(node));
+        m_view->ShowFolder(node);
+        QItemSelectionModel* selection = m_view->EntriesList()->selectionModel();
+        selection->clearSelection();
+        for (const TInfo2Item* item : rows) {
+            const TEntryListModel::TRow* row = m_view->EntryListModel().FindEntry(item);
+            ASSERT_NE(row, nullptr) << item->ID.toStdString();
+            selection->select(m_view->EntryListModel().IndexOf(row),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+
+    std::vector<int> Posted()
+    {
+        QCoreApplication::sendPostedEvents();
+        return m_messages.Messages;
+    }
+
+    QStringList AskedTexts() const
+    {
+        QStringList texts;
+        for (const TShownMessage& shown : m_boxes.Shown())
+            texts << shown.Text;
+        return texts;
+    }
+
+    ProgramSandbox m_sandbox;
+    TRecordingMessageBoxes m_boxes;
+    FakeViewHost m_host;
+    MessageRecorder m_messages;
+    QWidget* m_tab = new QWidget;
+    TMainView* m_view = nullptr;
+    FakeEntryDialogs* m_dialogs = nullptr;
+    EnteringPrompts* m_prompts = nullptr;
+
+private:
+    std::unique_ptr<TdmStorage> m_module;
+    TProgramOptions m_savedOptions;
+    TWarnings m_savedWarnings;
+};
+
+} // namespace sv::test

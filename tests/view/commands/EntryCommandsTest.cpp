@@ -1,0 +1,217 @@
+#include "view/commands/EditInfoItem.h"
+
+#include "../ViewChangesFixture.h"
+
+#include "common/Exceptions.h"
+#include "globals/SystemErrorTexts.h"
+#include "globals/WindowMessages.h"
+#include "model/AccessRights.h"
+
+namespace sv {
+namespace {
+
+using test::ViewChanges;
+
+TEST_F(ViewChanges, EditInfoItemOpensTheEditorThatFitsAndTheRecycleBinReadOnly)
+{
+    TMainView& view = Open();
+    TInfo2Item* folder = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
+    TInfo2Item* entry = AddItem(folder->SubItems(), QStringLiteral("Mail"));
+    TInfo2Item* document = AddItem(Database().Passwords(), QStringLiteral("Lease"), false, icDocument);
+    TInfo2Item* binned = AddItem(Database().TrashCan(), QStringLiteral("Gone"), true);
+    TInfo2Item* insideBin = AddItem(binned->SubItems(), QStringLiteral("Old"));
+    TInfo2Item* denied = AddItem(Database().Passwords(), QStringLiteral("Denied"));
+    Database().AccessPolicy = true;
+    denied->AccessDenyFlag = rights::Update;
+
+    for (TInfo2Item* item : {folder, entry, document, insideBin, denied})
+        EditInfoItem(&view, &view, *item);
+    EXPECT_EQ(m_dialogs->Calls,
+              (QStringList{"Folder:Bank", "Modify:Mail", "Document:Lease", "Modify:Old:ro", "Modify:Denied:ro"}));
+}
+
+TEST_F(ViewChanges, AddOnlyInAFolderListingAndAnEntryOfADisabledTypeIsRefused)
+{
+    TMainView& view = Open();
+    TInfo2Item* folder = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
+    SelectFolder(&folder->SubItems());
+    view.CurrentListMode = vmTrash;
+    view.acAddExecute(icPassword);
+    EXPECT_TRUE(m_dialogs->Calls.isEmpty());
+
+    view.CurrentListMode = vmNormal;
+    Database().InfoClasses = 1u << icPassword;
+    Database().AccessPolicy = true; // the folder allows inserting
+    try {
+        view.acAddExecute(icCreditCard);
+        ADD_FAILURE() << "admitted";
+    } catch (const ESVForbidden& error) {
+        EXPECT_EQ(error.Message(), SysErrorMessage(1821));
+    }
+    EXPECT_TRUE(folder->SubItems().IsEmpty());
+    EXPECT_TRUE(m_dialogs->Calls.isEmpty());
+}
+
+TEST_F(ViewChanges, AddKeepsTheConfirmedEntryAndFreesACancelledOne)
+{
+    TMainView& view = Open();
+    TInfo2Item* folder = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
+    SelectFolder(&folder->SubItems());
+    m_dialogs->Answer = false;
+    view.acAddExecute(icPassword);
+    EXPECT_EQ(m_dialogs->Calls.size(), 1);
+    EXPECT_TRUE(folder->SubItems().IsEmpty());
+    EXPECT_FALSE(view.FModified);
+    EXPECT_EQ(Posted(), std::vector<int>{WM_UPDATE_STATUS});
+
+    m_dialogs->Answer = true;
+    m_dialogs->Edit = [](TInfo2Item& item) {
+        item.ID = QStringLiteral("Shop");
+        item.Category = QStringLiteral("Web");
+    };
+    view.acAddExecute(icPassword);
+    ASSERT_EQ(folder->SubItems().Count(), 1);
+    TInfo2Item* added = folder->SubItems()[0];
+    EXPECT_EQ(added->ID, QStringLiteral("Shop"));
+    EXPECT_EQ(view.ActiveInfoItem(), added);
+    EXPECT_GE(Database().Categories.IndexOf(QStringLiteral("Web")), 0);
+    EXPECT_TRUE(view.FModified);
+    const std::vector<int> posted = Posted();
+    EXPECT_NE(std::find(posted.begin(), posted.end(), WM_ITEMS_ADDED), posted.end());
+}
+
+TEST_F(ViewChanges, AddToALockedFolderAsksForItsSecondPasswordBeforeTheDialog)
+{
+    TMainView& view = Open();
+    TInfo2Item* folder = AddItem(Database().Passwords(), QStringLiteral("Safe"), true);
+    folder->Hash = HashSecondPassword(QStringLiteral("second")).Hash;
+    SelectFolder(&folder->SubItems());
+
+    view.acAddExecute(icPassword);
+    EXPECT_EQ(m_prompts->Asks, 1);
+    EXPECT_TRUE(m_dialogs->Calls.isEmpty());
+    EXPECT_TRUE(folder->SubItems().IsEmpty());
+
+    m_prompts->Password = QStringLiteral("second");
+    m_dialogs->Edit = [](TInfo2Item& item) { item.SetPass(QStringLiteral("s3cret")); };
+    view.acAddExecute(icPassword);
+    ASSERT_EQ(folder->SubItems().Count(), 1);
+    EXPECT_EQ(folder->SubItems()[0]->Hash, folder->Hash);
+    EXPECT_EQ(folder->SubItems()[0]->GetPass(), QStringLiteral("s3cret"));
+}
+
+TEST_F(ViewChanges, PropertiesChecksTheReadRightFirstAndStoresAConfirmedChange)
+{
+    TMainView& view = Open();
+    TInfo2Item* entry = AddItem(Database().Passwords(), QStringLiteral("Mail"));
+    SelectFolder(&Database().Passwords(), {entry});
+    Database().AccessPolicy = true;
+    entry->AccessDenyFlag = rights::Read;
+    EXPECT_THROW(view.acModifyExecute(), EAbort);
+    EXPECT_TRUE(m_dialogs->Calls.isEmpty());
+
+    entry->AccessDenyFlag = 0;
+    m_dialogs->Answer = false;
+    view.acModifyExecute();
+    EXPECT_FALSE(view.FModified);
+
+    m_dialogs->Answer = true;
+    m_dialogs->Edit = [](TInfo2Item& item) { item.Category = QStringLiteral("Mail"); };
+    view.acModifyExecute();
+    EXPECT_TRUE(view.FModified);
+    EXPECT_GE(Database().Categories.IndexOf(QStringLiteral("Mail")), 0);
+    const std::vector<int> posted = Posted();
+    EXPECT_NE(std::find(posted.begin(), posted.end(), WM_ITEM_UPDATED), posted.end());
+}
+
+// Where Delete sends the selection: the node shown, the sender, the recycle bin's keep number.
+struct DeleteCase
+{
+    const char* name;
+    TViewMode mode;
+    bool deleteComplete;
+    int keepNumber;
+    bool warningOff;
+    bool permanent;
+    const char* question; // none when nothing is asked
+};
+
+class DeleteTable : public ViewChanges, public ::testing::WithParamInterface<DeleteCase>
+{};
+
+TEST_P(DeleteTable, DeletesPermanentlyOrToTheRecycleBinAfterTheRightQuestion)
+{
+    const DeleteCase& c = GetParam();
+    TMainView& view = Open();
+    TInfo2Item* folder = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
+    TInfo2Items& shown = c.mode == vmTrash       ? Database().TrashCan()
+                         : c.mode == vmTemplates ? Database().InfoTemplates()
+                                                 : folder->SubItems();
+    TInfo2Item* first = AddItem(shown, QStringLiteral("a"));
+    TInfo2Item* second = AddItem(shown, QStringLiteral("b"));
+    first->IsTemplate = second->IsTemplate = c.mode == vmTemplates;
+    const QString folderFinger = folder->FingerPrint;
+    Database().RecycleKeepNumber = c.keepNumber;
+    WarningStorage().Warnings[12].FChecked = c.warningOff;
+    SelectFolder(&shown, {first, second});
+    ASSERT_EQ(view.CurrentListMode, c.mode);
+    m_boxes.Answer(true);
+
+    view.acDeleteExecute(c.deleteComplete);
+
+    EXPECT_EQ(AskedTexts(), c.question ? QStringList{QString::fromUtf8(c.question)} : QStringList{});
+    if (c.permanent) {
+        EXPECT_TRUE(shown.IsEmpty());
+        EXPECT_TRUE(Database().TrashCan().IsEmpty());
+    } else {
+        EXPECT_TRUE(folder->SubItems().IsEmpty());
+        ASSERT_EQ(Database().TrashCan().Count(), 2);
+        EXPECT_EQ(Database().TrashCan()[0]->SourceID, folderFinger);
+    }
+    EXPECT_TRUE(view.FModified);
+    // Every row still listed shows a live item.
+    TEntryListModel& list = view.EntryListModel();
+    list.ForEachRow([&](TEntryListModel::TRow& row) {
+        for (int column = 0; column < kEntryListColumns; ++column)
+            list.data(list.IndexOf(&row, column));
+    });
+    EXPECT_EQ(list.FindEntry(first), nullptr);
+}
+
+constexpr auto kPermanent = "Are you sure you want to permanently delete these 2 items?";
+constexpr auto kToBin = "Are you sure you want to move these 2 items to the Recycle Bin?";
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, DeleteTable,
+    ::testing::Values(DeleteCase{"RecycleBinNode", vmTrash, false, 1000, false, true, kPermanent},
+                      DeleteCase{"TemplatesNode", vmTemplates, false, 1000, false, true, kPermanent},
+                      DeleteCase{"DeletePermanently", vmNormal, true, 1000, false, true, kPermanent},
+                      DeleteCase{"NoRecycleBin", vmNormal, false, 0, false, true, kPermanent},
+                      DeleteCase{"ToRecycleBin", vmNormal, false, 1000, false, false, kToBin},
+                      DeleteCase{"WarningOff", vmNormal, false, 1000, true, false, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ViewChanges, DeleteAnsweredNoOrRefusedForOneItemChangesNothing)
+{
+    TMainView& view = Open();
+    TInfo2Item* first = AddItem(Database().Passwords(), QStringLiteral("a"));
+    TInfo2Item* folder = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
+    TInfo2Item* protectedInside = AddItem(folder->SubItems(), QStringLiteral("kept"));
+    TInfo2Item* last = AddItem(Database().Passwords(), QStringLiteral("c"));
+    SelectFolder(&Database().Passwords(), {first, folder, last});
+
+    view.acDeleteExecute();
+    EXPECT_EQ(Database().Passwords().Count(), 3);
+
+    // The folder's contents may not be deleted: the rows before and after it stay too.
+    Database().AccessPolicy = true;
+    protectedInside->AccessDenyFlag = rights::Delete;
+    m_boxes.Answer(true);
+    EXPECT_THROW(view.acDeleteExecute(), EAbort);
+    EXPECT_EQ(Database().Passwords().Count(), 3);
+    EXPECT_TRUE(Database().TrashCan().IsEmpty());
+    EXPECT_FALSE(view.FModified);
+}
+
+} // namespace
+} // namespace sv

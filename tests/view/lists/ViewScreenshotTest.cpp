@@ -1,0 +1,84 @@
+#include "view/MainView.h"
+
+#include "../FakeViewHost.h"
+
+#include "base/HeaderColors.h"
+#include "model/Info2Item.h"
+#include "model/Info2Items.h"
+#include "model/PassFile.h"
+#include "options/ProgramOptions.h"
+#include "support/TempDir.h"
+#include "support/TestApplication.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QImage>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace sv {
+namespace {
+
+std::unique_ptr<TPassFile> SmallDatabase()
+{
+    auto file = std::make_unique<TPassFile>();
+    TInfo2Items& top = file->Passwords();
+    const auto folder = [](TInfo2Items& items, const char* name) {
+        TInfo2Item* item = items.Add();
+        item->IsGroup = true;
+        item->ID = QString::fromUtf8(name);
+        return item;
+    };
+    const auto entry = [](TInfo2Items& items, const char* name, const char* url, const char* user) {
+        TInfo2Item* item = items.AddNewItem(icPassword);
+        item->ID = QString::fromUtf8(name);
+        item->SetURL(QString::fromUtf8(url));
+        item->SetLogin(QString::fromUtf8(user));
+        item->SetPass(QStringLiteral("not shown"));
+        return item;
+    };
+    TInfo2Item* bank = folder(top, "Bank");
+    folder(bank->SubItems(), "Cards");
+    folder(top, "Work");
+    entry(top, "Mail", "https://mail.example.org", "ann@example.org");
+    entry(top, "Router", "http://192.168.1.1", "admin");
+    entry(top, "Shop", "https://shop.example.com", "ann");
+    entry(bank->SubItems(), "Savings", "https://bank.example.net", "ann.k");
+    return file;
+}
+
+TEST(ViewScreenshot, ShowsTreeListAndDetailsWithTheHeaderColour)
+{
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    test::EnsureWidgetsApplication();
+    ProgramOptions.GroupMode = 0;
+    test::FakeViewHost host;
+    test::TempDir dir;
+    const auto tab = std::make_unique<QWidget>();
+    TCurFile file;
+    file.LocalFileName = file.DisplayFileName = dir.Write(QStringLiteral("Home.vlte"), "db");
+    auto* view = new TMainView(tab.get(), file, &host);
+    auto database = SmallDatabase();
+    view->LoadWorkingFile(file, database);
+    tab->resize(1100, 480);
+    tab->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tab.get()));
+
+    const QImage picture = tab->grab().toImage();
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(SV_ARTIFACT_DIR)));
+    EXPECT_TRUE(picture.save(QStringLiteral(SV_ARTIFACT_DIR "/view.png")));
+
+    QHeaderView* header = view->EntriesList()->header();
+    // Right of the caption "URL", clear of its separator and sort glyph.
+    const QPoint inHeader = header->viewport()->mapTo(tab.get(), QPoint(header->sectionViewportPosition(4) + 100, 4));
+    const qreal ratio = picture.devicePixelRatio();
+    EXPECT_EQ(picture.pixelColor(qRound(inHeader.x() * ratio), qRound(inHeader.y() * ratio)), QColor(13, 78, 136));
+    EXPECT_EQ(HeaderColor(), QColor(13, 78, 136));
+    EXPECT_EQ(view->FoldersTree()->model()->rowCount(), 6);
+    EXPECT_EQ(view->EntriesList()->model()->rowCount(), 5);
+}
+
+} // namespace
+} // namespace sv

@@ -1,0 +1,282 @@
+#include "MainView.h"
+
+#include "ViewHost.h"
+#include "commands/CommandSupport.h"
+#include "commands/CommandTexts.h"
+#include "lists/EntryListModel.h"
+#include "lists/ViewFolderTreeModel.h"
+
+#include "common/EncryptedStrings.h"
+#include "common/Exceptions.h"
+#include "entries/ItemAuthor.h"
+#include "globals/SystemErrorTexts.h"
+#include "globals/WindowMessages.h"
+#include "model/Info2Items.h"
+#include "model/PassFile.h"
+#include "model/UnlockedKeys.h"
+#include "neighbours/FeatureNotAvailable.h"
+#include "options/ProgramOptions.h"
+#include "texts/FormatText.h"
+#include "texts/Translations.h"
+#include "warnings/WarningStorage.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <exception>
+
+namespace sv {
+
+namespace {
+
+constexpr int kAutoSaveInterval = 2000;
+constexpr int kMoveFoldersWarning = 10;
+
+bool IsServerDatabase(const TCurFile& file)
+{
+    return file.Location == flDIZServer;
+}
+
+void CountSubItems(const TInfo2Items& items, int& count)
+{
+    for (const TInfo2Item& item : items) {
+        ++count;
+        if (item.IsGroup)
+            CountSubItems(item.SubItems(), count);
+    }
+}
+
+} // namespace
+
+void TMainView::MarkModified(bool modified)
+{
+    if (!WorkingFile) {
+        FModified = false;
+        return;
+    }
+    if (modified && !WorkingFile->CanModify && !CurFile.Offline)
+        return;
+    if (modified) {
+        WorkingFile->LastModified = m_host->Now();
+        // The save clears the modified state only when nothing changed while it wrote.
+        ++m_changeCount;
+    }
+    FModified = modified;
+    WorkingFile->Modified = modified;
+    if (TimerAutoSave == nullptr) {
+        TimerAutoSave = new QTimer(this);
+        TimerAutoSave->setObjectName(QStringLiteral("TimerAutoSave"));
+        TimerAutoSave->setInterval(kAutoSaveInterval);
+    }
+    TimerAutoSave->stop();
+    if (modified && ProgramOptions.AutoSave)
+        TimerAutoSave->start();
+    PostMessage(this, WM_UPDATE_STATUS);
+}
+
+void TMainView::CanCreateNewEntry(TInfo2Items* target, TInfoClass infoClass, bool silent)
+{
+    (void)silent; // none of the checks asks anything
+    if (!WorkingFile || IsLocked)
+        throw ESVNotFound(SysErrorMessage(ERROR_NOT_READY));
+    if (CurFile.IsReadOnly)
+        throw ESVForbidden(SysErrorMessage(ERROR_WRITE_PROTECT));
+    const int bit = static_cast<int>(infoClass);
+    if (bit < 0 || bit > 31 || (WorkingFile->InfoClasses & (quint32{1} << bit)) == 0)
+        throw ESVForbidden(SysErrorMessage(RPC_S_UNSUPPORTED_AUTHN_LEVEL));
+    if (WorkingFile->AccessPolicy) {
+        const TInfo2Item* folder = target != nullptr ? target->Owner() : nullptr;
+        const bool allowed = folder != nullptr ? folder->CanInsert() : WorkingFile->CanInsert;
+        if (!allowed)
+            throw EPolicyException(Translations().Text(u"IDS_27"));
+    }
+}
+
+void TMainView::DoCreateNewEntry(TInfo2Items& target, TInfo2Item& item, bool silent)
+{
+    if (!WorkingFile)
+        throw ESVNotFound(SysErrorMessage(ERROR_NOT_READY));
+    // A folder's protection is never dropped: a locked key is asked for, and a caller that cannot ask
+    // is refused rather than storing the entry unprotected.
+    const QString hash = ProtectingHash(target, *WorkingFile);
+    if (!hash.isEmpty()) {
+        if (!UnlockCollectionKey(target, *WorkingFile, silent))
+            throw ESVForbidden(QString::fromUtf8(commandtexts::kSecondPasswordLocked));
+        const TKey128* key = UnlockedKeys().Find(hash);
+        if (key == nullptr || !item.ModifySecondKey(hash, *key))
+            throw ESVForbidden(QString::fromUtf8(commandtexts::kSecondPasswordLocked));
+    }
+    if (item.Collection() != &target)
+        item.MoveTo(target);
+    SetItemAuthor(WorkingFile->ServerUser, item);
+    // The server client is not part of this build: nothing is sent and nothing is posted.
+    if (IsServerDatabase(CurFile) && !CurFile.Offline)
+        throw EFeatureNotAvailable();
+    PostMessage(this, WM_ITEMS_ADDED, reinterpret_cast<std::uintptr_t>(WorkingFile.get()),
+                reinterpret_cast<std::uintptr_t>(&target));
+    MarkModified(true);
+}
+
+void TMainView::DoUpdateEntry(TInfo2Item& item)
+{
+    if (!WorkingFile)
+        throw ESVNotFound(SysErrorMessage(ERROR_NOT_READY));
+    SetItemAuthor(WorkingFile->ServerUser, item);
+    if (IsServerDatabase(CurFile) && !CurFile.Offline && !m_host->UpdateServerItem(*this, item))
+        throw ESVException(QString::fromUtf8(commandtexts::kServerRefused));
+    PostMessage(this, WM_ITEM_UPDATED, reinterpret_cast<std::uintptr_t>(&item),
+                reinterpret_cast<std::uintptr_t>(WorkingFile.get()));
+    MarkModified(true);
+}
+
+void TMainView::DeleteInfoItem(TInfo2Item* item)
+{
+    if (item == nullptr)
+        return;
+    std::exception_ptr failure;
+    try {
+        if (item->IsGroup) {
+            TInfo2Items& items = item->SubItems();
+            for (qsizetype i = items.Count() - 1; i >= 0; --i) {
+                try {
+                    DeleteInfoItem(items[i]);
+                } catch (...) {
+                    if (!failure)
+                        failure = std::current_exception();
+                }
+            }
+        } else if (item->InfoClass() == icDocument) {
+            CurFile.DeleteDocumentFromDB(*item);
+        }
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (TInfo2Items* collection = item->Collection())
+        collection->Delete(collection->IndexOf(item));
+    else
+        delete item;
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TMainView::DeleteNodeEntry(TInfo2Item* item)
+{
+    // The list shows its folder again, without the item; its row is never read after the item went.
+    if (item != nullptr && EntryListModel().FindEntry(item) != nullptr)
+        ShowFolder(SelectedFolderNode());
+}
+
+void TMainView::DeleteNodeFolder(TInfo2Items* collection)
+{
+    if (collection == nullptr || FindFolderNode(collection) == nullptr)
+        return;
+    // The old nodes may point at freed folders: the tree is emptied before it is built again.
+    ForgetListedItems();
+    BuildTree();
+}
+
+void TMainView::ForgetListedItems()
+{
+    EntryListModel().Clear();
+    FolderTreeModel().Clear();
+}
+
+void TMainView::CheckCategory(const QString& category)
+{
+    if (category.isEmpty() || !WorkingFile || WorkingFile->Categories.IndexOf(category) >= 0)
+        return;
+    WorkingFile->Categories.Add(category);
+}
+
+void TMainView::ConfirmMoveFolders(const std::vector<TInfo2Item*>& items)
+{
+    if (WarningStorage().Warnings[kMoveFoldersWarning].FChecked)
+        return;
+    int count = 0;
+    int folders = 0;
+    QString firstName;
+    for (const TInfo2Item* item : items) {
+        if (item == nullptr || !item->IsGroup)
+            continue;
+        if (folders++ == 0)
+            firstName = item->ID;
+        CountSubItems(item->SubItems(), count);
+    }
+    if (count == 0)
+        return;
+    const QString text =
+        folders == 1 ? FormatText(QString::fromUtf8(commandtexts::txtDoYouMove), {firstName, std::int64_t{count}})
+                     : FormatText(QString::fromUtf8(commandtexts::txtDoYouMove2), {std::int64_t{count}});
+    if (!MessageBoxes().AskWarningQuestion(QString(), text))
+        throw EAbort();
+}
+
+void TMainView::btnFavoriteClick()
+{
+    if (!WorkingFile)
+        return;
+    TInfo2Item* item = ActiveInfoItem();
+    if (item == nullptr)
+        if (TInfo2Items* shown = ActiveInfoItems())
+            item = shown->Owner();
+    if (item == nullptr)
+        return;
+    QStringList& favorites = WorkingFile->Favorites;
+    if (favorites.contains(item->FingerPrint))
+        favorites.removeAll(item->FingerPrint);
+    else
+        favorites.append(item->FingerPrint);
+    RefreshCurrentView();
+    MarkModified(true);
+    if (IsServerDatabase(CurFile))
+        SaveFavoritesFile();
+}
+
+QString TMainView::FavoritesFileName() const
+{
+    if (CurFile.LocalFileName.isEmpty())
+        return {};
+    const QFileInfo info(CurFile.LocalFileName);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".fav"));
+}
+
+void TMainView::SaveFavoritesFile()
+{
+    if (!WorkingFile || !IsServerDatabase(CurFile) || FavoritesFileName().isEmpty())
+        return;
+    SaveStringsEncrypted(WorkingFile->Favorites, FavoritesFileName());
+}
+
+void TMainView::LoadFavoritesFile()
+{
+    const QString fileName = FavoritesFileName();
+    if (!WorkingFile || fileName.isEmpty() || !QFileInfo(fileName).isFile())
+        return;
+    // A damaged side file must not stop the database from opening; its own list stays then.
+    try {
+        QStringList favorites;
+        LoadStringsEncrypted(favorites, fileName);
+        WorkingFile->Favorites = favorites;
+    } catch (const std::exception&) {
+    }
+}
+
+TInfo2Item* TMainView::ActiveInfoItem() const
+{
+    if (!WorkingFile)
+        return nullptr;
+    const std::vector<TInfo2Item*> selected = SelectedListItems();
+    return selected.empty() ? nullptr : selected.front();
+}
+
+TInfo2Items* TMainView::ActiveInfoItems() const
+{
+    if (!WorkingFile)
+        return nullptr;
+    TInfo2Items* shown = ActiveCollection();
+    return shown != nullptr ? shown : &WorkingFile->Passwords();
+}
+
+} // namespace sv

@@ -1,0 +1,50 @@
+#include "MainView.h"
+
+#include "ViewHost.h"
+
+#include "common/Exceptions.h"
+#include "datamodule/DmStorage.h"
+#include "globals/WindowMessages.h"
+#include "model/PassFile.h"
+#include "options/ProgramOptions.h"
+#include "saving/SaveDatabase.h"
+
+namespace sv {
+namespace {
+
+constexpr std::uint32_t kSaveRight = 0x400;
+
+} // namespace
+
+bool TMainView::acSaveListExecute()
+{
+    if (SavingDatabase || !WorkingFile)
+        return false;
+    try {
+        if (dmStorage())
+            dmStorage()->CheckPolicy(WorkingFile.get(), kSaveRight, SilentSave);
+    } catch (const EAbort&) {
+        return false;
+    }
+    const bool saved = SaveWorkingFile();
+    if (saved && !m_host->IsTerminating() && ProgramOptions.BackuponSave)
+        m_host->RunBackupCommand(*this);
+    return saved;
+}
+
+bool TMainView::SaveWorkingFile()
+{
+    // The document is taken from the database before the save returns to the event loop; a change
+    // that arrives while the file is written is not in it and keeps the database modified.
+    const quint64 changesBefore = m_changeCount;
+    if (!SaveDatabaseToLocation(CurFile.DisplayFileName, CurFile, *WorkingFile))
+        return false;
+    if (m_changeCount == changesBefore && WorkingFile) {
+        FModified = false;
+        WorkingFile->Modified = false;
+    }
+    PostMessage(this, WM_UPDATE_STATUS);
+    return true;
+}
+
+} // namespace sv

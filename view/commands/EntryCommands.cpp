@@ -1,0 +1,171 @@
+#include "view/MainView.h"
+
+#include "CommandSupport.h"
+#include "CommandTexts.h"
+#include "EditInfoItem.h"
+
+#include "common/Exceptions.h"
+#include "datamodule/DmStorage.h"
+#include "entries/EntryDialogs.h"
+#include "globals/MessageBoxes.h"
+#include "globals/ModalState.h"
+#include "globals/WindowMessages.h"
+#include "model/AccessRights.h"
+#include "model/Info2Items.h"
+#include "model/PassFile.h"
+#include "neighbours/FeatureNotAvailable.h"
+#include "texts/FormatText.h"
+#include "warnings/WarningStorage.h"
+
+#include <algorithm>
+
+namespace sv {
+
+namespace {
+
+constexpr int kRecycleBinWarning = 12;
+
+bool IsServerDatabase(const TCurFile& file)
+{
+    return file.Location == flDIZServer;
+}
+
+// Items that lie inside another selected folder go with that folder.
+std::vector<TInfo2Item*> OutermostItems(const std::vector<TInfo2Item*>& selected)
+{
+    std::vector<TInfo2Item*> outermost;
+    for (TInfo2Item* item : selected) {
+        bool inside = false;
+        for (TInfo2Item* folder = item->ParentItem(); folder != nullptr && !inside; folder = folder->ParentItem())
+            inside = std::find(selected.begin(), selected.end(), folder) != selected.end();
+        if (!inside && std::find(outermost.begin(), outermost.end(), item) == outermost.end())
+            outermost.push_back(item);
+    }
+    return outermost;
+}
+
+} // namespace
+
+void TMainView::acAddExecute(TInfoClass infoClass, int templateIndex)
+{
+    if (!WorkingFile || CurrentListMode != vmNormal)
+        return;
+    TInfo2Items* target = ActiveInfoItems();
+    CanCreateNewEntry(target, infoClass, false);
+
+    struct TRefreshAfterAdd
+    {
+        TMainView& View;
+        ~TRefreshAfterAdd() { PostMessage(&View, WM_UPDATE_STATUS); }
+    } refresh{*this};
+
+    TInfo2Item* item = target->AddNewItem(infoClass);
+    try {
+        if (infoClass == icCustom) {
+            const TInfo2Items& templates = WorkingFile->InfoTemplates();
+            if (templateIndex < 0 || templateIndex >= templates.Count())
+                throw EAbort();
+            item->InfoTemplate = templates[templateIndex]->FingerPrint;
+        }
+        // The dialog writes values that the folder's second password protects: its key comes first.
+        if (!UnlockCollectionKey(*target, *WorkingFile, false))
+            throw EAbort();
+        if (!ShowNewEntryDialog(this, this, *item))
+            throw EAbort();
+        DoCreateNewEntry(*target, *item);
+    } catch (const EAbort&) {
+        target->Delete(target->IndexOf(item));
+        return;
+    } catch (...) {
+        if (TInfo2Items* collection = item->Collection())
+            collection->Delete(collection->IndexOf(item));
+        throw;
+    }
+    RefreshCurrentView();
+    SelectItem(item);
+    CheckCategory(item->Category);
+    MarkModified(true);
+}
+
+void TMainView::acModifyExecute()
+{
+    if (!WorkingFile)
+        return;
+    if (SelectedListItems().size() >= 2)
+        return; // several entries are edited in the dialog for many, which comes with the entry dialogs
+    TInfo2Item* item = ActiveInfoItem();
+    if (item == nullptr)
+        return;
+    Module().CheckItemPolicy(WorkingFile.get(), item, rights::Read, 0, false);
+    Module().CheckConditionalAccess(this, WorkingFile.get(), item, false);
+    if (!EditInfoItem(this, this, *item))
+        return;
+    CheckCategory(item->Category);
+    DoUpdateEntry(*item);
+    if (item->CanModify())
+        RefreshCurrentView();
+    MarkModified(true);
+}
+
+void TMainView::acDeleteExecute(bool deleteComplete)
+{
+    if (!WorkingFile)
+        return;
+    const std::vector<TInfo2Item*> selected = SelectedListItems();
+    if (selected.empty())
+        return;
+    TModalStateGuard modal;
+    if (IsServerDatabase(CurFile))
+        throw EFeatureNotAvailable();
+
+    const bool permanent = CurrentListMode == vmTrash || CurrentListMode == vmTemplates || deleteComplete ||
+                           WorkingFile->RecycleKeepNumber == 0;
+    const auto count = static_cast<std::int64_t>(selected.size());
+    if (permanent) {
+        if (!MessageBoxes().AskWarningQuestion(QString(),
+                                               FormatText(QString::fromUtf8(commandtexts::IDS_926), {count})))
+            return;
+    } else if (!WarningStorage().Warnings[kRecycleBinWarning].FChecked) {
+        if (!MessageBoxes().AskWarningQuestion(QString(),
+                                               FormatText(QString::fromUtf8(commandtexts::IDS_926A), {count})))
+            return;
+    }
+
+    // Every right is checked before anything changes, so that a refusal leaves the selection whole.
+    const std::vector<TInfo2Item*> items = OutermostItems(selected);
+    for (TInfo2Item* item : items)
+        Module().CheckItemPolicy(WorkingFile.get(), item, rights::Delete, item->IsGroup ? rights::Delete : 0, false);
+
+    struct TCompletion
+    {
+        TMainView& View;
+        bool Changed = false;
+        ~TCompletion()
+        {
+            if (!Changed)
+                return;
+            try {
+                View.CurFile.CurrentItemFinger.clear();
+                sv::ApplyRecycleBinSettings(View);
+                // The tree and the list were emptied before the first change: both are built again.
+                View.BuildTree();
+                View.MarkModified(true);
+            } catch (...) {
+                // The items are gone already; the view shows them gone at the next refresh.
+            }
+        }
+    } completion{*this};
+
+    ForgetListedItems();
+    for (TInfo2Item* item : items) {
+        const TInfo2Item* parent = item->ParentItem();
+        item->SourceID = parent != nullptr ? parent->FingerPrint : QString();
+        completion.Changed = true;
+        if (permanent)
+            DeleteInfoItem(item);
+        else
+            item->MoveTo(WorkingFile->TrashCan());
+    }
+}
+
+} // namespace sv

@@ -1,0 +1,154 @@
+#include "view/MainView.h"
+
+#include "CommandSupport.h"
+#include "CommandTexts.h"
+#include "view/ViewHost.h"
+#include "view/lists/ViewFolderTreeModel.h"
+
+#include <QTreeView>
+
+#include "common/Exceptions.h"
+#include "common/Text.h"
+#include "datamodule/DmStorage.h"
+#include "entries/EntryDialogs.h"
+#include "entries/ItemAuthor.h"
+#include "entrytexts/UniqueTitle.h"
+#include "globals/Globals.h"
+#include "globals/MessageBoxes.h"
+#include "globals/ModalState.h"
+#include "model/AccessRights.h"
+#include "model/Info2Items.h"
+#include "model/PassFile.h"
+#include "neighbours/FeatureNotAvailable.h"
+#include "options/ProgramOptions.h"
+#include "texts/FormatText.h"
+
+namespace sv {
+
+namespace {
+
+bool IsServerDatabase(const TCurFile& file)
+{
+    return file.Location == flDIZServer;
+}
+
+} // namespace
+
+void TMainView::acAddGroupExecute()
+{
+    if (!WorkingFile || CurrentListMode != vmNormal)
+        return;
+    TInfo2Items& parent = *ActiveInfoItems();
+    if (parent.TopCollection().FIsTrash || parent.FIsTemplates)
+        return;
+    if (TInfo2Item* owner = parent.Owner())
+        Module().CheckItemPolicy(WorkingFile.get(), owner, rights::Update, 0, false);
+    else if (!WorkingFile->CanInsert)
+        throw EAbort();
+    if (IsServerDatabase(CurFile) && !CurFile.Offline)
+        throw EFeatureNotAvailable();
+
+    const QString title = MakeUniqueTitle(parent, QString::fromUtf8(commandtexts::IDS_NewGroup));
+    TInfo2Item* folder = parent.AddNewItem(icPassword);
+    folder->IsGroup = true;
+    folder->EDate = GetDefaultExpiryDate(ProgramOptions.ExpiryMode);
+    folder->ID = title;
+    SetItemAuthor(WorkingFile->ServerUser, *folder);
+
+    BuildTree();
+    StartFolderCaptionEdit(folder->SubItems());
+    WorkingFile->Passwords().UpdateItemsCount();
+    MarkModified(true);
+}
+
+void TMainView::acDeleteGroupExecute()
+{
+    if (!WorkingFile)
+        return;
+    TInfo2Items* shown = ActiveCollection();
+    TInfo2Item* folder = shown != nullptr ? shown->Owner() : nullptr;
+    if (folder == nullptr || !folder->IsGroup)
+        return;
+    TModalStateGuard modal;
+    if (IsServerDatabase(CurFile))
+        throw EFeatureNotAvailable();
+
+    TInfo2Items& contents = folder->SubItems();
+    contents.UpdateItemsCount();
+    const QString text = contents.ItemsCount() < 1
+                             ? QString::fromUtf8(commandtexts::txtDoYouDelete)
+                             : FormatText(QString::fromUtf8(commandtexts::txtDoYouDelete2),
+                                          {folder->ID, std::int64_t{contents.GroupsCount() + contents.ItemsCount()}});
+    const bool keepsRecycleBin = WorkingFile->RecycleKeepNumber != 0;
+    if (!keepsRecycleBin && !MessageBoxes().AskWarningQuestion(QString(), text))
+        return;
+    Module().CheckItemPolicy(WorkingFile.get(), folder, rights::Read | rights::Delete, rights::Read | rights::Delete,
+                             false);
+
+    const bool inRecycleBin = folder->Collection()->TopCollection().FIsTrash;
+    ForgetListedItems();
+    // Without a recycle bin the trimming below frees it, with its documents.
+    if (inRecycleBin)
+        DeleteInfoItem(folder);
+    else
+        folder->MoveTo(WorkingFile->TrashCan());
+    ApplyRecycleBinSettings(*this);
+    BuildTree();
+    MarkModified(true);
+}
+
+void TMainView::acRenameGroupExecute()
+{
+    if (!WorkingFile || GroupIsEdited)
+        return;
+    TInfo2Items* shown = ActiveCollection();
+    if (shown == nullptr || shown->Owner() == nullptr)
+        return;
+    StartFolderCaptionEdit(*shown);
+}
+
+void TMainView::StartFolderCaptionEdit(TInfo2Items& folder)
+{
+    TFolderTreeNode* node = FindFolderNode(&folder);
+    if (node == nullptr || node->Level() == 0)
+        return;
+    const QModelIndex index = FolderTreeModel().IndexOf(node);
+    FoldersTree()->setCurrentIndex(index);
+    ShowFolder(node);
+    FEditedFolder = &folder;
+    GroupIsEdited = true;
+    FoldersTree()->edit(index);
+}
+
+void TMainView::acGroupPropsExecute()
+{
+    if (!WorkingFile)
+        return;
+    TInfo2Items* shown = ActiveCollection();
+    if (shown == nullptr)
+        return;
+    TInfo2Item* folder = shown->Owner();
+    if (folder == nullptr) {
+        if (shown == &WorkingFile->Passwords())
+            m_host->ShowDatabaseProperties(*this);
+        return;
+    }
+    struct TMarkModified
+    {
+        TMainView& View;
+        ~TMarkModified() { View.MarkModified(true); }
+    } markModified{*this};
+
+    const QString oldHash = folder->Hash;
+    Module().CheckItemPolicy(WorkingFile.get(), folder, rights::Read | rights::Update, 0, false);
+    if (!ShowGroupPropertiesDialog(this, this, *folder))
+        return;
+    BuildTree();
+    CheckCategory(folder->Category);
+    if (!SameText(folder->Hash, oldHash) &&
+        MessageBoxes().AskWarningQuestion(QString(), QString::fromUtf8(commandtexts::IDS_109) + QLatin1Char('\n') +
+                                                         QString::fromUtf8(commandtexts::IDS_110)))
+        ApplySecondPassword(folder, oldHash, folder->Hash);
+}
+
+} // namespace sv
