@@ -50,7 +50,7 @@ void SetTopBarMode(bool on)
 
 void EnsureBuiltInLocations(TSettingsContainer& settings)
 {
-    EnsureLocation(settings.StorageLocations, kLocalFilesLocationUuid, slidLocalFolder, QStringLiteral("Local Files"));
+    EnsureLocation(settings.StorageLocations, kLocalStorageLocationUuid, slidLocalFolder, QStringLiteral("Local Files"));
     EnsureLocation(settings.StorageLocations, kServerLocationUuid, slidEnterpriseServer,
                    QStringLiteral("Sentrova Vault Server"));
     EnsureLocation(settings.BackupLocations, kBackupLocationUuid, slidLocalBackupFolder, QStringLiteral("Backups"));

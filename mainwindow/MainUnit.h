@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/StorageLocationIds.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +20,6 @@ QStringList& BrowserList();
 bool IsTopBarMode();
 void SetTopBarMode(bool on);
 
-inline const QString kLocalFilesLocationUuid = QStringLiteral("ADA64915-FB41-4A5D-BAE9-8BC5A37785FE");
 inline const QString kServerLocationUuid = QStringLiteral("967475DC-3074-4221-B149-93080525B8F7");
 
 // A fresh settings container knows the local-files, the enterprise-server and the backup location.

@@ -498,7 +498,7 @@ void TfrmMain::OpenStartFile()
             record.LocalFileName = IsURL(path) ? GetLocalWorkingCopyPath(path) : ResolveProgramPath(path);
             record.RemoteFileName = QFileInfo(path).fileName();
             record.Location = URLToFileLocation(path);
-            record.FileStorageUUID = record.Location == flLocal       ? kLocalFilesLocationUuid
+            record.FileStorageUUID = record.Location == flLocal       ? kLocalStorageLocationUuid
                                      : record.Location == flDIZServer ? kServerLocationUuid
                                                                       : StartStorageUuid;
         }
@@ -964,7 +964,7 @@ void TfrmMain::acOpenDatabaseExecute()
     if (chosen.isEmpty())
         return;
     TCurFile record;
-    record.FileStorageUUID = kLocalFilesLocationUuid;
+    record.FileStorageUUID = kLocalStorageLocationUuid;
     record.Location = flLocal;
     record.DisplayFileName = chosen;
     record.LocalFileName = chosen;

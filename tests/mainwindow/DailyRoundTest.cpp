@@ -100,7 +100,7 @@ protected:
     {
         TfrmNewFile wizard;
         wizard.FCurFile = file;
-        wizard.FFileStorage = location ? location : SettingsContainer().FindStorageLocation(kLocalFilesLocationUuid);
+        wizard.FFileStorage = location ? location : SettingsContainer().FindStorageLocation(kLocalStorageLocationUuid);
         wizard.BuildLocations();
         wizard.edbListName->setText(QStringLiteral("Home"));
         wizard.btnNext->click();

@@ -229,11 +229,11 @@ protected:
         record.DisplayFileName = path;
         record.LocalFileName = path;
         record.Location = flLocal;
-        record.FileStorageUUID = kLocalFilesLocationUuid;
+        record.FileStorageUUID = kLocalStorageLocationUuid;
         return record;
     }
 
-    void AddRecent(const QString& path, const QString& locationUuid = kLocalFilesLocationUuid)
+    void AddRecent(const QString& path, const QString& locationUuid = kLocalStorageLocationUuid)
     {
         TMRUItem* item = SettingsContainer().MRUItems.Add();
         item->Path = MakePortablePath(path);
@@ -638,7 +638,7 @@ TEST_F(MainWindow, UnlockFromASecondInstanceOnlyRestores)
 TEST_F(MainWindow, TheCommandLineOpensItsDatabaseAtStart)
 {
     const QString path = Database(QStringLiteral("a.vlte"));
-    CreateWindow({path, QStringLiteral("-fsuuid:") + kLocalFilesLocationUuid});
+    CreateWindow({path, QStringLiteral("-fsuuid:") + kLocalStorageLocationUuid});
     ASSERT_EQ(TabCount(), 2);
     EXPECT_EQ(View(1)->CurFile().DisplayFileName, path);
 }
@@ -794,7 +794,7 @@ TEST_F(NewDatabase, FinishOpensTheDatabaseInANewCurrentTabAndRefreshesTheLocatio
     EXPECT_NE(view->Database, nullptr);
     EXPECT_EQ(view->CurFile().DisplayFileName, path);
     ASSERT_NE(view->Location, nullptr);
-    EXPECT_EQ(view->Location->UUID, kLocalFilesLocationUuid);
+    EXPECT_EQ(view->Location->UUID, kLocalStorageLocationUuid);
     EXPECT_EQ(m_wizardLocation, nullptr);
     EXPECT_TRUE(window.PageControl1()->tabText(1).contains(QStringLiteral("Home.vlte")));
     EXPECT_TRUE(Posted(watch, WM_REFRESH_LOCATION));
