@@ -1,19 +1,15 @@
 #include "model/Info2Items.h"
 
 #include "model/PassFile.h"
+#include "support/ModelItems.h"
 
 #include <gtest/gtest.h>
 
 namespace sv {
 namespace {
 
-TInfo2Item* AddFolder(TInfo2Items& collection, const char* title)
-{
-    TInfo2Item* folder = collection.AddNewItem(icPassword);
-    folder->IsGroup = true;
-    folder->ID = title;
-    return folder;
-}
+using test::AddEntry;
+using test::AddFolder;
 
 TEST(Info2Items, NewEntriesInheritTheirFolder)
 {

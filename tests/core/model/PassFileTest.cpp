@@ -1,5 +1,6 @@
 #include "model/PassFile.h"
 
+#include "support/ModelItems.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -10,20 +11,8 @@
 namespace sv {
 namespace {
 
-TInfo2Item* AddFolder(TInfo2Items& collection, const QString& title)
-{
-    TInfo2Item* folder = collection.AddNewItem(icPassword);
-    folder->IsGroup = true;
-    folder->ID = title;
-    return folder;
-}
-
-TInfo2Item* AddEntry(TInfo2Items& collection, const QString& title, TInfoClass infoClass = icPassword)
-{
-    TInfo2Item* entry = collection.AddNewItem(infoClass);
-    entry->ID = title;
-    return entry;
-}
+using test::AddEntry;
+using test::AddFolder;
 
 QStringList Titles(const TInfo2Items& collection)
 {

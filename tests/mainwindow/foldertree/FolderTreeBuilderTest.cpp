@@ -4,6 +4,7 @@
 #include "model/Info2Items.h"
 #include "model/PassFile.h"
 #include "options/ProgramOptions.h"
+#include "support/ModelItems.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -13,20 +14,8 @@
 namespace sv {
 namespace {
 
-TInfo2Item* AddFolder(TInfo2Items& collection, const QString& title)
-{
-    TInfo2Item* folder = collection.AddNewItem(icPassword);
-    folder->IsGroup = true;
-    folder->ID = title;
-    return folder;
-}
-
-TInfo2Item* AddEntry(TInfo2Items& collection, const QString& title)
-{
-    TInfo2Item* entry = collection.AddNewItem(icPassword);
-    entry->ID = title;
-    return entry;
-}
+using test::AddEntry;
+using test::AddFolder;
 
 // The folder title a node stands for, or the mode of a special node.
 QString Describe(const TFolderTreeNode& node)

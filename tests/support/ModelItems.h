@@ -1,0 +1,14 @@
+#pragma once
+
+#include "model/Info2Item.h"
+#include "model/Info2Items.h"
+
+#include <QString>
+
+namespace sv::test {
+
+// A new folder or entry at the end of the collection, made as the program makes them.
+TInfo2Item* AddFolder(TInfo2Items& collection, const QString& title);
+TInfo2Item* AddEntry(TInfo2Items& collection, const QString& title, TInfoClass infoClass = icPassword);
+
+} // namespace sv::test
