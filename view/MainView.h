@@ -229,6 +229,8 @@ private:
     QVariant FolderDisplay(const TFolderTreeNode& node, int column, int role) const;
     QVariant EntryDisplay(const struct TNodeEntry& node, int column, int role) const;
     void AddListedItem(TInfo2Item& item, int groupMode, bool hideExpired);
+    // Fills the list with every entry of the database that listed accepts, in the given group mode.
+    void PopulateMatching(int groupMode, const std::function<bool(const TInfo2Item&)>& listed);
     void SortEntries();
     void SearchItems(const TInfo2Items& items, const class TSearchEntryEngine& engine);
     void ApplyPaneWidths();

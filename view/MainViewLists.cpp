@@ -690,7 +690,7 @@ void ForEachEntry(const TInfo2Items& items, const std::function<void(TInfo2Item&
 
 } // namespace
 
-void TMainView::PopulateTypes(int infoClass)
+void TMainView::PopulateMatching(int groupMode, const std::function<bool(const TInfo2Item&)>& listed)
 {
     const TEntryListUpdate update(*m_entryList);
     m_entryList->Clear();
@@ -699,27 +699,25 @@ void TMainView::PopulateTypes(int infoClass)
     if (!WorkingFile)
         return;
     ForEachEntry(WorkingFile->Passwords(), [&](TInfo2Item& item) {
-        if (infoClass == kGroupingNodeClass || static_cast<int>(item.InfoClass()) == infoClass)
-            AddListedItem(item, 1, ProgramOptions.HideExpiredList);
+        if (listed(item))
+            AddListedItem(item, groupMode, ProgramOptions.HideExpiredList);
     });
     SortEntries();
 }
 
+void TMainView::PopulateTypes(int infoClass)
+{
+    PopulateMatching(1, [infoClass](const TInfo2Item& item) {
+        return infoClass == kGroupingNodeClass || static_cast<int>(item.InfoClass()) == infoClass;
+    });
+}
+
 void TMainView::PopulateCategories(const QString& category)
 {
-    const TEntryListUpdate update(*m_entryList);
-    m_entryList->Clear();
-    FTotal = 0;
-    FHidden = 0;
-    if (!WorkingFile)
-        return;
-    ForEachEntry(WorkingFile->Passwords(), [&](TInfo2Item& item) {
-        if (item.Category.isEmpty())
-            return;
-        if (category.isEmpty() || item.Category.compare(category, Qt::CaseInsensitive) == 0)
-            AddListedItem(item, 2, ProgramOptions.HideExpiredList);
+    PopulateMatching(2, [&category](const TInfo2Item& item) {
+        return !item.Category.isEmpty() &&
+               (category.isEmpty() || item.Category.compare(category, Qt::CaseInsensitive) == 0);
     });
-    SortEntries();
 }
 
 void TMainView::SearchItems(const TInfo2Items& items, const TSearchEntryEngine& engine)
