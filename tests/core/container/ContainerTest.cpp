@@ -85,6 +85,17 @@ QByteArray Deciphered(const TCurFile& record, const TInfo2Item& item)
     return test::StreamByteArray(plain);
 }
 
+// A wrong key under a cipher without authentication yields valid padding now and then (about one
+// time in 256), so only an authenticated cipher must refuse; the others must at least not give
+// the original bytes back.
+void ExpectNotDeciphered(const TCurFile& record, const TInfo2Item& item, const QByteArray& original)
+{
+    try {
+        EXPECT_NE(Deciphered(record, item), original);
+    } catch (const Exception&) {
+    }
+}
+
 void SaveDocument(const TCurFile& record, const TInfo2Item& item, const QByteArray& bytes)
 {
     TMemoryStream source(test::Span(bytes));
@@ -207,8 +218,7 @@ TEST_F(ContainerFile, DocumentsAreStoredUnderTheirFingerprintAndReadBack)
     for (const auto& member : Members(path))
         EXPECT_EQ(member.Method, ZIP_CM_STORE) << member.Name.toStdString();
 
-    const TCurFile wrongKey = RecordFor(path, KeyOf(2));
-    EXPECT_THROW(Deciphered(wrongKey, *document), Exception);
+    ExpectNotDeciphered(RecordFor(path, KeyOf(2)), *document, "second body");
 }
 
 TEST_F(ContainerFile, SavingTheDatabaseAgainKeepsOneDatabaseMemberAndTheDocuments)
@@ -353,7 +363,7 @@ TEST_P(Reencrypt, DocumentsDecipherWithTheNewKeyToTheSameBytes)
     ASSERT_TRUE(ReencryptContainerDocuments(record, target, error)) << error.toStdString();
     EXPECT_EQ(Deciphered(target, *document), "first");
     EXPECT_EQ(Deciphered(target, *nested), large);
-    EXPECT_THROW(Deciphered(RecordFor(target.LocalFileName, KeyOf(1), GetParam()), *document), Exception);
+    ExpectNotDeciphered(RecordFor(target.LocalFileName, KeyOf(1), GetParam()), *document, "first");
     const QStringList names = MemberNames(target.LocalFileName);
     EXPECT_FALSE(names.contains("_database.vltd"));
     EXPECT_FALSE(names.contains(".offline"));
@@ -364,10 +374,12 @@ INSTANTIATE_TEST_SUITE_P(Ciphers, Reencrypt, ::testing::Values(etAES_ECB, etAES_
 
 TEST_F(ContainerFile, ReencryptingWithTheWrongOldKeyReportsTheError)
 {
+    // Authenticated, so the wrong key is always noticed.
+    record.EncType = etAES_GCM;
     SaveDocument(record, *document, "body");
-    const TCurFile wrongOld = RecordFor(path, KeyOf(3));
+    const TCurFile wrongOld = RecordFor(path, KeyOf(3), etAES_GCM);
     QString error;
-    EXPECT_FALSE(ReencryptContainerDocuments(wrongOld, RecordFor(dir.File("new.vlte"), KeyOf(9)), error));
+    EXPECT_FALSE(ReencryptContainerDocuments(wrongOld, RecordFor(dir.File("new.vlte"), KeyOf(9), etAES_GCM), error));
     EXPECT_FALSE(error.isEmpty());
 }
 
