@@ -125,7 +125,7 @@ TfrmNewFile::TfrmNewFile(QWidget* owner)
 
     card = Rows(rows);
     cbAuthenticationType = new QComboBox;
-    for (const QString& type : kAuthenticationTypes)
+    for (const QString& type : kNewDatabaseAuthenticationTypes)
         cbAuthenticationType->addItem(type);
     rows->addRow(QStringLiteral("Protected by:"), cbAuthenticationType);
     QFormLayout* section = nullptr;

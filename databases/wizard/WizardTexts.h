@@ -1,5 +1,7 @@
 #pragma once
 
+#include "databases/CredentialTexts.h"
+
 #include <QString>
 
 namespace sv {
@@ -21,11 +23,6 @@ inline const QString kFinish = QStringLiteral("Finish");
 inline const QString kNext = QStringLiteral("Next >");
 inline const QString kBack = QStringLiteral("< Back");
 inline const QString kCancel = QStringLiteral("Cancel");
-inline const QString kAuthenticationTypes[] = {
-    QStringLiteral("Master password"),
-    QStringLiteral("Master password and key file"),
-    QStringLiteral("Key file"),
-};
 inline const QString kCipherCbcNote = QStringLiteral("For compatibility with older Sentrova Vault clients.");
 inline const QString kCipherGcmNote = QStringLiteral("Recommended for new databases.");
 inline const QString kReplaceList =
