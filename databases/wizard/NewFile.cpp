@@ -286,6 +286,7 @@ TfrmNewFile::TfrmNewFile(QWidget* owner) : TfrmDialogTemplate(owner)
     connect(btnExtKeyGenerate, &QToolButton::clicked, this, [this] { btnExtKeyGenerateClick(); });
     connect(lblVKbd, &QLabel::linkActivated, this, [this] { lblVKbdClick(); });
     edbEnterPassword->installEventFilter(this);
+    edbRetypePassword->installEventFilter(this);
 
     cbAlgorithm->setCurrentIndex(kCipherGcm);
     cbKDFType->setCurrentIndex(kKdfPbkdf2);
@@ -726,6 +727,9 @@ bool TfrmNewFile::event(QEvent* event)
 bool TfrmNewFile::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == edbEnterPassword && event->type() == QEvent::FocusOut && !edbEnterPassword->text().isEmpty())
+        UpdateQualityDisplay();
+    // The bar keeps the confirmation box's width.
+    if (watched == edbRetypePassword && event->type() == QEvent::Resize)
         UpdateQualityDisplay();
     return TfrmDialogTemplate::eventFilter(watched, event);
 }

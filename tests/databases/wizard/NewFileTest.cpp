@@ -469,6 +469,19 @@ TEST_F(NewFileQuality, TheStrengthTextAndBarFollowTheTypedPassword)
     }
 }
 
+TEST_F(NewFileQuality, TheBarKeepsTheConfirmationBoxsWidthWhenTheWizardGrows)
+{
+    ShowWizard();
+    GoToProtectionCard(atPasswordOnly);
+    m_wizard.edbEnterPassword->setText(QStringLiteral("Correct Horse 9"));
+    const int before = m_wizard.edbRetypePassword->width();
+    m_wizard.resize(m_wizard.width() + 150, m_wizard.height());
+    QApplication::processEvents();
+    ASSERT_GT(m_wizard.edbRetypePassword->width(), before);
+    EXPECT_EQ(m_wizard.Image1->width(), m_wizard.edbRetypePassword->width());
+    EXPECT_EQ(m_wizard.Image1->pixmap().width(), m_wizard.edbRetypePassword->width());
+}
+
 TEST_F(NewFileQuality, PwnedAsksTheBreachLookupOnlyForATypedPassword)
 {
     GoToProtectionCard(atPasswordOnly);
