@@ -497,37 +497,37 @@ TEST_F(NewFileQuality, PwnedAsksTheBreachLookupOnlyForATypedPassword)
 }
 
 // Hands out what the test says and notes what it was offered.
-class FakeGenerators : public IPrimaryPasswordGenerator, public IKeyFileGenerator
+struct FakeGenerators
 {
-public:
     bool Answer = true;
     QString Password;
     QString WrittenKeyFile;
     QStringList Proposed;
-
-    bool Execute(QWidget*, TWipingString& password) override
-    {
-        password.Assign(Password);
-        return Answer;
-    }
-    bool Execute(QWidget*, QString& fileName) override
-    {
-        Proposed << fileName;
-        fileName = WrittenKeyFile;
-        return Answer;
-    }
 };
 
-template <class TInterface>
-class TGeneratorSlot : public TInterface
+class TFakePasswordGenerator : public IPrimaryPasswordGenerator
 {
 public:
-    explicit TGeneratorSlot(FakeGenerators& fake) : m_fake(fake) {}
-    bool
-    Execute(QWidget* owner,
-            std::conditional_t<std::is_same_v<TInterface, IKeyFileGenerator>, QString, TWipingString>& value) override
+    explicit TFakePasswordGenerator(FakeGenerators& fake) : m_fake(fake) {}
+    bool Execute(QWidget*, TWipingString& password) override
     {
-        return static_cast<TInterface&>(m_fake).Execute(owner, value);
+        password.Assign(m_fake.Password);
+        return m_fake.Answer;
+    }
+
+private:
+    FakeGenerators& m_fake;
+};
+
+class TFakeKeyFileGenerator : public IKeyFileGenerator
+{
+public:
+    explicit TFakeKeyFileGenerator(FakeGenerators& fake) : m_fake(fake) {}
+    bool Execute(QWidget*, QString& fileName) override
+    {
+        m_fake.Proposed << fileName;
+        fileName = m_fake.WrittenKeyFile;
+        return m_fake.Answer;
     }
 
 private:
@@ -539,8 +539,8 @@ class NewFileGenerators : public NewFileWizard
 protected:
     void Install()
     {
-        SetPrimaryPasswordGenerator(std::make_unique<TGeneratorSlot<IPrimaryPasswordGenerator>>(m_fake));
-        SetKeyFileGenerator(std::make_unique<TGeneratorSlot<IKeyFileGenerator>>(m_fake));
+        SetPrimaryPasswordGenerator(std::make_unique<TFakePasswordGenerator>(m_fake));
+        SetKeyFileGenerator(std::make_unique<TFakeKeyFileGenerator>(m_fake));
     }
     void TearDown() override
     {
