@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CredentialTexts.h"
+
 #include <QString>
 
 namespace sv {
@@ -20,21 +22,8 @@ inline const QString kNoHint = QStringLiteral("No hint available");
 inline const QString kForgotPassword = QStringLiteral("Forgot password?");
 inline const QString kAuthenticationLabel = QStringLiteral("Authentication:");
 inline const QString kPrimaryPasswordLabel = QStringLiteral("Primary password:");
-inline const QString kKeyFileLabel = QStringLiteral("Key file:");
 inline const QString kVirtualKeyboardHint = QStringLiteral("Show/Hide the virtual keyboard");
-inline const QString kKeyFileFilter = QStringLiteral("Key files (*.svk);;All files (*.*)");
 inline const QString kUnknownAuthenticationType = QStringLiteral("Unknown authentication type.");
 inline const QString kUnknownFileFormat = QStringLiteral("Unknown file format.");
-
-// The list texts of the authentication types, by their number.
-inline const QString kAuthenticationTypeTexts[] = {
-    QStringLiteral("Primary password"),
-    QStringLiteral("Primary password and key file"),
-    QStringLiteral("Key file"),
-    QStringLiteral("Integrated Windows Authentication"),
-    QStringLiteral("Azure AD Authentication"),
-    QStringLiteral("OpenID Connect"),
-    QStringLiteral("WebAuthn/Passkeys"),
-};
 
 } // namespace sv

@@ -1,5 +1,6 @@
 #include "LoginLocalFrame.h"
 
+#include "KeyFileList.h"
 #include "LoginFrameTexts.h"
 #include "UnlockKeys.h"
 #include "account/Account.h"
@@ -20,14 +21,10 @@
 #include "neighbours/ServerRecord.h"
 #include "neighbours/VirtualKeyboard.h"
 #include "options/ProgramOptions.h"
-#include "platform/Volumes.h"
 #include "ui/Balloon.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEventLoop>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -83,15 +80,6 @@ std::optional<TKey256> ReadExternalKey(const QString& fileName)
     if (TdmStorage* module = dmStorage())
         return module->LoadExternalKeyFromFile(fileName);
     return ReadKeyFile(fileName);
-}
-
-// A key-file entry stays unless it names a missing file on a drive that is always there.
-bool KeepKeyFileEntry(const QString& entry)
-{
-    if (entry.isEmpty())
-        return false;
-    const QString resolved = ResolveProgramPath(entry);
-    return QFileInfo::exists(resolved) || Volumes().IsRemovable(resolved);
 }
 
 QWidget* Panel(QWidget* parent, QBoxLayout* layout)
@@ -534,19 +522,7 @@ void TLoginLocalFrame::btnCloseClick()
 
 void TLoginLocalFrame::btnExtKeyFileClick()
 {
-    const QString current = ResolveProgramPath(cbExtKeyFile->currentText());
-    const QString start = QFileInfo(current).isFile() ? current : QString();
-    const QString chosen = m_chooseKeyFile ? m_chooseKeyFile(this, start)
-                                           : QFileDialog::getOpenFileName(this, QString(), start, kKeyFileFilter);
-    if (!chosen.isEmpty()) {
-        const QString portable = MakePortablePath(chosen);
-        const int found = cbExtKeyFile->findText(portable);
-        if (found >= 0)
-            cbExtKeyFile->removeItem(found);
-        cbExtKeyFile->insertItem(0, portable);
-        cbExtKeyFile->setCurrentIndex(0);
-    }
-    cbExtKeyFile->setFocus();
+    BrowseKeyFile(this, cbExtKeyFile, m_chooseKeyFile);
 }
 
 void TLoginLocalFrame::lblForgotClick()
@@ -594,19 +570,7 @@ void TLoginLocalFrame::hideEvent(QHideEvent* event)
 
 void TLoginLocalFrame::FormShow()
 {
-    QStringList entries = ProgramOptions.MRUKeyFiles;
-    for (qsizetype i = entries.size() - 1; i >= 0; --i) {
-        entries[i] = entries[i].trimmed();
-        if (!KeepKeyFileEntry(entries[i]))
-            entries.removeAt(i);
-    }
-    cbExtKeyFile->clear();
-    cbExtKeyFile->addItems(entries);
-    const QFontMetrics metrics(cbExtKeyFile->font());
-    int widest = 0;
-    for (const QString& entry : entries)
-        widest = std::max(widest, metrics.horizontalAdvance(entry) + 8);
-    cbExtKeyFile->view()->setMinimumWidth(std::max(widest, cbExtKeyFile->width()));
+    FillKeyFileList(cbExtKeyFile, CleanRecentKeyFiles(ProgramOptions.MRUKeyFiles));
     cbExtKeyFile->setEditText(QString());
     PreselectKeyFile();
     FocusInput();
@@ -624,9 +588,7 @@ void TLoginLocalFrame::PreselectKeyFile()
 void TLoginLocalFrame::FormHide()
 {
     ProgramOptions.LastAuthType = SelectedType();
-    QStringList entries;
-    for (int i = 0; i < cbExtKeyFile->count(); ++i)
-        entries << cbExtKeyFile->itemText(i);
+    QStringList entries = KeyFileListEntries(cbExtKeyFile);
     if (UsesKeyFile(SelectedType())) {
         const QString text = cbExtKeyFile->currentText();
         entries.removeAll(text);

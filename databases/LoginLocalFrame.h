@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeyFileList.h"
 #include "LoginFrameOwner.h"
 #include "SignInAttempt.h"
 #include "files/CurFile.h"
@@ -30,8 +31,8 @@ class TLoginLocalFrame : public QWidget
     Q_OBJECT
 
 public:
-    // Lets tests stand in for the open dialog of the key-file button: the chosen file or an empty text.
-    using TKeyFileChooser = std::function<QString(QWidget* parent, const QString& startFile)>;
+    // Lets tests stand in for the open dialog of the key-file button.
+    using TKeyFileChooser = sv::TKeyFileChooser;
 
     TLoginLocalFrame(ILoginFrameOwner* owner, QWidget* parent);
     // Cancels a running attempt and waits for its worker.

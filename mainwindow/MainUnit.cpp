@@ -2,6 +2,7 @@
 
 #include "RecentList.h"
 #include "policy/PolicyContainer.h"
+#include "policy/ProgramPolicy.h"
 #include "settings/SettingsContainer.h"
 
 namespace sv {
@@ -14,8 +15,7 @@ TSettingsContainer& SettingsContainer()
 
 TPolicyContainer& PolicyContainer()
 {
-    static TPolicyContainer policy;
-    return policy;
+    return ProgramPolicy();
 }
 
 QStringList& BrowserList()
@@ -50,7 +50,8 @@ void SetTopBarMode(bool on)
 
 void EnsureBuiltInLocations(TSettingsContainer& settings)
 {
-    EnsureLocation(settings.StorageLocations, kLocalStorageLocationUuid, slidLocalFolder, QStringLiteral("Local Files"));
+    EnsureLocation(settings.StorageLocations, kLocalStorageLocationUuid, slidLocalFolder,
+                   QStringLiteral("Local Files"));
     EnsureLocation(settings.StorageLocations, kServerLocationUuid, slidEnterpriseServer,
                    QStringLiteral("Sentrova Vault Server"));
     EnsureLocation(settings.BackupLocations, kBackupLocationUuid, slidLocalBackupFolder, QStringLiteral("Backups"));

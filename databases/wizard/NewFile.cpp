@@ -5,38 +5,55 @@
 #include "common/Exceptions.h"
 #include "common/Fingerprint.h"
 #include "common/Text.h"
+#include "common/WipingString.h"
 #include "crypto/Wipe.h"
 #include "datamodule/DmStorage.h"
 #include "folders/Paths.h"
 #include "globals/MessageBoxes.h"
 #include "globals/ModalState.h"
 #include "globals/SystemErrorTexts.h"
+#include "globals/WindowMessages.h"
+#include "images/SvgImages.h"
 #include "keyfiles/KeyFile.h"
 #include "model/MPHistoryItems.h"
 #include "model/PassFile.h"
 #include "neighbours/FeatureNotAvailable.h"
+#include "neighbours/PasswordGenerators.h"
+#include "neighbours/VirtualKeyboard.h"
 #include "options/ProgramOptions.h"
-#include "policy/PolicyParts.h"
+#include "passwordtools/QualityBar.h"
+#include "policy/PolicyContainer.h"
+#include "policy/ProgramPolicy.h"
 #include "saving/BackgroundWork.h"
 #include "saving/SaveDatabase.h"
 #include "settings/FileStorageItems.h"
 #include "settings/SettingsContainer.h"
 #include "settings/StorageLocationIds.h"
+#include "texts/DisplayTexts.h"
 #include "texts/FormatText.h"
+#include "ui/Balloon.h"
+#include "ui/EyeButtons.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace sv {
@@ -45,6 +62,7 @@ namespace {
 enum { kNameCard, kProtectionCard, kSecurityCard, kDescriptionCard };
 enum { kKdfPbkdf2, kKdfArgon2id };
 enum { kCipherCbc, kCipherGcm };
+constexpr int kQualityBarHeight = 8;
 
 QSpinBox* NumberBox(int minimum, int maximum, int value, int step)
 {
@@ -69,6 +87,24 @@ void Warn(const QString& text)
     MessageBoxes().ShowMessage(mtWarning, QString(), text);
 }
 
+void ShowFeatureNotAvailable()
+{
+    MessageBoxes().ShowMessage(mtInformation, QString(), kFeatureNotAvailable);
+}
+
+QToolButton* ToolButton(const QString& text, const QString& hint)
+{
+    auto* button = new QToolButton;
+    button->setText(text);
+    button->setToolTip(hint);
+    return button;
+}
+
+QString Link(const QString& text)
+{
+    return QStringLiteral("<a href=\"#\">%1</a>").arg(text.toHtmlEscaped());
+}
+
 QString ChangeExtension(const QString& name, const QString& extension)
 {
     const QFileInfo info(name);
@@ -90,8 +126,7 @@ QString BenchmarkAdvice(qint64 milliseconds)
     return kBenchmarkSlow;
 }
 
-TfrmNewFile::TfrmNewFile(QWidget* owner)
-    : TfrmDialogTemplate(owner), MasterPasswordHistory(TMasterPasswordPolicy{}.History)
+TfrmNewFile::TfrmNewFile(QWidget* owner) : TfrmDialogTemplate(owner)
 {
     setWindowTitle(kWizardCaption);
     Clock = [] {
@@ -119,31 +154,67 @@ TfrmNewFile::TfrmNewFile(QWidget* owner)
     QWidget* card = Rows(rows);
     edbListName = new QLineEdit;
     cbLocation = new QComboBox;
+    btnAddStorage = new QPushButton(kAddStorage);
+    // Adding a storage location belongs to the Home page, which cannot do it yet.
+    pmAddStorage = new QMenu(btnAddStorage);
+    for (const QString& command : kAddStorageCommands)
+        pmAddStorage->addAction(command, this, [] { ShowFeatureNotAvailable(); });
+    btnAddStorage->setMenu(pmAddStorage);
+    auto* locationRow = new QHBoxLayout;
+    locationRow->addWidget(cbLocation, 1);
+    locationRow->addWidget(btnAddStorage);
     rows->addRow(QStringLiteral("Database name:"), edbListName);
-    rows->addRow(QStringLiteral("Storage location:"), cbLocation);
+    rows->addRow(QStringLiteral("Storage location:"), locationRow);
     CardPanel->addWidget(card);
 
     card = Rows(rows);
     cbAuthenticationType = new QComboBox;
-    for (const QString& type : kAuthenticationTypes)
+    for (const QString& type : kNewDatabaseAuthenticationTypes)
         cbAuthenticationType->addItem(type);
     rows->addRow(QStringLiteral("Protected by:"), cbAuthenticationType);
     QFormLayout* section = nullptr;
     pnlKeyFile = Rows(section);
     cbExtKeyFile = new QComboBox;
     cbExtKeyFile->setEditable(true);
+    cbExtKeyFile->setInsertPolicy(QComboBox::NoInsert);
+    btnExtKeyFile = ToolButton(QStringLiteral("..."), kOpenKeyFile);
+    btnExtKeyGenerate = ToolButton(QStringLiteral("+"), kGenerateKeyFile);
+    auto* keyFileRow = new QHBoxLayout;
+    keyFileRow->addWidget(cbExtKeyFile, 1);
+    keyFileRow->addWidget(btnExtKeyFile);
+    keyFileRow->addWidget(btnExtKeyGenerate);
     section->addRow(new QLabel(QStringLiteral("KEY FILE")));
-    section->addRow(QStringLiteral("Key file:"), cbExtKeyFile);
+    section->addRow(kKeyFileLabel, keyFileRow);
     rows->addRow(pnlKeyFile);
     pnlMasterPassword = Rows(section);
     edbEnterPassword = new QLineEdit;
     edbEnterPassword->setEchoMode(QLineEdit::Password);
+    sbnEnterPassword = ToolButton(QString(), kShowHidePassword);
+    sbnEnterPassword->setCheckable(true);
+    sbnEnterPassword->setChecked(true);
+    btnEasyPassword = ToolButton(QStringLiteral("*"), kGeneratePassword);
     edbRetypePassword = new QLineEdit;
     edbRetypePassword->setEchoMode(QLineEdit::Password);
+    btnCheckPwned = new QPushButton(kCheckPwned);
+    Image1 = new QLabel;
+    Image1->setFixedHeight(kQualityBarHeight);
+    lblSecsToCrack = new QLabel;
+    auto* passwordRow = new QHBoxLayout;
+    passwordRow->addWidget(edbEnterPassword, 1);
+    passwordRow->addWidget(sbnEnterPassword);
+    passwordRow->addWidget(btnEasyPassword);
+    auto* retypeRow = new QHBoxLayout;
+    retypeRow->addWidget(edbRetypePassword, 1);
+    retypeRow->addWidget(btnCheckPwned);
     section->addRow(new QLabel(QStringLiteral("MASTER PASSWORD")));
-    section->addRow(QStringLiteral("Master password:"), edbEnterPassword);
-    section->addRow(QStringLiteral("Confirm master password:"), edbRetypePassword);
+    section->addRow(QStringLiteral("Master password:"), passwordRow);
+    section->addRow(QStringLiteral("Confirm master password:"), retypeRow);
+    // The field column gives the bar the confirmation box's left edge; its width follows the box.
+    section->addRow(QString(), Image1);
+    section->addRow(QString(), lblSecsToCrack);
     rows->addRow(pnlMasterPassword);
+    lblVKbd = new QLabel(Link(kShowVirtualKeyboard));
+    rows->addRow(lblVKbd);
     CardPanel->addWidget(card);
 
     card = Rows(rows);
@@ -207,6 +278,15 @@ TfrmNewFile::TfrmNewFile(QWidget* owner)
     connect(cbAuthenticationType, &QComboBox::currentIndexChanged, this, [this] { cbAuthenticationTypeChange(); });
     connect(cbKDFType, &QComboBox::currentIndexChanged, this, [this] { cbKDFTypeChange(); });
     connect(cbAlgorithm, &QComboBox::currentIndexChanged, this, [this] { cbAlgorithmChange(); });
+    connect(edbEnterPassword, &QLineEdit::textChanged, this, [this] { edbEnterPasswordChange(); });
+    connect(sbnEnterPassword, &QToolButton::clicked, this, [this] { sbnEnterPasswordClick(); });
+    connect(btnEasyPassword, &QToolButton::clicked, this, [this] { btnEasyPasswordClick(); });
+    connect(btnCheckPwned, &QPushButton::clicked, this, [this] { btnCheckPwnedClick(); });
+    connect(btnExtKeyFile, &QToolButton::clicked, this, [this] { btnExtKeyFileClick(); });
+    connect(btnExtKeyGenerate, &QToolButton::clicked, this, [this] { btnExtKeyGenerateClick(); });
+    connect(lblVKbd, &QLabel::linkActivated, this, [this] { lblVKbdClick(); });
+    edbEnterPassword->installEventFilter(this);
+    edbRetypePassword->installEventFilter(this);
 
     cbAlgorithm->setCurrentIndex(kCipherGcm);
     cbKDFType->setCurrentIndex(kKdfPbkdf2);
@@ -214,6 +294,7 @@ TfrmNewFile::TfrmNewFile(QWidget* owner)
     cbAlgorithmChange();
     cbKDFTypeChange();
     cbAuthenticationTypeChange();
+    UpdatePasswordEye();
     SetCard(kNameCard);
 }
 
@@ -288,6 +369,8 @@ void TfrmNewFile::btnNextClick()
     try {
         if (!ValidateCard())
             return;
+    } catch (const EAbort&) {
+        return;
     } catch (const Exception& error) {
         MessageBoxes().ShowMessage(mtError, QString(), error.Message());
         return;
@@ -303,6 +386,7 @@ void TfrmNewFile::cbAuthenticationTypeChange()
     const int type = cbAuthenticationType->currentIndex();
     pnlMasterPassword->setVisible(type == atPasswordOnly || type == atPasswordAndExtKey);
     pnlKeyFile->setVisible(type == atPasswordAndExtKey || type == atExtKeyOnly);
+    UpdateQualityDisplay();
 }
 
 void TfrmNewFile::cbKDFTypeChange()
@@ -374,6 +458,14 @@ bool TfrmNewFile::ValidateCard()
             if (edbRetypePassword->text() != edbEnterPassword->text()) {
                 edbRetypePassword->clear();
                 Warn(kNotRetyped);
+                return false;
+            }
+            const QString password = edbEnterPassword->text();
+            try {
+                // The refusal has been shown by the policy.
+                ProgramPolicy().CheckFeature(kFeatureSetMasterPassword, {password});
+            } catch (const EAbort&) {
+                edbEnterPassword->setFocus();
                 return false;
             }
         }
@@ -518,7 +610,7 @@ bool TfrmNewFile::CreateDatabase(TCurFile& file, std::unique_ptr<TPassFile>& dat
     FCurFile.LocalFileName = ResolveProgramPath(FCurFile.DisplayFileName);
     FCurFile.RemoteFileName.clear();
 
-    created->MPHistoryItems().AddNew(password, MasterPasswordHistory);
+    created->MPHistoryItems().AddNew(password, ProgramPolicy().MasterPassword.History);
     RunBusy([&] {
         RunInBackground(
             [&] {
@@ -533,8 +625,144 @@ bool TfrmNewFile::CreateDatabase(TCurFile& file, std::unique_ptr<TPassFile>& dat
     });
     file = FCurFile;
     ProgramOptions.LastAuthType = type;
+    QStringList keyFiles = KeyFileListEntries(cbExtKeyFile);
+    // A typed key file is offered again first, as the sign-in frame does with the one it used.
+    if (keyFileKey) {
+        const QString used = cbExtKeyFile->currentText();
+        keyFiles.removeAll(used);
+        keyFiles.prepend(used);
+    }
+    ProgramOptions.MRUKeyFiles = keyFiles;
     database = std::move(created);
     return true;
+}
+
+void TfrmNewFile::edbEnterPasswordChange()
+{
+    UpdateQualityDisplay();
+}
+
+void TfrmNewFile::UpdateQualityDisplay()
+{
+    int score = 0;
+    lblSecsToCrack->setText(EstimatePasswordString(edbEnterPassword->text(), score));
+    const int width = std::max(1, edbRetypePassword->width());
+    QImage bar(width, kQualityBarHeight, QImage::Format_RGB32);
+    QPainter painter(&bar);
+    PaintQualityBar(painter, score);
+    painter.end();
+    Image1->setFixedWidth(width);
+    Image1->setPixmap(QPixmap::fromImage(bar));
+}
+
+void TfrmNewFile::sbnEnterPasswordClick()
+{
+    const QLineEdit::EchoMode mode = sbnEnterPassword->isChecked() ? QLineEdit::Password : QLineEdit::Normal;
+    edbEnterPassword->setEchoMode(mode);
+    edbRetypePassword->setEchoMode(mode);
+    UpdatePasswordEye();
+}
+
+void TfrmNewFile::UpdatePasswordEye()
+{
+    if (TdmStorage* module = dmStorage())
+        UpdateEyeToolButton(sbnEnterPassword, module->Images().svgSmall);
+    else
+        sbnEnterPassword->setText(sbnEnterPassword->isChecked() ? QStringLiteral("\u25CF") : QStringLiteral("a"));
+}
+
+void TfrmNewFile::btnEasyPasswordClick()
+{
+    TWipingString password;
+    if (!ExecutePrimaryPasswordGenerator(this, password))
+        return;
+    edbEnterPassword->setText(password.Text());
+    edbRetypePassword->setText(password.Text());
+}
+
+void TfrmNewFile::btnCheckPwnedClick()
+{
+    const QString password = edbEnterPassword->text();
+    if (!password.isEmpty())
+        CheckPwned(password, false);
+}
+
+void TfrmNewFile::btnExtKeyFileClick()
+{
+    BrowseKeyFile(this, cbExtKeyFile, m_chooseKeyFile);
+}
+
+void TfrmNewFile::btnExtKeyGenerateClick()
+{
+    QString fileName;
+    if (!edbListName->text().isEmpty())
+        fileName = ChangeExtension(edbListName->text(), QStringLiteral(".svk"));
+    if (!ExecuteKeyFileGenerator(this, fileName) || fileName.isEmpty())
+        return;
+    PutKeyFileOnTop(cbExtKeyFile, MakePortablePath(fileName));
+}
+
+void TfrmNewFile::lblVKbdClick()
+{
+    m_keyboardShown = !m_keyboardShown;
+    if (!m_keyboardShown) {
+        CloseVirtualKeyboard();
+        return;
+    }
+    QWidget* focused = focusWidget();
+    QWidget* editBox = qobject_cast<QLineEdit*>(focused) || qobject_cast<QPlainTextEdit*>(focused) ? focused : nullptr;
+    ShowVirtualKeyboard(this, editBox);
+}
+
+bool TfrmNewFile::event(QEvent* event)
+{
+    if (MessageOf(event) == WM_VKBD_STATE) {
+        m_keyboardShown = static_cast<TMessageEvent*>(event)->WParam() == 1;
+        lblVKbd->setText(Link(m_keyboardShown ? kHideVirtualKeyboard : kShowVirtualKeyboard));
+        return true;
+    }
+    return TfrmDialogTemplate::event(event);
+}
+
+bool TfrmNewFile::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edbEnterPassword && event->type() == QEvent::FocusOut && !edbEnterPassword->text().isEmpty())
+        UpdateQualityDisplay();
+    // The bar keeps the confirmation box's width.
+    if (watched == edbRetypePassword && event->type() == QEvent::Resize)
+        UpdateQualityDisplay();
+    return TfrmDialogTemplate::eventFilter(watched, event);
+}
+
+void TfrmNewFile::showEvent(QShowEvent* event)
+{
+    TfrmDialogTemplate::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmNewFile::FormShow()
+{
+    cbAuthenticationType->setCurrentIndex(atPasswordOnly);
+    FillKeyFileList(cbExtKeyFile, CleanRecentKeyFiles(ProgramOptions.MRUKeyFiles));
+    cbExtKeyFile->setEditText(QString());
+    cbAuthenticationTypeChange();
+    edbListName->setFocus();
+}
+
+void TfrmNewFile::hideEvent(QHideEvent* event)
+{
+    TfrmDialogTemplate::hideEvent(event);
+    if (!event->spontaneous()) {
+        CloseVirtualKeyboard();
+        HideBallon();
+    }
+}
+
+void TfrmNewFile::closeEvent(QCloseEvent* event)
+{
+    HideBallon();
+    TfrmDialogTemplate::closeEvent(event);
 }
 
 bool ExecuteNewDatabaseWizard(TCurFile& file, std::unique_ptr<TPassFile>& database, TFileStorageItem* storage)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/DialogTemplate.h"
+#include "databases/KeyFileList.h"
 #include "files/CurFile.h"
 
 #include <QStringList>
@@ -12,10 +13,12 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QStackedWidget;
+class QToolButton;
 
 namespace sv {
 
@@ -36,8 +39,6 @@ public:
     TCurFile FCurFile;
     TFileStorageItem* FFileStorage = nullptr; // not owned
     QStringList FExistingFiles;
-    // How many master passwords the new database remembers: the local policy's history setting.
-    int MasterPasswordHistory;
     // Milliseconds of a monotonic clock; tests move a fake one.
     std::function<qint64()> Clock;
 
@@ -46,12 +47,23 @@ public:
     QStackedWidget* CardPanel;
     QLineEdit* edbListName;
     QComboBox* cbLocation;
+    QPushButton* btnAddStorage;
+    QMenu* pmAddStorage;
     QComboBox* cbAuthenticationType;
     QWidget* pnlKeyFile;
     QComboBox* cbExtKeyFile;
+    QToolButton* btnExtKeyFile;
+    QToolButton* btnExtKeyGenerate;
     QWidget* pnlMasterPassword;
     QLineEdit* edbEnterPassword;
+    // Checked (its tag set) while both password boxes mask their input.
+    QToolButton* sbnEnterPassword;
+    QToolButton* btnEasyPassword;
     QLineEdit* edbRetypePassword;
+    QPushButton* btnCheckPwned;
+    QLabel* Image1;
+    QLabel* lblSecsToCrack;
+    QLabel* lblVKbd;
     QComboBox* cbKDFType;
     QPushButton* btnBenchmark;
     QWidget* pnlIterations;
@@ -78,6 +90,13 @@ public:
     void cbAuthenticationTypeChange();
     void cbKDFTypeChange();
     void cbAlgorithmChange();
+    void edbEnterPasswordChange();
+    void sbnEnterPasswordClick();
+    void btnEasyPasswordClick();
+    void btnCheckPwnedClick();
+    void btnExtKeyFileClick();
+    void btnExtKeyGenerateClick();
+    void lblVKbdClick();
     // False after showing why the card cannot be left.
     bool ValidateCard();
     // Raises the system's text of error 3 when the databases folder is missing.
@@ -89,13 +108,28 @@ public:
     // The file name of the new database: the typed name with the extension ".vlte".
     QString DatabaseFileName() const;
     bool IsBusy() const noexcept { return m_busy; }
+    // Whether the keyboard link last heard that the keyboard is shown.
+    bool KeyboardShown() const noexcept { return m_keyboardShown; }
+    void SetKeyFileChooser(TKeyFileChooser chooser) { m_chooseKeyFile = std::move(chooser); }
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void FormShow();
+    void UpdateQualityDisplay();
+    void UpdatePasswordEye();
     // Runs work (which hands its long steps to workers) while the wizard shows that it is busy and
     // takes no input.
     void RunBusy(const std::function<void()>& work);
     std::optional<TKey256> ReadSelectedKeyFile() const;
     bool m_busy = false;
+    bool m_keyboardShown = false;
+    TKeyFileChooser m_chooseKeyFile;
 };
 
 // Shows the wizard modally; with OK the record and the new database are filled and the result is

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "databases/CredentialTexts.h"
+
 #include <QString>
 
 namespace sv {
@@ -21,11 +23,22 @@ inline const QString kFinish = QStringLiteral("Finish");
 inline const QString kNext = QStringLiteral("Next >");
 inline const QString kBack = QStringLiteral("< Back");
 inline const QString kCancel = QStringLiteral("Cancel");
-inline const QString kAuthenticationTypes[] = {
-    QStringLiteral("Master password"),
-    QStringLiteral("Master password and key file"),
-    QStringLiteral("Key file"),
+inline const QString kAddStorage = QStringLiteral("New");
+// The Home page's commands that add a storage location, in the order of its menu.
+inline const QString kAddStorageCommands[] = {
+    QStringLiteral("Internet Server (FTP / WebDAV / HTTP)"),
+    QStringLiteral("Dropbox"),
+    QStringLiteral("Google Drive"),
+    QStringLiteral("Microsoft OneDrive"),
+    QStringLiteral("Microsoft OneDrive for Business"),
+    QStringLiteral("Box Cloud"),
+    QStringLiteral("HiDrive Cloud"),
 };
+inline const QString kShowHidePassword = QStringLiteral("Show/Hide Password");
+inline const QString kGeneratePassword = QStringLiteral("Generate master password");
+inline const QString kCheckPwned = QStringLiteral("pwned?");
+inline const QString kOpenKeyFile = QStringLiteral("Open key file");
+inline const QString kGenerateKeyFile = QStringLiteral("Generate key file");
 inline const QString kCipherCbcNote = QStringLiteral("For compatibility with older Sentrova Vault clients.");
 inline const QString kCipherGcmNote = QStringLiteral("Recommended for new databases.");
 inline const QString kReplaceList =

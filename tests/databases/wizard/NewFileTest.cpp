@@ -1,22 +1,40 @@
 #include "databases/wizard/NewFile.h"
 
+#include "common/WipingString.h"
 #include "container/Container.h"
+#include "folders/Paths.h"
+#include "globals/WindowMessages.h"
 #include "keyfiles/KeyFile.h"
+#include "model/MPHistoryItems.h"
 #include "model/PassFile.h"
+#include "neighbours/PasswordGenerators.h"
+#include "neighbours/VirtualKeyboard.h"
 #include "options/ProgramOptions.h"
+#include "passwordtools/QualityBar.h"
+#include "policy/PolicyContainer.h"
+#include "policy/ProgramPolicy.h"
 #include "settings/FileStorageItems.h"
 #include "settings/StorageLocationIds.h"
+#include "texts/DisplayTexts.h"
 
+#include "FakePasswordTools.h"
 #include "RecordingMessageBoxes.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +42,14 @@
 
 namespace sv {
 namespace {
+
+// Notes each refusal the local policy shows.
+class RecordingPolicyNotifier : public IPolicyNotifier
+{
+public:
+    QStringList Refusals;
+    void ShowPolicyRefusal(const QString&, const QString& text) override { Refusals << text; }
+};
 
 class NewFileWizard : public ::testing::Test
 {
@@ -37,6 +63,9 @@ protected:
     void SetUp() override
     {
         m_savedOptions = ProgramOptions;
+        m_savedRules = ProgramPolicy().MasterPassword;
+        ProgramPolicy().MasterPassword = TMasterPasswordPolicy{};
+        SetPolicyNotifier(&m_notifier);
         ProgramOptions.Passwords = m_dir.File(QStringLiteral("Passwords"));
         QDir().mkpath(ProgramOptions.Passwords);
         m_local.UUID = kLocalStorageLocationUuid;
@@ -47,7 +76,47 @@ protected:
         // Quick to derive; the defaults are checked on their own.
         m_wizard.nbIterations->setValue(10000);
     }
-    void TearDown() override { ProgramOptions = m_savedOptions; }
+    void TearDown() override
+    {
+        SetPolicyNotifier(nullptr);
+        ProgramPolicy().MasterPassword = m_savedRules;
+        ProgramOptions = m_savedOptions;
+    }
+
+    // Shows the wizard without a modal loop and waits until it is the active window, so that the
+    // focus moves as it would for the user.
+    void ShowWizard()
+    {
+        m_wizard.show();
+        m_wizard.activateWindow();
+        QApplication::processEvents();
+    }
+
+    void GoToProtectionCard(int type)
+    {
+        m_wizard.edbListName->setText(QStringLiteral("Home"));
+        m_wizard.btnNext->click();
+        ASSERT_EQ(m_wizard.Card(), 1);
+        m_wizard.cbAuthenticationType->setCurrentIndex(type);
+    }
+
+    QString WriteKeyFile(const QString& name)
+    {
+        TKey256 key;
+        for (std::size_t i = 0; i < key.size(); ++i)
+            key[i] = static_cast<std::uint8_t>(0x5A + i);
+        const QString path = m_dir.File(name);
+        SaveKeyFile(key, path);
+        return path;
+    }
+
+    QStringList KeyFileItems() const
+    {
+        QStringList items;
+        for (int i = 0; i < m_wizard.cbExtKeyFile->count(); ++i)
+            items << m_wizard.cbExtKeyFile->itemText(i);
+        return items;
+    }
 
     void FillCards(const QString& name, const QString& password)
     {
@@ -62,6 +131,8 @@ protected:
     test::TempDir m_dir;
     test::TRecordingMessageBoxes m_boxes;
     TProgramOptions m_savedOptions;
+    TMasterPasswordPolicy m_savedRules;
+    RecordingPolicyNotifier m_notifier;
     TFileStorageItem m_local;
     TfrmNewFile m_wizard;
 };
@@ -267,6 +338,417 @@ TEST_F(NewFileWizard, AKeyFileDatabaseCombinesTheBuiltInKeyWithTheKeyFile)
     EXPECT_TRUE(SameKey(file.Key, file.KeyFromPassword(u"", keyFileKey)));
     EXPECT_FALSE(SameKey(file.Key, file.KeyFromPassword(u"ignored", keyFileKey)));
     EXPECT_NO_THROW(LoadPassFileFromContainer(file.LocalFileName, file.KeyFromPassword(u"", keyFileKey)));
+}
+
+struct PolicyCase
+{
+    const char* password;
+    bool refused;
+};
+
+class NewFilePolicy : public NewFileWizard, public ::testing::WithParamInterface<PolicyCase>
+{};
+
+TEST_P(NewFilePolicy, ARefusedPasswordStaysOnTheProtectionCardWithTheFocusOnIt)
+{
+    const PolicyCase& c = GetParam();
+    ShowWizard();
+    GoToProtectionCard(atPasswordOnly);
+    m_wizard.edbEnterPassword->setText(QString::fromUtf8(c.password));
+    m_wizard.edbRetypePassword->setText(QString::fromUtf8(c.password));
+    m_wizard.edbRetypePassword->setFocus();
+    m_wizard.btnNext->click();
+
+    EXPECT_EQ(m_wizard.Card(), c.refused ? 1 : 2);
+    EXPECT_EQ(m_notifier.Refusals.size(), c.refused ? 1 : 0);
+    EXPECT_TRUE(m_boxes.Shown().empty()) << "the policy shows its own refusal, and only that";
+    if (c.refused) {
+        EXPECT_EQ(m_wizard.focusWidget(), m_wizard.edbEnterPassword);
+        EXPECT_EQ(m_wizard.edbRetypePassword->text(), QString::fromUtf8(c.password)) << "nothing typed is lost";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MasterPasswordRules, NewFilePolicy,
+                         ::testing::Values(PolicyCase{"Short7!", true}, PolicyCase{"alllowercase", true},
+                                           PolicyCase{"Tiger Lily 7", false}));
+
+TEST_F(NewFileWizard, AKeyFileOnlyDatabaseIsNotAskedForAPolicyPassword)
+{
+    const QString keyFile = WriteKeyFile(QStringLiteral("only.svk"));
+    GoToProtectionCard(atExtKeyOnly);
+    m_wizard.cbExtKeyFile->setEditText(keyFile);
+    m_wizard.btnNext->click();
+    EXPECT_EQ(m_wizard.Card(), 2);
+    EXPECT_TRUE(m_notifier.Refusals.isEmpty());
+}
+
+struct HistoryCase
+{
+    int kept;
+    int entries;
+};
+
+class NewFileHistory : public NewFileWizard, public ::testing::WithParamInterface<HistoryCase>
+{};
+
+TEST_P(NewFileHistory, TheMasterPasswordHistoryKeepsThePolicysCount)
+{
+    ProgramPolicy().MasterPassword.History = GetParam().kept;
+    FillCards(QStringLiteral("Home"), QStringLiteral("Tiger Lily 7"));
+    m_wizard.btnNext->click();
+    TCurFile file;
+    std::unique_ptr<TPassFile> database;
+    ASSERT_TRUE(m_wizard.CreateDatabase(file, database));
+    ASSERT_EQ(database->MPHistoryItems().Count(), GetParam().entries);
+    if (GetParam().entries > 0)
+        EXPECT_NE(database->MPHistoryItems().FindByHash(TMPHistoryItems::GetHash(u"Tiger Lily 7")), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, NewFileHistory,
+                         ::testing::Values(HistoryCase{0, 0}, HistoryCase{1, 1}, HistoryCase{12, 1}));
+
+TEST_F(NewFileWizard, ShowHidePasswordFlipsBothBoxes)
+{
+    EXPECT_TRUE(m_wizard.sbnEnterPassword->isChecked()) << "the boxes start masked";
+    for (const QLineEdit::EchoMode expected : {QLineEdit::Normal, QLineEdit::Password, QLineEdit::Normal}) {
+        m_wizard.sbnEnterPassword->click();
+        EXPECT_EQ(m_wizard.sbnEnterPassword->isChecked(), expected == QLineEdit::Password);
+        EXPECT_EQ(m_wizard.edbEnterPassword->echoMode(), expected);
+        EXPECT_EQ(m_wizard.edbRetypePassword->echoMode(), expected);
+    }
+}
+
+class NewFileQuality : public NewFileWizard
+{
+protected:
+    void SetUp() override
+    {
+        NewFileWizard::SetUp();
+        auto tools = std::make_unique<test::FakePasswordTools>();
+        tools->Estimates[QStringLiteral("abc")] = {10, 0};
+        tools->Estimates[QStringLiteral("Correct Horse 9")] = {64, 0};
+        tools->Estimates[QStringLiteral("Correct Horse 9 battery staple")] = {150, 0};
+        m_tools = tools.get();
+        m_previousTools = SetPasswordTools(std::move(tools));
+    }
+    void TearDown() override
+    {
+        SetPasswordTools(std::move(m_previousTools));
+        NewFileWizard::TearDown();
+    }
+
+    static QImage ExpectedBar(int width, int score)
+    {
+        QImage bar(width, 8, QImage::Format_RGB32);
+        QPainter painter(&bar);
+        PaintQualityBar(painter, score);
+        return bar;
+    }
+
+    test::FakePasswordTools* m_tools = nullptr;
+    std::unique_ptr<IPasswordTools> m_previousTools;
+};
+
+TEST_F(NewFileQuality, TheStrengthTextAndBarFollowTheTypedPassword)
+{
+    ShowWizard();
+    GoToProtectionCard(atPasswordOnly);
+    QImage previous;
+    for (const QString password : {QStringLiteral("abc"), QStringLiteral("Correct Horse 9"),
+                                   QStringLiteral("Correct Horse 9 battery staple"), QString()}) {
+        m_wizard.edbEnterPassword->setText(password);
+        int score = 0;
+        EXPECT_EQ(m_wizard.lblSecsToCrack->text(), EstimatePasswordString(password, score));
+        const int width = m_wizard.edbRetypePassword->width();
+        EXPECT_EQ(m_wizard.Image1->width(), width) << "the bar is as wide as the confirmation box";
+        EXPECT_EQ(m_wizard.Image1->x(), m_wizard.edbRetypePassword->x()) << "and starts where it starts";
+        const QImage shown = m_wizard.Image1->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown, ExpectedBar(width, score)) << password.toStdString();
+        EXPECT_NE(shown, previous) << "each password paints its own bar";
+        previous = shown;
+    }
+}
+
+TEST_F(NewFileQuality, TheBarKeepsTheConfirmationBoxsWidthWhenTheWizardGrows)
+{
+    ShowWizard();
+    GoToProtectionCard(atPasswordOnly);
+    m_wizard.edbEnterPassword->setText(QStringLiteral("Correct Horse 9"));
+    const int before = m_wizard.edbRetypePassword->width();
+    m_wizard.resize(m_wizard.width() + 150, m_wizard.height());
+    QApplication::processEvents();
+    ASSERT_GT(m_wizard.edbRetypePassword->width(), before);
+    EXPECT_EQ(m_wizard.Image1->width(), m_wizard.edbRetypePassword->width());
+    EXPECT_EQ(m_wizard.Image1->pixmap().width(), m_wizard.edbRetypePassword->width());
+}
+
+TEST_F(NewFileQuality, PwnedAsksTheBreachLookupOnlyForATypedPassword)
+{
+    GoToProtectionCard(atPasswordOnly);
+    m_wizard.btnCheckPwned->click();
+    EXPECT_TRUE(m_tools->AskedPrefixes.empty());
+    EXPECT_TRUE(m_boxes.Shown().empty());
+
+    m_wizard.edbEnterPassword->setText(QStringLiteral("Correct Horse 9"));
+    m_wizard.btnCheckPwned->click();
+    ASSERT_EQ(m_tools->AskedPrefixes.size(), 1u);
+    EXPECT_EQ(m_tools->AskedPrefixes[0], MakeBreachQuery(QStringLiteral("Correct Horse 9")).Prefix);
+    EXPECT_EQ(m_boxes.Shown().size(), 1u) << "the lookup is not silent";
+}
+
+// Hands out what the test says and notes what it was offered.
+struct FakeGenerators
+{
+    bool Answer = true;
+    QString Password;
+    QString WrittenKeyFile;
+    QStringList Proposed;
+};
+
+class TFakePasswordGenerator : public IPrimaryPasswordGenerator
+{
+public:
+    explicit TFakePasswordGenerator(FakeGenerators& fake) : m_fake(fake) {}
+    bool Execute(QWidget*, TWipingString& password) override
+    {
+        password.Assign(m_fake.Password);
+        return m_fake.Answer;
+    }
+
+private:
+    FakeGenerators& m_fake;
+};
+
+class TFakeKeyFileGenerator : public IKeyFileGenerator
+{
+public:
+    explicit TFakeKeyFileGenerator(FakeGenerators& fake) : m_fake(fake) {}
+    bool Execute(QWidget*, QString& fileName) override
+    {
+        m_fake.Proposed << fileName;
+        fileName = m_fake.WrittenKeyFile;
+        return m_fake.Answer;
+    }
+
+private:
+    FakeGenerators& m_fake;
+};
+
+class NewFileGenerators : public NewFileWizard
+{
+protected:
+    void Install()
+    {
+        SetPrimaryPasswordGenerator(std::make_unique<TFakePasswordGenerator>(m_fake));
+        SetKeyFileGenerator(std::make_unique<TFakeKeyFileGenerator>(m_fake));
+    }
+    void TearDown() override
+    {
+        SetPrimaryPasswordGenerator(nullptr);
+        SetKeyFileGenerator(nullptr);
+        NewFileWizard::TearDown();
+    }
+
+    FakeGenerators m_fake;
+};
+
+TEST_F(NewFileGenerators, AGeneratedPasswordGoesIntoBothBoxes)
+{
+    struct Case
+    {
+        bool installed;
+        bool answer;
+        QString expected;
+        int messages;
+    };
+    for (const Case& c : {Case{false, true, QString(), 1}, Case{true, false, QString(), 0},
+                          Case{true, true, QStringLiteral("Gen-9 erated!"), 0}}) {
+        m_boxes.Clear();
+        m_wizard.edbEnterPassword->clear();
+        m_wizard.edbRetypePassword->clear();
+        if (c.installed)
+            Install();
+        m_fake.Answer = c.answer;
+        m_fake.Password = QStringLiteral("Gen-9 erated!");
+        m_wizard.btnEasyPassword->click();
+        EXPECT_EQ(m_wizard.edbEnterPassword->text(), c.expected);
+        EXPECT_EQ(m_wizard.edbRetypePassword->text(), c.expected);
+        ASSERT_EQ(m_boxes.Shown().size(), std::size_t(c.messages));
+        if (c.messages)
+            EXPECT_EQ(m_boxes.Shown()[0].Text, QStringLiteral("This feature is not available yet."));
+    }
+}
+
+TEST_F(NewFileGenerators, AGeneratedKeyFileGoesOnTopOfTheListOnce)
+{
+    Install();
+    const QString written = m_dir.File(QStringLiteral("keys/Home.svk"));
+    const QString other = m_dir.File(QStringLiteral("other.svk"));
+    m_fake.WrittenKeyFile = written;
+    FillKeyFileList(m_wizard.cbExtKeyFile, {MakePortablePath(other), MakePortablePath(written)});
+
+    struct Case
+    {
+        QString name;
+        QString proposal;
+    };
+    for (const Case& c : {Case{QString(), QString()}, Case{QStringLiteral("Home"), QStringLiteral("Home.svk")},
+                          Case{QStringLiteral("My.Home.vlte"), QStringLiteral("My.Home.svk")}}) {
+        m_fake.Proposed.clear();
+        m_wizard.edbListName->setText(c.name);
+        m_wizard.btnExtKeyGenerate->click();
+        EXPECT_EQ(m_fake.Proposed, QStringList{c.proposal});
+        EXPECT_EQ(KeyFileItems(), (QStringList{MakePortablePath(written), MakePortablePath(other)}));
+        EXPECT_EQ(m_wizard.cbExtKeyFile->currentText(), MakePortablePath(written));
+    }
+
+    m_fake.Answer = false;
+    m_wizard.cbExtKeyFile->setEditText(QStringLiteral("typed.svk"));
+    m_wizard.btnExtKeyGenerate->click();
+    EXPECT_EQ(m_wizard.cbExtKeyFile->currentText(), QStringLiteral("typed.svk"))
+        << "a cancelled generator changes nothing";
+}
+
+TEST_F(NewFileWizard, OpenKeyFilePutsTheChosenFileOnTop)
+{
+    const QString first = WriteKeyFile(QStringLiteral("first.svk"));
+    const QString chosen = WriteKeyFile(QStringLiteral("chosen.svk"));
+    FillKeyFileList(m_wizard.cbExtKeyFile, {MakePortablePath(first), MakePortablePath(chosen)});
+    m_wizard.cbExtKeyFile->setEditText(first);
+    QString offered;
+    QWidget* owner = nullptr;
+    m_wizard.SetKeyFileChooser([&](QWidget* parent, const QString& start) {
+        owner = parent;
+        offered = start;
+        return chosen;
+    });
+    m_wizard.btnExtKeyFile->click();
+    EXPECT_EQ(owner, &m_wizard);
+    EXPECT_EQ(offered, first);
+    EXPECT_EQ(KeyFileItems(), (QStringList{MakePortablePath(chosen), MakePortablePath(first)}));
+    EXPECT_EQ(m_wizard.cbExtKeyFile->currentText(), MakePortablePath(chosen));
+}
+
+TEST_F(NewFileWizard, ShowingOffersTheRecentKeyFilesWithAnEmptyBox)
+{
+    const QString present = WriteKeyFile(QStringLiteral("present.svk"));
+    ProgramOptions.MRUKeyFiles = {QStringLiteral(" ") + present + QStringLiteral(" "), QString(),
+                                  m_dir.File(QStringLiteral("gone.svk"))};
+    m_wizard.cbAuthenticationType->setCurrentIndex(atExtKeyOnly);
+    ShowWizard();
+    EXPECT_EQ(KeyFileItems(), QStringList{present});
+    EXPECT_TRUE(m_wizard.cbExtKeyFile->currentText().isEmpty());
+    EXPECT_EQ(m_wizard.cbAuthenticationType->currentIndex(), atPasswordOnly);
+    EXPECT_EQ(m_wizard.focusWidget(), m_wizard.edbListName);
+}
+
+struct FinishCase
+{
+    int type;
+    bool keyFileInList;
+};
+
+class NewFileFinish : public NewFileWizard, public ::testing::WithParamInterface<FinishCase>
+{};
+
+TEST_P(NewFileFinish, StoresTheTypeAndTheKeyFileList)
+{
+    const FinishCase& c = GetParam();
+    const QString listed = WriteKeyFile(QStringLiteral("listed.svk"));
+    const QString used = WriteKeyFile(QStringLiteral("used.svk"));
+    ProgramOptions.LastAuthType = 6;
+    FillKeyFileList(m_wizard.cbExtKeyFile, c.keyFileInList ? QStringList{listed, used} : QStringList{listed});
+    GoToProtectionCard(c.type);
+    if (c.type != atExtKeyOnly) {
+        m_wizard.edbEnterPassword->setText(QStringLiteral("Tiger Lily 7"));
+        m_wizard.edbRetypePassword->setText(QStringLiteral("Tiger Lily 7"));
+    }
+    const bool withKeyFile = c.type != atPasswordOnly;
+    if (withKeyFile)
+        m_wizard.cbExtKeyFile->setEditText(used);
+    m_wizard.btnNext->click();
+    m_wizard.btnNext->click();
+    m_wizard.btnNext->click();
+    ASSERT_EQ(m_wizard.result(), QDialog::Accepted);
+    TCurFile file;
+    std::unique_ptr<TPassFile> database;
+    ASSERT_TRUE(m_wizard.CreateDatabase(file, database));
+
+    EXPECT_EQ(ProgramOptions.LastAuthType, c.type);
+    const QStringList expected =
+        !withKeyFile ? (c.keyFileInList ? QStringList{listed, used} : QStringList{listed}) : QStringList{used, listed};
+    EXPECT_EQ(ProgramOptions.MRUKeyFiles, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, NewFileFinish,
+                         ::testing::Values(FinishCase{atPasswordOnly, false}, FinishCase{atPasswordOnly, true},
+                                           FinishCase{atPasswordAndExtKey, false},
+                                           FinishCase{atPasswordAndExtKey, true}, FinishCase{atExtKeyOnly, true}));
+
+// Notes what the wizard asked of the on-screen keyboard.
+class RecordingKeyboard : public IVirtualKeyboard
+{
+public:
+    explicit RecordingKeyboard(QStringList& calls) : m_calls(calls) {}
+    void Show(QWidget* dialog, QWidget* editBox) override
+    {
+        m_calls << QStringLiteral("show:%1:%2")
+                       .arg(dialog ? dialog->objectName() : QString(), editBox ? editBox->objectName() : QString());
+    }
+    void Close() override { m_calls << QStringLiteral("close"); }
+
+private:
+    QStringList& m_calls;
+};
+
+TEST_F(NewFileWizard, TheKeyboardLinkFollowsTheKeyboardsMessages)
+{
+    QStringList calls;
+    auto previous = SetVirtualKeyboard(std::make_unique<RecordingKeyboard>(calls));
+    m_wizard.setObjectName(QStringLiteral("wizard"));
+    m_wizard.edbEnterPassword->setObjectName(QStringLiteral("password"));
+    ShowWizard();
+    GoToProtectionCard(atPasswordOnly);
+    ASSERT_EQ(m_wizard.focusWidget(), m_wizard.edbEnterPassword);
+    EXPECT_EQ(m_wizard.lblVKbd->text(), QStringLiteral("<a href=\"#\">Show virtual keyboard</a>"));
+
+    m_wizard.lblVKbdClick();
+    EXPECT_EQ(calls, QStringList{QStringLiteral("show:wizard:password")});
+    struct Case
+    {
+        int wParam;
+        const char* caption;
+    };
+    for (const Case& c :
+         {Case{1, "Hide virtual keyboard"}, Case{0, "Show virtual keyboard"}, Case{1, "Hide virtual keyboard"}}) {
+        TMessageEvent message(WM_VKBD_STATE, c.wParam);
+        QCoreApplication::sendEvent(&m_wizard, &message);
+        EXPECT_EQ(m_wizard.lblVKbd->text(), QStringLiteral("<a href=\"#\">%1</a>").arg(QLatin1String(c.caption)));
+        EXPECT_EQ(m_wizard.KeyboardShown(), c.wParam == 1);
+    }
+    m_wizard.lblVKbdClick();
+    EXPECT_EQ(calls.last(), QStringLiteral("close")) << "a shown keyboard is closed by the link";
+
+    calls.clear();
+    m_wizard.hide();
+    EXPECT_EQ(calls, QStringList{QStringLiteral("close")}) << "hiding the wizard closes the keyboard";
+    SetVirtualKeyboard(std::move(previous));
+}
+
+TEST_F(NewFileWizard, NewOffersTheStorageCommandsThatAreNotAvailableYet)
+{
+    ASSERT_NE(m_wizard.btnAddStorage->menu(), nullptr);
+    QStringList captions;
+    for (QAction* command : m_wizard.btnAddStorage->menu()->actions()) {
+        captions << command->text();
+        m_boxes.Clear();
+        command->trigger();
+        ASSERT_EQ(m_boxes.Shown().size(), 1u);
+        EXPECT_EQ(m_boxes.Shown()[0].Text, QStringLiteral("This feature is not available yet."));
+    }
+    EXPECT_EQ(captions,
+              (QStringList{"Internet Server (FTP / WebDAV / HTTP)", "Dropbox", "Google Drive", "Microsoft OneDrive",
+                           "Microsoft OneDrive for Business", "Box Cloud", "HiDrive Cloud"}));
 }
 
 } // namespace
