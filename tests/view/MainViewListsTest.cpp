@@ -1,6 +1,6 @@
 #include "view/MainView.h"
 
-#include "FakeViewHost.h"
+#include "ViewFixture.h"
 
 #include "foldertree/FolderTreeModel.h"
 #include "lists/EntryListDisplay.h"
@@ -12,8 +12,6 @@
 #include "model/PassFile.h"
 #include "options/IniFile.h"
 #include "options/ProgramOptions.h"
-#include "support/TempDir.h"
-#include "support/TestApplication.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -68,34 +66,22 @@ struct TFixture
     }
 };
 
-class MainViewLists : public ::testing::Test
+class MainViewLists : public test::ViewFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        test::EnsureWidgetsApplication();
-    }
-
     void SetUp() override
     {
-        m_savedOptions = ProgramOptions;
+        ViewFixture::SetUp();
         m_tab->resize(1200, 700);
-    }
-    void TearDown() override
-    {
-        delete m_tab;
-        ProgramOptions = m_savedOptions;
     }
 
     TMainView& Open(TCurFile file = {})
     {
-        file.DisplayFileName = m_dir.Write(QStringLiteral("db.vltd"), "db");
-        file.LocalFileName = file.DisplayFileName;
-        file.FileType = ftVLTD;
-        m_view = new TMainView(m_tab, file, &m_host);
-        m_view->LoadWorkingFile(file, m.File);
-        return *m_view;
+        const TCurFile local = LocalFile(QStringLiteral("db.vltd"));
+        file.DisplayFileName = local.DisplayFileName;
+        file.LocalFileName = local.LocalFileName;
+        file.FileType = local.FileType;
+        return OpenView(file, std::move(m.File));
     }
 
     // Column 2 of every row in list order; grouping rows in brackets.
@@ -123,11 +109,6 @@ protected:
     }
 
     TFixture m;
-    test::FakeViewHost m_host;
-    test::TempDir m_dir;
-    QWidget* m_tab = new QWidget;
-    TMainView* m_view = nullptr;
-    TProgramOptions m_savedOptions;
 };
 
 struct TOrderCase
