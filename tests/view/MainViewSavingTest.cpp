@@ -6,6 +6,7 @@
 #include "document/BuiltDocument.h"
 #include "files/PassFileIO.h"
 #include "globals/ModalState.h"
+#include "images/EntryImages.h"
 #include "model/Info2Item.h"
 #include "model/Info2Items.h"
 #include "model/PassFile.h"
@@ -175,6 +176,23 @@ TEST_F(MainViewSaving, ALockWhoseSaveFailsStopsWithTheErrorAndLeavesTheDatabaseO
     EXPECT_EQ(FileBytes(view.CurFile.LocalFileName), "old file");
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].Text, EWriteError().Message());
+}
+
+TEST_F(MainViewSaving, TheTabIsNamedAfterTheLocalFileAndFollowsSaveAs)
+{
+    TMainView& view = ModifiedView();
+    EXPECT_EQ(m_host.TabCaption, QStringLiteral("db.vltd"));
+    EXPECT_EQ(m_host.TabImage, FileLocationToImageIndex(flLocal));
+
+    view.CurFile.DisplayFileName = m_dir.Path() + QStringLiteral("/Renamed.vltd");
+    SaveAsLocalFile = true;
+    ASSERT_TRUE(view.acSaveListExecute());
+    EXPECT_EQ(view.CurFile.LocalFileName, view.CurFile.DisplayFileName);
+    EXPECT_EQ(m_host.TabCaption, QStringLiteral("Renamed.vltd"));
+
+    view.Lock();
+    view.UpdateParentCaption();
+    EXPECT_EQ(m_host.TabCaption, QStringLiteral("Renamed.vltd")) << "a locked view keeps its caption";
 }
 
 } // namespace
