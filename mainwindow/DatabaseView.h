@@ -40,6 +40,8 @@ public:
     virtual void SetShellPath(const QString& path) = 0;
     // The view's command of that name (e.g. "acSaveList"), or none.
     virtual QAction* Action(const QString& name) const = 0;
+    // Sets the caption and image of the view's tab through the main window.
+    virtual void UpdateParentCaption() {}
 };
 
 using TDatabaseViewFactory = std::function<std::unique_ptr<IDatabaseView>(const TCurFile& file, QWidget* parent)>;

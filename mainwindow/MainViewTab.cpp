@@ -2,6 +2,7 @@
 
 #include "MainUnit.h"
 #include "MainWindow.h"
+#include "datamodule/DmStorage.h"
 #include "globals/MainWindowRef.h"
 #include "globals/MessageBoxes.h"
 #include "instance/CommandLine.h"
@@ -13,7 +14,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QIcon>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPixmap>
 
 namespace sv {
 
@@ -120,6 +124,12 @@ QAction* TMainViewTab::Action(const QString& name) const
     return m_view ? m_view->findChild<QAction*>(name) : nullptr;
 }
 
+void TMainViewTab::UpdateParentCaption()
+{
+    if (m_view)
+        m_view->UpdateParentCaption();
+}
+
 TfrmMain* TMainWindowViewHost::Window() const
 {
     return qobject_cast<TfrmMain*>(MainWindow());
@@ -163,6 +173,30 @@ int TMainWindowViewHost::AskSaveChanges()
                                               QStringLiteral("Do you want to save the changes?"),
                                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     return answer == QMessageBox::Yes ? 6 : answer == QMessageBox::No ? 7 : 2;
+}
+
+void TMainWindowViewHost::SetStatusText(TMainView& view, int panel, const QString& text)
+{
+    TfrmMain* window = Window();
+    if (window == nullptr || window->CurrentView() == nullptr || window->CurrentView()->Widget() != &view)
+        return;
+    if (QLabel* label = window->StatusPanel(panel))
+        label->setText(text);
+}
+
+void TMainWindowViewHost::SetTabCaption(TMainView& view, const QString& caption, int imageIndex)
+{
+    TfrmMain* window = Window();
+    if (window == nullptr)
+        return;
+    // Until the storage icons are loaded the image is empty, which leaves the tab without one.
+    QIcon icon;
+    if (TdmStorage* storage = dmStorage()) {
+        const QImage image = storage->Images().SVGStoragesSmall.Image(imageIndex);
+        if (!image.isNull())
+            icon = QIcon(QPixmap::fromImage(image));
+    }
+    window->SetTabCaption(view.ParentTab, caption, icon);
 }
 
 void TMainWindowViewHost::ShowWarning(const QString& text)

@@ -33,6 +33,7 @@ public:
     void SetShellEntry(const QString& entry) override;
     void SetShellPath(const QString& path) override;
     QAction* Action(const QString& name) const override;
+    void UpdateParentCaption() override;
 
 private:
     QPointer<TMainView> m_view;
@@ -51,6 +52,9 @@ public:
     bool IsTerminating() override;
     int AskSaveChanges() override;
     void ShowWarning(const QString& text) override;
+    // Only the current tab's view writes the status bar; a tab change asks the new one again.
+    void SetStatusText(TMainView& view, int panel, const QString& text) override;
+    void SetTabCaption(TMainView& view, const QString& caption, int imageIndex) override;
 
 private:
     TfrmMain* Window() const;

@@ -801,14 +801,13 @@ IDatabaseView* TfrmMain::ViewOfTab(int index) const
     return it == m_views.end() ? nullptr : it->second.get();
 }
 
-QString TfrmMain::TabCaption(int index) const
+void TfrmMain::SetTabCaption(const QWidget* sheet, const QString& caption, const QIcon& icon)
 {
-    const IDatabaseView* view = ViewOfTab(index);
-    if (!view)
-        return m_pageControl->tabText(index);
-    const TCurFile& file = view->IsLocked() ? view->LockedFile() : view->CurFile();
-    const QString name = QFileInfo(file.LocalFileName.isEmpty() ? file.DisplayFileName : file.LocalFileName).fileName();
-    return name.isEmpty() ? m_pageControl->tabText(index) : name;
+    const int index = sheet ? m_pageControl->indexOf(const_cast<QWidget*>(sheet)) : -1;
+    if (index < 1)
+        return;
+    m_pageControl->setTabText(index, PaddedCaption(caption, 0, 8));
+    m_pageControl->setTabIcon(index, icon);
 }
 
 int TfrmMain::IndexOfView(const IDatabaseView* view) const
@@ -831,7 +830,9 @@ QWidget* TfrmMain::InitializeTab(const TCurFile& file)
     IDatabaseView* raw = view.get();
     m_views[sheet] = std::move(view);
     m_currentView = raw;
+    // The view names its tab once the tab exists; until then the file's name stands.
     m_pageControl->addTab(sheet, QFileInfo(file.DisplayFileName).fileName());
+    raw->UpdateParentCaption();
     raw->Widget()->show();
     return sheet;
 }
@@ -1144,7 +1145,7 @@ void TfrmMain::PageControl1Change()
     Command(QStringLiteral("acLockAll"))->setEnabled(active);
     Command(QStringLiteral("acGlobalSearch"))->setEnabled(active);
     for (int i = m_pageControl->count() - 1; i >= 1; --i)
-        m_pageControl->setTabText(i, PaddedCaption(TabCaption(i), 0, 8));
+        m_pageControl->setTabText(i, PaddedCaption(m_pageControl->tabText(i), 0, 8));
     m_pageControl->setTabText(0, PaddedCaption(m_pageControl->tabText(0), 3, 3));
 
     UnbindMenus();

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QAction;
+class QIcon;
 class QLabel;
 class QMenu;
 
@@ -119,6 +120,8 @@ public:
     void AddToMRUList(const TCurFile& file);
     void DeleteFromMRUList(const QString& path);
     void PageControl1Change();
+    // The caption and image of the tab that holds the sheet; nothing for a sheet that is no tab (yet).
+    void SetTabCaption(const QWidget* sheet, const QString& caption, const QIcon& icon);
 
     // Later behaviour of the window, here in their least form.
     void acLockAllExecute();
@@ -170,8 +173,6 @@ private:
     void OpenRecent(const QString& path);
     void SubscribeSessionSignals();
     int IndexOfView(const IDatabaseView* view) const;
-    // The file name of the tab's local file, the database's own name.
-    QString TabCaption(int index) const;
 
     TMainWindowServices m_services;
     TMainPageControl* m_pageControl = nullptr;

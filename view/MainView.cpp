@@ -63,6 +63,7 @@ TMainView::TMainView(QWidget* parentTab, const TCurFile& file, IViewHost* host)
     }
     IsLocked = false;
     FormCreate();
+    UpdateParentCaption();
 }
 
 TMainView::~TMainView()
@@ -473,6 +474,8 @@ bool TMainView::event(QEvent* event)
 {
     switch (MessageOf(event)) {
     case WM_UPDATE_STATUS:
+        // The server indicator comes with the server client.
+        UpdateStatusBar();
         return true;
     case WM_LOCATE_START_ENTRY:
         // Locating the entry comes with the folder tree; the target is used once in any case.

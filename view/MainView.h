@@ -33,6 +33,7 @@ class TInfo2Item;
 class TInfo2Items;
 class TLoginLocalFrame;
 class TPassFile;
+struct TNodeEntry;
 
 inline constexpr int kViewModes = vmTemplates + 1;
 
@@ -68,6 +69,8 @@ public:
     bool FMustSetSecondPassShown = false;
     qint32 FGroupMode = 0;
     qint32 FSelectionCount = -1;
+    // The first selected row when the selection was last handed over; only compared, never read.
+    const TNodeEntry* FCurrentNode = nullptr;
     TCurFile CurFile;
     TCurFile LockedFile;
     TLoginLocalFrame* LoginFrameLocal = nullptr;
@@ -189,6 +192,16 @@ public:
     void vtFoldersExpanding(TFolderTreeNode& node);
     void vtEntriesHeaderClick(int column);
     void UpdateLocationColumn();
+    // The list's selection handed over to the details, the actions and the status bar; nothing when
+    // the first selected row and the number of selected entries are as last time.
+    void vtEntriesChange();
+    // The main window's status bar: the application title, the list's counts and the database's totals.
+    void UpdateStatusBar();
+    // The tab's caption and storage image from the local file.
+    void UpdateParentCaption();
+    // Repaint the one row of the entry, or the one node of the collection; nothing when not shown.
+    void UpdateNodeEntry(const TInfo2Item* item);
+    void UpdateNodeFolder(const TInfo2Items* items);
     void edtSearchChange(bool typed);
     void edtSearchKeyUp(int key);
     void edtSearchRightButtonClick();
@@ -209,6 +222,8 @@ public:
     TEntryListModel& EntryListModel() const { return *m_entryList; }
     QLineEdit* SearchBox() const { return edtSearch; }
     QTimer* SearchTimer() const { return TimerSearch; }
+    // Reports a burst of selection changes once, after 100 ms.
+    QTimer* SelectionTimer() const { return TimerSelection; }
     QWidget* DetailsPanel() const { return pnlDetails; }
     QWidget* NavigationPanel() const { return pnlNavigation; }
 
@@ -227,17 +242,22 @@ private:
     void ClearLists();
     TEntryListContext ListContext() const;
     QVariant FolderDisplay(const TFolderTreeNode& node, int column, int role) const;
-    QVariant EntryDisplay(const struct TNodeEntry& node, int column, int role) const;
+    QVariant EntryDisplay(const TNodeEntry& node, int column, int role) const;
     void AddListedItem(TInfo2Item& item, int groupMode, bool hideExpired);
     // Fills the list with every entry of the database that listed accepts, in the given group mode.
     void PopulateMatching(int groupMode, const std::function<bool(const TInfo2Item&)>& listed);
     void SortEntries();
+    void ShowFolderContents(TFolderTreeNode* node);
+    // The details pane and the action states follow the selection; both come with their own panes.
+    void ShowDetails() {}
+    void UpdateActions() {}
     void SearchItems(const TInfo2Items& items, const class TSearchEntryEngine& engine);
     void ApplyPaneWidths();
     QTreeView* vtFolders = nullptr;
     QTreeView* vtEntries = nullptr;
     QLineEdit* edtSearch = nullptr;
     QTimer* TimerSearch = nullptr;
+    QTimer* TimerSelection = nullptr;
     QWidget* pnlNavigation = nullptr;
     QWidget* pnlDetails = nullptr;
     QSplitter* m_splitter = nullptr;

@@ -5,6 +5,7 @@
 #include "datamodule/DmStorage.h"
 #include "foldertree/FolderTreeBuilder.h"
 #include "images/EntryImages.h"
+#include "instance/ProgramBody.h"
 #include "lists/EntryListDisplay.h"
 #include "lists/EntryListHeader.h"
 #include "lists/EntryListModel.h"
@@ -18,10 +19,12 @@
 #include "options/ProgramOptions.h"
 #include "search/SearchEntryEngine.h"
 #include "texts/EntryTexts.h"
+#include "texts/FormatText.h"
 #include "texts/TranslatedTexts.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFont>
 #include <QFrame>
 #include <QKeyEvent>
@@ -70,6 +73,7 @@ constexpr int kDesignDetailsWidth = 346;
 constexpr int kDesignNavigationWidth = 265;
 constexpr int kCategoryImages = 6;
 constexpr int kFirstCategoryImage = 113;
+constexpr int kSelectionChangeDelay = 100;
 
 QString Latin(const char* text)
 {
@@ -211,10 +215,21 @@ void TMainView::CreateLists()
         menu.exec(header->mapToGlobal(at));
     });
     connect(m_entryList, &QAbstractItemModel::modelReset, vtEntries, &QTreeView::expandAll);
+    TimerSelection = new QTimer(this);
+    TimerSelection->setSingleShot(true);
+    TimerSelection->setInterval(kSelectionChangeDelay);
+    connect(TimerSelection, &QTimer::timeout, this, [this] { vtEntriesChange(); });
+    // A reset drops the selection without a signal; the rows it knew are gone.
+    connect(m_entryList, &QAbstractItemModel::modelReset, this, [this] {
+        FCurrentNode = nullptr;
+        FSelectionCount = -1;
+        TimerSelection->start();
+    });
     connect(vtEntries->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         const std::vector<TInfo2Item*> selected = SelectedListItems();
         if (!selected.empty())
             CurFile.CurrentItemFinger = selected.front()->FingerPrint;
+        TimerSelection->start();
     });
 
     auto* details = new QFrame(m_splitter);
@@ -240,6 +255,7 @@ void TMainView::CreateLists()
 void TMainView::ClearLists()
 {
     TimerSearch->stop();
+    TimerSelection->stop();
     m_entryList->Clear();
     m_folderTree->Clear();
 }
@@ -331,7 +347,14 @@ std::vector<TInfo2Item*> TMainView::SelectedListItems() const
 
 int TMainView::SelectedEntryCount() const
 {
-    return static_cast<int>(SelectedListItems().size());
+    // Counted from the selection alone: the status bar asks on every change, whatever the list's length.
+    int count = 0;
+    if (vtEntries->selectionModel() == nullptr || m_entryList->IsUpdating())
+        return count;
+    for (const QModelIndex& index : vtEntries->selectionModel()->selectedRows())
+        if (const TEntryListModel::TRow* row = m_entryList->RowOf(index); row && row->Data.Entry)
+            ++count;
+    return count;
 }
 
 QString TMainView::GetFolderCellText(const TFolderTreeNode* node) const
@@ -524,6 +547,13 @@ void TMainView::RefreshCurrentView()
 
 void TMainView::ShowFolder(TFolderTreeNode* node)
 {
+    ShowFolderContents(node);
+    // With the new rows the details, the actions and the status bar follow at once.
+    vtEntriesChange();
+}
+
+void TMainView::ShowFolderContents(TFolderTreeNode* node)
+{
     const TEntryListUpdate update(*m_entryList);
     m_entryList->Clear();
     FSelectionCount = -1;
@@ -546,7 +576,7 @@ void TMainView::ShowFolder(TFolderTreeNode* node)
                 m_selectingNode = true;
                 vtFolders->setCurrentIndex(m_folderTree->IndexOf(folder));
                 m_selectingNode = false;
-                ShowFolder(folder);
+                ShowFolderContents(folder);
             }
             return;
         }
@@ -859,6 +889,84 @@ void TMainView::UpdateLocationColumn()
     if (visible)
         m_entryList->SetHeaderCaption(
             kLocationColumn, Latin(CurrentListMode == vmTrash ? listtexts::kOriginalLocation : listtexts::kLocation));
+}
+
+void TMainView::vtEntriesChange()
+{
+    TimerSelection->stop();
+    // During an update the selection still names rows that are gone; the reset reports again.
+    if (m_entryList->IsUpdating())
+        return;
+    const TNodeEntry* first = nullptr;
+    qint32 count = 0;
+    const QModelIndexList rows = vtEntries->selectionModel()->selectedRows();
+    std::unordered_set<const TEntryListModel::TRow*> selected;
+    for (const QModelIndex& index : rows)
+        if (const TEntryListModel::TRow* row = m_entryList->RowOf(index))
+            selected.insert(row);
+    if (!selected.empty())
+        m_entryList->ForEachRow([&](TEntryListModel::TRow& row) {
+            if (!selected.count(&row))
+                return;
+            if (first == nullptr)
+                first = &row.Data;
+            if (row.Data.Entry)
+                ++count;
+        });
+    if (first == FCurrentNode && count == FSelectionCount)
+        return;
+    FCurrentNode = first;
+    FSelectionCount = count;
+    ShowDetails();
+    UpdateActions();
+    UpdateStatusBar();
+}
+
+void TMainView::UpdateStatusBar()
+{
+    m_host->SetStatusText(*this, 0, kProgramTitle);
+    if (!WorkingFile) {
+        for (int panel : {2, 3, 4})
+            m_host->SetStatusText(*this, panel, QString());
+        return;
+    }
+    const auto selected = static_cast<std::int64_t>(SelectedEntryCount());
+    QString items;
+    if (selected > 0) {
+        items = FormatText(QString::fromUtf8(listtexts::txtSelected), {selected});
+    } else {
+        items = FormatText(QString::fromUtf8(listtexts::txtItems), {std::int64_t{FTotal}});
+        if (FHidden > 0)
+            items +=
+                QLatin1Char(' ') + FormatText(QString::fromUtf8(listtexts::txtHiddenItems), {std::int64_t{FHidden}});
+    }
+    m_host->SetStatusText(*this, 2, items);
+    TInfo2Items& top = WorkingFile->Passwords();
+    top.UpdateItemsCount();
+    m_host->SetStatusText(*this, 3,
+                          FormatText(QString::fromUtf8(listtexts::IDS_GP),
+                                     {std::int64_t{top.GroupsCount()}, std::int64_t{top.ItemsCount()}}));
+}
+
+void TMainView::UpdateParentCaption()
+{
+    // A locked or closed view has no local file; its tab keeps the caption it had.
+    const QString name = QFileInfo(CurFile.LocalFileName).fileName();
+    if (name.isEmpty())
+        return;
+    m_host->SetTabCaption(*this, name, FileLocationToImageIndex(CurFile.Location));
+}
+
+void TMainView::UpdateNodeEntry(const TInfo2Item* item)
+{
+    if (item != nullptr)
+        m_entryList->RowChanged(m_entryList->FindEntry(item));
+}
+
+void TMainView::UpdateNodeFolder(const TInfo2Items* items)
+{
+    if (items != nullptr)
+        m_folderTree->NodeChanged(FindFolderNode(items));
 }
 
 void TMainView::vtFoldersExpanding(TFolderTreeNode& node)

@@ -44,6 +44,8 @@ bool TMainView::SaveWorkingFile()
         WorkingFile->Modified = false;
     }
     PostMessage(this, WM_UPDATE_STATUS);
+    // Save as may have given the database another file.
+    UpdateParentCaption();
     return true;
 }
 

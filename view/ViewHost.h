@@ -91,6 +91,21 @@ public:
     }
     virtual void HideProgress() {}
 
+    // One panel of the main window's status bar (0 the application title, 2 to 4 the view's texts).
+    virtual void SetStatusText(TMainView& view, int panel, const QString& text)
+    {
+        (void)view;
+        (void)panel;
+        (void)text;
+    }
+    // The caption of the view's tab and its storage image (an index of the storage icons, -1 none).
+    virtual void SetTabCaption(TMainView& view, const QString& caption, int imageIndex)
+    {
+        (void)view;
+        (void)caption;
+        (void)imageIndex;
+    }
+
     // A message box with the application title as caption.
     virtual void ShowWarning(const QString& text) { MessageBoxes().ShowMessage(mtWarning, QString(), text); }
 };

@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -266,6 +267,46 @@ TEST_F(DailyRound, CreateChangeSaveLockUnlockCloseAndReopen)
     EXPECT_EQ(view->ActiveInfoItems(), &folder->SubItems());
     EXPECT_EQ(view->ActiveInfoItem(), entry);
     EXPECT_EQ(m_boxes.Texts().size(), 1) << "no other message: " << m_boxes.Texts().join(u'\n').toStdString();
+}
+
+TEST_F(DailyRound, TheStatusBarShowsTheCurrentTabsDatabaseAndTheTabItsFile)
+{
+    TfrmMain& window = CreateWindow();
+    window.Command(QStringLiteral("acNewList"))->trigger();
+    DeliverPosted();
+    TMainView* view = View(1);
+    ASSERT_TRUE(view && view->WorkingFile);
+    const auto panels = [&window] {
+        QStringList texts;
+        for (int panel = 0; panel < 5; ++panel)
+            texts << window.StatusPanel(panel)->text();
+        return texts;
+    };
+    EXPECT_EQ(panels(), (QStringList{"Sentrova Vault 19", "", "0 items", "Total: 0 Folders; 0 Entries", ""}));
+
+    Show(*view, view->WorkingFile->Passwords());
+    Menu("miNewFolder");
+    DeliverPosted();
+    EXPECT_EQ(panels()[2], QStringLiteral("0 items")) << "the new folder is shown";
+    EXPECT_EQ(panels()[3], QStringLiteral("Total: 1 Folders; 0 Entries"));
+
+    // Another tab's view does not write over the current one's status.
+    window.PageControl1()->setCurrentIndex(0);
+    DeliverPosted();
+    view->UpdateStatusBar();
+    EXPECT_EQ(panels(), (QStringList{"Sentrova Vault 19", "", "", "", ""}));
+    window.PageControl1()->setCurrentIndex(1);
+    DeliverPosted();
+    EXPECT_EQ(panels()[3], QStringLiteral("Total: 1 Folders; 0 Entries"));
+
+    // The caption comes from the view's local file and survives the tab changes.
+    view->CurFile.LocalFileName = m_databases + QStringLiteral("/Other.vlte");
+    view->UpdateParentCaption();
+    EXPECT_EQ(window.PageControl1()->tabText(1), QStringLiteral("Other.vlte        "));
+    window.PageControl1()->setCurrentIndex(0);
+    window.PageControl1()->setCurrentIndex(1);
+    EXPECT_EQ(window.PageControl1()->tabText(1), QStringLiteral("Other.vlte        "));
+    view->CurFile.LocalFileName = m_databases + QStringLiteral("/Home.vlte");
 }
 
 } // namespace

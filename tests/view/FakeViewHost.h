@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 
 namespace sv::test {
 
@@ -71,6 +72,23 @@ public:
     }
     void ShowProgress(const QString&, int maximum) override { ProgressMaximum = maximum; }
     void ShowWarning(const QString& text) override { Calls << QStringLiteral("Warning:") + text; }
+
+    // The status bar's panels as last written; every write of panel 0 starts one refresh.
+    std::map<int, QString> Status;
+    int StatusRefreshes = 0;
+    void SetStatusText(TMainView&, int panel, const QString& text) override
+    {
+        if (panel == 0)
+            ++StatusRefreshes;
+        Status[panel] = text;
+    }
+    QString TabCaption;
+    int TabImage = -1;
+    void SetTabCaption(TMainView&, const QString& caption, int imageIndex) override
+    {
+        TabCaption = caption;
+        TabImage = imageIndex;
+    }
 };
 
 } // namespace sv::test

@@ -1,6 +1,6 @@
 #include "view/MainView.h"
 
-#include "FakeViewHost.h"
+#include "ViewFixture.h"
 
 #include "foldertree/FolderTreeModel.h"
 #include "lists/EntryListDisplay.h"
@@ -12,12 +12,14 @@
 #include "model/PassFile.h"
 #include "options/IniFile.h"
 #include "options/ProgramOptions.h"
-#include "support/TempDir.h"
-#include "support/TestApplication.h"
 
+#include <QApplication>
+#include <QFont>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPalette>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
@@ -68,34 +70,22 @@ struct TFixture
     }
 };
 
-class MainViewLists : public ::testing::Test
+class MainViewLists : public test::ViewFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        test::EnsureWidgetsApplication();
-    }
-
     void SetUp() override
     {
-        m_savedOptions = ProgramOptions;
+        ViewFixture::SetUp();
         m_tab->resize(1200, 700);
-    }
-    void TearDown() override
-    {
-        delete m_tab;
-        ProgramOptions = m_savedOptions;
     }
 
     TMainView& Open(TCurFile file = {})
     {
-        file.DisplayFileName = m_dir.Write(QStringLiteral("db.vltd"), "db");
-        file.LocalFileName = file.DisplayFileName;
-        file.FileType = ftVLTD;
-        m_view = new TMainView(m_tab, file, &m_host);
-        m_view->LoadWorkingFile(file, m.File);
-        return *m_view;
+        const TCurFile local = LocalFile(QStringLiteral("db.vltd"));
+        file.DisplayFileName = local.DisplayFileName;
+        file.LocalFileName = local.LocalFileName;
+        file.FileType = local.FileType;
+        return OpenView(file, std::move(m.File));
     }
 
     // Column 2 of every row in list order; grouping rows in brackets.
@@ -123,11 +113,6 @@ protected:
     }
 
     TFixture m;
-    test::FakeViewHost m_host;
-    test::TempDir m_dir;
-    QWidget* m_tab = new QWidget;
-    TMainView* m_view = nullptr;
-    TProgramOptions m_savedOptions;
 };
 
 struct TOrderCase
@@ -562,6 +547,52 @@ TEST_F(MainViewLists, TheLayoutRoundTripsButFixedColumnsKeepTheirDesignWidth)
     EXPECT_EQ(saved.ReadInteger("Main", "sdm", 0), 1);
     EXPECT_EQ(saved.ReadInteger("Main", "sc0", 0), 8);
     EXPECT_TRUE(saved.ReadBool("Main", "vm6", false));
+}
+
+TEST_F(MainViewLists, AnExpiredRowIsGreyAndAGroupingRowSemibold)
+{
+    ProgramOptions.GroupMode = 1;
+    ProgramOptions.HideExpiredList = false;
+    m.Alpha->EDate = 1000;
+    TMainView& view = Open();
+    TEntryListModel& list = view.EntryListModel();
+    const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+
+    for (int column : {2, 5, 8})
+        EXPECT_EQ(list.IndexOf(list.FindEntry(m.Alpha), column).data(Qt::ForegroundRole).value<QColor>(), grey);
+    EXPECT_FALSE(list.IndexOf(list.FindEntry(m.Beta), 2).data(Qt::ForegroundRole).isValid());
+
+    const TEntryListModel::TRow* group = list.FindEntry(m.Beta)->Parent;
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(list.IndexOf(group, 2).data(Qt::FontRole).value<QFont>().weight(), QFont::DemiBold);
+    EXPECT_FALSE(list.IndexOf(list.FindEntry(m.Beta), 2).data(Qt::FontRole).isValid());
+}
+
+TEST_F(MainViewLists, UpdatingANodeRepaintsItsRowAlone)
+{
+    TMainView& view = Open();
+    TEntryListModel& list = view.EntryListModel();
+    QSignalSpy rows(&list, &QAbstractItemModel::dataChanged);
+    QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+
+    view.UpdateNodeEntry(m.Alpha);
+    ASSERT_EQ(rows.count(), 1);
+    const QModelIndex first = rows[0][0].value<QModelIndex>();
+    const QModelIndex last = rows[0][1].value<QModelIndex>();
+    EXPECT_EQ(list.RowOf(first), list.FindEntry(m.Alpha));
+    EXPECT_EQ(list.RowOf(last), list.FindEntry(m.Alpha));
+    EXPECT_EQ(first.column(), 0);
+    EXPECT_EQ(last.column(), kEntryListColumns - 1);
+
+    view.UpdateNodeEntry(m.Card); // in a folder not shown
+    EXPECT_EQ(rows.count(), 1);
+    EXPECT_EQ(resets.count(), 0);
+
+    QSignalSpy nodes(&view.FolderTreeModel(), &QAbstractItemModel::dataChanged);
+    view.UpdateNodeFolder(&m.Bank->SubItems());
+    ASSERT_EQ(nodes.count(), 1);
+    EXPECT_EQ(view.FolderTreeModel().NodeOf(nodes[0][0].value<QModelIndex>()),
+              view.FindFolderNode(&m.Bank->SubItems()));
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 #include "view/MainView.h"
 
-#include "FakeViewHost.h"
+#include "ViewFixture.h"
 
 #include "common/Exceptions.h"
 #include "document/BuiltDocument.h"
 #include "files/PassFileIO.h"
 #include "globals/ModalState.h"
+#include "images/EntryImages.h"
 #include "model/Info2Item.h"
 #include "model/Info2Items.h"
 #include "model/PassFile.h"
@@ -13,8 +14,6 @@
 #include "saving/SaveDatabase.h"
 
 #include "RecordingMessageBoxes.h"
-#include "support/TempDir.h"
-#include "support/TestApplication.h"
 
 #include <QFile>
 #include <QMetaObject>
@@ -36,49 +35,33 @@ void FailingWriter(QIODevice& target, const TBuiltDocument&, const TKey256&)
     throw EWriteError();
 }
 
-class MainViewSaving : public ::testing::Test
+class MainViewSaving : public test::ViewFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        test::EnsureWidgetsApplication();
-    }
-
-    void SetUp() override { m_savedOptions = ProgramOptions; }
     void TearDown() override
     {
         SetDocumentWriter({});
         SavingDatabase = false;
-        delete m_tab;
-        ProgramOptions = m_savedOptions;
+        SaveAsLocalFile = false;
+        ViewFixture::TearDown();
     }
 
     // A modified view of a database whose file holds "old file" until it is saved.
     TMainView& ModifiedView()
     {
-        TCurFile file;
-        file.DisplayFileName = m_dir.Write(QStringLiteral("db.vltd"), "old file");
-        file.LocalFileName = file.DisplayFileName;
-        file.FileType = ftVLTD;
+        TCurFile file = LocalFile(QStringLiteral("db.vltd"), "old file");
         file.EncType = etAES_GCM;
-        m_view = new TMainView(m_tab, file, &m_host);
         auto database = std::make_unique<TPassFile>();
         database->EncType = etAES_GCM;
-        m_view->LoadWorkingFile(file, database);
-        m_view->WorkingFile->Passwords().Add()->ID = QStringLiteral("Bank");
-        m_view->MarkModified(true);
-        return *m_view;
+        TMainView& view = OpenView(file, std::move(database));
+        view.WorkingFile->Passwords().Add()->ID = QStringLiteral("Bank");
+        view.MarkModified(true);
+        return view;
     }
 
     bool FileWasSaved() const { return FileBytes(m_view->CurFile.LocalFileName) != "old file"; }
 
-    test::FakeViewHost m_host;
     test::TRecordingMessageBoxes m_boxes;
-    test::TempDir m_dir;
-    QWidget* m_tab = new QWidget;
-    TMainView* m_view = nullptr;
-    TProgramOptions m_savedOptions;
 };
 
 TEST_F(MainViewSaving, SaveWritesTheDatabaseAndClearsTheModifiedState)
@@ -193,6 +176,23 @@ TEST_F(MainViewSaving, ALockWhoseSaveFailsStopsWithTheErrorAndLeavesTheDatabaseO
     EXPECT_EQ(FileBytes(view.CurFile.LocalFileName), "old file");
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].Text, EWriteError().Message());
+}
+
+TEST_F(MainViewSaving, TheTabIsNamedAfterTheLocalFileAndFollowsSaveAs)
+{
+    TMainView& view = ModifiedView();
+    EXPECT_EQ(m_host.TabCaption, QStringLiteral("db.vltd"));
+    EXPECT_EQ(m_host.TabImage, FileLocationToImageIndex(flLocal));
+
+    view.CurFile.DisplayFileName = m_dir.Path() + QStringLiteral("/Renamed.vltd");
+    SaveAsLocalFile = true;
+    ASSERT_TRUE(view.acSaveListExecute());
+    EXPECT_EQ(view.CurFile.LocalFileName, view.CurFile.DisplayFileName);
+    EXPECT_EQ(m_host.TabCaption, QStringLiteral("Renamed.vltd"));
+
+    view.Lock();
+    view.UpdateParentCaption();
+    EXPECT_EQ(m_host.TabCaption, QStringLiteral("Renamed.vltd")) << "a locked view keeps its caption";
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "view/MainView.h"
 #include "view/ViewHost.h"
 
-#include "FakeViewHost.h"
 #include "MessageRecorder.h"
+#include "ViewFixture.h"
 
 #include "common/Exceptions.h"
 #include "crypto/KeyDerivation.h"
@@ -12,8 +12,6 @@
 #include "model/PassFile.h"
 #include "model/UnlockedKeys.h"
 #include "options/ProgramOptions.h"
-#include "support/TempDir.h"
-#include "support/TestApplication.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -23,52 +21,8 @@
 namespace sv {
 namespace {
 
-class MainView : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        test::EnsureWidgetsApplication();
-    }
-
-    void SetUp() override { m_savedOptions = ProgramOptions; }
-    void TearDown() override
-    {
-        delete m_tab;
-        ProgramOptions = m_savedOptions;
-    }
-
-    TMainView& View(const TCurFile& file = {})
-    {
-        m_view = new TMainView(m_tab, file, &m_host);
-        return *m_view;
-    }
-
-    TCurFile LocalFile(const QString& name, const QByteArray& content = "db")
-    {
-        TCurFile file;
-        file.DisplayFileName = m_dir.Write(name, content);
-        file.LocalFileName = file.DisplayFileName;
-        file.FileType = ftVLTD;
-        return file;
-    }
-
-    // Loads an empty database from the file into a new view.
-    TMainView& OpenView(const TCurFile& file)
-    {
-        TMainView& view = View(file);
-        auto database = std::make_unique<TPassFile>();
-        view.LoadWorkingFile(file, database);
-        return view;
-    }
-
-    test::FakeViewHost m_host;
-    test::TempDir m_dir;
-    QWidget* m_tab = new QWidget;
-    TMainView* m_view = nullptr;
-    TProgramOptions m_savedOptions;
-};
+class MainView : public test::ViewFixture
+{};
 
 TEST_F(MainView, LoadingTakesTheDatabaseAndPostsStatusLocateAndAfterLoadInThatOrder)
 {
@@ -334,8 +288,9 @@ protected:
         TInfo2Item* item = items.Add();
         item->ID = QString::fromUtf8(name);
         item->SetPass(QStringLiteral("secret of ") + item->ID);
-        if (!hash.Hash.isEmpty())
+        if (!hash.Hash.isEmpty()) {
             EXPECT_TRUE(item->ModifySecondKey(hash.Hash, hash.Key));
+        }
         return item;
     }
 

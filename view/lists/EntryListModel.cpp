@@ -113,6 +113,13 @@ TEntryListModel::TRow* TEntryListModel::RowOf(const QModelIndex& index) const
     return siblings[static_cast<std::size_t>(index.row())].get();
 }
 
+void TEntryListModel::RowChanged(const TRow* row)
+{
+    if (row == nullptr || Updating())
+        return;
+    emit dataChanged(IndexOf(row, 0), IndexOf(row, kEntryListColumns - 1));
+}
+
 QModelIndex TEntryListModel::IndexOf(const TRow* row, int column) const
 {
     if (row == nullptr)

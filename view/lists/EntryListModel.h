@@ -74,6 +74,9 @@ public:
     TRow* FindEntry(const TInfo2Item* entry) const;
     // Every row, grouping rows before their children, in list order.
     void ForEachRow(const std::function<void(TRow&)>& visit) const;
+    // Repaints the one row, every column of it; nothing while an update runs (its reset repaints all).
+    void RowChanged(const TRow* row);
+    bool IsUpdating() const noexcept { return Updating(); }
 
     // Stable; descending reverses the whole order. Persistent indexes follow their rows.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;

@@ -14,6 +14,12 @@ inline constexpr auto kOriginalLocation = "Original location";
 inline constexpr auto kLocation = "Location";
 inline constexpr auto kImportance = "Importance";
 
+// The texts of the main window's status bar.
+inline constexpr auto txtSelected = "%d item(s) selected";
+inline constexpr auto txtItems = "%d items";
+inline constexpr auto txtHiddenItems = "(%d hidden)";
+inline constexpr auto IDS_GP = "Total: %d Folders; %d Entries";
+
 // The texts by which the special nodes are remembered.
 inline constexpr auto kFavoritesNodeId = "D79395CD-2920-4553-B233-45E622F38502";
 inline constexpr auto kRecycleBinNodeId = "5767381E-A421-4E2E-837C-0874080F6B97";

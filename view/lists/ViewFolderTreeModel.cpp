@@ -4,6 +4,14 @@
 
 namespace sv {
 
+void TViewFolderTreeModel::NodeChanged(const TFolderTreeNode* node)
+{
+    if (node == nullptr)
+        return;
+    const QModelIndex index = IndexOf(node);
+    emit dataChanged(index, index);
+}
+
 Qt::ItemFlags TViewFolderTreeModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags result = TFolderTreeModel::flags(index);
