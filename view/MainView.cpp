@@ -158,6 +158,7 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
 
         m_mainPanel->setVisible(true);
         HideLoginFrames();
+        LoadImageLists(false);
         BuildTree();
 
         PostMessage(this, WM_UPDATE_STATUS);
