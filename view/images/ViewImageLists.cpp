@@ -9,6 +9,8 @@
 
 #include <QPixmap>
 
+#include <algorithm>
+
 namespace sv {
 
 QIcon TViewImageList::Icon(int index) const
@@ -19,17 +21,20 @@ QIcon TViewImageList::Icon(int index) const
 void TViewImageList::Clear()
 {
     m_icons.clear();
+    m_sharedCount = 0;
     m_standardCount = 0;
 }
 
-void TViewImageList::CopyStandard(const TVirtualImageList& shared)
+void TViewImageList::CopyStandard(const TVirtualImageList* shared)
 {
     Clear();
-    m_size = shared.Size();
-    m_icons.reserve(std::size_t(shared.Count()));
-    for (int i = 0; i < shared.Count(); ++i)
-        m_icons.push_back(QIcon(QPixmap::fromImage(shared.Image(i))));
-    m_standardCount = shared.Count();
+    m_size = shared ? shared->Size() : 0;
+    m_sharedCount = shared ? shared->Count() : 0;
+    m_icons.reserve(std::size_t(std::max(m_sharedCount, kBuiltInEntryImages)));
+    for (int i = 0; i < m_sharedCount; ++i)
+        m_icons.push_back(QIcon(QPixmap::fromImage(shared->Image(i))));
+    m_icons.resize(std::max(m_icons.size(), std::size_t(kBuiltInEntryImages)));
+    m_standardCount = Count();
 }
 
 void TViewImageList::KeepStandard()
@@ -64,7 +69,7 @@ void TViewImageLists::Load(bool complete, const TSharedImages* shared, const TCu
     const auto unchanged = [](const TViewImageList& list, const TVirtualImageList* source) {
         const int size = source ? source->Size() : 0;
         const int count = source ? source->Count() : 0;
-        return list.Size() == size && list.StandardCount() == count && list.Count() >= count;
+        return list.Size() == size && list.SharedCount() == count && list.Count() >= list.StandardCount();
     };
     const TVirtualImageList* large = shared ? &shared->SVGIconsLarge : nullptr;
     const TVirtualImageList* small = shared ? &shared->SVGIconsSmall : nullptr;
@@ -73,12 +78,8 @@ void TViewImageLists::Load(bool complete, const TSharedImages* shared, const TCu
         imlMainLarge.KeepStandard();
         imlMainSmall.KeepStandard();
     } else {
-        imlMainLarge.Clear();
-        imlMainSmall.Clear();
-        if (large)
-            imlMainLarge.CopyStandard(*large);
-        if (small)
-            imlMainSmall.CopyStandard(*small);
+        imlMainLarge.CopyStandard(large);
+        imlMainSmall.CopyStandard(small);
     }
     for (int k = 0; k < customs.Count; ++k) {
         const auto append = [&](TViewImageList& list) {

@@ -22,18 +22,23 @@ class TViewImageList
 public:
     int Size() const noexcept { return m_size; }
     int Count() const noexcept { return int(m_icons.size()); }
-    // How many of the first pictures are the shared standard icons.
+    // How many pictures were copied from the shared list, and how many places the standard icons
+    // take: never fewer than the built-in entry images, so that custom icon k is always at 135 + k,
+    // where ItemImageIndex looks for it, even when the shared list came up short.
+    int SharedCount() const noexcept { return m_sharedCount; }
     int StandardCount() const noexcept { return m_standardCount; }
     QIcon Icon(int index) const;
 
     void Clear();
-    void CopyStandard(const TVirtualImageList& shared);
+    // shared none: no standard pictures, only their places.
+    void CopyStandard(const TVirtualImageList* shared);
     // Drops every picture after the standard icons.
     void KeepStandard();
     void Append(const QIcon& icon) { m_icons.push_back(icon); }
 
 private:
     int m_size = 0;
+    int m_sharedCount = 0;
     int m_standardCount = 0;
     std::vector<QIcon> m_icons;
 };

@@ -191,11 +191,22 @@ TEST_F(ViewImageListsTest, AnErrorIsShownAsAWarningAndTheListsKeepWhatTheyHeld)
     EXPECT_EQ(m_lists.imlMainLarge.Count(), kBuiltInEntryImages + 1);
 }
 
-TEST_F(ViewImageListsTest, WithoutSharedImagesOnlyTheCustomIconsAreThereAndNothingIsDrawn)
+// Custom icon k stays at 135 + k, where the items look for it, whatever the shared lists hold.
+TEST_F(ViewImageListsTest, ShortSharedListsKeepTheCustomIconsAtTheirIndex)
 {
+    m_shared.SVGIcons.Clear();
+    m_shared.SVGIcons.Add(QStringLiteral("0"), Square("#0000ff"));
+    m_lists.LoadImageLists(false, &m_shared, Customs({QColor(Qt::red)}));
+    ASSERT_EQ(m_lists.imlMainSmall.Count(), kBuiltInEntryImages + 1);
+    EXPECT_EQ(Centre(m_lists.imlMainSmall.Icon(0), 16), qRgb(0, 0, 255));
+    EXPECT_TRUE(m_lists.imlMainSmall.Icon(1).isNull());
+    EXPECT_EQ(Centre(m_lists.imlMainSmall.Icon(kBuiltInEntryImages), 16), qRgb(255, 0, 0));
+    EXPECT_FALSE(m_lists.IsHidden(0));
+
+    // Without shared lists there is no size to draw at: places only.
     m_lists.LoadImageLists(true, nullptr, Customs({QColor(Qt::red)}));
-    EXPECT_EQ(m_lists.imlMainSmall.Count(), 1);
-    EXPECT_TRUE(m_lists.imlMainSmall.Icon(0).isNull());
+    EXPECT_EQ(m_lists.imlMainSmall.Count(), kBuiltInEntryImages + 1);
+    EXPECT_TRUE(m_lists.imlMainSmall.Icon(kBuiltInEntryImages).isNull());
     EXPECT_TRUE(m_lists.IsHidden(0));
 }
 
