@@ -7,9 +7,11 @@
 #include "images/SvgImages.h"
 #include "model/IconItems.h"
 
+#include <QGuiApplication>
 #include <QPixmap>
 
 #include <algorithm>
+#include <cmath>
 
 namespace sv {
 
@@ -25,14 +27,14 @@ void TViewImageList::Clear()
     m_standardCount = 0;
 }
 
-void TViewImageList::CopyStandard(const TVirtualImageList* shared)
+void TViewImageList::CopyStandard(const TVirtualImageList* shared, qreal ratio)
 {
     Clear();
     m_size = shared ? shared->Size() : 0;
     m_sharedCount = shared ? shared->Count() : 0;
     m_icons.reserve(std::size_t(std::max(m_sharedCount, kBuiltInEntryImages)));
     for (int i = 0; i < m_sharedCount; ++i)
-        m_icons.push_back(QIcon(QPixmap::fromImage(shared->Image(i))));
+        m_icons.push_back(QIcon(QPixmap::fromImage(shared->Image(i, ratio))));
     m_icons.resize(std::max(m_icons.size(), std::size_t(kBuiltInEntryImages)));
     m_standardCount = Count();
 }
@@ -73,17 +75,21 @@ void TViewImageLists::Load(bool complete, const TSharedImages* shared, const TCu
     };
     const TVirtualImageList* large = shared ? &shared->SVGIconsLarge : nullptr;
     const TVirtualImageList* small = shared ? &shared->SVGIconsSmall : nullptr;
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     m_shown.clear();
     if (!complete && unchanged(imlMainLarge, large) && unchanged(imlMainSmall, small)) {
         imlMainLarge.KeepStandard();
         imlMainSmall.KeepStandard();
     } else {
-        imlMainLarge.CopyStandard(large);
-        imlMainSmall.CopyStandard(small);
+        imlMainLarge.CopyStandard(large, ratio);
+        imlMainSmall.CopyStandard(small, ratio);
     }
     for (int k = 0; k < customs.Count; ++k) {
         const auto append = [&](TViewImageList& list) {
-            std::optional<QImage> picture = list.Size() > 0 ? customs.Draw(k, list.Size()) : std::nullopt;
+            const int pixels = int(std::lround(list.Size() * ratio));
+            std::optional<QImage> picture = pixels > 0 ? customs.Draw(k, pixels) : std::nullopt;
+            if (picture)
+                picture->setDevicePixelRatio(ratio);
             list.Append(picture ? QIcon(QPixmap::fromImage(*picture)) : QIcon());
             return picture.has_value();
         };

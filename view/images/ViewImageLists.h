@@ -30,8 +30,8 @@ public:
     QIcon Icon(int index) const;
 
     void Clear();
-    // shared none: no standard pictures, only their places.
-    void CopyStandard(const TVirtualImageList* shared);
+    // shared none: no standard pictures, only their places. ratio: the screen's device pixel ratio.
+    void CopyStandard(const TVirtualImageList* shared, qreal ratio);
     // Drops every picture after the standard icons.
     void KeepStandard();
     void Append(const QIcon& icon) { m_icons.push_back(icon); }
