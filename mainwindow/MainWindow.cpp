@@ -160,6 +160,8 @@ void TfrmMain::FormCreate()
     // 19.
     if (QScreen* screen = this->screen())
         SetProgramScaleFactor(DPIScaleFactor(screen->logicalDotsPerInchY()));
+    if (TdmStorage* storage = dmStorage())
+        storage->RebuildImageLists(FolderSvgReader());
     // 20.
     m_tsHome = new QWidget();
     m_tsHome->setObjectName(QStringLiteral("tsHome"));

@@ -159,6 +159,7 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
 
         m_mainPanel->setVisible(true);
         HideLoginFrames();
+        LoadImageLists(false);
         BuildTree();
 
         PostMessage(this, WM_UPDATE_STATUS);

@@ -3,6 +3,7 @@
 #include "databases/LoginFrameOwner.h"
 #include "files/CurFile.h"
 #include "model/ModelTypes.h"
+#include "view/images/ViewImageLists.h"
 
 #include <QCollator>
 #include <QIcon>
@@ -214,8 +215,12 @@ public:
     void pmHeaderPopup(class QMenu& menu);
     void LoadLayout(const TSVIniFile& settings);
     void SaveLayout(TSVIniFile& settings) const;
-    // Images of the lists by index; none shows no pictures.
-    void SetImageSource(std::function<QIcon(int index)> source);
+    // The tree's and the list's pictures: the shared entry icons, then the database's custom icons.
+    void LoadImageLists(bool AComplete);
+    const TViewImageList& imlMainSmall() const { return m_imageLists.imlMainSmall; }
+    const TViewImageList& imlMainLarge() const { return m_imageLists.imlMainLarge; }
+    // The shared icons the lists start from; by default the data module's, none for no standard icons.
+    void SetSharedImages(const TSharedImages* images) { m_sharedImages = images; }
     QTreeView* FoldersTree() const { return vtFolders; }
     QTreeView* EntriesList() const { return vtEntries; }
     TViewFolderTreeModel& FolderTreeModel() const { return *m_folderTree; }
@@ -263,7 +268,9 @@ private:
     QSplitter* m_splitter = nullptr;
     TViewFolderTreeModel* m_folderTree = nullptr;
     TEntryListModel* m_entryList = nullptr;
-    std::function<QIcon(int index)> m_images;
+    TViewImageLists m_imageLists;
+    const TSharedImages* m_sharedImages = ProgramSharedImages();
+    QVariant ListImage(int index) const;
     int m_navigationWidth = 265;
     int m_detailsWidth = 346;
     bool m_selectingNode = false;

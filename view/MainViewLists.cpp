@@ -260,11 +260,6 @@ void TMainView::ClearLists()
     m_folderTree->Clear();
 }
 
-void TMainView::SetImageSource(std::function<QIcon(int index)> source)
-{
-    m_images = std::move(source);
-}
-
 TEntryListContext TMainView::ListContext() const
 {
     return {CurrentListMode, FGroupMode, WorkingFile != nullptr && WorkingFile->LastShowEditPass};
@@ -280,7 +275,7 @@ QVariant TMainView::FolderDisplay(const TFolderTreeNode& node, int column, int r
     case Qt::EditRole:
         return IsRealFolder(node) ? node.Data.Entries->Owner()->ID : GetFolderCellText(&node);
     case Qt::DecorationRole:
-        return m_images ? QVariant(m_images(GetFolderImageIndex(&node))) : QVariant();
+        return ListImage(GetFolderImageIndex(&node));
     case Qt::SizeHintRole:
         return QSize(-1, kRowHeight);
     default:
@@ -294,8 +289,7 @@ QVariant TMainView::EntryDisplay(const TNodeEntry& node, int column, int role) c
     case Qt::DisplayRole:
         return EntryCellText(node, column, ListContext());
     case Qt::DecorationRole: {
-        const int image = EntryCellImage(node, column);
-        return image >= 0 && m_images ? QVariant(m_images(image)) : QVariant();
+        return ListImage(EntryCellImage(node, column, &m_imageLists));
     }
     case Qt::ForegroundRole:
         if (node.Entry && node.Entry->IsExpired())
@@ -388,7 +382,7 @@ int TMainView::GetFolderImageIndex(const TFolderTreeNode* node) const
         return kDatabaseImage;
     const TNodeFolder& data = node->Data;
     if (const TInfo2Item* owner = data.Entries ? data.Entries->Owner() : nullptr)
-        return ItemImageIndex(nullptr, *owner);
+        return ItemImageIndex(&m_imageLists, *owner);
     switch (data.Mode) {
     case vmTrash:
         return 47;

@@ -108,6 +108,19 @@ void TdmStorage::LoadImageLists(const TSvgResourceReader& reader)
     m_images.LoadImageLists(reader, IsDarkMode());
 }
 
+bool TdmStorage::RebuildImageLists(const TSvgResourceReader& reader)
+{
+    InitImageLists();
+    try {
+        LoadImageLists(reader);
+        return true;
+    } catch (const Exception& error) {
+        // Names a resource, nothing of the user's.
+        qWarning("%s", qUtf8Printable(error.Message()));
+        return false;
+    }
+}
+
 void TdmStorage::LoadServiceIcons(const TIconResourceReader& reader,
                                   std::array<std::int32_t, kServiceIcons>& presetImageIndexes)
 {

@@ -56,6 +56,9 @@ public:
 
     void InitImageLists();
     void LoadImageLists(const TSvgResourceReader& reader);
+    // Both at start-up: sized for the screen, loaded for the theme. A missing icon must not stop the
+    // program: the sets read so far stay, the rest stay empty, and the answer is false.
+    bool RebuildImageLists(const TSvgResourceReader& reader);
     void LoadServiceIcons(const TIconResourceReader& reader,
                           std::array<std::int32_t, kServiceIcons>& presetImageIndexes);
 

@@ -96,6 +96,15 @@ void TVirtualImageList::Scale(float factor)
     m_size = int(std::lround(m_baseSize * double(factor)));
 }
 
+QImage TVirtualImageList::Image(int index, qreal ratio) const
+{
+    if (ratio <= 0)
+        ratio = 1;
+    QImage image = m_collection->Render(index, int(std::lround(m_size * ratio)));
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
 TSvgResourceReader FolderSvgReader(const QString& folder)
 {
     return [folder](const QString& name) -> std::optional<QByteArray> {

@@ -64,6 +64,9 @@ public:
     bool AutoFill = true;
     int Count() const { return m_collection->Count(); }
     QImage Image(int index) const { return m_collection->Render(index, m_size); }
+    // For a screen with that device pixel ratio: drawn with Size() x ratio pixels, shown at Size(), so
+    // that scaled screens get sharp pictures.
+    QImage Image(int index, qreal ratio) const;
 
 private:
     const TSvgImageCollection* m_collection;

@@ -13,6 +13,7 @@
 #include "globals/SystemErrorTexts.h"
 #include "globals/WindowMessages.h"
 #include "home/Manager.h"
+#include "images/EntryImages.h"
 #include "instance/CommandLine.h"
 #include "model/PassFile.h"
 #include "neighbours/ServerSession.h"
@@ -283,6 +284,17 @@ TEST_F(MainWindow, ComesUpTitledWithItsHomeTabAndTheHeaderColour)
     EXPECT_EQ(window.HeaderBand()->palette().color(QPalette::Window), QColor(13, 78, 136));
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.StatusPanel(0)->text(), QStringLiteral("Sentrova Vault 19"));
+}
+
+TEST_F(MainWindow, LoadsTheProgramIconsIntoTheSharedListsAtStart)
+{
+    CreateWindow();
+    ASSERT_NE(dmStorage(), nullptr);
+    const TSharedImages& images = dmStorage()->Images();
+    EXPECT_EQ(images.svgSmall.Count(), kCommandIcons);
+    EXPECT_EQ(images.SVGIconsSmall.Count(), kEntryIcons);
+    EXPECT_EQ(images.SVGStoragesSmall.Count(), kStorageIcons);
+    EXPECT_FALSE(images.SVGIconsSmall.Image(kFolderImage).isNull());
 }
 
 TEST_F(MainWindow, StartLockedLocksTheDatabasesAndLeavesTheWindowHidden)

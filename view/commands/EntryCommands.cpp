@@ -73,6 +73,8 @@ void TMainView::acAddExecute(TInfoClass infoClass, int templateIndex)
         if (!ShowNewEntryDialog(this, this, *item))
             throw EAbort();
         DoCreateNewEntry(*target, *item);
+        // The dialog may have added custom icons.
+        LoadImageLists(false);
     } catch (const EAbort&) {
         target->Delete(target->IndexOf(item));
         return;
@@ -100,6 +102,7 @@ void TMainView::acModifyExecute()
     Module().CheckConditionalAccess(this, WorkingFile.get(), item, false);
     if (!EditInfoItem(this, this, *item))
         return;
+    LoadImageLists(false);
     CheckCategory(item->Category);
     DoUpdateEntry(*item);
     if (item->CanModify())

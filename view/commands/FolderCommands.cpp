@@ -143,6 +143,7 @@ void TMainView::acGroupPropsExecute()
     Module().CheckItemPolicy(WorkingFile.get(), folder, rights::Read | rights::Update, 0, false);
     if (!ShowGroupPropertiesDialog(this, this, *folder))
         return;
+    LoadImageLists(false);
     BuildTree();
     CheckCategory(folder->Category);
     if (!SameText(folder->Hash, oldHash) &&

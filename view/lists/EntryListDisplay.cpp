@@ -78,7 +78,7 @@ QString EntryCellText(const TNodeEntry& node, int column, const TEntryListContex
     }
 }
 
-int EntryCellImage(const TNodeEntry& node, int column)
+int EntryCellImage(const TNodeEntry& node, int column, const ICustomIcons* icons)
 {
     const TInfo2Item* entry = node.Entry;
     if (entry == nullptr)
@@ -91,7 +91,7 @@ int EntryCellImage(const TNodeEntry& node, int column)
             return kHighImportanceImage;
         return entry->Importance == 2 ? kLowImportanceImage : -1;
     case 2:
-        return ItemImageIndex(nullptr, *entry);
+        return ItemImageIndex(icons, *entry);
     case 5:
     case 6:
         return entry->IsLink ? kLinkImage : -1;

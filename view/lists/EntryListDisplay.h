@@ -8,6 +8,7 @@
 
 namespace sv {
 
+class ICustomIcons;
 class TInfo2Item;
 class TPassFile;
 
@@ -32,8 +33,8 @@ struct TEntryListContext
 // if any, is unlocked; else the mask when it has one.
 QString PasswordCellText(const TInfo2Item& entry, bool showPasswords);
 QString EntryCellText(const TNodeEntry& node, int column, const TEntryListContext& context);
-// -1 for none.
-int EntryCellImage(const TNodeEntry& node, int column);
+// -1 for none; icons are the database's custom icons (none: the standard pictures only).
+int EntryCellImage(const TNodeEntry& node, int column, const ICustomIcons* icons = nullptr);
 // Compared case-sensitively and in the user's locale.
 QCollator EntryListCollator();
 TEntrySortKey EntrySortKey(const TNodeEntry& node, int column, const TEntryListContext& context,

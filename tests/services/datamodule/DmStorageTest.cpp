@@ -81,6 +81,30 @@ TEST_F(DataModule, SizesTheImageListsForTheScreen)
     EXPECT_EQ(module.Images().SVGIconsLarge.Size(), 48);
 }
 
+TEST_F(DataModule, AMissingIconKeepsWhatWasReadAndDoesNotStopTheStart)
+{
+    TdmStorage module(StartUp());
+    const auto reader = [](const QString& missing) -> TSvgResourceReader {
+        return [missing](const QString& name) -> std::optional<QByteArray> {
+            if (name == missing)
+                return std::nullopt;
+            return QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"/>)");
+        };
+    };
+    bool loaded = true;
+    ASSERT_NO_THROW(loaded = module.RebuildImageLists(reader(QStringLiteral("ICO_7"))));
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(module.Images().svgSmall.Size(), 27);
+    EXPECT_EQ(module.Images().svgSmall.Count(), kCommandIcons);
+    EXPECT_EQ(module.Images().SVGIconsSmall.Count(), 7);
+    EXPECT_EQ(module.Images().SVGStoragesSmall.Count(), 0);
+
+    EXPECT_TRUE(module.RebuildImageLists(reader(QString())));
+    EXPECT_EQ(module.Images().SVGIconsSmall.Count(), kEntryIcons);
+    EXPECT_EQ(module.Images().SVGStoragesSmall.Count(), kStorageIcons);
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
 TEST_F(DataModule, WarnsOfSettingsInTheDatabaseOnlyWithoutAutomaticSaving)
 {
     TdmStorage module(StartUp());

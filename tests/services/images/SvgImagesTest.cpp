@@ -86,6 +86,10 @@ TEST_F(SharedImagesTest, ListsAreSizedForTheScreenAndDrawTheIcons)
     const QColor pixel = image.pixelColor(10, 10);
     EXPECT_NEAR(pixel.alpha(), 0.632 * 255, 2);
     EXPECT_TRUE(m_images.SVGIconsSmall.Image(135).isNull());
+    // On a screen scaled by 1.5 the picture has the pixels of that screen and its logical size.
+    const QImage sharp = m_images.SVGIconsSmall.Image(0, 1.5);
+    EXPECT_EQ(sharp.size(), QSize(30, 30));
+    EXPECT_EQ(sharp.deviceIndependentSize(), QSizeF(20, 20));
     EXPECT_EQ(PasswordEyeImageIndex(true), 54);
     EXPECT_EQ(PasswordEyeImageIndex(false), 53);
 }

@@ -3,6 +3,7 @@
 #include "../FakeViewHost.h"
 
 #include "base/HeaderColors.h"
+#include "images/SvgImages.h"
 #include "model/Info2Item.h"
 #include "model/Info2Items.h"
 #include "model/PassFile.h"
@@ -43,8 +44,8 @@ std::unique_ptr<TPassFile> SmallDatabase()
     folder(bank->SubItems(), "Cards");
     folder(top, "Work");
     entry(top, "Mail", "https://mail.example.org", "ann@example.org");
-    entry(top, "Router", "http://192.168.1.1", "admin");
-    entry(top, "Shop", "https://shop.example.com", "ann");
+    entry(top, "Router", "http://192.168.1.1", "admin")->EDate = 1000;
+    entry(top, "Shop", "https://shop.example.com", "ann")->Importance = 0;
     entry(bank->SubItems(), "Savings", "https://bank.example.net", "ann.k");
     return file;
 }
@@ -59,7 +60,11 @@ TEST(ViewScreenshot, ShowsTreeListAndDetailsWithTheHeaderColour)
     const auto tab = std::make_unique<QWidget>();
     TCurFile file;
     file.LocalFileName = file.DisplayFileName = dir.Write(QStringLiteral("Home.vlte"), "db");
+    TSharedImages images;
+    images.InitImageLists(1.0F);
+    images.LoadImageLists(FolderSvgReader(), false);
     auto* view = new TMainView(tab.get(), file, &host);
+    view->SetSharedImages(&images);
     auto database = SmallDatabase();
     view->LoadWorkingFile(file, database);
     tab->resize(1100, 480);
@@ -78,6 +83,8 @@ TEST(ViewScreenshot, ShowsTreeListAndDetailsWithTheHeaderColour)
     EXPECT_EQ(HeaderColor(), QColor(13, 78, 136));
     EXPECT_EQ(view->FoldersTree()->model()->rowCount(), 6);
     EXPECT_EQ(view->EntriesList()->model()->rowCount(), 5);
+    EXPECT_EQ(view->imlMainSmall().Count(), kEntryIcons);
+    EXPECT_FALSE(view->FoldersTree()->model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
 }
 
 } // namespace

@@ -1,0 +1,57 @@
+#include "../ViewChangesFixture.h"
+
+#include "model/IconItems.h"
+
+#include <QBuffer>
+#include <QIcon>
+
+namespace sv {
+namespace {
+
+using test::ViewChanges;
+
+void AddRedIcon(TIconItems& icons)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage red(48, 48, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    red.save(&buffer, "PNG");
+    buffer.close();
+    buffer.open(QIODevice::ReadOnly);
+    icons.Add()->UpdateIcons(buffer);
+}
+
+// A custom icon chosen in the entry or folder dialog is in the view's lists when the dialog closes.
+TEST_F(ViewChanges, AnIconChosenInADialogShowsAtOnce)
+{
+    ASSERT_TRUE(dmStorage()->RebuildImageLists(FolderSvgReader()));
+    TMainView& view = Open();
+    TInfo2Item* entry = AddItem(Database().Passwords(), QStringLiteral("Mail"));
+    TInfo2Item* folder = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
+    SelectFolder(&Database().Passwords(), {entry});
+    ASSERT_EQ(view.imlMainSmall().Count(), kEntryIcons);
+
+    m_dialogs->Edit = [this](TInfo2Item& item) {
+        AddRedIcon(Database().IconItems());
+        item.ImageCustom = true;
+        item.ImageIndex = int(Database().IconItems().Count()) - 1;
+    };
+    view.acModifyExecute();
+    ASSERT_EQ(view.imlMainSmall().Count(), kEntryIcons + 1);
+    TEntryListModel& list = view.EntryListModel();
+    const QImage shown =
+        list.IndexOf(list.FindEntry(entry), 2).data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+    EXPECT_EQ(shown.pixelColor(8, 8), QColor(Qt::red));
+
+    SelectFolder(&folder->SubItems());
+    view.acGroupPropsExecute();
+    EXPECT_EQ(view.imlMainSmall().Count(), kEntryIcons + 2);
+    SelectFolder(&folder->SubItems());
+    view.acAddExecute(icPassword);
+    EXPECT_EQ(view.imlMainSmall().Count(), kEntryIcons + 3);
+}
+
+} // namespace
+} // namespace sv

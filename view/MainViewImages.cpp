@@ -1,0 +1,24 @@
+#include "view/MainView.h"
+
+#include "model/PassFile.h"
+
+#include <QTreeView>
+
+namespace sv {
+
+void TMainView::LoadImageLists(bool AComplete)
+{
+    const TCustomIconPictures customs =
+        WorkingFile ? DatabaseIconPictures(WorkingFile->IconItems()) : TCustomIconPictures{};
+    m_imageLists.LoadImageLists(AComplete, m_sharedImages, customs);
+    vtFolders->viewport()->update();
+    vtEntries->viewport()->update();
+}
+
+QVariant TMainView::ListImage(int index) const
+{
+    const QIcon icon = m_imageLists.imlMainSmall.Icon(index);
+    return icon.isNull() ? QVariant() : QVariant(icon);
+}
+
+} // namespace sv
