@@ -27,9 +27,6 @@ namespace sv {
 class TPassFile;
 struct TBuiltDocument;
 
-// Asked for every folder and entry before it is written; clearing allow leaves it out.
-using TOnExportItemEvent = std::function<void(TPassFile& sender, TInfo2Item& item, bool& allow)>;
-
 inline constexpr quint32 kAllInfoClasses = 2147483647;
 
 // One open database: its entry tree, recycle bin and templates, the lists and settings of its
