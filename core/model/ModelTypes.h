@@ -13,6 +13,9 @@ class TInfo2Item;
 // it. The sender only tells which object is being written (a database, or the outermost collection).
 using TOnExportItemEvent = std::function<void(const void* sender, const TInfo2Item& item, bool& allow)>;
 
+// Removes a document entry's document from wherever the database keeps it; it may raise.
+using TDocumentRemover = std::function<void(const TInfo2Item& document)>;
+
 // Entry types, stored as 0 to 13.
 enum TInfoClass {
     icPassword,

@@ -174,7 +174,10 @@ public:
     void WithWithheldItems(const std::function<void()>& write);
 
     void SetReadOnly();
-    void ApplyRecycleBinSettings();
+    // Frees the oldest recycle-bin items beyond RecycleKeepNumber, their documents handed to removeDocument
+    // (see DeleteItemWithDocuments), and sets Modified when any went. Every item beyond the number goes even
+    // when a removal raises; the first failure is raised afterwards.
+    void ApplyRecycleBinSettings(const TDocumentRemover& removeDocument = {});
     void ClearAttachments();
     void ClearHistory();
     void ClearIcons();
