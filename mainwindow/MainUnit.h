@@ -20,9 +20,4 @@ QStringList& BrowserList();
 bool IsTopBarMode();
 void SetTopBarMode(bool on);
 
-inline const QString kServerLocationUuid = QStringLiteral("967475DC-3074-4221-B149-93080525B8F7");
-
-// A fresh settings container knows the local-files, the enterprise-server and the backup location.
-void EnsureBuiltInLocations(TSettingsContainer& settings);
-
 } // namespace sv

@@ -36,6 +36,7 @@
 #include "options/ProgramOptions.h"
 #include "options/Registry.h"
 #include "policy/PolicyContainer.h"
+#include "settings/BuiltInLocations.h"
 #include "settings/SettingsContainer.h"
 #include "urls/DatabaseAddress.h"
 

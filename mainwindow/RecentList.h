@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/DateTimes.h"
+#include "settings/StorageLocationIds.h"
 
 #include <QString>
 
@@ -11,7 +12,6 @@ class TMRUItem;
 struct TCurFile;
 
 inline constexpr int kMaxRecentDatabases = 20;
-inline const QString kBackupLocationUuid = QStringLiteral("81491C30-7EB5-444B-9C83-47B2C0A76F47");
 
 // Puts the database first in the recent list, keyed by its display path in portable form, and keeps
 // the list at 20 entries. Files of the backup location are never added. Returns the entry, or none.

@@ -12,6 +12,7 @@
 #include "globals/SystemErrorTexts.h"
 #include "globals/WindowMessages.h"
 #include "model/Info2Items.h"
+#include "model/ItemDeletion.h"
 #include "model/PassFile.h"
 #include "model/UnlockedKeys.h"
 #include "neighbours/FeatureNotAvailable.h"
@@ -132,33 +133,7 @@ void TMainView::DoUpdateEntry(TInfo2Item& item)
 
 void TMainView::DeleteInfoItem(TInfo2Item* item)
 {
-    if (item == nullptr)
-        return;
-    std::exception_ptr failure;
-    try {
-        if (item->IsGroup) {
-            TInfo2Items& items = item->SubItems();
-            for (qsizetype i = items.Count() - 1; i >= 0; --i) {
-                try {
-                    DeleteInfoItem(items[i]);
-                } catch (...) {
-                    if (!failure)
-                        failure = std::current_exception();
-                }
-            }
-        } else if (item->InfoClass() == icDocument) {
-            CurFile.DeleteDocumentFromDB(*item);
-        }
-    } catch (...) {
-        if (!failure)
-            failure = std::current_exception();
-    }
-    if (TInfo2Items* collection = item->Collection())
-        collection->Delete(collection->IndexOf(item));
-    else
-        delete item;
-    if (failure)
-        std::rethrow_exception(failure);
+    DeleteItemWithDocuments(item, CurFile.DocumentRemover());
 }
 
 void TMainView::DeleteNodeEntry(TInfo2Item* item)

@@ -138,6 +138,11 @@ void TCurFile::DeleteDocumentFromDB(const TInfo2Item& item) const
     archive.Commit();
 }
 
+TDocumentRemover TCurFile::DocumentRemover() const
+{
+    return [this](const TInfo2Item& document) { DeleteDocumentFromDB(document); };
+}
+
 bool ReencryptContainerDocuments(const TCurFile& oldFile, const TCurFile& newFile, QString& errorText)
 {
     if (oldFile.FileType != ftVLTE)

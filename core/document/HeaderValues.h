@@ -4,6 +4,9 @@
 #include "common/Exceptions.h"
 #include "common/FormatSettings.h"
 #include "common/Integers.h"
+#include "crypto/AesStreams.h"
+#include "crypto/KeyDerivation.h"
+#include "model/ModelTypes.h"
 #include "xml/XmlNode.h"
 
 #include <QString>
@@ -42,6 +45,29 @@ public:
         if (number < 0 || number > static_cast<std::int32_t>(last))
             throw EInvalidFileFormat();
         return static_cast<E>(number);
+    }
+
+    // What a database file's record and the open database both take from the header, under the same names.
+    template <class TRecord>
+    void ReadSharedValues(TRecord& record) const
+    {
+        record.AuthType = Enum(u"authtype", atWebAuthn);
+        record.EncType = Enum(u"enctype", etAES_GCM);
+        record.KDFType = Enum(u"kdftype", kdfArgon2id);
+        record.KDFIterations = Number(u"kdfiterations", 4096);
+        record.KDFTimeCost = Unsigned(u"kdftimecost", 3);
+        record.KDFMemoryCost = Unsigned(u"kdfmemorycost", 65536);
+        record.KDFParallelism = Unsigned(u"kdfparallelism", 4);
+        record.KDFSecret = Text(u"kdfsecret");
+        record.Comments = Text(u"comments");
+        record.Hint = Text(u"hint");
+        record.SVServer = Text(u"svserver");
+        record.ServerPort = Number(u"serverport", 0);
+        record.ServerTime = Time(u"servertime", 0);
+        record.ServerUser = Text(u"serveruser");
+        record.RpId = Text(u"rpid");
+        record.CredId = Text(u"credid");
+        record.Transports = Unsigned(u"transports", 0);
     }
 
 private:

@@ -68,8 +68,7 @@ private:
         if (!m_database.OnExportItemEvent)
             return true;
         bool allow = true;
-        // The handler is the caller's and sees the objects it gave; the writer itself changes nothing.
-        m_database.OnExportItemEvent(const_cast<TPassFile&>(m_database), const_cast<TInfo2Item&>(item), allow);
+        m_database.OnExportItemEvent(&m_database, item, allow);
         return allow;
     }
 

@@ -113,25 +113,9 @@ void TCurFile::GetInfoFromStream(QIODevice& stream)
     // Read into a copy so that a refused header leaves the record as it was.
     TCurFile read = *this;
     const THeaderValues h(*header);
-    read.AuthType = h.Enum(u"authtype", atWebAuthn);
-    read.EncType = h.Enum(u"enctype", etAES_GCM);
-    read.KDFType = h.Enum(u"kdftype", kdfArgon2id);
+    h.ReadSharedValues(read);
     read.KDFSalt = h.Text(u"fingerprint");
-    read.KDFIterations = h.Number(u"kdfiterations", 4096);
-    read.KDFTimeCost = h.Unsigned(u"kdftimecost", 3);
-    read.KDFMemoryCost = h.Unsigned(u"kdfmemorycost", 65536);
-    read.KDFParallelism = h.Unsigned(u"kdfparallelism", 4);
-    read.KDFSecret = h.Text(u"kdfsecret");
     read.Offline = h.Flag(u"offline", false);
-    read.Comments = h.Text(u"comments");
-    read.Hint = h.Text(u"hint");
-    read.SVServer = h.Text(u"svserver");
-    read.ServerPort = h.Number(u"serverport", 0);
-    read.ServerTime = h.Time(u"servertime", 0);
-    read.ServerUser = h.Text(u"serveruser");
-    read.RpId = h.Text(u"rpid");
-    read.CredId = h.Text(u"credid");
-    read.Transports = h.Unsigned(u"transports", 0);
     CheckKDFParameters(read.KDFParameters());
     *this = read;
 }

@@ -66,6 +66,8 @@ struct TCurFile
     void LoadDocumentFromDB(const TInfo2Item& item, QIODevice& stream) const;
     void SaveDocumentToDB(const TInfo2Item& item, QIODevice& stream) const;
     void DeleteDocumentFromDB(const TInfo2Item& item) const;
+    // DeleteDocumentFromDB for the routines that free items with their documents; it refers to this record.
+    TDocumentRemover DocumentRemover() const;
 };
 
 // 32 zero bytes: the key of documents written for the server without encipherment.

@@ -3,8 +3,18 @@
 #include <QLatin1StringView>
 
 #include <array>
+#include <functional>
 
 namespace sv {
+
+class TInfo2Item;
+
+// Asked for every folder and entry before it is written; clearing allow leaves it out with everything in
+// it. The sender only tells which object is being written (a database, or the outermost collection).
+using TOnExportItemEvent = std::function<void(const void* sender, const TInfo2Item& item, bool& allow)>;
+
+// Removes a document entry's document from wherever the database keeps it; it may raise.
+using TDocumentRemover = std::function<void(const TInfo2Item& document)>;
 
 // Entry types, stored as 0 to 13.
 enum TInfoClass {

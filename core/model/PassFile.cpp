@@ -3,12 +3,14 @@
 #include "common/Fingerprint.h"
 #include "common/Integers.h"
 #include "common/LocaleText.h"
+#include "model/ItemDeletion.h"
 #include "model/UnlockedKeys.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <set>
 
@@ -304,12 +306,20 @@ void TPassFile::SetReadOnly()
         permission.Attr &= ~changes;
 }
 
-void TPassFile::ApplyRecycleBinSettings()
+void TPassFile::ApplyRecycleBinSettings(const TDocumentRemover& removeDocument)
 {
+    std::exception_ptr failure;
     while (FTrashCan->Count() > RecycleKeepNumber && FTrashCan->Count() > 0) {
-        FTrashCan->Delete(0);
+        try {
+            DeleteItemWithDocuments((*FTrashCan)[0], removeDocument);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
         Modified = true;
     }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TPassFile::ClearAttachments()

@@ -27,9 +27,6 @@ namespace sv {
 class TPassFile;
 struct TBuiltDocument;
 
-// Asked for every folder and entry before it is written; clearing allow leaves it out.
-using TOnExportItemEvent = std::function<void(TPassFile& sender, TInfo2Item& item, bool& allow)>;
-
 inline constexpr quint32 kAllInfoClasses = 2147483647;
 
 // One open database: its entry tree, recycle bin and templates, the lists and settings of its
@@ -177,7 +174,10 @@ public:
     void WithWithheldItems(const std::function<void()>& write);
 
     void SetReadOnly();
-    void ApplyRecycleBinSettings();
+    // Frees the oldest recycle-bin items beyond RecycleKeepNumber, their documents handed to removeDocument
+    // (see DeleteItemWithDocuments), and sets Modified when any went. Every item beyond the number goes even
+    // when a removal raises; the first failure is raised afterwards.
+    void ApplyRecycleBinSettings(const TDocumentRemover& removeDocument = {});
     void ClearAttachments();
     void ClearHistory();
     void ClearIcons();

@@ -164,7 +164,7 @@ private:
         bool allow = true;
         if (m_form == TForm::Entries && m_filter && m_sender)
             if (const TInfo2Item* entry = item.As<TInfo2Item>())
-                m_filter(*m_sender, *entry, allow);
+                m_filter(m_sender, *entry, allow);
         return allow;
     }
 

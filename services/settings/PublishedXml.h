@@ -1,12 +1,11 @@
 #pragma once
 
 #include "common/Published.h"
+#include "model/ModelTypes.h"
 
 #include <QIODevice>
 #include <QString>
 #include <QStringView>
-
-#include <functional>
 
 namespace sv {
 
@@ -15,10 +14,6 @@ class TInfo2Items;
 class TXmlNode;
 
 inline const QString kXmlDeclaration = QStringLiteral(R"(<?xml version="1.0" encoding="utf-8"?>)");
-
-// Called before an entry or folder is written; clearing allow leaves it out with everything in it.
-// The sender is the outermost collection being saved.
-using TOnExportItemEvent = std::function<void(const TInfo2Items& sender, const TInfo2Item& item, bool& allow)>;
 
 // Appends the UTF-8 bytes of the text.
 void WriteXmlText(QIODevice& sink, QStringView text);
@@ -30,7 +25,8 @@ void WritePublishedXml(QIODevice& sink, TObjectRef object);
 void ReadPublishedXml(TObjectRef object, const TXmlNode& element);
 
 // The entry form: an entry's secret texts and a field's value are written in plain text through
-// their accessors and protected again when read; numbers that are no number read as 0.
+// their accessors and protected again when read; numbers that are no number read as 0. The filter's
+// sender is the outermost collection being written.
 void WriteItemsXml(QIODevice& sink, const TInfo2Items& items, const TOnExportItemEvent& filter = {});
 void ReadItemsXml(TInfo2Items& items, const TXmlNode& element);
 

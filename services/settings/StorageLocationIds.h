@@ -25,8 +25,11 @@ inline constexpr TStorageLocationId slidAddStorage = 511;
 inline constexpr TStorageLocationId slidBackupsHeading = 512;
 inline constexpr TStorageLocationId slidLocalBackupFolder = 513;
 
-// The built-in location of the local database files, which every settings container holds.
+// The built-in locations, which every settings container holds: the local database files, the
+// enterprise server's databases and the program's backups.
 inline const QString kLocalStorageLocationUuid = QStringLiteral("ADA64915-FB41-4A5D-BAE9-8BC5A37785FE");
+inline const QString kServerLocationUuid = QStringLiteral("967475DC-3074-4221-B149-93080525B8F7");
+inline const QString kBackupLocationUuid = QStringLiteral("81491C30-7EB5-444B-9C83-47B2C0A76F47");
 
 bool IsFileLocationAvailable(TFileLocation location);
 bool IsStorageLocationIdEnabled(TStorageLocationId id);

@@ -1,7 +1,5 @@
 #include "CommandSupport.h"
 
-#include "view/MainView.h"
-
 #include "common/Exceptions.h"
 #include "datamodule/DmStorage.h"
 #include "model/Info2Items.h"
@@ -34,20 +32,6 @@ bool UnlockCollectionKey(TInfo2Items& target, TPassFile& database, bool silent)
     const bool unlocked =
         target.Owner() != nullptr ? AskSecondPasswordForItem(*target.Owner()) : AskSecondPasswordForFile(database);
     return unlocked && UnlockedKeys().Contains(hash);
-}
-
-void ApplyRecycleBinSettings(TMainView& view)
-{
-    if (!view.WorkingFile)
-        return;
-    TPassFile& database = *view.WorkingFile;
-    TInfo2Items& bin = database.TrashCan();
-    // The database's own trimming frees items without their documents, which would stay in the container.
-    while (bin.Count() > 0 && bin.Count() > database.RecycleKeepNumber) {
-        view.DeleteInfoItem(bin[0]);
-        database.Modified = true;
-    }
-    database.ApplyRecycleBinSettings();
 }
 
 } // namespace sv

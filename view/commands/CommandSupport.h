@@ -7,7 +7,6 @@ namespace sv {
 class TdmStorage;
 class TInfo2Item;
 class TInfo2Items;
-class TMainView;
 class TPassFile;
 
 // The shared data module whose policy checks the commands run; raises when the program has none.
@@ -17,9 +16,5 @@ TdmStorage& Module();
 QString ProtectingHash(const TInfo2Items& target, const TPassFile& database);
 // Makes sure the key of that hash is unlocked, asking the user unless silent; false when it stays locked.
 bool UnlockCollectionKey(TInfo2Items& target, TPassFile& database, bool silent);
-
-// Drops the oldest items of the recycle bin beyond its keep number, with their documents, then lets the
-// database apply the rest of its recycle-bin settings.
-void ApplyRecycleBinSettings(TMainView& view);
 
 } // namespace sv

@@ -149,7 +149,7 @@ void TMainView::acDeleteExecute(bool deleteComplete)
                 return;
             try {
                 View.CurFile.CurrentItemFinger.clear();
-                sv::ApplyRecycleBinSettings(View);
+                View.WorkingFile->ApplyRecycleBinSettings(View.CurFile.DocumentRemover());
                 // The tree and the list were emptied before the first change: both are built again.
                 View.BuildTree();
                 View.MarkModified(true);

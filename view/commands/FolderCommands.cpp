@@ -92,7 +92,7 @@ void TMainView::acDeleteGroupExecute()
         DeleteInfoItem(folder);
     else
         folder->MoveTo(WorkingFile->TrashCan());
-    ApplyRecycleBinSettings(*this);
+    WorkingFile->ApplyRecycleBinSettings(CurFile.DocumentRemover());
     BuildTree();
     MarkModified(true);
 }

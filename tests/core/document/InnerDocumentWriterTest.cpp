@@ -178,8 +178,8 @@ TEST(InnerDocumentWriter, ExportFilterDropsARefusedFolderWithItsItems)
     database.Passwords().Add()->ID = QStringLiteral("Shown");
     database.InfoTemplates().Add()->ID = QStringLiteral("Hidden template");
     QStringList asked;
-    database.OnExportItemEvent = [&](TPassFile& sender, TInfo2Item& item, bool& allow) {
-        EXPECT_EQ(&sender, &database);
+    database.OnExportItemEvent = [&](const void* sender, const TInfo2Item& item, bool& allow) {
+        EXPECT_EQ(sender, &database);
         asked << item.ID;
         allow = !item.ID.startsWith(QStringLiteral("Hidden"));
     };

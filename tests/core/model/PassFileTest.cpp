@@ -1,5 +1,7 @@
 #include "model/PassFile.h"
 
+#include "common/Exceptions.h"
+
 #include "support/ModelItems.h"
 #include "support/TempDir.h"
 
@@ -60,6 +62,46 @@ TEST(PassFile, TheRecycleBinKeepsItsNewestItems)
     database.Modified = false;
     database.ApplyRecycleBinSettings();
     EXPECT_FALSE(database.Modified);
+}
+
+// Bin, oldest first: folder "Old" holding the document "Deed" one level down, the document "Lease",
+// the password entry "Login" and the document "Kept".
+struct TFullRecycleBin
+{
+    TFullRecycleBin()
+    {
+        TInfo2Item* old = AddFolder(database.TrashCan(), "Old");
+        AddEntry(AddFolder(old->SubItems(), "Inner")->SubItems(), "Deed", icDocument);
+        AddEntry(database.TrashCan(), "Lease", icDocument);
+        AddEntry(database.TrashCan(), "Login");
+        AddEntry(database.TrashCan(), "Kept", icDocument);
+        database.RecycleKeepNumber = 1;
+    }
+    TPassFile database;
+};
+
+TEST(PassFile, TheDroppedRecycleBinItemsTakeTheirDocumentsAlong)
+{
+    TFullRecycleBin bin;
+    QStringList removed;
+    bin.database.ApplyRecycleBinSettings([&](const TInfo2Item& document) { removed << document.ID; });
+    EXPECT_EQ(removed, QStringList({"Deed", "Lease"}));
+    EXPECT_EQ(Titles(bin.database.TrashCan()), QStringList({"Kept"}));
+    EXPECT_TRUE(bin.database.Modified);
+}
+
+TEST(PassFile, AFailedDocumentRemovalStillTrimsTheRecycleBin)
+{
+    TFullRecycleBin bin;
+    QStringList removed;
+    const auto removeDocument = [&](const TInfo2Item& document) {
+        removed << document.ID;
+        throw ESVException(QStringLiteral("cannot remove"));
+    };
+    EXPECT_THROW(bin.database.ApplyRecycleBinSettings(removeDocument), ESVException);
+    EXPECT_EQ(removed, QStringList({"Deed", "Lease"}));
+    EXPECT_EQ(Titles(bin.database.TrashCan()), QStringList({"Kept"}));
+    EXPECT_TRUE(bin.database.Modified);
 }
 
 TEST(PassFile, ItemRightsOfActivePermissionsAreMerged)

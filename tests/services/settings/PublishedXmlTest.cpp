@@ -320,8 +320,8 @@ TEST(EntryXml, ARefusedFolderIsLeftOutWithEverythingInIt)
 {
     TEntryTree tree;
     QStringList asked;
-    const QString saved = tree.Saved([&](const TInfo2Items& sender, const TInfo2Item& item, bool& allow) {
-        EXPECT_EQ(&sender, &tree.items) << "the outermost collection is the sender";
+    const QString saved = tree.Saved([&](const void* sender, const TInfo2Item& item, bool& allow) {
+        EXPECT_EQ(sender, &tree.items) << "the outermost collection is the sender";
         asked.append(item.ID);
         allow = !item.IsGroup;
     });
