@@ -129,6 +129,9 @@ public:
     void DeleteNodeFolder(TInfo2Items* collection);
     // Empties the entry list and the folder tree, whose rows point at items, before items are freed.
     void ForgetListedItems();
+    // Runs the deletions with the lists emptied, then trims the recycle bin, builds the tree again and
+    // marks the database modified whatever failed on the way; the first failure is raised after that.
+    void RunDeletion(const std::function<void()>& deleteItems);
     void CheckCategory(const QString& category);
     // The silent abort when the user does not want to move non-empty folders.
     void ConfirmMoveFolders(const std::vector<TInfo2Item*>& items);

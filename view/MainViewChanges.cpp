@@ -158,6 +158,27 @@ void TMainView::ForgetListedItems()
     FolderTreeModel().Clear();
 }
 
+void TMainView::RunDeletion(const std::function<void()>& deleteItems)
+{
+    ForgetListedItems();
+    std::exception_ptr failure;
+    try {
+        deleteItems();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        WorkingFile->ApplyRecycleBinSettings(CurFile.DocumentRemover());
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    BuildTree();
+    MarkModified(true);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 void TMainView::CheckCategory(const QString& category)
 {
     if (category.isEmpty() || !WorkingFile || WorkingFile->Categories.IndexOf(category) >= 0)

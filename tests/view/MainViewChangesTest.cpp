@@ -250,6 +250,46 @@ TEST_F(Documents, TheItemIsFreedEvenWhenRemovingItsDocumentFails)
     EXPECT_EQ(Database().Passwords().IndexOf(m_other), -1);
 }
 
+// A container whose documents can no longer be removed.
+void BreakContainer(const QString& fileName)
+{
+    QFile::remove(fileName);
+    QFile broken(fileName);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray("PK\x03\x04 broken archive", 20));
+}
+
+enum class TDeletion { EntryPermanently, FolderWithoutRecycleBin };
+
+class FailedDocumentRemoval : public Documents, public ::testing::WithParamInterface<TDeletion>
+{};
+
+TEST_P(FailedDocumentRemoval, StillRebuildsTheViewAndReportsTheError)
+{
+    m_boxes.Answer(true);
+    const qsizetype before = Database().Passwords().Count();
+    BreakContainer(m_view->CurFile.LocalFileName);
+
+    if (GetParam() == TDeletion::EntryPermanently) {
+        SelectFolder(&Database().Passwords(), {m_other});
+        EXPECT_THROW(m_view->acDeleteExecute(true), std::exception);
+    } else {
+        Database().RecycleKeepNumber = 0;
+        SelectFolder(&m_folder->SubItems());
+        EXPECT_THROW(m_view->acDeleteGroupExecute(), std::exception);
+    }
+    EXPECT_EQ(Database().Passwords().Count(), before - 1);
+    EXPECT_GT(m_view->FolderTreeModel().rowCount(), 0) << "the tree is built again";
+    EXPECT_TRUE(m_view->FModified);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deletions, FailedDocumentRemoval,
+                         ::testing::Values(TDeletion::EntryPermanently, TDeletion::FolderWithoutRecycleBin),
+                         [](const auto& info) {
+                             return info.param == TDeletion::EntryPermanently ? "EntryPermanently"
+                                                                              : "FolderWithoutRecycleBin";
+                         });
+
 TEST_F(ViewChanges, MovingNonEmptyFoldersAsksAboutEverySubItemAtEveryDepth)
 {
     TMainView& view = Open();

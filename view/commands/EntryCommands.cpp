@@ -139,36 +139,17 @@ void TMainView::acDeleteExecute(bool deleteComplete)
     for (TInfo2Item* item : items)
         Module().CheckItemPolicy(WorkingFile.get(), item, rights::Delete, item->IsGroup ? rights::Delete : 0, false);
 
-    struct TCompletion
-    {
-        TMainView& View;
-        bool Changed = false;
-        ~TCompletion()
-        {
-            if (!Changed)
-                return;
-            try {
-                View.CurFile.CurrentItemFinger.clear();
-                View.WorkingFile->ApplyRecycleBinSettings(View.CurFile.DocumentRemover());
-                // The tree and the list were emptied before the first change: both are built again.
-                View.BuildTree();
-                View.MarkModified(true);
-            } catch (...) {
-                // The items are gone already; the view shows them gone at the next refresh.
-            }
+    CurFile.CurrentItemFinger.clear();
+    RunDeletion([&] {
+        for (TInfo2Item* item : items) {
+            const TInfo2Item* parent = item->ParentItem();
+            item->SourceID = parent != nullptr ? parent->FingerPrint : QString();
+            if (permanent)
+                DeleteInfoItem(item);
+            else
+                item->MoveTo(WorkingFile->TrashCan());
         }
-    } completion{*this};
-
-    ForgetListedItems();
-    for (TInfo2Item* item : items) {
-        const TInfo2Item* parent = item->ParentItem();
-        item->SourceID = parent != nullptr ? parent->FingerPrint : QString();
-        completion.Changed = true;
-        if (permanent)
-            DeleteInfoItem(item);
-        else
-            item->MoveTo(WorkingFile->TrashCan());
-    }
+    });
 }
 
 } // namespace sv

@@ -86,15 +86,13 @@ void TMainView::acDeleteGroupExecute()
                              false);
 
     const bool inRecycleBin = folder->Collection()->TopCollection().FIsTrash;
-    ForgetListedItems();
-    // Without a recycle bin the trimming below frees it, with its documents.
-    if (inRecycleBin)
-        DeleteInfoItem(folder);
-    else
-        folder->MoveTo(WorkingFile->TrashCan());
-    WorkingFile->ApplyRecycleBinSettings(CurFile.DocumentRemover());
-    BuildTree();
-    MarkModified(true);
+    // Without a recycle bin the trimming frees it, with its documents.
+    RunDeletion([&] {
+        if (inRecycleBin)
+            DeleteInfoItem(folder);
+        else
+            folder->MoveTo(WorkingFile->TrashCan());
+    });
 }
 
 void TMainView::acRenameGroupExecute()
