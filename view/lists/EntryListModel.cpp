@@ -170,15 +170,14 @@ void TEntryListModel::SortRows(std::vector<TRow*>& rows, int column, Qt::SortOrd
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const TEntrySortKey& key = m_sortKeyList[k];
         m_sortItems.push_back(
-            {key.Rank.has_value(), key.Rank.value_or(0), key.Number, key.Text ? &*key.Text : nullptr, rows[k], k});
+            {key.Rank.has_value(), key.Rank.value_or(0), key.Number, key.Text ? &*key.Text : nullptr, rows[k]});
     }
-    // Equal keys keep their order, so the sort is stable without the buffer a stable sort takes.
+    // A merge sort compares fewer times than an in-place sort, and with text keys each comparison
+    // follows pointers to the collation bytes.
     const bool descending = order == Qt::DescendingOrder;
-    std::sort(m_sortItems.begin(), m_sortItems.end(), [descending](const TSortItem& a, const TSortItem& b) {
+    std::stable_sort(m_sortItems.begin(), m_sortItems.end(), [descending](const TSortItem& a, const TSortItem& b) {
         const int result = CompareKeys(a, b);
-        if (result != 0)
-            return descending ? result > 0 : result < 0;
-        return a.Index < b.Index;
+        return descending ? result > 0 : result < 0;
     });
     for (std::size_t i = 0; i < rows.size(); ++i) {
         rows[i] = m_sortItems[i].Row;

@@ -120,7 +120,6 @@ private:
         double Number = 0;
         const QCollatorSortKey* Text = nullptr;
         TRow* Row = nullptr;
-        std::size_t Index = 0;
     };
 
     static int CompareKeys(const TSortItem& a, const TSortItem& b);
