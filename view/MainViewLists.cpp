@@ -187,7 +187,9 @@ void TMainView::CreateLists()
     m_entryList->SetDisplay(
         [this](const TNodeEntry& node, int column, int role) { return EntryDisplay(node, column, role); });
     m_entryList->SetSortKeys(
-        [this](const TNodeEntry& node, int column) { return EntrySortKey(node, column, ListContext(), m_collator); });
+        [this](const std::vector<const TNodeEntry*>& nodes, int column, std::vector<TEntrySortKey>& keys) {
+            EntrySortKeys(nodes, column, ListContext(), m_collator, keys);
+        });
     vtEntries = new QTreeView(m_splitter);
     vtEntries->setObjectName(QStringLiteral("vtEntries"));
     auto* header = new TEntryListHeader(vtEntries);

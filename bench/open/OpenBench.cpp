@@ -26,12 +26,12 @@ struct TFixture
     TPassFile database;
     TCurFile record;
 
-    explicit TFixture(bool container)
+    explicit TFixture(bool container, int entries = kEntries)
     {
         database.FingerPrint = "6F1C2E0A-1B2C-4D3E-8F90-A1B2C3D4E5F6";
         database.KDFType = kdfArgon2id;
         database.EncType = etAES_GCM;
-        for (int k = 0; k < kEntries; ++k)
+        for (int k = 0; k < entries; ++k)
             database.Passwords().AddNewItem(icPassword)->ID = QStringLiteral("Entry %1").arg(k);
         record.LocalFileName = dir.filePath(container ? "bench.vlte" : "bench.vltd");
         record.FileType = container ? ftVLTE : ftVLTD;
@@ -55,9 +55,9 @@ struct TFixture
 };
 
 // What the user waits for between entering the password and seeing the entries.
-void Open(benchmark::State& state, bool container)
+void Open(benchmark::State& state, bool container, int entries = kEntries)
 {
-    TFixture fixture(container);
+    TFixture fixture(container, entries);
     const QString path = fixture.record.LocalFileName;
     for (auto _ : state) {
         TCurFile record;
@@ -87,6 +87,11 @@ void BM_OpenDatabase10000Entries(benchmark::State& state)
 {
     Open(state, false);
 }
+// Ten times the entries, to show how opening grows with the database.
+void BM_OpenDatabase100000Entries(benchmark::State& state)
+{
+    Open(state, false, 10 * kEntries);
+}
 void BM_SaveDatabase10000Entries(benchmark::State& state)
 {
     Save(state, false);
@@ -112,6 +117,7 @@ void BM_Argon2idKeyAlone(benchmark::State& state)
 // The derivation's lanes run on threads of their own: wall time is what the user waits.
 BENCHMARK(BM_Argon2idKeyAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenDatabase10000Entries)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenDatabase100000Entries)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveDatabase10000Entries)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenContainer100Documents)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveContainer100Documents)->Unit(benchmark::kMillisecond)->UseRealTime();

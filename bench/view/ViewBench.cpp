@@ -103,6 +103,19 @@ void SortByDescription(benchmark::State& state)
 }
 BENCHMARK(SortByDescription)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
+// The position column ("#") looks each row up in its collection.
+void SortByPosition(benchmark::State& state)
+{
+    TViewFixture fixture(static_cast<int>(state.range(0)));
+    fixture.view->CurFile.CurrentNodeFinger = fixture.allFolder;
+    fixture.view->BuildTree();
+    for (auto _ : state)
+        fixture.view->vtEntriesHeaderClick(3);
+    state.SetComplexityN(state.range(0));
+    bench::ReportPeakMemory(state);
+}
+BENCHMARK(SortByPosition)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+
 // One quick search over the whole database for the first range(1) letters of the term.
 void FilterAsYouType(benchmark::State& state)
 {

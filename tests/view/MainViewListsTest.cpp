@@ -142,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                           "DescendingReversesEverythingSoFoldersComeLast", {2, 2}, {"beta", "Alpha", "Zulu", "Bank"}},
                       TOrderCase{"PositionMixesFoldersAndEntriesInStoredOrder", {3}, {"beta", "Zulu", "Alpha", "Bank"}},
                       TOrderCase{"PositionDescending", {3, 3}, {"Bank", "Alpha", "Zulu", "beta"}},
-                      TOrderCase{"AnotherColumnStartsAscending", {2, 2, 10}, {"Zulu", "Bank", "Alpha", "beta"}}),
+                      TOrderCase{"AnotherColumnStartsAscending", {2, 2, 10}, {"Zulu", "Bank", "Alpha", "beta"}},
+                      TOrderCase{"DescendingKeepsEqualKeysInTheirOrder", {10, 10}, {"beta", "Alpha", "Zulu", "Bank"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(MainViewLists, OnlyALeftClickOnTheHeaderSorts)

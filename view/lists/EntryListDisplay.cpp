@@ -107,8 +107,45 @@ QCollator EntryListCollator()
     return collator;
 }
 
+int TEntryPositions::Of(const TInfo2Item& entry, TViewMode mode)
+{
+    if (mode == vmFavorites) {
+        const TPassFile* file = entry.PassFile();
+        if (file == nullptr)
+            return -1;
+        auto [at, added] = m_favorites.try_emplace(file);
+        if (added) {
+            const QStringList& favorites = file->Favorites;
+            // The first of equal fingerprints counts, as a search from the front finds it.
+            for (qsizetype k = favorites.size() - 1; k >= 0; --k)
+                at->second.insert(favorites[k], static_cast<int>(k));
+        }
+        return at->second.value(entry.FingerPrint, -1);
+    }
+    const TInfo2Items* collection = entry.Collection();
+    if (collection == nullptr)
+        return -1;
+    auto [at, added] = m_collections.try_emplace(collection);
+    if (added) {
+        at->second.reserve(static_cast<std::size_t>(collection->Count()));
+        int position = 0;
+        for (const TInfo2Item& item : *collection)
+            at->second.emplace(&item, position++);
+    }
+    const auto found = at->second.find(&entry);
+    return found == at->second.end() ? -1 : found->second;
+}
+
+void EntrySortKeys(const std::vector<const TNodeEntry*>& nodes, int column, const TEntryListContext& context,
+                   const QCollator& collator, std::vector<TEntrySortKey>& keys)
+{
+    TEntryPositions positions;
+    for (const TNodeEntry* node : nodes)
+        keys.push_back(EntrySortKey(*node, column, context, collator, positions));
+}
+
 TEntrySortKey EntrySortKey(const TNodeEntry& node, int column, const TEntryListContext& context,
-                           const QCollator& collator)
+                           const QCollator& collator, TEntryPositions& positions)
 {
     TEntrySortKey key;
     const TInfo2Item* entry = node.Entry;
@@ -135,7 +172,7 @@ TEntrySortKey EntrySortKey(const TNodeEntry& node, int column, const TEntryListC
         key.Text = collator.sortKey(EntryCellText(node, column, context));
         break;
     case 3:
-        key.Number = Position(*entry, context.Mode);
+        key.Number = positions.Of(*entry, context.Mode);
         break;
     case 8:
         key.Number = entry->CDate();

@@ -4,12 +4,17 @@
 #include "model/ModelTypes.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QString>
+
+#include <unordered_map>
+#include <vector>
 
 namespace sv {
 
 class ICustomIcons;
 class TInfo2Item;
+class TInfo2Items;
 class TPassFile;
 
 // Every secret on screen that may not be shown in plain.
@@ -37,7 +42,23 @@ QString EntryCellText(const TNodeEntry& node, int column, const TEntryListContex
 int EntryCellImage(const TNodeEntry& node, int column, const ICustomIcons* icons = nullptr);
 // Compared case-sensitively and in the user's locale.
 QCollator EntryListCollator();
+// An entry's position in its collection, or among the favourites in that mode, -1 when not there;
+// each collection and the favourites are indexed once, on first use, so a sort by position stays
+// linear in the number of rows. Valid only while the collections do not change.
+class TEntryPositions
+{
+public:
+    int Of(const TInfo2Item& entry, TViewMode mode);
+
+private:
+    std::unordered_map<const TInfo2Items*, std::unordered_map<const TInfo2Item*, int>> m_collections;
+    std::unordered_map<const TPassFile*, QHash<QString, int>> m_favorites;
+};
+
 TEntrySortKey EntrySortKey(const TNodeEntry& node, int column, const TEntryListContext& context,
-                           const QCollator& collator);
+                           const QCollator& collator, TEntryPositions& positions);
+// Appends the keys of a sibling list, sharing one TEntryPositions.
+void EntrySortKeys(const std::vector<const TNodeEntry*>& nodes, int column, const TEntryListContext& context,
+                   const QCollator& collator, std::vector<TEntrySortKey>& keys);
 
 } // namespace sv

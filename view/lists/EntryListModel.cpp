@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <numeric>
 
 namespace sv {
 
@@ -13,17 +12,6 @@ namespace {
 constexpr std::array<const char*, kEntryListColumns> kHeaders = {
     "",     "!",        "Description", "#",        "URL",      "Username",      "Password",
     "Type", "Modified", "Expiry date", "Category", "Comments", "Last accessed", "Location"};
-
-int CompareKeys(const TEntrySortKey& a, const TEntrySortKey& b)
-{
-    if (a.Rank && b.Rank && *a.Rank != *b.Rank)
-        return *a.Rank < *b.Rank ? -1 : 1;
-    if (a.Text && b.Text)
-        return a.Text->compare(*b.Text);
-    if (a.Number != b.Number)
-        return a.Number < b.Number ? -1 : 1;
-    return 0;
-}
 
 } // namespace
 
@@ -43,6 +31,22 @@ void TEntryListModel::SetHeaderCaption(int column, const QString& caption)
 
 TEntryListModel::~TEntryListModel() = default;
 
+TEntryListModel::TRow* TEntryListModel::TRowStore::New()
+{
+    if (m_used == m_blocks.size() * kBlockRows)
+        m_blocks.push_back(std::make_unique<TRow[]>(kBlockRows));
+    TRow* row = &m_blocks[m_used / kBlockRows][m_used % kBlockRows];
+    ++m_used;
+    return row;
+}
+
+void TEntryListModel::TRowStore::Clear() noexcept
+{
+    for (std::size_t k = 0; k < m_used; ++k)
+        m_blocks[k / kBlockRows][k % kBlockRows] = TRow{};
+    m_used = 0;
+}
+
 void TEntryListModel::BeginUpdate()
 {
     if (m_updateCount++ == 0)
@@ -59,18 +63,19 @@ void TEntryListModel::Clear()
 {
     const TEntryListUpdate update(*this);
     m_rows.clear();
+    m_store.Clear();
 }
 
 TEntryListModel::TRow* TEntryListModel::AddRow(TRow* parent, TNodeEntry data)
 {
     const TEntryListUpdate update(*this);
     auto& siblings = parent ? parent->Children : m_rows;
-    auto row = std::make_unique<TRow>();
+    TRow* row = m_store.New();
     row->Data = std::move(data);
     row->Parent = parent;
     row->Position = static_cast<int>(siblings.size());
-    siblings.push_back(std::move(row));
-    return siblings.back().get();
+    siblings.push_back(row);
+    return row;
 }
 
 bool TEntryListModel::RemoveEntry(const TInfo2Item* entry)
@@ -98,7 +103,7 @@ TEntryListModel::TRow* TEntryListModel::FindGroup(const std::function<bool(const
 {
     for (const auto& row : m_rows)
         if (row->Data.Entry == nullptr && match(row->Data))
-            return row.get();
+            return row;
     return nullptr;
 }
 
@@ -110,7 +115,7 @@ TEntryListModel::TRow* TEntryListModel::RowOf(const QModelIndex& index) const
     const auto& siblings = parent ? parent->Children : m_rows;
     if (index.row() < 0 || index.row() >= static_cast<int>(siblings.size()))
         return nullptr;
-    return siblings[static_cast<std::size_t>(index.row())].get();
+    return siblings[static_cast<std::size_t>(index.row())];
 }
 
 void TEntryListModel::RowChanged(const TRow* row)
@@ -141,36 +146,53 @@ TEntryListModel::TRow* TEntryListModel::FindEntry(const TInfo2Item* entry) const
 
 void TEntryListModel::ForEachRow(const std::function<void(TRow&)>& visit) const
 {
-    for (const auto& row : m_rows) {
+    for (TRow* row : m_rows) {
         visit(*row);
-        for (const auto& child : row->Children)
+        for (TRow* child : row->Children)
             visit(*child);
     }
 }
 
-void TEntryListModel::SortRows(std::vector<std::unique_ptr<TRow>>& rows, int column, Qt::SortOrder order)
+int TEntryListModel::CompareKeys(const TSortItem& a, const TSortItem& b)
 {
-    std::vector<TEntrySortKey> keys;
-    keys.reserve(rows.size());
-    for (const auto& row : rows)
-        keys.push_back(m_sortKeys ? m_sortKeys(row->Data, column) : TEntrySortKey{});
-    std::vector<std::size_t> positions(rows.size());
-    std::iota(positions.begin(), positions.end(), std::size_t{0});
+    if (a.HasRank && b.HasRank && a.Rank != b.Rank)
+        return a.Rank < b.Rank ? -1 : 1;
+    if (a.Text && b.Text)
+        return a.Text->compare(*b.Text);
+    if (a.Number != b.Number)
+        return a.Number < b.Number ? -1 : 1;
+    return 0;
+}
+
+void TEntryListModel::SortRows(std::vector<TRow*>& rows, int column, Qt::SortOrder order)
+{
+    m_sortNodes.clear();
+    for (const TRow* row : rows)
+        m_sortNodes.push_back(&row->Data);
+    m_sortKeyList.clear();
+    if (m_sortKeys)
+        m_sortKeys(m_sortNodes, column, m_sortKeyList);
+    m_sortKeyList.resize(rows.size());
+    m_sortItems.clear();
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const TEntrySortKey& key = m_sortKeyList[k];
+        m_sortItems.push_back(
+            {key.Rank.has_value(), key.Rank.value_or(0), key.Number, key.Text ? &*key.Text : nullptr, rows[k]});
+    }
+    // A merge sort compares fewer times than an in-place sort, and with text keys each comparison
+    // follows pointers to the collation bytes.
     const bool descending = order == Qt::DescendingOrder;
-    std::stable_sort(positions.begin(), positions.end(), [&](std::size_t a, std::size_t b) {
-        const int result = CompareKeys(keys[a], keys[b]);
+    std::stable_sort(m_sortItems.begin(), m_sortItems.end(), [descending](const TSortItem& a, const TSortItem& b) {
+        const int result = CompareKeys(a, b);
         return descending ? result > 0 : result < 0;
     });
-    std::vector<std::unique_ptr<TRow>> sorted;
-    sorted.reserve(rows.size());
-    for (std::size_t position : positions)
-        sorted.push_back(std::move(rows[position]));
-    rows = std::move(sorted);
     for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i] = m_sortItems[i].Row;
         rows[i]->Position = static_cast<int>(i);
-        if (!rows[i]->Children.empty())
-            SortRows(rows[i]->Children, column, order);
     }
+    for (TRow* row : rows)
+        if (!row->Children.empty())
+            SortRows(row->Children, column, order);
 }
 
 void TEntryListModel::sort(int column, Qt::SortOrder order)

@@ -38,14 +38,17 @@ class TEntryListModel : public QAbstractItemModel
 {
 public:
     using TDisplay = std::function<QVariant(const TNodeEntry& node, int column, int role)>;
-    using TSortKeys = std::function<TEntrySortKey(const TNodeEntry& node, int column)>;
+    // Appends the keys of a whole sibling list, in the order given, so that what they share (an
+    // entry's position in its collection) is worked out once per sort instead of once per row.
+    using TSortKeys =
+        std::function<void(const std::vector<const TNodeEntry*>& nodes, int column, std::vector<TEntrySortKey>& keys)>;
 
     struct TRow
     {
         TNodeEntry Data;
         TRow* Parent = nullptr;
         int Position = 0;
-        std::vector<std::unique_ptr<TRow>> Children;
+        std::vector<TRow*> Children;
     };
 
     explicit TEntryListModel(QObject* parent = nullptr);
@@ -68,7 +71,7 @@ public:
     TRow* FindGroup(const std::function<bool(const TNodeEntry&)>& match) const;
 
     int RootCount() const noexcept { return static_cast<int>(m_rows.size()); }
-    TRow* RootRow(int row) const { return m_rows.at(static_cast<std::size_t>(row)).get(); }
+    TRow* RootRow(int row) const { return m_rows.at(static_cast<std::size_t>(row)); }
     TRow* RowOf(const QModelIndex& index) const;
     QModelIndex IndexOf(const TRow* row, int column = 0) const;
     TRow* FindEntry(const TInfo2Item* entry) const;
@@ -97,16 +100,47 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    void SortRows(std::vector<std::unique_ptr<TRow>>& rows, int column, Qt::SortOrder order);
+    // Owns every row until the next Clear, a removed one too, in blocks that later lists reuse, so
+    // that a list of many rows costs no allocation per row and its rows lie close together.
+    class TRowStore
+    {
+    public:
+        TRow* New();
+        void Clear() noexcept;
+
+    private:
+        static constexpr std::size_t kBlockRows = 1024;
+        std::vector<std::unique_ptr<TRow[]>> m_blocks;
+        std::size_t m_used = 0;
+    };
+
+    // A row's sort key laid out flat, so that sorting moves small values and compares ranks and
+    // numbers without following a pointer; only text keys are reached through one.
+    struct TSortItem
+    {
+        bool HasRank = false;
+        int Rank = 0;
+        double Number = 0;
+        const QCollatorSortKey* Text = nullptr;
+        TRow* Row = nullptr;
+    };
+
+    static int CompareKeys(const TSortItem& a, const TSortItem& b);
+    void SortRows(std::vector<TRow*>& rows, int column, Qt::SortOrder order);
     bool Updating() const noexcept { return m_updateCount > 0; }
 
-    std::vector<std::unique_ptr<TRow>> m_rows;
+    TRowStore m_store;
+    std::vector<TRow*> m_rows;
     std::vector<QString> m_captions;
     TDisplay m_display;
     TSortKeys m_sortKeys;
     int m_updateCount = 0;
     int m_sortColumn = 1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    // Kept between sorts, so that sorting a long list again does not fault in fresh memory.
+    std::vector<const TNodeEntry*> m_sortNodes;
+    std::vector<TEntrySortKey> m_sortKeyList;
+    std::vector<TSortItem> m_sortItems;
 };
 
 class TEntryListUpdate
