@@ -70,6 +70,10 @@ TEST(ViewScreenshot, ShowsTreeListAndDetailsWithTheHeaderColour)
     tab->resize(1100, 480);
     tab->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(tab.get()));
+    // The window manager may apply the size after the first exposure; a busy machine makes that late.
+    const QSize wanted(1100, 480);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab->size() == wanted; }, 10000)) << "the window never got its size";
+    QCoreApplication::processEvents();
 
     const QImage picture = tab->grab().toImage();
     ASSERT_TRUE(QDir().mkpath(QStringLiteral(SV_ARTIFACT_DIR)));
