@@ -7,7 +7,7 @@
 #include "globals/MessageBoxes.h"
 #include "instance/CommandLine.h"
 #include "model/PassFile.h"
-#include "neighbours/NotAvailable.h"
+#include "neighbours/FeatureNotAvailable.h"
 #include "settings/SettingsContainer.h"
 #include "view/MainView.h"
 #include "view/ViewActions.h"
@@ -79,7 +79,7 @@ void TMainViewTab::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFi
 {
     if (!m_view) {
         database.reset();
-        RaiseFeatureNotAvailable();
+        throw EFeatureNotAvailable();
     }
     m_view->LoadWorkingFile(file, database);
 }

@@ -8,9 +8,9 @@
 #include "SharedLink.h"
 #include "TabPaths.h"
 #include "account/Account.h"
-#include "browsers/Browsers.h"
 #include "base/HeaderColors.h"
 #include "base/OwnerDrawnTabs.h"
+#include "browsers/Browsers.h"
 #include "common/DateTimes.h"
 #include "common/Exceptions.h"
 #include "datamodule/DmStorage.h"
@@ -27,7 +27,7 @@
 #include "home/Manager.h"
 #include "instance/CommandLine.h"
 #include "model/PassFile.h"
-#include "neighbours/NotAvailable.h"
+#include "neighbours/FeatureNotAvailable.h"
 #include "neighbours/ProgramChannels.h"
 #include "neighbours/RemoteFiles.h"
 #include "neighbours/ServerSession.h"
@@ -824,7 +824,7 @@ int TfrmMain::IndexOfView(const IDatabaseView* view) const
 QWidget* TfrmMain::InitializeTab(const TCurFile& file)
 {
     if (!m_services.ViewFactory)
-        RaiseFeatureNotAvailable();
+        throw EFeatureNotAvailable();
     auto* sheet = new QWidget();
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -897,7 +897,7 @@ bool TfrmMain::PrepareLocalFile(const TCurFile& file)
                 : 0;
         if (answer == kOpenOffline) {
             m_manager->SelectLocation(slidEnterpriseServer);
-            RaiseFeatureNotAvailable();
+            throw EFeatureNotAvailable();
         }
         if (answer != kOpenAnyway)
             return false;
@@ -983,7 +983,7 @@ void TfrmMain::acOpenDatabaseExecute()
 void TfrmMain::CreateNewDatabase(TFileStorageItem* location)
 {
     if (!m_services.NewDatabaseWizard)
-        RaiseFeatureNotAvailable();
+        throw EFeatureNotAvailable();
     TCurFile record;
     std::unique_ptr<TPassFile> database;
     {

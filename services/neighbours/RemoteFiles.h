@@ -1,6 +1,6 @@
 #pragma once
 
-#include "neighbours/NotAvailable.h"
+#include "neighbours/FeatureNotAvailable.h"
 
 #include <QString>
 
@@ -34,8 +34,8 @@ public:
 class TUnavailableRemoteFiles : public IRemoteFiles
 {
 public:
-    void DownloadInternetFile(const TCurFile&) override { RaiseFeatureNotAvailable(); }
-    void DownloadCloudFile(const TCurFile&, TFileStorageItem&) override { RaiseFeatureNotAvailable(); }
+    void DownloadInternetFile(const TCurFile&) override { throw EFeatureNotAvailable(); }
+    void DownloadCloudFile(const TCurFile&, TFileStorageItem&) override { throw EFeatureNotAvailable(); }
     bool UploadInternetFile(TFileStorageItem&, const QString&, const QString&, QString&, bool) override;
     bool UploadCloudFile(TFileStorageItem&, const QString&, const QString&, bool) override;
     void CloseServerFile(const TCurFile&) override;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "neighbours/NotAvailable.h"
+#include "neighbours/FeatureNotAvailable.h"
 
 #include <QString>
 
@@ -30,10 +30,10 @@ public:
     bool Connected() const override { return false; }
     bool Offline() const override { return false; }
     void FillSignIn(const QString&, int) override {}
-    void PressSignIn() override { RaiseFeatureNotAvailable(); }
+    void PressSignIn() override { throw EFeatureNotAvailable(); }
     void AddLinkToOpen(const QString&) override {}
     void RemoveLinkToOpen(const QString&) override {}
-    void RunSharedLinkAction(const QString&, const QString&) override { RaiseFeatureNotAvailable(); }
+    void RunSharedLinkAction(const QString&, const QString&) override { throw EFeatureNotAvailable(); }
 };
 
 } // namespace sv
