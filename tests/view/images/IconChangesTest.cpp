@@ -1,27 +1,13 @@
 #include "../ViewChangesFixture.h"
 
-#include "model/IconItems.h"
+#include "CustomIcons.h"
 
-#include <QBuffer>
 #include <QIcon>
 
 namespace sv {
 namespace {
 
 using test::ViewChanges;
-
-void AddRedIcon(TIconItems& icons)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImage red(48, 48, QImage::Format_ARGB32);
-    red.fill(Qt::red);
-    red.save(&buffer, "PNG");
-    buffer.close();
-    buffer.open(QIODevice::ReadOnly);
-    icons.Add()->UpdateIcons(buffer);
-}
 
 // A custom icon chosen in the entry or folder dialog is in the view's lists when the dialog closes.
 TEST_F(ViewChanges, AnIconChosenInADialogShowsAtOnce)
@@ -34,7 +20,7 @@ TEST_F(ViewChanges, AnIconChosenInADialogShowsAtOnce)
     ASSERT_EQ(view.imlMainSmall().Count(), kEntryIcons);
 
     m_dialogs->Edit = [this](TInfo2Item& item) {
-        AddRedIcon(Database().IconItems());
+        test::AddSolidIcon(Database().IconItems(), Qt::red);
         item.ImageCustom = true;
         item.ImageIndex = int(Database().IconItems().Count()) - 1;
     };

@@ -1,6 +1,7 @@
 #include "view/MainView.h"
 
 #include "../FakeViewHost.h"
+#include "CustomIcons.h"
 
 #include "images/SvgImages.h"
 #include "lists/EntryListModel.h"
@@ -13,7 +14,6 @@
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
 
-#include <QBuffer>
 #include <QIcon>
 #include <QTreeView>
 
@@ -112,15 +112,7 @@ TEST_F(MainViewImages, FolderRowsAndExpiredEntriesCarryPictures)
 
 TEST_F(MainViewImages, AnEntryWithACustomIconShowsItAfterTheStandardOnes)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImage red(48, 48, QImage::Format_ARGB32);
-    red.fill(Qt::red);
-    red.save(&buffer, "PNG");
-    buffer.close();
-    buffer.open(QIODevice::ReadOnly);
-    m_file->IconItems().Add()->UpdateIcons(buffer);
+    test::AddSolidIcon(m_file->IconItems(), Qt::red);
     m_medium->ImageCustom = true;
     m_medium->ImageIndex = 0;
 

@@ -1,5 +1,6 @@
 #include "view/images/ViewImageLists.h"
 
+#include "CustomIcons.h"
 #include "RecordingMessageBoxes.h"
 
 #include "common/Exceptions.h"
@@ -9,7 +10,6 @@
 #include "model/Info2Items.h"
 #include "support/TestApplication.h"
 
-#include <QBuffer>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
@@ -138,18 +138,10 @@ TEST_F(ViewImageListsTest, AnUnreadableCustomIconIsSkippedAndTheOnesAfterItKeepT
 {
     TIconItems icons;
     for (const QColor colour : {QColor(Qt::red), QColor(), QColor(Qt::yellow)}) {
-        TIconItem* icon = icons.Add();
-        if (!colour.isValid()) {
-            icon->SetStoredData(false, QByteArray("not a compressed picture"));
-            continue;
-        }
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        Solid(colour, 48).save(&buffer, "PNG");
-        buffer.close();
-        buffer.open(QIODevice::ReadOnly);
-        icon->UpdateIcons(buffer);
+        if (colour.isValid())
+            test::AddSolidIcon(icons, colour);
+        else
+            icons.Add()->SetStoredData(false, QByteArray("not a compressed picture"));
     }
     m_lists.LoadImageLists(true, &m_shared, DatabaseIconPictures(icons));
 
