@@ -37,7 +37,6 @@
 
 #include <algorithm>
 #include <set>
-#include <unordered_set>
 
 namespace sv {
 
@@ -324,33 +323,40 @@ TInfo2Items* TMainView::ActiveCollection() const
     return node ? node->Data.Entries : nullptr;
 }
 
+namespace {
+
+// The selected rows, grouping rows included, in list order.
+std::vector<const TEntryListModel::TRow*> SelectedRows(const QTreeView& list, const TEntryListModel& model)
+{
+    std::vector<const TEntryListModel::TRow*> rows;
+    if (list.selectionModel() == nullptr)
+        return rows;
+    for (const QModelIndex& index : list.selectionModel()->selectedRows())
+        if (const TEntryListModel::TRow* row = model.RowOf(index))
+            rows.push_back(row);
+    // Rows nest one level, below grouping rows: a row's place is its top row's position, then its own.
+    const auto place = [](const TEntryListModel::TRow* row) {
+        return row->Parent ? std::pair(row->Parent->Position, row->Position) : std::pair(row->Position, -1);
+    };
+    std::sort(rows.begin(), rows.end(), [&](const auto* a, const auto* b) { return place(a) < place(b); });
+    return rows;
+}
+
+} // namespace
+
 std::vector<TInfo2Item*> TMainView::SelectedListItems() const
 {
     std::vector<TInfo2Item*> items;
-    if (vtEntries->selectionModel() == nullptr)
-        return items;
-    std::unordered_set<const TEntryListModel::TRow*> selected;
-    for (const QModelIndex& index : vtEntries->selectionModel()->selectedRows())
-        if (const TEntryListModel::TRow* row = m_entryList->RowOf(index); row && row->Data.Entry)
-            selected.insert(row);
-    // In list order, whatever order the user selected in.
-    m_entryList->ForEachRow([&](TEntryListModel::TRow& row) {
-        if (selected.count(&row))
-            items.push_back(row.Data.Entry);
-    });
+    for (const TEntryListModel::TRow* row : SelectedRows(*vtEntries, *m_entryList))
+        if (row->Data.Entry)
+            items.push_back(row->Data.Entry);
     return items;
 }
 
 int TMainView::SelectedEntryCount() const
 {
-    // Counted from the selection alone: the status bar asks on every change, whatever the list's length.
-    int count = 0;
-    if (vtEntries->selectionModel() == nullptr || m_entryList->IsUpdating())
-        return count;
-    for (const QModelIndex& index : vtEntries->selectionModel()->selectedRows())
-        if (const TEntryListModel::TRow* row = m_entryList->RowOf(index); row && row->Data.Entry)
-            ++count;
-    return count;
+    // During an update the selection still names rows that are gone.
+    return m_entryList->IsUpdating() ? 0 : static_cast<int>(SelectedListItems().size());
 }
 
 QString TMainView::GetFolderCellText(const TFolderTreeNode* node) const
@@ -893,22 +899,10 @@ void TMainView::vtEntriesChange()
     // During an update the selection still names rows that are gone; the reset reports again.
     if (m_entryList->IsUpdating())
         return;
-    const TNodeEntry* first = nullptr;
-    qint32 count = 0;
-    const QModelIndexList rows = vtEntries->selectionModel()->selectedRows();
-    std::unordered_set<const TEntryListModel::TRow*> selected;
-    for (const QModelIndex& index : rows)
-        if (const TEntryListModel::TRow* row = m_entryList->RowOf(index))
-            selected.insert(row);
-    if (!selected.empty())
-        m_entryList->ForEachRow([&](TEntryListModel::TRow& row) {
-            if (!selected.count(&row))
-                return;
-            if (first == nullptr)
-                first = &row.Data;
-            if (row.Data.Entry)
-                ++count;
-        });
+    const std::vector<const TEntryListModel::TRow*> rows = SelectedRows(*vtEntries, *m_entryList);
+    const TNodeEntry* first = rows.empty() ? nullptr : &rows.front()->Data;
+    const auto count = static_cast<qint32>(
+        std::count_if(rows.begin(), rows.end(), [](const auto* row) { return row->Data.Entry != nullptr; }));
     if (first == FCurrentNode && count == FSelectionCount)
         return;
     FCurrentNode = first;
