@@ -87,11 +87,6 @@ void Warn(const QString& text)
     MessageBoxes().ShowMessage(mtWarning, QString(), text);
 }
 
-void ShowFeatureNotAvailable()
-{
-    MessageBoxes().ShowMessage(mtInformation, QString(), kFeatureNotAvailable);
-}
-
 QToolButton* ToolButton(const QString& text, const QString& hint)
 {
     auto* button = new QToolButton;
@@ -644,12 +639,16 @@ void TfrmNewFile::edbEnterPasswordChange()
 
 void TfrmNewFile::UpdateQualityDisplay()
 {
-    int score = 0;
-    lblSecsToCrack->setText(EstimatePasswordString(edbEnterPassword->text(), score));
+    lblSecsToCrack->setText(EstimatePasswordString(edbEnterPassword->text(), m_qualityScore));
+    PaintQualityImage();
+}
+
+void TfrmNewFile::PaintQualityImage()
+{
     const int width = std::max(1, edbRetypePassword->width());
     QImage bar(width, kQualityBarHeight, QImage::Format_RGB32);
     QPainter painter(&bar);
-    PaintQualityBar(painter, score);
+    PaintQualityBar(painter, m_qualityScore);
     painter.end();
     Image1->setFixedWidth(width);
     Image1->setPixmap(QPixmap::fromImage(bar));
@@ -730,7 +729,7 @@ bool TfrmNewFile::eventFilter(QObject* watched, QEvent* event)
         UpdateQualityDisplay();
     // The bar keeps the confirmation box's width.
     if (watched == edbRetypePassword && event->type() == QEvent::Resize)
-        UpdateQualityDisplay();
+        PaintQualityImage();
     return TfrmDialogTemplate::eventFilter(watched, event);
 }
 

@@ -122,6 +122,8 @@ protected:
 private:
     void FormShow();
     void UpdateQualityDisplay();
+    // Paints the bar of the last estimate at the confirmation box's width.
+    void PaintQualityImage();
     void UpdatePasswordEye();
     // Runs work (which hands its long steps to workers) while the wizard shows that it is busy and
     // takes no input.
@@ -129,6 +131,7 @@ private:
     std::optional<TKey256> ReadSelectedKeyFile() const;
     bool m_busy = false;
     bool m_keyboardShown = false;
+    int m_qualityScore = 0;
     TKeyFileChooser m_chooseKeyFile;
 };
 

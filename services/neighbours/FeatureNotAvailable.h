@@ -15,4 +15,7 @@ public:
     EFeatureNotAvailable() : ESVException(kFeatureNotAvailable) {}
 };
 
+// Tells the user, in an information box, that the command is not available yet.
+void ShowFeatureNotAvailable();
+
 } // namespace sv

@@ -1,6 +1,5 @@
 #include "neighbours/PasswordGenerators.h"
 
-#include "globals/MessageBoxes.h"
 #include "neighbours/FeatureNotAvailable.h"
 
 namespace sv {
@@ -8,7 +7,7 @@ namespace {
 
 bool TellNotAvailable()
 {
-    MessageBoxes().ShowMessage(mtInformation, QString(), kFeatureNotAvailable);
+    ShowFeatureNotAvailable();
     return false;
 }
 
