@@ -65,6 +65,17 @@ QStringList KeyFileListEntries(const QComboBox* box)
     return entries;
 }
 
+QStringList RecentKeyFilesAfterUse(const QComboBox* box, bool keyFileUsed)
+{
+    QStringList entries = KeyFileListEntries(box);
+    if (keyFileUsed) {
+        const QString used = box->currentText();
+        entries.removeAll(used);
+        entries.prepend(used);
+    }
+    return entries;
+}
+
 void BrowseKeyFile(QWidget* owner, QComboBox* box, const TKeyFileChooser& chooser)
 {
     const QString current = ResolveProgramPath(box->currentText());

@@ -25,6 +25,9 @@ void FillKeyFileList(QComboBox* box, const QStringList& entries);
 void PutKeyFileOnTop(QComboBox* box, const QString& portablePath);
 // The list's entries in order.
 QStringList KeyFileListEntries(const QComboBox* box);
+// The recent key files to remember: the list's entries, with the box's text first when a key file was
+// used, so that a typed one is offered again.
+QStringList RecentKeyFilesAfterUse(const QComboBox* box, bool keyFileUsed);
 // The browse button: the open dialog starts on the named file when it exists; the chosen file goes
 // on top in its portable form; the box takes the focus. Without a chooser the file dialog asks.
 void BrowseKeyFile(QWidget* owner, QComboBox* box, const TKeyFileChooser& chooser);

@@ -588,13 +588,7 @@ void TLoginLocalFrame::PreselectKeyFile()
 void TLoginLocalFrame::FormHide()
 {
     ProgramOptions.LastAuthType = SelectedType();
-    QStringList entries = KeyFileListEntries(cbExtKeyFile);
-    if (UsesKeyFile(SelectedType())) {
-        const QString text = cbExtKeyFile->currentText();
-        entries.removeAll(text);
-        entries.prepend(text);
-    }
-    ProgramOptions.MRUKeyFiles = entries;
+    ProgramOptions.MRUKeyFiles = RecentKeyFilesAfterUse(cbExtKeyFile, UsesKeyFile(SelectedType()));
     ProgramOptions.VKbdVisible = m_keyboardShown;
     CloseVirtualKeyboard();
     HideBallon();

@@ -620,14 +620,7 @@ bool TfrmNewFile::CreateDatabase(TCurFile& file, std::unique_ptr<TPassFile>& dat
     });
     file = FCurFile;
     ProgramOptions.LastAuthType = type;
-    QStringList keyFiles = KeyFileListEntries(cbExtKeyFile);
-    // A typed key file is offered again first, as the sign-in frame does with the one it used.
-    if (keyFileKey) {
-        const QString used = cbExtKeyFile->currentText();
-        keyFiles.removeAll(used);
-        keyFiles.prepend(used);
-    }
-    ProgramOptions.MRUKeyFiles = keyFiles;
+    ProgramOptions.MRUKeyFiles = RecentKeyFilesAfterUse(cbExtKeyFile, keyFileKey.has_value());
     database = std::move(created);
     return true;
 }
