@@ -38,6 +38,9 @@ build_sanitizer_tree() {
     build "$sanitize_dir"
 }
 
+# clang-14 only recommends its symbolizer; install-deps.sh installs llvm-14 for it.
+symbolizer=/usr/lib/llvm-14/bin/llvm-symbolizer
+
 # Bounds that hold for every fuzz run, so that a slow or greedy input fails instead of stalling.
 fuzz_limits=(-timeout=10 -rss_limit_mb=2048)
 
@@ -85,7 +88,9 @@ test)
     # Tests of the X11 desktop get a private X server of their own.
     "$root/scripts/with-x11.sh" ctest --output-on-failure --parallel "$jobs" --label-regex x11 --no-tests=ignore "$@"
     build_sanitizer_tree
-    (cd "$sanitize_dir" && LSAN_OPTIONS="suppressions=$root/scripts/sanitizer/lsan.supp" \
+    # The leak suppressions match function names, so the reports must be symbolized.
+    (cd "$sanitize_dir" && ASAN_SYMBOLIZER_PATH="$symbolizer" \
+        LSAN_OPTIONS="suppressions=$root/scripts/sanitizer/lsan.supp:external_symbolizer_path=$symbolizer" \
         ctest --output-on-failure --parallel "$jobs" --label-exclude 'gui|x11' "$@")
     replay_fuzz_inputs
     ;;
