@@ -20,7 +20,7 @@ namespace {
 void EnsureDesktopApplication()
 {
     static int argc = 1;
-    static char name[] = "test_services_program";
+    static char name[] = "test_program";
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) {
         qputenv("QT_QPA_PLATFORM", "xcb");
