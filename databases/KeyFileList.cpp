@@ -2,8 +2,8 @@
 
 #include "databases/CredentialTexts.h"
 
-#include "folders/Paths.h"
 #include "platform/Volumes.h"
+#include "services/folders/Paths.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "files/CurFile.h"
-#include "model/PassFile.h"
+#include "core/files/CurFile.h"
+#include "core/model/PassFile.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CredentialTexts.h"
+#include "databases/CredentialTexts.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "KeyFileList.h"
-#include "LoginFrameOwner.h"
-#include "SignInAttempt.h"
-#include "files/CurFile.h"
+#include "core/files/CurFile.h"
+#include "databases/KeyFileList.h"
+#include "databases/LoginFrameOwner.h"
+#include "databases/SignInAttempt.h"
 
 #include <QPointer>
 #include <QWidget>

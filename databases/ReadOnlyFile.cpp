@@ -1,4 +1,4 @@
-#include "ReadOnlyFile.h"
+#include "databases/ReadOnlyFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "SignInAttempt.h"
+#include "databases/SignInAttempt.h"
 
-#include "common/Exceptions.h"
-#include "keyfiles/KeyFile.h"
+#include "core/common/Exceptions.h"
+#include "services/keyfiles/KeyFile.h"
 
 namespace sv {
 

@@ -1,9 +1,9 @@
-#include "UnlockKeys.h"
+#include "databases/UnlockKeys.h"
 
-#include "files/CurFile.h"
-#include "neighbours/IdentityProviders.h"
-#include "neighbours/Passkeys.h"
-#include "neighbours/ServerRecord.h"
+#include "core/files/CurFile.h"
+#include "services/neighbours/IdentityProviders.h"
+#include "services/neighbours/Passkeys.h"
+#include "services/neighbours/ServerRecord.h"
 
 namespace sv {
 namespace {

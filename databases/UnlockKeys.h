@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Exceptions.h"
-#include "common/Keys.h"
+#include "core/common/Exceptions.h"
+#include "core/common/Keys.h"
 
 #include <QString>
 #include <QStringView>

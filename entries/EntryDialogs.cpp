@@ -1,6 +1,6 @@
-#include "EntryDialogs.h"
+#include "entries/EntryDialogs.h"
 
-#include "StandInEntryDialogs.h"
+#include "entries/StandInEntryDialogs.h"
 
 namespace sv {
 

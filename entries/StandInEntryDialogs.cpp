@@ -1,9 +1,9 @@
-#include "StandInEntryDialogs.h"
+#include "entries/StandInEntryDialogs.h"
 
-#include "model/Info2Item.h"
-#include "model/PswFields.h"
-#include "neighbours/FeatureNotAvailable.h"
-#include "texts/Translations.h"
+#include "core/model/Info2Item.h"
+#include "core/model/PswFields.h"
+#include "services/neighbours/FeatureNotAvailable.h"
+#include "services/texts/Translations.h"
 
 #include <QAction>
 #include <QDialogButtonBox>

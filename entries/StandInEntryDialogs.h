@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EntryDialogs.h"
+#include "entries/EntryDialogs.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
-#include "DeploymentAddresses.h"
+#include "mainwindow/DeploymentAddresses.h"
 
-#include "common/Deployment.h"
+#include "core/common/Deployment.h"
 
 #include <QSettings>
 

@@ -1,6 +1,6 @@
-#include "FormPlacement.h"
+#include "mainwindow/FormPlacement.h"
 
-#include "options/IniFile.h"
+#include "services/options/IniFile.h"
 
 #include <QGuiApplication>
 #include <QScreen>

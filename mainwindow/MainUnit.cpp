@@ -1,8 +1,8 @@
-#include "MainUnit.h"
+#include "mainwindow/MainUnit.h"
 
-#include "policy/PolicyContainer.h"
-#include "policy/ProgramPolicy.h"
-#include "settings/SettingsContainer.h"
+#include "services/policy/PolicyContainer.h"
+#include "services/policy/ProgramPolicy.h"
+#include "services/settings/SettingsContainer.h"
 
 namespace sv {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DatabaseView.h"
+#include "mainwindow/DatabaseView.h"
 #include "view/ViewHost.h"
 
 #include <QPointer>

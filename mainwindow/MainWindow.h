@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DatabaseView.h"
-#include "RunCounter.h"
-#include "StartState.h"
-#include "instance/InstanceReceiver.h"
+#include "mainwindow/DatabaseView.h"
+#include "mainwindow/RunCounter.h"
+#include "mainwindow/StartState.h"
+#include "services/instance/InstanceReceiver.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "MenuBindings.h"
+#include "mainwindow/MenuBindings.h"
 
 namespace sv {
 

@@ -1,6 +1,6 @@
-#include "MainViewTab.h"
-#include "MainWindow.h"
 #include "databases/wizard/NewFile.h"
+#include "mainwindow/MainViewTab.h"
+#include "mainwindow/MainWindow.h"
 
 #include <QApplication>
 #include <QDesktopServices>

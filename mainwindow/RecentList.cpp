@@ -1,9 +1,9 @@
-#include "RecentList.h"
+#include "mainwindow/RecentList.h"
 
-#include "common/Fingerprint.h"
-#include "files/CurFile.h"
-#include "folders/Paths.h"
-#include "settings/MRUItems.h"
+#include "core/common/Fingerprint.h"
+#include "core/files/CurFile.h"
+#include "services/folders/Paths.h"
+#include "services/settings/MRUItems.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/DateTimes.h"
-#include "settings/StorageLocationIds.h"
+#include "core/common/DateTimes.h"
+#include "services/settings/StorageLocationIds.h"
 
 #include <QString>
 

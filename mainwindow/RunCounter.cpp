@@ -1,6 +1,6 @@
-#include "RunCounter.h"
+#include "mainwindow/RunCounter.h"
 
-#include "options/Registry.h"
+#include "services/options/Registry.h"
 
 namespace sv {
 

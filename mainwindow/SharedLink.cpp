@@ -1,4 +1,4 @@
-#include "SharedLink.h"
+#include "mainwindow/SharedLink.h"
 
 #include <QStringList>
 

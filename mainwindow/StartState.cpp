@@ -1,4 +1,4 @@
-#include "StartState.h"
+#include "mainwindow/StartState.h"
 
 namespace sv {
 

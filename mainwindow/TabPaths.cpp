@@ -1,6 +1,6 @@
-#include "TabPaths.h"
+#include "mainwindow/TabPaths.h"
 
-#include "folders/Paths.h"
+#include "services/folders/Paths.h"
 
 #include <QDir>
 #include <QFileInfo>

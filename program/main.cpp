@@ -1,11 +1,11 @@
-#include "MainWindow.h"
-#include "datamodule/DmStorage.h"
-#include "folders/DataFolder.h"
-#include "globals/MessageBoxes.h"
-#include "instance/ProgramBody.h"
-#include "ui/Styles.h"
-#include "ui/WidgetMessageBoxes.h"
-#include "ui/WidgetPolicyDialogs.h"
+#include "mainwindow/MainWindow.h"
+#include "services/datamodule/DmStorage.h"
+#include "services/folders/DataFolder.h"
+#include "services/globals/MessageBoxes.h"
+#include "services/instance/ProgramBody.h"
+#include "ui/widgets/Styles.h"
+#include "ui/widgets/WidgetMessageBoxes.h"
+#include "ui/widgets/WidgetPolicyDialogs.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/files/CurFile.h"
+#include "core/model/ModelTypes.h"
 #include "databases/LoginFrameOwner.h"
-#include "files/CurFile.h"
-#include "model/ModelTypes.h"
 #include "view/images/ViewImageLists.h"
 
 #include <QCollator>

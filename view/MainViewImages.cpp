@@ -1,6 +1,6 @@
 #include "view/MainView.h"
 
-#include "model/PassFile.h"
+#include "core/model/PassFile.h"
 
 #include <QTreeView>
 

@@ -1,13 +1,13 @@
-#include "MainView.h"
+#include "view/MainView.h"
 
-#include "ViewHost.h"
+#include "view/ViewHost.h"
 
-#include "common/Exceptions.h"
-#include "datamodule/DmStorage.h"
-#include "globals/WindowMessages.h"
-#include "model/PassFile.h"
-#include "options/ProgramOptions.h"
-#include "saving/SaveDatabase.h"
+#include "core/common/Exceptions.h"
+#include "core/model/PassFile.h"
+#include "databases/saving/SaveDatabase.h"
+#include "services/datamodule/DmStorage.h"
+#include "services/globals/WindowMessages.h"
+#include "services/options/ProgramOptions.h"
 
 namespace sv {
 namespace {

@@ -1,12 +1,12 @@
-#include "ViewActions.h"
+#include "view/ViewActions.h"
 
-#include "MainView.h"
-#include "ViewHost.h"
-#include "common/Exceptions.h"
-#include "globals/MainWindowRef.h"
-#include "globals/MessageBoxes.h"
-#include "globals/WindowMessages.h"
-#include "model/PassFile.h"
+#include "core/common/Exceptions.h"
+#include "core/model/PassFile.h"
+#include "services/globals/MainWindowRef.h"
+#include "services/globals/MessageBoxes.h"
+#include "services/globals/WindowMessages.h"
+#include "view/MainView.h"
+#include "view/ViewHost.h"
 
 #include <QAction>
 

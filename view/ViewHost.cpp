@@ -1,4 +1,4 @@
-#include "ViewHost.h"
+#include "view/ViewHost.h"
 
 namespace sv {
 

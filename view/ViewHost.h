@@ -1,7 +1,7 @@
 #pragma once
 
-#include "files/CurFile.h"
-#include "globals/MessageBoxes.h"
+#include "core/files/CurFile.h"
+#include "services/globals/MessageBoxes.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 // Our stream forms next to plain OpenSSL EVP on the same 64 MiB buffer and key.
-#include "support/PeakMemory.h"
+#include "bench/support/PeakMemory.h"
 
-#include "common/MemoryStream.h"
-#include "crypto/AesStreams.h"
+#include "core/common/MemoryStream.h"
+#include "core/crypto/AesStreams.h"
 
 #include <openssl/evp.h>
 

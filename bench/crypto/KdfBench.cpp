@@ -1,7 +1,7 @@
 // The cost of one key derivation with the parameters new databases and second passwords use.
-#include "support/PeakMemory.h"
+#include "bench/support/PeakMemory.h"
 
-#include "crypto/KeyDerivation.h"
+#include "core/crypto/KeyDerivation.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // Every entry text passes the string cipher on load and save, so its cost per text matters.
-#include "crypto/StringCipher.h"
+#include "core/crypto/StringCipher.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
-#include "common/MemoryStream.h"
-#include "model/PassFile.h"
-#include "support/PeakMemory.h"
+#include "bench/support/PeakMemory.h"
+#include "core/common/MemoryStream.h"
+#include "core/model/PassFile.h"
 
 #include <benchmark/benchmark.h>
 

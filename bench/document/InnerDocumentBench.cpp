@@ -1,7 +1,7 @@
-#include "document/InnerDocument.h"
-#include "model/PassFile.h"
-#include "support/PeakMemory.h"
-#include "xml/XmlParser.h"
+#include "bench/support/PeakMemory.h"
+#include "core/document/InnerDocument.h"
+#include "core/model/PassFile.h"
+#include "core/xml/XmlParser.h"
 
 #include <benchmark/benchmark.h>
 

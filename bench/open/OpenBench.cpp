@@ -1,12 +1,12 @@
 // Opening and saving a database file and a container, as the sign-in and the save command do.
-#include "support/PeakMemory.h"
+#include "bench/support/PeakMemory.h"
 
-#include "common/MemoryStream.h"
-#include "container/Container.h"
-#include "files/CurFile.h"
-#include "files/FileTypes.h"
-#include "files/PassFileIO.h"
-#include "model/Info2Item.h"
+#include "core/common/MemoryStream.h"
+#include "core/container/Container.h"
+#include "core/files/CurFile.h"
+#include "core/files/FileTypes.h"
+#include "core/files/PassFileIO.h"
+#include "core/model/Info2Item.h"
 
 #include <QTemporaryDir>
 

@@ -1,4 +1,4 @@
-#include "support/PeakMemory.h"
+#include "bench/support/PeakMemory.h"
 
 #include <sys/resource.h>
 

@@ -1,15 +1,15 @@
 // The database view with large databases: building the folder tree with the list of a folder that
 // holds every entry, and filtering as the user types.
-#include "support/PeakMemory.h"
+#include "bench/support/PeakMemory.h"
 
 #include "view/MainView.h"
 #include "view/ViewHost.h"
 
-#include "foldertree/FolderTreeModel.h"
-#include "model/Info2Item.h"
-#include "model/Info2Items.h"
-#include "model/PassFile.h"
-#include "options/ProgramOptions.h"
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
+#include "services/options/ProgramOptions.h"
+#include "view/foldertree/FolderTreeModel.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "common/MemoryStream.h"
-#include "support/PeakMemory.h"
-#include "xml/XmlParser.h"
+#include "bench/support/PeakMemory.h"
+#include "core/common/MemoryStream.h"
+#include "core/xml/XmlParser.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
-#include "common/BinaryProperty.h"
+#include "core/common/BinaryProperty.h"
 
-#include "common/Exceptions.h"
-#include "common/StreamIO.h"
+#include "core/common/Exceptions.h"
+#include "core/common/StreamIO.h"
 
 #include <QtEndian>
 

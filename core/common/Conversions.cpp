@@ -1,8 +1,8 @@
-#include "common/Conversions.h"
+#include "core/common/Conversions.h"
 
-#include "common/Exceptions.h"
-#include "common/FormatSettings.h"
-#include "common/Text.h"
+#include "core/common/Exceptions.h"
+#include "core/common/FormatSettings.h"
+#include "core/common/Text.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/DateTimes.h"
-#include "common/Json.h"
+#include "core/common/DateTimes.h"
+#include "core/common/Json.h"
 
 #include <QString>
 #include <QStringView>

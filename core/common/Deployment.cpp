@@ -1,6 +1,6 @@
-#include "common/Deployment.h"
+#include "core/common/Deployment.h"
 
-#include "common/Exceptions.h"
+#include "core/common/Exceptions.h"
 
 #include <QFileInfo>
 #include <QSettings>

@@ -1,6 +1,6 @@
-#include "common/Escaping.h"
+#include "core/common/Escaping.h"
 
-#include "common/Text.h"
+#include "core/common/Text.h"
 
 namespace sv {
 

@@ -1,4 +1,4 @@
-#include "common/Exceptions.h"
+#include "core/common/Exceptions.h"
 
 namespace sv {
 

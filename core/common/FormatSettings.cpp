@@ -1,6 +1,6 @@
-#include "common/FormatSettings.h"
+#include "core/common/FormatSettings.h"
 
-#include "common/Text.h"
+#include "core/common/Text.h"
 
 #include <array>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "common/Grouping.h"
+#include "core/common/Grouping.h"
 
 namespace sv {
 namespace {

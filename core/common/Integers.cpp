@@ -1,6 +1,6 @@
-#include "common/Integers.h"
+#include "core/common/Integers.h"
 
-#include "common/Text.h"
+#include "core/common/Text.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "common/LocaleText.h"
+#include "core/common/LocaleText.h"
 
 namespace sv {
 

@@ -1,4 +1,4 @@
-#include "common/Masks.h"
+#include "core/common/Masks.h"
 
 namespace sv {
 namespace {

@@ -1,4 +1,4 @@
-#include "common/MemoryStream.h"
+#include "core/common/MemoryStream.h"
 
 #include <algorithm>
 #include <cstring>

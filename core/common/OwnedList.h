@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Exceptions.h"
+#include "core/common/Exceptions.h"
 
 #include <QtGlobal>
 

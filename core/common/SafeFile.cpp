@@ -1,6 +1,6 @@
-#include "common/SafeFile.h"
+#include "core/common/SafeFile.h"
 
-#include "common/Exceptions.h"
+#include "core/common/Exceptions.h"
 
 #include <QDir>
 #include <QFileInfo>

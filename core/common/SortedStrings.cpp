@@ -1,6 +1,6 @@
-#include "common/SortedStrings.h"
+#include "core/common/SortedStrings.h"
 
-#include "common/Text.h"
+#include "core/common/Text.h"
 
 namespace sv {
 namespace {

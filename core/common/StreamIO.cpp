@@ -1,9 +1,9 @@
-#include "common/StreamIO.h"
+#include "core/common/StreamIO.h"
 
-#include "common/Exceptions.h"
-#include "common/MemoryStream.h"
-#include "common/SecureBytes.h"
-#include "common/Utf8.h"
+#include "core/common/Exceptions.h"
+#include "core/common/MemoryStream.h"
+#include "core/common/SecureBytes.h"
+#include "core/common/Utf8.h"
 
 #include <QBuffer>
 #include <QFileDevice>

@@ -1,6 +1,6 @@
-#include "common/TextDecoding.h"
+#include "core/common/TextDecoding.h"
 
-#include "common/Utf8.h"
+#include "core/common/Utf8.h"
 #include "platform/AnsiCodePage.h"
 
 #include <QtEndian>

@@ -1,6 +1,6 @@
-#include "common/Urls.h"
+#include "core/common/Urls.h"
 
-#include "common/Text.h"
+#include "core/common/Text.h"
 
 namespace sv {
 namespace {

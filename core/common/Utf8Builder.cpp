@@ -1,4 +1,4 @@
-#include "common/Utf8Builder.h"
+#include "core/common/Utf8Builder.h"
 
 #include <charconv>
 

@@ -1,12 +1,12 @@
-#include "compare/ItemComparison.h"
+#include "core/compare/ItemComparison.h"
 
-#include "common/DateTimes.h"
-#include "common/LocaleText.h"
-#include "common/Text.h"
-#include "model/Attachments.h"
-#include "model/Info2Item.h"
-#include "model/PswFields.h"
-#include "model/TANItems.h"
+#include "core/common/DateTimes.h"
+#include "core/common/LocaleText.h"
+#include "core/common/Text.h"
+#include "core/model/Attachments.h"
+#include "core/model/Info2Item.h"
+#include "core/model/PswFields.h"
+#include "core/model/TANItems.h"
 
 #include <algorithm>
 #include <cmath>

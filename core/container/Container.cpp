@@ -1,15 +1,15 @@
-#include "container/Container.h"
+#include "core/container/Container.h"
 
-#include "common/Exceptions.h"
-#include "common/MemoryStream.h"
-#include "common/SortedStrings.h"
-#include "container/ZipArchive.h"
-#include "crypto/Compression.h"
-#include "document/BuiltDocument.h"
-#include "files/FileLock.h"
-#include "files/FileTypes.h"
-#include "files/PassFileIO.h"
-#include "model/Info2Item.h"
+#include "core/common/Exceptions.h"
+#include "core/common/MemoryStream.h"
+#include "core/common/SortedStrings.h"
+#include "core/crypto/Compression.h"
+#include "core/document/BuiltDocument.h"
+#include "core/files/FileLock.h"
+#include "core/files/FileTypes.h"
+#include "core/files/PassFileIO.h"
+#include "core/files/ZipArchive.h"
+#include "core/model/Info2Item.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
-#include "crypto/AesProvider.h"
+#include "core/crypto/AesProvider.h"
 
-#include "common/Exceptions.h"
-#include "crypto/OpenSslError.h"
+#include "core/common/Exceptions.h"
+#include "core/crypto/OpenSslError.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "crypto/AesProvider.h"
-#include "crypto/StreamProgress.h"
+#include "core/crypto/AesProvider.h"
+#include "core/crypto/StreamProgress.h"
 
 #include <QIODevice>
 

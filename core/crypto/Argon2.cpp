@@ -1,8 +1,8 @@
-#include "crypto/Argon2.h"
+#include "core/crypto/Argon2.h"
 
-#include "common/Exceptions.h"
-#include "common/Utf8.h"
-#include "crypto/DerivationCost.h"
+#include "core/common/Exceptions.h"
+#include "core/common/Utf8.h"
+#include "core/crypto/DerivationCost.h"
 
 #include <argon2.h>
 

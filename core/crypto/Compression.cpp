@@ -1,9 +1,9 @@
-#include "crypto/Compression.h"
+#include "core/crypto/Compression.h"
 
-#include "common/Exceptions.h"
-#include "common/MemoryStream.h"
-#include "common/SecureBytes.h"
-#include "common/StreamIO.h"
+#include "core/common/Exceptions.h"
+#include "core/common/MemoryStream.h"
+#include "core/common/SecureBytes.h"
+#include "core/common/StreamIO.h"
 
 #include <zlib.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/Keys.h"
-#include "crypto/AesStreams.h"
-#include "crypto/StreamProgress.h"
+#include "core/common/Keys.h"
+#include "core/crypto/AesStreams.h"
+#include "core/crypto/StreamProgress.h"
 
 #include <QIODevice>
 

@@ -1,4 +1,4 @@
-#include "crypto/DerivationCost.h"
+#include "core/crypto/DerivationCost.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,12 +1,12 @@
-#include "common/EncryptedStrings.h"
+#include "core/crypto/EncryptedStrings.h"
 
-#include "common/Exceptions.h"
-#include "common/MemoryStream.h"
-#include "common/SafeFile.h"
-#include "common/Text.h"
-#include "common/TextDecoding.h"
-#include "common/Utf8.h"
-#include "crypto/StringCipher.h"
+#include "core/common/Exceptions.h"
+#include "core/common/MemoryStream.h"
+#include "core/common/SafeFile.h"
+#include "core/common/Text.h"
+#include "core/common/TextDecoding.h"
+#include "core/common/Utf8.h"
+#include "core/crypto/StringCipher.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
-#include "crypto/KeyDerivation.h"
+#include "core/crypto/KeyDerivation.h"
 
-#include "common/Deployment.h"
-#include "common/Exceptions.h"
+#include "core/common/Deployment.h"
+#include "core/common/Exceptions.h"
 
 namespace sv {
 namespace {

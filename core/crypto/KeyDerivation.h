@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/Keys.h"
-#include "crypto/Argon2.h"
-#include "crypto/LegacyKdf.h"
-#include "crypto/Pbkdf2.h"
+#include "core/common/Keys.h"
+#include "core/crypto/Argon2.h"
+#include "core/crypto/LegacyKdf.h"
+#include "core/crypto/Pbkdf2.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,7 +1,7 @@
-#include "crypto/LegacyKdf.h"
+#include "core/crypto/LegacyKdf.h"
 
-#include "common/Utf8.h"
-#include "crypto/LegacyTables.h"
+#include "core/common/Utf8.h"
+#include "core/crypto/LegacyTables.h"
 
 #include <openssl/crypto.h>
 

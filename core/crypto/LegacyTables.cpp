@@ -1,4 +1,4 @@
-#include "crypto/LegacyTables.h"
+#include "core/crypto/LegacyTables.h"
 
 namespace sv::legacy {
 

@@ -1,4 +1,4 @@
-#include "crypto/OpenSslError.h"
+#include "core/crypto/OpenSslError.h"
 
 #include <openssl/err.h>
 

@@ -1,8 +1,8 @@
-#include "crypto/Pbkdf2.h"
+#include "core/crypto/Pbkdf2.h"
 
-#include "common/Utf8.h"
-#include "crypto/AesProvider.h"
-#include "crypto/DerivationCost.h"
+#include "core/common/Utf8.h"
+#include "core/crypto/AesProvider.h"
+#include "core/crypto/DerivationCost.h"
 
 #include <openssl/evp.h>
 

@@ -1,7 +1,7 @@
-#include "crypto/SecureRandom.h"
+#include "core/crypto/SecureRandom.h"
 
-#include "common/Exceptions.h"
-#include "crypto/OpenSslError.h"
+#include "core/common/Exceptions.h"
+#include "core/crypto/OpenSslError.h"
 
 #include <openssl/rand.h>
 

@@ -1,6 +1,6 @@
-#include "crypto/StreamProgress.h"
+#include "core/crypto/StreamProgress.h"
 
-#include "common/Exceptions.h"
+#include "core/common/Exceptions.h"
 
 namespace sv {
 

@@ -1,10 +1,10 @@
-#include "crypto/StringCipher.h"
+#include "core/crypto/StringCipher.h"
 
-#include "common/Deployment.h"
-#include "common/Exceptions.h"
-#include "common/MemoryStream.h"
-#include "common/Utf8.h"
-#include "crypto/AesStreams.h"
+#include "core/common/Deployment.h"
+#include "core/common/Exceptions.h"
+#include "core/common/MemoryStream.h"
+#include "core/common/Utf8.h"
+#include "core/crypto/AesStreams.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
-#include "crypto/Wipe.h"
+#include "core/crypto/Wipe.h"
 
-#include "common/StreamIO.h"
+#include "core/common/StreamIO.h"
 
 #include <chrono>
 #include <cstring>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/Keys.h"
-#include "common/SecureBytes.h"
-#include "crypto/AesStreams.h"
+#include "core/common/Keys.h"
+#include "core/common/SecureBytes.h"
+#include "core/crypto/AesStreams.h"
 
 #include <QIODevice>
 

@@ -1,8 +1,8 @@
-#include "document/DocumentText.h"
+#include "core/document/DocumentText.h"
 
-#include "common/Escaping.h"
-#include "common/FormatSettings.h"
-#include "common/Text.h"
+#include "core/common/Escaping.h"
+#include "core/common/FormatSettings.h"
+#include "core/common/Text.h"
 
 #include <cmath>
 #include <limits>

@@ -1,13 +1,13 @@
-#include "document/EntryElements.h"
+#include "core/document/EntryElements.h"
 
-#include "common/Fingerprint.h"
-#include "common/FormatSettings.h"
-#include "common/Integers.h"
-#include "common/Text.h"
-#include "document/BuilderDevice.h"
-#include "document/DocumentText.h"
-#include "model/Info2Item.h"
-#include "xml/XmlNode.h"
+#include "core/common/Fingerprint.h"
+#include "core/common/FormatSettings.h"
+#include "core/common/Integers.h"
+#include "core/common/Text.h"
+#include "core/document/BuilderDevice.h"
+#include "core/document/DocumentText.h"
+#include "core/model/Info2Item.h"
+#include "core/xml/XmlNode.h"
 
 namespace sv {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/DateTimes.h"
-#include "common/Utf8Builder.h"
+#include "core/common/DateTimes.h"
+#include "core/common/Utf8Builder.h"
 
 #include <QLatin1StringView>
 

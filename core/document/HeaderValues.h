@@ -1,13 +1,13 @@
 #pragma once
 
-#include "common/DateTimes.h"
-#include "common/Exceptions.h"
-#include "common/FormatSettings.h"
-#include "common/Integers.h"
-#include "crypto/AesStreams.h"
-#include "crypto/KeyDerivation.h"
-#include "model/ModelTypes.h"
-#include "xml/XmlNode.h"
+#include "core/common/DateTimes.h"
+#include "core/common/Exceptions.h"
+#include "core/common/FormatSettings.h"
+#include "core/common/Integers.h"
+#include "core/crypto/AesStreams.h"
+#include "core/crypto/KeyDerivation.h"
+#include "core/model/ModelTypes.h"
+#include "core/xml/XmlNode.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Utf8Builder.h"
+#include "core/common/Utf8Builder.h"
 
 namespace sv {
 

@@ -1,11 +1,11 @@
-#include "common/Exceptions.h"
-#include "common/Integers.h"
-#include "common/Text.h"
-#include "document/DocumentText.h"
-#include "document/EntryElements.h"
-#include "document/InnerDocument.h"
-#include "model/PassFile.h"
-#include "xml/XmlNode.h"
+#include "core/common/Exceptions.h"
+#include "core/common/Integers.h"
+#include "core/common/Text.h"
+#include "core/document/DocumentText.h"
+#include "core/document/EntryElements.h"
+#include "core/document/InnerDocument.h"
+#include "core/model/PassFile.h"
+#include "core/xml/XmlNode.h"
 
 #include <vector>
 

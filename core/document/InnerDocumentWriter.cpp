@@ -1,8 +1,8 @@
-#include "document/BuilderDevice.h"
-#include "document/DocumentText.h"
-#include "document/EntryElements.h"
-#include "document/InnerDocument.h"
-#include "model/PassFile.h"
+#include "core/document/BuilderDevice.h"
+#include "core/document/DocumentText.h"
+#include "core/document/EntryElements.h"
+#include "core/document/InnerDocument.h"
+#include "core/model/PassFile.h"
 
 namespace sv {
 namespace {

@@ -1,8 +1,8 @@
-#include "entrytexts/Placeholders.h"
+#include "core/entrytexts/Placeholders.h"
 
-#include "crypto/Wipe.h"
-#include "model/Info2Item.h"
-#include "model/PswFields.h"
+#include "core/crypto/Wipe.h"
+#include "core/model/Info2Item.h"
+#include "core/model/PswFields.h"
 
 #include <functional>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "entrytexts/UniqueTitle.h"
+#include "core/entrytexts/UniqueTitle.h"
 
-#include "common/SortedStrings.h"
-#include "model/Info2Items.h"
+#include "core/common/SortedStrings.h"
+#include "core/model/Info2Items.h"
 
 namespace sv {
 

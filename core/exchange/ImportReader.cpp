@@ -1,15 +1,15 @@
-#include "exchange/ImportReader.h"
+#include "core/exchange/ImportReader.h"
 
-#include "common/DateTimes.h"
-#include "common/Exceptions.h"
-#include "common/Fingerprint.h"
-#include "common/Integers.h"
-#include "common/Text.h"
-#include "crypto/StringCipher.h"
-#include "exchange/ImportDatabase.h"
-#include "exchange/ImportValues.h"
-#include "model/Info2Items.h"
-#include "xml/XmlParser.h"
+#include "core/common/DateTimes.h"
+#include "core/common/Exceptions.h"
+#include "core/common/Fingerprint.h"
+#include "core/common/Integers.h"
+#include "core/common/Text.h"
+#include "core/crypto/StringCipher.h"
+#include "core/exchange/ImportDatabase.h"
+#include "core/exchange/ImportValues.h"
+#include "core/model/Info2Items.h"
+#include "core/xml/XmlParser.h"
 
 #include <QByteArray>
 

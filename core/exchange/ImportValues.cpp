@@ -1,8 +1,8 @@
-#include "exchange/ImportValues.h"
+#include "core/exchange/ImportValues.h"
 
-#include "common/FormatSettings.h"
-#include "common/Integers.h"
-#include "common/Text.h"
+#include "core/common/FormatSettings.h"
+#include "core/common/Integers.h"
+#include "core/common/Text.h"
 
 #include <QDate>
 

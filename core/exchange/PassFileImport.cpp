@@ -1,6 +1,6 @@
-#include "exchange/PassFileImport.h"
+#include "core/exchange/PassFileImport.h"
 
-#include "model/PassFile.h"
+#include "core/model/PassFile.h"
 
 namespace sv {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exchange/ImportDatabase.h"
+#include "core/exchange/ImportDatabase.h"
 
 namespace sv {
 

@@ -1,14 +1,14 @@
-#include "files/CurFile.h"
+#include "core/files/CurFile.h"
 
-#include "common/Exceptions.h"
-#include "common/FormatSettings.h"
-#include "common/Integers.h"
-#include "common/MemoryStream.h"
-#include "common/SecureBytes.h"
-#include "container/ZipArchive.h"
-#include "document/HeaderValues.h"
-#include "files/HeaderBytes.h"
-#include "xml/XmlParser.h"
+#include "core/common/Exceptions.h"
+#include "core/common/FormatSettings.h"
+#include "core/common/Integers.h"
+#include "core/common/MemoryStream.h"
+#include "core/common/SecureBytes.h"
+#include "core/document/HeaderValues.h"
+#include "core/files/HeaderBytes.h"
+#include "core/files/ZipArchive.h"
+#include "core/xml/XmlParser.h"
 
 #include <QFile>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "common/DateTimes.h"
-#include "common/FileLocation.h"
-#include "common/Keys.h"
-#include "crypto/AesStreams.h"
-#include "crypto/KeyDerivation.h"
-#include "model/ModelTypes.h"
+#include "core/common/DateTimes.h"
+#include "core/common/FileLocation.h"
+#include "core/common/Keys.h"
+#include "core/crypto/AesStreams.h"
+#include "core/crypto/KeyDerivation.h"
+#include "core/model/ModelTypes.h"
 
 #include <QIODevice>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "files/FileLock.h"
+#include "core/files/FileLock.h"
 
-#include "common/Exceptions.h"
+#include "core/common/Exceptions.h"
 
 #include <sys/file.h>
 

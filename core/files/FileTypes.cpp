@@ -1,6 +1,6 @@
-#include "files/FileTypes.h"
+#include "core/files/FileTypes.h"
 
-#include "common/Exceptions.h"
+#include "core/common/Exceptions.h"
 #include "platform/AnsiCodePage.h"
 
 #include <QFile>

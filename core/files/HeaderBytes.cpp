@@ -1,6 +1,6 @@
-#include "files/HeaderBytes.h"
+#include "core/files/HeaderBytes.h"
 
-#include "common/Exceptions.h"
+#include "core/common/Exceptions.h"
 
 namespace sv {
 namespace {

@@ -1,10 +1,10 @@
-#include "files/PassFileIO.h"
+#include "core/files/PassFileIO.h"
 
-#include "common/Exceptions.h"
-#include "crypto/Wipe.h"
-#include "document/BuiltDocument.h"
-#include "files/CurFile.h"
-#include "files/FileLock.h"
+#include "core/common/Exceptions.h"
+#include "core/crypto/Wipe.h"
+#include "core/document/BuiltDocument.h"
+#include "core/files/CurFile.h"
+#include "core/files/FileLock.h"
 
 namespace sv {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Keys.h"
-#include "model/PassFile.h"
+#include "core/common/Keys.h"
+#include "core/model/PassFile.h"
 
 #include <QIODevice>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "container/ZipArchive.h"
+#include "core/files/ZipArchive.h"
 
-#include "common/Exceptions.h"
-#include "common/SafeFile.h"
-#include "common/StreamIO.h"
-#include "files/FileTypes.h"
+#include "core/common/Exceptions.h"
+#include "core/common/SafeFile.h"
+#include "core/common/StreamIO.h"
+#include "core/files/FileTypes.h"
 #include "platform/AnsiCodePage.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/MemoryStream.h"
+#include "core/common/MemoryStream.h"
 
 #include <QByteArray>
 #include <QIODevice>

@@ -1,4 +1,4 @@
-#include "images/GraphicToPng.h"
+#include "core/images/GraphicToPng.h"
 
 #include <vector>
 

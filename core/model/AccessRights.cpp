@@ -1,10 +1,10 @@
-#include "model/AccessRights.h"
+#include "core/model/AccessRights.h"
 
-#include "common/Conversions.h"
-#include "common/Fingerprint.h"
-#include "common/FormatSettings.h"
-#include "common/Integers.h"
-#include "xml/XmlNode.h"
+#include "core/common/Conversions.h"
+#include "core/common/Fingerprint.h"
+#include "core/common/FormatSettings.h"
+#include "core/common/Integers.h"
+#include "core/xml/XmlNode.h"
 
 #include <array>
 #include <cmath>

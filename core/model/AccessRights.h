@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/DateTimes.h"
-#include "common/Json.h"
-#include "common/OwnedList.h"
+#include "core/common/DateTimes.h"
+#include "core/common/Json.h"
+#include "core/common/OwnedList.h"
 
 #include <QString>
 #include <QStringList>

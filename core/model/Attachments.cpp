@@ -1,12 +1,12 @@
-#include "model/Attachments.h"
+#include "core/model/Attachments.h"
 
-#include "common/Exceptions.h"
-#include "common/LocaleText.h"
-#include "common/MemoryStream.h"
-#include "common/SafeFile.h"
-#include "common/StreamIO.h"
-#include "crypto/Compression.h"
-#include "crypto/Wipe.h"
+#include "core/common/Exceptions.h"
+#include "core/common/LocaleText.h"
+#include "core/common/MemoryStream.h"
+#include "core/common/SafeFile.h"
+#include "core/common/StreamIO.h"
+#include "core/crypto/Compression.h"
+#include "core/crypto/Wipe.h"
 
 #include <QBuffer>
 #include <QFile>

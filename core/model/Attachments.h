@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/DateTimes.h"
-#include "common/OwnedList.h"
-#include "common/SecureBytes.h"
+#include "core/common/DateTimes.h"
+#include "core/common/OwnedList.h"
+#include "core/common/SecureBytes.h"
 
 #include <QIODevice>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "model/FieldLayouts.h"
+#include "core/model/FieldLayouts.h"
 
 #include <optional>
 #include <span>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/ModelTypes.h"
-#include "model/PswFields.h"
+#include "core/model/ModelTypes.h"
+#include "core/model/PswFields.h"
 
 namespace sv {
 

@@ -1,11 +1,11 @@
-#include "model/GenTemplates.h"
+#include "core/model/GenTemplates.h"
 
-#include "common/Escaping.h"
-#include "common/Fingerprint.h"
-#include "common/Integers.h"
-#include "common/StreamIO.h"
-#include "model/ModelTypes.h"
-#include "xml/XmlNode.h"
+#include "core/common/Escaping.h"
+#include "core/common/Fingerprint.h"
+#include "core/common/Integers.h"
+#include "core/common/StreamIO.h"
+#include "core/model/ModelTypes.h"
+#include "core/xml/XmlNode.h"
 
 #include <variant>
 

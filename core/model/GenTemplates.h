@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/OwnedList.h"
-#include "common/Published.h"
+#include "core/common/OwnedList.h"
+#include "core/common/Published.h"
 
 #include <QIODevice>
 #include <QString>

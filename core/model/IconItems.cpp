@@ -1,15 +1,15 @@
-#include "model/IconItems.h"
+#include "core/model/IconItems.h"
 
-#include "common/BinaryProperty.h"
-#include "common/Escaping.h"
-#include "common/Exceptions.h"
-#include "common/Integers.h"
-#include "common/MemoryStream.h"
-#include "common/StreamIO.h"
-#include "common/Text.h"
-#include "crypto/Compression.h"
-#include "model/ModelTypes.h"
-#include "xml/XmlParser.h"
+#include "core/common/BinaryProperty.h"
+#include "core/common/Escaping.h"
+#include "core/common/Exceptions.h"
+#include "core/common/Integers.h"
+#include "core/common/MemoryStream.h"
+#include "core/common/StreamIO.h"
+#include "core/common/Text.h"
+#include "core/crypto/Compression.h"
+#include "core/model/ModelTypes.h"
+#include "core/xml/XmlParser.h"
 
 #include <QBuffer>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/OwnedList.h"
-#include "common/Published.h"
-#include "images/GraphicToPng.h"
+#include "core/common/OwnedList.h"
+#include "core/common/Published.h"
+#include "core/images/GraphicToPng.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

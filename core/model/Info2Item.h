@@ -1,14 +1,14 @@
 #pragma once
 
-#include "common/DateTimes.h"
-#include "common/Keys.h"
-#include "common/Published.h"
-#include "common/SortedStrings.h"
-#include "model/Attachments.h"
-#include "model/IconItems.h"
-#include "model/ModelTypes.h"
-#include "model/PswFields.h"
-#include "model/TANItems.h"
+#include "core/common/DateTimes.h"
+#include "core/common/Keys.h"
+#include "core/common/Published.h"
+#include "core/common/SortedStrings.h"
+#include "core/model/Attachments.h"
+#include "core/model/IconItems.h"
+#include "core/model/ModelTypes.h"
+#include "core/model/PswFields.h"
+#include "core/model/TANItems.h"
 
 #include <QImage>
 #include <QString>

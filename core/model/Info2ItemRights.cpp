@@ -1,7 +1,7 @@
-#include "model/AccessRights.h"
-#include "model/Info2Item.h"
-#include "model/Info2Items.h"
-#include "model/PassFile.h"
+#include "core/model/AccessRights.h"
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
 
 namespace sv {
 

@@ -1,11 +1,11 @@
-#include "common/Utf8.h"
-#include "crypto/AesProvider.h"
-#include "crypto/KeyDerivation.h"
-#include "crypto/StringCipher.h"
-#include "model/Info2Item.h"
-#include "model/Info2Items.h"
-#include "model/SecondKey.h"
-#include "model/UnlockedKeys.h"
+#include "core/common/Utf8.h"
+#include "core/crypto/AesProvider.h"
+#include "core/crypto/KeyDerivation.h"
+#include "core/crypto/StringCipher.h"
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
+#include "core/model/SecondKey.h"
+#include "core/model/UnlockedKeys.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,8 @@
-#include "model/Info2Items.h"
+#include "core/model/Info2Items.h"
 
-#include "common/Fingerprint.h"
-#include "common/LocaleText.h"
-#include "model/PassFile.h"
+#include "core/common/Fingerprint.h"
+#include "core/common/LocaleText.h"
+#include "core/model/PassFile.h"
 
 #include <QDateTime>
 

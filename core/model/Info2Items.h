@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/DateTimes.h"
-#include "common/OwnedList.h"
-#include "model/Info2Item.h"
+#include "core/common/DateTimes.h"
+#include "core/common/OwnedList.h"
+#include "core/model/Info2Item.h"
 
 #include <QString>
 

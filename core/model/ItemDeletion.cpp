@@ -1,7 +1,7 @@
-#include "model/ItemDeletion.h"
+#include "core/model/ItemDeletion.h"
 
-#include "model/Info2Item.h"
-#include "model/Info2Items.h"
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
 
 #include <exception>
 

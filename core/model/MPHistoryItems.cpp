@@ -1,10 +1,10 @@
-#include "model/MPHistoryItems.h"
+#include "core/model/MPHistoryItems.h"
 
-#include "common/Exceptions.h"
-#include "common/LocaleText.h"
-#include "common/SecureBytes.h"
-#include "common/Utf8.h"
-#include "crypto/OpenSslError.h"
+#include "core/common/Exceptions.h"
+#include "core/common/LocaleText.h"
+#include "core/common/SecureBytes.h"
+#include "core/common/Utf8.h"
+#include "core/crypto/OpenSslError.h"
 
 #include <openssl/evp.h>
 

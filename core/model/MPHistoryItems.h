@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/DateTimes.h"
-#include "common/OwnedList.h"
+#include "core/common/DateTimes.h"
+#include "core/common/OwnedList.h"
 
 #include <QString>
 #include <QStringView>

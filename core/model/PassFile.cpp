@@ -1,10 +1,10 @@
-#include "model/PassFile.h"
+#include "core/model/PassFile.h"
 
-#include "common/Fingerprint.h"
-#include "common/Integers.h"
-#include "common/LocaleText.h"
-#include "model/ItemDeletion.h"
-#include "model/UnlockedKeys.h"
+#include "core/common/Fingerprint.h"
+#include "core/common/Integers.h"
+#include "core/common/LocaleText.h"
+#include "core/model/ItemDeletion.h"
+#include "core/model/UnlockedKeys.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "common/DateTimes.h"
-#include "common/FileLocation.h"
-#include "common/Keys.h"
-#include "common/SortedStrings.h"
-#include "crypto/AesStreams.h"
-#include "crypto/KeyDerivation.h"
-#include "model/AccessRights.h"
-#include "model/GenTemplates.h"
-#include "model/IconItems.h"
-#include "model/Info2Items.h"
-#include "model/MPHistoryItems.h"
-#include "model/ModelTypes.h"
-#include "model/PswFields.h"
+#include "core/common/DateTimes.h"
+#include "core/common/FileLocation.h"
+#include "core/common/Keys.h"
+#include "core/common/SortedStrings.h"
+#include "core/crypto/AesStreams.h"
+#include "core/crypto/KeyDerivation.h"
+#include "core/model/AccessRights.h"
+#include "core/model/GenTemplates.h"
+#include "core/model/IconItems.h"
+#include "core/model/Info2Items.h"
+#include "core/model/MPHistoryItems.h"
+#include "core/model/ModelTypes.h"
+#include "core/model/PswFields.h"
 
 #include <QIODevice>
 #include <QString>

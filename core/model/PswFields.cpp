@@ -1,16 +1,16 @@
-#include "model/PswFields.h"
+#include "core/model/PswFields.h"
 
-#include "common/Escaping.h"
-#include "common/Exceptions.h"
-#include "common/Grouping.h"
-#include "common/Integers.h"
-#include "common/LocaleText.h"
-#include "common/StreamIO.h"
-#include "common/Text.h"
-#include "crypto/StringCipher.h"
-#include "model/Info2Item.h"
-#include "model/SecondKey.h"
-#include "xml/XmlNode.h"
+#include "core/common/Escaping.h"
+#include "core/common/Exceptions.h"
+#include "core/common/Grouping.h"
+#include "core/common/Integers.h"
+#include "core/common/LocaleText.h"
+#include "core/common/StreamIO.h"
+#include "core/common/Text.h"
+#include "core/crypto/StringCipher.h"
+#include "core/model/Info2Item.h"
+#include "core/model/SecondKey.h"
+#include "core/xml/XmlNode.h"
 
 #include <QBuffer>
 #include <QDate>

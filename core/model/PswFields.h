@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/Keys.h"
-#include "common/OwnedList.h"
-#include "common/Published.h"
-#include "model/ModelTypes.h"
+#include "core/common/Keys.h"
+#include "core/common/OwnedList.h"
+#include "core/common/Published.h"
+#include "core/model/ModelTypes.h"
 
 #include <QIODevice>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "model/SecondKey.h"
+#include "core/model/SecondKey.h"
 
-#include "model/UnlockedKeys.h"
+#include "core/model/UnlockedKeys.h"
 
 namespace sv {
 

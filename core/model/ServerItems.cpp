@@ -1,7 +1,7 @@
-#include "model/ServerItems.h"
+#include "core/model/ServerItems.h"
 
-#include "crypto/StringCipher.h"
-#include "model/ModelTypes.h"
+#include "core/crypto/StringCipher.h"
+#include "core/model/ModelTypes.h"
 
 namespace sv {
 namespace {

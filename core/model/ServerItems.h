@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/OwnedList.h"
-#include "common/Published.h"
-#include "common/WipingString.h"
+#include "core/common/OwnedList.h"
+#include "core/common/Published.h"
+#include "core/common/WipingString.h"
 
 #include <QLatin1StringView>
 #include <QString>

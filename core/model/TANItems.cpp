@@ -1,8 +1,8 @@
-#include "model/TANItems.h"
+#include "core/model/TANItems.h"
 
-#include "common/Text.h"
-#include "common/WipingString.h"
-#include "crypto/StringCipher.h"
+#include "core/common/Text.h"
+#include "core/common/WipingString.h"
+#include "core/crypto/StringCipher.h"
 
 #include <algorithm>
 #include <limits>

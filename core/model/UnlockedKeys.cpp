@@ -1,4 +1,4 @@
-#include "model/UnlockedKeys.h"
+#include "core/model/UnlockedKeys.h"
 
 namespace sv {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Keys.h"
+#include "core/common/Keys.h"
 
 #include <QHash>
 #include <QString>

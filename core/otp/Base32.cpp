@@ -1,4 +1,4 @@
-#include "otp/Base32.h"
+#include "core/otp/Base32.h"
 
 namespace sv {
 namespace {

@@ -1,10 +1,10 @@
-#include "otp/OTPAuthenticator.h"
+#include "core/otp/OTPAuthenticator.h"
 
-#include "common/Exceptions.h"
-#include "common/SecureBytes.h"
-#include "common/Text.h"
-#include "crypto/OpenSslError.h"
-#include "otp/Base32.h"
+#include "core/common/Exceptions.h"
+#include "core/common/SecureBytes.h"
+#include "core/common/Text.h"
+#include "core/crypto/OpenSslError.h"
+#include "core/otp/Base32.h"
 
 #include <QDateTime>
 

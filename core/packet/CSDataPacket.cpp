@@ -1,12 +1,12 @@
-#include "packet/CSDataPacket.h"
+#include "core/packet/CSDataPacket.h"
 
-#include "common/Exceptions.h"
-#include "common/MemoryStream.h"
-#include "common/StreamIO.h"
-#include "common/Utf8.h"
-#include "crypto/AesStreams.h"
-#include "crypto/Compression.h"
-#include "crypto/Wipe.h"
+#include "core/common/Exceptions.h"
+#include "core/common/MemoryStream.h"
+#include "core/common/StreamIO.h"
+#include "core/common/Utf8.h"
+#include "core/crypto/AesStreams.h"
+#include "core/crypto/Compression.h"
+#include "core/crypto/Wipe.h"
 
 #include <QtEndian>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Keys.h"
-#include "common/SecureBytes.h"
+#include "core/common/Keys.h"
+#include "core/common/SecureBytes.h"
 
 #include <QIODevice>
 #include <QString>

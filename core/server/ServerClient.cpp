@@ -1,10 +1,10 @@
-#include "server/ServerClient.h"
+#include "core/server/ServerClient.h"
 
-#include "common/Exceptions.h"
-#include "common/SafeFile.h"
-#include "common/StreamIO.h"
-#include "container/Container.h"
-#include "files/FileTypes.h"
+#include "core/common/Exceptions.h"
+#include "core/common/SafeFile.h"
+#include "core/common/StreamIO.h"
+#include "core/container/Container.h"
+#include "core/files/FileTypes.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/CurFile.h"
+#include "core/files/CurFile.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "xml/XmlNode.h"
+#include "core/xml/XmlNode.h"
 
-#include "common/Text.h"
+#include "core/common/Text.h"
 
 #include <utility>
 

@@ -1,11 +1,11 @@
-#include "xml/XmlParser.h"
+#include "core/xml/XmlParser.h"
 
-#include "common/Escaping.h"
-#include "common/Exceptions.h"
-#include "common/SecureBytes.h"
-#include "common/StreamIO.h"
-#include "common/Text.h"
-#include "common/TextDecoding.h"
+#include "core/common/Escaping.h"
+#include "core/common/Exceptions.h"
+#include "core/common/SecureBytes.h"
+#include "core/common/StreamIO.h"
+#include "core/common/Text.h"
+#include "core/common/TextDecoding.h"
 
 #include <QFile>
 

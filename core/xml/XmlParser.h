@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/SafeFile.h"
-#include "xml/XmlNode.h"
+#include "core/common/SafeFile.h"
+#include "core/xml/XmlNode.h"
 
 #include <QIODevice>
 #include <QString>

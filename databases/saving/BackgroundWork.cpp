@@ -1,6 +1,6 @@
-#include "saving/BackgroundWork.h"
+#include "databases/saving/BackgroundWork.h"
 
-#include "base/WaitScreen.h"
+#include "ui/base/WaitScreen.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,11 +1,11 @@
-#include "saving/PasswordPolicy.h"
+#include "databases/saving/PasswordPolicy.h"
 
-#include "globals/MessageBoxes.h"
-#include "model/PassFile.h"
-#include "passwordtools/PasswordTools.h"
-#include "texts/FormatText.h"
-#include "texts/TranslatedTexts.h"
-#include "texts/Translations.h"
+#include "core/model/PassFile.h"
+#include "services/globals/MessageBoxes.h"
+#include "services/passwordtools/PasswordTools.h"
+#include "services/texts/FormatText.h"
+#include "services/texts/TranslatedTexts.h"
+#include "services/texts/Translations.h"
 
 #include <array>
 #include <bit>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/DialogTemplate.h"
+#include "core/files/CurFile.h"
 #include "databases/KeyFileList.h"
-#include "files/CurFile.h"
+#include "ui/base/DialogTemplate.h"
 
 #include <QStringList>
 

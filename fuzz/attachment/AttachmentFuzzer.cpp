@@ -1,9 +1,9 @@
 // The readers of an attachment's stored data on arbitrary bytes: the Base64 text of the database
 // document, the binary Data property and inflating what they stored must raise the system's errors
 // and never crash, hang or grow without bound.
-#include "common/Exceptions.h"
-#include "common/MemoryStream.h"
-#include "model/Attachments.h"
+#include "core/common/Exceptions.h"
+#include "core/common/MemoryStream.h"
+#include "core/model/Attachments.h"
 
 #include <QIODevice>
 #include <QString>

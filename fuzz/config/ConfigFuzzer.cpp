@@ -2,13 +2,13 @@
 // file and the INI file, picked by the first byte. Reading must raise the system's errors (the
 // two configuration files take anything unreadable as empty) and never crash, hang or grow
 // without bound.
-#include "FuzzSupport.h"
-#include "common/Exceptions.h"
-#include "common/MemoryStream.h"
-#include "globals/XmlCfgFile.h"
-#include "model/Info2Items.h"
-#include "options/IniFile.h"
-#include "settings/PublishedXml.h"
+#include "core/common/Exceptions.h"
+#include "core/common/MemoryStream.h"
+#include "core/model/Info2Items.h"
+#include "fuzz/support/FuzzSupport.h"
+#include "services/globals/XmlCfgFile.h"
+#include "services/options/IniFile.h"
+#include "services/settings/PublishedXml.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,11 +1,11 @@
 // A container file (a zip archive holding the database document, documents of entries and the
 // offline journal): the header read for the sign-in, the journal and the database member read with
 // the fixed key must raise the system's errors and never crash, hang or inflate without bound.
-#include "FuzzSupport.h"
-#include "common/Exceptions.h"
-#include "common/MemoryStream.h"
-#include "container/Container.h"
-#include "files/CurFile.h"
+#include "core/common/Exceptions.h"
+#include "core/common/MemoryStream.h"
+#include "core/container/Container.h"
+#include "core/files/CurFile.h"
+#include "fuzz/support/FuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,13 +3,13 @@
 // fixed key under the cipher and compression its first byte picks, wrapped in a valid header and
 // read as a stored file would be. Reading must raise the system's errors and never crash, hang or
 // grow without bound.
-#include "FuzzSupport.h"
-#include "common/Exceptions.h"
-#include "common/MemoryStream.h"
-#include "common/StreamIO.h"
-#include "crypto/AesStreams.h"
-#include "crypto/Compression.h"
-#include "files/PassFileIO.h"
+#include "core/common/Exceptions.h"
+#include "core/common/MemoryStream.h"
+#include "core/common/StreamIO.h"
+#include "core/crypto/AesStreams.h"
+#include "core/crypto/Compression.h"
+#include "core/files/PassFileIO.h"
+#include "fuzz/support/FuzzSupport.h"
 
 #include <QByteArray>
 

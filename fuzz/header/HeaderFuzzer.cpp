@@ -2,11 +2,11 @@
 // parameters, the key comes from the fixed password under them (at capped cost) and the document
 // is read with it, so that the cipher layer and whatever deciphers are fuzzed together. Reading
 // must raise the system's errors and never crash, hang or grow without bound.
-#include "FuzzSupport.h"
-#include "common/Exceptions.h"
-#include "common/MemoryStream.h"
-#include "files/CurFile.h"
-#include "files/PassFileIO.h"
+#include "core/common/Exceptions.h"
+#include "core/common/MemoryStream.h"
+#include "core/files/CurFile.h"
+#include "core/files/PassFileIO.h"
+#include "fuzz/support/FuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Custom-icon pictures from arbitrary bytes: loading must never crash, hang or allocate without bound,
 // and whatever loads gives a 16 x 16 small image.
-#include "images/IconImages.h"
+#include "services/images/IconImages.h"
 
 #include <QBuffer>
 

@@ -1,9 +1,9 @@
 // Custom icons as a database document or a server answer brings them: reading arbitrary bytes must
 // never crash, hang or grow without bound; it raises only the documented errors.
-#include "common/Exceptions.h"
-#include "common/MemoryStream.h"
-#include "model/IconItems.h"
-#include "xml/XmlParser.h"
+#include "core/common/Exceptions.h"
+#include "core/common/MemoryStream.h"
+#include "core/model/IconItems.h"
+#include "core/xml/XmlParser.h"
 
 #include <cstddef>
 #include <cstdint>

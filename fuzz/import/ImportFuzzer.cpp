@@ -1,10 +1,10 @@
 // The database reader for import on arbitrary documents: it must raise the system's errors and
 // never crash, hang or recurse without bound, with or without a database to fill.
-#include "FuzzSupport.h"
-#include "common/Exceptions.h"
-#include "exchange/ImportDatabase.h"
-#include "exchange/ImportReader.h"
-#include "model/Info2Items.h"
+#include "core/common/Exceptions.h"
+#include "core/exchange/ImportDatabase.h"
+#include "core/exchange/ImportReader.h"
+#include "core/model/Info2Items.h"
+#include "fuzz/support/FuzzSupport.h"
 
 #include <QString>
 

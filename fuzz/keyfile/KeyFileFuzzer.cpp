@@ -1,7 +1,7 @@
 // Key files from arbitrary bytes: reading raises EKeyFileError for anything but 64 hexadecimal
 // digits, and a key that reads writes back as the same digits.
-#include "FuzzSupport.h"
-#include "keyfiles/KeyFile.h"
+#include "fuzz/support/FuzzSupport.h"
+#include "services/keyfiles/KeyFile.h"
 
 #include <QFile>
 

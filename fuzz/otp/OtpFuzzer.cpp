@@ -1,10 +1,10 @@
 // One-time passwords from what an entry stores: a Base32 secret of any text with the digits, period
 // and algorithm the entry names (the first four bytes), at any counter or time. The codes must
 // raise the system's errors and never crash, hang or overflow.
-#include "FuzzSupport.h"
-#include "common/Exceptions.h"
-#include "otp/Base32.h"
-#include "otp/OTPAuthenticator.h"
+#include "core/common/Exceptions.h"
+#include "core/otp/Base32.h"
+#include "core/otp/OTPAuthenticator.h"
+#include "fuzz/support/FuzzSupport.h"
 
 #include <QString>
 

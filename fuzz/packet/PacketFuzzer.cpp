@@ -1,9 +1,9 @@
 // The client/server packet reader on arbitrary bytes, which stand where the caller has read the
 // signature and the size: reading must raise the system's errors and never crash, hang or grow
 // past the largest packet its limits allow.
-#include "common/Exceptions.h"
-#include "common/MemoryStream.h"
-#include "packet/CSDataPacket.h"
+#include "core/common/Exceptions.h"
+#include "core/common/MemoryStream.h"
+#include "core/packet/CSDataPacket.h"
 
 #include <cstddef>
 #include <cstdint>

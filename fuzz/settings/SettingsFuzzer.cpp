@@ -3,11 +3,11 @@
 // published-property XML inside it, which is enciphered here as the container writes it. Reading
 // must raise the system's errors and never crash, hang or grow without bound; what reads must
 // save again.
-#include "FuzzSupport.h"
-#include "common/Exceptions.h"
-#include "common/MemoryStream.h"
-#include "policy/PolicyContainer.h"
-#include "settings/SettingsContainer.h"
+#include "core/common/Exceptions.h"
+#include "core/common/MemoryStream.h"
+#include "fuzz/support/FuzzSupport.h"
+#include "services/policy/PolicyContainer.h"
+#include "services/settings/SettingsContainer.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "FuzzSupport.h"
+#include "fuzz/support/FuzzSupport.h"
 
-#include "crypto/DerivationCost.h"
-#include "files/CurFile.h"
+#include "core/crypto/DerivationCost.h"
+#include "core/files/CurFile.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,12 +1,12 @@
-#include "FuzzSupport.h"
-#include "SeedFiles.h"
-#include "globals/XmlCfgFile.h"
-#include "keyfiles/KeyFile.h"
-#include "model/Info2Items.h"
-#include "options/IniFile.h"
-#include "policy/PolicyContainer.h"
-#include "settings/PublishedXml.h"
-#include "settings/SettingsContainer.h"
+#include "core/model/Info2Items.h"
+#include "fuzz/support/FuzzSupport.h"
+#include "fuzz/support/SeedFiles.h"
+#include "services/globals/XmlCfgFile.h"
+#include "services/keyfiles/KeyFile.h"
+#include "services/options/IniFile.h"
+#include "services/policy/PolicyContainer.h"
+#include "services/settings/PublishedXml.h"
+#include "services/settings/SettingsContainer.h"
 
 #include <QFile>
 

@@ -1,15 +1,15 @@
 // Writes the seeds made from the fixture databases: write_fuzz_seeds <tests/data> <fuzz/corpus>.
 // Run from a fuzz build; the seeds of targets that derive keys under capped cost are written with
 // keys derived the same way, so that they decipher there.
-#include "FuzzSupport.h"
-#include "SeedFiles.h"
-#include "common/MemoryStream.h"
-#include "common/Utf8Builder.h"
-#include "container/Container.h"
-#include "crypto/DerivationCost.h"
-#include "document/InnerDocument.h"
-#include "files/CurFile.h"
-#include "files/PassFileIO.h"
+#include "core/common/MemoryStream.h"
+#include "core/common/Utf8Builder.h"
+#include "core/container/Container.h"
+#include "core/crypto/DerivationCost.h"
+#include "core/document/InnerDocument.h"
+#include "core/files/CurFile.h"
+#include "core/files/PassFileIO.h"
+#include "fuzz/support/FuzzSupport.h"
+#include "fuzz/support/SeedFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The XML model on arbitrary bytes: reading must never crash, hang or grow without bound, and the
 // tree it keeps must serialise and read again.
-#include "common/MemoryStream.h"
-#include "xml/XmlParser.h"
+#include "core/common/MemoryStream.h"
+#include "core/xml/XmlParser.h"
 
 #include <cstddef>
 #include <cstdint>

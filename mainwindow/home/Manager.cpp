@@ -1,9 +1,9 @@
-#include "home/Manager.h"
+#include "mainwindow/home/Manager.h"
 
-#include "files/CurFile.h"
-#include "folders/Paths.h"
-#include "settings/SettingsContainer.h"
-#include "urls/DatabaseAddress.h"
+#include "core/files/CurFile.h"
+#include "services/folders/Paths.h"
+#include "services/settings/SettingsContainer.h"
+#include "services/urls/DatabaseAddress.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/StorageLocationIds.h"
+#include "services/settings/StorageLocationIds.h"
 
 #include <QWidget>
 

@@ -1,11 +1,11 @@
-#include "account/Account.h"
+#include "services/account/Account.h"
 
-#include "common/Exceptions.h"
-#include "common/SecureBytes.h"
-#include "common/Utf8.h"
-#include "crypto/SecureRandom.h"
-#include "folders/DataFolder.h"
-#include "folders/UserFolders.h"
+#include "core/common/Exceptions.h"
+#include "core/common/SecureBytes.h"
+#include "core/common/Utf8.h"
+#include "core/crypto/SecureRandom.h"
+#include "services/folders/DataFolder.h"
+#include "services/folders/UserFolders.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "account/SystemInfo.h"
+#include "services/account/SystemInfo.h"
 
 #include "platform/WebEngineVersion.h"
 

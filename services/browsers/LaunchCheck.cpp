@@ -1,10 +1,10 @@
-#include "browsers/LaunchCheck.h"
+#include "services/browsers/LaunchCheck.h"
 
-#include "common/Exceptions.h"
-#include "datamodule/DmStorage.h"
-#include "datamodule/PolicyDialogs.h"
-#include "settings/SettingsContainer.h"
-#include "texts/Translations.h"
+#include "core/common/Exceptions.h"
+#include "services/datamodule/DmStorage.h"
+#include "services/datamodule/PolicyDialogs.h"
+#include "services/settings/SettingsContainer.h"
+#include "services/texts/Translations.h"
 
 namespace sv {
 

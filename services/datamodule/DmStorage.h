@@ -1,11 +1,11 @@
 #pragma once
 
-#include "common/DateTimes.h"
-#include "common/Keys.h"
-#include "images/ServiceIcons.h"
-#include "images/SvgImages.h"
-#include "net/Sntp.h"
-#include "options/IniFile.h"
+#include "core/common/DateTimes.h"
+#include "core/common/Keys.h"
+#include "services/images/ServiceIcons.h"
+#include "services/images/SvgImages.h"
+#include "services/net/Sntp.h"
+#include "services/options/IniFile.h"
 
 #include <QFont>
 #include <QString>

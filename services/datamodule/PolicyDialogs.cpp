@@ -1,4 +1,4 @@
-#include "datamodule/PolicyDialogs.h"
+#include "services/datamodule/PolicyDialogs.h"
 
 namespace sv {
 namespace {

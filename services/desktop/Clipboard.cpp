@@ -1,6 +1,6 @@
-#include "desktop/Clipboard.h"
+#include "services/desktop/Clipboard.h"
 
-#include "options/ProgramOptions.h"
+#include "services/options/ProgramOptions.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "desktop/DesktopWindows.h"
+#include "services/desktop/DesktopWindows.h"
 
 #include "platform/x11/X11Typing.h"
 #include "platform/x11/X11Windows.h"

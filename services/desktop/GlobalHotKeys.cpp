@@ -1,7 +1,7 @@
-#include "desktop/GlobalHotKeys.h"
+#include "services/desktop/GlobalHotKeys.h"
 
-#include "options/ProgramOptions.h"
 #include "platform/x11/X11HotKeys.h"
+#include "services/options/ProgramOptions.h"
 
 #include <QSocketNotifier>
 

@@ -1,6 +1,6 @@
-#include "desktop/Sounds.h"
+#include "services/desktop/Sounds.h"
 
-#include "options/ProgramOptions.h"
+#include "services/options/ProgramOptions.h"
 
 namespace sv {
 

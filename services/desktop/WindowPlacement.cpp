@@ -1,4 +1,4 @@
-#include "desktop/WindowPlacement.h"
+#include "services/desktop/WindowPlacement.h"
 
 #include <limits>
 

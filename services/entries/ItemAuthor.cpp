@@ -1,7 +1,7 @@
-#include "entries/ItemAuthor.h"
+#include "services/entries/ItemAuthor.h"
 
-#include "account/Account.h"
-#include "model/Info2Item.h"
+#include "core/model/Info2Item.h"
+#include "services/account/Account.h"
 
 #include <QDateTime>
 

@@ -1,8 +1,8 @@
-#include "export/TreeCsv.h"
+#include "services/export/TreeCsv.h"
 
-#include "common/Exceptions.h"
-#include "common/SafeFile.h"
-#include "common/StreamIO.h"
+#include "core/common/Exceptions.h"
+#include "core/common/SafeFile.h"
+#include "core/common/StreamIO.h"
 
 #include <QAbstractItemModel>
 

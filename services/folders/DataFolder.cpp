@@ -1,8 +1,8 @@
-#include "folders/DataFolder.h"
+#include "services/folders/DataFolder.h"
 
-#include "folders/ProgramFolder.h"
-#include "folders/UserFolders.h"
 #include "platform/Volumes.h"
+#include "services/folders/ProgramFolder.h"
+#include "services/folders/UserFolders.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "folders/FileInfo.h"
+#include "services/folders/FileInfo.h"
 
 #include <QDir>
 #include <QFileInfo>

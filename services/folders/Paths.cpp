@@ -1,9 +1,9 @@
-#include "folders/Paths.h"
+#include "services/folders/Paths.h"
 
-#include "common/Text.h"
-#include "folders/ProgramFolder.h"
+#include "core/common/Text.h"
 #include "platform/Volumes.h"
-#include "urls/TextRoutines.h"
+#include "services/folders/ProgramFolder.h"
+#include "services/texts/TextRoutines.h"
 
 #include <QDir>
 #include <QProcessEnvironment>

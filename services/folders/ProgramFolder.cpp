@@ -1,4 +1,4 @@
-#include "folders/ProgramFolder.h"
+#include "services/folders/ProgramFolder.h"
 
 #include "platform/Volumes.h"
 

@@ -1,7 +1,7 @@
-#include "folders/TempFiles.h"
+#include "services/folders/TempFiles.h"
 
-#include "common/Exceptions.h"
-#include "folders/UserFolders.h"
+#include "core/common/Exceptions.h"
+#include "services/folders/UserFolders.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "folders/UserFolders.h"
+#include "services/folders/UserFolders.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "globals/Globals.h"
+#include "services/globals/Globals.h"
 
-#include "model/Info2Item.h"
+#include "core/model/Info2Item.h"
 
 namespace sv {
 namespace {

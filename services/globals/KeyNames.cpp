@@ -1,6 +1,6 @@
-#include "globals/KeyNames.h"
+#include "services/globals/KeyNames.h"
 
-#include "texts/Translations.h"
+#include "services/texts/Translations.h"
 
 #include <array>
 

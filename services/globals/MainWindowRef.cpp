@@ -1,4 +1,4 @@
-#include "globals/MainWindowRef.h"
+#include "services/globals/MainWindowRef.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "globals/MessageBoxes.h"
+#include "services/globals/MessageBoxes.h"
 
 namespace sv {
 namespace {

@@ -1,4 +1,4 @@
-#include "globals/ModalState.h"
+#include "services/globals/ModalState.h"
 
 namespace sv {
 namespace {

@@ -1,4 +1,4 @@
-#include "globals/SystemErrorTexts.h"
+#include "services/globals/SystemErrorTexts.h"
 
 #include <array>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "globals/Theme.h"
+#include "services/globals/Theme.h"
 
-#include "common/Text.h"
-#include "globals/Globals.h"
+#include "core/common/Text.h"
+#include "services/globals/Globals.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

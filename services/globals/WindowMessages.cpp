@@ -1,4 +1,4 @@
-#include "globals/WindowMessages.h"
+#include "services/globals/WindowMessages.h"
 
 #include <QCoreApplication>
 

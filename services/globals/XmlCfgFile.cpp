@@ -1,10 +1,10 @@
-#include "globals/XmlCfgFile.h"
+#include "services/globals/XmlCfgFile.h"
 
-#include "common/FormatSettings.h"
-#include "common/Integers.h"
-#include "common/SafeFile.h"
-#include "folders/ProgramFolder.h"
-#include "texts/DateTexts.h"
+#include "core/common/FormatSettings.h"
+#include "core/common/Integers.h"
+#include "core/common/SafeFile.h"
+#include "services/folders/ProgramFolder.h"
+#include "services/texts/DateTexts.h"
 
 #include <QFile>
 #include <QFileInfo>

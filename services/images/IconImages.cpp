@@ -1,6 +1,6 @@
-#include "images/IconImages.h"
+#include "services/images/IconImages.h"
 
-#include "crypto/Compression.h"
+#include "core/crypto/Compression.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "images/GraphicToPng.h"
+#include "core/images/GraphicToPng.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,4 +1,4 @@
-#include "images/ServiceIcons.h"
+#include "services/images/ServiceIcons.h"
 
 namespace sv {
 

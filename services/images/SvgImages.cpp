@@ -1,6 +1,6 @@
-#include "images/SvgImages.h"
+#include "services/images/SvgImages.h"
 
-#include "common/Exceptions.h"
+#include "core/common/Exceptions.h"
 
 #include <QFile>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "instance/CommandLine.h"
+#include "services/instance/CommandLine.h"
 
-#include "common/Text.h"
-#include "folders/Paths.h"
+#include "core/common/Text.h"
+#include "services/folders/Paths.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

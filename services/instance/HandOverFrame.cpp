@@ -1,4 +1,4 @@
-#include "instance/HandOverFrame.h"
+#include "services/instance/HandOverFrame.h"
 
 #include <QtEndian>
 

@@ -1,8 +1,8 @@
-#include "instance/InstanceClient.h"
+#include "services/instance/InstanceClient.h"
 
-#include "instance/CommandLine.h"
-#include "instance/HandOverFrame.h"
-#include "instance/PeerCredentials.h"
+#include "services/instance/CommandLine.h"
+#include "services/instance/HandOverFrame.h"
+#include "services/instance/PeerCredentials.h"
 
 #include <QDeadlineTimer>
 #include <QLocalSocket>

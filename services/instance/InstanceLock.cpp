@@ -1,6 +1,6 @@
-#include "instance/InstanceLock.h"
+#include "services/instance/InstanceLock.h"
 
-#include "instance/InstanceName.h"
+#include "services/instance/InstanceName.h"
 
 #include <QSysInfo>
 

@@ -1,7 +1,7 @@
-#include "instance/InstanceName.h"
+#include "services/instance/InstanceName.h"
 
-#include "folders/DataFolder.h"
-#include "folders/UserFolders.h"
+#include "services/folders/DataFolder.h"
+#include "services/folders/UserFolders.h"
 
 #include <unistd.h>
 

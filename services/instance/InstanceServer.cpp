@@ -1,8 +1,8 @@
-#include "instance/InstanceServer.h"
+#include "services/instance/InstanceServer.h"
 
-#include "instance/HandOverFrame.h"
-#include "instance/InstanceReceiver.h"
-#include "instance/PeerCredentials.h"
+#include "services/instance/HandOverFrame.h"
+#include "services/instance/InstanceReceiver.h"
+#include "services/instance/PeerCredentials.h"
 
 #include <QLocalSocket>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "instance/PeerCredentials.h"
+#include "services/instance/PeerCredentials.h"
 
 #include <filesystem>
 #include <string>

@@ -1,10 +1,10 @@
-#include "instance/ProgramBody.h"
+#include "services/instance/ProgramBody.h"
 
-#include "instance/InstanceClient.h"
-#include "instance/InstanceLock.h"
-#include "instance/InstanceName.h"
-#include "instance/InstanceServer.h"
-#include "instance/StartDelay.h"
+#include "services/instance/InstanceClient.h"
+#include "services/instance/InstanceLock.h"
+#include "services/instance/InstanceName.h"
+#include "services/instance/InstanceServer.h"
+#include "services/instance/StartDelay.h"
 
 #include <QApplication>
 #include <QPointer>

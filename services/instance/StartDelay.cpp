@@ -1,4 +1,4 @@
-#include "instance/StartDelay.h"
+#include "services/instance/StartDelay.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -1,11 +1,11 @@
-#include "keyfiles/KeyFile.h"
+#include "services/keyfiles/KeyFile.h"
 
-#include "common/SafeFile.h"
-#include "common/SecureBytes.h"
-#include "common/StreamIO.h"
-#include "globals/MessageBoxes.h"
-#include "texts/FormatText.h"
-#include "texts/Translations.h"
+#include "core/common/SafeFile.h"
+#include "core/common/SecureBytes.h"
+#include "core/common/StreamIO.h"
+#include "services/globals/MessageBoxes.h"
+#include "services/texts/FormatText.h"
+#include "services/texts/Translations.h"
 
 #include <QFile>
 #include <QFileInfo>

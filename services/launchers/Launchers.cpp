@@ -1,14 +1,14 @@
-#include "launchers/Launchers.h"
+#include "services/launchers/Launchers.h"
 
-#include "account/Account.h"
-#include "common/SafeFile.h"
-#include "common/WipingString.h"
-#include "desktop/DesktopWindows.h"
-#include "folders/TempFiles.h"
-#include "globals/MessageBoxes.h"
-#include "launchers/ProcessStarter.h"
-#include "model/Info2Item.h"
-#include "texts/EntryTexts.h"
+#include "core/common/SafeFile.h"
+#include "core/common/WipingString.h"
+#include "core/model/Info2Item.h"
+#include "services/account/Account.h"
+#include "services/desktop/DesktopWindows.h"
+#include "services/folders/TempFiles.h"
+#include "services/globals/MessageBoxes.h"
+#include "services/launchers/ProcessStarter.h"
+#include "services/texts/EntryTexts.h"
 
 #include <QCoreApplication>
 #include <QFile>

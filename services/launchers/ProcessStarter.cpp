@@ -1,6 +1,6 @@
-#include "launchers/ProcessStarter.h"
+#include "services/launchers/ProcessStarter.h"
 
-#include "globals/MessageBoxes.h"
+#include "services/globals/MessageBoxes.h"
 
 #include <QProcess>
 

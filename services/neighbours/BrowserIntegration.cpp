@@ -1,4 +1,4 @@
-#include "neighbours/BrowserIntegration.h"
+#include "services/neighbours/BrowserIntegration.h"
 
 #include <QElapsedTimer>
 

@@ -1,6 +1,6 @@
-#include "neighbours/FeatureNotAvailable.h"
+#include "services/neighbours/FeatureNotAvailable.h"
 
-#include "globals/MessageBoxes.h"
+#include "services/globals/MessageBoxes.h"
 
 namespace sv {
 

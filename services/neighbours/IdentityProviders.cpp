@@ -1,6 +1,6 @@
-#include "neighbours/IdentityProviders.h"
+#include "services/neighbours/IdentityProviders.h"
 
-#include "neighbours/FeatureNotAvailable.h"
+#include "services/neighbours/FeatureNotAvailable.h"
 
 namespace sv {
 namespace {

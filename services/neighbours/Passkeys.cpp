@@ -1,8 +1,8 @@
-#include "neighbours/Passkeys.h"
+#include "services/neighbours/Passkeys.h"
 
-#include "common/Json.h"
-#include "crypto/SecureRandom.h"
-#include "neighbours/FeatureNotAvailable.h"
+#include "core/common/Json.h"
+#include "core/crypto/SecureRandom.h"
+#include "services/neighbours/FeatureNotAvailable.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Exceptions.h"
-#include "common/SecureBytes.h"
+#include "core/common/Exceptions.h"
+#include "core/common/SecureBytes.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "neighbours/PasswordGenerators.h"
+#include "services/neighbours/PasswordGenerators.h"
 
-#include "neighbours/FeatureNotAvailable.h"
+#include "services/neighbours/FeatureNotAvailable.h"
 
 namespace sv {
 namespace {

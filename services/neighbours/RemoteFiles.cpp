@@ -1,6 +1,6 @@
-#include "neighbours/RemoteFiles.h"
+#include "services/neighbours/RemoteFiles.h"
 
-#include "neighbours/FeatureNotAvailable.h"
+#include "services/neighbours/FeatureNotAvailable.h"
 
 namespace sv {
 

@@ -1,7 +1,7 @@
-#include "neighbours/ServerRecord.h"
+#include "services/neighbours/ServerRecord.h"
 
-#include "common/Exceptions.h"
-#include "common/Json.h"
+#include "core/common/Exceptions.h"
+#include "core/common/Json.h"
 
 namespace sv {
 namespace {

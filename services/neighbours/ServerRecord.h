@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/WipingString.h"
-#include "files/CurFile.h"
+#include "core/common/WipingString.h"
+#include "core/files/CurFile.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "neighbours/FeatureNotAvailable.h"
+#include "services/neighbours/FeatureNotAvailable.h"
 
 #include <QString>
 

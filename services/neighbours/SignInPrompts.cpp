@@ -1,8 +1,8 @@
-#include "neighbours/SignInPrompts.h"
+#include "services/neighbours/SignInPrompts.h"
 
-#include "model/Info2Item.h"
-#include "model/PassFile.h"
-#include "model/UnlockedKeys.h"
+#include "core/model/Info2Item.h"
+#include "core/model/PassFile.h"
+#include "core/model/UnlockedKeys.h"
 
 namespace sv {
 namespace {

@@ -1,4 +1,4 @@
-#include "neighbours/VirtualKeyboard.h"
+#include "services/neighbours/VirtualKeyboard.h"
 
 namespace sv {
 namespace {

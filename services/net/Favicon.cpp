@@ -1,8 +1,8 @@
-#include "net/Favicon.h"
+#include "services/net/Favicon.h"
 
-#include "common/Exceptions.h"
-#include "common/SafeFile.h"
-#include "urls/WebAddress.h"
+#include "core/common/Exceptions.h"
+#include "core/common/SafeFile.h"
+#include "services/urls/WebAddress.h"
 
 #include <QUrl>
 

@@ -1,6 +1,6 @@
-#include "net/Sntp.h"
+#include "services/net/Sntp.h"
 
-#include "crypto/SecureRandom.h"
+#include "core/crypto/SecureRandom.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
-#include "notify/Toast.h"
+#include "services/notify/Toast.h"
 
-#include "common/Text.h"
-#include "options/ProgramOptions.h"
+#include "core/common/Text.h"
+#include "services/options/ProgramOptions.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,7 +1,7 @@
-#include "options/IniFile.h"
+#include "services/options/IniFile.h"
 
-#include "common/SafeFile.h"
-#include "common/Utf8.h"
+#include "core/common/SafeFile.h"
+#include "core/common/Utf8.h"
 #include "platform/AnsiCodePage.h"
 
 #include <QFile>

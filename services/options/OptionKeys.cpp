@@ -1,4 +1,4 @@
-#include "options/OptionKeys.h"
+#include "services/options/OptionKeys.h"
 
 #include <algorithm>
 #include <type_traits>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "options/IniFile.h"
-#include "options/ProgramOptions.h"
+#include "services/options/IniFile.h"
+#include "services/options/ProgramOptions.h"
 
 #include <QString>
 

@@ -1,16 +1,16 @@
-#include "options/OptionsStore.h"
+#include "services/options/OptionsStore.h"
 
-#include "account/Account.h"
-#include "common/Fingerprint.h"
-#include "common/SafeFile.h"
-#include "folders/DataFolder.h"
-#include "folders/Paths.h"
-#include "folders/ProgramFolder.h"
-#include "folders/UserFolders.h"
-#include "options/OptionKeys.h"
-#include "options/ProgramOptions.h"
-#include "options/Registry.h"
-#include "warnings/WarningStorage.h"
+#include "core/common/Fingerprint.h"
+#include "core/common/SafeFile.h"
+#include "services/account/Account.h"
+#include "services/folders/DataFolder.h"
+#include "services/folders/Paths.h"
+#include "services/folders/ProgramFolder.h"
+#include "services/folders/UserFolders.h"
+#include "services/options/OptionKeys.h"
+#include "services/options/ProgramOptions.h"
+#include "services/options/Registry.h"
+#include "services/warnings/WarningStorage.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "options/IniFile.h"
+#include "services/options/IniFile.h"
 
 #include <QString>
 #include <QStringList>

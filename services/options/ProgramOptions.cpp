@@ -1,4 +1,4 @@
-#include "options/ProgramOptions.h"
+#include "services/options/ProgramOptions.h"
 
 namespace sv {
 

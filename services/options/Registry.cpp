@@ -1,4 +1,4 @@
-#include "options/Registry.h"
+#include "services/options/Registry.h"
 
 #include <QSettings>
 

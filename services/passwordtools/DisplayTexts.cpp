@@ -1,10 +1,10 @@
-#include "texts/DisplayTexts.h"
+#include "services/passwordtools/DisplayTexts.h"
 
-#include "globals/MessageBoxes.h"
-#include "texts/FormatText.h"
-#include "texts/TranslatedTexts.h"
-#include "texts/Translations.h"
-#include "urls/TextRoutines.h"
+#include "services/globals/MessageBoxes.h"
+#include "services/texts/FormatText.h"
+#include "services/texts/TextRoutines.h"
+#include "services/texts/TranslatedTexts.h"
+#include "services/texts/Translations.h"
 
 #include <QLocale>
 

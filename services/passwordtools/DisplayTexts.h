@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/PswFields.h"
-#include "passwordtools/PasswordTools.h"
+#include "core/model/PswFields.h"
+#include "services/passwordtools/PasswordTools.h"
 
 #include <QString>
 

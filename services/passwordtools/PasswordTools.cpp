@@ -1,4 +1,4 @@
-#include "passwordtools/PasswordTools.h"
+#include "services/passwordtools/PasswordTools.h"
 
 #include <QCryptographicHash>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "passwordtools/RegeneratePassword.h"
+#include "services/passwordtools/RegeneratePassword.h"
 
-#include "crypto/SecureRandom.h"
+#include "core/crypto/SecureRandom.h"
 
 #include <QByteArray>
 

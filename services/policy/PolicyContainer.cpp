@@ -1,9 +1,9 @@
-#include "policy/PolicyContainer.h"
+#include "services/policy/PolicyContainer.h"
 
-#include "common/Exceptions.h"
-#include "common/Text.h"
-#include "common/WipingString.h"
-#include "model/ModelTypes.h"
+#include "core/common/Exceptions.h"
+#include "core/common/Text.h"
+#include "core/common/WipingString.h"
+#include "core/model/ModelTypes.h"
 
 #include <QDateTime>
 #include <QDir>

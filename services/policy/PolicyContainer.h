@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/DateTimes.h"
-#include "common/FileLocation.h"
-#include "policy/PolicyParts.h"
-#include "settings/CustomSettingsContainer.h"
+#include "core/common/DateTimes.h"
+#include "core/common/FileLocation.h"
+#include "services/policy/PolicyParts.h"
+#include "services/settings/CustomSettingsContainer.h"
 
 #include <QString>
 #include <QStringView>

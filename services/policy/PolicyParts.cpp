@@ -1,6 +1,6 @@
-#include "policy/PolicyParts.h"
+#include "services/policy/PolicyParts.h"
 
-#include "model/ModelTypes.h"
+#include "core/model/ModelTypes.h"
 
 namespace sv {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Published.h"
+#include "core/common/Published.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "policy/ProgramPolicy.h"
+#include "services/policy/ProgramPolicy.h"
 
-#include "policy/PolicyContainer.h"
+#include "services/policy/PolicyContainer.h"
 
 namespace sv {
 

@@ -1,8 +1,8 @@
-#include "settings/BuiltInLocations.h"
+#include "services/settings/BuiltInLocations.h"
 
-#include "settings/FileStorageItems.h"
-#include "settings/SettingsContainer.h"
-#include "settings/StorageLocationIds.h"
+#include "services/settings/FileStorageItems.h"
+#include "services/settings/SettingsContainer.h"
+#include "services/settings/StorageLocationIds.h"
 
 namespace sv {
 namespace {

@@ -1,4 +1,4 @@
-#include "settings/CloudStorage.h"
+#include "services/settings/CloudStorage.h"
 
 namespace sv {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ServerItems.h"
+#include "core/model/ServerItems.h"
 
 #include <QString>
 

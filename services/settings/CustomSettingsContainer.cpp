@@ -1,15 +1,15 @@
-#include "settings/CustomSettingsContainer.h"
+#include "services/settings/CustomSettingsContainer.h"
 
-#include "common/Exceptions.h"
-#include "common/Fingerprint.h"
-#include "common/MemoryStream.h"
-#include "common/SafeFile.h"
-#include "common/StreamIO.h"
-#include "crypto/AesStreams.h"
-#include "crypto/KeyDerivation.h"
-#include "crypto/Pbkdf2.h"
-#include "settings/PublishedXml.h"
-#include "xml/XmlParser.h"
+#include "core/common/Exceptions.h"
+#include "core/common/Fingerprint.h"
+#include "core/common/MemoryStream.h"
+#include "core/common/SafeFile.h"
+#include "core/common/StreamIO.h"
+#include "core/crypto/AesStreams.h"
+#include "core/crypto/KeyDerivation.h"
+#include "core/crypto/Pbkdf2.h"
+#include "core/xml/XmlParser.h"
+#include "services/settings/PublishedXml.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Keys.h"
-#include "common/Published.h"
+#include "core/common/Keys.h"
+#include "core/common/Published.h"
 
 #include <QIODevice>
 #include <QString>

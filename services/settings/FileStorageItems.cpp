@@ -1,6 +1,6 @@
-#include "settings/FileStorageItems.h"
+#include "services/settings/FileStorageItems.h"
 
-#include "model/ModelTypes.h"
+#include "core/model/ModelTypes.h"
 
 namespace sv {
 namespace {

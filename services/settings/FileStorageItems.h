@@ -1,11 +1,11 @@
 #pragma once
 
-#include "common/DateTimes.h"
-#include "common/OwnedList.h"
-#include "common/Published.h"
-#include "model/ServerItems.h"
-#include "settings/CloudStorage.h"
-#include "settings/StorageLocationIds.h"
+#include "core/common/DateTimes.h"
+#include "core/common/OwnedList.h"
+#include "core/common/Published.h"
+#include "core/model/ServerItems.h"
+#include "services/settings/CloudStorage.h"
+#include "services/settings/StorageLocationIds.h"
 
 #include <QString>
 #include <QStringList>

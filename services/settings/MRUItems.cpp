@@ -1,6 +1,6 @@
-#include "settings/MRUItems.h"
+#include "services/settings/MRUItems.h"
 
-#include "model/ModelTypes.h"
+#include "core/model/ModelTypes.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/DateTimes.h"
-#include "common/FileLocation.h"
-#include "common/OwnedList.h"
-#include "common/Published.h"
+#include "core/common/DateTimes.h"
+#include "core/common/FileLocation.h"
+#include "core/common/OwnedList.h"
+#include "core/common/Published.h"
 
 #include <QString>
 

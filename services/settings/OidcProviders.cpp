@@ -1,6 +1,6 @@
-#include "settings/OidcProviders.h"
+#include "services/settings/OidcProviders.h"
 
-#include "common/Exceptions.h"
+#include "core/common/Exceptions.h"
 
 namespace sv {
 namespace {

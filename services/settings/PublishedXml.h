@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Published.h"
-#include "model/ModelTypes.h"
+#include "core/common/Published.h"
+#include "core/model/ModelTypes.h"
 
 #include <QIODevice>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "settings/SettingsContainer.h"
+#include "services/settings/SettingsContainer.h"
 
-#include "model/ModelTypes.h"
+#include "core/model/ModelTypes.h"
 
 namespace sv {
 

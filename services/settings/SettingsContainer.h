@@ -1,11 +1,11 @@
 #pragma once
 
-#include "model/GenTemplates.h"
-#include "model/ServerItems.h"
-#include "settings/CustomSettingsContainer.h"
-#include "settings/FileStorageItems.h"
-#include "settings/MRUItems.h"
-#include "settings/OidcProviders.h"
+#include "core/model/GenTemplates.h"
+#include "core/model/ServerItems.h"
+#include "services/settings/CustomSettingsContainer.h"
+#include "services/settings/FileStorageItems.h"
+#include "services/settings/MRUItems.h"
+#include "services/settings/OidcProviders.h"
 
 #include <QString>
 #include <QStringList>

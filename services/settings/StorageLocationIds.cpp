@@ -1,6 +1,6 @@
-#include "settings/StorageLocationIds.h"
+#include "services/settings/StorageLocationIds.h"
 
-#include "common/Exceptions.h"
+#include "core/common/Exceptions.h"
 
 namespace sv {
 

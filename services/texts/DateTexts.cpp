@@ -1,4 +1,4 @@
-#include "texts/DateTexts.h"
+#include "services/texts/DateTexts.h"
 
 #include <QLocale>
 

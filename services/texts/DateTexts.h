@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/DateTimes.h"
+#include "core/common/DateTimes.h"
 
 #include <QString>
 

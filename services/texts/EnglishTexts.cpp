@@ -1,7 +1,7 @@
-#include "texts/EnglishTexts.h"
+#include "services/texts/EnglishTexts.h"
 
-#include "texts/PolicyTexts.h"
-#include "texts/TranslatedTexts.h"
+#include "services/texts/PolicyTexts.h"
+#include "services/texts/TranslatedTexts.h"
 
 #include <array>
 

@@ -1,10 +1,10 @@
-#include "texts/EntryTexts.h"
+#include "services/texts/EntryTexts.h"
 
-#include "common/Exceptions.h"
-#include "common/Integers.h"
-#include "model/Info2Item.h"
-#include "texts/DateTexts.h"
-#include "texts/TranslatedTexts.h"
+#include "core/common/Exceptions.h"
+#include "core/common/Integers.h"
+#include "core/model/Info2Item.h"
+#include "services/texts/DateTexts.h"
+#include "services/texts/TranslatedTexts.h"
 
 #include <QDate>
 #include <QLocale>

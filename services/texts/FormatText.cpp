@@ -1,4 +1,4 @@
-#include "texts/FormatText.h"
+#include "services/texts/FormatText.h"
 
 #include <QLocale>
 

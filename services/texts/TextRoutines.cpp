@@ -1,6 +1,6 @@
-#include "urls/TextRoutines.h"
+#include "services/texts/TextRoutines.h"
 
-#include "common/Conversions.h"
+#include "core/common/Conversions.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,6 +1,6 @@
-#include "texts/TranslatedTexts.h"
+#include "services/texts/TranslatedTexts.h"
 
-#include "texts/Translations.h"
+#include "services/texts/Translations.h"
 
 namespace sv {
 

@@ -1,6 +1,6 @@
-#include "texts/Translations.h"
+#include "services/texts/Translations.h"
 
-#include "texts/EnglishTexts.h"
+#include "services/texts/EnglishTexts.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
-#include "urls/DatabaseAddress.h"
+#include "services/urls/DatabaseAddress.h"
 
-#include "common/Exceptions.h"
-#include "folders/Paths.h"
-#include "urls/TextRoutines.h"
+#include "core/common/Exceptions.h"
+#include "services/folders/Paths.h"
+#include "services/texts/TextRoutines.h"
 
 #include <array>
 #include <utility>

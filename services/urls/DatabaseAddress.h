@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/FileLocation.h"
+#include "core/common/FileLocation.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "urls/WebAddress.h"
+#include "services/urls/WebAddress.h"
 
-#include "common/Text.h"
-#include "urls/TextRoutines.h"
+#include "core/common/Text.h"
+#include "services/texts/TextRoutines.h"
 
 #include <QUrl>
 

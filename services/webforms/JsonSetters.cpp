@@ -1,4 +1,4 @@
-#include "webforms/JsonSetters.h"
+#include "services/webforms/JsonSetters.h"
 
 namespace sv {
 

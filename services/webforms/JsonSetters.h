@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Json.h"
+#include "core/common/Json.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "webforms/VirtualKeys.h"
+#include "services/webforms/VirtualKeys.h"
 
 namespace sv {
 

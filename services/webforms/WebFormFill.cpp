@@ -1,8 +1,8 @@
-#include "webforms/WebFormFill.h"
+#include "services/webforms/WebFormFill.h"
 
-#include "common/WipingString.h"
-#include "model/Info2Item.h"
-#include "xml/XmlParser.h"
+#include "core/common/WipingString.h"
+#include "core/model/Info2Item.h"
+#include "core/xml/XmlParser.h"
 
 #include <vector>
 

@@ -1,12 +1,12 @@
-#include "SignInFixture.h"
+#include "tests/databases/SignInFixture.h"
 
-#include "common/Json.h"
+#include "core/common/Json.h"
+#include "core/files/PassFileIO.h"
 #include "databases/LoginFrameTexts.h"
 #include "databases/UnlockKeys.h"
-#include "files/PassFileIO.h"
-#include "neighbours/FeatureNotAvailable.h"
-#include "neighbours/IdentityProviders.h"
-#include "neighbours/Passkeys.h"
+#include "services/neighbours/FeatureNotAvailable.h"
+#include "services/neighbours/IdentityProviders.h"
+#include "services/neighbours/Passkeys.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

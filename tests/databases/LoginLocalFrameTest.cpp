@@ -1,15 +1,15 @@
-#include "SignInFixture.h"
+#include "tests/databases/SignInFixture.h"
 
-#include "common/Exceptions.h"
-#include "container/Container.h"
+#include "core/common/Exceptions.h"
+#include "core/container/Container.h"
+#include "core/files/PassFileIO.h"
 #include "databases/LoginFrameTexts.h"
-#include "files/PassFileIO.h"
-#include "folders/Paths.h"
-#include "globals/ModalState.h"
-#include "globals/SystemErrorTexts.h"
-#include "globals/WindowMessages.h"
-#include "keyfiles/KeyFile.h"
-#include "options/ProgramOptions.h"
+#include "services/folders/Paths.h"
+#include "services/globals/ModalState.h"
+#include "services/globals/SystemErrorTexts.h"
+#include "services/globals/WindowMessages.h"
+#include "services/keyfiles/KeyFile.h"
+#include "services/options/ProgramOptions.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "databases/SignInAttempt.h"
 
-#include "common/Exceptions.h"
+#include "core/common/Exceptions.h"
 #include "databases/UnlockKeys.h"
-#include "keyfiles/KeyFile.h"
-#include "neighbours/FeatureNotAvailable.h"
+#include "services/keyfiles/KeyFile.h"
+#include "services/neighbours/FeatureNotAvailable.h"
 
 #include <gtest/gtest.h>
 

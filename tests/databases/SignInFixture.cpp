@@ -1,10 +1,10 @@
-#include "SignInFixture.h"
+#include "tests/databases/SignInFixture.h"
 
-#include "account/Account.h"
 #include "databases/ReadOnlyFile.h"
-#include "globals/MainWindowRef.h"
-#include "globals/WindowMessages.h"
-#include "support/TestApplication.h"
+#include "services/account/Account.h"
+#include "services/globals/MainWindowRef.h"
+#include "services/globals/WindowMessages.h"
+#include "tests/support/TestApplication.h"
 
 #include <QApplication>
 #include <QFile>

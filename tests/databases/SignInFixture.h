@@ -1,9 +1,9 @@
 #pragma once
 
 #include "databases/LoginLocalFrame.h"
-#include "datamodule/DmStorage.h"
-#include "globals/MessageBoxes.h"
-#include "options/OptionsFixture.h"
+#include "services/datamodule/DmStorage.h"
+#include "services/globals/MessageBoxes.h"
+#include "tests/services/options/OptionsFixture.h"
 
 #include <QObject>
 #include <QString>

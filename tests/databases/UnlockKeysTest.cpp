@@ -1,9 +1,9 @@
 #include "databases/UnlockKeys.h"
 
-#include "common/Json.h"
-#include "crypto/LegacyKdf.h"
-#include "neighbours/Passkeys.h"
-#include "neighbours/ServerRecord.h"
+#include "core/common/Json.h"
+#include "core/crypto/LegacyKdf.h"
+#include "services/neighbours/Passkeys.h"
+#include "services/neighbours/ServerRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "entries/StandInEntryDialogs.h"
 
-#include "model/Info2Item.h"
-#include "model/Info2Items.h"
-#include "model/PswFields.h"
-#include "support/TestApplication.h"
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PswFields.h"
+#include "tests/support/TestApplication.h"
 
 #include <QAction>
 #include <QLineEdit>

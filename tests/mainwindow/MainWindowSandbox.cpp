@@ -1,12 +1,12 @@
-#include "MainWindowSandbox.h"
+#include "tests/mainwindow/MainWindowSandbox.h"
 
-#include "MainUnit.h"
-#include "account/Account.h"
-#include "folders/DataFolder.h"
-#include "instance/CommandLine.h"
-#include "policy/PolicyContainer.h"
-#include "settings/SettingsContainer.h"
-#include "support/TestApplication.h"
+#include "mainwindow/MainUnit.h"
+#include "services/account/Account.h"
+#include "services/folders/DataFolder.h"
+#include "services/instance/CommandLine.h"
+#include "services/policy/PolicyContainer.h"
+#include "services/settings/SettingsContainer.h"
+#include "tests/support/TestApplication.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "MainWindow.h"
-#include "datamodule/DmStorage.h"
+#include "mainwindow/MainWindow.h"
+#include "services/datamodule/DmStorage.h"
 
-#include "options/OptionsFixture.h"
+#include "tests/services/options/OptionsFixture.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "RecentList.h"
+#include "mainwindow/RecentList.h"
 
-#include "files/CurFile.h"
-#include "folders/Paths.h"
-#include "settings/MRUItems.h"
+#include "core/files/CurFile.h"
+#include "services/folders/Paths.h"
+#include "services/settings/MRUItems.h"
 
 #include <gtest/gtest.h>
 

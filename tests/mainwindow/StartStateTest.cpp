@@ -1,4 +1,4 @@
-#include "StartState.h"
+#include "mainwindow/StartState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "TabPaths.h"
+#include "mainwindow/TabPaths.h"
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "images/SvgImages.h"
+#include "services/images/SvgImages.h"
 
-#include "support/TestApplication.h"
+#include "tests/support/TestApplication.h"
 
 #include <QImage>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/MemoryStream.h"
-#include "common/SecureBytes.h"
+#include "core/common/MemoryStream.h"
+#include "core/common/SecureBytes.h"
 
 #include <QByteArray>
 #include <QString>

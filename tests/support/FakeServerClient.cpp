@@ -1,6 +1,6 @@
-#include "support/FakeServerClient.h"
+#include "tests/support/FakeServerClient.h"
 
-#include "model/Info2Item.h"
+#include "core/model/Info2Item.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/ServerClient.h"
+#include "core/server/ServerClient.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "support/FakeVolumes.h"
+#include "tests/support/FakeVolumes.h"
 
 #include <QDir>
 

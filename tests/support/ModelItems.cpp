@@ -1,4 +1,4 @@
-#include "support/ModelItems.h"
+#include "tests/support/ModelItems.h"
 
 namespace sv::test {
 

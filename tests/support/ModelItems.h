@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/Info2Item.h"
-#include "model/Info2Items.h"
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
 
 #include <QString>
 

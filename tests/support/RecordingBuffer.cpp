@@ -1,4 +1,4 @@
-#include "support/RecordingBuffer.h"
+#include "tests/support/RecordingBuffer.h"
 
 namespace sv::test {
 

@@ -1,4 +1,4 @@
-#include "support/TestApplication.h"
+#include "tests/support/TestApplication.h"
 
 namespace sv::test {
 

@@ -2,10 +2,10 @@
 
 #include "view/ViewHost.h"
 
-#include "common/Exceptions.h"
-#include "globals/ModalState.h"
-#include "model/Info2Item.h"
-#include "settings/MRUItems.h"
+#include "core/common/Exceptions.h"
+#include "core/model/Info2Item.h"
+#include "services/globals/ModalState.h"
+#include "services/settings/MRUItems.h"
 
 #include <QStringList>
 

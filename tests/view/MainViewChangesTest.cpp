@@ -1,15 +1,15 @@
-#include "ViewChangesFixture.h"
+#include "tests/view/ViewChangesFixture.h"
 
-#include "common/EncryptedStrings.h"
-#include "common/Exceptions.h"
-#include "common/MemoryStream.h"
-#include "container/Container.h"
-#include "container/ZipArchive.h"
-#include "crypto/StringCipher.h"
-#include "globals/SystemErrorTexts.h"
-#include "globals/WindowMessages.h"
-#include "model/AccessRights.h"
-#include "support/Bytes.h"
+#include "core/common/Exceptions.h"
+#include "core/common/MemoryStream.h"
+#include "core/container/Container.h"
+#include "core/crypto/EncryptedStrings.h"
+#include "core/crypto/StringCipher.h"
+#include "core/files/ZipArchive.h"
+#include "core/model/AccessRights.h"
+#include "services/globals/SystemErrorTexts.h"
+#include "services/globals/WindowMessages.h"
+#include "tests/support/Bytes.h"
 
 #include <QFile>
 #include <QTimer>

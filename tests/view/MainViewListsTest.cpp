@@ -1,17 +1,17 @@
 #include "view/MainView.h"
 
-#include "ViewFixture.h"
+#include "tests/view/ViewFixture.h"
 
-#include "foldertree/FolderTreeModel.h"
-#include "lists/EntryListDisplay.h"
-#include "lists/EntryListModel.h"
-#include "lists/ViewFolderTreeModel.h"
-#include "model/AccessRights.h"
-#include "model/Info2Item.h"
-#include "model/Info2Items.h"
-#include "model/PassFile.h"
-#include "options/IniFile.h"
-#include "options/ProgramOptions.h"
+#include "core/model/AccessRights.h"
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
+#include "services/options/IniFile.h"
+#include "services/options/ProgramOptions.h"
+#include "view/foldertree/FolderTreeModel.h"
+#include "view/lists/EntryListDisplay.h"
+#include "view/lists/EntryListModel.h"
+#include "view/lists/ViewFolderTreeModel.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,19 +1,19 @@
 #include "view/MainView.h"
 
-#include "ViewFixture.h"
+#include "tests/view/ViewFixture.h"
 
-#include "common/Exceptions.h"
-#include "document/BuiltDocument.h"
-#include "files/PassFileIO.h"
-#include "globals/ModalState.h"
-#include "images/EntryImages.h"
-#include "model/Info2Item.h"
-#include "model/Info2Items.h"
-#include "model/PassFile.h"
-#include "options/ProgramOptions.h"
-#include "saving/SaveDatabase.h"
+#include "core/common/Exceptions.h"
+#include "core/document/BuiltDocument.h"
+#include "core/files/PassFileIO.h"
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
+#include "databases/saving/SaveDatabase.h"
+#include "services/globals/ModalState.h"
+#include "services/images/EntryImages.h"
+#include "services/options/ProgramOptions.h"
 
-#include "RecordingMessageBoxes.h"
+#include "tests/services/support/RecordingMessageBoxes.h"
 
 #include <QFile>
 #include <QMetaObject>

@@ -1,13 +1,13 @@
 #include "view/MainView.h"
 
-#include "FakeViewHost.h"
-#include "MessageRecorder.h"
+#include "tests/view/FakeViewHost.h"
+#include "tests/view/MessageRecorder.h"
 
+#include "core/model/PassFile.h"
 #include "databases/LoginLocalFrame.h"
-#include "globals/MainWindowRef.h"
-#include "model/PassFile.h"
-#include "support/TempDir.h"
-#include "support/TestApplication.h"
+#include "services/globals/MainWindowRef.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestApplication.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,14 +1,14 @@
 #include "view/MainView.h"
 
-#include "ViewFixture.h"
+#include "tests/view/ViewFixture.h"
 
-#include "instance/ProgramBody.h"
-#include "lists/EntryListModel.h"
-#include "lists/ViewFolderTreeModel.h"
-#include "model/Info2Items.h"
-#include "model/PassFile.h"
-#include "options/ProgramOptions.h"
-#include "support/ModelItems.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
+#include "services/instance/ProgramBody.h"
+#include "services/options/ProgramOptions.h"
+#include "tests/support/ModelItems.h"
+#include "view/lists/EntryListModel.h"
+#include "view/lists/ViewFolderTreeModel.h"
 
 #include <QCoreApplication>
 #include <QItemSelectionModel>

@@ -1,17 +1,17 @@
 #include "view/MainView.h"
 #include "view/ViewHost.h"
 
-#include "MessageRecorder.h"
-#include "ViewFixture.h"
+#include "tests/view/MessageRecorder.h"
+#include "tests/view/ViewFixture.h"
 
-#include "common/Exceptions.h"
-#include "crypto/KeyDerivation.h"
-#include "folders/Paths.h"
-#include "globals/WindowMessages.h"
-#include "model/Info2Items.h"
-#include "model/PassFile.h"
-#include "model/UnlockedKeys.h"
-#include "options/ProgramOptions.h"
+#include "core/common/Exceptions.h"
+#include "core/crypto/KeyDerivation.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
+#include "core/model/UnlockedKeys.h"
+#include "services/folders/Paths.h"
+#include "services/globals/WindowMessages.h"
+#include "services/options/ProgramOptions.h"
 
 #include <QCoreApplication>
 #include <QFile>

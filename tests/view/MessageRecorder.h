@@ -1,6 +1,6 @@
 #pragma once
 
-#include "globals/WindowMessages.h"
+#include "services/globals/WindowMessages.h"
 
 #include <QEvent>
 #include <QObject>

@@ -1,7 +1,7 @@
-#include "ViewFixture.h"
+#include "tests/view/ViewFixture.h"
 
-#include "model/PassFile.h"
-#include "support/TestApplication.h"
+#include "core/model/PassFile.h"
+#include "tests/support/TestApplication.h"
 
 namespace sv::test {
 

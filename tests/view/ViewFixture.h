@@ -2,11 +2,11 @@
 
 #include "view/MainView.h"
 
-#include "FakeViewHost.h"
+#include "tests/view/FakeViewHost.h"
 
-#include "files/CurFile.h"
-#include "options/ProgramOptions.h"
-#include "support/TempDir.h"
+#include "core/files/CurFile.h"
+#include "services/options/ProgramOptions.h"
+#include "tests/support/TempDir.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "base/DialogTemplate.h"
+#include "ui/base/DialogTemplate.h"
 
-#include "base/HeaderColors.h"
-#include "base/SvgIconImage.h"
-#include "base/WindowPlacement.h"
+#include "ui/base/HeaderColors.h"
+#include "ui/base/SvgIconImage.h"
+#include "ui/base/WindowPlacement.h"
 
 #include <QFile>
 #include <QShowEvent>

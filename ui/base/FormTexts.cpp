@@ -1,6 +1,6 @@
-#include "base/FormTexts.h"
+#include "ui/base/FormTexts.h"
 
-#include "texts/Translations.h"
+#include "services/texts/Translations.h"
 
 #include <QGuiApplication>
 

@@ -1,4 +1,4 @@
-#include "base/HeaderColors.h"
+#include "ui/base/HeaderColors.h"
 
 namespace sv {
 

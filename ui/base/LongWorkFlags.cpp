@@ -1,4 +1,4 @@
-#include "base/LongWorkFlags.h"
+#include "ui/base/LongWorkFlags.h"
 
 namespace sv {
 

@@ -1,7 +1,7 @@
-#include "base/OwnerDrawnTabs.h"
+#include "ui/base/OwnerDrawnTabs.h"
 
-#include "globals/MainWindowRef.h"
-#include "globals/WindowMessages.h"
+#include "services/globals/MainWindowRef.h"
+#include "services/globals/WindowMessages.h"
 
 #include <QApplication>
 #include <QMouseEvent>

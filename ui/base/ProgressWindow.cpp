@@ -1,11 +1,11 @@
-#include "base/ProgressWindow.h"
+#include "ui/base/ProgressWindow.h"
 
-#include "base/FormTexts.h"
-#include "base/LongWorkFlags.h"
-#include "base/TickCount.h"
-#include "base/WindowPlacement.h"
+#include "ui/base/FormTexts.h"
+#include "ui/base/LongWorkFlags.h"
+#include "ui/base/TickCount.h"
+#include "ui/base/WindowPlacement.h"
 
-#include "common/Exceptions.h"
+#include "core/common/Exceptions.h"
 
 #include <QApplication>
 #include <QCloseEvent>

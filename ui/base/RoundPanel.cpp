@@ -1,4 +1,4 @@
-#include "base/RoundPanel.h"
+#include "ui/base/RoundPanel.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "base/SvgIconImage.h"
+#include "ui/base/SvgIconImage.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

@@ -1,4 +1,4 @@
-#include "base/TickCount.h"
+#include "ui/base/TickCount.h"
 
 #include <chrono>
 

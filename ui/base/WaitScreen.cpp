@@ -1,8 +1,8 @@
-#include "base/WaitScreen.h"
+#include "ui/base/WaitScreen.h"
 
-#include "base/FormTexts.h"
-#include "base/LongWorkFlags.h"
-#include "base/WindowPlacement.h"
+#include "ui/base/FormTexts.h"
+#include "ui/base/LongWorkFlags.h"
+#include "ui/base/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

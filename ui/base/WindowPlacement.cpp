@@ -1,6 +1,6 @@
-#include "base/WindowPlacement.h"
+#include "ui/base/WindowPlacement.h"
 
-#include "globals/MainWindowRef.h"
+#include "services/globals/MainWindowRef.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,6 +1,6 @@
-#include "ui/Balloon.h"
+#include "ui/widgets/Balloon.h"
 
-#include "warnings/WarningStorage.h"
+#include "services/warnings/WarningStorage.h"
 
 #include <QScreen>
 #include <QToolTip>

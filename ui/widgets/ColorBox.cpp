@@ -1,6 +1,6 @@
-#include "ui/ColorBox.h"
+#include "ui/widgets/ColorBox.h"
 
-#include "texts/DisplayTexts.h"
+#include "services/passwordtools/DisplayTexts.h"
 
 #include <QColor>
 #include <QComboBox>

@@ -1,10 +1,10 @@
-#include "ui/CustomBrowsers.h"
+#include "ui/widgets/CustomBrowsers.h"
 
-#include "browsers/Browsers.h"
-#include "common/Text.h"
-#include "datamodule/DmStorage.h"
-#include "globals/ModalState.h"
-#include "settings/SettingsContainer.h"
+#include "core/common/Text.h"
+#include "services/browsers/Browsers.h"
+#include "services/datamodule/DmStorage.h"
+#include "services/globals/ModalState.h"
+#include "services/settings/SettingsContainer.h"
 
 #include <QAction>
 #include <QApplication>

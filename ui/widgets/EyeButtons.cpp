@@ -1,6 +1,6 @@
-#include "ui/EyeButtons.h"
+#include "ui/widgets/EyeButtons.h"
 
-#include "images/SvgImages.h"
+#include "services/images/SvgImages.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,8 +1,8 @@
-#include "ui/FormPlacement.h"
+#include "ui/widgets/FormPlacement.h"
 
-#include "desktop/WindowPlacement.h"
-#include "globals/MessageBoxes.h"
-#include "options/IniFile.h"
+#include "services/desktop/WindowPlacement.h"
+#include "services/globals/MessageBoxes.h"
+#include "services/options/IniFile.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,12 +1,12 @@
-#include "ui/SealQuery.h"
+#include "ui/widgets/SealQuery.h"
 
-#include "datamodule/DmStorage.h"
-#include "datamodule/PolicyDialogs.h"
-#include "globals/MessageBoxes.h"
-#include "globals/ModalState.h"
-#include "model/Info2Item.h"
-#include "server/ServerClient.h"
-#include "texts/Translations.h"
+#include "core/model/Info2Item.h"
+#include "core/server/ServerClient.h"
+#include "services/datamodule/DmStorage.h"
+#include "services/datamodule/PolicyDialogs.h"
+#include "services/globals/MessageBoxes.h"
+#include "services/globals/ModalState.h"
+#include "services/texts/Translations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "ui/Styles.h"
+#include "ui/widgets/Styles.h"
 
-#include "common/Text.h"
-#include "globals/Theme.h"
+#include "core/common/Text.h"
+#include "services/globals/Theme.h"
 
 #include <QApplication>
 #include <QPalette>

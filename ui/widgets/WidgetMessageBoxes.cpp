@@ -1,7 +1,7 @@
-#include "ui/WidgetMessageBoxes.h"
+#include "ui/widgets/WidgetMessageBoxes.h"
 
-#include "globals/ModalState.h"
-#include "texts/Translations.h"
+#include "services/globals/ModalState.h"
+#include "services/texts/Translations.h"
 
 #include <QAbstractButton>
 #include <QApplication>

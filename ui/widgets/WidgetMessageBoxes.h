@@ -1,6 +1,6 @@
 #pragma once
 
-#include "globals/MessageBoxes.h"
+#include "services/globals/MessageBoxes.h"
 
 namespace sv {
 

@@ -1,8 +1,8 @@
-#include "ui/WidgetPolicyDialogs.h"
+#include "ui/widgets/WidgetPolicyDialogs.h"
 
-#include "globals/ModalState.h"
-#include "texts/Translations.h"
-#include "ui/SealQuery.h"
+#include "services/globals/ModalState.h"
+#include "services/texts/Translations.h"
+#include "ui/widgets/SealQuery.h"
 
 #include <QAbstractButton>
 #include <QApplication>

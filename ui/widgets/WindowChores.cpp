@@ -1,4 +1,4 @@
-#include "ui/WindowChores.h"
+#include "ui/widgets/WindowChores.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

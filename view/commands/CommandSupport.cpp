@@ -1,11 +1,11 @@
-#include "CommandSupport.h"
+#include "view/commands/CommandSupport.h"
 
-#include "common/Exceptions.h"
-#include "datamodule/DmStorage.h"
-#include "model/Info2Items.h"
-#include "model/PassFile.h"
-#include "model/UnlockedKeys.h"
-#include "neighbours/SignInPrompts.h"
+#include "core/common/Exceptions.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
+#include "core/model/UnlockedKeys.h"
+#include "services/datamodule/DmStorage.h"
+#include "services/neighbours/SignInPrompts.h"
 
 namespace sv {
 

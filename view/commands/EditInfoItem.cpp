@@ -1,8 +1,8 @@
-#include "EditInfoItem.h"
+#include "view/commands/EditInfoItem.h"
 
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
 #include "entries/EntryDialogs.h"
-#include "model/Info2Item.h"
-#include "model/Info2Items.h"
 
 namespace sv {
 

@@ -1,27 +1,27 @@
 #include "view/MainView.h"
 
-#include "CommandSupport.h"
-#include "CommandTexts.h"
 #include "view/ViewHost.h"
+#include "view/commands/CommandSupport.h"
+#include "view/commands/CommandTexts.h"
 #include "view/lists/ViewFolderTreeModel.h"
 
 #include <QTreeView>
 
-#include "common/Exceptions.h"
-#include "common/Text.h"
-#include "datamodule/DmStorage.h"
+#include "core/common/Exceptions.h"
+#include "core/common/Text.h"
+#include "core/entrytexts/UniqueTitle.h"
+#include "core/model/AccessRights.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
 #include "entries/EntryDialogs.h"
-#include "entries/ItemAuthor.h"
-#include "entrytexts/UniqueTitle.h"
-#include "globals/Globals.h"
-#include "globals/MessageBoxes.h"
-#include "globals/ModalState.h"
-#include "model/AccessRights.h"
-#include "model/Info2Items.h"
-#include "model/PassFile.h"
-#include "neighbours/FeatureNotAvailable.h"
-#include "options/ProgramOptions.h"
-#include "texts/FormatText.h"
+#include "services/datamodule/DmStorage.h"
+#include "services/entries/ItemAuthor.h"
+#include "services/globals/Globals.h"
+#include "services/globals/MessageBoxes.h"
+#include "services/globals/ModalState.h"
+#include "services/neighbours/FeatureNotAvailable.h"
+#include "services/options/ProgramOptions.h"
+#include "services/texts/FormatText.h"
 
 namespace sv {
 

@@ -1,9 +1,9 @@
-#include "foldertree/FolderTreeBuilder.h"
+#include "view/foldertree/FolderTreeBuilder.h"
 
-#include "model/Info2Item.h"
-#include "model/Info2Items.h"
-#include "model/PassFile.h"
-#include "options/ProgramOptions.h"
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
+#include "services/options/ProgramOptions.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "foldertree/FolderTreeModel.h"
+#include "view/foldertree/FolderTreeModel.h"
 
 #include <algorithm>
 

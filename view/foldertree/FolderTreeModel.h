@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ModelTypes.h"
+#include "core/model/ModelTypes.h"
 
 #include <QAbstractItemModel>
 #include <QString>

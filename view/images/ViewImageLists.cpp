@@ -1,11 +1,11 @@
 #include "view/images/ViewImageLists.h"
 
-#include "common/Exceptions.h"
-#include "datamodule/DmStorage.h"
-#include "globals/MessageBoxes.h"
-#include "images/IconImages.h"
-#include "images/SvgImages.h"
-#include "model/IconItems.h"
+#include "core/common/Exceptions.h"
+#include "core/model/IconItems.h"
+#include "services/datamodule/DmStorage.h"
+#include "services/globals/MessageBoxes.h"
+#include "services/images/IconImages.h"
+#include "services/images/SvgImages.h"
 
 #include <QGuiApplication>
 #include <QPixmap>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "images/EntryImages.h"
+#include "services/images/EntryImages.h"
 
 #include <QIcon>
 #include <QImage>

@@ -1,10 +1,10 @@
-#include "lists/EntryListDisplay.h"
+#include "view/lists/EntryListDisplay.h"
 
-#include "images/EntryImages.h"
-#include "model/Info2Item.h"
-#include "model/Info2Items.h"
-#include "model/PassFile.h"
-#include "texts/EntryTexts.h"
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
+#include "services/images/EntryImages.h"
+#include "services/texts/EntryTexts.h"
 
 namespace sv {
 

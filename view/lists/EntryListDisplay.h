@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lists/EntryListModel.h"
-#include "model/ModelTypes.h"
+#include "core/model/ModelTypes.h"
+#include "view/lists/EntryListModel.h"
 
 #include <QCollator>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "lists/EntryListHeader.h"
+#include "view/lists/EntryListHeader.h"
 
-#include "base/HeaderColors.h"
+#include "ui/base/HeaderColors.h"
 
 #include <QMouseEvent>
 #include <QPainter>

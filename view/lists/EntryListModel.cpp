@@ -1,6 +1,6 @@
-#include "lists/EntryListModel.h"
+#include "view/lists/EntryListModel.h"
 
-#include "model/Info2Item.h"
+#include "core/model/Info2Item.h"
 
 #include <algorithm>
 #include <array>

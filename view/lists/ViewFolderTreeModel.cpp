@@ -1,4 +1,4 @@
-#include "lists/ViewFolderTreeModel.h"
+#include "view/lists/ViewFolderTreeModel.h"
 
 #include <algorithm>
 

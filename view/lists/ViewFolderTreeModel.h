@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foldertree/FolderTreeModel.h"
+#include "view/foldertree/FolderTreeModel.h"
 
 #include <functional>
 

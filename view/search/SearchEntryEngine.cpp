@@ -1,8 +1,8 @@
-#include "search/SearchEntryEngine.h"
+#include "view/search/SearchEntryEngine.h"
 
-#include "common/Text.h"
-#include "model/Info2Item.h"
-#include "model/PswFields.h"
+#include "core/common/Text.h"
+#include "core/model/Info2Item.h"
+#include "core/model/PswFields.h"
 
 #include <QDateTime>
 #include <QLocale>

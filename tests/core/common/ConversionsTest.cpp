@@ -1,6 +1,6 @@
-#include "common/Conversions.h"
+#include "core/common/Conversions.h"
 
-#include "common/Exceptions.h"
+#include "core/common/Exceptions.h"
 
 #include <QJsonValue>
 

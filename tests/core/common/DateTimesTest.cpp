@@ -1,4 +1,4 @@
-#include "common/DateTimes.h"
+#include "core/common/DateTimes.h"
 
 #include <gtest/gtest.h>
 

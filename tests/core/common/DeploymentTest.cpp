@@ -1,7 +1,7 @@
-#include "common/Deployment.h"
+#include "core/common/Deployment.h"
 
-#include "common/Exceptions.h"
-#include "support/TempDir.h"
+#include "core/common/Exceptions.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

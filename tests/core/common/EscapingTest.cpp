@@ -1,4 +1,4 @@
-#include "common/Escaping.h"
+#include "core/common/Escaping.h"
 
 #include <gtest/gtest.h>
 

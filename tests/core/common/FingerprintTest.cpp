@@ -1,4 +1,4 @@
-#include "common/Fingerprint.h"
+#include "core/common/Fingerprint.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "common/FormatSettings.h"
+#include "core/common/FormatSettings.h"
 
 #include <QLocale>
 

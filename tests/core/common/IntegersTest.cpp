@@ -1,4 +1,4 @@
-#include "common/Integers.h"
+#include "core/common/Integers.h"
 
 #include <QString>
 

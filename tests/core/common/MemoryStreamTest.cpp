@@ -1,6 +1,6 @@
-#include "common/MemoryStream.h"
+#include "core/common/MemoryStream.h"
 
-#include "common/StreamIO.h"
+#include "core/common/StreamIO.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "common/OwnedList.h"
+#include "core/common/OwnedList.h"
 
 #include <gtest/gtest.h>
 

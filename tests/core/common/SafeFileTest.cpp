@@ -1,7 +1,7 @@
-#include "common/SafeFile.h"
+#include "core/common/SafeFile.h"
 
-#include "common/Exceptions.h"
-#include "support/TempDir.h"
+#include "core/common/Exceptions.h"
+#include "tests/support/TempDir.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "common/SecureBytes.h"
+#include "core/common/SecureBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "common/SortedStrings.h"
+#include "core/common/SortedStrings.h"
 
 #include <gtest/gtest.h>
 

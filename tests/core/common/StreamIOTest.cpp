@@ -1,8 +1,8 @@
-#include "common/StreamIO.h"
+#include "core/common/StreamIO.h"
 
-#include "common/Exceptions.h"
-#include "common/MemoryStream.h"
-#include "support/Bytes.h"
+#include "core/common/Exceptions.h"
+#include "core/common/MemoryStream.h"
+#include "tests/support/Bytes.h"
 
 #include <QBuffer>
 

@@ -1,6 +1,6 @@
-#include "common/TextDecoding.h"
+#include "core/common/TextDecoding.h"
 
-#include "support/Bytes.h"
+#include "tests/support/Bytes.h"
 
 #include <gtest/gtest.h>
 

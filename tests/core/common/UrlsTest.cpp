@@ -1,4 +1,4 @@
-#include "common/Urls.h"
+#include "core/common/Urls.h"
 
 #include <gtest/gtest.h>
 

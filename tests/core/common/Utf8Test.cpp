@@ -1,4 +1,4 @@
-#include "common/Utf8.h"
+#include "core/common/Utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "common/WipingString.h"
+#include "core/common/WipingString.h"
 
 #include <gtest/gtest.h>
 

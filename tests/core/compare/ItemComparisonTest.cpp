@@ -1,8 +1,8 @@
-#include "compare/ItemComparison.h"
+#include "core/compare/ItemComparison.h"
 
-#include "common/MemoryStream.h"
-#include "crypto/StringCipher.h"
-#include "model/Info2Items.h"
+#include "core/common/MemoryStream.h"
+#include "core/crypto/StringCipher.h"
+#include "core/model/Info2Items.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "container/Container.h"
+#include "core/container/Container.h"
 
-#include "common/Exceptions.h"
-#include "common/MemoryStream.h"
-#include "container/ZipArchive.h"
-#include "files/FileTypes.h"
-#include "files/PassFileIO.h"
-#include "model/AccessRights.h"
-#include "model/Info2Item.h"
-#include "support/Bytes.h"
-#include "support/TempDir.h"
+#include "core/common/Exceptions.h"
+#include "core/common/MemoryStream.h"
+#include "core/files/FileTypes.h"
+#include "core/files/PassFileIO.h"
+#include "core/files/ZipArchive.h"
+#include "core/model/AccessRights.h"
+#include "core/model/Info2Item.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/TempDir.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
-#include "crypto/AesStreams.h"
+#include "core/crypto/AesStreams.h"
 
-#include "common/Exceptions.h"
-#include "support/Bytes.h"
+#include "core/common/Exceptions.h"
+#include "tests/support/Bytes.h"
 
 #include <QBuffer>
 

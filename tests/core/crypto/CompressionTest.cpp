@@ -1,7 +1,7 @@
-#include "crypto/Compression.h"
+#include "core/crypto/Compression.h"
 
-#include "common/Exceptions.h"
-#include "support/Bytes.h"
+#include "core/common/Exceptions.h"
+#include "tests/support/Bytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "common/EncryptedStrings.h"
+#include "core/crypto/EncryptedStrings.h"
 
-#include "common/Exceptions.h"
-#include "common/MemoryStream.h"
-#include "crypto/StringCipher.h"
-#include "support/Bytes.h"
-#include "support/TempDir.h"
+#include "core/common/Exceptions.h"
+#include "core/common/MemoryStream.h"
+#include "core/crypto/StringCipher.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/TempDir.h"
 
 #include <QFile>
 #include <QFileInfo>

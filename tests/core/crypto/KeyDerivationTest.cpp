@@ -1,8 +1,8 @@
-#include "crypto/KeyDerivation.h"
+#include "core/crypto/KeyDerivation.h"
 
-#include "common/Deployment.h"
-#include "common/Exceptions.h"
-#include "support/Bytes.h"
+#include "core/common/Deployment.h"
+#include "core/common/Exceptions.h"
+#include "tests/support/Bytes.h"
 
 #include <gtest/gtest.h>
 

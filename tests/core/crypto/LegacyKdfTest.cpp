@@ -1,6 +1,6 @@
-#include "crypto/LegacyKdf.h"
+#include "core/crypto/LegacyKdf.h"
 
-#include "support/Bytes.h"
+#include "tests/support/Bytes.h"
 
 #include <gtest/gtest.h>
 

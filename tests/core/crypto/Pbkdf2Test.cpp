@@ -1,6 +1,6 @@
-#include "crypto/Pbkdf2.h"
+#include "core/crypto/Pbkdf2.h"
 
-#include "support/Bytes.h"
+#include "tests/support/Bytes.h"
 
 #include <gtest/gtest.h>
 

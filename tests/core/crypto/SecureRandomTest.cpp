@@ -1,6 +1,6 @@
-#include "crypto/SecureRandom.h"
+#include "core/crypto/SecureRandom.h"
 
-#include "common/Exceptions.h"
+#include "core/common/Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "crypto/StringCipher.h"
+#include "core/crypto/StringCipher.h"
 
-#include "common/Exceptions.h"
-#include "support/Bytes.h"
+#include "core/common/Exceptions.h"
+#include "tests/support/Bytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "crypto/Wipe.h"
+#include "core/crypto/Wipe.h"
 
-#include "common/MemoryStream.h"
-#include "support/Bytes.h"
-#include "support/RecordingBuffer.h"
-#include "support/TempDir.h"
+#include "core/common/MemoryStream.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/RecordingBuffer.h"
+#include "tests/support/TempDir.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "model/PassFile.h"
+#include "core/model/PassFile.h"
 
-#include "common/Exceptions.h"
-#include "common/MemoryStream.h"
-#include "crypto/AesStreams.h"
-#include "support/Bytes.h"
-#include "support/TempDir.h"
-#include "xml/XmlParser.h"
+#include "core/common/Exceptions.h"
+#include "core/common/MemoryStream.h"
+#include "core/crypto/AesStreams.h"
+#include "core/xml/XmlParser.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/TempDir.h"
 
 #include <QFile>
 

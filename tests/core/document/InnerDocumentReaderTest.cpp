@@ -1,9 +1,9 @@
-#include "InnerDocumentSupport.h"
+#include "tests/core/document/InnerDocumentSupport.h"
 
-#include "common/DateTimes.h"
-#include "common/Exceptions.h"
-#include "crypto/StringCipher.h"
-#include "model/Info2Item.h"
+#include "core/common/DateTimes.h"
+#include "core/common/Exceptions.h"
+#include "core/crypto/StringCipher.h"
+#include "core/model/Info2Item.h"
 
 #include <gtest/gtest.h>
 

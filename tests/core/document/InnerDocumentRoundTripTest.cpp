@@ -1,9 +1,9 @@
-#include "InnerDocumentSupport.h"
+#include "tests/core/document/InnerDocumentSupport.h"
 
-#include "common/DateTimes.h"
-#include "common/Fingerprint.h"
-#include "common/MemoryStream.h"
-#include "model/Info2Item.h"
+#include "core/common/DateTimes.h"
+#include "core/common/Fingerprint.h"
+#include "core/common/MemoryStream.h"
+#include "core/model/Info2Item.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "document/InnerDocument.h"
-#include "model/PassFile.h"
-#include "xml/XmlParser.h"
+#include "core/document/InnerDocument.h"
+#include "core/model/PassFile.h"
+#include "core/xml/XmlParser.h"
 
 #include <QString>
 

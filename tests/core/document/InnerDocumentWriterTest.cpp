@@ -1,6 +1,6 @@
-#include "InnerDocumentSupport.h"
+#include "tests/core/document/InnerDocumentSupport.h"
 
-#include "model/Info2Item.h"
+#include "core/model/Info2Item.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "entrytexts/Placeholders.h"
+#include "core/entrytexts/Placeholders.h"
 
-#include "model/Info2Items.h"
+#include "core/model/Info2Items.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "entrytexts/UniqueTitle.h"
+#include "core/entrytexts/UniqueTitle.h"
 
-#include "model/Info2Items.h"
+#include "core/model/Info2Items.h"
 
 #include <gtest/gtest.h>
 

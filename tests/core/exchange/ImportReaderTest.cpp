@@ -1,12 +1,12 @@
-#include "exchange/ImportReader.h"
+#include "core/exchange/ImportReader.h"
 
-#include "common/Exceptions.h"
-#include "crypto/StringCipher.h"
-#include "exchange/ImportDatabase.h"
-#include "exchange/PassFileImport.h"
-#include "model/Info2Items.h"
-#include "model/PassFile.h"
-#include "support/TempDir.h"
+#include "core/common/Exceptions.h"
+#include "core/crypto/StringCipher.h"
+#include "core/exchange/ImportDatabase.h"
+#include "core/exchange/PassFileImport.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
+#include "tests/support/TempDir.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "exchange/ImportValues.h"
+#include "core/exchange/ImportValues.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "files/CurFile.h"
+#include "core/files/CurFile.h"
 
-#include "common/Exceptions.h"
-#include "common/MemoryStream.h"
-#include "crypto/KeyDerivation.h"
-#include "files/FileLock.h"
-#include "files/FileTypes.h"
-#include "files/PassFileIO.h"
-#include "support/Bytes.h"
-#include "support/TempDir.h"
+#include "core/common/Exceptions.h"
+#include "core/common/MemoryStream.h"
+#include "core/crypto/KeyDerivation.h"
+#include "core/files/FileLock.h"
+#include "core/files/FileTypes.h"
+#include "core/files/PassFileIO.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/TempDir.h"
 
 #include <QFile>
 

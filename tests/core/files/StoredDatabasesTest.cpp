@@ -1,7 +1,7 @@
 // Databases written by an earlier build must stay readable: each fixture is read back and its
 // content checked. SV_WRITE_FIXTURES=<folder> writes them anew (only when the format changes on purpose).
-#include "files/CurFile.h"
-#include "model/PassFile.h"
+#include "core/files/CurFile.h"
+#include "core/model/PassFile.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "model/AccessRights.h"
+#include "core/model/AccessRights.h"
 
-#include "model/Info2Item.h"
-#include "model/Info2Items.h"
-#include "model/PassFile.h"
-#include "xml/XmlParser.h"
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
+#include "core/xml/XmlParser.h"
 
 #include <QDateTime>
 

@@ -1,8 +1,8 @@
-#include "model/Attachments.h"
+#include "core/model/Attachments.h"
 
-#include "common/Exceptions.h"
-#include "support/Bytes.h"
-#include "support/TempDir.h"
+#include "core/common/Exceptions.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/TempDir.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "model/GenTemplates.h"
+#include "core/model/GenTemplates.h"
 
-#include "common/MemoryStream.h"
-#include "support/Bytes.h"
-#include "xml/XmlParser.h"
+#include "core/common/MemoryStream.h"
+#include "core/xml/XmlParser.h"
+#include "tests/support/Bytes.h"
 
 #include <gtest/gtest.h>
 

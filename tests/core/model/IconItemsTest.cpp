@@ -1,11 +1,11 @@
-#include "model/IconItems.h"
+#include "core/model/IconItems.h"
 
-#include "common/BinaryProperty.h"
-#include "common/Exceptions.h"
-#include "common/MemoryStream.h"
-#include "crypto/Compression.h"
-#include "support/Bytes.h"
-#include "xml/XmlParser.h"
+#include "core/common/BinaryProperty.h"
+#include "core/common/Exceptions.h"
+#include "core/common/MemoryStream.h"
+#include "core/crypto/Compression.h"
+#include "core/xml/XmlParser.h"
+#include "tests/support/Bytes.h"
 
 #include <QBuffer>
 

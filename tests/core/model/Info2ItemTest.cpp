@@ -1,13 +1,13 @@
-#include "model/Info2Item.h"
+#include "core/model/Info2Item.h"
 
-#include "common/Exceptions.h"
-#include "crypto/AesProvider.h"
-#include "crypto/KeyDerivation.h"
-#include "crypto/StringCipher.h"
-#include "model/AccessRights.h"
-#include "model/Info2Items.h"
-#include "model/PassFile.h"
-#include "model/UnlockedKeys.h"
+#include "core/common/Exceptions.h"
+#include "core/crypto/AesProvider.h"
+#include "core/crypto/KeyDerivation.h"
+#include "core/crypto/StringCipher.h"
+#include "core/model/AccessRights.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
+#include "core/model/UnlockedKeys.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
-#include "model/Info2Items.h"
+#include "core/model/Info2Items.h"
 
-#include "model/PassFile.h"
-#include "support/ModelItems.h"
+#include "core/model/PassFile.h"
+#include "tests/support/ModelItems.h"
 
 #include <gtest/gtest.h>
 

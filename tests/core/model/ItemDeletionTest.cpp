@@ -1,9 +1,9 @@
-#include "model/ItemDeletion.h"
+#include "core/model/ItemDeletion.h"
 
-#include "common/Exceptions.h"
-#include "model/Info2Items.h"
+#include "core/common/Exceptions.h"
+#include "core/model/Info2Items.h"
 
-#include "support/ModelItems.h"
+#include "tests/support/ModelItems.h"
 
 #include <QStringList>
 

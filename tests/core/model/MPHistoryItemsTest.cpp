@@ -1,4 +1,4 @@
-#include "model/MPHistoryItems.h"
+#include "core/model/MPHistoryItems.h"
 
 #include <QCryptographicHash>
 

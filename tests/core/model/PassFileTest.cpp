@@ -1,9 +1,9 @@
-#include "model/PassFile.h"
+#include "core/model/PassFile.h"
 
-#include "common/Exceptions.h"
+#include "core/common/Exceptions.h"
 
-#include "support/ModelItems.h"
-#include "support/TempDir.h"
+#include "tests/support/ModelItems.h"
+#include "tests/support/TempDir.h"
 
 #include <QDir>
 #include <QFile>

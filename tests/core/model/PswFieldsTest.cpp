@@ -1,9 +1,9 @@
-#include "model/PswFields.h"
+#include "core/model/PswFields.h"
 
-#include "common/Exceptions.h"
-#include "crypto/StringCipher.h"
-#include "model/FieldLayouts.h"
-#include "xml/XmlParser.h"
+#include "core/common/Exceptions.h"
+#include "core/crypto/StringCipher.h"
+#include "core/model/FieldLayouts.h"
+#include "core/xml/XmlParser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "model/ServerItems.h"
+#include "core/model/ServerItems.h"
 
-#include "crypto/StringCipher.h"
+#include "core/crypto/StringCipher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "model/TANItems.h"
+#include "core/model/TANItems.h"
 
-#include "common/Exceptions.h"
-#include "crypto/StringCipher.h"
+#include "core/common/Exceptions.h"
+#include "core/crypto/StringCipher.h"
 
 #include <gtest/gtest.h>
 

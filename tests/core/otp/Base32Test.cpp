@@ -1,6 +1,6 @@
-#include "otp/Base32.h"
+#include "core/otp/Base32.h"
 
-#include "support/Bytes.h"
+#include "tests/support/Bytes.h"
 
 #include <gtest/gtest.h>
 

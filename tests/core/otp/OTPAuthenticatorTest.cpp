@@ -1,7 +1,7 @@
-#include "otp/OTPAuthenticator.h"
+#include "core/otp/OTPAuthenticator.h"
 
-#include "common/Exceptions.h"
-#include "otp/Base32.h"
+#include "core/common/Exceptions.h"
+#include "core/otp/Base32.h"
 
 #include <gtest/gtest.h>
 

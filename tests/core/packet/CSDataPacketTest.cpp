@@ -1,9 +1,9 @@
-#include "packet/CSDataPacket.h"
+#include "core/packet/CSDataPacket.h"
 
-#include "common/Exceptions.h"
-#include "common/MemoryStream.h"
-#include "crypto/Compression.h"
-#include "support/Bytes.h"
+#include "core/common/Exceptions.h"
+#include "core/common/MemoryStream.h"
+#include "core/crypto/Compression.h"
+#include "tests/support/Bytes.h"
 
 #include <QBuffer>
 #include <QtEndian>

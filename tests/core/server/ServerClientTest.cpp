@@ -1,11 +1,11 @@
-#include "server/ServerClient.h"
+#include "core/server/ServerClient.h"
 
-#include "container/Container.h"
-#include "files/FileTypes.h"
-#include "files/PassFileIO.h"
-#include "model/Info2Item.h"
-#include "support/FakeServerClient.h"
-#include "support/TempDir.h"
+#include "core/container/Container.h"
+#include "core/files/FileTypes.h"
+#include "core/files/PassFileIO.h"
+#include "core/model/Info2Item.h"
+#include "tests/support/FakeServerClient.h"
+#include "tests/support/TempDir.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
-#include "xml/XmlParser.h"
+#include "core/xml/XmlParser.h"
 
-#include "common/Exceptions.h"
-#include "common/MemoryStream.h"
-#include "support/TempDir.h"
+#include "core/common/Exceptions.h"
+#include "core/common/MemoryStream.h"
+#include "tests/support/TempDir.h"
 
 #include <QFile>
 

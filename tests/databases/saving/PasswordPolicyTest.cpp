@@ -1,9 +1,9 @@
-#include "saving/PasswordPolicy.h"
+#include "databases/saving/PasswordPolicy.h"
 
-#include "model/PassFile.h"
+#include "core/model/PassFile.h"
 
-#include "FakePasswordTools.h"
-#include "RecordingMessageBoxes.h"
+#include "tests/services/support/FakePasswordTools.h"
+#include "tests/services/support/RecordingMessageBoxes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "X11TestWindow.h"
+#include "tests/platform/x11/X11TestWindow.h"
 
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11Typing.h"
 #include "platform/x11/X11Windows.h"
 
-#include "support/TestApplication.h"
+#include "tests/support/TestApplication.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "X11TestWindow.h"
+#include "tests/platform/x11/X11TestWindow.h"
 
 #include "platform/x11/X11Windows.h"
 

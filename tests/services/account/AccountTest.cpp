@@ -1,8 +1,8 @@
-#include "account/Account.h"
+#include "services/account/Account.h"
 
-#include "ProgramSandbox.h"
-#include "common/Exceptions.h"
-#include "support/Bytes.h"
+#include "core/common/Exceptions.h"
+#include "tests/services/support/ProgramSandbox.h"
+#include "tests/support/Bytes.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,23 +1,23 @@
-#include "browsers/Browsers.h"
-#include "browsers/LaunchCheck.h"
+#include "services/browsers/Browsers.h"
+#include "services/browsers/LaunchCheck.h"
 
-#include "common/Exceptions.h"
-#include "datamodule/DmStorage.h"
-#include "folders/ProgramFolder.h"
-#include "globals/MessageBoxes.h"
-#include "model/Info2Item.h"
-#include "model/Info2Items.h"
-#include "model/PassFile.h"
-#include "settings/SettingsContainer.h"
+#include "core/common/Exceptions.h"
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
+#include "services/datamodule/DmStorage.h"
+#include "services/folders/ProgramFolder.h"
+#include "services/globals/MessageBoxes.h"
+#include "services/settings/SettingsContainer.h"
 
-#include "../options/OptionsFixture.h"
-#include "FakeNeighbours.h"
-#include "FakePolicyDialogs.h"
+#include "tests/services/options/OptionsFixture.h"
+#include "tests/services/support/FakeNeighbours.h"
+#include "tests/services/support/FakePolicyDialogs.h"
 
 #include <QDir>
 #include <QFile>
 
-#include "RecordingMessageBoxes.h"
+#include "tests/services/support/RecordingMessageBoxes.h"
 
 #include <gtest/gtest.h>
 

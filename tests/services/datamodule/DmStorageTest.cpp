@@ -1,13 +1,13 @@
-#include "datamodule/DmStorage.h"
+#include "services/datamodule/DmStorage.h"
 
-#include "RecordingMessageBoxes.h"
-#include "account/Account.h"
-#include "common/Exceptions.h"
-#include "globals/KeyNames.h"
-#include "texts/TranslatedTexts.h"
-#include "texts/Translations.h"
+#include "core/common/Exceptions.h"
+#include "services/account/Account.h"
+#include "services/globals/KeyNames.h"
+#include "services/texts/TranslatedTexts.h"
+#include "services/texts/Translations.h"
+#include "tests/services/support/RecordingMessageBoxes.h"
 
-#include "../options/OptionsFixture.h"
+#include "tests/services/options/OptionsFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,22 +1,22 @@
-#include "datamodule/DmStorage.h"
+#include "services/datamodule/DmStorage.h"
 
-#include "common/DateTimes.h"
-#include "common/Exceptions.h"
-#include "globals/MessageBoxes.h"
-#include "model/AccessRights.h"
-#include "model/Info2Item.h"
-#include "model/Info2Items.h"
-#include "model/PassFile.h"
-#include "notify/Toast.h"
-#include "server/ServerClient.h"
+#include "core/common/DateTimes.h"
+#include "core/common/Exceptions.h"
+#include "core/model/AccessRights.h"
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
+#include "core/server/ServerClient.h"
+#include "services/globals/MessageBoxes.h"
+#include "services/notify/Toast.h"
 
-#include "../options/OptionsFixture.h"
-#include "FakeNeighbours.h"
-#include "FakePolicyDialogs.h"
-#include "LocalSntpServer.h"
-#include "support/FakeServerClient.h"
+#include "tests/services/options/OptionsFixture.h"
+#include "tests/services/support/FakeNeighbours.h"
+#include "tests/services/support/FakePolicyDialogs.h"
+#include "tests/services/support/LocalSntpServer.h"
+#include "tests/support/FakeServerClient.h"
 
-#include "RecordingMessageBoxes.h"
+#include "tests/services/support/RecordingMessageBoxes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "desktop/Clipboard.h"
-#include "desktop/GlobalHotKeys.h"
-#include "desktop/Sounds.h"
-#include "desktop/WindowPlacement.h"
+#include "services/desktop/Clipboard.h"
+#include "services/desktop/GlobalHotKeys.h"
+#include "services/desktop/Sounds.h"
+#include "services/desktop/WindowPlacement.h"
 
-#include "options/ProgramOptions.h"
-#include "support/TestApplication.h"
+#include "services/options/ProgramOptions.h"
+#include "tests/support/TestApplication.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
-#include "desktop/DesktopWindows.h"
-#include "desktop/GlobalHotKeys.h"
+#include "services/desktop/DesktopWindows.h"
+#include "services/desktop/GlobalHotKeys.h"
 
-#include "support/TestApplication.h"
+#include "tests/support/TestApplication.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -1,8 +1,8 @@
-#include "export/TreeCsv.h"
+#include "services/export/TreeCsv.h"
 
-#include "common/Exceptions.h"
+#include "core/common/Exceptions.h"
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <QFile>
 #include <QStandardItemModel>

@@ -1,7 +1,7 @@
-#include "folders/DataFolder.h"
+#include "services/folders/DataFolder.h"
 
-#include "ProgramSandbox.h"
-#include "folders/ProgramFolder.h"
+#include "services/folders/ProgramFolder.h"
+#include "tests/services/support/ProgramSandbox.h"
 
 #include <QFileInfo>
 

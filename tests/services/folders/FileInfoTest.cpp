@@ -1,6 +1,6 @@
-#include "folders/FileInfo.h"
+#include "services/folders/FileInfo.h"
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <QFile>
 

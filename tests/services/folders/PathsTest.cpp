@@ -1,7 +1,7 @@
-#include "folders/Paths.h"
+#include "services/folders/Paths.h"
 
-#include "ProgramSandbox.h"
-#include "folders/ProgramFolder.h"
+#include "services/folders/ProgramFolder.h"
+#include "tests/services/support/ProgramSandbox.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
-#include "folders/TempFiles.h"
+#include "services/folders/TempFiles.h"
 
-#include "ProgramSandbox.h"
-#include "common/Exceptions.h"
+#include "core/common/Exceptions.h"
+#include "tests/services/support/ProgramSandbox.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "platform/Volumes.h"
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <QDir>
 #include <QFile>

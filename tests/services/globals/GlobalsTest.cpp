@@ -1,8 +1,8 @@
-#include "globals/Globals.h"
-#include "globals/KeyNames.h"
-#include "globals/ModalState.h"
-#include "globals/Theme.h"
-#include "texts/Translations.h"
+#include "services/globals/Globals.h"
+#include "services/globals/KeyNames.h"
+#include "services/globals/ModalState.h"
+#include "services/globals/Theme.h"
+#include "services/texts/Translations.h"
 
 #include <gtest/gtest.h>
 

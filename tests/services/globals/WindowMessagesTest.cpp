@@ -1,8 +1,8 @@
-#include "globals/WindowMessages.h"
+#include "services/globals/WindowMessages.h"
 
-#include "globals/MainWindowRef.h"
+#include "services/globals/MainWindowRef.h"
 
-#include "support/TestApplication.h"
+#include "tests/support/TestApplication.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

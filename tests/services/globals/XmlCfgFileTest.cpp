@@ -1,6 +1,6 @@
-#include "globals/XmlCfgFile.h"
+#include "services/globals/XmlCfgFile.h"
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <QFile>
 #include <QLocale>

@@ -1,8 +1,8 @@
-#include "images/EntryImages.h"
+#include "services/images/EntryImages.h"
 
-#include "model/Info2Item.h"
-#include "model/Info2Items.h"
-#include "model/PassFile.h"
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
 
 #include <gtest/gtest.h>
 

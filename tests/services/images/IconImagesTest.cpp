@@ -1,8 +1,8 @@
-#include "images/IconImages.h"
+#include "services/images/IconImages.h"
 
-#include "crypto/Compression.h"
+#include "core/crypto/Compression.h"
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <QBuffer>
 #include <QImageWriter>

@@ -1,9 +1,9 @@
-#include "instance/CommandLine.h"
-#include "instance/StartDelay.h"
+#include "services/instance/CommandLine.h"
+#include "services/instance/StartDelay.h"
 
-#include "QStringPrinting.h"
-#include "common/Text.h"
-#include "support/TempDir.h"
+#include "core/common/Text.h"
+#include "tests/services/instance/QStringPrinting.h"
+#include "tests/support/TempDir.h"
 
 #include <QDir>
 #include <QFile>

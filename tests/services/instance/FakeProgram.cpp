@@ -2,10 +2,10 @@
 // for the tests that start it as first instance and as second start. With "--send-frame" it is a raw
 // peer instead, which skips every check of the listener; with "--is-running" it asks as the file-tools
 // program does.
-#include "instance/InstanceLock.h"
-#include "instance/InstanceName.h"
-#include "instance/InstanceReceiver.h"
-#include "instance/ProgramBody.h"
+#include "services/instance/InstanceLock.h"
+#include "services/instance/InstanceName.h"
+#include "services/instance/InstanceReceiver.h"
+#include "services/instance/ProgramBody.h"
 
 #include <QCoreApplication>
 #include <QLocalSocket>

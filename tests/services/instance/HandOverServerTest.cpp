@@ -1,10 +1,10 @@
-#include "instance/HandOverFrame.h"
-#include "instance/InstanceReceiver.h"
-#include "instance/InstanceServer.h"
+#include "services/instance/HandOverFrame.h"
+#include "services/instance/InstanceReceiver.h"
+#include "services/instance/InstanceServer.h"
 
-#include "QStringPrinting.h"
-#include "support/TempDir.h"
-#include "support/TestApplication.h"
+#include "tests/services/instance/QStringPrinting.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestApplication.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,7 +1,7 @@
-#include "instance/InstanceName.h"
+#include "services/instance/InstanceName.h"
 
-#include "QStringPrinting.h"
-#include "support/TempDir.h"
+#include "tests/services/instance/QStringPrinting.h"
+#include "tests/support/TempDir.h"
 
 #include <QFileInfo>
 

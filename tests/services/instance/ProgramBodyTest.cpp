@@ -1,6 +1,6 @@
 // The program body in real processes: a first instance of the fake program, then second starts.
-#include "QStringPrinting.h"
-#include "support/TempDir.h"
+#include "tests/services/instance/QStringPrinting.h"
+#include "tests/support/TempDir.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

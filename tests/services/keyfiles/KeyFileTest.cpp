@@ -1,9 +1,9 @@
-#include "keyfiles/KeyFile.h"
+#include "services/keyfiles/KeyFile.h"
 
-#include "RecordingMessageBoxes.h"
+#include "tests/services/support/RecordingMessageBoxes.h"
 
-#include "support/Bytes.h"
-#include "support/TempDir.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/TempDir.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "launchers/Launchers.h"
-#include "launchers/ProcessStarter.h"
+#include "services/launchers/Launchers.h"
+#include "services/launchers/ProcessStarter.h"
 
-#include "desktop/DesktopWindows.h"
-#include "globals/MessageBoxes.h"
-#include "model/Info2Item.h"
-#include "support/TempDir.h"
-#include "support/TestApplication.h"
+#include "core/model/Info2Item.h"
+#include "services/desktop/DesktopWindows.h"
+#include "services/globals/MessageBoxes.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestApplication.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,8 +1,8 @@
-#include "net/Favicon.h"
+#include "services/net/Favicon.h"
 
-#include "LocalHttpServer.h"
+#include "tests/services/net/LocalHttpServer.h"
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "net/Sntp.h"
+#include "services/net/Sntp.h"
 
-#include "LocalSntpServer.h"
+#include "tests/services/support/LocalSntpServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "notify/Toast.h"
+#include "services/notify/Toast.h"
 
-#include "options/ProgramOptions.h"
+#include "services/options/ProgramOptions.h"
 
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>

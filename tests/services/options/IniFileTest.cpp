@@ -1,7 +1,7 @@
-#include "options/IniFile.h"
+#include "services/options/IniFile.h"
 
-#include "common/Exceptions.h"
-#include "support/TempDir.h"
+#include "core/common/Exceptions.h"
+#include "tests/support/TempDir.h"
 
 #include <QFile>
 

@@ -1,5 +1,5 @@
-#include "OptionsFixture.h"
-#include "options/OptionsStore.h"
+#include "services/options/OptionsStore.h"
+#include "tests/services/options/OptionsFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "OptionsFixture.h"
+#include "tests/services/options/OptionsFixture.h"
 
-#include "folders/DataFolder.h"
-#include "options/OptionsStore.h"
-#include "warnings/WarningStorage.h"
+#include "services/folders/DataFolder.h"
+#include "services/options/OptionsStore.h"
+#include "services/warnings/WarningStorage.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ProgramSandbox.h"
-#include "options/IniFile.h"
-#include "options/ProgramOptions.h"
-#include "options/Registry.h"
+#include "services/options/IniFile.h"
+#include "services/options/ProgramOptions.h"
+#include "services/options/Registry.h"
+#include "tests/services/support/ProgramSandbox.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "options/OptionsStore.h"
+#include "services/options/OptionsStore.h"
 
-#include "OptionsFixture.h"
-#include "account/Account.h"
-#include "folders/DataFolder.h"
-#include "folders/ProgramFolder.h"
-#include "folders/UserFolders.h"
-#include "warnings/WarningStorage.h"
+#include "services/account/Account.h"
+#include "services/folders/DataFolder.h"
+#include "services/folders/ProgramFolder.h"
+#include "services/folders/UserFolders.h"
+#include "services/warnings/WarningStorage.h"
+#include "tests/services/options/OptionsFixture.h"
 
 #include <QDir>
 #include <QFile>

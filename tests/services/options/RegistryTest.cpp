@@ -1,6 +1,6 @@
-#include "options/Registry.h"
+#include "services/options/Registry.h"
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

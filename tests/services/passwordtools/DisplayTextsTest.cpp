@@ -1,10 +1,10 @@
-#include "texts/DisplayTexts.h"
+#include "services/passwordtools/DisplayTexts.h"
 
-#include "texts/TranslatedTexts.h"
-#include "texts/Translations.h"
+#include "services/texts/TranslatedTexts.h"
+#include "services/texts/Translations.h"
 
-#include "FakePasswordTools.h"
-#include "RecordingMessageBoxes.h"
+#include "tests/services/support/FakePasswordTools.h"
+#include "tests/services/support/RecordingMessageBoxes.h"
 
 #include <QLocale>
 

@@ -1,5 +1,5 @@
-#include "passwordtools/PasswordTools.h"
-#include "passwordtools/RegeneratePassword.h"
+#include "services/passwordtools/PasswordTools.h"
+#include "services/passwordtools/RegeneratePassword.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "passwordtools/QualityBar.h"
+#include "services/passwordtools/QualityBar.h"
 
-#include "globals/Globals.h"
+#include "services/globals/Globals.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "policy/PolicyContainer.h"
+#include "services/policy/PolicyContainer.h"
 
-#include "common/Exceptions.h"
+#include "core/common/Exceptions.h"
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <QDateTime>
 #include <QFile>

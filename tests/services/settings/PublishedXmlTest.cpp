@@ -1,15 +1,15 @@
-#include "settings/PublishedXml.h"
+#include "services/settings/PublishedXml.h"
 
-#include "common/Exceptions.h"
-#include "common/MemoryStream.h"
-#include "crypto/StringCipher.h"
-#include "model/Info2Item.h"
-#include "model/Info2Items.h"
-#include "model/ModelTypes.h"
-#include "model/ServerItems.h"
-#include "xml/XmlParser.h"
+#include "core/common/Exceptions.h"
+#include "core/common/MemoryStream.h"
+#include "core/crypto/StringCipher.h"
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
+#include "core/model/ModelTypes.h"
+#include "core/model/ServerItems.h"
+#include "core/xml/XmlParser.h"
 
-#include "support/Bytes.h"
+#include "tests/support/Bytes.h"
 
 #include <QDateTime>
 

@@ -1,13 +1,13 @@
-#include "settings/SettingsContainer.h"
+#include "services/settings/SettingsContainer.h"
 
-#include "common/Exceptions.h"
-#include "common/MemoryStream.h"
-#include "crypto/AesStreams.h"
-#include "crypto/KeyDerivation.h"
-#include "settings/PublishedXml.h"
+#include "core/common/Exceptions.h"
+#include "core/common/MemoryStream.h"
+#include "core/crypto/AesStreams.h"
+#include "core/crypto/KeyDerivation.h"
+#include "services/settings/PublishedXml.h"
 
-#include "support/Bytes.h"
-#include "support/TempDir.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/TempDir.h"
 
 #include <QFile>
 #include <QFileInfo>

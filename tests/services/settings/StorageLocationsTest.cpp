@@ -1,8 +1,8 @@
-#include "settings/FileStorageItems.h"
-#include "settings/MRUItems.h"
-#include "settings/StorageLocationIds.h"
+#include "services/settings/FileStorageItems.h"
+#include "services/settings/MRUItems.h"
+#include "services/settings/StorageLocationIds.h"
 
-#include "common/Exceptions.h"
+#include "core/common/Exceptions.h"
 
 #include <gtest/gtest.h>
 

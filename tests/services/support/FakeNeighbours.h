@@ -1,8 +1,8 @@
 #pragma once
 
-#include "launchers/ProcessStarter.h"
-#include "neighbours/BrowserIntegration.h"
-#include "neighbours/SignInPrompts.h"
+#include "services/launchers/ProcessStarter.h"
+#include "services/neighbours/BrowserIntegration.h"
+#include "services/neighbours/SignInPrompts.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "passwordtools/PasswordTools.h"
+#include "services/passwordtools/PasswordTools.h"
 
 #include <QByteArray>
 #include <QString>

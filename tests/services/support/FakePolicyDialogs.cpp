@@ -1,6 +1,6 @@
-#include "FakePolicyDialogs.h"
+#include "tests/services/support/FakePolicyDialogs.h"
 
-#include "model/Info2Item.h"
+#include "core/model/Info2Item.h"
 
 namespace sv::test {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datamodule/PolicyDialogs.h"
+#include "services/datamodule/PolicyDialogs.h"
 
 #include <QStringList>
 

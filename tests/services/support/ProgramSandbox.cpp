@@ -1,7 +1,7 @@
-#include "ProgramSandbox.h"
+#include "tests/services/support/ProgramSandbox.h"
 
-#include "folders/DataFolder.h"
-#include "folders/ProgramFolder.h"
+#include "services/folders/DataFolder.h"
+#include "services/folders/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "support/FakeVolumes.h"
-#include "support/TempDir.h"
+#include "tests/support/FakeVolumes.h"
+#include "tests/support/TempDir.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "RecordingMessageBoxes.h"
+#include "tests/services/support/RecordingMessageBoxes.h"
 
 namespace sv::test {
 

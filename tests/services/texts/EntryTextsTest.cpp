@@ -1,8 +1,8 @@
-#include "texts/EntryTexts.h"
+#include "services/texts/EntryTexts.h"
 
-#include "common/Exceptions.h"
-#include "model/Info2Item.h"
-#include "model/Info2Items.h"
+#include "core/common/Exceptions.h"
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
-#include "urls/TextRoutines.h"
+#include "services/texts/TextRoutines.h"
 
-#include "common/Exceptions.h"
+#include "core/common/Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "texts/Translations.h"
-#include "texts/FormatText.h"
-#include "texts/TranslatedTexts.h"
+#include "services/texts/Translations.h"
+#include "services/texts/FormatText.h"
+#include "services/texts/TranslatedTexts.h"
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <QLocale>
 

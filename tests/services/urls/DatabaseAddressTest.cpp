@@ -1,7 +1,7 @@
-#include "urls/DatabaseAddress.h"
+#include "services/urls/DatabaseAddress.h"
 
-#include "ProgramSandbox.h"
-#include "common/Exceptions.h"
+#include "core/common/Exceptions.h"
+#include "tests/services/support/ProgramSandbox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "urls/WebAddress.h"
+#include "services/urls/WebAddress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "warnings/WarningStorage.h"
+#include "services/warnings/WarningStorage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "webforms/WebFormFill.h"
-#include "webforms/JsonSetters.h"
-#include "webforms/VirtualKeys.h"
+#include "services/webforms/WebFormFill.h"
+#include "services/webforms/JsonSetters.h"
+#include "services/webforms/VirtualKeys.h"
 
-#include "model/Info2Item.h"
-#include "xml/XmlParser.h"
+#include "core/model/Info2Item.h"
+#include "core/xml/XmlParser.h"
 
 #include <gtest/gtest.h>
 

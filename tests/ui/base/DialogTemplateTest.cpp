@@ -1,9 +1,9 @@
-#include "base/DialogTemplate.h"
+#include "ui/base/DialogTemplate.h"
 
-#include "base/HeaderColors.h"
-#include "base/SvgIconImage.h"
+#include "ui/base/HeaderColors.h"
+#include "ui/base/SvgIconImage.h"
 
-#include "GuiTest.h"
+#include "tests/ui/base/GuiTest.h"
 
 #include <QImage>
 #include <QVBoxLayout>

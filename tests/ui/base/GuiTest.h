@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/TestApplication.h"
+#include "tests/support/TestApplication.h"
 
 #include <QByteArray>
 

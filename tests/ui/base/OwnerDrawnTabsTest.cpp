@@ -1,9 +1,9 @@
-#include "base/OwnerDrawnTabs.h"
+#include "ui/base/OwnerDrawnTabs.h"
 
-#include "globals/MainWindowRef.h"
-#include "globals/WindowMessages.h"
+#include "services/globals/MainWindowRef.h"
+#include "services/globals/WindowMessages.h"
 
-#include "GuiTest.h"
+#include "tests/ui/base/GuiTest.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,12 +1,12 @@
-#include "base/ProgressWindow.h"
+#include "ui/base/ProgressWindow.h"
 
-#include "base/LongWorkFlags.h"
-#include "base/TickCount.h"
+#include "ui/base/LongWorkFlags.h"
+#include "ui/base/TickCount.h"
 
-#include "common/Exceptions.h"
-#include "globals/MainWindowRef.h"
+#include "core/common/Exceptions.h"
+#include "services/globals/MainWindowRef.h"
 
-#include "GuiTest.h"
+#include "tests/ui/base/GuiTest.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "base/RoundPanel.h"
+#include "ui/base/RoundPanel.h"
 
-#include "GuiTest.h"
+#include "tests/ui/base/GuiTest.h"
 
 #include <QImage>
 

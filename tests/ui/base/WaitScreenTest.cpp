@@ -1,10 +1,10 @@
-#include "base/WaitScreen.h"
+#include "ui/base/WaitScreen.h"
 
-#include "base/LongWorkFlags.h"
+#include "ui/base/LongWorkFlags.h"
 
-#include "globals/MainWindowRef.h"
+#include "services/globals/MainWindowRef.h"
 
-#include "GuiTest.h"
+#include "tests/ui/base/GuiTest.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
-#include "ui/CustomBrowsers.h"
+#include "ui/widgets/CustomBrowsers.h"
 
-#include "browsers/Browsers.h"
-#include "support/TestApplication.h"
+#include "services/browsers/Browsers.h"
+#include "tests/support/TestApplication.h"
 
 #include <QAction>
 #include <QLineEdit>

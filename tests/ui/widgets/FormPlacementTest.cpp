@@ -1,9 +1,9 @@
-#include "ui/FormPlacement.h"
-#include "ui/WindowChores.h"
+#include "ui/widgets/FormPlacement.h"
+#include "ui/widgets/WindowChores.h"
 
-#include "options/IniFile.h"
-#include "support/TempDir.h"
-#include "support/TestApplication.h"
+#include "services/options/IniFile.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestApplication.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,20 +1,20 @@
-#include "ui/SealQuery.h"
-#include "ui/WidgetPolicyDialogs.h"
+#include "ui/widgets/SealQuery.h"
+#include "ui/widgets/WidgetPolicyDialogs.h"
 
-#include "common/Exceptions.h"
-#include "datamodule/DmStorage.h"
-#include "files/CurFile.h"
-#include "globals/MessageBoxes.h"
-#include "globals/ModalState.h"
-#include "model/AccessRights.h"
-#include "model/Info2Item.h"
-#include "model/Info2Items.h"
-#include "model/PassFile.h"
-#include "server/ServerClient.h"
+#include "core/common/Exceptions.h"
+#include "core/files/CurFile.h"
+#include "core/model/AccessRights.h"
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
+#include "core/server/ServerClient.h"
+#include "services/datamodule/DmStorage.h"
+#include "services/globals/MessageBoxes.h"
+#include "services/globals/ModalState.h"
 
-#include "../options/OptionsFixture.h"
-#include "support/FakeServerClient.h"
-#include "support/TestApplication.h"
+#include "tests/services/options/OptionsFixture.h"
+#include "tests/support/FakeServerClient.h"
+#include "tests/support/TestApplication.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -23,7 +23,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 
-#include "RecordingMessageBoxes.h"
+#include "tests/services/support/RecordingMessageBoxes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "ui/Balloon.h"
-#include "ui/ColorBox.h"
-#include "ui/EyeButtons.h"
-#include "ui/Styles.h"
-#include "ui/WidgetMessageBoxes.h"
+#include "ui/widgets/Balloon.h"
+#include "ui/widgets/ColorBox.h"
+#include "ui/widgets/EyeButtons.h"
+#include "ui/widgets/Styles.h"
+#include "ui/widgets/WidgetMessageBoxes.h"
 
-#include "globals/Globals.h"
-#include "globals/ModalState.h"
-#include "globals/Theme.h"
-#include "images/SvgImages.h"
-#include "support/TestApplication.h"
+#include "services/globals/Globals.h"
+#include "services/globals/ModalState.h"
+#include "services/globals/Theme.h"
+#include "services/images/SvgImages.h"
+#include "tests/support/TestApplication.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "ui/WidgetPolicyDialogs.h"
+#include "ui/widgets/WidgetPolicyDialogs.h"
 
-#include "support/TestApplication.h"
+#include "tests/support/TestApplication.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "view/commands/EditInfoItem.h"
 
-#include "../ViewChangesFixture.h"
+#include "tests/view/ViewChangesFixture.h"
 
-#include "common/Exceptions.h"
-#include "globals/SystemErrorTexts.h"
-#include "globals/WindowMessages.h"
-#include "model/AccessRights.h"
+#include "core/common/Exceptions.h"
+#include "core/model/AccessRights.h"
+#include "services/globals/SystemErrorTexts.h"
+#include "services/globals/WindowMessages.h"
 
 namespace sv {
 namespace {

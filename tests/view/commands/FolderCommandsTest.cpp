@@ -1,8 +1,8 @@
-#include "../ViewChangesFixture.h"
+#include "tests/view/ViewChangesFixture.h"
 
-#include "common/Exceptions.h"
-#include "container/ZipArchive.h"
-#include "model/AccessRights.h"
+#include "core/common/Exceptions.h"
+#include "core/files/ZipArchive.h"
+#include "core/model/AccessRights.h"
 
 namespace sv {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/IconItems.h"
+#include "core/model/IconItems.h"
 
 #include <QBuffer>
 #include <QColor>

@@ -1,6 +1,6 @@
-#include "../ViewChangesFixture.h"
+#include "tests/view/ViewChangesFixture.h"
 
-#include "CustomIcons.h"
+#include "tests/view/images/CustomIcons.h"
 
 #include <QIcon>
 

@@ -1,18 +1,18 @@
 #include "view/MainView.h"
 
-#include "../FakeViewHost.h"
-#include "CustomIcons.h"
+#include "tests/view/FakeViewHost.h"
+#include "tests/view/images/CustomIcons.h"
 
-#include "images/SvgImages.h"
-#include "lists/EntryListModel.h"
-#include "lists/ViewFolderTreeModel.h"
-#include "model/Info2Item.h"
-#include "model/Info2Items.h"
-#include "model/PassFile.h"
-#include "options/ProgramOptions.h"
-#include "support/ModelItems.h"
-#include "support/TempDir.h"
-#include "support/TestApplication.h"
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
+#include "services/images/SvgImages.h"
+#include "services/options/ProgramOptions.h"
+#include "tests/support/ModelItems.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestApplication.h"
+#include "view/lists/EntryListModel.h"
+#include "view/lists/ViewFolderTreeModel.h"
 
 #include <QIcon>
 #include <QTreeView>

@@ -1,14 +1,14 @@
 #include "view/images/ViewImageLists.h"
 
-#include "CustomIcons.h"
-#include "RecordingMessageBoxes.h"
+#include "tests/services/support/RecordingMessageBoxes.h"
+#include "tests/view/images/CustomIcons.h"
 
-#include "common/Exceptions.h"
-#include "images/SvgImages.h"
-#include "model/IconItems.h"
-#include "model/Info2Item.h"
-#include "model/Info2Items.h"
-#include "support/TestApplication.h"
+#include "core/common/Exceptions.h"
+#include "core/model/IconItems.h"
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
+#include "services/images/SvgImages.h"
+#include "tests/support/TestApplication.h"
 
 #include <QPixmap>
 

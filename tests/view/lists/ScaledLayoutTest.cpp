@@ -1,11 +1,11 @@
 #include "view/MainView.h"
 
-#include "../FakeViewHost.h"
+#include "tests/view/FakeViewHost.h"
 
-#include "model/PassFile.h"
-#include "options/IniFile.h"
-#include "support/TempDir.h"
-#include "support/TestApplication.h"
+#include "core/model/PassFile.h"
+#include "services/options/IniFile.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestApplication.h"
 
 #include <QCoreApplication>
 

@@ -1,15 +1,15 @@
 #include "view/MainView.h"
 
-#include "../FakeViewHost.h"
+#include "tests/view/FakeViewHost.h"
 
-#include "base/HeaderColors.h"
-#include "images/SvgImages.h"
-#include "model/Info2Item.h"
-#include "model/Info2Items.h"
-#include "model/PassFile.h"
-#include "options/ProgramOptions.h"
-#include "support/TempDir.h"
-#include "support/TestApplication.h"
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
+#include "services/images/SvgImages.h"
+#include "services/options/ProgramOptions.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestApplication.h"
+#include "ui/base/HeaderColors.h"
 
 #include <QDir>
 #include <QHeaderView>

@@ -1,8 +1,8 @@
-#include "search/SearchEntryEngine.h"
+#include "view/search/SearchEntryEngine.h"
 
-#include "model/Info2Item.h"
-#include "model/Info2Items.h"
-#include "model/PassFile.h"
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
 
 #include <QBuffer>
 #include <QDate>
