@@ -81,6 +81,8 @@ run)
     ;;
 test)
     "$root/scripts/install-deps.sh"
+    # A wrong include is reported in seconds, before anything is built.
+    python3 "$root/scripts/check-layers.py"
     configure "$build_dir" RelWithDebInfo
     build "$build_dir"
     cd "$build_dir"
