@@ -699,7 +699,7 @@ bool TfrmMain::event(QEvent* event)
         }
         break;
     case WM_CLOSE_TAB:
-        HandleCloseTab(int(data->WParam()));
+        HandleCloseTab(int(data->WParam()), reinterpret_cast<const QObject*>(data->LParam()));
         break;
     case WM_SELECT_LOCATION:
         m_manager->SelectLocation(TStorageLocationId(data->WParam()));
@@ -749,10 +749,13 @@ void TfrmMain::ReceiveInstanceCommand(int command)
         Restore();
 }
 
-void TfrmMain::HandleCloseTab(int index)
+void TfrmMain::HandleCloseTab(int index, const QObject* closingView)
 {
     try {
-        if (index == 0)
+        // A view closing itself names itself: while a new tab opens, the current tab is still another one.
+        if (closingView)
+            index = IndexOfViewWidget(closingView);
+        else if (index == 0)
             index = m_pageControl->currentIndex();
         if (index <= 0)
             return;
@@ -817,6 +820,14 @@ int TfrmMain::IndexOfView(const IDatabaseView* view) const
 {
     for (int i = 1; i < m_pageControl->count(); ++i)
         if (ViewOfTab(i) == view)
+            return i;
+    return -1;
+}
+
+int TfrmMain::IndexOfViewWidget(const QObject* widget) const
+{
+    for (int i = 1; i < m_pageControl->count(); ++i)
+        if (IDatabaseView* view = ViewOfTab(i); view && view->Widget() == widget)
             return i;
     return -1;
 }
@@ -1002,7 +1013,7 @@ void TfrmMain::CreateNewDatabase(TFileStorageItem* location)
     try {
         view->LoadWorkingFile(record, database);
     } catch (...) {
-        PostMessage(this, WM_CLOSE_TAB, 0);
+        PostMessage(this, WM_CLOSE_TAB, 0, reinterpret_cast<std::uintptr_t>(view->Widget()));
         throw;
     }
     PostMessage(this, WM_REFRESH_LOCATION);

@@ -166,13 +166,16 @@ private:
     void BuildStatusBar();
     void BindMenus(IDatabaseView* view);
     void UnbindMenus();
-    void HandleCloseTab(int index);
+    // The tab of the view widget named by closingView, or else the tab of that index (0: the current one).
+    void HandleCloseTab(int index, const QObject* closingView);
     void FreeTab(int index);
     void CheckOpenPolicy(const TCurFile& file) const;
     bool PrepareLocalFile(const TCurFile& file);
     void OpenRecent(const QString& path);
     void SubscribeSessionSignals();
     int IndexOfView(const IDatabaseView* view) const;
+    // Compares pointers only: the widget may be gone already, and then no tab is found.
+    int IndexOfViewWidget(const QObject* widget) const;
 
     TMainWindowServices m_services;
     TMainPageControl* m_pageControl = nullptr;

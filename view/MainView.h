@@ -90,7 +90,7 @@ public:
     bool FMustCheckOffline = false;
 
     // Starts opening CurFile's database (or the given one): shows the sign-in frame. Raises on
-    // failure, after telling the main window with WM_CLOSE_TAB (0, 0).
+    // failure, after asking the main window to close this view's tab (WM_CLOSE_TAB naming the view).
     void PasswordPrompt(const TCurFile& file);
     // Takes an opened database into the view. On failure the object is freed, the reference
     // cleared and the exception goes on.
