@@ -1,7 +1,6 @@
 #include "MainWindow.h"
 
 #include "DeploymentAddresses.h"
-#include "FormPlacement.h"
 #include "MainUnit.h"
 #include "MenuBindings.h"
 #include "RecentList.h"
@@ -38,6 +37,7 @@
 #include "policy/PolicyContainer.h"
 #include "settings/BuiltInLocations.h"
 #include "settings/SettingsContainer.h"
+#include "ui/FormPlacement.h"
 #include "urls/DatabaseAddress.h"
 
 #include <QApplication>
@@ -157,7 +157,7 @@ void TfrmMain::FormCreate()
     // 17, 18.
     SetDefaultBounds();
     if (TdmStorage* storage = dmStorage())
-        RestoreFormPlacement(*this, storage->SettingsFile(), QStringLiteral("Main"));
+        RestoreFormPlacement(*this, QStringLiteral("Main"), storage->SettingsFile());
     // 19.
     if (QScreen* screen = this->screen())
         SetProgramScaleFactor(DPIScaleFactor(screen->logicalDotsPerInchY()));
@@ -662,8 +662,9 @@ void TfrmMain::FormDestroy()
         if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
             throw EFCreateError(target, QString::fromLocal8Bit(std::strerror(errno)));
         if (TdmStorage* storage = dmStorage()) {
-            SaveFormPlacement(*this, storage->SettingsFile(), QStringLiteral("Main"));
-            storage->SettingsFile().UpdateFile();
+            TSVIniFile& settings = storage->SettingsFile();
+            SaveFormPlacement(*this, QStringLiteral("Main"), settings);
+            settings.UpdateFile();
         }
         UnregisterHotkeys();
         FSVPasskeyClient.reset();
