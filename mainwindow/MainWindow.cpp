@@ -59,10 +59,6 @@
 
 #include <openssl/crypto.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 namespace sv {
 
 namespace {
@@ -654,13 +650,8 @@ void TfrmMain::FormDestroy()
         m_services.ExtensionChannel->StopPipeServer();
         if (!ProgramOptions.StoreMRU)
             SettingsContainer().MRUItems.Clear();
-        // Written under the temporary name first, so that a failed write keeps the last container.
-        const QString target = SettingsContainerFileName();
-        const QString temporary = QFileInfo(target).path() + QLatin1Char('/') + QFileInfo(target).completeBaseName() +
-                                  QStringLiteral(".~appdata");
-        SettingsContainer().SaveToFile(temporary);
-        if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
-            throw EFCreateError(target, QString::fromLocal8Bit(std::strerror(errno)));
+        // Replaced atomically: a failed write keeps the last container.
+        SettingsContainer().SaveToFile(SettingsContainerFileName());
         if (TdmStorage* storage = dmStorage()) {
             TSVIniFile& settings = storage->SettingsFile();
             SaveFormPlacement(*this, QStringLiteral("Main"), settings);

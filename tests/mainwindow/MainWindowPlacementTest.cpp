@@ -142,5 +142,30 @@ INSTANTIATE_TEST_SUITE_P(Placements, MainWindowRoundTrip,
                                            PlacementCase{"MaximisedOnTheSecondMonitor", kOnTheRight, true}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+TEST_F(MainWindowPlacement, TheContainerIsReplacedWholeWithItsNewContent)
+{
+    TfrmMain& window = CreateWindow();
+    const QString target = window.SettingsContainerFileName();
+    QFile::remove(target);
+    // Whatever lies under a fixed temporary name does not keep the container from being saved.
+    QDir().mkpath(QFileInfo(target).path() + QStringLiteral("/sentrova.~appdata"));
+    SettingsContainer().MRUItems.Add()->Path = QStringLiteral("kept.vltd");
+    const QStringList before = QDir(QFileInfo(target).path()).entryList(QDir::Files);
+    CloseAndDestroy();
+
+    EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join('\n').toStdString();
+    QStringList left = QDir(QFileInfo(target).path()).entryList(QDir::Files);
+    for (const QString& name :
+         before + QStringList{QFileInfo(target).fileName(), QFileInfo(SettingsFilePath()).fileName()})
+        left.removeAll(name);
+    EXPECT_TRUE(left.isEmpty()) << "left beside the container: " << left.join(' ').toStdString();
+    EXPECT_EQ(QFileInfo(target).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+    SettingsContainer().MRUItems.Clear();
+    SettingsContainer().LoadFromFile(target);
+    ASSERT_EQ(SettingsContainer().MRUItems.Count(), 1);
+    EXPECT_EQ(SettingsContainer().MRUItems[0]->Path, QStringLiteral("kept.vltd"));
+}
+
 } // namespace
 } // namespace sv
