@@ -655,6 +655,7 @@ void TfrmMain::FormDestroy()
         if (TdmStorage* storage = dmStorage()) {
             TSVIniFile& settings = storage->SettingsFile();
             SaveFormPlacement(*this, QStringLiteral("Main"), settings);
+            RecordLastMonitor(settings);
             settings.UpdateFile();
         }
         UnregisterHotkeys();
@@ -662,6 +663,18 @@ void TfrmMain::FormDestroy()
     } catch (const std::exception& error) {
         AppException(error);
     }
+}
+
+// The monitor of the active window, or of this one when no window is active.
+void TfrmMain::RecordLastMonitor(TSVIniFile& settings) const
+{
+    const QWidget* active = QApplication::activeWindow();
+    const QScreen* screen = (active ? active : this)->screen();
+    const qsizetype number = QApplication::screens().indexOf(screen);
+    if (number < 0)
+        return;
+    ProgramOptions.LastMonitor = std::int32_t(number);
+    settings.WriteInteger(QStringLiteral("Position"), QStringLiteral("LastMonitor"), ProgramOptions.LastMonitor);
 }
 
 // ---- messages

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
 namespace sv {
@@ -140,6 +141,42 @@ INSTANTIATE_TEST_SUITE_P(Placements, MainWindowRoundTrip,
                          ::testing::Values(PlacementCase{"NormalOnTheFirstMonitor", kOnTheLeft, false},
                                            PlacementCase{"NormalOnTheSecondMonitor", kOnTheRight, false},
                                            PlacementCase{"MaximisedOnTheSecondMonitor", kOnTheRight, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+struct MonitorCase
+{
+    const char* Name;
+    QRect MainWindow;
+    std::optional<QRect> ActiveWindow; // another window made active before the close
+    int Expected;
+    friend void PrintTo(const MonitorCase& monitors, std::ostream* out) { *out << monitors.Name; }
+};
+
+class LastMonitor : public MainWindowPlacement, public ::testing::WithParamInterface<MonitorCase>
+{};
+
+TEST_P(LastMonitor, IsTheMonitorOfTheActiveWindowAtShutDown)
+{
+    const MonitorCase& monitors = GetParam();
+    TfrmMain& window = CreateWindow();
+    Place(window, monitors.MainWindow);
+    QWidget other;
+    if (monitors.ActiveWindow) {
+        other.show();
+        Place(other, *monitors.ActiveWindow);
+        other.activateWindow();
+        ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &other; }));
+    }
+    CloseAndDestroy();
+
+    EXPECT_EQ(ProgramOptions.LastMonitor, monitors.Expected);
+    EXPECT_EQ(SettingsOnDisk().ReadInteger("Position", "LastMonitor", -1), monitors.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitors, LastMonitor,
+                         ::testing::Values(MonitorCase{"TheMainWindowsOwn", kOnTheRight, std::nullopt, 1},
+                                           MonitorCase{"AnotherActiveWindowsOnTheSecond", kOnTheLeft, kOnTheRight, 1},
+                                           MonitorCase{"AnotherActiveWindowsOnTheFirst", kOnTheRight, kOnTheLeft, 0}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(MainWindowPlacement, TheContainerIsReplacedWholeWithItsNewContent)
