@@ -1,7 +1,6 @@
 #include "MainWindow.h"
 
 #include "DeploymentAddresses.h"
-#include "FormPlacement.h"
 #include "MainUnit.h"
 #include "MenuBindings.h"
 #include "RecentList.h"
@@ -38,6 +37,7 @@
 #include "policy/PolicyContainer.h"
 #include "settings/BuiltInLocations.h"
 #include "settings/SettingsContainer.h"
+#include "ui/FormPlacement.h"
 #include "urls/DatabaseAddress.h"
 
 #include <QApplication>
@@ -58,10 +58,6 @@
 #include <QVBoxLayout>
 
 #include <openssl/crypto.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace sv {
 
@@ -157,7 +153,7 @@ void TfrmMain::FormCreate()
     // 17, 18.
     SetDefaultBounds();
     if (TdmStorage* storage = dmStorage())
-        RestoreFormPlacement(*this, storage->SettingsFile(), QStringLiteral("Main"));
+        RestoreFormPlacement(*this, QStringLiteral("Main"), storage->SettingsFile());
     // 19.
     if (QScreen* screen = this->screen())
         SetProgramScaleFactor(DPIScaleFactor(screen->logicalDotsPerInchY()));
@@ -654,22 +650,31 @@ void TfrmMain::FormDestroy()
         m_services.ExtensionChannel->StopPipeServer();
         if (!ProgramOptions.StoreMRU)
             SettingsContainer().MRUItems.Clear();
-        // Written under the temporary name first, so that a failed write keeps the last container.
-        const QString target = SettingsContainerFileName();
-        const QString temporary = QFileInfo(target).path() + QLatin1Char('/') + QFileInfo(target).completeBaseName() +
-                                  QStringLiteral(".~appdata");
-        SettingsContainer().SaveToFile(temporary);
-        if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
-            throw EFCreateError(target, QString::fromLocal8Bit(std::strerror(errno)));
+        // Replaced atomically: a failed write keeps the last container.
+        SettingsContainer().SaveToFile(SettingsContainerFileName());
         if (TdmStorage* storage = dmStorage()) {
-            SaveFormPlacement(*this, storage->SettingsFile(), QStringLiteral("Main"));
-            storage->SettingsFile().UpdateFile();
+            TSVIniFile& settings = storage->SettingsFile();
+            SaveFormPlacement(*this, QStringLiteral("Main"), settings);
+            RecordLastMonitor(settings);
+            settings.UpdateFile();
         }
         UnregisterHotkeys();
         FSVPasskeyClient.reset();
     } catch (const std::exception& error) {
         AppException(error);
     }
+}
+
+// The monitor of the active window, or of this one when no window is active.
+void TfrmMain::RecordLastMonitor(TSVIniFile& settings) const
+{
+    const QWidget* active = QApplication::activeWindow();
+    const QScreen* screen = (active ? active : this)->screen();
+    const qsizetype number = QApplication::screens().indexOf(screen);
+    if (number < 0)
+        return;
+    ProgramOptions.LastMonitor = std::int32_t(number);
+    settings.WriteInteger(QStringLiteral("Position"), QStringLiteral("LastMonitor"), ProgramOptions.LastMonitor);
 }
 
 // ---- messages

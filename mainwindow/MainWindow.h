@@ -28,6 +28,7 @@ class TfrmManager;
 class TMainPageControl;
 class TFileStorageItem;
 class TPassFile;
+class TSVIniFile;
 
 // The results of the local-copy question for files in the server's working folder.
 inline constexpr int kOpenAnyway = 6;
@@ -159,6 +160,7 @@ private:
     void FormCreate();
     void FormShow();
     void FormDestroy();
+    void RecordLastMonitor(TSVIniFile& settings) const;
     void ApplyStartState();
     void OpenCommandLineOrLastFile();
     void BuildHeader();
