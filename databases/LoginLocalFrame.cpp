@@ -446,7 +446,7 @@ void TLoginLocalFrame::btnOKClick()
     edtPassword->clear();
     try {
         if (m_owner && !m_owner->TakeOverDatabase(std::move(database), FFileInfo))
-            PostMessage(MainWindow(), WM_CLOSE_TAB, 0, 0);
+            CloseOwnTab();
     } catch (const Exception& error) {
         MessageBoxes().ShowMessage(mtError, QString(), error.Message());
     }
@@ -512,7 +512,14 @@ void TLoginLocalFrame::tmrBlockTimer()
 void TLoginLocalFrame::btnCancelClick()
 {
     CloseVirtualKeyboard();
-    PostMessage(MainWindow(), WM_CLOSE_TAB, 0, 0);
+    CloseOwnTab();
+}
+
+void TLoginLocalFrame::CloseOwnTab()
+{
+    // Posted: by the time it arrives another tab may be the current one.
+    QWidget* view = m_owner ? m_owner->OwnerWidget() : this;
+    PostMessage(MainWindow(), WM_CLOSE_TAB, 0, reinterpret_cast<std::uintptr_t>(view));
 }
 
 void TLoginLocalFrame::btnCloseClick()

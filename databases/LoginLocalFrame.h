@@ -111,6 +111,8 @@ private:
     void CountFailedLogin();
     std::unique_ptr<TPassFile> RunAttempt(TSignInAttempt::TWork work);
     void ShowFailure();
+    // Asks the main window to close the tab of the view that shows this frame, and no other.
+    void CloseOwnTab();
 
     ILoginFrameOwner* m_owner;
     TCurFile FFileInfo;

@@ -4,7 +4,6 @@
 #include "core/common/Exceptions.h"
 #include "core/model/PassFile.h"
 #include "mainwindow/DeploymentAddresses.h"
-#include "mainwindow/FormPlacement.h"
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MenuBindings.h"
 #include "mainwindow/RecentList.h"
@@ -39,6 +38,7 @@
 #include "services/urls/DatabaseAddress.h"
 #include "ui/base/HeaderColors.h"
 #include "ui/base/OwnerDrawnTabs.h"
+#include "ui/widgets/FormPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -58,10 +58,6 @@
 #include <QVBoxLayout>
 
 #include <openssl/crypto.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace sv {
 
@@ -157,7 +153,7 @@ void TfrmMain::FormCreate()
     // 17, 18.
     SetDefaultBounds();
     if (TdmStorage* storage = dmStorage())
-        RestoreFormPlacement(*this, storage->SettingsFile(), QStringLiteral("Main"));
+        RestoreFormPlacement(*this, QStringLiteral("Main"), storage->SettingsFile());
     // 19.
     if (QScreen* screen = this->screen())
         SetProgramScaleFactor(DPIScaleFactor(screen->logicalDotsPerInchY()));
@@ -654,22 +650,31 @@ void TfrmMain::FormDestroy()
         m_services.ExtensionChannel->StopPipeServer();
         if (!ProgramOptions.StoreMRU)
             SettingsContainer().MRUItems.Clear();
-        // Written under the temporary name first, so that a failed write keeps the last container.
-        const QString target = SettingsContainerFileName();
-        const QString temporary = QFileInfo(target).path() + QLatin1Char('/') + QFileInfo(target).completeBaseName() +
-                                  QStringLiteral(".~appdata");
-        SettingsContainer().SaveToFile(temporary);
-        if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
-            throw EFCreateError(target, QString::fromLocal8Bit(std::strerror(errno)));
+        // Replaced atomically: a failed write keeps the last container.
+        SettingsContainer().SaveToFile(SettingsContainerFileName());
         if (TdmStorage* storage = dmStorage()) {
-            SaveFormPlacement(*this, storage->SettingsFile(), QStringLiteral("Main"));
-            storage->SettingsFile().UpdateFile();
+            TSVIniFile& settings = storage->SettingsFile();
+            SaveFormPlacement(*this, QStringLiteral("Main"), settings);
+            RecordLastMonitor(settings);
+            settings.UpdateFile();
         }
         UnregisterHotkeys();
         FSVPasskeyClient.reset();
     } catch (const std::exception& error) {
         AppException(error);
     }
+}
+
+// The monitor of the active window, or of this one when no window is active.
+void TfrmMain::RecordLastMonitor(TSVIniFile& settings) const
+{
+    const QWidget* active = QApplication::activeWindow();
+    const QScreen* screen = (active ? active : this)->screen();
+    const qsizetype number = QApplication::screens().indexOf(screen);
+    if (number < 0)
+        return;
+    ProgramOptions.LastMonitor = std::int32_t(number);
+    settings.WriteInteger(QStringLiteral("Position"), QStringLiteral("LastMonitor"), ProgramOptions.LastMonitor);
 }
 
 // ---- messages
@@ -699,7 +704,7 @@ bool TfrmMain::event(QEvent* event)
         }
         break;
     case WM_CLOSE_TAB:
-        HandleCloseTab(int(data->WParam()));
+        HandleCloseTab(int(data->WParam()), reinterpret_cast<const QObject*>(data->LParam()));
         break;
     case WM_SELECT_LOCATION:
         m_manager->SelectLocation(TStorageLocationId(data->WParam()));
@@ -749,10 +754,13 @@ void TfrmMain::ReceiveInstanceCommand(int command)
         Restore();
 }
 
-void TfrmMain::HandleCloseTab(int index)
+void TfrmMain::HandleCloseTab(int index, const QObject* closingView)
 {
     try {
-        if (index == 0)
+        // A view closing itself names itself: while a new tab opens, the current tab is still another one.
+        if (closingView)
+            index = IndexOfViewWidget(closingView);
+        else if (index == 0)
             index = m_pageControl->currentIndex();
         if (index <= 0)
             return;
@@ -817,6 +825,14 @@ int TfrmMain::IndexOfView(const IDatabaseView* view) const
 {
     for (int i = 1; i < m_pageControl->count(); ++i)
         if (ViewOfTab(i) == view)
+            return i;
+    return -1;
+}
+
+int TfrmMain::IndexOfViewWidget(const QObject* widget) const
+{
+    for (int i = 1; i < m_pageControl->count(); ++i)
+        if (IDatabaseView* view = ViewOfTab(i); view && view->Widget() == widget)
             return i;
     return -1;
 }
@@ -1002,7 +1018,7 @@ void TfrmMain::CreateNewDatabase(TFileStorageItem* location)
     try {
         view->LoadWorkingFile(record, database);
     } catch (...) {
-        PostMessage(this, WM_CLOSE_TAB, 0);
+        PostMessage(this, WM_CLOSE_TAB, 0, reinterpret_cast<std::uintptr_t>(view->Widget()));
         throw;
     }
     PostMessage(this, WM_REFRESH_LOCATION);

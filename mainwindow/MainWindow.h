@@ -28,6 +28,7 @@ class TfrmManager;
 class TMainPageControl;
 class TFileStorageItem;
 class TPassFile;
+class TSVIniFile;
 
 // The results of the local-copy question for files in the server's working folder.
 inline constexpr int kOpenAnyway = 6;
@@ -159,6 +160,7 @@ private:
     void FormCreate();
     void FormShow();
     void FormDestroy();
+    void RecordLastMonitor(TSVIniFile& settings) const;
     void ApplyStartState();
     void OpenCommandLineOrLastFile();
     void BuildHeader();
@@ -166,13 +168,16 @@ private:
     void BuildStatusBar();
     void BindMenus(IDatabaseView* view);
     void UnbindMenus();
-    void HandleCloseTab(int index);
+    // The tab of the view widget named by closingView, or else the tab of that index (0: the current one).
+    void HandleCloseTab(int index, const QObject* closingView);
     void FreeTab(int index);
     void CheckOpenPolicy(const TCurFile& file) const;
     bool PrepareLocalFile(const TCurFile& file);
     void OpenRecent(const QString& path);
     void SubscribeSessionSignals();
     int IndexOfView(const IDatabaseView* view) const;
+    // Compares pointers only: the widget may be gone already, and then no tab is found.
+    int IndexOfViewWidget(const QObject* widget) const;
 
     TMainWindowServices m_services;
     TMainPageControl* m_pageControl = nullptr;

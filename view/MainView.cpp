@@ -118,7 +118,7 @@ void TMainView::PasswordPrompt(const TCurFile& file)
         CurFile = file;
     } catch (...) {
         HideLoginFrames();
-        SendMessage(MainWindow(), WM_CLOSE_TAB, 0, 0);
+        SendMessage(MainWindow(), WM_CLOSE_TAB, 0, reinterpret_cast<std::uintptr_t>(this));
         throw;
     }
 }

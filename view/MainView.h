@@ -90,7 +90,7 @@ public:
     bool FMustCheckOffline = false;
 
     // Starts opening CurFile's database (or the given one): shows the sign-in frame. Raises on
-    // failure, after telling the main window with WM_CLOSE_TAB (0, 0).
+    // failure, after asking the main window to close this view's tab (WM_CLOSE_TAB naming the view).
     void PasswordPrompt(const TCurFile& file);
     // Takes an opened database into the view. On failure the object is freed, the reference
     // cleared and the exception goes on.
@@ -114,6 +114,7 @@ public:
     void Lock();
 
     // Changes through the view: entries, folders and their commands.
+    // Armed by every change; its tick saves the modified database silently.
     QTimer* TimerAutoSave = nullptr;
     // The folder whose caption the tree edits next (a new or renamed folder); none when no edit waits.
     TInfo2Items* FEditedFolder = nullptr;
@@ -158,6 +159,14 @@ public:
     // the modified state cleared only when the save succeeded and nothing changed meanwhile. True when
     // the database was written.
     bool acSaveListExecute();
+
+    // Timers.
+    // The auto-save tick: while a modal dialog is open, the program ends or a name is edited in place it
+    // does nothing and stays armed; else it stops and saves a modified database silently. After a failed
+    // save it waits longer each time before it tries again; the database stays modified.
+    void TimerAutoSaveTimer();
+    // An in-place editor is open in the folder tree or the entry list.
+    bool IsNameEdited() const;
 
     // For the sign-in frame: the view's LoadWorkingFile; false when it failed (it freed the object).
     bool TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file) override;
@@ -285,6 +294,9 @@ private:
     // Saving.
     // Writes WorkingFile to CurFile; the modified state is cleared as acSaveListExecute says.
     bool SaveWorkingFile();
+    // Timers.
+    void CreateAutoSaveTimer();
+    void ResetAutoSaveDelay();
     // Raised by every change, so that a save can tell whether the database changed while it ran.
     quint64 m_changeCount = 0;
 

@@ -31,7 +31,6 @@ namespace sv {
 
 namespace {
 
-constexpr int kAutoSaveInterval = 2000;
 constexpr int kMoveFoldersWarning = 10;
 
 bool IsServerDatabase(const TCurFile& file)
@@ -65,11 +64,8 @@ void TMainView::MarkModified(bool modified)
     }
     FModified = modified;
     WorkingFile->Modified = modified;
-    if (TimerAutoSave == nullptr) {
-        TimerAutoSave = new QTimer(this);
-        TimerAutoSave->setObjectName(QStringLiteral("TimerAutoSave"));
-        TimerAutoSave->setInterval(kAutoSaveInterval);
-    }
+    if (TimerAutoSave == nullptr)
+        CreateAutoSaveTimer();
     TimerAutoSave->stop();
     if (modified && ProgramOptions.AutoSave)
         TimerAutoSave->start();

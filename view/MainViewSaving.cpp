@@ -43,6 +43,8 @@ bool TMainView::SaveWorkingFile()
         FModified = false;
         WorkingFile->Modified = false;
     }
+    // A save that works again ends the waiting after failed automatic saves.
+    ResetAutoSaveDelay();
     PostMessage(this, WM_UPDATE_STATUS);
     // Save as may have given the database another file.
     UpdateParentCaption();

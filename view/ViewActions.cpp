@@ -58,9 +58,9 @@ void CreateDatabaseActions(TMainView& view)
         view.Lock();
         view.Host().PageControl1Change();
     });
-    QObject::connect(AddAction(view, "acClose", QStringLiteral("Close")), &QAction::triggered, &view, [] {
+    QObject::connect(AddAction(view, "acClose", QStringLiteral("Close")), &QAction::triggered, &view, [v] {
         if (QObject* window = MainWindow())
-            PostMessage(window, WM_CLOSE_TAB, 0, 0);
+            PostMessage(window, WM_CLOSE_TAB, 0, reinterpret_cast<std::uintptr_t>(v));
     });
 }
 

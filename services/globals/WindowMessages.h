@@ -24,6 +24,7 @@ inline constexpr int WM_UPDATE_STATUS = 0x1707;
 inline constexpr int WM_HOTKEY_ACTION = 0x1708;
 inline constexpr int WM_REBUILD_LOCATIONS = 0x1710;
 inline constexpr int WM_FOLDER_CLICK = 0x1712;
+// wParam a tab index (0: the current tab); lParam, when set, the view whose own tab closes instead.
 inline constexpr int WM_CLOSE_TAB = 0x1713;
 inline constexpr int WM_SELECT_LOCATION = 0x1714;
 inline constexpr int WM_REFRESH_LOCATION = 0x1715;

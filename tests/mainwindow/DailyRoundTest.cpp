@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -62,10 +63,12 @@ class RoundViewHost : public TMainWindowViewHost
 {
 public:
     int SaveQuestions = 0;
+    // 6 save, 7 do not save, 2 cancel.
+    int SaveAnswer = 2;
     int AskSaveChanges() override
     {
         ++SaveQuestions;
-        return 2;
+        return SaveAnswer;
     }
 };
 
@@ -91,6 +94,7 @@ protected:
             return std::make_unique<TMainViewTab>(file, parent, &m_host);
         };
         services.NewDatabaseWizard = &DailyRound::FinishWizard;
+        services.OpenDialog = [this](const QString&, const QString&) { return m_openChoice; };
         m_window = std::make_unique<TfrmMain>(std::move(services));
         return *m_window;
     }
@@ -156,6 +160,8 @@ protected:
         return nullptr;
     }
 
+    // The file the Open dialog returns.
+    QString m_openChoice;
     test::TRecordingMessageBoxes m_boxes;
     RoundViewHost m_host;
     EditingDialogs* m_dialogs = nullptr;
@@ -307,6 +313,75 @@ TEST_F(DailyRound, TheStatusBarShowsTheCurrentTabsDatabaseAndTheTabItsFile)
     window.PageControl1()->setCurrentIndex(1);
     EXPECT_EQ(window.PageControl1()->tabText(1), QStringLiteral("Other.vlte        "));
     view->CurFile.LocalFileName = m_databases + QStringLiteral("/Home.vlte");
+}
+
+// A failed or cancelled open closes its own tab only: the other database stays open with its unsaved
+// changes, and no save question comes up for it.
+class OtherTabs : public DailyRound
+{
+protected:
+    // Database "Home" in tab 1 with one unsaved entry; the user would not save it if asked.
+    TMainView& OpenChangedDatabase()
+    {
+        TfrmMain& window = CreateWindow();
+        window.Command(QStringLiteral("acNewList"))->trigger();
+        DeliverPosted();
+        TMainView* view = View(1);
+        EXPECT_TRUE(view && view->WorkingFile);
+        Show(*view, view->WorkingFile->Passwords());
+        m_dialogs->Edit = [](TInfo2Item& item) { item.ID = QStringLiteral("Unsaved entry"); };
+        Menu("miAddPassword");
+        EXPECT_TRUE(view->FModified);
+        m_host.SaveAnswer = 7;
+        return *view;
+    }
+
+    void ExpectUntouched(TMainView& changed) const
+    {
+        ASSERT_EQ(m_window->PageControl1()->count(), 2);
+        ASSERT_EQ(View(1), &changed);
+        ASSERT_NE(changed.WorkingFile, nullptr);
+        EXPECT_TRUE(changed.FModified);
+        EXPECT_NE(Find(changed.WorkingFile->Passwords(), QStringLiteral("Unsaved entry")), nullptr);
+        EXPECT_EQ(m_host.SaveQuestions, 0);
+        EXPECT_EQ(m_window->PageControl1()->currentIndex(), 1);
+    }
+};
+
+TEST_F(OtherTabs, AFileThatIsNoDatabaseClosesOnlyItsOwnTab)
+{
+    TMainView& changed = OpenChangedDatabase();
+    m_openChoice = m_databases + QStringLiteral("/notes.vltd");
+    QFile text(m_openChoice);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("plain text, no database\n");
+    text.close();
+
+    m_window->acOpenDatabaseExecute();
+    DeliverPosted();
+
+    ExpectUntouched(changed);
+    EXPECT_EQ(m_boxes.Texts().size(), 1) << "the error of the failed open, once";
+}
+
+TEST_F(OtherTabs, ACancelledSignInClosesOnlyItsOwnTabWhenAnotherIsCurrentByThen)
+{
+    TMainView& changed = OpenChangedDatabase();
+    m_openChoice = m_databases + QStringLiteral("/Copy.vlte");
+    ASSERT_TRUE(QFile::copy(changed.CurFile.LocalFileName, m_openChoice));
+    m_window->acOpenDatabaseExecute();
+    ASSERT_EQ(m_window->PageControl1()->count(), 3);
+    TMainView* opening = View(2);
+    ASSERT_NE(opening, nullptr);
+    EXPECT_EQ(m_window->PageControl1()->currentIndex(), 2);
+
+    // The close is posted; the user reaches the other tab before it arrives.
+    opening->LoginFrameLocal->btnCancel->click();
+    m_window->PageControl1()->setCurrentIndex(1);
+    DeliverPosted();
+
+    ExpectUntouched(changed);
+    EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'\n').toStdString();
 }
 
 } // namespace

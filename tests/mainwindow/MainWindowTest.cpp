@@ -560,6 +560,28 @@ TEST_F(MainWindow, ClosingByMessageFollowsTheCurrentTabAndForgetsTheLastFile)
     EXPECT_EQ(window.StatusPanel(0)->text(), QStringLiteral("Sentrova Vault 19"));
 }
 
+TEST_F(MainWindow, AViewNamedByTheCloseMessageClosesItsOwnTabOnly)
+{
+    TfrmMain& window = CreateWindow();
+    window.OpenFileObject(LocalRecord(Database(QStringLiteral("a.vlte"))));
+    window.OpenFileObject(LocalRecord(Database(QStringLiteral("b.vlte"))));
+    FakeView* first = View(1);
+    FakeView* second = View(2);
+    window.PageControl1()->setCurrentIndex(1);
+
+    // A widget that is no tab's view (or one already gone) closes nothing, not the current tab.
+    QWidget stranger;
+    SendMessage(&window, WM_CLOSE_TAB, 0, reinterpret_cast<std::uintptr_t>(&stranger));
+    EXPECT_EQ(TabCount(), 3);
+    EXPECT_EQ(first->Log.CloseQuestions + second->Log.CloseQuestions, 0);
+
+    SendMessage(&window, WM_CLOSE_TAB, 0, reinterpret_cast<std::uintptr_t>(second->Widget()));
+    ASSERT_EQ(TabCount(), 2);
+    EXPECT_EQ(View(1), first);
+    EXPECT_EQ(first->Log.CloseQuestions, 0);
+    EXPECT_EQ(first->Log.Closes, 0);
+}
+
 TEST_F(MainWindow, TabCaptionsArePaddedAndTheHomeTabHasNoCloseButton)
 {
     TfrmMain& window = CreateWindow();

@@ -42,6 +42,8 @@ public:
     }
     void PageControl1Change() override { Calls << QStringLiteral("PageControl1Change"); }
     void StartAutoMinimizeTimer() override { Calls << QStringLiteral("StartAutoMinimizeTimer"); }
+    bool Terminating = false;
+    bool IsTerminating() override { return Terminating; }
     TDateTime Now() override { return Clock; }
     int AskSaveChanges() override
     {

@@ -15,8 +15,15 @@
 
 #include "tests/services/support/RecordingMessageBoxes.h"
 
+#include <QAbstractItemDelegate>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QMetaObject>
+#include <QTimer>
+#include <QTreeView>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +200,175 @@ TEST_F(MainViewSaving, TheTabIsNamedAfterTheLocalFileAndFollowsSaveAs)
     view.Lock();
     view.UpdateParentCaption();
     EXPECT_EQ(m_host.TabCaption, QStringLiteral("Renamed.vltd")) << "a locked view keeps its caption";
+}
+
+// Auto-save: the view's timer is armed by every change; its ticks are driven here one by one.
+class AutoSave : public MainViewSaving
+{
+protected:
+    static constexpr int kInterval = 2000;
+    static constexpr int kMinute = 60 * 1000;
+
+    TMainView& ArmedView()
+    {
+        ProgramOptions.AutoSave = true;
+        TMainView& view = ModifiedView();
+        EXPECT_TRUE(view.TimerAutoSave->isActive());
+        EXPECT_EQ(view.TimerAutoSave->interval(), kInterval);
+        return view;
+    }
+
+    // The tick the timer would give after its interval, with the save's warnings counted.
+    size_t Tick(TMainView& view) const
+    {
+        const size_t before = m_boxes.Shown().size();
+        view.TimerAutoSaveTimer();
+        return m_boxes.Shown().size() - before;
+    }
+};
+
+TEST_F(AutoSave, TheTimerSavesAModifiedDatabaseSilentlyByItself)
+{
+    TMainView& view = ArmedView();
+    bool silentDuringSave = false;
+    SetDocumentWriter([&silentDuringSave](QIODevice& target, const TBuiltDocument& document, const TKey256& key) {
+        silentDuringSave = SilentSave;
+        document.WriteTo(target, key);
+    });
+    view.TimerAutoSave->setInterval(0);
+    const QDeadlineTimer deadline(10000);
+    while (!FileWasSaved() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+
+    ASSERT_TRUE(FileWasSaved());
+    EXPECT_TRUE(silentDuringSave);
+    EXPECT_FALSE(SilentSave);
+    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.TimerAutoSave->isActive());
+    EXPECT_TRUE(m_boxes.Shown().empty());
+    const auto back = LoadPassFileFromFile(view.CurFile.LocalFileName, view.CurFile.Key);
+    EXPECT_EQ(back->Passwords()[0]->ID, QStringLiteral("Bank"));
+}
+
+TEST_F(AutoSave, ATickWithNothingToSaveStopsTheTimer)
+{
+    TMainView& view = ArmedView();
+    view.FModified = false;
+    view.TimerAutoSaveTimer();
+    EXPECT_FALSE(view.TimerAutoSave->isActive());
+    EXPECT_FALSE(FileWasSaved());
+
+    view.MarkModified(true);
+    SavingDatabase = true;
+    view.TimerAutoSaveTimer();
+    EXPECT_FALSE(view.TimerAutoSave->isActive()) << "the running save writes the changes";
+    EXPECT_FALSE(FileWasSaved());
+}
+
+// While the user is busy the tick does nothing and the timer stays armed; the next tick after saves.
+struct TBusyCase
+{
+    const char* Name;
+    std::function<void(TMainView&, test::FakeViewHost&)> Begin;
+    std::function<void(TMainView&, test::FakeViewHost&)> End;
+    friend void PrintTo(const TBusyCase& busy, std::ostream* out) { *out << busy.Name; }
+};
+
+class AutoSaveWaits : public AutoSave, public ::testing::WithParamInterface<TBusyCase>
+{};
+
+TEST_P(AutoSaveWaits, WhileTheUserIsBusyAndSavesAtTheNextTickAfter)
+{
+    TMainView& view = ArmedView();
+    GetParam().Begin(view, m_host);
+    for (int tick = 0; tick < 3; ++tick)
+        view.TimerAutoSaveTimer();
+    EXPECT_FALSE(FileWasSaved());
+    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.TimerAutoSave->isActive());
+    EXPECT_EQ(view.TimerAutoSave->interval(), kInterval);
+
+    GetParam().End(view, m_host);
+    view.TimerAutoSaveTimer();
+    EXPECT_TRUE(FileWasSaved());
+    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.TimerAutoSave->isActive());
+}
+
+void EditFolderName(TMainView& view, test::FakeViewHost&)
+{
+    TInfo2Item* folder = view.WorkingFile->Passwords().AddNewItem(icPassword);
+    folder->ID = QStringLiteral("Cards");
+    folder->IsGroup = true;
+    view.BuildTree();
+    view.StartFolderCaptionEdit(folder->SubItems());
+    ASSERT_TRUE(view.IsNameEdited()) << "the caption editor is open";
+}
+
+void EndFolderNameEdit(TMainView& view, test::FakeViewHost&)
+{
+    QTreeView* tree = view.FoldersTree();
+    QWidget* editor = tree->indexWidget(tree->currentIndex());
+    ASSERT_NE(editor, nullptr);
+    // As Esc does: the editor closes without a change.
+    emit tree->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    ASSERT_FALSE(view.IsNameEdited());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AutoSaveWaits,
+    ::testing::Values(TBusyCase{"ModalDialog", [](TMainView&, test::FakeViewHost&) { EnterModalState(); },
+                                [](TMainView&, test::FakeViewHost&) { LeaveModalState(); }},
+                      TBusyCase{"ProgramEnding", [](TMainView&, test::FakeViewHost& host) { host.Terminating = true; },
+                                [](TMainView&, test::FakeViewHost& host) { host.Terminating = false; }},
+                      TBusyCase{"FolderNameEdited", EditFolderName, EndFolderNameEdit}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(AutoSave, AFailedSaveWarnsOnceKeepsTheChangesAndWaitsLongerEachTime)
+{
+    TMainView& view = ArmedView();
+    SetDocumentWriter(FailingWriter);
+
+    EXPECT_EQ(Tick(view), 1u) << "one warning, no retry within the tick";
+    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.WorkingFile->Modified);
+    EXPECT_EQ(FileBytes(view.CurFile.LocalFileName), "old file");
+    EXPECT_TRUE(view.TimerAutoSave->isActive()) << "tried again later";
+    EXPECT_EQ(view.TimerAutoSave->interval(), kMinute);
+
+    // A change meanwhile does not bring the retry back to the pace of the timer.
+    view.MarkModified(true);
+    EXPECT_EQ(view.TimerAutoSave->interval(), kMinute);
+
+    std::vector<int> waits;
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        EXPECT_EQ(Tick(view), 1u);
+        waits.push_back(view.TimerAutoSave->interval() / kMinute);
+    }
+    EXPECT_EQ(waits, (std::vector<int>{2, 4, 8, 16, 16, 16}));
+    EXPECT_TRUE(view.FModified);
+
+    // Once the file can be written again the next try saves and the pace is back to normal.
+    SetDocumentWriter({});
+    EXPECT_EQ(Tick(view), 0u);
+    EXPECT_TRUE(FileWasSaved());
+    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.TimerAutoSave->isActive());
+    view.MarkModified(true);
+    EXPECT_EQ(view.TimerAutoSave->interval(), kInterval);
+}
+
+TEST_F(AutoSave, AManualSaveAfterFailedAutoSavesBringsBackTheNormalPace)
+{
+    TMainView& view = ArmedView();
+    SetDocumentWriter(FailingWriter);
+    Tick(view);
+    ASSERT_EQ(view.TimerAutoSave->interval(), kMinute);
+    SetDocumentWriter({});
+    ASSERT_TRUE(view.acSaveListExecute());
+    EXPECT_FALSE(view.FModified);
+    view.MarkModified(true);
+    EXPECT_EQ(view.TimerAutoSave->interval(), kInterval);
 }
 
 } // namespace

@@ -1,0 +1,73 @@
+#include "view/MainView.h"
+
+#include "view/ViewHost.h"
+
+#include "databases/saving/SaveDatabase.h"
+#include "services/globals/ModalState.h"
+
+#include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace sv {
+
+namespace {
+
+constexpr int kAutoSaveInterval = 2000;
+// A failed automatic save is tried again after a minute, then after twice as long each time: every
+// failure shows the save's warning, which must not come back at the pace of the timer.
+constexpr int kFirstAutoSaveRetry = 60 * 1000;
+constexpr int kLongestAutoSaveRetry = 16 * 60 * 1000;
+
+} // namespace
+
+void TMainView::CreateAutoSaveTimer()
+{
+    TimerAutoSave = new QTimer(this);
+    TimerAutoSave->setObjectName(QStringLiteral("TimerAutoSave"));
+    TimerAutoSave->setInterval(kAutoSaveInterval);
+    connect(TimerAutoSave, &QTimer::timeout, this, &TMainView::TimerAutoSaveTimer);
+}
+
+void TMainView::ResetAutoSaveDelay()
+{
+    if (TimerAutoSave != nullptr)
+        TimerAutoSave->setInterval(kAutoSaveInterval);
+}
+
+bool TMainView::IsNameEdited() const
+{
+    // An open in-place editor is the item view's widget of the index it edits, the current one.
+    const auto editing = [](const QTreeView* view) { return view->indexWidget(view->currentIndex()) != nullptr; };
+    return editing(vtFolders) || editing(vtEntries);
+}
+
+void TMainView::TimerAutoSaveTimer()
+{
+    // The timer stays armed: the save follows one tick after the user is done.
+    if (IsInModalState() || m_host->IsTerminating() || IsNameEdited())
+        return;
+    TimerAutoSave->stop();
+    if (SavingDatabase || !WorkingFile || !FModified)
+        return;
+    bool saved = false;
+    try {
+        struct TSilent
+        {
+            TSilent() { SilentSave = true; }
+            ~TSilent() { SilentSave = false; }
+        } silent;
+        saved = acSaveListExecute();
+    } catch (...) {
+        // Nothing the user asked for failed; the database stays modified and is saved later.
+    }
+    if (saved || !FModified || !WorkingFile)
+        return;
+    const int waited = TimerAutoSave->interval();
+    TimerAutoSave->setInterval(waited < kFirstAutoSaveRetry ? kFirstAutoSaveRetry
+                                                            : std::min(2 * waited, kLongestAutoSaveRetry));
+    TimerAutoSave->start();
+}
+
+} // namespace sv
