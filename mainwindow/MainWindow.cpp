@@ -16,6 +16,7 @@
 #include "folders/DataFolder.h"
 #include "folders/Paths.h"
 #include "folders/ProgramFolder.h"
+#include "folders/UserFolders.h"
 #include "globals/Globals.h"
 #include "globals/MainWindowRef.h"
 #include "globals/MessageBoxes.h"
@@ -368,7 +369,7 @@ void TfrmMain::RecreateDirectories()
     for (const QString& folder :
          {m_databasesFolder, backups, DataFolder + QStringLiteral("/Temp"), DataFolder + QStringLiteral("/OIDC")})
         if (!folder.isEmpty())
-            QDir().mkpath(folder);
+            ForcePrivateDirectories(folder);
     WorkingFolders = TWorkingFolders::Under(m_databasesFolder);
     m_openDialogFolder = m_databasesFolder;
 }

@@ -10,6 +10,7 @@
 #include "files/FileTypes.h"
 #include "folders/Paths.h"
 #include "folders/TempFiles.h"
+#include "folders/UserFolders.h"
 #include "globals/MessageBoxes.h"
 #include "globals/ModalState.h"
 #include "globals/SystemErrorTexts.h"
@@ -297,7 +298,7 @@ bool SaveDatabaseToLocation(const QString& fileName, TCurFile& curFile, TPassFil
         if (SaveAsLocalFile)
             RetargetAtLocalFile(fileName, curFile);
         const QString target = curFile.LocalFileName;
-        if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+        if (!ForcePrivateDirectories(QFileInfo(target).absolutePath()))
             RaiseSystemError(errno);
         QString errorText;
         if (!CanWriteToFolder(target, errorText))

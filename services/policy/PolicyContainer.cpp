@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 #include "common/Text.h"
 #include "common/WipingString.h"
+#include "folders/UserFolders.h"
 #include "model/ModelTypes.h"
 
 #include <QDateTime>
@@ -288,7 +289,7 @@ void LoadLocalPolicy(TPolicyContainer& policy, const QString& fileName, const QS
 void SaveLocalPolicy(TPolicyContainer& policy, const QString& fileName)
 {
     const QString folder = QFileInfo(fileName).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!ForcePrivateDirectories(folder))
         throw EFCreateError(fileName, QStringLiteral("The folder cannot be created."));
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     policy.SaveToFile(fileName);
