@@ -16,6 +16,7 @@
 #include "services/folders/DataFolder.h"
 #include "services/folders/Paths.h"
 #include "services/folders/ProgramFolder.h"
+#include "services/folders/UserFolders.h"
 #include "services/globals/Globals.h"
 #include "services/globals/MainWindowRef.h"
 #include "services/globals/MessageBoxes.h"
@@ -368,7 +369,7 @@ void TfrmMain::RecreateDirectories()
     for (const QString& folder :
          {m_databasesFolder, backups, DataFolder + QStringLiteral("/Temp"), DataFolder + QStringLiteral("/OIDC")})
         if (!folder.isEmpty())
-            QDir().mkpath(folder);
+            ForcePrivateDirectories(folder);
     WorkingFolders = TWorkingFolders::Under(m_databasesFolder);
     m_openDialogFolder = m_databasesFolder;
 }

@@ -31,7 +31,8 @@ QString DateTimeText(TDateTime value);
 // The element's text as a date-time, or fallback when it does not parse.
 TDateTime ReadDateTime(QStringView text, TDateTime fallback);
 
-// Every line followed by CR LF, the last one too, escaped; nothing for an empty list.
+// A list kept as stored: every line followed by CR LF, the last one too (escaped all the same);
+// nothing for an empty list.
 QString ListText(const QStringList& lines);
 
 // A currency value in ten-thousandths as "%8.2f" with the decimal comma: the nearest two-decimal

@@ -1,3 +1,4 @@
+#include "core/common/Text.h"
 #include "core/document/BuilderDevice.h"
 #include "core/document/DocumentText.h"
 #include "core/document/EntryElements.h"
@@ -35,10 +36,10 @@ public:
             m_out << "</infotemplates>";
         }
         WriteList("favorites", db.Favorites);
-        WriteList("sitestoignore", db.SitesToIgnore.Items());
-        WriteList("categories", db.Categories.Items());
-        WriteList("admins", db.DBAdmins);
-        WriteList("supervisors", db.DBSupervisors);
+        WriteEscapedList("sitestoignore", db.SitesToIgnore.Items());
+        WriteEscapedList("categories", db.Categories.Items());
+        WriteEscapedList("admins", db.DBAdmins);
+        WriteEscapedList("supervisors", db.DBSupervisors);
         WritePasswordHistory();
         WriteGlobalFields();
         WritePermissions();
@@ -139,6 +140,13 @@ private:
     {
         if (!lines.isEmpty())
             WriteElement(m_out, QLatin1StringView(name), ListText(lines));
+    }
+
+    // Escaping trims the whole text, so these lists end without the last line's CR LF.
+    void WriteEscapedList(const char* name, const QStringList& lines)
+    {
+        if (!lines.isEmpty())
+            WriteTextElement(m_out, QLatin1StringView(name), JoinLines(lines));
     }
 
     void WritePasswordHistory()

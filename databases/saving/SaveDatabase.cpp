@@ -13,6 +13,7 @@
 #include "services/datamodule/DmStorage.h"
 #include "services/folders/Paths.h"
 #include "services/folders/TempFiles.h"
+#include "services/folders/UserFolders.h"
 #include "services/globals/MessageBoxes.h"
 #include "services/globals/ModalState.h"
 #include "services/globals/SystemErrorTexts.h"
@@ -297,7 +298,7 @@ bool SaveDatabaseToLocation(const QString& fileName, TCurFile& curFile, TPassFil
         if (SaveAsLocalFile)
             RetargetAtLocalFile(fileName, curFile);
         const QString target = curFile.LocalFileName;
-        if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+        if (!ForcePrivateDirectories(QFileInfo(target).absolutePath()))
             RaiseSystemError(errno);
         QString errorText;
         if (!CanWriteToFolder(target, errorText))

@@ -70,20 +70,29 @@ QString SamName(const TAccountIdentity& identity)
     throw ESVException(QStringLiteral("The account secret \"%1\" is damaged or not yours.").arg(fileName));
 }
 
-// Reads the secret without following a link planted in its place.
+// Reads the secret without following a link planted in its place. Like a private key, it is refused while
+// another user owns it or may read or change it.
 SecureBytes ReadSecret(const QString& fileName)
 {
     const QByteArray name = QFile::encodeName(fileName);
     const int descriptor = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (descriptor < 0)
         ThrowDamagedSecret(fileName);
+    const struct TCloser
+    {
+        int Descriptor;
+        ~TCloser() { ::close(Descriptor); }
+    } closer{descriptor};
     struct stat status = {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+        ThrowDamagedSecret(fileName);
+    if (status.st_uid != ::getuid())
+        throw ESVException(kAccountSecretNotYours.arg(fileName, UserLabel(*ReadSystemIdentity())));
+    if ((status.st_mode & 07777 & ~mode_t(S_IRUSR | S_IWUSR)) != 0)
+        throw ESVException(kAccountSecretTooOpen.arg(
+            fileName, QStringLiteral("%1").arg(status.st_mode & 07777, 4, 8, QLatin1Char('0'))));
     SecureBytes secret(kSecretSize);
-    const bool sound = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::getuid() &&
-                       status.st_size == off_t(kSecretSize) &&
-                       ::read(descriptor, secret.data(), kSecretSize) == ssize_t(kSecretSize);
-    ::close(descriptor);
-    if (!sound)
+    if (status.st_size != off_t(kSecretSize) || ::read(descriptor, secret.data(), kSecretSize) != ssize_t(kSecretSize))
         ThrowDamagedSecret(fileName);
     return secret;
 }

@@ -59,4 +59,12 @@ inline const QString kAccountKeyBindingNotice =
                    "If that file is lost, the database can no longer be opened with your account; keep another way to "
                    "open it.");
 
+// Why an account secret is not used: %1 is the file, %2 the user to own it or its permission bits.
+inline const QString kAccountSecretNotYours =
+    QStringLiteral("The account secret \"%1\" belongs to another user and is not used. It must be owned by you: "
+                   "change its owner with chown %2 \"%1\", then try again.");
+inline const QString kAccountSecretTooOpen =
+    QStringLiteral("The account secret \"%1\" is not used because its permissions %2 are too open. It must be "
+                   "readable and writable by you alone: change them with chmod 600 \"%1\", then try again.");
+
 } // namespace sv

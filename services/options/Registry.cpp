@@ -1,6 +1,14 @@
 #include "services/options/Registry.h"
 
+#include "services/folders/UserFolders.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sv {
 namespace {
@@ -8,6 +16,20 @@ namespace {
 QString PathOf(const QString& subKey, const QString& name)
 {
     return subKey.isEmpty() ? name : subKey + QLatin1Char('/') + name;
+}
+
+// QSettings keeps the bits of a file that exists but gives a new one what the umask allows: the first
+// write finds a private folder and an empty 0600 file in place.
+void PrepareSettingsFile(const QString& fileName)
+{
+    if (QFileInfo::exists(fileName) || !ForcePrivateDirectories(QFileInfo(fileName).absolutePath()))
+        return;
+    const int descriptor =
+        ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return;
+    ::fchmod(descriptor, 0600);
+    ::close(descriptor);
 }
 
 std::unique_ptr<IRegistry>& Installed()
@@ -38,6 +60,7 @@ std::optional<QString> TQSettingsRegistry::ReadValue(const QString& subKey, cons
 
 void TQSettingsRegistry::WriteValue(const QString& subKey, const QString& name, const QString& value)
 {
+    PrepareSettingsFile(m_settings->fileName());
     m_settings->setValue(PathOf(subKey, name), value);
     m_settings->sync();
 }

@@ -4,6 +4,7 @@
 #include "core/common/Text.h"
 #include "core/common/WipingString.h"
 #include "core/model/ModelTypes.h"
+#include "services/folders/UserFolders.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -288,7 +289,7 @@ void LoadLocalPolicy(TPolicyContainer& policy, const QString& fileName, const QS
 void SaveLocalPolicy(TPolicyContainer& policy, const QString& fileName)
 {
     const QString folder = QFileInfo(fileName).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!ForcePrivateDirectories(folder))
         throw EFCreateError(fileName, QStringLiteral("The folder cannot be created."));
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     policy.SaveToFile(fileName);

@@ -20,6 +20,7 @@
 #include "services/policy/PolicyContainer.h"
 #include "services/settings/SettingsContainer.h"
 #include "services/urls/DatabaseAddress.h"
+#include "tests/support/FileModes.h"
 #include "tests/support/TestApplication.h"
 #include "ui/base/OwnerDrawnTabs.h"
 
@@ -284,6 +285,20 @@ TEST_F(MainWindow, ComesUpTitledWithItsHomeTabAndTheHeaderColour)
     EXPECT_EQ(window.HeaderBand()->palette().color(QPalette::Window), QColor(13, 78, 136));
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.StatusPanel(0)->text(), QStringLiteral("Sentrova Vault 19"));
+}
+
+TEST_F(MainWindow, UnderAnOpenUmaskTheFoldersMadeAtStartArePrivate)
+{
+    const test::UmaskGuard umask(0);
+    const QString documents = m_sandbox.HomeFolder() + QStringLiteral("/Documents");
+    ProgramOptions.Passwords = documents + QStringLiteral("/Sentrova Vault");
+    ProgramOptions.Backups = ProgramOptions.Passwords + QStringLiteral("/Backup");
+    test::SetMode(m_sandbox.HomeFolder(), 0755);
+    CreateWindow();
+    for (const QString& folder : {documents, ProgramOptions.Passwords, ProgramOptions.Backups,
+                                  sv::DataFolder + QStringLiteral("/Temp"), sv::DataFolder + QStringLiteral("/OIDC")})
+        EXPECT_EQ(test::ModeOf(folder), 0700u) << folder.toStdString();
+    EXPECT_EQ(test::ModeOf(m_sandbox.HomeFolder()), 0755u) << "a folder of the user keeps its bits";
 }
 
 TEST_F(MainWindow, LoadsTheProgramIconsIntoTheSharedListsAtStart)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace sv {
 namespace {
 
@@ -45,18 +47,63 @@ TEST(InnerDocumentWriter, SharingSettingsAwayFromTheirDefaultsBecomeAttributesIn
         QStringLiteral("<sharedsecrets channels=\"1\" lifetime=\"30\" requiretfa=\"1\" />")));
 }
 
-TEST(InnerDocumentWriter, ListsEndEveryLineWithCrLf)
+TEST(InnerDocumentWriter, ListsKeptAsStoredEndEveryLineWithCrLf)
 {
     TPassFile database;
     database.Favorites = {QStringLiteral("A"), QStringLiteral("B")};
-    database.Categories.Assign({QStringLiteral("Mail & Web")});
     database.AccessDeny = {QStringLiteral("F1=3")};
     const QString text = WrittenInner(database);
     EXPECT_TRUE(text.contains(QStringLiteral("<favorites>A\r\nB\r\n</favorites>")));
-    EXPECT_TRUE(text.contains(QStringLiteral("<categories>Mail &amp; Web\r\n</categories>")));
     EXPECT_TRUE(text.contains(QStringLiteral("<accessdeny>F1=3\r\n</accessdeny>")));
     EXPECT_FALSE(text.contains(QStringLiteral("<admins>")));
 }
+
+struct EscapedListCase
+{
+    const char* Element;
+    void (*Assign)(TPassFile&, const QStringList&);
+    QStringList (*Read)(const TPassFile&);
+};
+
+void PrintTo(const EscapedListCase& list, std::ostream* out)
+{
+    *out << list.Element;
+}
+
+class EscapedLists : public ::testing::TestWithParam<EscapedListCase>
+{};
+
+// Escaping trims the list's text as a whole: the lines are joined by CR LF, the last one has none.
+TEST_P(EscapedLists, EndWithoutTheLastLineBreak)
+{
+    const EscapedListCase& list = GetParam();
+    const QStringList lines = {QStringLiteral("Bank"), QStringLiteral("Mail & Web")};
+    TPassFile database;
+    list.Assign(database, lines);
+    const QString element = QString::fromLatin1(list.Element);
+    const QString text = WrittenInner(database);
+    EXPECT_TRUE(text.contains(u'<' + element + QLatin1StringView(">Bank\r\nMail &amp; Web</") + element + u'>'))
+        << text.toStdString();
+
+    TPassFile target;
+    test::RoundTrip(database, target);
+    EXPECT_EQ(list.Read(target), lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Elements, EscapedLists,
+    ::testing::Values(EscapedListCase{"sitestoignore",
+                                      [](TPassFile& db, const QStringList& lines) { db.SitesToIgnore.Assign(lines); },
+                                      [](const TPassFile& db) { return db.SitesToIgnore.Items(); }},
+                      EscapedListCase{"categories",
+                                      [](TPassFile& db, const QStringList& lines) { db.Categories.Assign(lines); },
+                                      [](const TPassFile& db) { return db.Categories.Items(); }},
+                      EscapedListCase{"admins", [](TPassFile& db, const QStringList& lines) { db.DBAdmins = lines; },
+                                      [](const TPassFile& db) { return db.DBAdmins; }},
+                      EscapedListCase{"supervisors",
+                                      [](TPassFile& db, const QStringList& lines) { db.DBSupervisors = lines; },
+                                      [](const TPassFile& db) { return db.DBSupervisors; }}),
+    [](const auto& info) { return std::string(info.param.Element); });
 
 TEST(InnerDocumentWriter, PermissionStoresMasksAsSignedNumbersAndATagWithABlank)
 {

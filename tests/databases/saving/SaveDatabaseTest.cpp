@@ -15,6 +15,7 @@
 #include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/FakeVolumes.h"
+#include "tests/support/FileModes.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
 
@@ -115,6 +116,23 @@ TEST_F(SaveDatabase, AnExistingFileKeepsItsPermissionBits)
     ASSERT_TRUE(Save(file));
     EXPECT_EQ(ModeOf(file.LocalFileName), 0640u);
 }
+
+class SaveDatabaseOfType : public SaveDatabase, public ::testing::WithParamInterface<TFileType>
+{};
+
+TEST_P(SaveDatabaseOfType, UnderAnOpenUmaskANewFileAndItsNewFoldersArePrivate)
+{
+    const test::UmaskGuard umask(0);
+    TCurFile file =
+        Record(GetParam() == ftVLTD ? QStringLiteral("new/sub/x.vltd") : QStringLiteral("new/sub/x.vlte"), GetParam());
+    ASSERT_TRUE(Save(file));
+    EXPECT_EQ(ModeOf(file.LocalFileName), 0600u);
+    EXPECT_EQ(ModeOf(m_dir.File(QStringLiteral("new"))), 0700u);
+    EXPECT_EQ(ModeOf(m_dir.File(QStringLiteral("new/sub"))), 0700u);
+    EXPECT_EQ(LoadAny(file)->Passwords()[0]->ID, QStringLiteral("Bank"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, SaveDatabaseOfType, ::testing::Values(ftVLTD, ftVLTE));
 
 TEST_F(SaveDatabase, DatabasesOfOneFolderNeverShareATemporaryFile)
 {

@@ -2,6 +2,7 @@
 
 #include "services/folders/ProgramFolder.h"
 #include "tests/services/support/ProgramSandbox.h"
+#include "tests/support/FileModes.h"
 
 #include <QFileInfo>
 
@@ -58,6 +59,17 @@ TEST(InitDataFolder, InstalledUsesAPrivateFolderInTheUsersConfiguration)
     EXPECT_EQ(DefaultDatabaseFolder, QStringLiteral("%UserProfile%/Documents/Sentrova Vault")) << "kept unexpanded";
     EXPECT_FALSE(QFileInfo::exists(sandbox.HomeFolder() + QStringLiteral("/Documents/Sentrova Vault")))
         << "the databases folder is not created here";
+}
+
+TEST(InitDataFolder, UnderAnOpenUmaskEveryFolderItMakesIsPrivate)
+{
+    test::ProgramSandbox sandbox;
+    const test::UmaskGuard umask(0);
+    test::SetMode(sandbox.ConfigFolder(), 0755);
+    InitDataFolder();
+    EXPECT_EQ(test::ModeOf(sandbox.ConfigFolder() + QStringLiteral("/Tolvane")), 0700u);
+    EXPECT_EQ(test::ModeOf(DataFolder), 0700u);
+    EXPECT_EQ(test::ModeOf(sandbox.ConfigFolder()), 0755u) << "a folder of the user keeps its bits";
 }
 
 TEST(ProgramVersion, ShowsMajorMinorAndRelease)
