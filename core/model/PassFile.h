@@ -5,6 +5,7 @@
 #include "common/Keys.h"
 #include "common/SortedStrings.h"
 #include "crypto/AesStreams.h"
+#include "crypto/Compression.h"
 #include "crypto/KeyDerivation.h"
 #include "model/AccessRights.h"
 #include "model/GenTemplates.h"
@@ -144,7 +145,9 @@ public:
     // everything from the database; sealing and writing the result needs the database no more.
     TBuiltDocument BuildDocument(bool encrypt);
     void SaveToStream(QIODevice& stream, bool encrypt, const TKey256& key);
-    void LoadFromStream(QIODevice& stream, const TKey256& key);
+    // The compressed data block inflates to at most maxInflated bytes: the bound of what the
+    // document was unpacked from, when it came out of a compressed member.
+    void LoadFromStream(QIODevice& stream, const TKey256& key, qint64 maxInflated = kMaxInflatedSize);
     void SaveToFile(const QString& fileName, bool encrypt, const TKey256& key);
     void LoadFromFile(const QString& fileName, const TKey256& key);
 
