@@ -63,8 +63,8 @@ void RemoveDocumentNames(const TInfo2Items& top, TSortedStrings& names)
 std::unique_ptr<TPassFile> LoadDatabaseMember(const TZipArchive& archive, const TKey256& key)
 {
     TMemoryStream database;
-    archive.ReadMember(kDatabaseMember, database);
-    return LoadPassFileFromStream(database, key);
+    const qint64 stored = archive.ReadMember(kDatabaseMember, database);
+    return LoadPassFileFromStream(database, key, InflateLimit(stored));
 }
 
 } // namespace
@@ -108,8 +108,8 @@ void TCurFile::LoadDocumentFromDB(const TInfo2Item& item, QIODevice& stream) con
 {
     const TZipArchive archive = TZipArchive::OpenForReading(LocalFileName);
     TMemoryStream sealed;
-    archive.ReadMember(item.GetDocumentNameInDB(), sealed);
-    DecryptDecompressStream(sealed, stream, Key, EncType);
+    const qint64 stored = archive.ReadMember(item.GetDocumentNameInDB(), sealed);
+    DecryptDecompressStream(sealed, stream, Key, EncType, InflateLimit(stored));
 }
 
 void TCurFile::SaveDocumentToDB(const TInfo2Item& item, QIODevice& stream) const
@@ -156,9 +156,9 @@ bool ReencryptContainerDocuments(const TCurFile& oldFile, const TCurFile& newFil
             if (names[k] == kDatabaseMember || names[k] == kOfflineMember)
                 continue;
             TMemoryStream sealed;
-            source.ReadMember(k, sealed);
+            const qint64 stored = source.ReadMember(k, sealed);
             TMemoryStream plain;
-            DecryptDecompressStream(sealed, plain, oldFile.Key, oldFile.EncType);
+            DecryptDecompressStream(sealed, plain, oldFile.Key, oldFile.EncType, InflateLimit(stored));
             plain.seek(0);
             TMemoryStream resealed;
             CompressEncryptStream(plain, resealed, newFile.Key, newFile.EncType);

@@ -7,6 +7,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <new>
 
 namespace sv {
@@ -83,10 +84,11 @@ public:
     TInflater(const TInflater&) = delete;
     TInflater& operator=(const TInflater&) = delete;
 
-    // Inflates the whole stream, handing each piece of output to the sink.
+    // Inflates the whole stream, handing each piece of output to the sink; none past maxOutput.
     template <typename Sink>
-    void Run(QIODevice& source, SecureBytes& input, SecureBytes& output, Sink&& sink)
+    void Run(QIODevice& source, SecureBytes& input, SecureBytes& output, qint64 maxOutput, Sink&& sink)
     {
+        qint64 total = 0;
         bool readAny = false;
         int code = Z_OK;
         while (code != Z_STREAM_END) {
@@ -108,6 +110,9 @@ public:
             if (code != Z_OK && code != Z_STREAM_END && code != Z_BUF_ERROR)
                 RaiseZlibError<EZDecompressionError>(m_stream, code);
             const qint64 produced = static_cast<qint64>(output.size()) - m_stream.avail_out;
+            if (produced > maxOutput - total)
+                throw EInvalidFileFormat();
+            total += produced;
             if (produced > 0)
                 sink(output.data(), produced);
         }
@@ -136,20 +141,28 @@ void CompressStream(QIODevice& source, QIODevice& target, const TStreamProgressE
     }
 }
 
-void DecompressStream(QIODevice& source, QIODevice& target, const TStreamProgressEvent& progress)
+qint64 InflateLimit(qint64 compressedSize)
 {
+    if (compressedSize <= 0)
+        return 0;
+    return compressedSize > kMaxInflatedSize / kMaxDeflateRatio ? kMaxInflatedSize : compressedSize * kMaxDeflateRatio;
+}
+
+void DecompressStream(QIODevice& source, QIODevice& target, qint64 maxOutput, const TStreamProgressEvent& progress)
+{
+    maxOutput = std::min(maxOutput, kMaxInflatedSize);
     SecureBytes input(kWorkBufferSize);
     SecureBytes output(kWorkBufferSize);
 
     qint64 total = 0;
     if (progress) {
         const qint64 start = source.pos();
-        TInflater().Run(source, input, output, [&](const std::uint8_t*, qint64 n) { total += n; });
+        TInflater().Run(source, input, output, maxOutput, [&](const std::uint8_t*, qint64 n) { total += n; });
         source.seek(start);
     }
 
     qint64 done = 0;
-    TInflater().Run(source, input, output, [&](const std::uint8_t* data, qint64 n) {
+    TInflater().Run(source, input, output, maxOutput, [&](const std::uint8_t* data, qint64 n) {
         WriteBuffer(target, data, n);
         done += n;
         ReportProgress(progress, done, total);
@@ -165,12 +178,13 @@ void CompressEncryptStream(QIODevice& source, QIODevice& target, const TKey256& 
     AESCryptStream(cipherType, compressed, target, key, true);
 }
 
-void DecryptDecompressStream(QIODevice& source, QIODevice& target, const TKey256& key, TEncryptionType cipherType)
+void DecryptDecompressStream(QIODevice& source, QIODevice& target, const TKey256& key, TEncryptionType cipherType,
+                             qint64 maxOutput)
 {
     TMemoryStream compressed;
     AESCryptStream(cipherType, source, compressed, key, false);
     compressed.seek(0);
-    DecompressStream(compressed, target);
+    DecompressStream(compressed, target, maxOutput);
 }
 
 } // namespace sv

@@ -14,13 +14,24 @@ enum class TCompressionLevel { zcNone, zcFastest, zcDefault, zcMax };
 void CompressStream(QIODevice& source, QIODevice& target, const TStreamProgressEvent& progress = {},
                     TCompressionLevel level = TCompressionLevel::zcDefault);
 
+// Deflate's own ceiling: no genuine stream inflates to more than this many times its size.
+inline constexpr qint64 kMaxDeflateRatio = 1032;
+// Nothing read from outside inflates past this, whatever it claims.
+inline constexpr qint64 kMaxInflatedSize = qint64{4} << 30;
+
+// The most that compressed data of this size may inflate to when nothing tighter is known.
+qint64 InflateLimit(qint64 compressedSize);
+
 // Inflates one zlib stream from the source's position; an empty source gives nothing. Damaged or
-// truncated data raises EZDecompressionError. With a progress callback the source is read twice,
-// once to learn the inflated size.
-void DecompressStream(QIODevice& source, QIODevice& target, const TStreamProgressEvent& progress = {});
+// truncated data raises EZDecompressionError; output beyond maxOutput raises EInvalidFileFormat
+// before it reaches the target, so a small hostile stream cannot fill the memory. With a progress
+// callback the source is read twice, once to learn the inflated size.
+void DecompressStream(QIODevice& source, QIODevice& target, qint64 maxOutput,
+                      const TStreamProgressEvent& progress = {});
 
 // Container documents: stored uncompressed inside zlib, then enciphered with the database key.
 void CompressEncryptStream(QIODevice& source, QIODevice& target, const TKey256& key, TEncryptionType cipherType);
-void DecryptDecompressStream(QIODevice& source, QIODevice& target, const TKey256& key, TEncryptionType cipherType);
+void DecryptDecompressStream(QIODevice& source, QIODevice& target, const TKey256& key, TEncryptionType cipherType,
+                             qint64 maxOutput);
 
 } // namespace sv

@@ -20,6 +20,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace sv {
 namespace {
 
@@ -168,7 +170,8 @@ private:
     TXmlParser& m_parser;
 };
 
-void DecipherData(const TPassFile& db, const QString& base64, bool compressed, const TKey256& key, TMemoryStream& plain)
+void DecipherData(const TPassFile& db, const QString& base64, bool compressed, const TKey256& key, qint64 maxInflated,
+                  TMemoryStream& plain)
 {
     const QByteArray sealed = QByteArray::fromBase64(base64.toLatin1());
     TMemoryStream source(
@@ -179,7 +182,7 @@ void DecipherData(const TPassFile& db, const QString& base64, bool compressed, c
         TMemoryStream inflated;
         AESCryptStream(db.EncType, source, inflated, key, false);
         inflated.seek(0);
-        DecompressStream(inflated, plain);
+        DecompressStream(inflated, plain, std::min(maxInflated, InflateLimit(inflated.size())));
     }
     plain.seek(0);
 }
@@ -240,8 +243,11 @@ void TPassFile::SaveToStream(QIODevice& stream, bool encrypt, const TKey256& key
     BuildDocument(encrypt).WriteTo(stream, key);
 }
 
-void TPassFile::LoadFromStream(QIODevice& stream, const TKey256& key)
+void TPassFile::LoadFromStream(QIODevice& stream, const TKey256& key, qint64 maxInflated)
 {
+    // Nothing inside may inflate past what the bytes read could genuinely hold, however many
+    // layers of compression they pass through.
+    maxInflated = std::min(maxInflated, InflateLimit(stream.size() - stream.pos()));
     TXmlParser document;
     document.LoadFromStream(stream);
     const TSecureClearGuard clearDocument(document);
@@ -260,20 +266,20 @@ void TPassFile::LoadFromStream(QIODevice& stream, const TKey256& key)
     if (!flags.Encrypted) {
         if (!data->GetChildNode(u"passwords"))
             throw EInvalidFileFormat();
-        ReadInnerDocument(*this, *data);
+        ReadInnerDocument(*this, *data, maxInflated);
         return;
     }
     TXmlParser inner;
     const TSecureClearGuard clearInner(inner);
     {
         TMemoryStream plain;
-        DecipherData(*this, data->Value, flags.Compressed, key, plain);
+        DecipherData(*this, data->Value, flags.Compressed, key, maxInflated, plain);
         inner.LoadFromStream(plain);
         WipeStream(plain);
     }
     if (!inner.Root()->GetChildNode(u"passwords"))
         throw EInvalidPassword();
-    ReadInnerDocument(*this, *inner.Root());
+    ReadInnerDocument(*this, *inner.Root(), maxInflated);
 }
 
 void TPassFile::SaveToFile(const QString& fileName, bool encrypt, const TKey256& key)

@@ -288,7 +288,7 @@ void WriteAttachments(const TEntryElement& element, const T& item, TEntryWriteCo
     out << "</" << element.Name << '>';
 }
 
-void ReadAttachments(T& item, const TXmlNode* node, const TEntryReadContext&)
+void ReadAttachments(T& item, const TXmlNode* node, const TEntryReadContext& context)
 {
     if (!node)
         return;
@@ -298,7 +298,7 @@ void ReadAttachments(T& item, const TXmlNode* node, const TEntryReadContext&)
         attachment->OriginalPath = child->GetChildValue(u"originalpath");
         attachment->LastModified = ReadDateTime(child->GetChildValue(u"lastmodified"), 0);
         // Damaged Base64 is a damaged document: raised, so no file is silently emptied.
-        attachment->DecodeFromText(child->GetChildValue(u"data"));
+        attachment->DecodeFromText(child->GetChildValue(u"data"), context.MaxInflated);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/common/DateTimes.h"
 #include "core/common/Utf8Builder.h"
+#include "core/crypto/Compression.h"
 
 #include <QLatin1StringView>
 
@@ -23,6 +24,8 @@ struct TEntryReadContext
 {
     // One moment for the whole document.
     TDateTime ReadTime = 0;
+    // What the document's compressed contents may inflate to, from the size it was read from.
+    qint64 MaxInflated = kMaxInflatedSize;
 };
 
 // One element of an entry (or history version) in the database document: how it is written, and

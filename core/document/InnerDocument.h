@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/Utf8Builder.h"
+#include "core/crypto/Compression.h"
 
 namespace sv {
 
@@ -12,7 +13,7 @@ class TXmlNode;
 void WriteInnerDocument(const TPassFile& database, TUtf8Builder& out);
 
 // Reads the inner elements that are children of root into the database, replacing its items,
-// lists, permissions, generator templates and icons.
-void ReadInnerDocument(TPassFile& database, const TXmlNode& root);
+// lists, permissions, generator templates and icons. Attachments will inflate to no more than maxInflated bytes each.
+void ReadInnerDocument(TPassFile& database, const TXmlNode& root, qint64 maxInflated = kMaxInflatedSize);
 
 } // namespace sv

@@ -34,9 +34,11 @@ bool BoolAttribute(const TXmlNode& node, QStringView name, bool fallback)
 class TInnerDocumentReader
 {
 public:
-    TInnerDocumentReader(TPassFile& database, const TXmlNode& root) : m_database(database), m_root(root)
+    TInnerDocumentReader(TPassFile& database, const TXmlNode& root, qint64 maxInflated)
+        : m_database(database), m_root(root)
     {
         m_context.ReadTime = Now();
+        m_context.MaxInflated = maxInflated;
         // An unenciphered document stands inside the outer document's data element.
         m_enciphered = !SameText(root.Name, u"data");
         const auto elements = EntryElements();
@@ -266,9 +268,9 @@ private:
 
 } // namespace
 
-void ReadInnerDocument(TPassFile& database, const TXmlNode& root)
+void ReadInnerDocument(TPassFile& database, const TXmlNode& root, qint64 maxInflated)
 {
-    TInnerDocumentReader(database, root).Read();
+    TInnerDocumentReader(database, root, maxInflated).Read();
 }
 
 } // namespace sv

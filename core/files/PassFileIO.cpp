@@ -8,11 +8,11 @@
 
 namespace sv {
 
-std::unique_ptr<TPassFile> LoadPassFileFromStream(QIODevice& stream, const TKey256& key)
+std::unique_ptr<TPassFile> LoadPassFileFromStream(QIODevice& stream, const TKey256& key, qint64 maxInflated)
 {
     auto database = std::make_unique<TPassFile>();
     stream.seek(0);
-    database->LoadFromStream(stream, key);
+    database->LoadFromStream(stream, key, maxInflated);
     database->Loaded();
     return database;
 }

@@ -13,7 +13,8 @@ namespace sv {
 
 // Each load rewinds, reads the whole document with the key and runs Loaded; a failure frees the
 // partly loaded database and lets the error through.
-std::unique_ptr<TPassFile> LoadPassFileFromStream(QIODevice& stream, const TKey256& key);
+std::unique_ptr<TPassFile> LoadPassFileFromStream(QIODevice& stream, const TKey256& key,
+                                                  qint64 maxInflated = kMaxInflatedSize);
 // With the legacy derivation, no salt and 4096 iterations; an empty password is the built-in key.
 std::unique_ptr<TPassFile> LoadPassFileWithPassword(QIODevice& stream, QStringView password,
                                                     const std::optional<TKey256>& externalKey);

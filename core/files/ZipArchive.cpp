@@ -3,6 +3,7 @@
 #include "core/common/Exceptions.h"
 #include "core/common/SafeFile.h"
 #include "core/common/StreamIO.h"
+#include "core/crypto/Compression.h"
 #include "core/files/FileTypes.h"
 #include "platform/AnsiCodePage.h"
 
@@ -11,6 +12,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -58,7 +60,8 @@ QString ArchiveError(zip* archive)
 
 } // namespace
 
-TZipMemberReader::TZipMemberReader(zip_file* file, qint64 size) : m_file(file), m_size(size)
+TZipMemberReader::TZipMemberReader(zip_file* file, qint64 size, qint64 storedSize)
+    : m_file(file), m_size(size), m_storedSize(storedSize)
 {
     open(QIODevice::ReadOnly);
 }
@@ -71,8 +74,14 @@ TZipMemberReader::~TZipMemberReader()
 
 qint64 TZipMemberReader::readData(char* data, qint64 maxSize)
 {
+    maxSize = std::min(maxSize, m_size - m_read);
+    if (maxSize <= 0)
+        return -1;
     const zip_int64_t got = zip_fread(m_file, data, static_cast<zip_uint64_t>(maxSize));
-    return got < 0 ? -1 : got;
+    if (got < 0)
+        return -1;
+    m_read += got;
+    return got;
 }
 
 TZipArchive::TZipArchive(QString fileName, const QByteArray& original, bool create) : m_fileName(std::move(fileName))
@@ -186,22 +195,25 @@ TZipMemberReader TZipArchive::OpenMember(qint64 index) const
     zip_stat_init(&stat);
     if (zip_stat_index(m_archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0)
         throw EFOpenError(m_fileName, ArchiveError(m_archive));
+    // The directory is outside data too: its sizes bound what is read, so they are checked first.
+    if (!(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE) || stat.comp_size > kMaxInflatedSize ||
+        stat.size > static_cast<zip_uint64_t>(InflateLimit(static_cast<qint64>(stat.comp_size))))
+        throw EInvalidFileFormat();
     zip_file* file = zip_fopen_index(m_archive, static_cast<zip_uint64_t>(index), 0);
     if (!file)
         throw EFOpenError(m_fileName, ArchiveError(m_archive));
-    const qint64 size = (stat.valid & ZIP_STAT_SIZE) ? static_cast<qint64>(stat.size) : 0;
-    return TZipMemberReader(file, size);
+    return TZipMemberReader(file, static_cast<qint64>(stat.size), static_cast<qint64>(stat.comp_size));
 }
 
-void TZipArchive::ReadMember(const QString& name, TMemoryStream& target) const
+qint64 TZipArchive::ReadMember(const QString& name, TMemoryStream& target) const
 {
     const qint64 index = Locate(name);
     if (index < 0)
         throw EFOpenError(name, QStringLiteral("The archive has no such member."));
-    ReadMember(index, target);
+    return ReadMember(index, target);
 }
 
-void TZipArchive::ReadMember(qint64 index, TMemoryStream& bytes) const
+qint64 TZipArchive::ReadMember(qint64 index, TMemoryStream& bytes) const
 {
     TZipMemberReader member = OpenMember(index);
     bytes.SetSize(0);
@@ -216,6 +228,7 @@ void TZipArchive::ReadMember(qint64 index, TMemoryStream& bytes) const
         remaining -= got;
     }
     bytes.seek(0);
+    return member.StoredSize();
 }
 
 void TZipArchive::Delete(const QString& name)

@@ -15,16 +15,19 @@ struct zip_source;
 
 namespace sv {
 
-// One member of an open archive, read front to back; valid while its archive is.
+// One member of an open archive, read front to back; valid while its archive is. Nothing past the
+// size the archive states is read, whatever the member's data would inflate to.
 class TZipMemberReader : public QIODevice
 {
 public:
-    TZipMemberReader(zip_file* file, qint64 size);
+    TZipMemberReader(zip_file* file, qint64 size, qint64 storedSize);
     ~TZipMemberReader() override;
 
     bool isSequential() const override { return true; }
     // The uncompressed size the archive states.
     qint64 size() const override { return m_size; }
+    // The member's compressed size in the archive.
+    qint64 StoredSize() const noexcept { return m_storedSize; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
@@ -33,6 +36,8 @@ protected:
 private:
     zip_file* m_file;
     qint64 m_size;
+    qint64 m_storedSize;
+    qint64 m_read = 0;
 };
 
 // A zip archive worked on in memory. Writing never edits the file in place: Commit builds the
@@ -56,11 +61,14 @@ public:
     // Member names in index order, their bytes read in the ANSI code page.
     QStringList Names() const;
     bool HasMember(const QString& name) const;
+    // A member whose stated size is beyond what its compressed data can genuinely inflate to
+    // (deflate's ceiling, and 4 GiB) raises EInvalidFileFormat before anything is read.
     TZipMemberReader OpenMember(const QString& name) const;
     TZipMemberReader OpenMember(qint64 index) const;
     // The whole member, rewound; grown as its data arrives rather than trusting the stated size.
-    void ReadMember(const QString& name, TMemoryStream& target) const;
-    void ReadMember(qint64 index, TMemoryStream& target) const;
+    // Returns the member's compressed size in the archive.
+    qint64 ReadMember(const QString& name, TMemoryStream& target) const;
+    qint64 ReadMember(qint64 index, TMemoryStream& target) const;
 
     void Delete(const QString& name);
     // Replaces a member of the same name.

@@ -43,6 +43,7 @@ TAttachment::TAttachment() : LastModified(Now()) {}
 void TAttachment::LoadFromStream(QIODevice& stream)
 {
     m_data = CompressContent(stream);
+    m_maxInflated = kMaxInflatedSize;
 }
 
 void TAttachment::LoadFromFile(const QString& fileName)
@@ -55,6 +56,7 @@ void TAttachment::LoadFromFile(const QString& fileName)
     if (file.error() != QFileDevice::NoError)
         throw EReadError();
     m_data = std::move(packed);
+    m_maxInflated = kMaxInflatedSize;
     const QFileInfo info(fileName);
     if (info.exists())
         LastModified = FromQDateTime(info.lastModified());
@@ -65,7 +67,7 @@ void TAttachment::SaveToStream(QIODevice& stream) const
     QByteArray packed = RawView(m_data);
     QBuffer source(&packed);
     source.open(QIODevice::ReadOnly);
-    DecompressStream(source, stream);
+    DecompressStream(source, stream, std::min(m_maxInflated, InflateLimit(source.size())));
 }
 
 void TAttachment::SaveToFile(const QString& fileName) const
@@ -83,7 +85,7 @@ void TAttachment::EncodeToStream(QIODevice& stream) const
     }
 }
 
-void TAttachment::DecodeFromText(QStringView base64)
+void TAttachment::DecodeFromText(QStringView base64, qint64 maxInflated)
 {
     QByteArray text;
     text.reserve(base64.size());
@@ -106,6 +108,7 @@ void TAttachment::DecodeFromText(QStringView base64)
     }
     m_data = SecureBytes(reinterpret_cast<const std::uint8_t*>(decoded.decoded.constData()),
                          reinterpret_cast<const std::uint8_t*>(decoded.decoded.constData()) + decoded.decoded.size());
+    m_maxInflated = maxInflated;
     WipeBytes(decoded.decoded);
 }
 
@@ -148,6 +151,7 @@ void TAttachment::AssignTo(TAttachment& target) const
     target.OriginalPath = OriginalPath;
     target.LastModified = LastModified;
     target.m_data = m_data;
+    target.m_maxInflated = m_maxInflated;
 }
 
 TAttachment* TAttachments::Add()

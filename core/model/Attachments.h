@@ -3,6 +3,7 @@
 #include "core/common/DateTimes.h"
 #include "core/common/OwnedList.h"
 #include "core/common/SecureBytes.h"
+#include "core/crypto/Compression.h"
 
 #include <QIODevice>
 #include <QString>
@@ -30,7 +31,8 @@ public:
     // Raises EFOpenError and leaves the attachment as it was when the file cannot be read;
     // LastModified becomes the file's time. FileName and OriginalPath are the caller's to set.
     void LoadFromFile(const QString& fileName);
-    // The decompressed content at the stream's position; damaged data raises EZDecompressionError.
+    // The decompressed content at the stream's position; damaged data raises EZDecompressionError,
+    // content beyond what the stored data can genuinely hold EInvalidFileFormat.
     void SaveToStream(QIODevice& stream) const;
     // Replaces the file atomically, so damaged data leaves no half-written file behind.
     void SaveToFile(const QString& fileName) const;
@@ -40,8 +42,9 @@ public:
     void EncodeToStream(QIODevice& stream) const;
     // The reverse, for the document reader: the Base64 text becomes the stored data. Blanks and line
     // breaks are skipped; any other character outside Base64 raises EInvalidFileFormat and leaves
-    // the data as it was.
-    void DecodeFromText(QStringView base64);
+    // the data as it was. The content will inflate to no more than maxInflated bytes, the bound of
+    // the document it came out of, so that layers of compression cannot multiply what a file holds.
+    void DecodeFromText(QStringView base64, qint64 maxInflated = kMaxInflatedSize);
 
     // The binary "Data" property: the stored size as a little-endian signed 64-bit integer, then the
     // stored bytes. Written only when HasData().
@@ -60,6 +63,7 @@ public:
 
 private:
     SecureBytes m_data;
+    qint64 m_maxInflated = kMaxInflatedSize;
 };
 
 // The files attached to an entry, in order.

@@ -16,6 +16,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -26,34 +27,7 @@ constexpr quint32 kChecksumMask = 0x80FFFFFF;
 constexpr int kSmallSize = 16;
 // Far beyond any icon's picture file: a stored picture that inflates past this is refused
 // rather than held in memory.
-constexpr qsizetype kMaxPictureFile = 16 * 1024 * 1024;
-
-// Collects an inflated picture file; a write past the bound fails.
-class TBoundedBuffer : public QIODevice
-{
-public:
-    TBoundedBuffer() { open(QIODevice::WriteOnly); }
-
-    QByteArray Bytes;
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override
-    {
-        if (size > kMaxPictureFile - Bytes.size())
-            return -1;
-        Bytes.append(data, static_cast<qsizetype>(size));
-        return size;
-    }
-};
-
-void Inflate(const QByteArray& stored, QIODevice& target)
-{
-    QBuffer source;
-    source.setData(stored);
-    source.open(QIODevice::ReadOnly);
-    DecompressStream(source, target);
-}
+constexpr qint64 kMaxPictureFile = 16 * 1024 * 1024;
 
 QByteArray Compress(QByteArrayView pictureFile)
 {
@@ -123,15 +97,21 @@ quint32 IconChecksum(QByteArrayView pictureFile)
     return ~static_cast<quint32>(crc) & kChecksumMask;
 }
 
+QByteArray InflateIconPicture(const QByteArray& stored)
+{
+    QBuffer source;
+    source.setData(stored);
+    source.open(QIODevice::ReadOnly);
+    QByteArray pictureFile;
+    QBuffer target(&pictureFile);
+    target.open(QIODevice::WriteOnly);
+    DecompressStream(source, target, std::min(kMaxPictureFile, InflateLimit(stored.size())));
+    return pictureFile;
+}
+
 QByteArray TIconItem::PictureFile(bool small) const
 {
-    TBoundedBuffer target;
-    try {
-        Inflate(StoredData(small), target);
-    } catch (const EWriteError&) {
-        throw EInvalidFileFormat();
-    }
-    return std::move(target.Bytes);
+    return InflateIconPicture(StoredData(small));
 }
 
 void TIconItem::StorePicture(bool small, QByteArrayView pictureFile)

@@ -21,6 +21,10 @@ class TXmlNode;
 // picture file, masked with 0x80FFFFFF. Stored entries hold these values, so the form is fixed.
 quint32 IconChecksum(QByteArrayView pictureFile);
 
+// The image file inside a stored (compressed) picture. Raises EZDecompressionError for damaged bytes
+// and EInvalidFileFormat for a picture beyond any icon's size.
+QByteArray InflateIconPicture(const QByteArray& stored);
+
 // One custom icon of a database: a name, a small (16 x 16) and a large picture, each kept as its
 // image file compressed into one zlib stream, and the checksum of the small picture.
 class TIconItem

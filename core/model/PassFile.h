@@ -5,6 +5,7 @@
 #include "core/common/Keys.h"
 #include "core/common/SortedStrings.h"
 #include "core/crypto/AesStreams.h"
+#include "core/crypto/Compression.h"
 #include "core/crypto/KeyDerivation.h"
 #include "core/model/AccessRights.h"
 #include "core/model/GenTemplates.h"
@@ -144,7 +145,9 @@ public:
     // everything from the database; sealing and writing the result needs the database no more.
     TBuiltDocument BuildDocument(bool encrypt);
     void SaveToStream(QIODevice& stream, bool encrypt, const TKey256& key);
-    void LoadFromStream(QIODevice& stream, const TKey256& key);
+    // The compressed data block inflates to at most maxInflated bytes: the bound of what the
+    // document was unpacked from, when it came out of a compressed member.
+    void LoadFromStream(QIODevice& stream, const TKey256& key, qint64 maxInflated = kMaxInflatedSize);
     void SaveToFile(const QString& fileName, bool encrypt, const TKey256& key);
     void LoadFromFile(const QString& fileName, const TKey256& key);
 

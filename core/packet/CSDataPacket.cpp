@@ -10,6 +10,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <limits>
 
 namespace sv {
@@ -17,28 +18,6 @@ namespace {
 
 // The largest body a packet within the limits can have: five size fields and three full blocks.
 constexpr qint64 kMaxInflatedBody = 20 + qint64{kMaxPacketTextSize} + 2 * qint64{kMaxPacketDataSize};
-
-// Inflation target that refuses to grow past a bound, so a small packet cannot inflate without end.
-class TBoundedMemoryStream : public TMemoryStream
-{
-public:
-    explicit TBoundedMemoryStream(qint64 limit) : m_limit(limit) {}
-    bool Exceeded() const noexcept { return m_exceeded; }
-
-protected:
-    qint64 writeData(const char* data, qint64 maxSize) override
-    {
-        if (maxSize > m_limit - pos()) {
-            m_exceeded = true;
-            return -1;
-        }
-        return TMemoryStream::writeData(data, maxSize);
-    }
-
-private:
-    qint64 m_limit;
-    bool m_exceeded = false;
-};
 
 [[noreturn]] void RaiseOutOfMemory()
 {
@@ -116,17 +95,6 @@ bool CipherOfMode(std::uint32_t mode, TEncryptionType& cipher)
     return true;
 }
 
-void Inflate(QIODevice& source, TBoundedMemoryStream& target)
-{
-    try {
-        DecompressStream(source, target);
-    } catch (const EWriteError&) {
-        if (target.Exceeded())
-            throw EInvalidFileFormat();
-        throw;
-    }
-}
-
 } // namespace
 
 void TCSDataPacket::SaveToStream(QIODevice& AStream, const TKey256& AKey, std::uint32_t AMode) const
@@ -184,9 +152,9 @@ void TCSDataPacket::LoadFromStream(QIODevice& AStream, const TKey256& AKey)
         reader = &deciphered;
     }
 
-    TBoundedMemoryStream inflated(kMaxInflatedBody);
+    TMemoryStream inflated;
     if (mode & kPacketCompressed) {
-        Inflate(*reader, inflated);
+        DecompressStream(*reader, inflated, std::min(kMaxInflatedBody, InflateLimit(reader->size() - reader->pos())));
         if (reader == &AStream)
             TruncateStream(AStream);
         else

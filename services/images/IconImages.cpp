@@ -1,6 +1,6 @@
 #include "services/images/IconImages.h"
 
-#include "core/crypto/Compression.h"
+#include "core/model/IconItems.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -170,14 +170,8 @@ std::optional<QImage> IconItemToBitmap(const QByteArray& largeImageData, int wid
             blank.fill(Qt::transparent);
             return blank;
         }
-        QByteArray compressed = largeImageData;
-        QBuffer source(&compressed);
-        source.open(QIODevice::ReadOnly);
-        QByteArray plain;
+        QByteArray plain = InflateIconPicture(largeImageData);
         QBuffer target(&plain);
-        target.open(QIODevice::WriteOnly);
-        DecompressStream(source, target);
-        target.close();
         target.open(QIODevice::ReadOnly);
         const TIconImageFormat format = DetectIconImageFormat(plain.left(8));
         // Anything but a PNG is read as a bitmap, which fails for other formats.

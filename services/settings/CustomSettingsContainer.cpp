@@ -18,6 +18,8 @@
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
+
 namespace sv {
 namespace {
 
@@ -46,6 +48,16 @@ TEncryptHeader GetHeader(const std::uint8_t* in)
     header.DataFormat = qFromLittleEndian<std::uint16_t>(in + 42);
     header.Iterations = qFromLittleEndian<std::uint32_t>(in + 44);
     return header;
+}
+
+// The header's count is unsigned; one beyond the cap stays beyond it rather than wrapping.
+TKDFParameters KDFParametersOf(const TEncryptHeader& header)
+{
+    TKDFParameters kdf;
+    kdf.KDFType = kdfPBKDF2;
+    kdf.KDFIterations =
+        static_cast<std::int32_t>(std::min<std::uint32_t>(header.Iterations, std::uint32_t{kMaxPBKDF2Iterations} + 1));
+    return kdf;
 }
 
 // Types 0 to 2 are the stored forms; any other leaves the target without a body.
@@ -91,8 +103,10 @@ void TCustomSettingsContainer::DecryptFromStream(QIODevice& source, QIODevice& t
     FHeader = GetHeader(raw);
     FKey = GetBuiltInKey();
     if (got == kEncryptHeaderSize && FHeader.Signature == kSettingsSignature) {
-        if (FHeader.KDFType == kKDFBuiltInPBKDF2)
+        if (FHeader.KDFType == kKDFBuiltInPBKDF2) {
+            CheckKDFParameters(KDFParametersOf(FHeader));
             DeriveKey();
+        }
         CryptBody(FHeader.EncType, source, target, FKey, false);
         return;
     }

@@ -24,7 +24,7 @@ Bytes Compress(const Bytes& plain, TCompressionLevel level = TCompressionLevel::
 Bytes Decompress(const Bytes& packed, const TStreamProgressEvent& progress = {})
 {
     TMemoryStream source(packed), target;
-    DecompressStream(source, target, progress);
+    DecompressStream(source, target, InflateLimit(source.size()), progress);
     return StreamBytes(target);
 }
 
@@ -99,8 +99,44 @@ TEST(Decompression, StartsAtTheSourcePosition)
     framed.insert(framed.end(), packed.begin(), packed.end());
     TMemoryStream source(framed), target;
     source.seek(2);
-    DecompressStream(source, target);
+    DecompressStream(source, target, InflateLimit(source.size()));
     EXPECT_EQ(StreamBytes(target), plain);
+}
+
+TEST(Decompression, OutputPastTheBoundIsRefusedBeforeItReachesTheTarget)
+{
+    const Bytes plain = Text(1000000);
+    const Bytes packed = Compress(plain);
+    const qint64 size = static_cast<qint64>(plain.size());
+    for (const TStreamProgressEvent& progress :
+         {TStreamProgressEvent{}, TStreamProgressEvent([](qint64, qint64, bool&) {})}) {
+        TMemoryStream exact(packed), all;
+        DecompressStream(exact, all, size, progress);
+        EXPECT_EQ(StreamBytes(all), plain);
+
+        TMemoryStream over(packed), cut;
+        EXPECT_THROW(DecompressStream(over, cut, size - 1, progress), EInvalidFileFormat);
+        EXPECT_LT(cut.size(), size);
+    }
+}
+
+TEST(Decompression, AGenuineStreamAtTheRatioCeilingStillReads)
+{
+    const Bytes zeros(16 * 1024 * 1024, 0);
+    const Bytes packed = Compress(zeros, TCompressionLevel::zcMax);
+    ASSERT_GT(zeros.size(), 1020 * packed.size()) << "the stream must come close to deflate's ceiling";
+    TMemoryStream source(packed), target;
+    DecompressStream(source, target, InflateLimit(source.size()));
+    EXPECT_EQ(target.size(), qint64(zeros.size()));
+}
+
+TEST(Decompression, TheLimitFollowsDeflatesCeilingUpTo4GiB)
+{
+    EXPECT_EQ(InflateLimit(0), 0);
+    EXPECT_EQ(InflateLimit(1000), 1032000);
+    EXPECT_EQ(InflateLimit(kMaxInflatedSize / 1032), kMaxInflatedSize / 1032 * 1032);
+    EXPECT_EQ(InflateLimit(kMaxInflatedSize / 1032 + 1), kMaxInflatedSize);
+    EXPECT_EQ(InflateLimit(kMaxInflatedSize), kMaxInflatedSize);
 }
 
 TEST(Compression, ReportsProgressOverTheWholeSource)
@@ -151,7 +187,7 @@ TEST_P(ContainerDocuments, RoundTripUnchanged)
     TMemoryStream source(document), sealed, opened;
     CompressEncryptStream(source, sealed, key, GetParam());
     sealed.seek(0);
-    DecryptDecompressStream(sealed, opened, key, GetParam());
+    DecryptDecompressStream(sealed, opened, key, GetParam(), InflateLimit(sealed.size()));
     EXPECT_EQ(StreamBytes(opened), document);
 }
 
@@ -165,7 +201,8 @@ TEST(ContainerDocuments, UnknownCipherTypeIsRefused)
     EXPECT_THROW(CompressEncryptStream(source, target, key, static_cast<TEncryptionType>(3)), ECipherException);
     EXPECT_EQ(target.size(), 0);
     source.seek(0);
-    EXPECT_THROW(DecryptDecompressStream(source, target, key, static_cast<TEncryptionType>(3)), ECipherException);
+    EXPECT_THROW(DecryptDecompressStream(source, target, key, static_cast<TEncryptionType>(3), kMaxInflatedSize),
+                 ECipherException);
 }
 
 } // namespace

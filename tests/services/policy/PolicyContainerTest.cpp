@@ -251,6 +251,26 @@ TEST_F(LocalPolicy, AForeignOrUnreadableFileRefusesLocalDatabasesAndStaysInPlace
     EXPECT_TRUE(QFileInfo::exists(fileName)) << "never moved: the next start must refuse again";
 }
 
+TEST_F(LocalPolicy, AHeaderAskingForEndlessDerivationIsRefusedAtOnce)
+{
+    TPolicyContainer written;
+    BindTo(written, "me");
+    SaveLocalPolicy(written, fileName);
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(44));
+    file.write(QByteArray(4, '\xFF'));
+    file.close();
+
+    TPolicyContainer read;
+    EXPECT_FALSE(read.LoadFromFile(fileName));
+    EXPECT_EQ(read.LoadError(), "Invalid file format.");
+    TPolicyContainer policy;
+    LoadLocalPolicy(policy, fileName, "me");
+    EXPECT_EQ(policy.State, TPolicyState::Refused);
+    EXPECT_FALSE(policy.IsLocationAllowed(flLocal));
+}
+
 TEST_F(LocalPolicy, AFileWithoutTokenBringsOnlyItsPasswordRules)
 {
     TPolicyContainer written;

@@ -152,6 +152,29 @@ TEST_F(SettingsContainer, FilesThatCannotBeReadGiveFalseWithAReason)
     EXPECT_FALSE(loaded.LoadError().isEmpty());
 }
 
+// A header may ask for any count; one beyond the cap must be refused before the derivation starts,
+// else the load runs for hours (the test then ends by ctest's timeout).
+class HostileIterations : public SettingsContainer, public ::testing::WithParamInterface<quint32>
+{};
+
+TEST_P(HostileIterations, AreRefusedBeforeAnyDerivation)
+{
+    TSettingsContainer settings;
+    settings.SaveToFile(fileName);
+    QByteArray bytes = FileBytes(fileName);
+    qToLittleEndian<quint32>(GetParam(), reinterpret_cast<uchar*>(bytes.data()) + 44);
+    dir.Write("sentrova.appdata", bytes);
+
+    TSettingsContainer loaded;
+    EXPECT_FALSE(loaded.LoadFromFile(fileName));
+    EXPECT_EQ(loaded.LoadError(), "Invalid file format.");
+    TMemoryStream stream(test::Span(bytes));
+    EXPECT_THROW(loaded.LoadFromStream(stream), EInvalidFileFormat);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, HostileIterations,
+                         ::testing::Values(0xFFFFFFFFu, 0x80000000u, quint32{kMaxPBKDF2Iterations} + 1));
+
 TEST_F(SettingsContainer, ANumberThatIsNoNumberFailsTheLoad)
 {
     const QByteArray document =

@@ -1,0 +1,210 @@
+// Small files that inflate to more than a gigabyte, one per reader that inflates outside data.
+// Each must be refused with "Invalid file format." while the memory stays small; without a bound
+// the child running the reader would grow by the whole gigabyte.
+#include "core/common/Exceptions.h"
+#include "core/common/MemoryStream.h"
+#include "core/container/Container.h"
+#include "core/crypto/AesStreams.h"
+#include "core/crypto/KeyDerivation.h"
+#include "core/files/CurFile.h"
+#include "core/files/FileTypes.h"
+#include "core/files/PassFileIO.h"
+#include "core/files/ZipArchive.h"
+#include "core/model/IconItems.h"
+#include "core/model/PassFile.h"
+
+#include "tests/support/Bombs.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/ModelItems.h"
+#include "tests/support/TempDir.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace sv {
+namespace {
+
+constexpr int kBombMiB = 1280;
+constexpr qint64 kAllowedGrowth = 64 * 1024 * 1024;
+const QString kDocumentFingerprint = "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0";
+
+QByteArray EcbSealed(const QByteArray& plain)
+{
+    TMemoryStream source(test::Span(plain)), sealed;
+    AESCryptStream(etAES_ECB, source, sealed, GetBuiltInKey(), true);
+    return test::StreamByteArray(sealed);
+}
+
+// A database document readable with the built-in key whose compressed data block is the bomb.
+QByteArray DocumentWithBombDataBlock()
+{
+    TPassFile database;
+    database.EncType = etAES_ECB;
+    database.Compressed = true;
+    TMemoryStream genuine;
+    database.SaveToStream(genuine, true, GetBuiltInKey());
+    QByteArray document = test::StreamByteArray(genuine);
+    const qsizetype start = document.indexOf("<data>") + 6;
+    const qsizetype end = document.indexOf("</data>");
+    return document.left(start) + EcbSealed(test::ZlibOfZeros(kBombMiB)).toBase64() + document.mid(end);
+}
+
+struct TBombCase
+{
+    const char* Name;
+    // Writes the bomb under the folder and returns what opens it, to be run in the child.
+    std::function<std::function<void()>(const test::TempDir&)> Make;
+};
+
+std::function<void()> ContainerMemberStatingMoreThanItHolds(const test::TempDir& dir)
+{
+    const QString path =
+        dir.Write("stated.vlte", test::ZipOfOneDeflatedMember("_database.vltd", test::RawDeflateOfZeros(kBombMiB),
+                                                              test::Crc32OfZeros(kBombMiB), 0xC0000000));
+    return [path] { LoadPassFileFromContainer(path, GetBuiltInKey()); };
+}
+
+std::function<void()> ContainerMemberInflatingPastItsStatedSize(const test::TempDir& dir)
+{
+    const QString path =
+        dir.Write("beyond.vlte", test::ZipOfOneDeflatedMember("_database.vltd", test::RawDeflateOfZeros(kBombMiB),
+                                                              test::Crc32OfZeros(kBombMiB), 1 << 20));
+    return [path] { LoadPassFileFromContainer(path, GetBuiltInKey()); };
+}
+
+// The offline journal, a settings container, is read from its member as the database is.
+std::function<void()> OfflineJournalMemberStatingMoreThanItHolds(const test::TempDir& dir)
+{
+    const QString path =
+        dir.Write("journal.vlte", test::ZipOfOneDeflatedMember(".offline", test::RawDeflateOfZeros(kBombMiB),
+                                                               test::Crc32OfZeros(kBombMiB), 0xC0000000));
+    return [path] {
+        QByteArray journal;
+        LoadOfflineJournalFromContainer(path, journal);
+    };
+}
+
+std::function<void()> CompressedContainerDocument(const test::TempDir& dir)
+{
+    const QString path = dir.File("document.vlte");
+    TPassFile database;
+    SavePassFileToContainer(path, GetBuiltInKey(), database);
+    TInfo2Item item;
+    item.FingerPrint = kDocumentFingerprint;
+    {
+        TZipArchive archive = TZipArchive::OpenForWriting(path);
+        archive.AddDeflated(item.GetDocumentNameInDB(), EcbSealed(test::ZlibOfZeros(kBombMiB)));
+        archive.Commit();
+    }
+    return [path] {
+        TCurFile record;
+        record.LocalFileName = path;
+        record.FileType = ftVLTE;
+        record.Key = GetBuiltInKey();
+        record.EncType = etAES_ECB;
+        TInfo2Item document;
+        document.FingerPrint = kDocumentFingerprint;
+        TMemoryStream plain;
+        record.LoadDocumentFromDB(document, plain);
+    };
+}
+
+std::function<void()> CompressedDataBlockInAContainer(const test::TempDir& dir)
+{
+    const QString path = dir.File("block.vlte");
+    TZipArchive archive = TZipArchive::CreateNew(path);
+    archive.AddDeflated(kDatabaseMember, DocumentWithBombDataBlock());
+    archive.Commit();
+    return [path] { LoadPassFileFromContainer(path, GetBuiltInKey()); };
+}
+
+std::function<void()> AttachmentInACompressedDatabase(const test::TempDir& dir)
+{
+    const QString path = dir.File("attachment.vltd");
+    TPassFile database;
+    database.EncType = etAES_ECB;
+    database.Compressed = true;
+    TInfo2Item* entry = test::AddEntry(database.Passwords(), "scan");
+    TAttachment* attachment = entry->Attachments().Add();
+    attachment->FileName = "zeros.bin";
+    attachment->DecodeFromText(QString::fromLatin1(test::ZlibOfZeros(kBombMiB).toBase64()));
+    database.SaveToFile(path, true, GetBuiltInKey());
+    return [path] {
+        const std::unique_ptr<TPassFile> loaded = LoadPassFileFromFile(path, GetBuiltInKey());
+        TMemoryStream content;
+        loaded->Passwords()[0]->Attachments()[0]->SaveToStream(content);
+    };
+}
+
+std::function<void()> IconPicture(const test::TempDir&)
+{
+    return [] {
+        TIconItem icon;
+        icon.SetStoredData(false, test::ZlibOfZeros(kBombMiB));
+        icon.PictureFile(false);
+    };
+}
+
+class DecompressionBombs : public ::testing::TestWithParam<TBombCase>
+{};
+
+TEST_P(DecompressionBombs, AreRefusedWithinLittleMemory)
+{
+    test::TempDir dir;
+    const std::function<void()> open = GetParam().Make(dir);
+    for (const QFileInfo& file : QDir(dir.Path()).entryInfoList(QDir::Files))
+        EXPECT_LT(file.size(), 2 * 1024 * 1024) << "a bomb is small on disk: " << file.fileName().toStdString();
+
+    const test::TChildRun run = test::RunInChild(open);
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.Error, "Invalid file format.");
+    EXPECT_LT(run.PeakGrowth, kAllowedGrowth) << run.PeakGrowth / (1024 * 1024) << " MiB";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, DecompressionBombs,
+    ::testing::Values(TBombCase{"ContainerMemberStatingMoreThanItHolds", ContainerMemberStatingMoreThanItHolds},
+                      TBombCase{"ContainerMemberInflatingPastItsStatedSize", ContainerMemberInflatingPastItsStatedSize},
+                      TBombCase{"OfflineJournalMemberStatingMoreThanItHolds",
+                                OfflineJournalMemberStatingMoreThanItHolds},
+                      TBombCase{"CompressedContainerDocument", CompressedContainerDocument},
+                      TBombCase{"CompressedDataBlockInAContainer", CompressedDataBlockInAContainer},
+                      TBombCase{"AttachmentInACompressedDatabase", AttachmentInACompressedDatabase},
+                      TBombCase{"IconPicture", IconPicture}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The bound must not refuse what a genuine writer makes: our own container document and an
+// attachment of zeros compressed as far as deflate goes.
+TEST(DecompressionBounds, GenuineContentNearTheCeilingStillReads)
+{
+    test::TempDir dir;
+    const QString path = dir.File("genuine.vlte");
+    TPassFile database;
+    SavePassFileToContainer(path, GetBuiltInKey(), database);
+    TCurFile record;
+    record.LocalFileName = path;
+    record.FileType = ftVLTE;
+    record.Key = GetBuiltInKey();
+    record.EncType = etAES_CBC;
+    TInfo2Item item;
+    item.FingerPrint = kDocumentFingerprint;
+    const QByteArray document(3 * 1024 * 1024, 'x');
+    TMemoryStream source(test::Span(document));
+    record.SaveDocumentToDB(item, source);
+    TMemoryStream opened;
+    record.LoadDocumentFromDB(item, opened);
+    EXPECT_EQ(opened.size(), document.size());
+
+    TAttachment attachment;
+    attachment.DecodeFromText(QString::fromLatin1(test::ZlibOfZeros(8).toBase64()));
+    TMemoryStream content;
+    attachment.SaveToStream(content);
+    EXPECT_EQ(content.size(), 8 * 1024 * 1024);
+}
+
+} // namespace
+} // namespace sv
