@@ -8,6 +8,7 @@
 #include "files/CurFile.h"
 #include "files/FileLock.h"
 #include "files/FileTypes.h"
+#include "folders/FileInfo.h"
 #include "folders/Paths.h"
 #include "folders/TempFiles.h"
 #include "globals/MessageBoxes.h"
@@ -302,6 +303,9 @@ bool SaveDatabaseToLocation(const QString& fileName, TCurFile& curFile, TPassFil
         QString errorText;
         if (!CanWriteToFolder(target, errorText))
             throw ESVException(errorText);
+        // The rename needs only the folder's permission: a file the user may not write would be replaced.
+        if (IsReadOnlyFile(target))
+            throw ESVException(SysErrorMessage(ERROR_ACCESS_DENIED));
         if (curFile.FileType != ftVLTD && curFile.FileType != ftVLTE)
             throw ESVException(SysErrorMessage(ERROR_INVALID_DATA));
 

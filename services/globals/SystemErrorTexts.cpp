@@ -6,9 +6,10 @@
 namespace sv {
 
 namespace {
-constexpr std::array<std::pair<int, const char*>, 10> kTexts{{
+constexpr std::array<std::pair<int, const char*>, 11> kTexts{{
     {ERROR_FILE_NOT_FOUND, "The system cannot find the file specified."},
     {ERROR_PATH_NOT_FOUND, "The system cannot find the path specified."},
+    {ERROR_ACCESS_DENIED, "Access is denied."},
     {ERROR_INVALID_DATA, "The data is invalid."},
     {ERROR_WRITE_PROTECT, "The media is write protected."},
     {ERROR_NOT_READY, "The device is not ready."},

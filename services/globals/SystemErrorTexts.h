@@ -9,6 +9,7 @@ namespace sv {
 // system's, so strerror would say something else for them.
 inline constexpr int ERROR_FILE_NOT_FOUND = 2;
 inline constexpr int ERROR_PATH_NOT_FOUND = 3;
+inline constexpr int ERROR_ACCESS_DENIED = 5;
 inline constexpr int ERROR_INVALID_DATA = 13;
 inline constexpr int ERROR_WRITE_PROTECT = 19;
 inline constexpr int ERROR_NOT_READY = 21;

@@ -207,6 +207,29 @@ TEST_F(SaveDatabase, AFailingWriteLeavesTheOldFileAndShowsOneDialog)
     }
 }
 
+// Read-only for everyone: no write bit is left, so even the administrator's save keeps it.
+TEST_F(SaveDatabase, AFileTheUserMayNotWriteIsKeptAndTheSaveRefused)
+{
+    for (const TFileType type : {ftVLTD, ftVLTE}) {
+        m_boxes.Clear();
+        TCurFile file = Record(type == ftVLTD ? QStringLiteral("x.vltd") : QStringLiteral("x.vlte"), type);
+        ASSERT_TRUE(Save(file));
+        ::chmod(QFile::encodeName(file.LocalFileName).constData(), 0400);
+        const QByteArray before = FileBytes(file.LocalFileName);
+        m_database.Passwords()[0]->ID = QStringLiteral("changed");
+        EXPECT_FALSE(Save(file));
+
+        EXPECT_EQ(FileBytes(file.LocalFileName), before);
+        EXPECT_EQ(ModeOf(file.LocalFileName), 0400u);
+        EXPECT_TRUE(TemporaryFiles().isEmpty());
+        ASSERT_EQ(m_boxes.Shown().size(), 1u);
+        EXPECT_EQ(m_boxes.Shown()[0].Type, mtWarning);
+        EXPECT_EQ(m_boxes.Shown()[0].Caption, QStringLiteral("Cannot save file \"%1\".").arg(file.DisplayFileName));
+        EXPECT_EQ(m_boxes.Shown()[0].Text, QStringLiteral("Access is denied."));
+        m_database.Passwords()[0]->ID = QStringLiteral("Bank");
+    }
+}
+
 // A real short write: the file-size limit stops the worker's write part-way, in a child process.
 TEST_F(SaveDatabase, AFileSizeLimitLeavesTheOldFileIntact)
 {

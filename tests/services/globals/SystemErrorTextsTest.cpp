@@ -23,6 +23,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, SystemErrorTexts,
                                            ErrorTextCase{87, "The parameter is incorrect."},
                                            ErrorTextCase{21, "The device is not ready."},
                                            ErrorTextCase{19, "The media is write protected."},
+                                           ErrorTextCase{5, "Access is denied."},
                                            ErrorTextCase{4711, "System error code 4711."}));
 
 } // namespace
