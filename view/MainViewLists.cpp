@@ -1,5 +1,6 @@
 #include "MainView.h"
 
+#include "ViewActions.h"
 #include "ViewHost.h"
 #include "common/Exceptions.h"
 #include "datamodule/DmStorage.h"
@@ -981,12 +982,14 @@ bool TMainView::RenameFolderNode(TFolderTreeNode& node, const QString& text)
     if (!WorkingFile || text.trimmed().isEmpty() || !IsRealFolder(node))
         return false;
     TInfo2Item* folder = node.Data.Entries->Owner();
-    try {
+    // A refusal is shown and cancels the edit: the node shows the old name again.
+    const bool allowed = RunViewCommand([&] {
+        CheckChangesAllowed();
         if (TdmStorage* storage = dmStorage())
             storage->CheckItemPolicy(WorkingFile.get(), folder, rights::Update, 0, false);
-    } catch (const EAbort&) {
+    });
+    if (!allowed)
         return false;
-    }
     folder->SetCDate(Host().Now());
     if (text != folder->ID) {
         folder->ID = text;
