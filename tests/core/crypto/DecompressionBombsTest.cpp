@@ -29,7 +29,21 @@ namespace sv {
 namespace {
 
 constexpr int kBombMiB = 1280;
+#if defined(__SANITIZE_ADDRESS__)
+#define SV_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SV_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// The address sanitizer keeps freed blocks in quarantine and pads every block, so a bounded read peaks
+// higher there; an unbounded bomb still takes twenty times more.
+#ifdef SV_ADDRESS_SANITIZER
+constexpr qint64 kAllowedGrowth = 256 * 1024 * 1024;
+#else
 constexpr qint64 kAllowedGrowth = 64 * 1024 * 1024;
+#endif
 const QString kDocumentFingerprint = "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0";
 
 QByteArray EcbSealed(const QByteArray& plain)
