@@ -3,19 +3,21 @@
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "entries/EntryDialogs.h"
+#include "view/MainView.h"
 
 namespace sv {
 
 bool EditInfoItem(QWidget* owner, TMainView* view, TInfo2Item& item)
 {
+    IEntryEditorView& editorView = view->EditorView();
     if (item.IsGroup)
-        return ShowGroupPropertiesDialog(owner, view, item);
+        return ShowGroupPropertiesDialog(owner, editorView, item);
     // An entry inside a folder that lies in the recycle bin is in the recycle bin too.
     const bool readOnly =
         (item.Collection() != nullptr && item.Collection()->TopCollection().FIsTrash) || !item.CanModify();
     if (item.InfoClass() == icDocument)
-        return ShowDocumentEntryDialog(view, item, readOnly);
-    return ShowModifyEntryDialog(owner, view, item, readOnly);
+        return ShowDocumentEntryDialog(editorView, item, readOnly);
+    return ShowModifyEntryDialog(owner, editorView, item, readOnly);
 }
 
 } // namespace sv

@@ -70,7 +70,7 @@ void TMainView::acAddExecute(TInfoClass infoClass, int templateIndex)
         // The dialog writes values that the folder's second password protects: its key comes first.
         if (!UnlockCollectionKey(*target, *WorkingFile, false))
             throw EAbort();
-        if (!ShowNewEntryDialog(this, this, *item))
+        if (!ShowNewEntryDialog(this, EditorView(), *item))
             throw EAbort();
         DoCreateNewEntry(*target, *item);
         // The dialog may have added custom icons.
