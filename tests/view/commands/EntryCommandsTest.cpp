@@ -25,7 +25,7 @@ TEST_F(ViewChanges, EditInfoItemOpensTheEditorThatFitsAndTheRecycleBinReadOnly)
     denied->AccessDenyFlag = rights::Update;
 
     for (TInfo2Item* item : {folder, entry, document, insideBin, denied})
-        EditInfoItem(&view, &view, *item);
+        EditInfoItem(&view, view, *item);
     EXPECT_EQ(m_dialogs->Calls,
               (QStringList{"Folder:Bank", "Modify:Mail", "Document:Lease", "Modify:Old:ro", "Modify:Denied:ro"}));
 }
@@ -54,7 +54,7 @@ TEST_F(ViewChanges, TheDialogsSeeTheViewsDatabaseRecordIconsAndListedEntries)
         EXPECT_TRUE(view.FModified);
         EXPECT_TRUE(seen.Modified());
     };
-    EditInfoItem(&view, &view, *beta);
+    EditInfoItem(&view, view, *beta);
     EXPECT_EQ(looks, 1);
 }
 
