@@ -26,22 +26,22 @@ std::unique_ptr<IEntryDialogs> SetEntryDialogs(std::unique_ptr<IEntryDialogs> di
     return previous;
 }
 
-bool ShowNewEntryDialog(QWidget* owner, TMainView* view, TInfo2Item& item)
+bool ShowNewEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item)
 {
     return EntryDialogs().ShowNewEntryDialog(owner, view, item);
 }
 
-bool ShowModifyEntryDialog(QWidget* owner, TMainView* view, TInfo2Item& item, bool readOnly)
+bool ShowModifyEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item, bool readOnly)
 {
     return EntryDialogs().ShowModifyEntryDialog(owner, view, item, readOnly);
 }
 
-bool ShowGroupPropertiesDialog(QWidget* owner, TMainView* view, TInfo2Item& folder)
+bool ShowGroupPropertiesDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& folder)
 {
     return EntryDialogs().ShowGroupPropertiesDialog(owner, view, folder);
 }
 
-bool ShowDocumentEntryDialog(TMainView* view, TInfo2Item& item, bool readOnly)
+bool ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& item, bool readOnly)
 {
     return EntryDialogs().ShowDocumentEntryDialog(view, item, readOnly);
 }

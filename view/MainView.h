@@ -3,6 +3,7 @@
 #include "core/files/CurFile.h"
 #include "core/model/ModelTypes.h"
 #include "databases/LoginFrameOwner.h"
+#include "entries/EntryEditorView.h"
 #include "view/images/ViewImageLists.h"
 
 #include <QCollator>
@@ -174,6 +175,8 @@ public:
     // For the sign-in frame: the view's LoadWorkingFile; false when it failed (it freed the object).
     bool TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file) override;
     QWidget* OwnerWidget() override { return this; }
+    // What the entry dialogs may use of this view.
+    IEntryEditorView& EditorView();
 
     // The body shown while a database is open.
     QWidget* MainPanel() const { return m_mainPanel; }
@@ -304,6 +307,7 @@ private:
     quint64 m_changeCount = 0;
 
     IViewHost* m_host;
+    std::unique_ptr<IEntryEditorView> m_editorView;
     QWidget* m_mainPanel = nullptr;
     // A lock that arrived while the sign-in frame was deriving the key.
     bool m_lockPending = false;

@@ -44,10 +44,10 @@ class EditingDialogs : public IEntryDialogs
 {
 public:
     std::function<void(TInfo2Item&)> Edit;
-    bool ShowNewEntryDialog(QWidget*, TMainView*, TInfo2Item& item) override { return Apply(item); }
-    bool ShowModifyEntryDialog(QWidget*, TMainView*, TInfo2Item& item, bool) override { return Apply(item); }
-    bool ShowGroupPropertiesDialog(QWidget*, TMainView*, TInfo2Item& folder) override { return Apply(folder); }
-    bool ShowDocumentEntryDialog(TMainView*, TInfo2Item&, bool) override { return false; }
+    bool ShowNewEntryDialog(QWidget*, IEntryEditorView&, TInfo2Item& item) override { return Apply(item); }
+    bool ShowModifyEntryDialog(QWidget*, IEntryEditorView&, TInfo2Item& item, bool) override { return Apply(item); }
+    bool ShowGroupPropertiesDialog(QWidget*, IEntryEditorView&, TInfo2Item& folder) override { return Apply(folder); }
+    bool ShowDocumentEntryDialog(IEntryEditorView&, TInfo2Item&, bool) override { return false; }
 
 private:
     bool Apply(TInfo2Item& item)

@@ -35,33 +35,40 @@
 
 namespace sv::test {
 
-// Dialogs that record how they were opened and answer as the test says; Edit may change the item first.
+// Dialogs that record how they were opened and answer as the test says; Edit may change the item first,
+// and Look sees what the dialog is given of the view.
 class FakeEntryDialogs : public IEntryDialogs
 {
 public:
     bool Answer = true;
     std::function<void(TInfo2Item&)> Edit;
+    std::function<void(IEntryEditorView&)> Look;
     QStringList Calls;
 
-    bool ShowNewEntryDialog(QWidget*, TMainView*, TInfo2Item& item) override { return Record("New", item, false); }
-    bool ShowModifyEntryDialog(QWidget*, TMainView*, TInfo2Item& item, bool readOnly) override
+    bool ShowNewEntryDialog(QWidget*, IEntryEditorView& view, TInfo2Item& item) override
     {
-        return Record("Modify", item, readOnly);
+        return Record("New", view, item, false);
     }
-    bool ShowGroupPropertiesDialog(QWidget*, TMainView*, TInfo2Item& folder) override
+    bool ShowModifyEntryDialog(QWidget*, IEntryEditorView& view, TInfo2Item& item, bool readOnly) override
     {
-        return Record("Folder", folder, false);
+        return Record("Modify", view, item, readOnly);
     }
-    bool ShowDocumentEntryDialog(TMainView*, TInfo2Item& item, bool readOnly) override
+    bool ShowGroupPropertiesDialog(QWidget*, IEntryEditorView& view, TInfo2Item& folder) override
     {
-        return Record("Document", item, readOnly);
+        return Record("Folder", view, folder, false);
+    }
+    bool ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& item, bool readOnly) override
+    {
+        return Record("Document", view, item, readOnly);
     }
 
 private:
-    bool Record(const char* kind, TInfo2Item& item, bool readOnly)
+    bool Record(const char* kind, IEntryEditorView& view, TInfo2Item& item, bool readOnly)
     {
         Calls << QStringLiteral("%1:%2%3").arg(QLatin1String(kind), item.ID,
                                                readOnly ? QStringLiteral(":ro") : QString());
+        if (Look)
+            Look(view);
         if (Answer && Edit)
             Edit(item);
         return Answer;

@@ -70,7 +70,7 @@ void TMainView::acAddExecute(TInfoClass infoClass, int templateIndex)
         // The dialog writes values that the folder's second password protects: its key comes first.
         if (!UnlockCollectionKey(*target, *WorkingFile, false))
             throw EAbort();
-        if (!ShowNewEntryDialog(this, this, *item))
+        if (!ShowNewEntryDialog(this, EditorView(), *item))
             throw EAbort();
         DoCreateNewEntry(*target, *item);
         // The dialog may have added custom icons.
@@ -101,7 +101,7 @@ void TMainView::acModifyExecute()
     Module().CheckItemPolicy(WorkingFile.get(), item, rights::Read, 0, false);
     Module().CheckConditionalAccess(this, WorkingFile.get(), item, false);
     // A read-only database shows the entry read-only: nothing the dialog reports is taken.
-    if (!EditInfoItem(this, this, *item) || CurFile.IsReadOnly)
+    if (!EditInfoItem(this, *this, *item) || CurFile.IsReadOnly)
         return;
     LoadImageLists(false);
     CheckCategory(item->Category);

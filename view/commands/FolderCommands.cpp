@@ -143,7 +143,7 @@ void TMainView::acGroupPropsExecute()
 
     const QString oldHash = folder->Hash;
     Module().CheckItemPolicy(WorkingFile.get(), folder, rights::Read | rights::Update, 0, false);
-    if (!ShowGroupPropertiesDialog(this, this, *folder))
+    if (!ShowGroupPropertiesDialog(this, EditorView(), *folder))
         return;
     LoadImageLists(false);
     BuildTree();
