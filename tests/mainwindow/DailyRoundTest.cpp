@@ -14,6 +14,7 @@
 #include "services/globals/WindowMessages.h"
 #include "services/settings/SettingsContainer.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
+#include "tests/support/ScopedInstall.h"
 #include "ui/base/OwnerDrawnTabs.h"
 #include "view/MainView.h"
 #include "view/lists/EntryListModel.h"
@@ -31,6 +32,7 @@
 #include <QTreeView>
 
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -79,13 +81,9 @@ protected:
     {
         auto dialogs = std::make_unique<EditingDialogs>();
         m_dialogs = dialogs.get();
-        SetEntryDialogs(std::move(dialogs));
+        m_dialogsInstall.emplace(SetEntryDialogs, std::move(dialogs));
     }
-    ~DailyRound() override
-    {
-        CloseWindow();
-        SetEntryDialogs(nullptr);
-    }
+    ~DailyRound() override { CloseWindow(); }
 
     TfrmMain& CreateWindow()
     {
@@ -165,6 +163,7 @@ protected:
     test::TRecordingMessageBoxes m_boxes;
     RoundViewHost m_host;
     EditingDialogs* m_dialogs = nullptr;
+    std::optional<test::TScopedInstall<IEntryDialogs>> m_dialogsInstall;
 };
 
 TEST_F(DailyRound, CreateChangeSaveLockUnlockCloseAndReopen)

@@ -21,6 +21,7 @@
 #include "services/options/ProgramOptions.h"
 #include "services/warnings/WarningStorage.h"
 #include "tests/support/Bytes.h"
+#include "tests/support/ScopedInstall.h"
 #include "tests/support/TestApplication.h"
 
 #include <QCoreApplication>
@@ -32,6 +33,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace sv::test {
 
@@ -120,16 +122,14 @@ protected:
         m_module = std::make_unique<TdmStorage>(startUp);
         auto dialogs = std::make_unique<FakeEntryDialogs>();
         m_dialogs = dialogs.get();
-        SetEntryDialogs(std::move(dialogs));
+        m_dialogsInstall.emplace(SetEntryDialogs, std::move(dialogs));
         auto prompts = std::make_unique<EnteringPrompts>();
         m_prompts = prompts.get();
-        SetSignInPrompts(std::move(prompts));
+        m_promptsInstall.emplace(SetSignInPrompts, std::move(prompts));
     }
     ~ViewChanges() override
     {
         delete m_tab;
-        SetSignInPrompts(nullptr);
-        SetEntryDialogs(nullptr);
         UnlockedKeys().Clear();
         m_module.reset();
         WarningStorage().Warnings = m_savedWarnings;
@@ -225,6 +225,8 @@ private:
     std::unique_ptr<TdmStorage> m_module;
     TProgramOptions m_savedOptions;
     TWarnings m_savedWarnings;
+    std::optional<TScopedInstall<IEntryDialogs>> m_dialogsInstall;
+    std::optional<TScopedInstall<ISignInPrompts>> m_promptsInstall;
 };
 
 } // namespace sv::test
