@@ -5,6 +5,7 @@
 #include "core/model/PassFile.h"
 #include "mainwindow/DeploymentAddresses.h"
 #include "mainwindow/MainUnit.h"
+#include "mainwindow/MainWindowShared.h"
 #include "mainwindow/MenuBindings.h"
 #include "mainwindow/RecentList.h"
 #include "mainwindow/SharedLink.h"
@@ -64,11 +65,9 @@ namespace sv {
 
 namespace {
 
-const QString kApplicationTitle = QStringLiteral("Sentrova Vault 19");
 const QString kOpenFilter =
     QStringLiteral("Sentrova Vault Databases|*.vlte|All Sentrova Vault files|*.vlte;*.vltd;*.vlbk|"
                    "Backup files|*.vlbk|All files|*.*");
-constexpr int kCloseByCommandTag = -100;
 
 // Windows-style "Name|pattern;pattern|…" as Qt's "Name (pattern pattern);;…".
 QString QtFilter(const QString& filter)
