@@ -13,6 +13,7 @@
 #include "services/texts/EntryTexts.h"
 #include "services/texts/FormatText.h"
 #include "services/texts/TranslatedTexts.h"
+#include "view/MainViewShared.h"
 #include "view/ViewHost.h"
 #include "view/foldertree/FolderTreeBuilder.h"
 #include "view/lists/EntryListDisplay.h"
@@ -40,6 +41,15 @@
 
 namespace sv {
 
+using viewlists::IsRealFolder;
+using viewlists::kLocationColumn;
+using viewlists::Latin;
+
+bool viewlists::IsRealFolder(const TFolderTreeNode& node)
+{
+    return node.Data.Entries != nullptr && node.Data.Entries->Owner() != nullptr;
+}
+
 namespace {
 
 struct TColumnDesign
@@ -66,7 +76,6 @@ constexpr std::array<TColumnDesign, kEntryListColumns> kColumnDesign{{
     {151, false, true},
 }};
 
-constexpr int kLocationColumn = 13;
 constexpr int kRowHeight = 32;
 constexpr int kDesignDetailsWidth = 346;
 constexpr int kDesignNavigationWidth = 265;
@@ -74,19 +83,9 @@ constexpr int kCategoryImages = 6;
 constexpr int kFirstCategoryImage = 113;
 constexpr int kSelectionChangeDelay = 100;
 
-QString Latin(const char* text)
-{
-    return QString::fromLatin1(text);
-}
-
 QString MainKey(const char* prefix, int index)
 {
     return QString::fromLatin1(prefix) + QString::number(index);
-}
-
-bool IsRealFolder(const TFolderTreeNode& node)
-{
-    return node.Data.Entries != nullptr && node.Data.Entries->Owner() != nullptr;
 }
 
 int SortColumnDefault(int mode)
