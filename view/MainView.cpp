@@ -1,5 +1,8 @@
 #include "view/MainView.h"
 
+#include "view/DetailsPane.h"
+#include "view/ViewActionStates.h"
+#include "view/ViewDragDrop.h"
 #include "view/ViewHost.h"
 #include "view/ViewTexts.h"
 
@@ -54,7 +57,8 @@ qint32 FileSize(const QString& fileName)
 } // namespace
 
 TMainView::TMainView(QWidget* parentTab, const TCurFile& file, IViewHost* host)
-    : QWidget(parentTab), CurFile(file), ParentTab(parentTab), m_host(host ? host : &ViewHost())
+    : QWidget(parentTab), CurFile(file), ParentTab(parentTab), m_dragDrop(std::make_unique<TViewDragDrop>()),
+      m_actionStates(std::make_unique<TViewActionStates>()), m_host(host ? host : &ViewHost())
 {
     if (parentTab != nullptr && parentTab->layout() == nullptr) {
         auto* tabLayout = new QVBoxLayout(parentTab);
@@ -241,7 +245,7 @@ void TMainView::ClearUI()
 {
     FHistoryBack.clear();
     FHistoryForward.clear();
-    FDraggedItems.clear();
+    m_dragDrop->Clear();
     DisableFileConnectedFuncs();
     ClearLists();
     WorkingFile.reset();
@@ -489,6 +493,21 @@ bool TMainView::event(QEvent* event)
     default:
         return QWidget::event(event);
     }
+}
+
+QWidget* TMainView::DetailsPanel() const
+{
+    return m_detailsPane->Panel();
+}
+
+void TMainView::ShowDetails()
+{
+    m_detailsPane->ShowDetails();
+}
+
+void TMainView::UpdateActions()
+{
+    m_actionStates->UpdateActions();
 }
 
 } // namespace sv

@@ -24,10 +24,13 @@ class QTreeView;
 namespace sv {
 
 class IViewHost;
+class TDetailsPane;
 class TEntryListModel;
 class TFileStorageItem;
 class TFolderTreeNode;
 class TSVIniFile;
+class TViewActionStates;
+class TViewDragDrop;
 class TViewFolderTreeModel;
 struct TEntryListContext;
 class TInfo2Item;
@@ -59,7 +62,6 @@ public:
     bool FAbortSearch = false;
     std::vector<TInfo2Items*> FHistoryBack;
     std::vector<TInfo2Items*> FHistoryForward;
-    std::vector<TInfo2Item*> FDraggedItems;
     qint32 FTotal = 0;
     qint32 FHidden = 0;
     bool FDragStarted = false;
@@ -241,7 +243,11 @@ public:
     QTimer* SearchTimer() const { return TimerSearch; }
     // Reports a burst of selection changes once, after 100 ms.
     QTimer* SelectionTimer() const { return TimerSelection; }
-    QWidget* DetailsPanel() const { return pnlDetails; }
+    QWidget* DetailsPanel() const;
+    // The view's panes and helpers, each with its own job.
+    TDetailsPane& DetailsPane() const { return *m_detailsPane; }
+    TViewDragDrop& DragDrop() const { return *m_dragDrop; }
+    TViewActionStates& ActionStates() const { return *m_actionStates; }
     QWidget* NavigationPanel() const { return pnlNavigation; }
 
 protected:
@@ -265,9 +271,9 @@ private:
     void PopulateMatching(int groupMode, const std::function<bool(const TInfo2Item&)>& listed);
     void SortEntries();
     void ShowFolderContents(TFolderTreeNode* node);
-    // The details pane and the action states follow the selection; both come with their own panes.
-    void ShowDetails() {}
-    void UpdateActions() {}
+    // The details pane and the action states follow the selection.
+    void ShowDetails();
+    void UpdateActions();
     void SearchItems(const TInfo2Items& items, const class TSearchEntryEngine& engine);
     void ApplyPaneWidths();
     QTreeView* vtFolders = nullptr;
@@ -276,7 +282,6 @@ private:
     QTimer* TimerSearch = nullptr;
     QTimer* TimerSelection = nullptr;
     QWidget* pnlNavigation = nullptr;
-    QWidget* pnlDetails = nullptr;
     QSplitter* m_splitter = nullptr;
     TViewFolderTreeModel* m_folderTree = nullptr;
     TEntryListModel* m_entryList = nullptr;
@@ -287,6 +292,9 @@ private:
     int m_detailsWidth = 346;
     bool m_selectingNode = false;
     QCollator m_collator;
+    std::unique_ptr<TDetailsPane> m_detailsPane;
+    std::unique_ptr<TViewDragDrop> m_dragDrop;
+    std::unique_ptr<TViewActionStates> m_actionStates;
 
     void LockWhileSigningIn();
     void WatchPendingLock();

@@ -3,6 +3,7 @@
 #include "core/model/Info2Items.h"
 #include "services/options/IniFile.h"
 #include "services/options/ProgramOptions.h"
+#include "view/DetailsPane.h"
 #include "view/MainViewShared.h"
 #include "view/lists/EntryListDisplay.h"
 #include "view/lists/EntryListHeader.h"
@@ -10,7 +11,6 @@
 #include "view/lists/ListTexts.h"
 #include "view/lists/ViewFolderTreeModel.h"
 
-#include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -206,12 +206,7 @@ void TMainView::CreateLists()
         TimerSelection->start();
     });
 
-    auto* details = new QFrame(m_splitter);
-    details->setFrameShape(QFrame::StyledPanel);
-    details->setBackgroundRole(QPalette::Base);
-    details->setAutoFillBackground(true);
-    pnlDetails = details;
-    pnlDetails->setObjectName(QStringLiteral("pnlDetails"));
+    m_detailsPane = std::make_unique<TDetailsPane>(m_splitter);
 
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
