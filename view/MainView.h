@@ -74,22 +74,34 @@ public:
     qint32 FSelectionCount = -1;
     // The first selected row when the selection was last handed over; only compared, never read.
     const TNodeEntry* FCurrentNode = nullptr;
-    TCurFile CurFile;
-    TCurFile LockedFile;
     TLoginLocalFrame* LoginFrameLocal = nullptr;
-    std::unique_ptr<TPassFile> WorkingFile;
-    QPointer<QWidget> ParentTab;
     bool IsLocked = false;
     qint32 ExpiredItems = 0;
-    // Not owned.
-    TFileStorageItem* FileStorageItem = nullptr;
     bool FileFunctionsDisabled = false;
     std::array<qint32, kViewModes> SortColumns{};
     TViewMode CurrentListMode = vmNormal;
-    bool InitializationRequired = false;
-    QString ShellEntry;
-    QString ShellPath;
     bool FMustCheckOffline = false;
+
+    // The record of the database shown or about to be opened; it keeps the folder and entry shown last.
+    TCurFile& CurFile() { return FCurFile; }
+    const TCurFile& CurFile() const { return FCurFile; }
+    // The copy of CurFile taken at the lock, from which the sign-in frame unlocks.
+    const TCurFile& LockedFile() const { return FLockedFile; }
+    // The open database; none while no database is open.
+    TPassFile* WorkingFile() const { return FWorkingFile.get(); }
+    bool Modified() const { return FModified; }
+    QWidget* ParentTab() const { return FParentTab; }
+    // The storage location of a tab restored at start-up; not owned.
+    TFileStorageItem* FileStorageItem() const { return FFileStorageItem; }
+    void SetFileStorageItem(TFileStorageItem* location) { FFileStorageItem = location; }
+    // A tab restored at start-up whose sign-in has not been shown yet.
+    bool InitializationRequired() const { return FInitializationRequired; }
+    void SetInitializationRequired(bool required) { FInitializationRequired = required; }
+    // The entry and the folder path named on the command line, taken by the first load.
+    const QString& ShellEntry() const { return FShellEntry; }
+    void SetShellEntry(const QString& entry) { FShellEntry = entry; }
+    const QString& ShellPath() const { return FShellPath; }
+    void SetShellPath(const QString& path) { FShellPath = path; }
 
     // Starts opening CurFile's database (or the given one): shows the sign-in frame. Raises on
     // failure, after asking the main window to close this view's tab (WM_CLOSE_TAB naming the view).
@@ -254,6 +266,15 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    TCurFile FCurFile;
+    TCurFile FLockedFile;
+    std::unique_ptr<TPassFile> FWorkingFile;
+    QPointer<QWidget> FParentTab;
+    TFileStorageItem* FFileStorageItem = nullptr;
+    bool FInitializationRequired = false;
+    QString FShellEntry;
+    QString FShellPath;
+
     void FormCreate();
     void FormDestroy();
     void HideLoginFrames();

@@ -202,7 +202,7 @@ void TMainView::CreateLists()
     connect(vtEntries->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         const std::vector<TInfo2Item*> selected = SelectedListItems();
         if (!selected.empty())
-            CurFile.CurrentItemFinger = selected.front()->FingerPrint;
+            FCurFile.CurrentItemFinger = selected.front()->FingerPrint;
         TimerSelection->start();
     });
 

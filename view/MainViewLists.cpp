@@ -59,7 +59,7 @@ void TMainView::ClearLists()
 
 TEntryListContext TMainView::ListContext() const
 {
-    return {CurrentListMode, FGroupMode, WorkingFile != nullptr && WorkingFile->LastShowEditPass};
+    return {CurrentListMode, FGroupMode, FWorkingFile != nullptr && FWorkingFile->LastShowEditPass};
 }
 
 QVariant TMainView::FolderDisplay(const TFolderTreeNode& node, int column, int role) const
@@ -250,7 +250,7 @@ TInfo2Item* TMainView::FindEntryByFingerprint(const QString& fingerprint) const
 
 void TMainView::BuildTree()
 {
-    if (!WorkingFile)
+    if (!FWorkingFile)
         return;
     std::set<QString> expanded;
     m_folderTree->ForEachNode([&](TFolderTreeNode& node) {
@@ -259,7 +259,7 @@ void TMainView::BuildTree()
     });
     {
         const TFolderTreeUpdate update(*m_folderTree);
-        BuildFolderTree(WorkingFile.get(), *m_folderTree, false);
+        BuildFolderTree(FWorkingFile.get(), *m_folderTree, false);
         const int treeSort = ProgramOptions.TreeSort;
         m_folderTree->SortChildren(nullptr, [this, treeSort](const TFolderTreeNode& a, const TFolderTreeNode& b) {
             if (!IsRealFolder(a) || !IsRealFolder(b))
@@ -281,7 +281,7 @@ void TMainView::BuildTree()
         if (node.Expanded)
             vtFolders->setExpanded(m_folderTree->IndexOf(&node), true);
     });
-    SelectItem(CurFile.CurrentNodeFinger, CurFile.CurrentItemFinger);
+    SelectItem(FCurFile.CurrentNodeFinger, FCurFile.CurrentItemFinger);
     if (SelectedFolderNode() == nullptr) {
         TFolderTreeNode* root = FindFolderNodeByFingerprint(QString());
         m_selectingNode = true;
@@ -290,21 +290,21 @@ void TMainView::BuildTree()
         ShowFolder(root);
     }
     ProgramOptions.FileWasClosed = false;
-    WorkingFile->Passwords().UpdateItemsCount();
+    FWorkingFile->Passwords().UpdateItemsCount();
 }
 
 void TMainView::SelectItem(TInfo2Item* item)
 {
-    SelectItem(CurFile.CurrentNodeFinger, item ? item->FingerPrint : QString());
+    SelectItem(FCurFile.CurrentNodeFinger, item ? item->FingerPrint : QString());
 }
 
 void TMainView::SelectItem(const QString& nodeText, const QString& entryFinger)
 {
-    if (!WorkingFile)
+    if (!FWorkingFile)
         return;
     QString folderText = nodeText;
     if (!entryFinger.isEmpty())
-        if (const TInfo2Item* item = WorkingFile->FindItem(entryFinger)) {
+        if (const TInfo2Item* item = FWorkingFile->FindItem(entryFinger)) {
             const TInfo2Item* parent = item->ParentItem();
             folderText = parent ? parent->FingerPrint : QString();
         }
@@ -336,7 +336,7 @@ void TMainView::SelectItem(const QString& nodeText, const QString& entryFinger)
 void TMainView::RefreshCurrentView()
 {
     if (CurrentListMode == vmNormal) {
-        SelectItem(CurFile.CurrentNodeFinger, CurFile.CurrentItemFinger);
+        SelectItem(FCurFile.CurrentNodeFinger, FCurFile.CurrentItemFinger);
         return;
     }
     // The other listings stay as they are; only what depends on the selection follows.
@@ -365,7 +365,7 @@ void TMainView::ShowFolderContents(TFolderTreeNode* node)
         FHistoryBack.push_back(data.Entries);
     switch (data.Mode) {
     case vmTrash:
-        CurFile.CurrentNodeFinger = Latin(listtexts::kRecycleBinNodeId);
+        FCurFile.CurrentNodeFinger = Latin(listtexts::kRecycleBinNodeId);
         PopulateEntries(*data.Entries);
         break;
     case vmFavorites:
@@ -378,7 +378,7 @@ void TMainView::ShowFolderContents(TFolderTreeNode* node)
             }
             return;
         }
-        CurFile.CurrentNodeFinger = Latin(listtexts::kFavoritesNodeId);
+        FCurFile.CurrentNodeFinger = Latin(listtexts::kFavoritesNodeId);
         PopulateFavorites();
         break;
     case vmTypes:
@@ -388,12 +388,12 @@ void TMainView::ShowFolderContents(TFolderTreeNode* node)
         PopulateCategories(data.Category);
         break;
     case vmTemplates:
-        CurFile.CurrentNodeFinger = Latin(listtexts::kTemplatesNodeId);
+        FCurFile.CurrentNodeFinger = Latin(listtexts::kTemplatesNodeId);
         PopulateTemplates();
         break;
     default: {
         const TInfo2Item* owner = data.Entries ? data.Entries->Owner() : nullptr;
-        CurFile.CurrentNodeFinger = owner ? owner->FingerPrint : QString();
+        FCurFile.CurrentNodeFinger = owner ? owner->FingerPrint : QString();
         if (data.Entries)
             PopulateEntries(*data.Entries);
         break;
@@ -467,11 +467,11 @@ void TMainView::PopulateFavorites()
     FTotal = 0;
     FHidden = 0;
     m_entryList->Clear();
-    if (!WorkingFile)
+    if (!FWorkingFile)
         return;
-    QStringList& favorites = WorkingFile->Favorites;
+    QStringList& favorites = FWorkingFile->Favorites;
     for (qsizetype line = favorites.size() - 1; line >= 0; --line) {
-        TInfo2Item* item = WorkingFile->FindItem(favorites[line]);
+        TInfo2Item* item = FWorkingFile->FindItem(favorites[line]);
         if (item == nullptr) {
             // A favourite whose item is gone; dropping it is no change of the database.
             favorites.removeAt(line);
@@ -489,9 +489,9 @@ void TMainView::PopulateTemplates()
     m_entryList->Clear();
     FTotal = 0;
     FHidden = 0;
-    if (!WorkingFile)
+    if (!FWorkingFile)
         return;
-    for (TInfo2Item& item : WorkingFile->InfoTemplates())
+    for (TInfo2Item& item : FWorkingFile->InfoTemplates())
         AddListedItem(item, 0, false);
     SortEntries();
 }
@@ -524,9 +524,9 @@ void TMainView::PopulateMatching(int groupMode, const std::function<bool(const T
     m_entryList->Clear();
     FTotal = 0;
     FHidden = 0;
-    if (!WorkingFile)
+    if (!FWorkingFile)
         return;
-    ForEachEntry(WorkingFile->Passwords(), [&](TInfo2Item& item) {
+    ForEachEntry(FWorkingFile->Passwords(), [&](TInfo2Item& item) {
         if (listed(item))
             AddListedItem(item, groupMode, ProgramOptions.HideExpiredList);
     });
@@ -591,7 +591,7 @@ void TMainView::vtEntriesChange()
 void TMainView::UpdateStatusBar()
 {
     m_host->SetStatusText(*this, 0, kProgramTitle);
-    if (!WorkingFile) {
+    if (!FWorkingFile) {
         for (int panel : {2, 3, 4})
             m_host->SetStatusText(*this, panel, QString());
         return;
@@ -607,7 +607,7 @@ void TMainView::UpdateStatusBar()
                 QLatin1Char(' ') + FormatText(QString::fromUtf8(listtexts::txtHiddenItems), {std::int64_t{FHidden}});
     }
     m_host->SetStatusText(*this, 2, items);
-    TInfo2Items& top = WorkingFile->Passwords();
+    TInfo2Items& top = FWorkingFile->Passwords();
     top.UpdateItemsCount();
     m_host->SetStatusText(*this, 3,
                           FormatText(QString::fromUtf8(listtexts::IDS_GP),
@@ -617,10 +617,10 @@ void TMainView::UpdateStatusBar()
 void TMainView::UpdateParentCaption()
 {
     // A locked or closed view has no local file; its tab keeps the caption it had.
-    const QString name = QFileInfo(CurFile.LocalFileName).fileName();
+    const QString name = QFileInfo(FCurFile.LocalFileName).fileName();
     if (name.isEmpty())
         return;
-    m_host->SetTabCaption(*this, name, FileLocationToImageIndex(CurFile.Location));
+    m_host->SetTabCaption(*this, name, FileLocationToImageIndex(FCurFile.Location));
 }
 
 void TMainView::UpdateNodeEntry(const TInfo2Item* item)
@@ -637,29 +637,29 @@ void TMainView::UpdateNodeFolder(const TInfo2Items* items)
 
 void TMainView::vtFoldersExpanding(TFolderTreeNode& node)
 {
-    if (!WorkingFile || node.Level() != 0)
+    if (!FWorkingFile || node.Level() != 0)
         return;
     if (node.Data.Mode == vmTypes) {
         m_folderTree->RemoveChildren(&node);
         for (int infoClass = 0; infoClass <= 13; ++infoClass)
-            if (WorkingFile->InfoClasses & (1u << infoClass))
-                m_folderTree->AddChild(&node, {&WorkingFile->Passwords(), vmTypes, static_cast<quint8>(infoClass), {}});
+            if (FWorkingFile->InfoClasses & (1u << infoClass))
+                m_folderTree->AddChild(&node, {&FWorkingFile->Passwords(), vmTypes, static_cast<quint8>(infoClass), {}});
     } else if (node.Data.Mode == vmCategories) {
         m_folderTree->RemoveChildren(&node);
-        for (const QString& category : WorkingFile->Categories)
-            m_folderTree->AddChild(&node, {&WorkingFile->Passwords(), vmCategories, 0, category});
+        for (const QString& category : FWorkingFile->Categories)
+            m_folderTree->AddChild(&node, {&FWorkingFile->Passwords(), vmCategories, 0, category});
     }
 }
 
 bool TMainView::RenameFolderNode(TFolderTreeNode& node, const QString& text)
 {
     GroupIsEdited = false;
-    if (!WorkingFile || text.trimmed().isEmpty() || !IsRealFolder(node))
+    if (!FWorkingFile || text.trimmed().isEmpty() || !IsRealFolder(node))
         return false;
     TInfo2Item* folder = node.Data.Entries->Owner();
     try {
         if (TdmStorage* storage = dmStorage())
-            storage->CheckItemPolicy(WorkingFile.get(), folder, rights::Update, 0, false);
+            storage->CheckItemPolicy(FWorkingFile.get(), folder, rights::Update, 0, false);
     } catch (const EAbort&) {
         return false;
     }
@@ -680,7 +680,7 @@ void TMainView::RemoveEntryRow(const TInfo2Item* item)
 void TMainView::UseItem(TInfo2Item* item)
 {
     // The access report to the server comes with the server client.
-    if (!WorkingFile || item == nullptr)
+    if (!FWorkingFile || item == nullptr)
         return;
     ++item->UsageCount;
     item->LastAccessed = Host().Now();

@@ -53,7 +53,7 @@ void TMainView::SearchItems(const TInfo2Items& items, const TSearchEntryEngine& 
 void TMainView::PopulateSearchResults()
 {
     const QString text = edtSearch->text().trimmed();
-    if (text.isEmpty() || !WorkingFile)
+    if (text.isEmpty() || !FWorkingFile)
         return;
     FAbortSearch = false;
     CurrentListMode = vmSearch;
@@ -64,7 +64,7 @@ void TMainView::PopulateSearchResults()
     FHidden = 0;
     const TFolderTreeNode* selected = SelectedFolderNode();
     const TInfo2Items& source =
-        selected && selected->Data.Mode == vmTrash ? WorkingFile->TrashCan() : WorkingFile->Passwords();
+        selected && selected->Data.Mode == vmTrash ? FWorkingFile->TrashCan() : FWorkingFile->Passwords();
     try {
         SearchItems(source, engine);
     } catch (const EAbort&) {
