@@ -100,7 +100,8 @@ void TMainView::acModifyExecute()
         return;
     Module().CheckItemPolicy(FWorkingFile.get(), item, rights::Read, 0, false);
     Module().CheckConditionalAccess(this, FWorkingFile.get(), item, false);
-    if (!EditInfoItem(this, this, *item))
+    // A read-only database shows the entry read-only: nothing the dialog reports is taken.
+    if (!EditInfoItem(this, this, *item) || FCurFile.IsReadOnly)
         return;
     LoadImageLists(false);
     CheckCategory(item->Category);
@@ -117,6 +118,7 @@ void TMainView::acDeleteExecute(bool deleteComplete)
     const std::vector<TInfo2Item*> selected = SelectedListItems();
     if (selected.empty())
         return;
+    CheckChangesAllowed();
     TModalStateGuard modal;
     if (IsServerDatabase(FCurFile))
         throw EFeatureNotAvailable();

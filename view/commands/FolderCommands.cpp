@@ -41,6 +41,7 @@ void TMainView::acAddGroupExecute()
     TInfo2Items& parent = *ActiveInfoItems();
     if (parent.TopCollection().FIsTrash || parent.FIsTemplates)
         return;
+    CheckChangesAllowed();
     if (TInfo2Item* owner = parent.Owner())
         Module().CheckItemPolicy(FWorkingFile.get(), owner, rights::Update, 0, false);
     else if (!FWorkingFile->CanInsert)
@@ -69,6 +70,7 @@ void TMainView::acDeleteGroupExecute()
     TInfo2Item* folder = shown != nullptr ? shown->Owner() : nullptr;
     if (folder == nullptr || !folder->IsGroup)
         return;
+    CheckChangesAllowed();
     TModalStateGuard modal;
     if (IsServerDatabase(FCurFile))
         throw EFeatureNotAvailable();
@@ -102,6 +104,7 @@ void TMainView::acRenameGroupExecute()
     TInfo2Items* shown = ActiveCollection();
     if (shown == nullptr || shown->Owner() == nullptr)
         return;
+    CheckChangesAllowed();
     StartFolderCaptionEdit(*shown);
 }
 
@@ -131,6 +134,7 @@ void TMainView::acGroupPropsExecute()
             m_host->ShowDatabaseProperties(*this);
         return;
     }
+    CheckChangesAllowed();
     struct TMarkModified
     {
         TMainView& View;
