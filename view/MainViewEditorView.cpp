@@ -8,12 +8,12 @@ namespace sv {
 
 TPassFile* TMainViewEditorView::WorkingFile() const
 {
-    return m_view.WorkingFile.get();
+    return m_view.WorkingFile();
 }
 
 const TCurFile& TMainViewEditorView::CurFile() const
 {
-    return m_view.CurFile;
+    return m_view.CurFile();
 }
 
 const IEntryIconList& TMainViewEditorView::imlMainLarge() const
@@ -28,7 +28,7 @@ const IEntryIconList& TMainViewEditorView::imlMainSmall() const
 
 bool TMainViewEditorView::Modified() const
 {
-    return m_view.FModified;
+    return m_view.Modified();
 }
 
 void TMainViewEditorView::MarkModified(bool modified)

@@ -154,7 +154,7 @@ protected:
         return *m_view;
     }
 
-    TPassFile& Database() const { return *m_view->WorkingFile; }
+    TPassFile& Database() const { return *m_view->WorkingFile(); }
 
     static TInfo2Item* AddItem(TInfo2Items& items, const QString& title, bool folder = false,
                                TInfoClass infoClass = icPassword)
@@ -168,13 +168,13 @@ protected:
     // Writes the view's database into its container file with one document per entry given.
     void StoreDocuments(std::initializer_list<TInfo2Item*> documents)
     {
-        m_view->CurFile.Key = TKey256{};
-        m_view->CurFile.EncType = etAES_CBC;
-        SavePassFileToContainer(m_view->CurFile.LocalFileName, m_view->CurFile.Key, Database());
+        m_view->CurFile().Key = TKey256{};
+        m_view->CurFile().EncType = etAES_CBC;
+        SavePassFileToContainer(m_view->CurFile().LocalFileName, m_view->CurFile().Key, Database());
         for (TInfo2Item* document : documents) {
             const QByteArray content("content");
             TMemoryStream bytes(Span(content));
-            m_view->CurFile.SaveDocumentToDB(*document, bytes);
+            m_view->CurFile().SaveDocumentToDB(*document, bytes);
         }
     }
 

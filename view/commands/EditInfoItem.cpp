@@ -18,7 +18,7 @@ bool EditInfoItem(QWidget* owner, TMainView& view, TInfo2Item& item)
     // An entry inside a folder that lies in the recycle bin is in the recycle bin too. An item's own rights
     // cannot make a read-only database writable.
     const bool readOnly = (item.Collection() != nullptr && item.Collection()->TopCollection().FIsTrash) ||
-                          !item.CanModify() || view.CurFile.IsReadOnly;
+                          !item.CanModify() || view.CurFile().IsReadOnly;
     if (item.InfoClass() == icDocument)
         return ShowDocumentEntryDialog(editorView, item, readOnly);
     return ShowModifyEntryDialog(owner, editorView, item, readOnly);

@@ -44,8 +44,8 @@ TEST_F(ViewChanges, TheDialogsSeeTheViewsDatabaseRecordIconsAndListedEntries)
     m_dialogs->Answer = false;
     m_dialogs->Look = [&](IEntryEditorView& seen) {
         ++looks;
-        EXPECT_EQ(seen.WorkingFile(), view.WorkingFile.get());
-        EXPECT_EQ(&seen.CurFile(), &view.CurFile);
+        EXPECT_EQ(seen.WorkingFile(), view.WorkingFile());
+        EXPECT_EQ(&seen.CurFile(), &view.CurFile());
         EXPECT_EQ(&seen.imlMainSmall(), &view.imlMainSmall());
         EXPECT_EQ(&seen.imlMainLarge(), &view.imlMainLarge());
         EXPECT_EQ(seen.ListedEntries(), listed);
