@@ -1,14 +1,15 @@
 #include "entries/EntryDialogs.h"
 
 #include "entries/StandInEntryDialogs.h"
+#include "platform/Slot.h"
 
 namespace sv {
 
 namespace {
 
-std::unique_ptr<IEntryDialogs>& Installed()
+TSlot<IEntryDialogs>& Installed()
 {
-    static std::unique_ptr<IEntryDialogs> dialogs = std::make_unique<TStandInEntryDialogs>();
+    static TSlot<IEntryDialogs> dialogs{std::in_place_type<TStandInEntryDialogs>};
     return dialogs;
 }
 
@@ -16,32 +17,30 @@ std::unique_ptr<IEntryDialogs>& Installed()
 
 IEntryDialogs& EntryDialogs()
 {
-    return *Installed();
+    return Installed().Get();
 }
 
 std::unique_ptr<IEntryDialogs> SetEntryDialogs(std::unique_ptr<IEntryDialogs> dialogs)
 {
-    std::unique_ptr<IEntryDialogs> previous = std::move(Installed());
-    Installed() = dialogs ? std::move(dialogs) : std::make_unique<TStandInEntryDialogs>();
-    return previous;
+    return Installed().Set(std::move(dialogs));
 }
 
-bool ShowNewEntryDialog(QWidget* owner, TMainView* view, TInfo2Item& item)
+bool ShowNewEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item)
 {
     return EntryDialogs().ShowNewEntryDialog(owner, view, item);
 }
 
-bool ShowModifyEntryDialog(QWidget* owner, TMainView* view, TInfo2Item& item, bool readOnly)
+bool ShowModifyEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item, bool readOnly)
 {
     return EntryDialogs().ShowModifyEntryDialog(owner, view, item, readOnly);
 }
 
-bool ShowGroupPropertiesDialog(QWidget* owner, TMainView* view, TInfo2Item& folder)
+bool ShowGroupPropertiesDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& folder)
 {
     return EntryDialogs().ShowGroupPropertiesDialog(owner, view, folder);
 }
 
-bool ShowDocumentEntryDialog(TMainView* view, TInfo2Item& item, bool readOnly)
+bool ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& item, bool readOnly)
 {
     return EntryDialogs().ShowDocumentEntryDialog(view, item, readOnly);
 }

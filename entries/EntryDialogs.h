@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entries/EntryEditorView.h"
+
 #include <memory>
 
 class QWidget;
@@ -7,19 +9,19 @@ class QWidget;
 namespace sv {
 
 class TInfo2Item;
-class TMainView;
 
-// The entry and folder dialogs that the views open. The full editors register their own; until then the
-// stand-ins are installed. Each returns true when the user confirmed with OK; a cancelled dialog leaves
-// the item exactly as it was.
+// The entry and folder dialogs that the views open, given what they may use of the view. The program
+// installs them in program/main.cpp, beside the message boxes: the stand-ins for now, and the full
+// editors replace them there, in that one place. Each returns true when the user confirmed with OK; a
+// cancelled dialog leaves the item exactly as it was.
 class IEntryDialogs
 {
 public:
     virtual ~IEntryDialogs() = default;
-    virtual bool ShowNewEntryDialog(QWidget* owner, TMainView* view, TInfo2Item& item) = 0;
-    virtual bool ShowModifyEntryDialog(QWidget* owner, TMainView* view, TInfo2Item& item, bool readOnly) = 0;
-    virtual bool ShowGroupPropertiesDialog(QWidget* owner, TMainView* view, TInfo2Item& folder) = 0;
-    virtual bool ShowDocumentEntryDialog(TMainView* view, TInfo2Item& item, bool readOnly) = 0;
+    virtual bool ShowNewEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item) = 0;
+    virtual bool ShowModifyEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item, bool readOnly) = 0;
+    virtual bool ShowGroupPropertiesDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& folder) = 0;
+    virtual bool ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& item, bool readOnly) = 0;
 };
 
 // The installed dialogs (the stand-ins until others are installed).
@@ -27,9 +29,9 @@ IEntryDialogs& EntryDialogs();
 // Installs a replacement (nullptr: the stand-ins) and returns the one it replaces.
 std::unique_ptr<IEntryDialogs> SetEntryDialogs(std::unique_ptr<IEntryDialogs> dialogs);
 
-bool ShowNewEntryDialog(QWidget* owner, TMainView* view, TInfo2Item& item);
-bool ShowModifyEntryDialog(QWidget* owner, TMainView* view, TInfo2Item& item, bool readOnly);
-bool ShowGroupPropertiesDialog(QWidget* owner, TMainView* view, TInfo2Item& folder);
-bool ShowDocumentEntryDialog(TMainView* view, TInfo2Item& item, bool readOnly);
+bool ShowNewEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item);
+bool ShowModifyEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item, bool readOnly);
+bool ShowGroupPropertiesDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& folder);
+bool ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& item, bool readOnly);
 
 } // namespace sv

@@ -129,25 +129,25 @@ void TEntryStandInDialog::WriteBack()
     m_item.Category = m_category->text().trimmed();
 }
 
-bool TStandInEntryDialogs::ShowNewEntryDialog(QWidget* owner, TMainView*, TInfo2Item& item)
+bool TStandInEntryDialogs::ShowNewEntryDialog(QWidget* owner, IEntryEditorView&, TInfo2Item& item)
 {
     TEntryStandInDialog dialog(owner, item, false);
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool TStandInEntryDialogs::ShowModifyEntryDialog(QWidget* owner, TMainView*, TInfo2Item& item, bool readOnly)
+bool TStandInEntryDialogs::ShowModifyEntryDialog(QWidget* owner, IEntryEditorView&, TInfo2Item& item, bool readOnly)
 {
     TEntryStandInDialog dialog(owner, item, readOnly);
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool TStandInEntryDialogs::ShowGroupPropertiesDialog(QWidget* owner, TMainView*, TInfo2Item& folder)
+bool TStandInEntryDialogs::ShowGroupPropertiesDialog(QWidget* owner, IEntryEditorView&, TInfo2Item& folder)
 {
     TEntryStandInDialog dialog(owner, folder, false);
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool TStandInEntryDialogs::ShowDocumentEntryDialog(TMainView*, TInfo2Item&, bool)
+bool TStandInEntryDialogs::ShowDocumentEntryDialog(IEntryEditorView&, TInfo2Item&, bool)
 {
     throw EFeatureNotAvailable();
 }

@@ -47,10 +47,10 @@ private:
 class TStandInEntryDialogs : public IEntryDialogs
 {
 public:
-    bool ShowNewEntryDialog(QWidget* owner, TMainView* view, TInfo2Item& item) override;
-    bool ShowModifyEntryDialog(QWidget* owner, TMainView* view, TInfo2Item& item, bool readOnly) override;
-    bool ShowGroupPropertiesDialog(QWidget* owner, TMainView* view, TInfo2Item& folder) override;
-    bool ShowDocumentEntryDialog(TMainView* view, TInfo2Item& item, bool readOnly) override;
+    bool ShowNewEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item) override;
+    bool ShowModifyEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item, bool readOnly) override;
+    bool ShowGroupPropertiesDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& folder) override;
+    bool ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& item, bool readOnly) override;
 };
 
 } // namespace sv

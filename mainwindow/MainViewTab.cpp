@@ -34,12 +34,12 @@ QWidget* TMainViewTab::Widget()
 
 const TCurFile& TMainViewTab::CurFile() const
 {
-    return m_view ? m_view->CurFile : m_gone;
+    return m_view ? m_view->CurFile() : m_gone;
 }
 
 const TCurFile& TMainViewTab::LockedFile() const
 {
-    return m_view ? m_view->LockedFile : m_gone;
+    return m_view ? m_view->LockedFile() : m_gone;
 }
 
 bool TMainViewTab::IsLocked() const
@@ -49,24 +49,24 @@ bool TMainViewTab::IsLocked() const
 
 bool TMainViewTab::HasWorkingFile() const
 {
-    return m_view && m_view->WorkingFile != nullptr;
+    return m_view && m_view->WorkingFile() != nullptr;
 }
 
 bool TMainViewTab::InitializationRequired() const
 {
-    return m_view && m_view->InitializationRequired;
+    return m_view && m_view->InitializationRequired();
 }
 
 void TMainViewTab::SetInitializationRequired(bool required)
 {
     if (m_view)
-        m_view->InitializationRequired = required;
+        m_view->SetInitializationRequired(required);
 }
 
 void TMainViewTab::SetFileStorageItem(TFileStorageItem* location)
 {
     if (m_view)
-        m_view->FileStorageItem = location;
+        m_view->SetFileStorageItem(location);
 }
 
 void TMainViewTab::PasswordPrompt(const TCurFile& file)
@@ -110,13 +110,13 @@ void TMainViewTab::LockView()
 void TMainViewTab::SetShellEntry(const QString& entry)
 {
     if (m_view)
-        m_view->ShellEntry = entry;
+        m_view->SetShellEntry(entry);
 }
 
 void TMainViewTab::SetShellPath(const QString& path)
 {
     if (m_view)
-        m_view->ShellPath = path;
+        m_view->SetShellPath(path);
 }
 
 QAction* TMainViewTab::Action(const QString& name) const
@@ -196,7 +196,7 @@ void TMainWindowViewHost::SetTabCaption(TMainView& view, const QString& caption,
         if (!image.isNull())
             icon = QIcon(QPixmap::fromImage(image));
     }
-    window->SetTabCaption(view.ParentTab, caption, icon);
+    window->SetTabCaption(view.ParentTab(), caption, icon);
 }
 
 void TMainWindowViewHost::ShowWarning(const QString& text)

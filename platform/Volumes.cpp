@@ -1,5 +1,7 @@
 #include "platform/Volumes.h"
 
+#include "platform/Slot.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -62,9 +64,9 @@ public:
     }
 };
 
-std::unique_ptr<IVolumes>& Installed()
+TSlot<IVolumes>& Installed()
 {
-    static std::unique_ptr<IVolumes> volumes = std::make_unique<TSystemVolumes>();
+    static TSlot<IVolumes> volumes{std::in_place_type<TSystemVolumes>};
     return volumes;
 }
 
@@ -72,14 +74,12 @@ std::unique_ptr<IVolumes>& Installed()
 
 const IVolumes& Volumes()
 {
-    return *Installed();
+    return Installed().Get();
 }
 
 std::unique_ptr<IVolumes> SetVolumes(std::unique_ptr<IVolumes> volumes)
 {
-    auto previous = std::move(Installed());
-    Installed() = volumes ? std::move(volumes) : std::make_unique<TSystemVolumes>();
-    return previous;
+    return Installed().Set(std::move(volumes));
 }
 
 bool IsRemovableBlockDevice(const QString& deviceName, const QString& sysRoot)

@@ -1,8 +1,10 @@
+#include "entries/StandInEntryDialogs.h"
 #include "mainwindow/MainWindow.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/folders/DataFolder.h"
 #include "services/globals/MessageBoxes.h"
 #include "services/instance/ProgramBody.h"
+#include "services/neighbours/ServerItems.h"
 #include "ui/widgets/Styles.h"
 #include "ui/widgets/WidgetMessageBoxes.h"
 #include "ui/widgets/WidgetPolicyDialogs.h"
@@ -17,6 +19,9 @@ int main(int argc, char** argv)
         // The data folder and portable mode come before anything reads the settings.
         sv::InitDataFolder();
         sv::SetMessageBoxes(std::make_unique<sv::TWidgetMessageBoxes>());
+        // The stand-ins until the entry editors and the server client come; they replace them here.
+        sv::SetEntryDialogs(std::make_unique<sv::TStandInEntryDialogs>());
+        sv::SetServerItems(std::make_unique<sv::TOfflineServerItems>());
         sv::InstallStyleSwitcher();
         sv::InstallWidgetPolicyDialogs();
     };

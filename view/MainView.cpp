@@ -1,5 +1,8 @@
 #include "view/MainView.h"
 
+#include "view/DetailsPane.h"
+#include "view/ViewActionStates.h"
+#include "view/ViewDragDrop.h"
 #include "view/ViewHost.h"
 #include "view/ViewTexts.h"
 
@@ -54,7 +57,8 @@ qint32 FileSize(const QString& fileName)
 } // namespace
 
 TMainView::TMainView(QWidget* parentTab, const TCurFile& file, IViewHost* host)
-    : QWidget(parentTab), CurFile(file), ParentTab(parentTab), m_host(host ? host : &ViewHost())
+    : QWidget(parentTab), FCurFile(file), FParentTab(parentTab), m_dragDrop(std::make_unique<TViewDragDrop>()),
+      m_actionStates(std::make_unique<TViewActionStates>()), m_host(host ? host : &ViewHost())
 {
     if (parentTab != nullptr && parentTab->layout() == nullptr) {
         auto* tabLayout = new QVBoxLayout(parentTab);
@@ -85,8 +89,8 @@ void TMainView::FormCreate()
 
     FGroupMode = ProgramOptions.GroupMode;
     // Only the first view after start-up or a hand-over receives the command line's target.
-    ShellEntry = m_host->TakeStartEntryId();
-    ShellPath = m_host->TakeStartInnerPath();
+    FShellEntry = m_host->TakeStartEntryId();
+    FShellPath = m_host->TakeStartInnerPath();
 }
 
 void TMainView::FormDestroy()
@@ -110,12 +114,12 @@ void TMainView::HideLoginFrames()
 void TMainView::PasswordPrompt(const TCurFile& file)
 {
     try {
-        InitializationRequired = false;
+        FInitializationRequired = false;
         // The server sign-in frame comes with the server client.
         if (IsServerDatabase(file) && !file.Offline)
             throw EFeatureNotAvailable();
         LoginFrameLocal->LoadFileObject(file);
-        CurFile = file;
+        FCurFile = file;
     } catch (...) {
         HideLoginFrames();
         SendMessage(MainWindow(), WM_CLOSE_TAB, 0, reinterpret_cast<std::uintptr_t>(this));
@@ -128,7 +132,7 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
     if (!database)
         throw EArgumentException(QStringLiteral("No database to load."));
     ClearLists();
-    WorkingFile.reset();
+    FWorkingFile.reset();
     try {
         m_host->CheckDBOpenTime(*database, !file.Offline);
         if (!database->ApplyAccessRights())
@@ -139,23 +143,23 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
         record.Size = FileSize(record.LocalFileName);
 
         IsLocked = false;
-        CurFile = record;
-        WorkingFile = std::move(database);
+        FCurFile = record;
+        FWorkingFile = std::move(database);
 
         // Cleaning the container writes to it, which a read-only file refuses.
-        if (CurFile.FileType == ftVLTE && !CurFile.IsReadOnly)
-            WorkingFile->ValidateDatabase(CurFile.LocalFileName);
+        if (FCurFile.FileType == ftVLTE && !FCurFile.IsReadOnly)
+            FWorkingFile->ValidateDatabase(FCurFile.LocalFileName);
         // A server database keeps its favourites beside its copy; a stale file is read for any database.
         LoadFavoritesFile();
 
         if (TMRUItems* recent = m_host->RecentItems()) {
-            if (const TMRUItem* item = recent->FindByDisplayName(MakePortablePath(CurFile.DisplayFileName))) {
-                CurFile.CurrentItemFinger = item->LastItemFinger;
-                CurFile.CurrentNodeFinger = item->LastNodeFinger;
+            if (const TMRUItem* item = recent->FindByDisplayName(MakePortablePath(FCurFile.DisplayFileName))) {
+                FCurFile.CurrentItemFinger = item->LastItemFinger;
+                FCurFile.CurrentNodeFinger = item->LastNodeFinger;
             }
         }
-        ProgramOptions.FileLocation = static_cast<std::uint8_t>(CurFile.Location);
-        ProgramOptions.LastFile = CurFile.DisplayFileName;
+        ProgramOptions.FileLocation = static_cast<std::uint8_t>(FCurFile.Location);
+        ProgramOptions.LastFile = FCurFile.DisplayFileName;
 
         m_mainPanel->setVisible(true);
         HideLoginFrames();
@@ -163,7 +167,7 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
         BuildTree();
 
         PostMessage(this, WM_UPDATE_STATUS);
-        m_host->AddToMRUList(CurFile);
+        m_host->AddToMRUList(FCurFile);
         m_host->PageControl1Change();
         m_host->StartAutoMinimizeTimer();
         PostMessage(this, WM_LOCATE_START_ENTRY);
@@ -172,7 +176,7 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
     } catch (...) {
         database.reset();
         ClearLists();
-        WorkingFile.reset();
+        FWorkingFile.reset();
         m_mainPanel->setVisible(false);
         throw;
     }
@@ -182,7 +186,7 @@ bool TMainView::CanContinueOnSave()
 {
     if (!FModified)
         return true;
-    if (IsServerDatabase(CurFile) && !CurFile.Offline)
+    if (IsServerDatabase(FCurFile) && !FCurFile.Offline)
         return true;
     if (SavingDatabase)
         return false;
@@ -206,26 +210,26 @@ void TMainView::ClosePasswordFile()
         TMainView& View;
         ~TEmptyView()
         {
-            View.CurFile = TCurFile();
+            View.FCurFile = TCurFile();
             View.ClearUI();
         }
     } emptyView{*this};
 
-    if (!SameText(CurFile.FileStorageUUID, QString::fromLatin1(kBackupStorageUuid)) &&
-        !CurFile.DisplayFileName.isEmpty()) {
-        const QString path = MakePortablePath(CurFile.DisplayFileName);
+    if (!SameText(FCurFile.FileStorageUUID, QString::fromLatin1(kBackupStorageUuid)) &&
+        !FCurFile.DisplayFileName.isEmpty()) {
+        const QString path = MakePortablePath(FCurFile.DisplayFileName);
         if (TMRUItems* recent = m_host->RecentItems()) {
             if (TMRUItem* item = recent->FindByDisplayName(path)) {
-                item->Location = CurFile.Location;
-                item->FileName = QFileInfo(CurFile.LocalFileName).fileName();
+                item->Location = FCurFile.Location;
+                item->FileName = QFileInfo(FCurFile.LocalFileName).fileName();
                 item->Path = path;
                 item->Opened = m_host->Now();
-                item->LastNodeFinger = CurFile.CurrentNodeFinger;
-                item->LastItemFinger = CurFile.CurrentItemFinger;
+                item->LastNodeFinger = FCurFile.CurrentNodeFinger;
+                item->LastItemFinger = FCurFile.CurrentItemFinger;
             }
         }
     }
-    if (WorkingFile && IsServerDatabase(CurFile) && !CurFile.Offline) {
+    if (FWorkingFile && IsServerDatabase(FCurFile) && !FCurFile.Offline) {
         if (ProgramOptions.StoreServerFile) {
             try {
                 m_host->SaveOfflineCopy(*this);
@@ -233,7 +237,7 @@ void TMainView::ClosePasswordFile()
                 // The offline copy is a convenience; the server holds the database.
             }
         }
-        m_host->CloseServerFile(CurFile);
+        m_host->CloseServerFile(FCurFile);
     }
 }
 
@@ -241,21 +245,21 @@ void TMainView::ClearUI()
 {
     FHistoryBack.clear();
     FHistoryForward.clear();
-    FDraggedItems.clear();
+    m_dragDrop->Clear();
     DisableFileConnectedFuncs();
     ClearLists();
-    WorkingFile.reset();
+    FWorkingFile.reset();
     m_mainPanel->setVisible(false);
     FModified = false;
 }
 
 void TMainView::DeleteLocalFile()
 {
-    const QString& fileName = CurFile.LocalFileName;
+    const QString& fileName = FCurFile.LocalFileName;
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
         return;
     bool remove = false;
-    switch (CurFile.Location) {
+    switch (FCurFile.Location) {
     case flInternet:
         remove = ProgramOptions.AutoDeleteISFile || !ProgramOptions.StoreServerFile;
         break;
@@ -291,17 +295,17 @@ void TMainView::DisableFileConnectedFuncs()
 
 void TMainView::ProcessBackups()
 {
-    if (!WorkingFile)
+    if (!FWorkingFile)
         return;
-    if (ProgramOptions.BackuponOpen && !CurFile.IsReadOnly)
+    if (ProgramOptions.BackuponOpen && !FCurFile.IsReadOnly)
         m_host->RunBackupCommand(*this);
-    if (CurFile.IsReadOnly || IsServerDatabase(CurFile) || WorkingFile->BackupInterval <= 0)
+    if (FCurFile.IsReadOnly || IsServerDatabase(FCurFile) || FWorkingFile->BackupInterval <= 0)
         return;
-    if (WholeDay(m_host->Now()) - WholeDay(WorkingFile->LastBackup) < WorkingFile->BackupInterval)
+    if (WholeDay(m_host->Now()) - WholeDay(FWorkingFile->LastBackup) < FWorkingFile->BackupInterval)
         return;
-    if (WorkingFile->BackupPath.isEmpty() && WorkingFile->BackupDisplayName.isEmpty())
+    if (FWorkingFile->BackupPath.isEmpty() && FWorkingFile->BackupDisplayName.isEmpty())
         return;
-    if (m_host->CreateDatabaseBackup(CurFile, *WorkingFile))
+    if (m_host->CreateDatabaseBackup(FCurFile, *FWorkingFile))
         MarkModified(true);
 }
 
@@ -323,11 +327,11 @@ void CountExpired(const TInfo2Items& items, TDateTime limit, qint32& count)
 bool TMainView::CountExpiredItems()
 {
     ExpiredItems = 0;
-    if (!WorkingFile)
+    if (!FWorkingFile)
         return false;
     const TDateTime now = m_host->Now();
-    CountExpired(WorkingFile->Passwords(), WholeDay(now) + ProgramOptions.DaysWarnExpired, ExpiredItems);
-    WorkingFile->LastExpiryCheck = now;
+    CountExpired(FWorkingFile->Passwords(), WholeDay(now) + ProgramOptions.DaysWarnExpired, ExpiredItems);
+    FWorkingFile->LastExpiryCheck = now;
     return ExpiredItems > 0;
 }
 
@@ -371,16 +375,16 @@ void TMainView::ReKeyItems(TInfo2Items& items, TReKeying& work)
             continue;
         if (!item.ModifySecondKey(work.NewHash, work.NewKey))
             continue;
-        if (IsServerDatabase(CurFile) && !m_host->UpdateServerItem(*this, item))
+        if (IsServerDatabase(FCurFile) && !m_host->UpdateServerItem(*this, item))
             item.ModifySecondKey(work.OldHash, work.OldKey);
     }
 }
 
 void TMainView::ApplySecondPassword(TInfo2Item* folder, const QString& oldHash, const QString& newHash)
 {
-    if (!WorkingFile)
+    if (!FWorkingFile)
         return;
-    TInfo2Items& items = folder != nullptr ? folder->SubItems() : WorkingFile->Passwords();
+    TInfo2Items& items = folder != nullptr ? folder->SubItems() : FWorkingFile->Passwords();
     items.UpdateItemsCount();
     m_host->ShowProgress(QString::fromUtf8(viewtexts::kChangingSecondPassword),
                          items.GroupsCount() + items.ItemsCount());
@@ -399,11 +403,11 @@ void TMainView::ApplySecondPassword(TInfo2Item* folder, const QString& oldHash, 
 
 void TMainView::CheckMustSetSecondPassword(TInfo2Items* items)
 {
-    if (items == nullptr || FMustSetSecondPassShown || !WorkingFile || !WorkingFile->MustUseSecondPass)
+    if (items == nullptr || FMustSetSecondPassShown || !FWorkingFile || !FWorkingFile->MustUseSecondPass)
         return;
     bool databaseTarget = false;
     TInfo2Item* folderTarget = nullptr;
-    if (WorkingFile->Hash.isEmpty() && WorkingFile->CanModify && WorkingFile->CanSecondPass) {
+    if (FWorkingFile->Hash.isEmpty() && FWorkingFile->CanModify && FWorkingFile->CanSecondPass) {
         databaseTarget = true;
     } else {
         for (TInfo2Item* folder = items->Owner(); folder != nullptr; folder = folder->ParentItem()) {
@@ -433,7 +437,7 @@ void TMainView::CheckMustSetSecondPassword(TInfo2Items* items)
 
 void TMainView::Lock()
 {
-    if (!WorkingFile) {
+    if (!FWorkingFile) {
         if (LoginFrameLocal->IsBusy())
             LockWhileSigningIn();
         return;
@@ -444,19 +448,19 @@ void TMainView::Lock()
     // shown its error; the database stays open and modified.
     if (FModified && (!SaveWorkingFile() || FModified))
         return;
-    LockedFile = CurFile;
+    FLockedFile = FCurFile;
     ClosePasswordFile();
     IsLocked = true;
-    LoginFrameLocal->LockFrame(LockedFile);
+    LoginFrameLocal->LockFrame(FLockedFile);
 }
 
 // The frame drops the result of its running attempt and asks again in lock mode.
 void TMainView::LockWhileSigningIn()
 {
     // The frame's record carries what it read from the file's header.
-    LockedFile = LoginFrameLocal->FileInfo();
+    FLockedFile = LoginFrameLocal->FileInfo();
     IsLocked = true;
-    LoginFrameLocal->LockFrame(LockedFile);
+    LoginFrameLocal->LockFrame(FLockedFile);
 }
 
 bool TMainView::TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file)
@@ -480,8 +484,8 @@ bool TMainView::event(QEvent* event)
         return true;
     case WM_LOCATE_START_ENTRY:
         // Locating the entry comes with the folder tree; the target is used once in any case.
-        ShellEntry.clear();
-        ShellPath.clear();
+        FShellEntry.clear();
+        FShellPath.clear();
         return true;
     case WM_AFTER_LOAD:
         ProcessBackups();
@@ -489,6 +493,21 @@ bool TMainView::event(QEvent* event)
     default:
         return QWidget::event(event);
     }
+}
+
+QWidget* TMainView::DetailsPanel() const
+{
+    return m_detailsPane->Panel();
+}
+
+void TMainView::ShowDetails()
+{
+    m_detailsPane->ShowDetails();
+}
+
+void TMainView::UpdateActions()
+{
+    m_actionStates->UpdateActions();
 }
 
 } // namespace sv

@@ -3,6 +3,7 @@
 #include "core/files/CurFile.h"
 #include "core/model/ModelTypes.h"
 #include "databases/LoginFrameOwner.h"
+#include "entries/EntryEditorView.h"
 #include "view/images/ViewImageLists.h"
 
 #include <QCollator>
@@ -24,10 +25,13 @@ class QTreeView;
 namespace sv {
 
 class IViewHost;
+class TDetailsPane;
 class TEntryListModel;
 class TFileStorageItem;
 class TFolderTreeNode;
 class TSVIniFile;
+class TViewActionStates;
+class TViewDragDrop;
 class TViewFolderTreeModel;
 struct TEntryListContext;
 class TInfo2Item;
@@ -59,7 +63,6 @@ public:
     bool FAbortSearch = false;
     std::vector<TInfo2Items*> FHistoryBack;
     std::vector<TInfo2Items*> FHistoryForward;
-    std::vector<TInfo2Item*> FDraggedItems;
     qint32 FTotal = 0;
     qint32 FHidden = 0;
     bool FDragStarted = false;
@@ -72,22 +75,34 @@ public:
     qint32 FSelectionCount = -1;
     // The first selected row when the selection was last handed over; only compared, never read.
     const TNodeEntry* FCurrentNode = nullptr;
-    TCurFile CurFile;
-    TCurFile LockedFile;
     TLoginLocalFrame* LoginFrameLocal = nullptr;
-    std::unique_ptr<TPassFile> WorkingFile;
-    QPointer<QWidget> ParentTab;
     bool IsLocked = false;
     qint32 ExpiredItems = 0;
-    // Not owned.
-    TFileStorageItem* FileStorageItem = nullptr;
     bool FileFunctionsDisabled = false;
     std::array<qint32, kViewModes> SortColumns{};
     TViewMode CurrentListMode = vmNormal;
-    bool InitializationRequired = false;
-    QString ShellEntry;
-    QString ShellPath;
     bool FMustCheckOffline = false;
+
+    // The record of the database shown or about to be opened; it keeps the folder and entry shown last.
+    TCurFile& CurFile() { return FCurFile; }
+    const TCurFile& CurFile() const { return FCurFile; }
+    // The copy of CurFile taken at the lock, from which the sign-in frame unlocks.
+    const TCurFile& LockedFile() const { return FLockedFile; }
+    // The open database; none while no database is open.
+    TPassFile* WorkingFile() const { return FWorkingFile.get(); }
+    bool Modified() const { return FModified; }
+    QWidget* ParentTab() const { return FParentTab; }
+    // The storage location of a tab restored at start-up; not owned.
+    TFileStorageItem* FileStorageItem() const { return FFileStorageItem; }
+    void SetFileStorageItem(TFileStorageItem* location) { FFileStorageItem = location; }
+    // A tab restored at start-up whose sign-in has not been shown yet.
+    bool InitializationRequired() const { return FInitializationRequired; }
+    void SetInitializationRequired(bool required) { FInitializationRequired = required; }
+    // The entry and the folder path named on the command line, taken by the first load.
+    const QString& ShellEntry() const { return FShellEntry; }
+    void SetShellEntry(const QString& entry) { FShellEntry = entry; }
+    const QString& ShellPath() const { return FShellPath; }
+    void SetShellPath(const QString& path) { FShellPath = path; }
 
     // Starts opening CurFile's database (or the given one): shows the sign-in frame. Raises on
     // failure, after asking the main window to close this view's tab (WM_CLOSE_TAB naming the view).
@@ -174,6 +189,8 @@ public:
     // For the sign-in frame: the view's LoadWorkingFile; false when it failed (it freed the object).
     bool TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file) override;
     QWidget* OwnerWidget() override { return this; }
+    // What the entry dialogs may use of this view.
+    IEntryEditorView& EditorView();
 
     // The body shown while a database is open.
     QWidget* MainPanel() const { return m_mainPanel; }
@@ -244,13 +261,26 @@ public:
     QTimer* SearchTimer() const { return TimerSearch; }
     // Reports a burst of selection changes once, after 100 ms.
     QTimer* SelectionTimer() const { return TimerSelection; }
-    QWidget* DetailsPanel() const { return pnlDetails; }
+    QWidget* DetailsPanel() const;
+    // The view's panes and helpers, each with its own job.
+    TDetailsPane& DetailsPane() const { return *m_detailsPane; }
+    TViewDragDrop& DragDrop() const { return *m_dragDrop; }
+    TViewActionStates& ActionStates() const { return *m_actionStates; }
     QWidget* NavigationPanel() const { return pnlNavigation; }
 
 protected:
     bool event(QEvent* event) override;
 
 private:
+    TCurFile FCurFile;
+    TCurFile FLockedFile;
+    std::unique_ptr<TPassFile> FWorkingFile;
+    QPointer<QWidget> FParentTab;
+    TFileStorageItem* FFileStorageItem = nullptr;
+    bool FInitializationRequired = false;
+    QString FShellEntry;
+    QString FShellPath;
+
     void FormCreate();
     void FormDestroy();
     void HideLoginFrames();
@@ -268,9 +298,9 @@ private:
     void PopulateMatching(int groupMode, const std::function<bool(const TInfo2Item&)>& listed);
     void SortEntries();
     void ShowFolderContents(TFolderTreeNode* node);
-    // The details pane and the action states follow the selection; both come with their own panes.
-    void ShowDetails() {}
-    void UpdateActions() {}
+    // The details pane and the action states follow the selection.
+    void ShowDetails();
+    void UpdateActions();
     void SearchItems(const TInfo2Items& items, const class TSearchEntryEngine& engine);
     void ApplyPaneWidths();
     QTreeView* vtFolders = nullptr;
@@ -279,7 +309,6 @@ private:
     QTimer* TimerSearch = nullptr;
     QTimer* TimerSelection = nullptr;
     QWidget* pnlNavigation = nullptr;
-    QWidget* pnlDetails = nullptr;
     QSplitter* m_splitter = nullptr;
     TViewFolderTreeModel* m_folderTree = nullptr;
     TEntryListModel* m_entryList = nullptr;
@@ -290,6 +319,9 @@ private:
     int m_detailsWidth = 346;
     bool m_selectingNode = false;
     QCollator m_collator;
+    std::unique_ptr<TDetailsPane> m_detailsPane;
+    std::unique_ptr<TViewDragDrop> m_dragDrop;
+    std::unique_ptr<TViewActionStates> m_actionStates;
 
     void LockWhileSigningIn();
     void WatchPendingLock();
@@ -304,6 +336,7 @@ private:
     quint64 m_changeCount = 0;
 
     IViewHost* m_host;
+    std::unique_ptr<IEntryEditorView> m_editorView;
     QWidget* m_mainPanel = nullptr;
     // A lock that arrived while the sign-in frame was deriving the key.
     bool m_lockPending = false;

@@ -51,19 +51,19 @@ void CountSubItems(const TInfo2Items& items, int& count)
 
 void TMainView::MarkModified(bool modified)
 {
-    if (!WorkingFile) {
+    if (!FWorkingFile) {
         FModified = false;
         return;
     }
-    if (modified && !WorkingFile->CanModify && !CurFile.Offline)
+    if (modified && !FWorkingFile->CanModify && !FCurFile.Offline)
         return;
     if (modified) {
-        WorkingFile->LastModified = m_host->Now();
+        FWorkingFile->LastModified = m_host->Now();
         // The save clears the modified state only when nothing changed while it wrote.
         ++m_changeCount;
     }
     FModified = modified;
-    WorkingFile->Modified = modified;
+    FWorkingFile->Modified = modified;
     if (TimerAutoSave == nullptr)
         CreateAutoSaveTimer();
     TimerAutoSave->stop();
@@ -76,22 +76,22 @@ void TMainView::CheckChangesAllowed(const QString& refusal) const
 {
     // The database's own rights do not say it: its file may not be written, and a change that no save
     // can keep would be lost unnoticed.
-    if (CurFile.IsReadOnly)
+    if (FCurFile.IsReadOnly)
         throw ESVForbidden(refusal.isEmpty() ? QString::fromUtf8(commandtexts::kDatabaseReadOnly) : refusal);
 }
 
 void TMainView::CanCreateNewEntry(TInfo2Items* target, TInfoClass infoClass, bool silent)
 {
     (void)silent; // none of the checks asks anything
-    if (!WorkingFile || IsLocked)
+    if (!FWorkingFile || IsLocked)
         throw ESVNotFound(SysErrorMessage(ERROR_NOT_READY));
     CheckChangesAllowed(SysErrorMessage(ERROR_WRITE_PROTECT));
     const int bit = static_cast<int>(infoClass);
-    if (bit < 0 || bit > 31 || (WorkingFile->InfoClasses & (quint32{1} << bit)) == 0)
+    if (bit < 0 || bit > 31 || (FWorkingFile->InfoClasses & (quint32{1} << bit)) == 0)
         throw ESVForbidden(SysErrorMessage(RPC_S_UNSUPPORTED_AUTHN_LEVEL));
-    if (WorkingFile->AccessPolicy) {
+    if (FWorkingFile->AccessPolicy) {
         const TInfo2Item* folder = target != nullptr ? target->Owner() : nullptr;
-        const bool allowed = folder != nullptr ? folder->CanInsert() : WorkingFile->CanInsert;
+        const bool allowed = folder != nullptr ? folder->CanInsert() : FWorkingFile->CanInsert;
         if (!allowed)
             throw EPolicyException(Translations().Text(u"IDS_27"));
     }
@@ -99,14 +99,14 @@ void TMainView::CanCreateNewEntry(TInfo2Items* target, TInfoClass infoClass, boo
 
 void TMainView::DoCreateNewEntry(TInfo2Items& target, TInfo2Item& item, bool silent)
 {
-    if (!WorkingFile)
+    if (!FWorkingFile)
         throw ESVNotFound(SysErrorMessage(ERROR_NOT_READY));
     CheckChangesAllowed(SysErrorMessage(ERROR_WRITE_PROTECT));
     // A folder's protection is never dropped: a locked key is asked for, and a caller that cannot ask
     // is refused rather than storing the entry unprotected.
-    const QString hash = ProtectingHash(target, *WorkingFile);
+    const QString hash = ProtectingHash(target, *FWorkingFile);
     if (!hash.isEmpty()) {
-        if (!UnlockCollectionKey(target, *WorkingFile, silent))
+        if (!UnlockCollectionKey(target, *FWorkingFile, silent))
             throw ESVForbidden(QString::fromUtf8(commandtexts::kSecondPasswordLocked));
         const TKey128* key = UnlockedKeys().Find(hash);
         if (key == nullptr || !item.ModifySecondKey(hash, *key))
@@ -114,31 +114,31 @@ void TMainView::DoCreateNewEntry(TInfo2Items& target, TInfo2Item& item, bool sil
     }
     if (item.Collection() != &target)
         item.MoveTo(target);
-    SetItemAuthor(WorkingFile->ServerUser, item);
+    SetItemAuthor(FWorkingFile->ServerUser, item);
     // The server client is not part of this build: nothing is sent and nothing is posted.
-    if (IsServerDatabase(CurFile) && !CurFile.Offline)
+    if (IsServerDatabase(FCurFile) && !FCurFile.Offline)
         throw EFeatureNotAvailable();
-    PostMessage(this, WM_ITEMS_ADDED, reinterpret_cast<std::uintptr_t>(WorkingFile.get()),
+    PostMessage(this, WM_ITEMS_ADDED, reinterpret_cast<std::uintptr_t>(FWorkingFile.get()),
                 reinterpret_cast<std::uintptr_t>(&target));
     MarkModified(true);
 }
 
 void TMainView::DoUpdateEntry(TInfo2Item& item)
 {
-    if (!WorkingFile)
+    if (!FWorkingFile)
         throw ESVNotFound(SysErrorMessage(ERROR_NOT_READY));
     CheckChangesAllowed();
-    SetItemAuthor(WorkingFile->ServerUser, item);
-    if (IsServerDatabase(CurFile) && !CurFile.Offline && !m_host->UpdateServerItem(*this, item))
+    SetItemAuthor(FWorkingFile->ServerUser, item);
+    if (IsServerDatabase(FCurFile) && !FCurFile.Offline && !m_host->UpdateServerItem(*this, item))
         throw ESVException(QString::fromUtf8(commandtexts::kServerRefused));
     PostMessage(this, WM_ITEM_UPDATED, reinterpret_cast<std::uintptr_t>(&item),
-                reinterpret_cast<std::uintptr_t>(WorkingFile.get()));
+                reinterpret_cast<std::uintptr_t>(FWorkingFile.get()));
     MarkModified(true);
 }
 
 void TMainView::DeleteInfoItem(TInfo2Item* item)
 {
-    DeleteItemWithDocuments(item, CurFile.DocumentRemover());
+    DeleteItemWithDocuments(item, FCurFile.DocumentRemover());
 }
 
 void TMainView::DeleteNodeEntry(TInfo2Item* item)
@@ -173,7 +173,7 @@ void TMainView::RunDeletion(const std::function<void()>& deleteItems)
         failure = std::current_exception();
     }
     try {
-        WorkingFile->ApplyRecycleBinSettings(CurFile.DocumentRemover());
+        FWorkingFile->ApplyRecycleBinSettings(FCurFile.DocumentRemover());
     } catch (...) {
         if (!failure)
             failure = std::current_exception();
@@ -186,9 +186,9 @@ void TMainView::RunDeletion(const std::function<void()>& deleteItems)
 
 void TMainView::CheckCategory(const QString& category)
 {
-    if (category.isEmpty() || !WorkingFile || WorkingFile->Categories.IndexOf(category) >= 0)
+    if (category.isEmpty() || !FWorkingFile || FWorkingFile->Categories.IndexOf(category) >= 0)
         return;
-    WorkingFile->Categories.Add(category);
+    FWorkingFile->Categories.Add(category);
 }
 
 void TMainView::ConfirmMoveFolders(const std::vector<TInfo2Item*>& items)
@@ -216,7 +216,7 @@ void TMainView::ConfirmMoveFolders(const std::vector<TInfo2Item*>& items)
 
 void TMainView::btnFavoriteClick()
 {
-    if (!WorkingFile)
+    if (!FWorkingFile)
         return;
     TInfo2Item* item = ActiveInfoItem();
     if (item == nullptr)
@@ -225,49 +225,49 @@ void TMainView::btnFavoriteClick()
     if (item == nullptr)
         return;
     CheckChangesAllowed();
-    QStringList& favorites = WorkingFile->Favorites;
+    QStringList& favorites = FWorkingFile->Favorites;
     if (favorites.contains(item->FingerPrint))
         favorites.removeAll(item->FingerPrint);
     else
         favorites.append(item->FingerPrint);
     RefreshCurrentView();
     MarkModified(true);
-    if (IsServerDatabase(CurFile))
+    if (IsServerDatabase(FCurFile))
         SaveFavoritesFile();
 }
 
 QString TMainView::FavoritesFileName() const
 {
-    if (CurFile.LocalFileName.isEmpty())
+    if (FCurFile.LocalFileName.isEmpty())
         return {};
-    const QFileInfo info(CurFile.LocalFileName);
+    const QFileInfo info(FCurFile.LocalFileName);
     return info.dir().filePath(info.completeBaseName() + QStringLiteral(".fav"));
 }
 
 void TMainView::SaveFavoritesFile()
 {
-    if (!WorkingFile || !IsServerDatabase(CurFile) || FavoritesFileName().isEmpty())
+    if (!FWorkingFile || !IsServerDatabase(FCurFile) || FavoritesFileName().isEmpty())
         return;
-    SaveStringsEncrypted(WorkingFile->Favorites, FavoritesFileName());
+    SaveStringsEncrypted(FWorkingFile->Favorites, FavoritesFileName());
 }
 
 void TMainView::LoadFavoritesFile()
 {
     const QString fileName = FavoritesFileName();
-    if (!WorkingFile || fileName.isEmpty() || !QFileInfo(fileName).isFile())
+    if (!FWorkingFile || fileName.isEmpty() || !QFileInfo(fileName).isFile())
         return;
     // A damaged side file must not stop the database from opening; its own list stays then.
     try {
         QStringList favorites;
         LoadStringsEncrypted(favorites, fileName);
-        WorkingFile->Favorites = favorites;
+        FWorkingFile->Favorites = favorites;
     } catch (const std::exception&) {
     }
 }
 
 TInfo2Item* TMainView::ActiveInfoItem() const
 {
-    if (!WorkingFile)
+    if (!FWorkingFile)
         return nullptr;
     const std::vector<TInfo2Item*> selected = SelectedListItems();
     return selected.empty() ? nullptr : selected.front();
@@ -275,10 +275,10 @@ TInfo2Item* TMainView::ActiveInfoItem() const
 
 TInfo2Items* TMainView::ActiveInfoItems() const
 {
-    if (!WorkingFile)
+    if (!FWorkingFile)
         return nullptr;
     TInfo2Items* shown = ActiveCollection();
-    return shown != nullptr ? shown : &WorkingFile->Passwords();
+    return shown != nullptr ? shown : &FWorkingFile->Passwords();
 }
 
 } // namespace sv

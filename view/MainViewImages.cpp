@@ -9,7 +9,7 @@ namespace sv {
 void TMainView::LoadImageLists(bool AComplete)
 {
     const TCustomIconPictures customs =
-        WorkingFile ? DatabaseIconPictures(WorkingFile->IconItems()) : TCustomIconPictures{};
+        FWorkingFile ? DatabaseIconPictures(FWorkingFile->IconItems()) : TCustomIconPictures{};
     m_imageLists.LoadImageLists(AComplete, m_sharedImages, customs);
     vtFolders->viewport()->update();
     vtEntries->viewport()->update();

@@ -8,251 +8,47 @@
 #include "services/datamodule/DmStorage.h"
 #include "services/images/EntryImages.h"
 #include "services/instance/ProgramBody.h"
-#include "services/options/IniFile.h"
 #include "services/options/ProgramOptions.h"
 #include "services/texts/EntryTexts.h"
 #include "services/texts/FormatText.h"
 #include "services/texts/TranslatedTexts.h"
+#include "view/MainViewShared.h"
 #include "view/ViewActions.h"
 #include "view/ViewHost.h"
 #include "view/foldertree/FolderTreeBuilder.h"
 #include "view/lists/EntryListDisplay.h"
-#include "view/lists/EntryListHeader.h"
 #include "view/lists/EntryListModel.h"
 #include "view/lists/ListTexts.h"
 #include "view/lists/ViewFolderTreeModel.h"
-#include "view/search/SearchEntryEngine.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFont>
-#include <QFrame>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QMenu>
-#include <QSplitter>
+#include <QHeaderView>
 #include <QTimer>
 #include <QTreeView>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <set>
 
 namespace sv {
 
-namespace {
+using viewlists::IsRealFolder;
+using viewlists::kLocationColumn;
+using viewlists::Latin;
 
-struct TColumnDesign
-{
-    int Width;
-    bool Visible;
-    bool Resizable;
-};
-
-constexpr std::array<TColumnDesign, kEntryListColumns> kColumnDesign{{
-    {29, true, false},
-    {29, true, false},
-    {100, true, true},
-    {36, false, false},
-    {133, true, true},
-    {133, true, true},
-    {100, false, true},
-    {100, false, true},
-    {147, true, true},
-    {120, false, true},
-    {100, false, true},
-    {151, false, true},
-    {120, false, true},
-    {151, false, true},
-}};
-
-constexpr int kLocationColumn = 13;
-constexpr int kRowHeight = 32;
-constexpr int kDesignDetailsWidth = 346;
-constexpr int kDesignNavigationWidth = 265;
-constexpr int kCategoryImages = 6;
-constexpr int kFirstCategoryImage = 113;
-constexpr int kSelectionChangeDelay = 100;
-
-QString Latin(const char* text)
-{
-    return QString::fromLatin1(text);
-}
-
-QString MainKey(const char* prefix, int index)
-{
-    return QString::fromLatin1(prefix) + QString::number(index);
-}
-
-bool IsRealFolder(const TFolderTreeNode& node)
+bool viewlists::IsRealFolder(const TFolderTreeNode& node)
 {
     return node.Data.Entries != nullptr && node.Data.Entries->Owner() != nullptr;
 }
 
-int SortColumnDefault(int mode)
-{
-    return mode == vmFavorites ? 12 : 1;
-}
+namespace {
 
-// Passes the search box's special keys to the view; Cursor Down is swallowed.
-class TSearchKeys : public QObject
-{
-public:
-    TSearchKeys(QObject* parent, std::function<void(int)> keyUp) : QObject(parent), m_keyUp(std::move(keyUp)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Down || key == Qt::Key_Escape) {
-                m_keyUp(key);
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void(int)> m_keyUp;
-};
+constexpr int kRowHeight = 32;
+constexpr int kCategoryImages = 6;
+constexpr int kFirstCategoryImage = 113;
 
 } // namespace
-
-void TMainView::CreateLists()
-{
-    auto* layout = new QVBoxLayout(m_mainPanel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    edtSearch = new QLineEdit(m_mainPanel);
-    edtSearch->setObjectName(QStringLiteral("edtSearch"));
-    edtSearch->setClearButtonEnabled(true);
-    layout->addWidget(edtSearch);
-    connect(edtSearch, &QLineEdit::textEdited, this, [this] { edtSearchChange(true); });
-    connect(edtSearch, &QLineEdit::returnPressed, this, [this] { edtSearchKeyUp(Qt::Key_Return); });
-    edtSearch->installEventFilter(new TSearchKeys(edtSearch, [this](int key) { edtSearchKeyUp(key); }));
-
-    TimerSearch = new QTimer(this);
-    TimerSearch->setSingleShot(true);
-    connect(TimerSearch, &QTimer::timeout, this, [this] { TimerSearchTimer(); });
-
-    m_splitter = new QSplitter(Qt::Horizontal, m_mainPanel);
-    m_splitter->setChildrenCollapsible(false);
-    layout->addWidget(m_splitter, 1);
-
-    pnlNavigation = new QWidget(m_splitter);
-    pnlNavigation->setObjectName(QStringLiteral("pnlNavigation"));
-    auto* navigation = new QVBoxLayout(pnlNavigation);
-    navigation->setContentsMargins(0, 0, 0, 0);
-    m_folderTree = new TViewFolderTreeModel(this);
-    m_folderTree->SetDisplay(
-        [this](const TFolderTreeNode& node, int column, int role) { return FolderDisplay(node, column, role); });
-    m_folderTree->SetEditable([](const TFolderTreeNode& node) { return node.Level() > 0 && IsRealFolder(node); });
-    m_folderTree->SetSearchable([](const TFolderTreeNode& node) {
-        const int depth = ProgramOptions.DepthLimitedSearch;
-        return IsRealFolder(node) && (depth <= 0 || node.Level() <= depth);
-    });
-    m_folderTree->SetRename(
-        [this](TFolderTreeNode& node, const QString& text) { return RenameFolderNode(node, text); });
-    vtFolders = new QTreeView(pnlNavigation);
-    vtFolders->setObjectName(QStringLiteral("vtFolders"));
-    vtFolders->setHeaderHidden(true);
-    vtFolders->setUniformRowHeights(true);
-    vtFolders->setSelectionMode(QAbstractItemView::SingleSelection);
-    vtFolders->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    vtFolders->setModel(m_folderTree);
-    navigation->addWidget(vtFolders);
-    connect(vtFolders->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                FAbortSearch = true;
-                if (m_selectingNode)
-                    return;
-                ShowFolder(m_folderTree->NodeOf(current));
-            });
-    connect(vtFolders, &QTreeView::expanded, this, [this](const QModelIndex& index) {
-        if (TFolderTreeNode* node = m_folderTree->NodeOf(index)) {
-            node->Expanded = true;
-            vtFoldersExpanding(*node);
-        }
-    });
-    connect(vtFolders, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
-        if (TFolderTreeNode* node = m_folderTree->NodeOf(index))
-            node->Expanded = false;
-    });
-
-    m_collator = EntryListCollator();
-    m_entryList = new TEntryListModel(this);
-    m_entryList->SetDisplay(
-        [this](const TNodeEntry& node, int column, int role) { return EntryDisplay(node, column, role); });
-    m_entryList->SetSortKeys(
-        [this](const std::vector<const TNodeEntry*>& nodes, int column, std::vector<TEntrySortKey>& keys) {
-            EntrySortKeys(nodes, column, ListContext(), m_collator, keys);
-        });
-    vtEntries = new QTreeView(m_splitter);
-    vtEntries->setObjectName(QStringLiteral("vtEntries"));
-    auto* header = new TEntryListHeader(vtEntries);
-    vtEntries->setHeader(header);
-    vtEntries->setModel(m_entryList);
-    vtEntries->setUniformRowHeights(true);
-    vtEntries->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    vtEntries->setSelectionBehavior(QAbstractItemView::SelectRows);
-    vtEntries->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    vtEntries->setAllColumnsShowFocus(true);
-    header->setSortIndicatorShown(true);
-    header->setSortIndicator(2, Qt::AscendingOrder);
-    header->setStretchLastSection(false);
-    for (int column = 0; column < kEntryListColumns; ++column) {
-        const TColumnDesign& design = kColumnDesign[static_cast<std::size_t>(column)];
-        header->resizeSection(column, design.Width);
-        header->setSectionResizeMode(column, design.Resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
-        vtEntries->setColumnHidden(column, !design.Visible);
-    }
-    connect(header, &TEntryListHeader::SortClicked, this, [this](int column) { vtEntriesHeaderClick(column); });
-    header->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(header, &QWidget::customContextMenuRequested, this, [this, header](const QPoint& at) {
-        QMenu menu;
-        pmHeaderPopup(menu);
-        menu.exec(header->mapToGlobal(at));
-    });
-    connect(m_entryList, &QAbstractItemModel::modelReset, vtEntries, &QTreeView::expandAll);
-    TimerSelection = new QTimer(this);
-    TimerSelection->setSingleShot(true);
-    TimerSelection->setInterval(kSelectionChangeDelay);
-    connect(TimerSelection, &QTimer::timeout, this, [this] { vtEntriesChange(); });
-    // A reset drops the selection without a signal; the rows it knew are gone.
-    connect(m_entryList, &QAbstractItemModel::modelReset, this, [this] {
-        FCurrentNode = nullptr;
-        FSelectionCount = -1;
-        TimerSelection->start();
-    });
-    connect(vtEntries->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        const std::vector<TInfo2Item*> selected = SelectedListItems();
-        if (!selected.empty())
-            CurFile.CurrentItemFinger = selected.front()->FingerPrint;
-        TimerSelection->start();
-    });
-
-    auto* details = new QFrame(m_splitter);
-    details->setFrameShape(QFrame::StyledPanel);
-    details->setBackgroundRole(QPalette::Base);
-    details->setAutoFillBackground(true);
-    pnlDetails = details;
-    pnlDetails->setObjectName(QStringLiteral("pnlDetails"));
-
-    m_splitter->setStretchFactor(0, 0);
-    m_splitter->setStretchFactor(1, 1);
-    m_splitter->setStretchFactor(2, 0);
-    connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
-        const QList<int> sizes = m_splitter->sizes();
-        m_navigationWidth = sizes.value(0, m_navigationWidth);
-        m_detailsWidth = sizes.value(2, m_detailsWidth);
-    });
-    for (std::size_t mode = 0; mode < SortColumns.size(); ++mode)
-        SortColumns[mode] = SortColumnDefault(static_cast<int>(mode));
-    ApplyPaneWidths();
-}
 
 void TMainView::ClearLists()
 {
@@ -264,7 +60,7 @@ void TMainView::ClearLists()
 
 TEntryListContext TMainView::ListContext() const
 {
-    return {CurrentListMode, FGroupMode, WorkingFile != nullptr && WorkingFile->LastShowEditPass};
+    return {CurrentListMode, FGroupMode, FWorkingFile != nullptr && FWorkingFile->LastShowEditPass};
 }
 
 QVariant TMainView::FolderDisplay(const TFolderTreeNode& node, int column, int role) const
@@ -455,7 +251,7 @@ TInfo2Item* TMainView::FindEntryByFingerprint(const QString& fingerprint) const
 
 void TMainView::BuildTree()
 {
-    if (!WorkingFile)
+    if (!FWorkingFile)
         return;
     std::set<QString> expanded;
     m_folderTree->ForEachNode([&](TFolderTreeNode& node) {
@@ -464,7 +260,7 @@ void TMainView::BuildTree()
     });
     {
         const TFolderTreeUpdate update(*m_folderTree);
-        BuildFolderTree(WorkingFile.get(), *m_folderTree, false);
+        BuildFolderTree(FWorkingFile.get(), *m_folderTree, false);
         const int treeSort = ProgramOptions.TreeSort;
         m_folderTree->SortChildren(nullptr, [this, treeSort](const TFolderTreeNode& a, const TFolderTreeNode& b) {
             if (!IsRealFolder(a) || !IsRealFolder(b))
@@ -486,7 +282,7 @@ void TMainView::BuildTree()
         if (node.Expanded)
             vtFolders->setExpanded(m_folderTree->IndexOf(&node), true);
     });
-    SelectItem(CurFile.CurrentNodeFinger, CurFile.CurrentItemFinger);
+    SelectItem(FCurFile.CurrentNodeFinger, FCurFile.CurrentItemFinger);
     if (SelectedFolderNode() == nullptr) {
         TFolderTreeNode* root = FindFolderNodeByFingerprint(QString());
         m_selectingNode = true;
@@ -495,21 +291,21 @@ void TMainView::BuildTree()
         ShowFolder(root);
     }
     ProgramOptions.FileWasClosed = false;
-    WorkingFile->Passwords().UpdateItemsCount();
+    FWorkingFile->Passwords().UpdateItemsCount();
 }
 
 void TMainView::SelectItem(TInfo2Item* item)
 {
-    SelectItem(CurFile.CurrentNodeFinger, item ? item->FingerPrint : QString());
+    SelectItem(FCurFile.CurrentNodeFinger, item ? item->FingerPrint : QString());
 }
 
 void TMainView::SelectItem(const QString& nodeText, const QString& entryFinger)
 {
-    if (!WorkingFile)
+    if (!FWorkingFile)
         return;
     QString folderText = nodeText;
     if (!entryFinger.isEmpty())
-        if (const TInfo2Item* item = WorkingFile->FindItem(entryFinger)) {
+        if (const TInfo2Item* item = FWorkingFile->FindItem(entryFinger)) {
             const TInfo2Item* parent = item->ParentItem();
             folderText = parent ? parent->FingerPrint : QString();
         }
@@ -541,7 +337,7 @@ void TMainView::SelectItem(const QString& nodeText, const QString& entryFinger)
 void TMainView::RefreshCurrentView()
 {
     if (CurrentListMode == vmNormal) {
-        SelectItem(CurFile.CurrentNodeFinger, CurFile.CurrentItemFinger);
+        SelectItem(FCurFile.CurrentNodeFinger, FCurFile.CurrentItemFinger);
         return;
     }
     // The other listings stay as they are; only what depends on the selection follows.
@@ -570,7 +366,7 @@ void TMainView::ShowFolderContents(TFolderTreeNode* node)
         FHistoryBack.push_back(data.Entries);
     switch (data.Mode) {
     case vmTrash:
-        CurFile.CurrentNodeFinger = Latin(listtexts::kRecycleBinNodeId);
+        FCurFile.CurrentNodeFinger = Latin(listtexts::kRecycleBinNodeId);
         PopulateEntries(*data.Entries);
         break;
     case vmFavorites:
@@ -583,7 +379,7 @@ void TMainView::ShowFolderContents(TFolderTreeNode* node)
             }
             return;
         }
-        CurFile.CurrentNodeFinger = Latin(listtexts::kFavoritesNodeId);
+        FCurFile.CurrentNodeFinger = Latin(listtexts::kFavoritesNodeId);
         PopulateFavorites();
         break;
     case vmTypes:
@@ -593,12 +389,12 @@ void TMainView::ShowFolderContents(TFolderTreeNode* node)
         PopulateCategories(data.Category);
         break;
     case vmTemplates:
-        CurFile.CurrentNodeFinger = Latin(listtexts::kTemplatesNodeId);
+        FCurFile.CurrentNodeFinger = Latin(listtexts::kTemplatesNodeId);
         PopulateTemplates();
         break;
     default: {
         const TInfo2Item* owner = data.Entries ? data.Entries->Owner() : nullptr;
-        CurFile.CurrentNodeFinger = owner ? owner->FingerPrint : QString();
+        FCurFile.CurrentNodeFinger = owner ? owner->FingerPrint : QString();
         if (data.Entries)
             PopulateEntries(*data.Entries);
         break;
@@ -672,11 +468,11 @@ void TMainView::PopulateFavorites()
     FTotal = 0;
     FHidden = 0;
     m_entryList->Clear();
-    if (!WorkingFile)
+    if (!FWorkingFile)
         return;
-    QStringList& favorites = WorkingFile->Favorites;
+    QStringList& favorites = FWorkingFile->Favorites;
     for (qsizetype line = favorites.size() - 1; line >= 0; --line) {
-        TInfo2Item* item = WorkingFile->FindItem(favorites[line]);
+        TInfo2Item* item = FWorkingFile->FindItem(favorites[line]);
         if (item == nullptr) {
             // A favourite whose item is gone; dropping it is no change of the database.
             favorites.removeAt(line);
@@ -694,9 +490,9 @@ void TMainView::PopulateTemplates()
     m_entryList->Clear();
     FTotal = 0;
     FHidden = 0;
-    if (!WorkingFile)
+    if (!FWorkingFile)
         return;
-    for (TInfo2Item& item : WorkingFile->InfoTemplates())
+    for (TInfo2Item& item : FWorkingFile->InfoTemplates())
         AddListedItem(item, 0, false);
     SortEntries();
 }
@@ -729,9 +525,9 @@ void TMainView::PopulateMatching(int groupMode, const std::function<bool(const T
     m_entryList->Clear();
     FTotal = 0;
     FHidden = 0;
-    if (!WorkingFile)
+    if (!FWorkingFile)
         return;
-    ForEachEntry(WorkingFile->Passwords(), [&](TInfo2Item& item) {
+    ForEachEntry(FWorkingFile->Passwords(), [&](TInfo2Item& item) {
         if (listed(item))
             AddListedItem(item, groupMode, ProgramOptions.HideExpiredList);
     });
@@ -751,126 +547,6 @@ void TMainView::PopulateCategories(const QString& category)
         return !item.Category.isEmpty() &&
                (category.isEmpty() || item.Category.compare(category, Qt::CaseInsensitive) == 0);
     });
-}
-
-void TMainView::SearchItems(const TInfo2Items& items, const TSearchEntryEngine& engine)
-{
-    // Depth first without recursion; a folder is tested after its contents.
-    struct TLevel
-    {
-        const TInfo2Items* Items;
-        qsizetype Next;
-        TInfo2Item* Folder;
-    };
-    std::vector<TLevel> pending{{&items, 0, nullptr}};
-    const bool hideExpired = ProgramOptions.HideExpiredSearch;
-    const auto test = [&](TInfo2Item& item) {
-        if (item.CanUse() && engine.IsMatch(item))
-            AddListedItem(item, 0, hideExpired);
-    };
-    while (!pending.empty()) {
-        TLevel& level = pending.back();
-        if (level.Next >= level.Items->Count()) {
-            TInfo2Item* folder = level.Folder;
-            pending.pop_back();
-            if (folder)
-                test(*folder);
-            continue;
-        }
-        if (FAbortSearch)
-            throw EAbort();
-        TInfo2Item* item = (*level.Items)[level.Next++];
-        if (item->IsGroup)
-            pending.push_back({&item->SubItems(), 0, item});
-        else
-            test(*item);
-    }
-}
-
-void TMainView::PopulateSearchResults()
-{
-    const QString text = edtSearch->text().trimmed();
-    if (text.isEmpty() || !WorkingFile)
-        return;
-    FAbortSearch = false;
-    CurrentListMode = vmSearch;
-    const TEntryListUpdate update(*m_entryList);
-    m_entryList->Clear();
-    const TSearchEntryEngine engine(text);
-    FTotal = 0;
-    FHidden = 0;
-    const TFolderTreeNode* selected = SelectedFolderNode();
-    const TInfo2Items& source =
-        selected && selected->Data.Mode == vmTrash ? WorkingFile->TrashCan() : WorkingFile->Passwords();
-    try {
-        SearchItems(source, engine);
-    } catch (const EAbort&) {
-        // The rows found so far stay, unsorted.
-        return;
-    }
-    SortEntries();
-}
-
-void TMainView::edtSearchChange(bool typed)
-{
-    CurrentListMode = vmSearch;
-    if (edtSearch->text().isEmpty()) {
-        TimerSearch->stop();
-        ShowFolder(SelectedFolderNode());
-    } else if (typed) {
-        TimerSearch->stop();
-        if (ProgramOptions.SearchDelay > 0) {
-            TimerSearch->setInterval(ProgramOptions.SearchDelay);
-            TimerSearch->start();
-        }
-    } else {
-        TimerSearch->stop();
-        PopulateSearchResults();
-    }
-    UpdateLocationColumn();
-}
-
-void TMainView::edtSearchKeyUp(int key)
-{
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        edtSearchChange(false);
-        break;
-    case Qt::Key_Escape:
-        if (FAbortSearch)
-            edtSearchRightButtonClick();
-        else
-            FAbortSearch = true;
-        break;
-    case Qt::Key_Down:
-        FAbortSearch = true;
-        QCoreApplication::processEvents();
-        vtEntries->setFocus();
-        if (m_entryList->rowCount() > 0) {
-            QModelIndex first = m_entryList->index(0, 0);
-            if (m_entryList->RowOf(first)->Data.Entry == nullptr && m_entryList->rowCount(first) > 0)
-                first = m_entryList->index(0, 0, first);
-            vtEntries->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect |
-                                                                    QItemSelectionModel::Rows);
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-void TMainView::edtSearchRightButtonClick()
-{
-    TimerSearch->stop();
-    edtSearch->clear();
-    ShowFolder(SelectedFolderNode());
-}
-
-void TMainView::TimerSearchTimer()
-{
-    TimerSearch->stop();
-    PopulateSearchResults();
 }
 
 void TMainView::vtEntriesHeaderClick(int column)
@@ -916,7 +592,7 @@ void TMainView::vtEntriesChange()
 void TMainView::UpdateStatusBar()
 {
     m_host->SetStatusText(*this, 0, kProgramTitle);
-    if (!WorkingFile) {
+    if (!FWorkingFile) {
         for (int panel : {2, 3, 4})
             m_host->SetStatusText(*this, panel, QString());
         return;
@@ -932,7 +608,7 @@ void TMainView::UpdateStatusBar()
                 QLatin1Char(' ') + FormatText(QString::fromUtf8(listtexts::txtHiddenItems), {std::int64_t{FHidden}});
     }
     m_host->SetStatusText(*this, 2, items);
-    TInfo2Items& top = WorkingFile->Passwords();
+    TInfo2Items& top = FWorkingFile->Passwords();
     top.UpdateItemsCount();
     m_host->SetStatusText(*this, 3,
                           FormatText(QString::fromUtf8(listtexts::IDS_GP),
@@ -942,10 +618,10 @@ void TMainView::UpdateStatusBar()
 void TMainView::UpdateParentCaption()
 {
     // A locked or closed view has no local file; its tab keeps the caption it had.
-    const QString name = QFileInfo(CurFile.LocalFileName).fileName();
+    const QString name = QFileInfo(FCurFile.LocalFileName).fileName();
     if (name.isEmpty())
         return;
-    m_host->SetTabCaption(*this, name, FileLocationToImageIndex(CurFile.Location));
+    m_host->SetTabCaption(*this, name, FileLocationToImageIndex(FCurFile.Location));
 }
 
 void TMainView::UpdateNodeEntry(const TInfo2Item* item)
@@ -962,31 +638,31 @@ void TMainView::UpdateNodeFolder(const TInfo2Items* items)
 
 void TMainView::vtFoldersExpanding(TFolderTreeNode& node)
 {
-    if (!WorkingFile || node.Level() != 0)
+    if (!FWorkingFile || node.Level() != 0)
         return;
     if (node.Data.Mode == vmTypes) {
         m_folderTree->RemoveChildren(&node);
         for (int infoClass = 0; infoClass <= 13; ++infoClass)
-            if (WorkingFile->InfoClasses & (1u << infoClass))
-                m_folderTree->AddChild(&node, {&WorkingFile->Passwords(), vmTypes, static_cast<quint8>(infoClass), {}});
+            if (FWorkingFile->InfoClasses & (1u << infoClass))
+                m_folderTree->AddChild(&node, {&FWorkingFile->Passwords(), vmTypes, static_cast<quint8>(infoClass), {}});
     } else if (node.Data.Mode == vmCategories) {
         m_folderTree->RemoveChildren(&node);
-        for (const QString& category : WorkingFile->Categories)
-            m_folderTree->AddChild(&node, {&WorkingFile->Passwords(), vmCategories, 0, category});
+        for (const QString& category : FWorkingFile->Categories)
+            m_folderTree->AddChild(&node, {&FWorkingFile->Passwords(), vmCategories, 0, category});
     }
 }
 
 bool TMainView::RenameFolderNode(TFolderTreeNode& node, const QString& text)
 {
     GroupIsEdited = false;
-    if (!WorkingFile || text.trimmed().isEmpty() || !IsRealFolder(node))
+    if (!FWorkingFile || text.trimmed().isEmpty() || !IsRealFolder(node))
         return false;
     TInfo2Item* folder = node.Data.Entries->Owner();
     // A refusal is shown and cancels the edit: the node shows the old name again.
     const bool allowed = RunViewCommand([&] {
         CheckChangesAllowed();
         if (TdmStorage* storage = dmStorage())
-            storage->CheckItemPolicy(WorkingFile.get(), folder, rights::Update, 0, false);
+            storage->CheckItemPolicy(FWorkingFile.get(), folder, rights::Update, 0, false);
     });
     if (!allowed)
         return false;
@@ -1007,81 +683,10 @@ void TMainView::RemoveEntryRow(const TInfo2Item* item)
 void TMainView::UseItem(TInfo2Item* item)
 {
     // The access report to the server comes with the server client.
-    if (!WorkingFile || item == nullptr)
+    if (!FWorkingFile || item == nullptr)
         return;
     ++item->UsageCount;
     item->LastAccessed = Host().Now();
-}
-
-void TMainView::pmHeaderPopup(QMenu& menu)
-{
-    menu.clear();
-    for (int column = 1; column < kLocationColumn; ++column) {
-        const QString caption =
-            column == 1 ? Latin(listtexts::kImportance) : m_entryList->headerData(column, Qt::Horizontal).toString();
-        QAction* action = menu.addAction(caption);
-        action->setData(column);
-        action->setCheckable(true);
-        action->setChecked(!vtEntries->isColumnHidden(column));
-        connect(action, &QAction::toggled, this,
-                [this, column](bool visible) { vtEntries->setColumnHidden(column, !visible); });
-    }
-}
-
-void TMainView::ApplyPaneWidths()
-{
-    const int total = std::max(m_splitter->width(), m_navigationWidth + m_detailsWidth + 1);
-    m_splitter->setSizes({m_navigationWidth, total - m_navigationWidth - m_detailsWidth, m_detailsWidth});
-}
-
-void TMainView::LoadLayout(const TSVIniFile& settings)
-{
-    const QString section = QStringLiteral("Main");
-    QHeaderView* header = vtEntries->header();
-    std::vector<std::pair<int, int>> positions;
-    for (int column = 0; column < kEntryListColumns; ++column) {
-        if (kColumnDesign[static_cast<std::size_t>(column)].Resizable)
-            header->resizeSection(column,
-                                  settings.ReadInteger(section, MainKey("wm", column), header->sectionSize(column)));
-        positions.emplace_back(settings.ReadInteger(section, MainKey("pm", column), header->visualIndex(column)),
-                               column);
-        vtEntries->setColumnHidden(
-            column, !settings.ReadBool(section, MainKey("vm", column), !header->isSectionHidden(column)));
-    }
-    std::stable_sort(positions.begin(), positions.end());
-    for (int visual = 0; visual < static_cast<int>(positions.size()); ++visual)
-        header->moveSection(header->visualIndex(positions[static_cast<std::size_t>(visual)].second), visual);
-    const int direction =
-        settings.ReadInteger(section, QStringLiteral("sdm"), header->sortIndicatorOrder() == Qt::DescendingOrder);
-    header->setSortIndicator(header->sortIndicatorSection(), direction == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
-    for (std::size_t mode = 0; mode < SortColumns.size(); ++mode)
-        SortColumns[mode] = settings.ReadInteger(section, MainKey("sc", static_cast<int>(mode)),
-                                                 SortColumnDefault(static_cast<int>(mode)));
-    m_detailsWidth = std::max(1, settings.ReadInteger(section, QStringLiteral("Details"), kDesignDetailsWidth));
-    m_navigationWidth =
-        std::max(1, settings.ReadInteger(section, QStringLiteral("Navigation"), kDesignNavigationWidth));
-    ApplyPaneWidths();
-}
-
-void TMainView::SaveLayout(TSVIniFile& settings) const
-{
-    const QString section = QStringLiteral("Main");
-    const QHeaderView* header = vtEntries->header();
-    for (int column = 0; column < kEntryListColumns; ++column) {
-        if (kColumnDesign[static_cast<std::size_t>(column)].Resizable)
-            settings.WriteInteger(section, MainKey("wm", column), header->sectionSize(column));
-        settings.WriteInteger(section, MainKey("pm", column), header->visualIndex(column));
-        settings.WriteBool(section, MainKey("vm", column), !header->isSectionHidden(column));
-    }
-    settings.WriteInteger(section, QStringLiteral("sdm"), header->sortIndicatorOrder() == Qt::DescendingOrder ? 1 : 0);
-    for (std::size_t mode = 0; mode < SortColumns.size(); ++mode)
-        settings.WriteInteger(section, MainKey("sc", static_cast<int>(mode)), SortColumns[mode]);
-    const QList<int> sizes = m_splitter->sizes();
-    const bool laidOut = m_splitter->isVisible();
-    settings.WriteInteger(section, QStringLiteral("Details"),
-                          laidOut ? sizes.value(2, m_detailsWidth) : m_detailsWidth);
-    settings.WriteInteger(section, QStringLiteral("Navigation"),
-                          laidOut ? sizes.value(0, m_navigationWidth) : m_navigationWidth);
 }
 
 } // namespace sv

@@ -18,11 +18,11 @@ constexpr std::uint32_t kSaveRight = 0x400;
 
 bool TMainView::acSaveListExecute()
 {
-    if (SavingDatabase || !WorkingFile)
+    if (SavingDatabase || !FWorkingFile)
         return false;
     try {
         if (dmStorage())
-            dmStorage()->CheckPolicy(WorkingFile.get(), kSaveRight, SilentSave);
+            dmStorage()->CheckPolicy(FWorkingFile.get(), kSaveRight, SilentSave);
     } catch (const EAbort&) {
         return false;
     }
@@ -37,11 +37,11 @@ bool TMainView::SaveWorkingFile()
     // The document is taken from the database before the save returns to the event loop; a change
     // that arrives while the file is written is not in it and keeps the database modified.
     const quint64 changesBefore = m_changeCount;
-    if (!SaveDatabaseToLocation(CurFile.DisplayFileName, CurFile, *WorkingFile))
+    if (!SaveDatabaseToLocation(FCurFile.DisplayFileName, FCurFile, *FWorkingFile))
         return false;
-    if (m_changeCount == changesBefore && WorkingFile) {
+    if (m_changeCount == changesBefore && FWorkingFile) {
         FModified = false;
-        WorkingFile->Modified = false;
+        FWorkingFile->Modified = false;
     }
     // A save that works again ends the waiting after failed automatic saves.
     ResetAutoSaveDelay();

@@ -49,7 +49,7 @@ void TMainView::TimerAutoSaveTimer()
     if (IsInModalState() || m_host->IsTerminating() || IsNameEdited())
         return;
     TimerAutoSave->stop();
-    if (SavingDatabase || !WorkingFile || !FModified)
+    if (SavingDatabase || !FWorkingFile || !FModified)
         return;
     bool saved = false;
     try {
@@ -62,7 +62,7 @@ void TMainView::TimerAutoSaveTimer()
     } catch (...) {
         // Nothing the user asked for failed; the database stays modified and is saved later.
     }
-    if (saved || !FModified || !WorkingFile)
+    if (saved || !FModified || !FWorkingFile)
         return;
     const int waited = TimerAutoSave->interval();
     TimerAutoSave->setInterval(waited < kFirstAutoSaveRetry ? kFirstAutoSaveRetry

@@ -51,7 +51,7 @@ void CreateDatabaseActions(TMainView& view)
     AddCommand(view, "acDeleteGroup", QStringLiteral("Delete folder"), [v] { v->acDeleteGroupExecute(); });
     AddCommand(view, "acGroupProps", QStringLiteral("Folder properties"), [v] { v->acGroupPropsExecute(); });
     QObject::connect(AddAction(view, "acSaveList", QStringLiteral("Save")), &QAction::triggered, &view, [&view] {
-        if (!view.WorkingFile || view.IsLocked)
+        if (!view.WorkingFile() || view.IsLocked)
             return;
         view.acSaveListExecute();
         // A save may re-target the record; the tab shows the local file's name.

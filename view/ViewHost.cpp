@@ -1,12 +1,14 @@
 #include "view/ViewHost.h"
 
+#include "platform/Slot.h"
+
 namespace sv {
 
 namespace {
 
-std::unique_ptr<IViewHost>& InstalledHost()
+TSlot<IViewHost>& InstalledHost()
 {
-    static std::unique_ptr<IViewHost> host = std::make_unique<IViewHost>();
+    static TSlot<IViewHost> host{std::in_place_type<IViewHost>};
     return host;
 }
 
@@ -14,14 +16,12 @@ std::unique_ptr<IViewHost>& InstalledHost()
 
 IViewHost& ViewHost()
 {
-    return *InstalledHost();
+    return InstalledHost().Get();
 }
 
 std::unique_ptr<IViewHost> SetViewHost(std::unique_ptr<IViewHost> host)
 {
-    std::unique_ptr<IViewHost> previous = std::move(InstalledHost());
-    InstalledHost() = host ? std::move(host) : std::make_unique<IViewHost>();
-    return previous;
+    return InstalledHost().Set(std::move(host));
 }
 
 } // namespace sv

@@ -80,7 +80,7 @@ void BuildTreeAndPopulate(benchmark::State& state)
 {
     TViewFixture fixture(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        fixture.view->CurFile.CurrentNodeFinger = fixture.allFolder;
+        fixture.view->CurFile().CurrentNodeFinger = fixture.allFolder;
         fixture.view->BuildTree();
         benchmark::DoNotOptimize(fixture.view->FTotal);
     }
@@ -94,7 +94,7 @@ BENCHMARK(BuildTreeAndPopulate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilli
 void SortByDescription(benchmark::State& state)
 {
     TViewFixture fixture(static_cast<int>(state.range(0)));
-    fixture.view->CurFile.CurrentNodeFinger = fixture.allFolder;
+    fixture.view->CurFile().CurrentNodeFinger = fixture.allFolder;
     fixture.view->BuildTree();
     for (auto _ : state)
         fixture.view->vtEntriesHeaderClick(2);
@@ -107,7 +107,7 @@ BENCHMARK(SortByDescription)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisec
 void SortByPosition(benchmark::State& state)
 {
     TViewFixture fixture(static_cast<int>(state.range(0)));
-    fixture.view->CurFile.CurrentNodeFinger = fixture.allFolder;
+    fixture.view->CurFile().CurrentNodeFinger = fixture.allFolder;
     fixture.view->BuildTree();
     for (auto _ : state)
         fixture.view->vtEntriesHeaderClick(3);

@@ -5,6 +5,7 @@
 #include "core/common/StreamIO.h"
 #include "core/container/Container.h"
 #include "core/files/FileTypes.h"
+#include "platform/Slot.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +13,11 @@
 namespace sv {
 namespace {
 
-IServerManager* g_serverManager = nullptr;
+TBorrowedSlot<IServerManager>& Registered()
+{
+    static TBorrowedSlot<IServerManager> manager;
+    return manager;
+}
 
 bool IsContainerFile(const QString& fileName)
 {
@@ -21,14 +26,14 @@ bool IsContainerFile(const QString& fileName)
 
 } // namespace
 
-void RegisterServerManager(IServerManager* manager)
+IServerManager* RegisterServerManager(IServerManager* manager)
 {
-    g_serverManager = manager;
+    return Registered().Set(manager);
 }
 
 IServerManager* ServerManager()
 {
-    return g_serverManager;
+    return Registered().Find();
 }
 
 QString OfflineSideFileName(const QString& databaseFileName)

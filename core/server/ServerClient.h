@@ -27,7 +27,9 @@ public:
     virtual QString ConnectedHost() const = 0;
 };
 
-void RegisterServerManager(IServerManager* manager);
+// Registers the session's manager, which owns itself and takes itself out before it goes (nullptr: none);
+// returns the one it replaces.
+IServerManager* RegisterServerManager(IServerManager* manager);
 IServerManager* ServerManager();
 
 // The offline journal of one server database, kept by the server client.

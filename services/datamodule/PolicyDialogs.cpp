@@ -1,11 +1,13 @@
 #include "services/datamodule/PolicyDialogs.h"
 
+#include "platform/Slot.h"
+
 namespace sv {
 namespace {
 
-std::unique_ptr<IPolicyDialogs>& Registered()
+TSlot<IPolicyDialogs>& Registered()
 {
-    static std::unique_ptr<IPolicyDialogs> dialogs;
+    static TSlot<IPolicyDialogs> dialogs;
     return dialogs;
 }
 
@@ -19,14 +21,12 @@ TFileRecordOfEntry& FileRecordLookup()
 
 std::unique_ptr<IPolicyDialogs> SetPolicyDialogs(std::unique_ptr<IPolicyDialogs> dialogs)
 {
-    std::unique_ptr<IPolicyDialogs> previous = std::move(Registered());
-    Registered() = std::move(dialogs);
-    return previous;
+    return Registered().Set(std::move(dialogs));
 }
 
 IPolicyDialogs* PolicyDialogs()
 {
-    return Registered().get();
+    return Registered().Find();
 }
 
 bool ShowSealQuery(TInfo2Item& entry)

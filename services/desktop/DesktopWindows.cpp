@@ -1,5 +1,6 @@
 #include "services/desktop/DesktopWindows.h"
 
+#include "platform/Slot.h"
 #include "platform/x11/X11Typing.h"
 #include "platform/x11/X11Windows.h"
 
@@ -49,9 +50,9 @@ private:
     x11::TX11Typist m_typist{m_display};
 };
 
-std::unique_ptr<IDesktopWindows>& Installed()
+TSlot<IDesktopWindows>& Installed()
 {
-    static std::unique_ptr<IDesktopWindows> windows;
+    static TSlot<IDesktopWindows> windows{std::in_place_type<TX11DesktopWindows>, TSlot<IDesktopWindows>::OnFirstUse};
     return windows;
 }
 
@@ -59,15 +60,12 @@ std::unique_ptr<IDesktopWindows>& Installed()
 
 IDesktopWindows& DesktopWindows()
 {
-    if (!Installed())
-        Installed() = std::make_unique<TX11DesktopWindows>();
-    return *Installed();
+    return Installed().Get();
 }
 
 std::unique_ptr<IDesktopWindows> SetDesktopWindows(std::unique_ptr<IDesktopWindows> windows)
 {
-    std::swap(Installed(), windows);
-    return windows;
+    return Installed().Set(std::move(windows));
 }
 
 bool ShowFileInExplorer(const QString& filePath)

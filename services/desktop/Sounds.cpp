@@ -1,14 +1,15 @@
 #include "services/desktop/Sounds.h"
 
+#include "platform/Slot.h"
 #include "services/options/ProgramOptions.h"
 
 namespace sv {
 
 namespace {
 
-std::unique_ptr<ISoundPlayer>& InstalledPlayer()
+TSlot<ISoundPlayer>& InstalledPlayer()
 {
-    static std::unique_ptr<ISoundPlayer> player;
+    static TSlot<ISoundPlayer> player;
     return player;
 }
 
@@ -16,15 +17,15 @@ std::unique_ptr<ISoundPlayer>& InstalledPlayer()
 
 std::unique_ptr<ISoundPlayer> SetSoundPlayer(std::unique_ptr<ISoundPlayer> player)
 {
-    std::swap(InstalledPlayer(), player);
-    return player;
+    return InstalledPlayer().Set(std::move(player));
 }
 
 void PlayProgramSound(const QString& soundName)
 {
-    if (ProgramOptions.NoSounds || !InstalledPlayer())
+    ISoundPlayer* player = InstalledPlayer().Find();
+    if (ProgramOptions.NoSounds || !player)
         return;
-    InstalledPlayer()->Play(soundName);
+    player->Play(soundName);
 }
 
 } // namespace sv

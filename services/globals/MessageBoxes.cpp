@@ -1,5 +1,7 @@
 #include "services/globals/MessageBoxes.h"
 
+#include "platform/Slot.h"
+
 namespace sv {
 namespace {
 
@@ -9,9 +11,9 @@ public:
     void ShowMessage(TMsgDlgType, const QString&, const QString&) override {}
 };
 
-std::unique_ptr<IMessageBoxes>& Installed()
+TSlot<IMessageBoxes>& Installed()
 {
-    static std::unique_ptr<IMessageBoxes> boxes = std::make_unique<TNoMessageBoxes>();
+    static TSlot<IMessageBoxes> boxes{std::in_place_type<TNoMessageBoxes>};
     return boxes;
 }
 
@@ -19,14 +21,12 @@ std::unique_ptr<IMessageBoxes>& Installed()
 
 IMessageBoxes& MessageBoxes()
 {
-    return *Installed();
+    return Installed().Get();
 }
 
 std::unique_ptr<IMessageBoxes> SetMessageBoxes(std::unique_ptr<IMessageBoxes> boxes)
 {
-    std::unique_ptr<IMessageBoxes> previous = std::move(Installed());
-    Installed() = boxes ? std::move(boxes) : std::make_unique<TNoMessageBoxes>();
-    return previous;
+    return Installed().Set(std::move(boxes));
 }
 
 } // namespace sv

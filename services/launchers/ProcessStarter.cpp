@@ -1,5 +1,6 @@
 #include "services/launchers/ProcessStarter.h"
 
+#include "platform/Slot.h"
 #include "services/globals/MessageBoxes.h"
 
 #include <QProcess>
@@ -62,9 +63,9 @@ private:
     }
 };
 
-std::unique_ptr<IProcessStarter>& Installed()
+TSlot<IProcessStarter>& Installed()
 {
-    static std::unique_ptr<IProcessStarter> starter;
+    static TSlot<IProcessStarter> starter{std::in_place_type<TQProcessStarter>};
     return starter;
 }
 
@@ -72,15 +73,12 @@ std::unique_ptr<IProcessStarter>& Installed()
 
 IProcessStarter& ProcessStarter()
 {
-    if (!Installed())
-        Installed() = std::make_unique<TQProcessStarter>();
-    return *Installed();
+    return Installed().Get();
 }
 
 std::unique_ptr<IProcessStarter> SetProcessStarter(std::unique_ptr<IProcessStarter> starter)
 {
-    std::swap(Installed(), starter);
-    return starter;
+    return Installed().Set(std::move(starter));
 }
 
 bool OpenWithDesktopHandler(const QString& target)

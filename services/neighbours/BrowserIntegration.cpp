@@ -1,13 +1,15 @@
 #include "services/neighbours/BrowserIntegration.h"
 
+#include "platform/Slot.h"
+
 #include <QElapsedTimer>
 
 namespace sv {
 namespace {
 
-std::unique_ptr<IBrowserIntegration>& Registered()
+TSlot<IBrowserIntegration>& Registered()
 {
-    static std::unique_ptr<IBrowserIntegration> integration;
+    static TSlot<IBrowserIntegration> integration;
     return integration;
 }
 
@@ -21,20 +23,18 @@ TLastLaunchedEntry& LastLaunched()
 
 std::unique_ptr<IBrowserIntegration> SetBrowserIntegration(std::unique_ptr<IBrowserIntegration> integration)
 {
-    std::unique_ptr<IBrowserIntegration> previous = std::move(Registered());
-    Registered() = std::move(integration);
-    return previous;
+    return Registered().Set(std::move(integration));
 }
 
 TInfo2Item* SelectPasswordForURL(QWidget* parent, const QString& text)
 {
-    IBrowserIntegration* integration = Registered().get();
+    IBrowserIntegration* integration = Registered().Find();
     return integration ? integration->SelectPasswordForURL(parent, text) : nullptr;
 }
 
 bool ShowInternalBrowser(TInfo2Item& entry)
 {
-    IBrowserIntegration* integration = Registered().get();
+    IBrowserIntegration* integration = Registered().Find();
     return integration && integration->ShowInternalBrowser(entry);
 }
 

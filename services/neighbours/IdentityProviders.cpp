@@ -1,5 +1,7 @@
 #include "services/neighbours/IdentityProviders.h"
 
+#include "platform/Slot.h"
+
 #include "services/neighbours/FeatureNotAvailable.h"
 
 namespace sv {
@@ -12,9 +14,9 @@ public:
     std::unique_ptr<IOidcConnector> CreateOidcConnector() override { throw EFeatureNotAvailable(); }
 };
 
-std::unique_ptr<IIdentityProviders>& Installed()
+TSlot<IIdentityProviders>& Installed()
 {
-    static std::unique_ptr<IIdentityProviders> providers = std::make_unique<TUnavailableProviders>();
+    static TSlot<IIdentityProviders> providers{std::in_place_type<TUnavailableProviders>};
     return providers;
 }
 
@@ -22,15 +24,12 @@ std::unique_ptr<IIdentityProviders>& Installed()
 
 IIdentityProviders& IdentityProviders()
 {
-    return *Installed();
+    return Installed().Get();
 }
 
 std::unique_ptr<IIdentityProviders> SetIdentityProviders(std::unique_ptr<IIdentityProviders> providers)
 {
-    if (!providers)
-        providers = std::make_unique<TUnavailableProviders>();
-    std::swap(Installed(), providers);
-    return providers;
+    return Installed().Set(std::move(providers));
 }
 
 } // namespace sv

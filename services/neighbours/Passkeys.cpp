@@ -2,6 +2,7 @@
 
 #include "core/common/Json.h"
 #include "core/crypto/SecureRandom.h"
+#include "platform/Slot.h"
 #include "services/neighbours/FeatureNotAvailable.h"
 
 #include <array>
@@ -18,9 +19,9 @@ public:
     }
 };
 
-std::unique_ptr<IPasskeyClient>& Installed()
+TSlot<IPasskeyClient>& Installed()
 {
-    static std::unique_ptr<IPasskeyClient> client = std::make_unique<TUnavailableClient>();
+    static TSlot<IPasskeyClient> client{std::in_place_type<TUnavailableClient>};
     return client;
 }
 
@@ -44,15 +45,12 @@ TJson TransportNames(std::uint32_t transports)
 
 IPasskeyClient& PasskeyClient()
 {
-    return *Installed();
+    return Installed().Get();
 }
 
 std::unique_ptr<IPasskeyClient> SetPasskeyClient(std::unique_ptr<IPasskeyClient> client)
 {
-    if (!client)
-        client = std::make_unique<TUnavailableClient>();
-    std::swap(Installed(), client);
-    return client;
+    return Installed().Set(std::move(client));
 }
 
 TPasskeyAssertion WebAuthnGetAssertion(QWidget* owner, const QByteArray& requestOptions)

@@ -1,5 +1,7 @@
 #include "services/neighbours/PasswordGenerators.h"
 
+#include "platform/Slot.h"
+
 #include "services/neighbours/FeatureNotAvailable.h"
 
 namespace sv {
@@ -23,16 +25,15 @@ public:
     bool Execute(QWidget*, QString&) override { return TellNotAvailable(); }
 };
 
-std::unique_ptr<IPrimaryPasswordGenerator>& PasswordGenerator()
+TSlot<IPrimaryPasswordGenerator>& PasswordGenerator()
 {
-    static std::unique_ptr<IPrimaryPasswordGenerator> generator =
-        std::make_unique<TUnavailablePrimaryPasswordGenerator>();
+    static TSlot<IPrimaryPasswordGenerator> generator{std::in_place_type<TUnavailablePrimaryPasswordGenerator>};
     return generator;
 }
 
-std::unique_ptr<IKeyFileGenerator>& KeyFileGenerator()
+TSlot<IKeyFileGenerator>& KeyFileGenerator()
 {
-    static std::unique_ptr<IKeyFileGenerator> generator = std::make_unique<TUnavailableKeyFileGenerator>();
+    static TSlot<IKeyFileGenerator> generator{std::in_place_type<TUnavailableKeyFileGenerator>};
     return generator;
 }
 
@@ -40,29 +41,23 @@ std::unique_ptr<IKeyFileGenerator>& KeyFileGenerator()
 
 bool ExecutePrimaryPasswordGenerator(QWidget* owner, TWipingString& password)
 {
-    return PasswordGenerator()->Execute(owner, password);
+    return PasswordGenerator().Get().Execute(owner, password);
 }
 
 bool ExecuteKeyFileGenerator(QWidget* owner, QString& fileName)
 {
-    return KeyFileGenerator()->Execute(owner, fileName);
+    return KeyFileGenerator().Get().Execute(owner, fileName);
 }
 
 std::unique_ptr<IPrimaryPasswordGenerator>
 SetPrimaryPasswordGenerator(std::unique_ptr<IPrimaryPasswordGenerator> generator)
 {
-    if (!generator)
-        generator = std::make_unique<TUnavailablePrimaryPasswordGenerator>();
-    std::swap(PasswordGenerator(), generator);
-    return generator;
+    return PasswordGenerator().Set(std::move(generator));
 }
 
 std::unique_ptr<IKeyFileGenerator> SetKeyFileGenerator(std::unique_ptr<IKeyFileGenerator> generator)
 {
-    if (!generator)
-        generator = std::make_unique<TUnavailableKeyFileGenerator>();
-    std::swap(KeyFileGenerator(), generator);
-    return generator;
+    return KeyFileGenerator().Set(std::move(generator));
 }
 
 } // namespace sv

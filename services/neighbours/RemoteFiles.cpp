@@ -1,5 +1,7 @@
 #include "services/neighbours/RemoteFiles.h"
 
+#include "platform/Slot.h"
+
 #include "services/neighbours/FeatureNotAvailable.h"
 
 namespace sv {
@@ -21,9 +23,9 @@ void TUnavailableRemoteFiles::CloseServerFile(const TCurFile&)
 
 namespace {
 
-std::unique_ptr<IRemoteFiles>& Installed()
+TSlot<IRemoteFiles>& Installed()
 {
-    static std::unique_ptr<IRemoteFiles> files = std::make_unique<TUnavailableRemoteFiles>();
+    static TSlot<IRemoteFiles> files{std::in_place_type<TUnavailableRemoteFiles>};
     return files;
 }
 
@@ -31,15 +33,12 @@ std::unique_ptr<IRemoteFiles>& Installed()
 
 IRemoteFiles& RemoteFiles()
 {
-    return *Installed();
+    return Installed().Get();
 }
 
 std::unique_ptr<IRemoteFiles> SetRemoteFiles(std::unique_ptr<IRemoteFiles> files)
 {
-    if (!files)
-        files = std::make_unique<TUnavailableRemoteFiles>();
-    std::swap(Installed(), files);
-    return files;
+    return Installed().Set(std::move(files));
 }
 
 } // namespace sv

@@ -3,13 +3,14 @@
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
 #include "core/model/UnlockedKeys.h"
+#include "platform/Slot.h"
 
 namespace sv {
 namespace {
 
-std::unique_ptr<ISignInPrompts>& Registered()
+TSlot<ISignInPrompts>& Registered()
 {
-    static std::unique_ptr<ISignInPrompts> prompts;
+    static TSlot<ISignInPrompts> prompts;
     return prompts;
 }
 
@@ -17,9 +18,7 @@ std::unique_ptr<ISignInPrompts>& Registered()
 
 std::unique_ptr<ISignInPrompts> SetSignInPrompts(std::unique_ptr<ISignInPrompts> prompts)
 {
-    std::unique_ptr<ISignInPrompts> previous = std::move(Registered());
-    Registered() = std::move(prompts);
-    return previous;
+    return Registered().Set(std::move(prompts));
 }
 
 bool NeedsSecondPasswordForFile(const TPassFile& database)
@@ -37,14 +36,14 @@ bool NeedsSecondPasswordForItem(const TInfo2Item& entry)
 
 bool AskSecondPasswordForFile(TPassFile& database)
 {
-    if (ISignInPrompts* prompts = Registered().get())
+    if (ISignInPrompts* prompts = Registered().Find())
         return prompts->AskSecondPasswordForFile(database);
     return !NeedsSecondPasswordForFile(database);
 }
 
 bool AskSecondPasswordForItem(TInfo2Item& entry)
 {
-    if (ISignInPrompts* prompts = Registered().get())
+    if (ISignInPrompts* prompts = Registered().Find())
         return prompts->AskSecondPasswordForItem(entry);
     return !NeedsSecondPasswordForItem(entry);
 }

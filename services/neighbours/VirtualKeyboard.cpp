@@ -1,11 +1,13 @@
 #include "services/neighbours/VirtualKeyboard.h"
 
+#include "platform/Slot.h"
+
 namespace sv {
 namespace {
 
-std::unique_ptr<IVirtualKeyboard>& Installed()
+TSlot<IVirtualKeyboard>& Installed()
 {
-    static std::unique_ptr<IVirtualKeyboard> keyboard;
+    static TSlot<IVirtualKeyboard> keyboard;
     return keyboard;
 }
 
@@ -13,20 +15,19 @@ std::unique_ptr<IVirtualKeyboard>& Installed()
 
 void ShowVirtualKeyboard(QWidget* dialog, QWidget* editBox)
 {
-    if (Installed())
-        Installed()->Show(dialog, editBox);
+    if (IVirtualKeyboard* keyboard = Installed().Find())
+        keyboard->Show(dialog, editBox);
 }
 
 void CloseVirtualKeyboard()
 {
-    if (Installed())
-        Installed()->Close();
+    if (IVirtualKeyboard* keyboard = Installed().Find())
+        keyboard->Close();
 }
 
 std::unique_ptr<IVirtualKeyboard> SetVirtualKeyboard(std::unique_ptr<IVirtualKeyboard> keyboard)
 {
-    std::swap(Installed(), keyboard);
-    return keyboard;
+    return Installed().Set(std::move(keyboard));
 }
 
 } // namespace sv

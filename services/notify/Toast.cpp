@@ -1,6 +1,7 @@
 #include "services/notify/Toast.h"
 
 #include "core/common/Text.h"
+#include "platform/Slot.h"
 #include "services/options/ProgramOptions.h"
 
 #include <QDBusConnection>
@@ -12,9 +13,9 @@
 namespace sv {
 namespace {
 
-std::unique_ptr<INotificationCenter>& Center()
+TSlot<INotificationCenter>& Center()
 {
-    static std::unique_ptr<INotificationCenter> center;
+    static TSlot<INotificationCenter> center;
     return center;
 }
 
@@ -62,12 +63,12 @@ private:
 
 INotificationCenter* NotificationCenter()
 {
-    return Center().get();
+    return Center().Find();
 }
 
-void SetNotificationCenter(std::unique_ptr<INotificationCenter> center)
+std::unique_ptr<INotificationCenter> SetNotificationCenter(std::unique_ptr<INotificationCenter> center)
 {
-    Center() = std::move(center);
+    return Center().Set(std::move(center));
 }
 
 void ShowToastNotification(const QString& text)

@@ -24,7 +24,8 @@ public:
 
 // The centre of the shared data module; none when it could not be created.
 INotificationCenter* NotificationCenter();
-void SetNotificationCenter(std::unique_ptr<INotificationCenter> center);
+// Installs a centre (nullptr: none) and returns the one it replaces.
+std::unique_ptr<INotificationCenter> SetNotificationCenter(std::unique_ptr<INotificationCenter> center);
 
 // Shows the text, trimmed of blanks and control characters, as a notification titled with the
 // program's name, with a sound unless sounds are off. Does nothing without a centre; never raises.

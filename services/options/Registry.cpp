@@ -1,5 +1,6 @@
 #include "services/options/Registry.h"
 
+#include "platform/Slot.h"
 #include "services/folders/UserFolders.h"
 
 #include <QFile>
@@ -32,9 +33,9 @@ void PrepareSettingsFile(const QString& fileName)
     ::close(descriptor);
 }
 
-std::unique_ptr<IRegistry>& Installed()
+TSlot<IRegistry>& Installed()
 {
-    static std::unique_ptr<IRegistry> registry;
+    static TSlot<IRegistry> registry{std::in_place_type<TQSettingsRegistry>, TSlot<IRegistry>::OnFirstUse};
     return registry;
 }
 
@@ -67,16 +68,12 @@ void TQSettingsRegistry::WriteValue(const QString& subKey, const QString& name, 
 
 IRegistry& Registry()
 {
-    if (!Installed())
-        Installed() = std::make_unique<TQSettingsRegistry>();
-    return *Installed();
+    return Installed().Get();
 }
 
 std::unique_ptr<IRegistry> SetRegistry(std::unique_ptr<IRegistry> registry)
 {
-    auto previous = std::move(Installed());
-    Installed() = std::move(registry);
-    return previous;
+    return Installed().Set(std::move(registry));
 }
 
 } // namespace sv

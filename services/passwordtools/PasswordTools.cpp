@@ -1,5 +1,7 @@
 #include "services/passwordtools/PasswordTools.h"
 
+#include "platform/Slot.h"
+
 #include <QCryptographicHash>
 #include <QList>
 
@@ -18,9 +20,9 @@ public:
     int GetBreachCount(const QString&) override { return -1; }
 };
 
-std::unique_ptr<IPasswordTools>& Installed()
+TSlot<IPasswordTools>& Installed()
 {
-    static std::unique_ptr<IPasswordTools> tools = std::make_unique<TNoPasswordTools>();
+    static TSlot<IPasswordTools> tools{std::in_place_type<TNoPasswordTools>};
     return tools;
 }
 
@@ -28,14 +30,12 @@ std::unique_ptr<IPasswordTools>& Installed()
 
 IPasswordTools& PasswordTools()
 {
-    return *Installed();
+    return Installed().Get();
 }
 
 std::unique_ptr<IPasswordTools> SetPasswordTools(std::unique_ptr<IPasswordTools> tools)
 {
-    std::unique_ptr<IPasswordTools> previous = std::move(Installed());
-    Installed() = tools ? std::move(tools) : std::make_unique<TNoPasswordTools>();
-    return previous;
+    return Installed().Set(std::move(tools));
 }
 
 int QualityScore(double entropyBits, double dictionaryShare)

@@ -4,6 +4,7 @@
 #include "core/common/Text.h"
 #include "core/common/WipingString.h"
 #include "core/model/ModelTypes.h"
+#include "platform/Slot.h"
 #include "services/folders/UserFolders.h"
 
 #include <QDateTime>
@@ -16,9 +17,9 @@
 namespace sv {
 namespace {
 
-IPolicyNotifier*& Notifier()
+TBorrowedSlot<IPolicyNotifier>& Notifier()
 {
-    static IPolicyNotifier* notifier = nullptr;
+    static TBorrowedSlot<IPolicyNotifier> notifier;
     return notifier;
 }
 
@@ -54,9 +55,9 @@ std::optional<double> PasswordAge(const IMasterPasswordHistory* history)
 
 } // namespace
 
-void SetPolicyNotifier(IPolicyNotifier* notifier)
+IPolicyNotifier* SetPolicyNotifier(IPolicyNotifier* notifier)
 {
-    Notifier() = notifier;
+    return Notifier().Set(notifier);
 }
 
 TPolicyTexts& PolicyTexts()
@@ -214,7 +215,7 @@ void TPolicyContainer::CheckFeature(quint32 code, const TFeatureArguments& argum
             break;
         }
     } catch (const Exception& error) {
-        if (IPolicyNotifier* notifier = Notifier())
+        if (IPolicyNotifier* notifier = Notifier().Find())
             notifier->ShowPolicyRefusal(PolicyTexts().Title, error.Message());
         throw EAbort();
     }

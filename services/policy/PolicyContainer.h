@@ -46,7 +46,8 @@ public:
     virtual ~IPolicyNotifier() = default;
     virtual void ShowPolicyRefusal(const QString& title, const QString& text) = 0;
 };
-void SetPolicyNotifier(IPolicyNotifier* notifier);
+// Registers the notifier, which takes itself out before it goes (nullptr: none); returns the one it replaces.
+IPolicyNotifier* SetPolicyNotifier(IPolicyNotifier* notifier);
 
 // The texts of the policy, in the active language; the shared data module fills them.
 struct TPolicyTexts

@@ -7,6 +7,7 @@
 #include "services/neighbours/FeatureNotAvailable.h"
 #include "services/neighbours/IdentityProviders.h"
 #include "services/neighbours/Passkeys.h"
+#include "tests/support/ScopedInstall.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -15,6 +16,8 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace sv::test {
 namespace {
@@ -104,16 +107,11 @@ private:
 class IdentitySignIn : public SignInTest
 {
 protected:
-    ~IdentitySignIn() override
-    {
-        SetIdentityProviders(nullptr);
-        SetPasskeyClient(nullptr);
-    }
-
     void UseProviders(bool oidcSelected = true)
     {
-        SetIdentityProviders(std::make_unique<FakeProviders>(m_graph, oidcSelected));
+        m_providersInstall.emplace(SetIdentityProviders, std::make_unique<FakeProviders>(m_graph, oidcSelected));
     }
+    void UsePasskeys() { m_passkeysInstall.emplace(SetPasskeyClient, std::make_unique<FakePasskeys>(m_passkey)); }
 
     // The PBKDF2 fixture protected by the given type and key.
     QString Protect(TAuthenticationType type, const TKey256& key, const std::function<void(TPassFile&)>& change = {})
@@ -144,6 +142,8 @@ protected:
 
     GraphScript m_graph;
     PasskeyScript m_passkey;
+    std::optional<test::TScopedInstall<IIdentityProviders>> m_providersInstall;
+    std::optional<test::TScopedInstall<IPasskeyClient>> m_passkeysInstall;
 };
 
 TEST_F(IdentitySignIn, TheObjectIdAndPrincipalNameOpenTheirDatabase)
@@ -202,7 +202,7 @@ TEST_F(IdentitySignIn, OpenIdConnectWithoutASelectedProviderIsRefused)
 
 TEST_F(IdentitySignIn, APasskeyDatabaseWithASaltButNoSecretFallsBackToIdAndUserHandle)
 {
-    SetPasskeyClient(std::make_unique<FakePasskeys>(m_passkey));
+    UsePasskeys();
     const QString path = Protect(atWebAuthn, LegacyTextKey(u"cred-7u-42"), [](TPassFile& db) {
         db.KDFSecret = QStringLiteral("c2FsdHNhbHRzYWx0c2FsdHNhbHRzYWx0c2FsdHNhbHQ=");
         db.RpId = QStringLiteral("vault.example");
@@ -225,7 +225,7 @@ TEST_F(IdentitySignIn, ThePasskeysSecretIsTheKey)
 {
     SecureBytes secret(32, 0x5A);
     m_passkey.Secret = secret;
-    SetPasskeyClient(std::make_unique<FakePasskeys>(m_passkey));
+    UsePasskeys();
     const QString path = Protect(atWebAuthn, TKey256(std::span<const std::uint8_t>(secret.data(), secret.size())),
                                  [](TPassFile& db) { db.KDFSecret = QStringLiteral("AAAA"); });
     SignIn(path, QString());
@@ -235,7 +235,7 @@ TEST_F(IdentitySignIn, ThePasskeysSecretIsTheKey)
 TEST_F(IdentitySignIn, APasskeyDatabaseWithoutSaltAsksWithoutIt)
 {
     m_passkey.Secret = SecureBytes(32, 0x11); // ignored without a salt
-    SetPasskeyClient(std::make_unique<FakePasskeys>(m_passkey));
+    UsePasskeys();
     SignIn(Protect(atWebAuthn, LegacyTextKey(u"cred-7u-42")), QString());
     EXPECT_EQ(m_owner.TakeOvers, 1);
     EXPECT_FALSE(m_passkey.SaltGiven);

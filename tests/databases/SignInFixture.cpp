@@ -51,12 +51,11 @@ void SignInTest::SetUpTestSuite()
     EnsureWidgetsApplication();
 }
 
-SignInTest::SignInTest()
+SignInTest::SignInTest() : m_boxesInstall(SetMessageBoxes, std::make_unique<RecordingBoxes>(m_shown))
 {
     SetAccountIdentityReader([] {
         return std::optional(TAccountIdentity{1000, QStringLiteral("alice"), QStringLiteral("pc1")});
     });
-    m_previousBoxes = SetMessageBoxes(std::make_unique<RecordingBoxes>(m_shown));
     TdmStorage::TStartUp startUp;
     startUp.LanguageFileName = m_sandbox.Path(QStringLiteral("none.sib"));
     startUp.ConnectNotifications = false;
@@ -70,7 +69,6 @@ SignInTest::~SignInTest()
     m_frame.reset();
     SetMainWindow(nullptr);
     m_module.reset();
-    SetMessageBoxes(std::move(m_previousBoxes));
     SetAccountIdentityReader({});
 }
 

@@ -4,6 +4,7 @@
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/MessageBoxes.h"
 #include "tests/services/options/OptionsFixture.h"
+#include "tests/support/ScopedInstall.h"
 
 #include <QObject>
 #include <QString>
@@ -58,13 +59,11 @@ protected:
     void RunOutBlock();
 
     std::vector<QString> m_shown;
+    TScopedInstall<IMessageBoxes> m_boxesInstall;
     std::unique_ptr<TdmStorage> m_module;
     FakeOwner m_owner;
     MessageRecorder m_mainWindow;
     std::unique_ptr<TLoginLocalFrame> m_frame;
-
-private:
-    std::unique_ptr<IMessageBoxes> m_previousBoxes;
 };
 
 } // namespace sv::test

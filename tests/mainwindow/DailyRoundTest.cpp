@@ -14,6 +14,7 @@
 #include "services/globals/WindowMessages.h"
 #include "services/settings/SettingsContainer.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
+#include "tests/support/ScopedInstall.h"
 #include "ui/base/OwnerDrawnTabs.h"
 #include "view/MainView.h"
 #include "view/lists/EntryListModel.h"
@@ -31,6 +32,7 @@
 #include <QTreeView>
 
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -44,10 +46,10 @@ class EditingDialogs : public IEntryDialogs
 {
 public:
     std::function<void(TInfo2Item&)> Edit;
-    bool ShowNewEntryDialog(QWidget*, TMainView*, TInfo2Item& item) override { return Apply(item); }
-    bool ShowModifyEntryDialog(QWidget*, TMainView*, TInfo2Item& item, bool) override { return Apply(item); }
-    bool ShowGroupPropertiesDialog(QWidget*, TMainView*, TInfo2Item& folder) override { return Apply(folder); }
-    bool ShowDocumentEntryDialog(TMainView*, TInfo2Item&, bool) override { return false; }
+    bool ShowNewEntryDialog(QWidget*, IEntryEditorView&, TInfo2Item& item) override { return Apply(item); }
+    bool ShowModifyEntryDialog(QWidget*, IEntryEditorView&, TInfo2Item& item, bool) override { return Apply(item); }
+    bool ShowGroupPropertiesDialog(QWidget*, IEntryEditorView&, TInfo2Item& folder) override { return Apply(folder); }
+    bool ShowDocumentEntryDialog(IEntryEditorView&, TInfo2Item&, bool) override { return false; }
 
 private:
     bool Apply(TInfo2Item& item)
@@ -79,13 +81,9 @@ protected:
     {
         auto dialogs = std::make_unique<EditingDialogs>();
         m_dialogs = dialogs.get();
-        SetEntryDialogs(std::move(dialogs));
+        m_dialogsInstall.emplace(SetEntryDialogs, std::move(dialogs));
     }
-    ~DailyRound() override
-    {
-        CloseWindow();
-        SetEntryDialogs(nullptr);
-    }
+    ~DailyRound() override { CloseWindow(); }
 
     TfrmMain& CreateWindow()
     {
@@ -165,6 +163,7 @@ protected:
     test::TRecordingMessageBoxes m_boxes;
     RoundViewHost m_host;
     EditingDialogs* m_dialogs = nullptr;
+    std::optional<test::TScopedInstall<IEntryDialogs>> m_dialogsInstall;
 };
 
 TEST_F(DailyRound, CreateChangeSaveLockUnlockCloseAndReopen)
@@ -177,7 +176,7 @@ TEST_F(DailyRound, CreateChangeSaveLockUnlockCloseAndReopen)
     ASSERT_EQ(window.PageControl1()->count(), 2);
     TMainView* view = View(1);
     ASSERT_NE(view, nullptr);
-    ASSERT_NE(view->WorkingFile, nullptr);
+    ASSERT_NE(view->WorkingFile(), nullptr);
     EXPECT_EQ(window.PageControl1()->currentIndex(), 1);
     EXPECT_EQ(window.PageControl1()->tabText(1).trimmed(), QStringLiteral("Home.vlte"));
     TCurFile stored;
@@ -188,7 +187,7 @@ TEST_F(DailyRound, CreateChangeSaveLockUnlockCloseAndReopen)
     EXPECT_EQ(stored.KDFIterations, 600000);
 
     // A folder "Bank" below the root: the new folder's caption edit takes the name.
-    TPassFile& database = *view->WorkingFile;
+    TPassFile& database = *view->WorkingFile();
     database.CanRecycleBin = true;
     Show(*view, database.Passwords());
     Menu("miNewFolder");
@@ -233,12 +232,12 @@ TEST_F(DailyRound, CreateChangeSaveLockUnlockCloseAndReopen)
     EXPECT_FALSE(view->FModified);
     Menu("miLock");
     EXPECT_TRUE(view->IsLocked);
-    EXPECT_EQ(view->WorkingFile, nullptr);
+    EXPECT_EQ(view->WorkingFile(), nullptr);
     EXPECT_TRUE(view->LoginFrameLocal->isVisibleTo(view));
 
     // Unlock with the password.
     SignIn(*view, kMasterPassword);
-    ASSERT_NE(view->WorkingFile, nullptr);
+    ASSERT_NE(view->WorkingFile(), nullptr);
     EXPECT_FALSE(view->IsLocked);
 
     // Close the tab.
@@ -255,12 +254,12 @@ TEST_F(DailyRound, CreateChangeSaveLockUnlockCloseAndReopen)
     view = View(1);
     ASSERT_NE(view, nullptr);
     SignIn(*view, kMasterPassword);
-    ASSERT_NE(view->WorkingFile, nullptr);
-    EXPECT_EQ(view->CurFile.DisplayFileName, m_databases + QStringLiteral("/Home.vlte"));
+    ASSERT_NE(view->WorkingFile(), nullptr);
+    EXPECT_EQ(view->CurFile().DisplayFileName, m_databases + QStringLiteral("/Home.vlte"));
     DeliverPosted();
 
     // Every change is there, and the folder and entry shown last are selected again.
-    TPassFile& reopened = *view->WorkingFile;
+    TPassFile& reopened = *view->WorkingFile();
     ASSERT_EQ(reopened.Passwords().Count(), 1);
     TInfo2Item* folder = reopened.Passwords()[0];
     EXPECT_EQ(folder->ID, QStringLiteral("Main bank"));
@@ -281,7 +280,7 @@ TEST_F(DailyRound, TheStatusBarShowsTheCurrentTabsDatabaseAndTheTabItsFile)
     window.Command(QStringLiteral("acNewList"))->trigger();
     DeliverPosted();
     TMainView* view = View(1);
-    ASSERT_TRUE(view && view->WorkingFile);
+    ASSERT_TRUE(view && view->WorkingFile());
     const auto panels = [&window] {
         QStringList texts;
         for (int panel = 0; panel < 5; ++panel)
@@ -290,7 +289,7 @@ TEST_F(DailyRound, TheStatusBarShowsTheCurrentTabsDatabaseAndTheTabItsFile)
     };
     EXPECT_EQ(panels(), (QStringList{"Sentrova Vault 19", "", "0 items", "Total: 0 Folders; 0 Entries", ""}));
 
-    Show(*view, view->WorkingFile->Passwords());
+    Show(*view, view->WorkingFile()->Passwords());
     Menu("miNewFolder");
     DeliverPosted();
     EXPECT_EQ(panels()[2], QStringLiteral("0 items")) << "the new folder is shown";
@@ -306,13 +305,13 @@ TEST_F(DailyRound, TheStatusBarShowsTheCurrentTabsDatabaseAndTheTabItsFile)
     EXPECT_EQ(panels()[3], QStringLiteral("Total: 1 Folders; 0 Entries"));
 
     // The caption comes from the view's local file and survives the tab changes.
-    view->CurFile.LocalFileName = m_databases + QStringLiteral("/Other.vlte");
+    view->CurFile().LocalFileName = m_databases + QStringLiteral("/Other.vlte");
     view->UpdateParentCaption();
     EXPECT_EQ(window.PageControl1()->tabText(1), QStringLiteral("Other.vlte        "));
     window.PageControl1()->setCurrentIndex(0);
     window.PageControl1()->setCurrentIndex(1);
     EXPECT_EQ(window.PageControl1()->tabText(1), QStringLiteral("Other.vlte        "));
-    view->CurFile.LocalFileName = m_databases + QStringLiteral("/Home.vlte");
+    view->CurFile().LocalFileName = m_databases + QStringLiteral("/Home.vlte");
 }
 
 // A failed or cancelled open closes its own tab only: the other database stays open with its unsaved
@@ -327,8 +326,8 @@ protected:
         window.Command(QStringLiteral("acNewList"))->trigger();
         DeliverPosted();
         TMainView* view = View(1);
-        EXPECT_TRUE(view && view->WorkingFile);
-        Show(*view, view->WorkingFile->Passwords());
+        EXPECT_TRUE(view && view->WorkingFile());
+        Show(*view, view->WorkingFile()->Passwords());
         m_dialogs->Edit = [](TInfo2Item& item) { item.ID = QStringLiteral("Unsaved entry"); };
         Menu("miAddPassword");
         EXPECT_TRUE(view->FModified);
@@ -340,9 +339,9 @@ protected:
     {
         ASSERT_EQ(m_window->PageControl1()->count(), 2);
         ASSERT_EQ(View(1), &changed);
-        ASSERT_NE(changed.WorkingFile, nullptr);
+        ASSERT_NE(changed.WorkingFile(), nullptr);
         EXPECT_TRUE(changed.FModified);
-        EXPECT_NE(Find(changed.WorkingFile->Passwords(), QStringLiteral("Unsaved entry")), nullptr);
+        EXPECT_NE(Find(changed.WorkingFile()->Passwords(), QStringLiteral("Unsaved entry")), nullptr);
         EXPECT_EQ(m_host.SaveQuestions, 0);
         EXPECT_EQ(m_window->PageControl1()->currentIndex(), 1);
     }
@@ -368,7 +367,7 @@ TEST_F(OtherTabs, ACancelledSignInClosesOnlyItsOwnTabWhenAnotherIsCurrentByThen)
 {
     TMainView& changed = OpenChangedDatabase();
     m_openChoice = m_databases + QStringLiteral("/Copy.vlte");
-    ASSERT_TRUE(QFile::copy(changed.CurFile.LocalFileName, m_openChoice));
+    ASSERT_TRUE(QFile::copy(changed.CurFile().LocalFileName, m_openChoice));
     m_window->acOpenDatabaseExecute();
     ASSERT_EQ(m_window->PageControl1()->count(), 3);
     TMainView* opening = View(2);

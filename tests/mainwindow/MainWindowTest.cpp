@@ -21,6 +21,7 @@
 #include "services/settings/SettingsContainer.h"
 #include "services/urls/DatabaseAddress.h"
 #include "tests/support/FileModes.h"
+#include "tests/support/ScopedInstall.h"
 #include "tests/support/TestApplication.h"
 #include "ui/base/OwnerDrawnTabs.h"
 
@@ -176,17 +177,9 @@ private:
 class MainWindow : public MainWindowSandbox
 {
 protected:
-    MainWindow()
-    {
-        m_previousBoxes = SetMessageBoxes(std::make_unique<RecordingBoxes>(m_shown));
-        m_server = std::make_shared<FakeServer>();
-    }
+    MainWindow() { m_server = std::make_shared<FakeServer>(); }
 
-    ~MainWindow() override
-    {
-        CloseWindow();
-        SetMessageBoxes(std::move(m_previousBoxes));
-    }
+    ~MainWindow() override { CloseWindow(); }
 
     TfrmMain& CreateWindow(const QStringList& arguments = {})
     {
@@ -249,7 +242,7 @@ protected:
     std::shared_ptr<FakeServer> m_server;
     std::vector<FakeView*> m_views;
     QStringList m_shown;
-    std::unique_ptr<IMessageBoxes> m_previousBoxes;
+    test::TScopedInstall<IMessageBoxes> m_boxesInstall{SetMessageBoxes, std::make_unique<RecordingBoxes>(m_shown)};
     int m_localCopyQuestions = 0;
     int m_localCopyAnswer = kOpenAnyway;
     int m_surveyPrompts = 0;

@@ -20,16 +20,11 @@ bool FakeVolumes::IsRemovable(const QString& path) const
     return RemovableMountPoints.contains(MountPointOf(path));
 }
 
-VolumesGuard::VolumesGuard()
-{
-    auto fake = std::make_unique<FakeVolumes>();
-    m_fake = fake.get();
-    m_previous = SetVolumes(std::move(fake));
-}
+VolumesGuard::VolumesGuard() : VolumesGuard(std::make_unique<FakeVolumes>()) {}
 
-VolumesGuard::~VolumesGuard()
+VolumesGuard::VolumesGuard(std::unique_ptr<FakeVolumes> fake)
+    : m_fake(fake.get()), m_install(SetVolumes, std::move(fake))
 {
-    SetVolumes(std::move(m_previous));
 }
 
 } // namespace sv::test

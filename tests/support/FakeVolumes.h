@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Volumes.h"
+#include "tests/support/ScopedInstall.h"
 
 #include <QStringList>
 
@@ -27,12 +28,13 @@ class VolumesGuard
 {
 public:
     VolumesGuard();
-    ~VolumesGuard();
     FakeVolumes& Fake() { return *m_fake; }
 
 private:
+    explicit VolumesGuard(std::unique_ptr<FakeVolumes> fake);
+
     FakeVolumes* m_fake;
-    std::unique_ptr<IVolumes> m_previous;
+    TScopedInstall<IVolumes> m_install;
 };
 
 } // namespace sv::test

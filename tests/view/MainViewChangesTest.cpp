@@ -50,7 +50,7 @@ TEST_F(ViewChanges, ADatabaseThatMayNotBeChangedIgnoresSettingUnlessOffline)
     EXPECT_DOUBLE_EQ(Database().LastModified, 1);
     EXPECT_TRUE(Posted().empty());
 
-    view.CurFile.Offline = true;
+    view.CurFile().Offline = true;
     view.MarkModified(true);
     EXPECT_TRUE(view.FModified);
 }
@@ -97,21 +97,21 @@ INSTANTIATE_TEST_SUITE_P(Refusals, Admission,
                                                          icPassword, 404, SysErrorMessage(21)},
                                            AdmissionCase{"ReadOnly",
                                                          [](TMainView& view, TInfo2Item&) {
-                                                             view.CurFile.IsReadOnly = true;
-                                                             view.WorkingFile->InfoClasses =
+                                                             view.CurFile().IsReadOnly = true;
+                                                             view.WorkingFile()->InfoClasses =
                                                                  0; // the read-only check comes first
                                                          },
                                                          icPassword, 403, SysErrorMessage(19)},
                                            // The folder allows inserting; the disabled type is refused all the same.
                                            AdmissionCase{"TypeDisabled",
                                                          [](TMainView& view, TInfo2Item&) {
-                                                             view.WorkingFile->InfoClasses = 1u << icPassword;
-                                                             view.WorkingFile->AccessPolicy = true;
+                                                             view.WorkingFile()->InfoClasses = 1u << icPassword;
+                                                             view.WorkingFile()->AccessPolicy = true;
                                                          },
                                                          icCreditCard, 403, SysErrorMessage(1821)},
                                            AdmissionCase{"FolderRefusesInserting",
                                                          [](TMainView& view, TInfo2Item& folder) {
-                                                             view.WorkingFile->AccessPolicy = true;
+                                                             view.WorkingFile()->AccessPolicy = true;
                                                              folder.AccessDenyFlag = rights::Create;
                                                          },
                                                          icPassword, 0, kPolicyText}),
@@ -120,12 +120,12 @@ INSTANTIATE_TEST_SUITE_P(Refusals, Admission,
 TEST_F(ViewChanges, AdmissionWithoutDatabaseAndAtTheTopLevel)
 {
     TMainView& view = Open();
-    view.WorkingFile->AccessPolicy = true;
-    view.WorkingFile->CanInsert = false;
+    view.WorkingFile()->AccessPolicy = true;
+    view.WorkingFile()->CanInsert = false;
     EXPECT_THROW(view.CanCreateNewEntry(&Database().Passwords(), icPassword, true), EPolicyException);
-    view.WorkingFile->AccessPolicy = false;
+    view.WorkingFile()->AccessPolicy = false;
     EXPECT_NO_THROW(view.CanCreateNewEntry(&Database().Passwords(), icPassword, true));
-    view.WorkingFile.reset();
+    view.ClearUI();
     EXPECT_THROW(view.CanCreateNewEntry(nullptr, icPassword, true), ESVNotFound);
 }
 
@@ -196,8 +196,8 @@ TEST_F(ViewChanges, AnUpdatePostsTheChangeAndAServerRefusalPostsNothing)
     view.MarkModified(false);
     Posted();
     m_messages.Messages.clear();
-    view.CurFile.Location = flDIZServer;
-    view.CurFile.Offline = false;
+    view.CurFile().Location = flDIZServer;
+    view.CurFile().Offline = false;
     m_host.ServerAccepts = false;
     EXPECT_THROW(view.DoUpdateEntry(*entry), ESVException);
     EXPECT_TRUE(Posted().empty());
@@ -232,16 +232,16 @@ TEST_F(Documents, DeletingAFolderRemovesEveryDocumentInsideFromTheContainer)
     m_view->ForgetListedItems();
     m_view->DeleteInfoItem(m_folder);
     EXPECT_EQ(Database().Passwords().Count(), 1);
-    const TZipArchive container = TZipArchive::OpenForReading(m_view->CurFile.LocalFileName);
+    const TZipArchive container = TZipArchive::OpenForReading(m_view->CurFile().LocalFileName);
     EXPECT_FALSE(container.HasMember(first));
     EXPECT_FALSE(container.HasMember(second));
-    EXPECT_TRUE(m_view->CurFile.IsDocumentInDB(*m_other));
+    EXPECT_TRUE(m_view->CurFile().IsDocumentInDB(*m_other));
 }
 
 TEST_F(Documents, TheItemIsFreedEvenWhenRemovingItsDocumentFails)
 {
-    QFile::remove(m_view->CurFile.LocalFileName);
-    QFile broken(m_view->CurFile.LocalFileName);
+    QFile::remove(m_view->CurFile().LocalFileName);
+    QFile broken(m_view->CurFile().LocalFileName);
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write(QByteArray("PK\x03\x04 broken archive", 20));
     broken.close();
@@ -268,7 +268,7 @@ TEST_P(FailedDocumentRemoval, StillRebuildsTheViewAndReportsTheError)
 {
     m_boxes.Answer(true);
     const qsizetype before = Database().Passwords().Count();
-    BreakContainer(m_view->CurFile.LocalFileName);
+    BreakContainer(m_view->CurFile().LocalFileName);
 
     if (GetParam() == TDeletion::EntryPermanently) {
         SelectFolder(&Database().Passwords(), {m_other});
@@ -361,7 +361,7 @@ TEST_F(ViewChanges, AServerDatabaseWritesItsSideFileAndAStaleOneBesideALocalData
 
     // The next local database of that name finds the stale file and takes its list.
     TMainView& local = Open();
-    EXPECT_EQ(local.WorkingFile->Favorites, QStringList{entry->FingerPrint});
+    EXPECT_EQ(local.WorkingFile()->Favorites, QStringList{entry->FingerPrint});
 }
 
 } // namespace

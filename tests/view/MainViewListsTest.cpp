@@ -212,7 +212,7 @@ TEST_F(MainViewLists, AMovedEntryIsFoundInItsNewFolder)
     file.CurrentItemFinger = m.Card->FingerPrint;
     TMainView& view = Open(file);
     EXPECT_EQ(view.ActiveCollection(), &m.Bank->SubItems()) << "the entry's actual folder wins";
-    EXPECT_EQ(view.CurFile.CurrentNodeFinger, m.Bank->FingerPrint);
+    EXPECT_EQ(view.CurFile().CurrentNodeFinger, m.Bank->FingerPrint);
 }
 
 TEST_F(MainViewLists, ADeletedRememberedFolderGivesTheDatabaseNode)
@@ -220,9 +220,9 @@ TEST_F(MainViewLists, ADeletedRememberedFolderGivesTheDatabaseNode)
     TCurFile file;
     file.CurrentNodeFinger = QStringLiteral("{no such folder}");
     TMainView& view = Open(file);
-    EXPECT_EQ(view.ActiveCollection(), &view.WorkingFile->Passwords());
+    EXPECT_EQ(view.ActiveCollection(), &view.WorkingFile()->Passwords());
     EXPECT_EQ(view.SelectedFolderNode()->Data.Mode, vmNormal);
-    EXPECT_TRUE(view.CurFile.CurrentNodeFinger.isEmpty());
+    EXPECT_TRUE(view.CurFile().CurrentNodeFinger.isEmpty());
 }
 
 TEST_F(MainViewLists, TypeAndCategoryNodesKeepTheFolderShownBefore)
@@ -237,7 +237,7 @@ TEST_F(MainViewLists, TypeAndCategoryNodesKeepTheFolderShownBefore)
         ASSERT_GT(node->ChildCount(), 0);
         view.FoldersTree()->setCurrentIndex(view.FolderTreeModel().IndexOf(node->Child(0)));
         EXPECT_EQ(view.CurrentListMode, mode);
-        EXPECT_EQ(view.CurFile.CurrentNodeFinger, m.Bank->FingerPrint);
+        EXPECT_EQ(view.CurFile().CurrentNodeFinger, m.Bank->FingerPrint);
     }
 }
 
@@ -270,8 +270,8 @@ TEST_F(MainViewLists, FavouritesInListOrderByPositionAndAMissingOneDropsSilently
     view.vtEntriesHeaderClick(3);
     EXPECT_EQ(Rows(), (QStringList{"card", "beta"}));
     EXPECT_EQ(Cell(m.Beta, 3), "2");
-    EXPECT_EQ(view.WorkingFile->Favorites, (QStringList{m.Card->FingerPrint, m.Beta->FingerPrint}));
-    EXPECT_FALSE(view.WorkingFile->Modified);
+    EXPECT_EQ(view.WorkingFile()->Favorites, (QStringList{m.Card->FingerPrint, m.Beta->FingerPrint}));
+    EXPECT_FALSE(view.WorkingFile()->Modified);
     EXPECT_FALSE(view.FModified);
 }
 
@@ -387,7 +387,7 @@ TEST_F(MainViewLists, UsingAnEntryStampsItWithoutMarkingTheDatabaseModified)
     EXPECT_EQ(m.Alpha->UsageCount, 1);
     EXPECT_EQ(m.Alpha->LastAccessed, m_host.Clock);
     EXPECT_FALSE(view.FModified);
-    EXPECT_FALSE(view.WorkingFile->Modified);
+    EXPECT_FALSE(view.WorkingFile()->Modified);
 }
 
 TEST_F(MainViewLists, ARebuildKeepsExpandedFoldersAndOrdersThemByTheTreeSortOption)
@@ -478,7 +478,7 @@ TEST_F(MainViewRename, BlanksAreRefusedAndTheSameNameChangesNothingButTheStamp)
     const QModelIndex bank = view.FolderTreeModel().IndexOf(view.FindFolderNode(&m.Bank->SubItems()));
     EXPECT_TRUE(view.FolderTreeModel().flags(bank) & Qt::ItemIsEditable);
     EXPECT_FALSE(view.FolderTreeModel().flags(
-                     view.FolderTreeModel().IndexOf(view.FindFolderNode(&view.WorkingFile->Passwords()))) &
+                     view.FolderTreeModel().IndexOf(view.FindFolderNode(&view.WorkingFile()->Passwords()))) &
                  Qt::ItemIsEditable)
         << "the database node is not renamed in place";
 

@@ -61,12 +61,12 @@ protected:
         auto database = std::make_unique<TPassFile>();
         database->EncType = etAES_GCM;
         TMainView& view = OpenView(file, std::move(database));
-        view.WorkingFile->Passwords().Add()->ID = QStringLiteral("Bank");
+        view.WorkingFile()->Passwords().Add()->ID = QStringLiteral("Bank");
         view.MarkModified(true);
         return view;
     }
 
-    bool FileWasSaved() const { return FileBytes(m_view->CurFile.LocalFileName) != "old file"; }
+    bool FileWasSaved() const { return FileBytes(m_view->CurFile().LocalFileName) != "old file"; }
 
     test::TRecordingMessageBoxes m_boxes;
 };
@@ -76,8 +76,8 @@ TEST_F(MainViewSaving, SaveWritesTheDatabaseAndClearsTheModifiedState)
     TMainView& view = ModifiedView();
     ASSERT_TRUE(view.acSaveListExecute());
     EXPECT_FALSE(view.FModified);
-    EXPECT_FALSE(view.WorkingFile->Modified);
-    const auto back = LoadPassFileFromFile(view.CurFile.LocalFileName, view.CurFile.Key);
+    EXPECT_FALSE(view.WorkingFile()->Modified);
+    const auto back = LoadPassFileFromFile(view.CurFile().LocalFileName, view.CurFile().Key);
     EXPECT_EQ(back->Passwords()[0]->ID, QStringLiteral("Bank"));
     EXPECT_EQ(ModalStateCount(), 0);
 }
@@ -88,8 +88,8 @@ TEST_F(MainViewSaving, AFailedSaveKeepsTheOldFileAndTheModifiedState)
     SetDocumentWriter(FailingWriter);
     EXPECT_FALSE(view.acSaveListExecute());
     EXPECT_TRUE(view.FModified);
-    EXPECT_TRUE(view.WorkingFile->Modified);
-    EXPECT_EQ(FileBytes(view.CurFile.LocalFileName), "old file");
+    EXPECT_TRUE(view.WorkingFile()->Modified);
+    EXPECT_EQ(FileBytes(view.CurFile().LocalFileName), "old file");
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_TRUE(m_boxes.Shown()[0].Caption.startsWith(QStringLiteral("Cannot save file")));
 }
@@ -158,16 +158,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, MainViewCloseQuestion,
 TEST_F(MainViewSaving, LockingSavesKeepsTheRecordAndFreesTheDatabase)
 {
     TMainView& view = ModifiedView();
-    const QString name = view.CurFile.DisplayFileName;
+    const QString name = view.CurFile().DisplayFileName;
     view.Lock();
     EXPECT_TRUE(FileWasSaved());
     EXPECT_TRUE(view.IsLocked);
-    EXPECT_EQ(view.WorkingFile, nullptr);
-    EXPECT_EQ(view.LockedFile.DisplayFileName, name);
+    EXPECT_EQ(view.WorkingFile(), nullptr);
+    EXPECT_EQ(view.LockedFile().DisplayFileName, name);
     EXPECT_FALSE(view.MainPanel()->isVisibleTo(&view));
 
     auto database = std::make_unique<TPassFile>();
-    ASSERT_TRUE(view.LoadWorkingFile(view.LockedFile, database));
+    ASSERT_TRUE(view.LoadWorkingFile(view.LockedFile(), database));
     EXPECT_FALSE(view.IsLocked);
 }
 
@@ -177,10 +177,10 @@ TEST_F(MainViewSaving, ALockWhoseSaveFailsStopsWithTheErrorAndLeavesTheDatabaseO
     SetDocumentWriter(FailingWriter);
     view.Lock();
     EXPECT_FALSE(view.IsLocked);
-    EXPECT_NE(view.WorkingFile, nullptr);
+    EXPECT_NE(view.WorkingFile(), nullptr);
     EXPECT_TRUE(view.FModified);
     EXPECT_TRUE(view.MainPanel()->isVisibleTo(&view));
-    EXPECT_EQ(FileBytes(view.CurFile.LocalFileName), "old file");
+    EXPECT_EQ(FileBytes(view.CurFile().LocalFileName), "old file");
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].Text, EWriteError().Message());
 }
@@ -191,10 +191,10 @@ TEST_F(MainViewSaving, TheTabIsNamedAfterTheLocalFileAndFollowsSaveAs)
     EXPECT_EQ(m_host.TabCaption, QStringLiteral("db.vltd"));
     EXPECT_EQ(m_host.TabImage, FileLocationToImageIndex(flLocal));
 
-    view.CurFile.DisplayFileName = m_dir.Path() + QStringLiteral("/Renamed.vltd");
+    view.CurFile().DisplayFileName = m_dir.Path() + QStringLiteral("/Renamed.vltd");
     SaveAsLocalFile = true;
     ASSERT_TRUE(view.acSaveListExecute());
-    EXPECT_EQ(view.CurFile.LocalFileName, view.CurFile.DisplayFileName);
+    EXPECT_EQ(view.CurFile().LocalFileName, view.CurFile().DisplayFileName);
     EXPECT_EQ(m_host.TabCaption, QStringLiteral("Renamed.vltd"));
 
     view.Lock();
@@ -246,7 +246,7 @@ TEST_F(AutoSave, TheTimerSavesAModifiedDatabaseSilentlyByItself)
     EXPECT_FALSE(view.FModified);
     EXPECT_FALSE(view.TimerAutoSave->isActive());
     EXPECT_TRUE(m_boxes.Shown().empty());
-    const auto back = LoadPassFileFromFile(view.CurFile.LocalFileName, view.CurFile.Key);
+    const auto back = LoadPassFileFromFile(view.CurFile().LocalFileName, view.CurFile().Key);
     EXPECT_EQ(back->Passwords()[0]->ID, QStringLiteral("Bank"));
 }
 
@@ -297,7 +297,7 @@ TEST_P(AutoSaveWaits, WhileTheUserIsBusyAndSavesAtTheNextTickAfter)
 
 void EditFolderName(TMainView& view, test::FakeViewHost&)
 {
-    TInfo2Item* folder = view.WorkingFile->Passwords().AddNewItem(icPassword);
+    TInfo2Item* folder = view.WorkingFile()->Passwords().AddNewItem(icPassword);
     folder->ID = QStringLiteral("Cards");
     folder->IsGroup = true;
     view.BuildTree();
@@ -331,8 +331,8 @@ TEST_F(AutoSave, AFailedSaveWarnsOnceKeepsTheChangesAndWaitsLongerEachTime)
 
     EXPECT_EQ(Tick(view), 1u) << "one warning, no retry within the tick";
     EXPECT_TRUE(view.FModified);
-    EXPECT_TRUE(view.WorkingFile->Modified);
-    EXPECT_EQ(FileBytes(view.CurFile.LocalFileName), "old file");
+    EXPECT_TRUE(view.WorkingFile()->Modified);
+    EXPECT_EQ(FileBytes(view.CurFile().LocalFileName), "old file");
     EXPECT_TRUE(view.TimerAutoSave->isActive()) << "tried again later";
     EXPECT_EQ(view.TimerAutoSave->interval(), kMinute);
 

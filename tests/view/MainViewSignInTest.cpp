@@ -65,18 +65,18 @@ TEST_P(MainViewFixture, OpensThroughTheSignInFrame)
 {
     const TCurFile file = CopyOf(QString::fromUtf8(GetParam()));
     TMainView view(m_tab, file, &m_host);
-    view.InitializationRequired = true;
+    view.SetInitializationRequired(true);
     view.PasswordPrompt(file);
-    EXPECT_FALSE(view.InitializationRequired);
+    EXPECT_FALSE(view.InitializationRequired());
     EXPECT_TRUE(view.LoginFrameLocal->isVisibleTo(&view));
 
     SignIn(view, QStringLiteral("Fixture pass 1"));
 
-    ASSERT_NE(view.WorkingFile, nullptr);
-    EXPECT_GT(view.WorkingFile->PasswordsCount(), 0);
+    ASSERT_NE(view.WorkingFile(), nullptr);
+    EXPECT_GT(view.WorkingFile()->PasswordsCount(), 0);
     EXPECT_TRUE(view.MainPanel()->isVisibleTo(&view));
     EXPECT_FALSE(view.LoginFrameLocal->isVisibleTo(&view));
-    EXPECT_EQ(view.CurFile.FileType, ftVLTD);
+    EXPECT_EQ(view.CurFile().FileType, ftVLTD);
     EXPECT_TRUE(m_host.Calls.contains("AddToMRUList"));
 }
 
@@ -92,27 +92,27 @@ TEST_F(MainViewSignIn, LockAndUnlockKeepTheFramesFailedLoginCount)
     TLoginLocalFrame* frame = view.LoginFrameLocal;
 
     SignIn(view, QStringLiteral("wrong"));
-    EXPECT_EQ(view.WorkingFile, nullptr);
+    EXPECT_EQ(view.WorkingFile(), nullptr);
     EXPECT_EQ(frame->ErrorCounter(), 1);
     while (frame->TimeCounter() > 0)
         frame->tmrBlockTimer();
 
     SignIn(view, QStringLiteral("Fixture pass 1"));
-    ASSERT_NE(view.WorkingFile, nullptr);
+    ASSERT_NE(view.WorkingFile(), nullptr);
 
     view.Lock();
     EXPECT_TRUE(view.IsLocked);
-    EXPECT_EQ(view.WorkingFile, nullptr);
+    EXPECT_EQ(view.WorkingFile(), nullptr);
     EXPECT_EQ(view.LoginFrameLocal, frame) << "the same frame, with its count, signs in again";
     EXPECT_TRUE(frame->isVisibleTo(&view));
     EXPECT_EQ(frame->btnOK->text(), "UNLOCK");
     EXPECT_EQ(frame->ErrorCounter(), 1);
 
     SignIn(view, QStringLiteral("Fixture pass 1"));
-    ASSERT_NE(view.WorkingFile, nullptr);
+    ASSERT_NE(view.WorkingFile(), nullptr);
     EXPECT_FALSE(view.IsLocked);
     EXPECT_EQ(frame->ErrorCounter(), 1);
-    EXPECT_EQ(view.CurFile.DisplayFileName, file.DisplayFileName);
+    EXPECT_EQ(view.CurFile().DisplayFileName, file.DisplayFileName);
 }
 
 TEST_F(MainViewSignIn, ALockDuringTheKeyDerivationDropsItsResult)
@@ -129,13 +129,13 @@ TEST_F(MainViewSignIn, ALockDuringTheKeyDerivationDropsItsResult)
 
     SignIn(view, QStringLiteral("Fixture pass 1"));
     ASSERT_TRUE(lockedWhileBusy);
-    EXPECT_EQ(view.WorkingFile, nullptr);
+    EXPECT_EQ(view.WorkingFile(), nullptr);
     EXPECT_TRUE(view.IsLocked);
     EXPECT_EQ(view.LoginFrameLocal->btnOK->text(), "UNLOCK");
     EXPECT_FALSE(view.MainPanel()->isVisibleTo(&view));
 
     SignIn(view, QStringLiteral("Fixture pass 1"));
-    ASSERT_NE(view.WorkingFile, nullptr) << "the next sign-in is not locked again";
+    ASSERT_NE(view.WorkingFile(), nullptr) << "the next sign-in is not locked again";
     EXPECT_FALSE(view.IsLocked);
 }
 
@@ -161,11 +161,11 @@ TEST_F(MainViewSignIn, AReadOnlyFileOpensWithChangesRefused)
     view.PasswordPrompt(file);
     SignIn(view, QStringLiteral("Fixture pass 1"));
 
-    ASSERT_NE(view.WorkingFile, nullptr);
-    EXPECT_TRUE(view.CurFile.IsReadOnly);
-    EXPECT_FALSE(view.WorkingFile->CanInsert);
-    EXPECT_FALSE(view.WorkingFile->CanModify);
-    EXPECT_FALSE(view.WorkingFile->CanDelete);
+    ASSERT_NE(view.WorkingFile(), nullptr);
+    EXPECT_TRUE(view.CurFile().IsReadOnly);
+    EXPECT_FALSE(view.WorkingFile()->CanInsert);
+    EXPECT_FALSE(view.WorkingFile()->CanModify);
+    EXPECT_FALSE(view.WorkingFile()->CanDelete);
 }
 
 TEST_F(MainViewSignIn, AFileThatIsNoDatabaseHidesTheFrameTellsTheMainWindowAndRaises)
@@ -180,7 +180,7 @@ TEST_F(MainViewSignIn, AFileThatIsNoDatabaseHidesTheFrameTellsTheMainWindowAndRa
     TMainView view(m_tab, file, &m_host);
     EXPECT_ANY_THROW(view.PasswordPrompt(file));
     EXPECT_FALSE(view.LoginFrameLocal->isVisibleTo(&view));
-    EXPECT_EQ(view.WorkingFile, nullptr);
+    EXPECT_EQ(view.WorkingFile(), nullptr);
     EXPECT_EQ(recorder.Messages, std::vector<int>{WM_CLOSE_TAB});
     SetMainWindow(nullptr);
 }

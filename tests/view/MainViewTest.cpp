@@ -44,16 +44,16 @@ TEST_F(MainView, LoadingTakesTheDatabaseAndPostsStatusLocateAndAfterLoadInThatOr
 
     ASSERT_TRUE(view.LoadWorkingFile(file, database));
     EXPECT_EQ(database, nullptr);
-    EXPECT_EQ(view.WorkingFile.get(), raw);
+    EXPECT_EQ(view.WorkingFile(), raw);
     EXPECT_TRUE(recorder.Messages.empty()) << "posted, not sent: the load finishes first";
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 
     EXPECT_EQ(recorder.Messages, (std::vector<int>{WM_UPDATE_STATUS, WM_LOCATE_START_ENTRY, WM_AFTER_LOAD}));
     EXPECT_EQ(m_host.Calls.mid(0, 3), (QStringList{"AddToMRUList", "PageControl1Change", "StartAutoMinimizeTimer"}));
-    EXPECT_EQ(view.CurFile.Size, 1234);
-    EXPECT_EQ(view.CurFile.CurrentNodeFinger, "node-7") << "reopens at the folder shown last";
-    EXPECT_EQ(view.CurFile.CurrentItemFinger, "item-9");
+    EXPECT_EQ(view.CurFile().Size, 1234);
+    EXPECT_EQ(view.CurFile().CurrentNodeFinger, "node-7") << "reopens at the folder shown last";
+    EXPECT_EQ(view.CurFile().CurrentItemFinger, "item-9");
     EXPECT_EQ(view.ActiveCollection(), &folder->SubItems());
     EXPECT_EQ(view.SelectedListItems(), (std::vector<TInfo2Item*>{folder->SubItems()[0]}));
     EXPECT_EQ(ProgramOptions.LastFile, file.DisplayFileName);
@@ -99,7 +99,7 @@ TEST_P(MainViewLoadFailure, FreesTheDatabaseAndLeavesTheViewWithoutOne)
     }
     EXPECT_THROW(view.LoadWorkingFile(file, database), ESVException);
     EXPECT_EQ(database, nullptr);
-    EXPECT_EQ(view.WorkingFile, nullptr);
+    EXPECT_EQ(view.WorkingFile(), nullptr);
     EXPECT_FALSE(view.MainPanel()->isVisibleTo(&view));
 }
 
@@ -132,11 +132,11 @@ TEST_F(MainView, AFileWithoutWriteBitsOpensWithoutChangesAndIsNotBackedUp)
     TMainView& view = OpenView(file);
     QCoreApplication::processEvents();
 
-    EXPECT_TRUE(view.CurFile.IsReadOnly);
-    ASSERT_NE(view.WorkingFile, nullptr);
-    EXPECT_FALSE(view.WorkingFile->CanModify);
-    EXPECT_FALSE(view.WorkingFile->CanInsert);
-    EXPECT_FALSE(view.WorkingFile->CanDelete);
+    EXPECT_TRUE(view.CurFile().IsReadOnly);
+    ASSERT_NE(view.WorkingFile(), nullptr);
+    EXPECT_FALSE(view.WorkingFile()->CanModify);
+    EXPECT_FALSE(view.WorkingFile()->CanInsert);
+    EXPECT_FALSE(view.WorkingFile()->CanDelete);
     EXPECT_FALSE(m_host.Calls.contains("BackupCommand"));
 }
 
@@ -145,8 +145,8 @@ TEST_F(MainView, AWritableFileKeepsItsRightsAndIsBackedUpOnOpen)
     ProgramOptions.BackuponOpen = true;
     TMainView& view = OpenView(LocalFile(QStringLiteral("db.vltd")));
     QCoreApplication::processEvents();
-    EXPECT_FALSE(view.CurFile.IsReadOnly);
-    EXPECT_TRUE(view.WorkingFile->CanModify);
+    EXPECT_FALSE(view.CurFile().IsReadOnly);
+    EXPECT_TRUE(view.WorkingFile()->CanModify);
     EXPECT_TRUE(m_host.Calls.contains("BackupCommand"));
 }
 
@@ -156,10 +156,10 @@ TEST_F(MainView, OnlyTheFirstViewTakesTheCommandLineTarget)
     m_host.StartPath = QStringLiteral("Work/Mail");
     TMainView first(m_tab, {}, &m_host);
     TMainView second(m_tab, {}, &m_host);
-    EXPECT_EQ(first.ShellEntry, "ENTRY-1");
-    EXPECT_EQ(first.ShellPath, "Work/Mail");
-    EXPECT_TRUE(second.ShellEntry.isEmpty());
-    EXPECT_TRUE(second.ShellPath.isEmpty());
+    EXPECT_EQ(first.ShellEntry(), "ENTRY-1");
+    EXPECT_EQ(first.ShellPath(), "Work/Mail");
+    EXPECT_TRUE(second.ShellEntry().isEmpty());
+    EXPECT_TRUE(second.ShellPath().isEmpty());
 }
 
 TEST_F(MainView, ClosingUpdatesTheRecentRecordUnlessOpenedFromTheBackupStorage)
@@ -173,7 +173,7 @@ TEST_F(MainView, ClosingUpdatesTheRecentRecordUnlessOpenedFromTheBackupStorage)
         recent->Path = MakePortablePath(file.DisplayFileName);
         recent->Opened = 1;
         TMainView& view = OpenView(file);
-        view.CurFile.CurrentNodeFinger = QStringLiteral("node-now");
+        view.CurFile().CurrentNodeFinger = QStringLiteral("node-now");
 
         view.ClosePasswordFile();
 
@@ -181,8 +181,8 @@ TEST_F(MainView, ClosingUpdatesTheRecentRecordUnlessOpenedFromTheBackupStorage)
         EXPECT_EQ(recent->Opened, fromBackup ? 1 : m_host.Clock);
         EXPECT_EQ(recent->LastNodeFinger, fromBackup ? QString() : QStringLiteral("node-now"));
         EXPECT_EQ(recent->FileName, fromBackup ? QString() : QStringLiteral("db.vltd"));
-        EXPECT_EQ(view.WorkingFile, nullptr);
-        EXPECT_TRUE(view.CurFile.DisplayFileName.isEmpty());
+        EXPECT_EQ(view.WorkingFile(), nullptr);
+        EXPECT_TRUE(view.CurFile().DisplayFileName.isEmpty());
     }
 }
 
@@ -236,9 +236,9 @@ TEST_P(MainViewTimedBackup, CountsWholeDays)
     TCurFile file = LocalFile(QStringLiteral("db.vltd"));
     file.Location = c.Location;
     TMainView& view = OpenView(file);
-    view.WorkingFile->BackupInterval = c.Interval;
-    view.WorkingFile->LastBackup = c.LastBackup;
-    view.WorkingFile->BackupPath = m_dir.Path();
+    view.WorkingFile()->BackupInterval = c.Interval;
+    view.WorkingFile()->LastBackup = c.LastBackup;
+    view.WorkingFile()->BackupPath = m_dir.Path();
     view.MarkModified(false);
 
     view.ProcessBackups();
@@ -259,7 +259,7 @@ TEST_F(MainView, CountsEntriesExpiringWithinTheWarningDays)
 {
     ProgramOptions.DaysWarnExpired = 10;
     TMainView& view = OpenView(LocalFile(QStringLiteral("db.vltd")));
-    TInfo2Items& top = view.WorkingFile->Passwords();
+    TInfo2Items& top = view.WorkingFile()->Passwords();
     top.Add()->EDate = 46005; // within the warning days
     top.Add()->EDate = 46011; // beyond them
     top.Add()->EDate = 0;     // no expiry date
@@ -270,7 +270,7 @@ TEST_F(MainView, CountsEntriesExpiringWithinTheWarningDays)
 
     EXPECT_TRUE(view.CountExpiredItems());
     EXPECT_EQ(view.ExpiredItems, 2);
-    EXPECT_EQ(view.WorkingFile->LastExpiryCheck, m_host.Clock);
+    EXPECT_EQ(view.WorkingFile()->LastExpiryCheck, m_host.Clock);
 }
 
 class MainViewSecondPassword : public MainView
@@ -301,7 +301,7 @@ protected:
 TEST_F(MainViewSecondPassword, ReKeysOnlyItemsOnTheOldHashAndNoLinks)
 {
     TMainView& view = OpenView(LocalFile(QStringLiteral("db.vltd")));
-    TInfo2Items& top = view.WorkingFile->Passwords();
+    TInfo2Items& top = view.WorkingFile()->Passwords();
     TInfo2Item* plain = Entry(top, "plain", m_old);
     TInfo2Item* already = Entry(top, "already", m_new);
     const QString alreadyPass = already->Pass;
@@ -330,7 +330,7 @@ TEST_F(MainViewSecondPassword, AServerThatRefusesGetsTheItemBackOnItsOldKey)
     file.Location = flDIZServer;
     file.Offline = true;
     TMainView& view = OpenView(file);
-    TInfo2Item* item = Entry(view.WorkingFile->Passwords(), "shared", m_old);
+    TInfo2Item* item = Entry(view.WorkingFile()->Passwords(), "shared", m_old);
     m_host.ServerAccepts = false;
 
     view.ApplySecondPassword(nullptr, m_old.Hash, m_new.Hash);
@@ -343,7 +343,7 @@ TEST_F(MainViewSecondPassword, AServerThatRefusesGetsTheItemBackOnItsOldKey)
 TEST_F(MainViewSecondPassword, AnUnknownKeyIsReportedAndChangesNothing)
 {
     TMainView& view = OpenView(LocalFile(QStringLiteral("db.vltd")));
-    TInfo2Item* item = Entry(view.WorkingFile->Passwords(), "plain", m_old);
+    TInfo2Item* item = Entry(view.WorkingFile()->Passwords(), "plain", m_old);
     view.ApplySecondPassword(nullptr, m_old.Hash, QStringLiteral("00ff"));
     EXPECT_TRUE(m_host.Calls.contains("Warning:Invalid key."));
     EXPECT_EQ(item->Hash, m_old.Hash);
@@ -353,7 +353,7 @@ TEST_F(MainViewSecondPassword, AnUnknownKeyIsReportedAndChangesNothing)
 TEST_F(MainView, TheReminderPointsAtTheOutermostUnprotectedFolder)
 {
     TMainView& view = OpenView(LocalFile(QStringLiteral("db.vltd")));
-    TPassFile& database = *view.WorkingFile;
+    TPassFile& database = *view.WorkingFile();
     database.MustUseSecondPass = true;
     database.Hash = QStringLiteral("database hash");
     TInfo2Item* outer = database.Passwords().Add();
@@ -386,8 +386,8 @@ TEST_F(MainView, TheReminderPointsAtTheOutermostUnprotectedFolder)
 TEST_F(MainView, RemindMeLaterHoldsForTheViewsLifeAndClosingDoesNot)
 {
     TMainView& view = OpenView(LocalFile(QStringLiteral("db.vltd")));
-    view.WorkingFile->MustUseSecondPass = true;
-    TInfo2Items& top = view.WorkingFile->Passwords();
+    view.WorkingFile()->MustUseSecondPass = true;
+    TInfo2Items& top = view.WorkingFile()->Passwords();
 
     m_host.ReminderAnswer = 2; // closed
     view.CheckMustSetSecondPassword(&top);

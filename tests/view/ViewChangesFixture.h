@@ -21,6 +21,7 @@
 #include "services/options/ProgramOptions.h"
 #include "services/warnings/WarningStorage.h"
 #include "tests/support/Bytes.h"
+#include "tests/support/ScopedInstall.h"
 #include "tests/support/TestApplication.h"
 
 #include <QCoreApplication>
@@ -32,36 +33,44 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace sv::test {
 
-// Dialogs that record how they were opened and answer as the test says; Edit may change the item first.
+// Dialogs that record how they were opened and answer as the test says; Edit may change the item first,
+// and Look sees what the dialog is given of the view.
 class FakeEntryDialogs : public IEntryDialogs
 {
 public:
     bool Answer = true;
     std::function<void(TInfo2Item&)> Edit;
+    std::function<void(IEntryEditorView&)> Look;
     QStringList Calls;
 
-    bool ShowNewEntryDialog(QWidget*, TMainView*, TInfo2Item& item) override { return Record("New", item, false); }
-    bool ShowModifyEntryDialog(QWidget*, TMainView*, TInfo2Item& item, bool readOnly) override
+    bool ShowNewEntryDialog(QWidget*, IEntryEditorView& view, TInfo2Item& item) override
     {
-        return Record("Modify", item, readOnly);
+        return Record("New", view, item, false);
     }
-    bool ShowGroupPropertiesDialog(QWidget*, TMainView*, TInfo2Item& folder) override
+    bool ShowModifyEntryDialog(QWidget*, IEntryEditorView& view, TInfo2Item& item, bool readOnly) override
     {
-        return Record("Folder", folder, false);
+        return Record("Modify", view, item, readOnly);
     }
-    bool ShowDocumentEntryDialog(TMainView*, TInfo2Item& item, bool readOnly) override
+    bool ShowGroupPropertiesDialog(QWidget*, IEntryEditorView& view, TInfo2Item& folder) override
     {
-        return Record("Document", item, readOnly);
+        return Record("Folder", view, folder, false);
+    }
+    bool ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& item, bool readOnly) override
+    {
+        return Record("Document", view, item, readOnly);
     }
 
 private:
-    bool Record(const char* kind, TInfo2Item& item, bool readOnly)
+    bool Record(const char* kind, IEntryEditorView& view, TInfo2Item& item, bool readOnly)
     {
         Calls << QStringLiteral("%1:%2%3").arg(QLatin1String(kind), item.ID,
                                                readOnly ? QStringLiteral(":ro") : QString());
+        if (Look)
+            Look(view);
         if (Answer && Edit)
             Edit(item);
         return Answer;
@@ -113,16 +122,14 @@ protected:
         m_module = std::make_unique<TdmStorage>(startUp);
         auto dialogs = std::make_unique<FakeEntryDialogs>();
         m_dialogs = dialogs.get();
-        SetEntryDialogs(std::move(dialogs));
+        m_dialogsInstall.emplace(SetEntryDialogs, std::move(dialogs));
         auto prompts = std::make_unique<EnteringPrompts>();
         m_prompts = prompts.get();
-        SetSignInPrompts(std::move(prompts));
+        m_promptsInstall.emplace(SetSignInPrompts, std::move(prompts));
     }
     ~ViewChanges() override
     {
         delete m_tab;
-        SetSignInPrompts(nullptr);
-        SetEntryDialogs(nullptr);
         UnlockedKeys().Clear();
         m_module.reset();
         WarningStorage().Warnings = m_savedWarnings;
@@ -147,7 +154,7 @@ protected:
         return *m_view;
     }
 
-    TPassFile& Database() const { return *m_view->WorkingFile; }
+    TPassFile& Database() const { return *m_view->WorkingFile(); }
 
     static TInfo2Item* AddItem(TInfo2Items& items, const QString& title, bool folder = false,
                                TInfoClass infoClass = icPassword)
@@ -161,13 +168,13 @@ protected:
     // Writes the view's database into its container file with one document per entry given.
     void StoreDocuments(std::initializer_list<TInfo2Item*> documents)
     {
-        m_view->CurFile.Key = TKey256{};
-        m_view->CurFile.EncType = etAES_CBC;
-        SavePassFileToContainer(m_view->CurFile.LocalFileName, m_view->CurFile.Key, Database());
+        m_view->CurFile().Key = TKey256{};
+        m_view->CurFile().EncType = etAES_CBC;
+        SavePassFileToContainer(m_view->CurFile().LocalFileName, m_view->CurFile().Key, Database());
         for (TInfo2Item* document : documents) {
             const QByteArray content("content");
             TMemoryStream bytes(Span(content));
-            m_view->CurFile.SaveDocumentToDB(*document, bytes);
+            m_view->CurFile().SaveDocumentToDB(*document, bytes);
         }
     }
 
@@ -218,6 +225,8 @@ private:
     std::unique_ptr<TdmStorage> m_module;
     TProgramOptions m_savedOptions;
     TWarnings m_savedWarnings;
+    std::optional<TScopedInstall<IEntryDialogs>> m_dialogsInstall;
+    std::optional<TScopedInstall<ISignInPrompts>> m_promptsInstall;
 };
 
 } // namespace sv::test

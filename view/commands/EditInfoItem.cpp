@@ -7,21 +7,21 @@
 
 namespace sv {
 
-bool EditInfoItem(QWidget* owner, TMainView* view, TInfo2Item& item)
+bool EditInfoItem(QWidget* owner, TMainView& view, TInfo2Item& item)
 {
+    IEntryEditorView& editorView = view.EditorView();
     if (item.IsGroup) {
         // The folder's dialog has no read-only form.
-        if (view != nullptr)
-            view->CheckChangesAllowed();
-        return ShowGroupPropertiesDialog(owner, view, item);
+        view.CheckChangesAllowed();
+        return ShowGroupPropertiesDialog(owner, editorView, item);
     }
     // An entry inside a folder that lies in the recycle bin is in the recycle bin too. An item's own rights
     // cannot make a read-only database writable.
     const bool readOnly = (item.Collection() != nullptr && item.Collection()->TopCollection().FIsTrash) ||
-                          !item.CanModify() || (view != nullptr && view->CurFile.IsReadOnly);
+                          !item.CanModify() || view.CurFile().IsReadOnly;
     if (item.InfoClass() == icDocument)
-        return ShowDocumentEntryDialog(view, item, readOnly);
-    return ShowModifyEntryDialog(owner, view, item, readOnly);
+        return ShowDocumentEntryDialog(editorView, item, readOnly);
+    return ShowModifyEntryDialog(owner, editorView, item, readOnly);
 }
 
 } // namespace sv

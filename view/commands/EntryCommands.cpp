@@ -48,7 +48,7 @@ std::vector<TInfo2Item*> OutermostItems(const std::vector<TInfo2Item*>& selected
 
 void TMainView::acAddExecute(TInfoClass infoClass, int templateIndex)
 {
-    if (!WorkingFile || CurrentListMode != vmNormal)
+    if (!FWorkingFile || CurrentListMode != vmNormal)
         return;
     TInfo2Items* target = ActiveInfoItems();
     CanCreateNewEntry(target, infoClass, false);
@@ -62,15 +62,15 @@ void TMainView::acAddExecute(TInfoClass infoClass, int templateIndex)
     TInfo2Item* item = target->AddNewItem(infoClass);
     try {
         if (infoClass == icCustom) {
-            const TInfo2Items& templates = WorkingFile->InfoTemplates();
+            const TInfo2Items& templates = FWorkingFile->InfoTemplates();
             if (templateIndex < 0 || templateIndex >= templates.Count())
                 throw EAbort();
             item->InfoTemplate = templates[templateIndex]->FingerPrint;
         }
         // The dialog writes values that the folder's second password protects: its key comes first.
-        if (!UnlockCollectionKey(*target, *WorkingFile, false))
+        if (!UnlockCollectionKey(*target, *FWorkingFile, false))
             throw EAbort();
-        if (!ShowNewEntryDialog(this, this, *item))
+        if (!ShowNewEntryDialog(this, EditorView(), *item))
             throw EAbort();
         DoCreateNewEntry(*target, *item);
         // The dialog may have added custom icons.
@@ -91,17 +91,17 @@ void TMainView::acAddExecute(TInfoClass infoClass, int templateIndex)
 
 void TMainView::acModifyExecute()
 {
-    if (!WorkingFile)
+    if (!FWorkingFile)
         return;
     if (SelectedListItems().size() >= 2)
         return; // several entries are edited in the dialog for many, which comes with the entry dialogs
     TInfo2Item* item = ActiveInfoItem();
     if (item == nullptr)
         return;
-    Module().CheckItemPolicy(WorkingFile.get(), item, rights::Read, 0, false);
-    Module().CheckConditionalAccess(this, WorkingFile.get(), item, false);
+    Module().CheckItemPolicy(FWorkingFile.get(), item, rights::Read, 0, false);
+    Module().CheckConditionalAccess(this, FWorkingFile.get(), item, false);
     // A read-only database shows the entry read-only: nothing the dialog reports is taken.
-    if (!EditInfoItem(this, this, *item) || CurFile.IsReadOnly)
+    if (!EditInfoItem(this, *this, *item) || FCurFile.IsReadOnly)
         return;
     LoadImageLists(false);
     CheckCategory(item->Category);
@@ -113,18 +113,18 @@ void TMainView::acModifyExecute()
 
 void TMainView::acDeleteExecute(bool deleteComplete)
 {
-    if (!WorkingFile)
+    if (!FWorkingFile)
         return;
     const std::vector<TInfo2Item*> selected = SelectedListItems();
     if (selected.empty())
         return;
     CheckChangesAllowed();
     TModalStateGuard modal;
-    if (IsServerDatabase(CurFile))
+    if (IsServerDatabase(FCurFile))
         throw EFeatureNotAvailable();
 
     const bool permanent = CurrentListMode == vmTrash || CurrentListMode == vmTemplates || deleteComplete ||
-                           WorkingFile->RecycleKeepNumber == 0;
+                           FWorkingFile->RecycleKeepNumber == 0;
     const auto count = static_cast<std::int64_t>(selected.size());
     if (permanent) {
         if (!MessageBoxes().AskWarningQuestion(QString(),
@@ -139,9 +139,9 @@ void TMainView::acDeleteExecute(bool deleteComplete)
     // Every right is checked before anything changes, so that a refusal leaves the selection whole.
     const std::vector<TInfo2Item*> items = OutermostItems(selected);
     for (TInfo2Item* item : items)
-        Module().CheckItemPolicy(WorkingFile.get(), item, rights::Delete, item->IsGroup ? rights::Delete : 0, false);
+        Module().CheckItemPolicy(FWorkingFile.get(), item, rights::Delete, item->IsGroup ? rights::Delete : 0, false);
 
-    CurFile.CurrentItemFinger.clear();
+    FCurFile.CurrentItemFinger.clear();
     RunDeletion([&] {
         for (TInfo2Item* item : items) {
             const TInfo2Item* parent = item->ParentItem();
@@ -149,7 +149,7 @@ void TMainView::acDeleteExecute(bool deleteComplete)
             if (permanent)
                 DeleteInfoItem(item);
             else
-                item->MoveTo(WorkingFile->TrashCan());
+                item->MoveTo(FWorkingFile->TrashCan());
         }
     });
 }

@@ -36,17 +36,17 @@ bool IsServerDatabase(const TCurFile& file)
 
 void TMainView::acAddGroupExecute()
 {
-    if (!WorkingFile || CurrentListMode != vmNormal)
+    if (!FWorkingFile || CurrentListMode != vmNormal)
         return;
     TInfo2Items& parent = *ActiveInfoItems();
     if (parent.TopCollection().FIsTrash || parent.FIsTemplates)
         return;
     CheckChangesAllowed();
     if (TInfo2Item* owner = parent.Owner())
-        Module().CheckItemPolicy(WorkingFile.get(), owner, rights::Update, 0, false);
-    else if (!WorkingFile->CanInsert)
+        Module().CheckItemPolicy(FWorkingFile.get(), owner, rights::Update, 0, false);
+    else if (!FWorkingFile->CanInsert)
         throw EAbort();
-    if (IsServerDatabase(CurFile) && !CurFile.Offline)
+    if (IsServerDatabase(FCurFile) && !FCurFile.Offline)
         throw EFeatureNotAvailable();
 
     const QString title = MakeUniqueTitle(parent, QString::fromUtf8(commandtexts::IDS_NewGroup));
@@ -54,17 +54,17 @@ void TMainView::acAddGroupExecute()
     folder->IsGroup = true;
     folder->EDate = GetDefaultExpiryDate(ProgramOptions.ExpiryMode);
     folder->ID = title;
-    SetItemAuthor(WorkingFile->ServerUser, *folder);
+    SetItemAuthor(FWorkingFile->ServerUser, *folder);
 
     BuildTree();
     StartFolderCaptionEdit(folder->SubItems());
-    WorkingFile->Passwords().UpdateItemsCount();
+    FWorkingFile->Passwords().UpdateItemsCount();
     MarkModified(true);
 }
 
 void TMainView::acDeleteGroupExecute()
 {
-    if (!WorkingFile)
+    if (!FWorkingFile)
         return;
     TInfo2Items* shown = ActiveCollection();
     TInfo2Item* folder = shown != nullptr ? shown->Owner() : nullptr;
@@ -72,7 +72,7 @@ void TMainView::acDeleteGroupExecute()
         return;
     CheckChangesAllowed();
     TModalStateGuard modal;
-    if (IsServerDatabase(CurFile))
+    if (IsServerDatabase(FCurFile))
         throw EFeatureNotAvailable();
 
     TInfo2Items& contents = folder->SubItems();
@@ -81,10 +81,10 @@ void TMainView::acDeleteGroupExecute()
                              ? QString::fromUtf8(commandtexts::txtDoYouDelete)
                              : FormatText(QString::fromUtf8(commandtexts::txtDoYouDelete2),
                                           {folder->ID, std::int64_t{contents.GroupsCount() + contents.ItemsCount()}});
-    const bool keepsRecycleBin = WorkingFile->RecycleKeepNumber != 0;
+    const bool keepsRecycleBin = FWorkingFile->RecycleKeepNumber != 0;
     if (!keepsRecycleBin && !MessageBoxes().AskWarningQuestion(QString(), text))
         return;
-    Module().CheckItemPolicy(WorkingFile.get(), folder, rights::Read | rights::Delete, rights::Read | rights::Delete,
+    Module().CheckItemPolicy(FWorkingFile.get(), folder, rights::Read | rights::Delete, rights::Read | rights::Delete,
                              false);
 
     const bool inRecycleBin = folder->Collection()->TopCollection().FIsTrash;
@@ -93,13 +93,13 @@ void TMainView::acDeleteGroupExecute()
         if (inRecycleBin)
             DeleteInfoItem(folder);
         else
-            folder->MoveTo(WorkingFile->TrashCan());
+            folder->MoveTo(FWorkingFile->TrashCan());
     });
 }
 
 void TMainView::acRenameGroupExecute()
 {
-    if (!WorkingFile || GroupIsEdited)
+    if (!FWorkingFile || GroupIsEdited)
         return;
     TInfo2Items* shown = ActiveCollection();
     if (shown == nullptr || shown->Owner() == nullptr)
@@ -123,14 +123,14 @@ void TMainView::StartFolderCaptionEdit(TInfo2Items& folder)
 
 void TMainView::acGroupPropsExecute()
 {
-    if (!WorkingFile)
+    if (!FWorkingFile)
         return;
     TInfo2Items* shown = ActiveCollection();
     if (shown == nullptr)
         return;
     TInfo2Item* folder = shown->Owner();
     if (folder == nullptr) {
-        if (shown == &WorkingFile->Passwords())
+        if (shown == &FWorkingFile->Passwords())
             m_host->ShowDatabaseProperties(*this);
         return;
     }
@@ -142,8 +142,8 @@ void TMainView::acGroupPropsExecute()
     } markModified{*this};
 
     const QString oldHash = folder->Hash;
-    Module().CheckItemPolicy(WorkingFile.get(), folder, rights::Read | rights::Update, 0, false);
-    if (!ShowGroupPropertiesDialog(this, this, *folder))
+    Module().CheckItemPolicy(FWorkingFile.get(), folder, rights::Read | rights::Update, 0, false);
+    if (!ShowGroupPropertiesDialog(this, EditorView(), *folder))
         return;
     LoadImageLists(false);
     BuildTree();

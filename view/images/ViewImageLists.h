@@ -1,5 +1,6 @@
 #pragma once
 
+#include "entries/EntryEditorView.h"
 #include "services/images/EntryImages.h"
 
 #include <QIcon>
@@ -17,17 +18,17 @@ class TVirtualImageList;
 
 // One image list of a view: pictures of one size addressed by image index. The standard icons come
 // first; an index without a picture gives a null icon.
-class TViewImageList
+class TViewImageList : public IEntryIconList
 {
 public:
-    int Size() const noexcept { return m_size; }
-    int Count() const noexcept { return int(m_icons.size()); }
+    int Size() const noexcept override { return m_size; }
+    int Count() const noexcept override { return int(m_icons.size()); }
     // How many pictures were copied from the shared list, and how many places the standard icons
     // take: never fewer than the built-in entry images, so that custom icon k is always at 135 + k,
     // where ItemImageIndex looks for it, even when the shared list came up short.
     int SharedCount() const noexcept { return m_sharedCount; }
     int StandardCount() const noexcept { return m_standardCount; }
-    QIcon Icon(int index) const;
+    QIcon Icon(int index) const override;
 
     void Clear();
     // shared none: no standard pictures, only their places. ratio: the screen's device pixel ratio.

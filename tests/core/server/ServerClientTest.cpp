@@ -5,6 +5,7 @@
 #include "core/files/PassFileIO.h"
 #include "core/model/Info2Item.h"
 #include "tests/support/FakeServerClient.h"
+#include "tests/support/ScopedInstall.h"
 #include "tests/support/TempDir.h"
 
 #include <QFile>
@@ -81,7 +82,7 @@ TEST(ServerManager, RegisteredManagerAnswersAndOfflineDatabasesAreRefused)
 {
     EXPECT_EQ(ServerManager(), nullptr);
     test::FakeServerManager fake;
-    RegisterServerManager(&fake);
+    test::TScopedInstall registration(RegisterServerManager, &fake);
     TPassFile database;
     TInfo2Item* item = database.Passwords().AddNewItem(icPassword);
     TCurFile file;
@@ -89,7 +90,6 @@ TEST(ServerManager, RegisteredManagerAnswersAndOfflineDatabasesAreRefused)
     file.Offline = true;
     EXPECT_FALSE(ServerManager()->RequestApproval(file, *item, "why"));
     EXPECT_EQ(fake.Requests.size(), 1);
-    RegisterServerManager(nullptr);
 }
 
 } // namespace

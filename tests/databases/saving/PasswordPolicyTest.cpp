@@ -4,6 +4,7 @@
 
 #include "tests/services/support/FakePasswordTools.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
+#include "tests/support/ScopedInstall.h"
 
 #include <gtest/gtest.h>
 
@@ -74,16 +75,15 @@ protected:
     {
         auto tools = std::make_unique<test::FakePasswordTools>();
         tools->Dictionary = {"dragon"};
-        m_previousTools = SetPasswordTools(std::move(tools));
+        m_toolsInstall.emplace(SetPasswordTools, std::move(tools));
         database.PolicyMinLength = 4;
     }
-    ~PasswordPolicyCheck() override { SetPasswordTools(std::move(m_previousTools)); }
 
     TPassFile database;
     test::TRecordingMessageBoxes boxes;
 
 private:
-    std::unique_ptr<IPasswordTools> m_previousTools;
+    std::optional<test::TScopedInstall<IPasswordTools>> m_toolsInstall;
 };
 
 TEST_F(PasswordPolicyCheck, ADictionaryWordIsReportedEvenWhenThePolicyIsNotEnforced)

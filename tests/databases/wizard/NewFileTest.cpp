@@ -19,6 +19,7 @@
 
 #include "tests/services/support/FakePasswordTools.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
+#include "tests/support/ScopedInstall.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
 
@@ -37,6 +38,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -65,7 +68,6 @@ protected:
         m_savedOptions = ProgramOptions;
         m_savedRules = ProgramPolicy().MasterPassword;
         ProgramPolicy().MasterPassword = TMasterPasswordPolicy{};
-        SetPolicyNotifier(&m_notifier);
         ProgramOptions.Passwords = m_dir.File(QStringLiteral("Passwords"));
         QDir().mkpath(ProgramOptions.Passwords);
         m_local.UUID = kLocalStorageLocationUuid;
@@ -78,7 +80,6 @@ protected:
     }
     void TearDown() override
     {
-        SetPolicyNotifier(nullptr);
         ProgramPolicy().MasterPassword = m_savedRules;
         ProgramOptions = m_savedOptions;
     }
@@ -133,6 +134,7 @@ protected:
     TProgramOptions m_savedOptions;
     TMasterPasswordPolicy m_savedRules;
     RecordingPolicyNotifier m_notifier;
+    test::TScopedInstall<IPolicyNotifier> m_notifierRegistration{SetPolicyNotifier, &m_notifier};
     TFileStorageItem m_local;
     TfrmNewFile m_wizard;
 };
@@ -429,12 +431,7 @@ protected:
         tools->Estimates[QStringLiteral("Correct Horse 9")] = {64, 0};
         tools->Estimates[QStringLiteral("Correct Horse 9 battery staple")] = {150, 0};
         m_tools = tools.get();
-        m_previousTools = SetPasswordTools(std::move(tools));
-    }
-    void TearDown() override
-    {
-        SetPasswordTools(std::move(m_previousTools));
-        NewFileWizard::TearDown();
+        m_toolsInstall.emplace(SetPasswordTools, std::move(tools));
     }
 
     static QImage ExpectedBar(int width, int score)
@@ -446,7 +443,7 @@ protected:
     }
 
     test::FakePasswordTools* m_tools = nullptr;
-    std::unique_ptr<IPasswordTools> m_previousTools;
+    std::optional<test::TScopedInstall<IPasswordTools>> m_toolsInstall;
 };
 
 TEST_F(NewFileQuality, TheStrengthTextAndBarFollowTheTypedPassword)
@@ -539,17 +536,13 @@ class NewFileGenerators : public NewFileWizard
 protected:
     void Install()
     {
-        SetPrimaryPasswordGenerator(std::make_unique<TFakePasswordGenerator>(m_fake));
-        SetKeyFileGenerator(std::make_unique<TFakeKeyFileGenerator>(m_fake));
-    }
-    void TearDown() override
-    {
-        SetPrimaryPasswordGenerator(nullptr);
-        SetKeyFileGenerator(nullptr);
-        NewFileWizard::TearDown();
+        m_passwordInstall.emplace(SetPrimaryPasswordGenerator, std::make_unique<TFakePasswordGenerator>(m_fake));
+        m_keyFileInstall.emplace(SetKeyFileGenerator, std::make_unique<TFakeKeyFileGenerator>(m_fake));
     }
 
     FakeGenerators m_fake;
+    std::optional<test::TScopedInstall<IPrimaryPasswordGenerator>> m_passwordInstall;
+    std::optional<test::TScopedInstall<IKeyFileGenerator>> m_keyFileInstall;
 };
 
 TEST_F(NewFileGenerators, AGeneratedPasswordGoesIntoBothBoxes)
@@ -704,7 +697,7 @@ private:
 TEST_F(NewFileWizard, TheKeyboardLinkFollowsTheKeyboardsMessages)
 {
     QStringList calls;
-    auto previous = SetVirtualKeyboard(std::make_unique<RecordingKeyboard>(calls));
+    test::TScopedInstall keyboard(SetVirtualKeyboard, std::make_unique<RecordingKeyboard>(calls));
     m_wizard.setObjectName(QStringLiteral("wizard"));
     m_wizard.edbEnterPassword->setObjectName(QStringLiteral("password"));
     ShowWizard();
@@ -732,7 +725,6 @@ TEST_F(NewFileWizard, TheKeyboardLinkFollowsTheKeyboardsMessages)
     calls.clear();
     m_wizard.hide();
     EXPECT_EQ(calls, QStringList{QStringLiteral("close")}) << "hiding the wizard closes the keyboard";
-    SetVirtualKeyboard(std::move(previous));
 }
 
 TEST_F(NewFileWizard, NewOffersTheStorageCommandsThatAreNotAvailableYet)

@@ -13,6 +13,7 @@
 #include "tests/services/options/OptionsFixture.h"
 #include "tests/services/support/FakeNeighbours.h"
 #include "tests/services/support/FakePolicyDialogs.h"
+#include "tests/support/ScopedInstall.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,8 @@
 #include "tests/services/support/RecordingMessageBoxes.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace sv {
 namespace {
@@ -44,13 +47,13 @@ protected:
         m_module->SetAppSettings(&m_settings);
         auto dialogs = std::make_unique<test::FakePolicyDialogs>();
         m_dialogs = dialogs.get();
-        SetPolicyDialogs(std::move(dialogs));
+        m_dialogsInstall.emplace(SetPolicyDialogs, std::move(dialogs));
         auto starter = std::make_unique<test::RecordingProcessStarter>();
         m_starter = starter.get();
-        m_previousStarter = SetProcessStarter(std::move(starter));
+        m_starterInstall.emplace(SetProcessStarter, std::move(starter));
         auto integration = std::make_unique<test::FakeBrowserIntegration>();
         m_integration = integration.get();
-        SetBrowserIntegration(std::move(integration));
+        m_integrationInstall.emplace(SetBrowserIntegration, std::move(integration));
         m_entry = m_database.Passwords().AddNewItem(icPassword);
         m_entry->SetLogin(QStringLiteral("ann&bob=1"));
         m_entry->SetPass(QStringLiteral("s3cret"));
@@ -58,9 +61,6 @@ protected:
     ~Browsers() override
     {
         ForgetLaunchedEntry(m_entry);
-        SetBrowserIntegration(nullptr);
-        SetProcessStarter(std::move(m_previousStarter));
-        SetPolicyDialogs(nullptr);
         m_module.reset();
         qputenv("XDG_DATA_HOME", m_previousHome);
         qputenv("XDG_DATA_DIRS", m_previousDirs);
@@ -81,7 +81,9 @@ protected:
     std::unique_ptr<TdmStorage> m_module;
     TSettingsContainer m_settings;
     test::TRecordingMessageBoxes m_boxes;
-    std::unique_ptr<IProcessStarter> m_previousStarter;
+    std::optional<test::TScopedInstall<IPolicyDialogs>> m_dialogsInstall;
+    std::optional<test::TScopedInstall<IProcessStarter>> m_starterInstall;
+    std::optional<test::TScopedInstall<IBrowserIntegration>> m_integrationInstall;
     test::FakePolicyDialogs* m_dialogs;
     test::RecordingProcessStarter* m_starter;
     test::FakeBrowserIntegration* m_integration;

@@ -17,8 +17,11 @@
 #include "tests/support/FakeServerClient.h"
 
 #include "tests/services/support/RecordingMessageBoxes.h"
+#include "tests/support/ScopedInstall.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace sv {
 namespace {
@@ -46,20 +49,12 @@ protected:
         m_module = std::make_unique<TdmStorage>(startUp);
         auto prompts = std::make_unique<test::FakeSignInPrompts>();
         m_prompts = prompts.get();
-        SetSignInPrompts(std::move(prompts));
+        m_promptsInstall.emplace(SetSignInPrompts, std::move(prompts));
         auto dialogs = std::make_unique<test::FakePolicyDialogs>();
         m_dialogs = dialogs.get();
-        SetPolicyDialogs(std::move(dialogs));
-        RegisterServerManager(&m_server);
+        m_dialogsInstall.emplace(SetPolicyDialogs, std::move(dialogs));
         m_database.AccessPolicy = true;
         m_database.UserID = QStringLiteral("me");
-    }
-    ~PolicyChecks() override
-    {
-        RegisterServerManager(nullptr);
-        SetPolicyDialogs(nullptr);
-        SetSignInPrompts(nullptr);
-        SetNotificationCenter(nullptr);
     }
 
     TInfo2Item* AddEntry(TInfo2Items& items, const QString& title, bool folder = false)
@@ -84,6 +79,9 @@ protected:
     test::FakeSignInPrompts* m_prompts;
     test::FakePolicyDialogs* m_dialogs;
     test::FakeServerManager m_server;
+    std::optional<test::TScopedInstall<ISignInPrompts>> m_promptsInstall;
+    std::optional<test::TScopedInstall<IPolicyDialogs>> m_dialogsInstall;
+    test::TScopedInstall<IServerManager> m_serverRegistration{RegisterServerManager, &m_server};
     TPassFile m_database;
 };
 
@@ -276,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PolicyChecks, AnInformationalWarningBecomesANotification)
 {
     QStringList toasts;
-    SetNotificationCenter(std::make_unique<RecordingCenter>(toasts));
+    test::TScopedInstall center(SetNotificationCenter, std::make_unique<RecordingCenter>(toasts));
     TInfo2Item* entry = AddEntry(m_database.Passwords(), QStringLiteral("Bank"));
     entry->WarnMsg = QStringLiteral("Shared account");
     m_module->CheckConditionalAccess(nullptr, &m_database, entry, true);

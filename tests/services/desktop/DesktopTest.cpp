@@ -4,6 +4,7 @@
 #include "services/desktop/WindowPlacement.h"
 
 #include "services/options/ProgramOptions.h"
+#include "tests/support/ScopedInstall.h"
 #include "tests/support/TestApplication.h"
 
 #include <QClipboard>
@@ -154,13 +155,14 @@ private:
 TEST(ProgramSounds, PlayOnlyWhenSoundsAreOn)
 {
     QStringList played;
-    SetSoundPlayer(std::make_unique<TRecordingPlayer>(played));
-    ProgramOptions.NoSounds = true;
-    PlayProgramSound(kSoundBalloon);
-    ProgramOptions.NoSounds = false;
-    PlayProgramSound(kSoundWarning);
-    ProgramOptions.NoSounds = true;
-    SetSoundPlayer(nullptr);
+    {
+        test::TScopedInstall player(SetSoundPlayer, std::make_unique<TRecordingPlayer>(played));
+        ProgramOptions.NoSounds = true;
+        PlayProgramSound(kSoundBalloon);
+        ProgramOptions.NoSounds = false;
+        PlayProgramSound(kSoundWarning);
+        ProgramOptions.NoSounds = true;
+    }
     PlayProgramSound(kSoundWarning);
     EXPECT_EQ(played, QStringList{kSoundWarning});
 }

@@ -4,6 +4,7 @@
 #include "core/model/Info2Item.h"
 #include "services/desktop/DesktopWindows.h"
 #include "services/globals/MessageBoxes.h"
+#include "tests/support/ScopedInstall.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
 
@@ -76,15 +77,6 @@ protected:
     {
         qputenv("XDG_RUNTIME_DIR", runtime.Path().toLocal8Bit());
         test::EnsureCoreApplication();
-        SetProcessStarter(std::make_unique<TRecordingStarter>(started));
-        SetDesktopWindows(std::make_unique<TFakeWindows>(typed));
-        SetMessageBoxes(std::make_unique<TRecordingBoxes>(shown));
-    }
-    void TearDown() override
-    {
-        SetProcessStarter(nullptr);
-        SetDesktopWindows(nullptr);
-        SetMessageBoxes(nullptr);
     }
 
     void MakeEntry(TInfoClass infoClass, const QString& address, const QString& login, const QString& password)
@@ -103,6 +95,10 @@ protected:
     std::optional<TProcessRequest> started;
     std::vector<TTyped> typed;
     QStringList shown;
+    test::TScopedInstall<IProcessStarter> starterInstall{SetProcessStarter,
+                                                         std::make_unique<TRecordingStarter>(started)};
+    test::TScopedInstall<IDesktopWindows> windowsInstall{SetDesktopWindows, std::make_unique<TFakeWindows>(typed)};
+    test::TScopedInstall<IMessageBoxes> boxesInstall{SetMessageBoxes, std::make_unique<TRecordingBoxes>(shown)};
 };
 
 QString FileText(const QString& fileName)

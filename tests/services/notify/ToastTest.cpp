@@ -1,6 +1,7 @@
 #include "services/notify/Toast.h"
 
 #include "services/options/ProgramOptions.h"
+#include "tests/support/ScopedInstall.h"
 
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
@@ -35,17 +36,13 @@ public:
 class ToastTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        SetNotificationCenter(nullptr);
-        ProgramOptions.NoSounds = TProgramOptions().NoSounds;
-    }
+    void TearDown() override { ProgramOptions.NoSounds = TProgramOptions().NoSounds; }
     std::vector<TToastNotification> m_shown;
 };
 
 TEST_F(ToastTest, ShowsTheTrimmedTextUnderTheProgramsName)
 {
-    SetNotificationCenter(std::make_unique<RecordingCenter>(m_shown));
+    test::TScopedInstall center(SetNotificationCenter, std::make_unique<RecordingCenter>(m_shown));
     ProgramOptions.NoSounds = false;
     ShowToastNotification(QStringLiteral("\t  Copied.\r\n"));
     ProgramOptions.NoSounds = true;
@@ -64,7 +61,7 @@ TEST_F(ToastTest, ShowsTheTrimmedTextUnderTheProgramsName)
 TEST_F(ToastTest, WithoutACentreOrWithAFailingOneNothingHappens)
 {
     EXPECT_NO_THROW(ShowToastNotification(QStringLiteral("x")));
-    SetNotificationCenter(std::make_unique<ThrowingCenter>());
+    test::TScopedInstall center(SetNotificationCenter, std::make_unique<ThrowingCenter>());
     EXPECT_NO_THROW(ShowToastNotification(QStringLiteral("x")));
 }
 
@@ -114,7 +111,8 @@ TEST_F(ToastTest, TheDesktopCentreCallsTheNotificationServer)
                                           QDBusConnection::ExportAllSlots));
         ASSERT_TRUE(server.registerService(QStringLiteral("org.freedesktop.Notifications")));
 
-        SetNotificationCenter(CreateDesktopNotificationCenter(QStringLiteral("Sentrova Vault 19"), address));
+        test::TScopedInstall center(SetNotificationCenter,
+                                    CreateDesktopNotificationCenter(QStringLiteral("Sentrova Vault 19"), address));
         ASSERT_NE(NotificationCenter(), nullptr);
         ProgramOptions.NoSounds = true;
         ShowToastNotification(QStringLiteral(" <b>Saved</b> & done "));
@@ -127,7 +125,6 @@ TEST_F(ToastTest, TheDesktopCentreCallsTheNotificationServer)
         EXPECT_EQ(fake.Calls[0].Summary, QStringLiteral("Sentrova Vault 19"));
         EXPECT_EQ(fake.Calls[0].Body, QStringLiteral("&lt;b&gt;Saved&lt;/b&gt; &amp; done"));
         EXPECT_TRUE(fake.Calls[0].Hints.value(QStringLiteral("suppress-sound")).toBool());
-        SetNotificationCenter(nullptr);
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("fake-server"));
     QDBusConnection::disconnectFromBus(QStringLiteral("sv-notifications"));

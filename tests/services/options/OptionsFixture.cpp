@@ -26,7 +26,7 @@ OptionsTest::OptionsTest()
 {
     auto registry = std::make_unique<StubRegistry>();
     m_registry = registry.get();
-    m_previousRegistry = SetRegistry(std::move(registry));
+    m_registryInstall.emplace(SetRegistry, std::move(registry));
     ProgramOptions = TProgramOptions();
     WarningStorage() = TWarningStorage();
     SetMonitorDeviceLister({});
@@ -37,7 +37,7 @@ OptionsTest::OptionsTest()
 
 OptionsTest::~OptionsTest()
 {
-    SetRegistry(std::move(m_previousRegistry));
+    m_registryInstall.reset();
     SetMonitorDeviceLister({});
     ProgramOptions = TProgramOptions();
     WarningStorage() = TWarningStorage();

@@ -4,6 +4,7 @@
 #include "services/options/ProgramOptions.h"
 #include "services/options/Registry.h"
 #include "tests/services/support/ProgramSandbox.h"
+#include "tests/support/ScopedInstall.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace sv::test {
 
@@ -49,7 +51,7 @@ protected:
     StubRegistry* m_registry;
 
 private:
-    std::unique_ptr<IRegistry> m_previousRegistry;
+    std::optional<TScopedInstall<IRegistry>> m_registryInstall;
 };
 
 } // namespace sv::test

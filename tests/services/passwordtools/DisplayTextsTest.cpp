@@ -5,12 +5,14 @@
 
 #include "tests/services/support/FakePasswordTools.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
+#include "tests/support/ScopedInstall.h"
 
 #include <QLocale>
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 namespace sv {
 namespace {
@@ -127,16 +129,16 @@ protected:
         EnglishUS::SetUp();
         auto tools = std::make_unique<test::FakePasswordTools>();
         m_tools = tools.get();
-        m_previousTools = SetPasswordTools(std::move(tools));
+        m_toolsInstall.emplace(SetPasswordTools, std::move(tools));
     }
     void TearDown() override
     {
-        SetPasswordTools(std::move(m_previousTools));
+        m_toolsInstall.reset();
         EnglishUS::TearDown();
     }
 
     test::FakePasswordTools* m_tools = nullptr;
-    std::unique_ptr<IPasswordTools> m_previousTools;
+    std::optional<test::TScopedInstall<IPasswordTools>> m_toolsInstall;
     test::TRecordingMessageBoxes m_boxes;
     const std::vector<test::TShownMessage>& m_shown = m_boxes.Shown();
 };

@@ -2,6 +2,7 @@
 
 #include "core/common/Exceptions.h"
 
+#include "tests/support/ScopedInstall.h"
 #include "tests/support/TempDir.h"
 
 #include <QDateTime>
@@ -81,8 +82,6 @@ struct TFakeHistory : IMasterPasswordHistory
 
 struct TRecordingNotifier : IPolicyNotifier
 {
-    TRecordingNotifier() { SetPolicyNotifier(this); }
-    ~TRecordingNotifier() override { SetPolicyNotifier(nullptr); }
     void ShowPolicyRefusal(const QString& title, const QString& text) override
     {
         Titles.append(title);
@@ -90,6 +89,7 @@ struct TRecordingNotifier : IPolicyNotifier
     }
     QStringList Titles;
     QStringList Texts;
+    test::TScopedInstall<IPolicyNotifier> Registration{SetPolicyNotifier, this};
 };
 
 TDateTime Now()

@@ -29,7 +29,7 @@ private:
     TRecordingMessageBoxes& m_owner;
 };
 
-TRecordingMessageBoxes::TRecordingMessageBoxes() : m_previous(SetMessageBoxes(std::make_unique<TBoxes>(*this))) {}
+TRecordingMessageBoxes::TRecordingMessageBoxes() : m_install(SetMessageBoxes, std::make_unique<TBoxes>(*this)) {}
 
 QStringList TRecordingMessageBoxes::Texts() const
 {
@@ -39,9 +39,6 @@ QStringList TRecordingMessageBoxes::Texts() const
     return texts;
 }
 
-TRecordingMessageBoxes::~TRecordingMessageBoxes()
-{
-    SetMessageBoxes(std::move(m_previous));
-}
+TRecordingMessageBoxes::~TRecordingMessageBoxes() = default;
 
 } // namespace sv::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/globals/MessageBoxes.h"
+#include "tests/support/ScopedInstall.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,7 +46,7 @@ private:
     class TBoxes;
     std::vector<TShownMessage> m_shown;
     std::deque<TAnswer> m_answers;
-    std::unique_ptr<IMessageBoxes> m_previous;
+    TScopedInstall<IMessageBoxes> m_install;
 };
 
 } // namespace sv::test

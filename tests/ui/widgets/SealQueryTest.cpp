@@ -14,6 +14,7 @@
 
 #include "tests/services/options/OptionsFixture.h"
 #include "tests/support/FakeServerClient.h"
+#include "tests/support/ScopedInstall.h"
 #include "tests/support/TestApplication.h"
 
 #include <QApplication>
@@ -59,19 +60,12 @@ protected:
 
     SealQuery()
     {
-        InstallWidgetPolicyDialogs();
-        RegisterServerManager(&m_server);
         SetFileRecordOfEntry([this](const TInfo2Item&) { return &m_file; });
         m_database.AccessPolicy = true;
         m_database.UserID = QStringLiteral("me");
         m_entry = m_database.Passwords().AddNewItem(icPassword);
     }
-    ~SealQuery() override
-    {
-        SetFileRecordOfEntry({});
-        RegisterServerManager(nullptr);
-        SetPolicyDialogs(nullptr);
-    }
+    ~SealQuery() override { SetFileRecordOfEntry({}); }
 
     void Seal(quint8 status)
     {
@@ -83,6 +77,8 @@ protected:
 
     test::TRecordingMessageBoxes m_boxes;
     test::FakeServerManager m_server;
+    test::TScopedInstall<IServerManager> m_serverRegistration{RegisterServerManager, &m_server};
+    test::TScopedInstall<IPolicyDialogs> m_dialogsInstall{SetPolicyDialogs, std::make_unique<TWidgetPolicyDialogs>()};
     TCurFile m_file;
     TPassFile m_database;
     TInfo2Item* m_entry;

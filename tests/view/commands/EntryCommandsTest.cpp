@@ -25,9 +25,37 @@ TEST_F(ViewChanges, EditInfoItemOpensTheEditorThatFitsAndTheRecycleBinReadOnly)
     denied->AccessDenyFlag = rights::Update;
 
     for (TInfo2Item* item : {folder, entry, document, insideBin, denied})
-        EditInfoItem(&view, &view, *item);
+        EditInfoItem(&view, view, *item);
     EXPECT_EQ(m_dialogs->Calls,
               (QStringList{"Folder:Bank", "Modify:Mail", "Document:Lease", "Modify:Old:ro", "Modify:Denied:ro"}));
+}
+
+TEST_F(ViewChanges, TheDialogsSeeTheViewsDatabaseRecordIconsAndListedEntries)
+{
+    TMainView& view = Open();
+    TInfo2Item* folder = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
+    TInfo2Item* beta = AddItem(folder->SubItems(), QStringLiteral("Beta"));
+    TInfo2Item* alpha = AddItem(folder->SubItems(), QStringLiteral("Alpha"));
+    SelectFolder(&folder->SubItems());
+    view.vtEntriesHeaderClick(2); // by title: the list order is not the folder's
+    const std::vector<TInfo2Item*> listed{alpha, beta};
+
+    int looks = 0;
+    m_dialogs->Answer = false;
+    m_dialogs->Look = [&](IEntryEditorView& seen) {
+        ++looks;
+        EXPECT_EQ(seen.WorkingFile(), view.WorkingFile());
+        EXPECT_EQ(&seen.CurFile(), &view.CurFile());
+        EXPECT_EQ(&seen.imlMainSmall(), &view.imlMainSmall());
+        EXPECT_EQ(&seen.imlMainLarge(), &view.imlMainLarge());
+        EXPECT_EQ(seen.ListedEntries(), listed);
+        EXPECT_FALSE(seen.Modified());
+        seen.MarkModified(true);
+        EXPECT_TRUE(view.FModified);
+        EXPECT_TRUE(seen.Modified());
+    };
+    EditInfoItem(&view, view, *beta);
+    EXPECT_EQ(looks, 1);
 }
 
 TEST_F(ViewChanges, AddOnlyInAFolderListingAndAnEntryOfADisabledTypeIsRefused)

@@ -108,7 +108,7 @@ TEST_F(ViewChanges, AFolderDeletedFromTheRecycleBinGoesForGoodWithItsDocuments)
     TInfo2Item* bank = AddItem(Database().TrashCan(), QStringLiteral("Bank"), true);
     TInfo2Item* lease = AddItem(bank->SubItems(), QStringLiteral("Lease"), false, icDocument);
     StoreDocuments({lease});
-    ASSERT_TRUE(view.CurFile.IsDocumentInDB(*lease));
+    ASSERT_TRUE(view.CurFile().IsDocumentInDB(*lease));
     const QString leaseName = lease->GetDocumentNameInDB();
 
     SelectFolder(&Database().TrashCan(), {bank});
@@ -116,7 +116,7 @@ TEST_F(ViewChanges, AFolderDeletedFromTheRecycleBinGoesForGoodWithItsDocuments)
     view.acDeleteExecute();
     EXPECT_EQ(AskedTexts(), QStringList{"Are you sure you want to permanently delete these 1 items?"});
     EXPECT_TRUE(Database().TrashCan().IsEmpty());
-    EXPECT_FALSE(TZipArchive::OpenForReading(view.CurFile.LocalFileName).HasMember(leaseName));
+    EXPECT_FALSE(TZipArchive::OpenForReading(view.CurFile().LocalFileName).HasMember(leaseName));
 }
 
 TEST_F(ViewChanges, RenameStartsOnlyBelowTheRoot)

@@ -43,11 +43,11 @@ protected:
         AddItem(Database().TrashCan(), QStringLiteral("Old"));
         Database().Favorites << m_gmail->FingerPrint;
         Database().RecycleKeepNumber = 0; // every deletion would ask first: a refusal must come before
-        QFile file(view.CurFile.DisplayFileName);
+        QFile file(view.CurFile().DisplayFileName);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.close();
-        ::chmod(QFile::encodeName(view.CurFile.DisplayFileName).constData(), 0444);
-        ApplyReadOnlyFile(view.CurFile, Database());
+        ::chmod(QFile::encodeName(view.CurFile().DisplayFileName).constData(), 0444);
+        ApplyReadOnlyFile(view.CurFile(), Database());
         CreateDatabaseActions(view);
         m_before = State();
     }

@@ -1,0 +1,70 @@
+#include "mainwindow/MainWindow.h"
+
+#include "mainwindow/MainWindowShared.h"
+#include "mainwindow/MenuBindings.h"
+#include "ui/base/OwnerDrawnTabs.h"
+
+#include <QMenuBar>
+
+namespace sv {
+
+void TfrmMain::BuildMenus()
+{
+    for (const TMenuGroup& group : MainMenuLayout()) {
+        QMenu* menu = menuBar()->addMenu(group.Caption);
+        QMenu* target = menu;
+        for (const TMenuBinding& binding : group.Items) {
+            if (binding.SubMenu && target == menu)
+                target = menu->addMenu(QStringLiteral("New"));
+            else if (!binding.SubMenu)
+                target = menu;
+            QAction* item = target->addAction(binding.Caption);
+            item->setObjectName(binding.MenuItem);
+            item->setEnabled(false);
+            m_menuItems[binding.MenuItem] = item;
+        }
+    }
+    for (const char* name : {"acSearchForUpdate", "acInstallUSB", "acEncryptFile", "acDecryptFile", "acEraseFile",
+                             "acLockAll", "acGlobalSearch", "acOpenDatabase", "acNewList", "acExit"}) {
+        auto* command = new QAction(QString::fromLatin1(name), this);
+        command->setObjectName(QString::fromLatin1(name));
+        m_commands[command->objectName()] = command;
+    }
+    connect(Command(QStringLiteral("acLockAll")), &QAction::triggered, this, &TfrmMain::acLockAllExecute);
+    connect(Command(QStringLiteral("acOpenDatabase")), &QAction::triggered, this, &TfrmMain::acOpenDatabaseExecute);
+    QAction* open = Command(QStringLiteral("acOpenDatabase"));
+    open->setText(QStringLiteral("Open database..."));
+    open->setShortcut(QKeySequence::Open);
+    connect(Command(QStringLiteral("acNewList")), &QAction::triggered, this, &TfrmMain::acNewListExecute);
+    QAction* create = Command(QStringLiteral("acNewList"));
+    create->setText(QStringLiteral("New database"));
+    create->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N));
+    QMenu* databaseMenu = menuBar()->actions().constFirst()->menu();
+    databaseMenu->insertAction(MenuItem(QStringLiteral("miSave")), create);
+    databaseMenu->insertAction(MenuItem(QStringLiteral("miSave")), open);
+    connect(Command(QStringLiteral("acExit")), &QAction::triggered, this, [this] {
+        m_tag = kCloseByCommandTag;
+        close();
+    });
+}
+
+QAction* TfrmMain::MenuItem(const QString& name) const
+{
+    const auto it = m_menuItems.find(name);
+    return it == m_menuItems.end() ? nullptr : it->second;
+}
+
+QAction* TfrmMain::Command(const QString& name) const
+{
+    const auto it = m_commands.find(name);
+    return it == m_commands.end() ? nullptr : it->second;
+}
+
+void TfrmMain::acLockAllExecute()
+{
+    for (int i = 1; i < m_pageControl->count(); ++i)
+        if (IDatabaseView* view = ViewOfTab(i); view && !view->IsLocked())
+            view->LockView();
+}
+
+} // namespace sv

@@ -1,0 +1,107 @@
+#include "mainwindow/MainWindow.h"
+
+#include "mainwindow/MainUnit.h"
+#include "mainwindow/home/Manager.h"
+#include "services/globals/ModalState.h"
+#include "services/globals/WindowMessages.h"
+#include "services/instance/CommandLine.h"
+#include "services/options/ProgramOptions.h"
+#include "ui/base/OwnerDrawnTabs.h"
+
+namespace sv {
+
+bool TfrmMain::event(QEvent* event)
+{
+    const int message = MessageOf(event);
+    if (message == 0)
+        return QMainWindow::event(event);
+    auto* data = static_cast<TMessageEvent*>(event);
+    switch (message) {
+    case WM_DEFERRED_START:
+        DeferredStart();
+        break;
+    case WM_INSTANCE_COMMAND:
+        ReceiveInstanceCommand(int(data->WParam()));
+        break;
+    case WM_IDLE_ACTION:
+        if (IsInModalState())
+            break;
+        if (data->WParam() == 1) {
+            Minimise();
+            if (ProgramOptions.AutoMinimizeLock)
+                acLockAllExecute();
+        } else {
+            acLockAllExecute();
+        }
+        break;
+    case WM_CLOSE_TAB:
+        HandleCloseTab(int(data->WParam()), reinterpret_cast<const QObject*>(data->LParam()));
+        break;
+    case WM_SELECT_LOCATION:
+        m_manager->SelectLocation(TStorageLocationId(data->WParam()));
+        break;
+    case WM_REFRESH_LOCATION:
+        if (m_currentView)
+            m_manager->RefreshLocationStorage(true);
+        break;
+    case WM_SERVER_MODE_CHANGED:
+        for (int i = 1; i < m_pageControl->count(); ++i)
+            if (IDatabaseView* view = ViewOfTab(i); view && !view->IsLocked())
+                PostMessage(view->Widget(), WM_SERVER_MODE_CHANGED, data->WParam(), data->LParam());
+        break;
+    default:
+        return QMainWindow::event(event);
+    }
+    return true;
+}
+
+bool TfrmMain::ReceiveCommandLine(const QString& text)
+{
+    if (IsInModalState())
+        return false;
+    TModalStateGuard modal;
+    try {
+        if (text.trimmed().isEmpty())
+            return false;
+        ReadHandOverText(text);
+        ProgramOptions.LastFile = StartFileName;
+        Restore();
+        if (IsTopBarMode())
+            NormalMode();
+        OpenStartFile();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void TfrmMain::ReceiveInstanceCommand(int command)
+{
+    raise();
+    activateWindow();
+    if (command == 1)
+        acLockAllExecute();
+    else
+        Restore();
+}
+
+void TfrmMain::HandleCloseTab(int index, const QObject* closingView)
+{
+    try {
+        // A view closing itself names itself: while a new tab opens, the current tab is still another one.
+        if (closingView)
+            index = IndexOfViewWidget(closingView);
+        else if (index == 0)
+            index = m_pageControl->currentIndex();
+        if (index <= 0)
+            return;
+        IDatabaseView* view = ViewOfTab(index);
+        if (!view || !view->CanContinueOnSave())
+            return;
+        ProgramOptions.LastFile.clear();
+        CloseFrame(view);
+    } catch (...) {
+    }
+}
+
+} // namespace sv

@@ -1,0 +1,523 @@
+#include "mainwindow/MainWindow.h"
+
+#include "core/common/Exceptions.h"
+#include "mainwindow/DeploymentAddresses.h"
+#include "mainwindow/MainUnit.h"
+#include "mainwindow/MainWindowShared.h"
+#include "mainwindow/RecentList.h"
+#include "mainwindow/SharedLink.h"
+#include "mainwindow/TabPaths.h"
+#include "mainwindow/home/Manager.h"
+#include "services/account/Account.h"
+#include "services/browsers/Browsers.h"
+#include "services/datamodule/DmStorage.h"
+#include "services/folders/DataFolder.h"
+#include "services/folders/Paths.h"
+#include "services/folders/ProgramFolder.h"
+#include "services/folders/UserFolders.h"
+#include "services/globals/Globals.h"
+#include "services/globals/MainWindowRef.h"
+#include "services/globals/MessageBoxes.h"
+#include "services/globals/ModalState.h"
+#include "services/globals/Theme.h"
+#include "services/globals/WindowMessages.h"
+#include "services/instance/CommandLine.h"
+#include "services/neighbours/ProgramChannels.h"
+#include "services/neighbours/RemoteFiles.h"
+#include "services/neighbours/ServerSession.h"
+#include "services/options/IniFile.h"
+#include "services/options/OptionsStore.h"
+#include "services/options/ProgramOptions.h"
+#include "services/options/Registry.h"
+#include "services/policy/PolicyContainer.h"
+#include "services/settings/BuiltInLocations.h"
+#include "services/settings/SettingsContainer.h"
+#include "services/urls/DatabaseAddress.h"
+#include "ui/base/OwnerDrawnTabs.h"
+#include "ui/widgets/FormPlacement.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDBusConnection>
+#include <QDate>
+#include <QFileInfo>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <openssl/crypto.h>
+
+namespace sv {
+
+TfrmMain::TfrmMain(TMainWindowServices services, QWidget* parent) : QMainWindow(parent), m_services(std::move(services))
+{
+    if (!m_services.Server)
+        m_services.Server = std::make_shared<TUnavailableServerSession>();
+    if (!m_services.RemoteFiles)
+        m_services.RemoteFiles = std::make_shared<TUnavailableRemoteFiles>();
+    if (!m_services.ExtensionChannel)
+        m_services.ExtensionChannel = std::make_shared<TClosedExtensionChannel>();
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain()
+{
+    if (!m_creationAborted)
+        FormDestroy();
+    if (MainWindow() == this)
+        SetMainWindow(nullptr);
+    // The views go before the widgets that hold them.
+    m_currentView = nullptr;
+    m_views.clear();
+}
+
+void TfrmMain::FormCreate()
+{
+    setObjectName(QStringLiteral("frmMain"));
+    // 1. DPI changes during creation are ignored.
+    m_dpiHandlerInstalled = false;
+    // 2.
+    if (OPENSSL_init_crypto(0, nullptr) != 1) {
+        MessageBoxes().ShowMessage(mtError, kApplicationTitle, QStringLiteral("Failed to load OpenSSL Library."));
+        m_creationAborted = true;
+        return;
+    }
+    // 3, 4 and 6 have nothing to do on this platform; 5 is AppException, called by the guards.
+    // 7.
+    FClientVersion = GetProgramVersion();
+    // 8, 9.
+    ApplyColorTheme(ProgramOptions.ColorTheme);
+    UpdateStyleColors(IsDarkMode());
+    BuildHeader();
+    InitTitleBar();
+    // 10, 11.
+    LoadSharedTexts();
+    // 12, 13.
+    RecreateDirectories();
+    SettingsContainer().LoadFromFile(SettingsContainerFileName());
+    EnsureBuiltInLocations(SettingsContainer());
+    if (TdmStorage* storage = dmStorage())
+        storage->SetAppSettings(&SettingsContainer());
+    // 14. Binds the container to the account; it protects nothing.
+    SettingsContainer().CheckHardwareToken(
+        QString::fromLatin1(QCryptographicHash::hash(GetCurrentUserSID().toUtf8(), QCryptographicHash::Sha1).toHex()));
+    // 15.
+    LoadLocalPolicy();
+    // 16.
+    BuildMenus();
+    BuildStatusBar();
+    Command(QStringLiteral("acSearchForUpdate"))->setEnabled(QFileInfo::exists(ProgramFolder() + "svUpdater"));
+    // 17, 18.
+    SetDefaultBounds();
+    if (TdmStorage* storage = dmStorage())
+        RestoreFormPlacement(*this, QStringLiteral("Main"), storage->SettingsFile());
+    // 19.
+    if (QScreen* screen = this->screen())
+        SetProgramScaleFactor(DPIScaleFactor(screen->logicalDotsPerInchY()));
+    if (TdmStorage* storage = dmStorage())
+        storage->RebuildImageLists(FolderSvgReader());
+    // 20.
+    m_tsHome = new QWidget();
+    m_tsHome->setObjectName(QStringLiteral("tsHome"));
+    auto* homeLayout = new QVBoxLayout(m_tsHome);
+    homeLayout->setContentsMargins(0, 0, 0, 0);
+    m_manager = new TfrmManager(m_tsHome);
+    homeLayout->addWidget(m_manager);
+    m_pageControl->addTab(m_tsHome, QStringLiteral("Home"));
+    m_manager->BuildRecent(SettingsContainer().MRUItems);
+    connect(m_manager, &TfrmManager::OpenRecentRequested, this, &TfrmMain::OpenRecent);
+    connect(m_manager, &TfrmManager::OpenDatabaseRequested, this, &TfrmMain::acOpenDatabaseExecute);
+    connect(m_manager, &TfrmManager::NewDatabaseRequested, this, &TfrmMain::acNewListExecute);
+    // 21 has nothing to do; 22, 23.
+    GetInstalledBrowsers(BrowserList());
+    UpdateBrowsers();
+    // 24.
+    QCoreApplication::setApplicationName(kApplicationTitle);
+    setWindowTitle(kApplicationTitle);
+    // 25 and 26 come with the activity clock and the hot keys.
+    RegisterHotkeys();
+    // 27, 28.
+    UpdateRunCounter();
+    SubscribeSessionSignals();
+    // 29, 30, 31.
+    FSVPasskeyClient = std::make_unique<TSVPasskeyClient>();
+    m_services.ExtensionChannel->StartPipeServer();
+    UpdateTrayIcon();
+    RefreshToolbars();
+    SetMainWindow(this);
+    // 32 to 36: painting stays frozen while the tabs come back, in any case.
+    setUpdatesEnabled(false);
+    try {
+        RestoreSession();
+        OpenCommandLineOrLastFile();
+        ApplyStartState();
+    } catch (...) {
+        setUpdatesEnabled(true);
+        throw;
+    }
+    setUpdatesEnabled(true);
+    PostMessage(this, WM_DEFERRED_START);
+    // 37.
+    m_dpiHandlerInstalled = true;
+}
+
+void TfrmMain::OpenCommandLineOrLastFile()
+{
+    const QString first = m_services.Arguments.value(0);
+    if (!first.isEmpty() && (QFileInfo::exists(first) || first.contains(QStringLiteral("://")))) {
+        ParseCommandLine(m_services.Arguments);
+        ProgramOptions.LastFile = StartFileName;
+        OpenStartFile();
+    } else if (ProgramOptions.UseLastFileAtStart && !ProgramOptions.FileWasClosed) {
+        OpenStartFile();
+    }
+}
+
+void TfrmMain::ApplyStartState()
+{
+    const TStartPlan plan =
+        StartPlanFor(ProgramOptions.StartState, ProgramOptions.StartLocked, ProgramOptions.LastState);
+    if (plan.SetTopBarMode)
+        SetTopBarMode(true);
+    if (plan.ShowWindow)
+        ShowMainWindow();
+    if (plan.Minimise)
+        Minimise();
+    if (plan.LockAll)
+        acLockAllExecute();
+    if (plan.EnterTopBar && m_currentView && m_currentView->HasWorkingFile())
+        TopBarMode();
+}
+
+void TfrmMain::LoadSharedTexts() {}
+
+void TfrmMain::AppException(const std::exception& error)
+{
+    const auto* own = dynamic_cast<const Exception*>(&error);
+    MessageBoxes().ShowMessage(mtWarning, kApplicationTitle,
+                               own ? own->Message() : QString::fromLocal8Bit(error.what()));
+}
+
+QString TfrmMain::SettingsContainerFileName() const
+{
+    return DataFolder + QLatin1Char('/') + QFileInfo(SettingsFileName).completeBaseName() + QStringLiteral(".appdata");
+}
+
+void TfrmMain::RecreateDirectories()
+{
+    m_databasesFolder = ResolveProgramPath(ProgramOptions.Passwords);
+    const QString backups = ResolveProgramPath(ProgramOptions.Backups);
+    for (const QString& folder :
+         {m_databasesFolder, backups, DataFolder + QStringLiteral("/Temp"), DataFolder + QStringLiteral("/OIDC")})
+        if (!folder.isEmpty())
+            ForcePrivateDirectories(folder);
+    WorkingFolders = TWorkingFolders::Under(m_databasesFolder);
+    m_openDialogFolder = m_databasesFolder;
+}
+
+void TfrmMain::LoadLocalPolicy()
+{
+    TPolicyContainer& policy = PolicyContainer();
+    const QString token = PortableMode ? GetProgramDriveSerial() : GetCurrentUserSID();
+    try {
+        sv::LoadLocalPolicy(policy, LocalPolicyFileName(DataFolder), token);
+    } catch (const std::exception&) {
+        policy.Active = false;
+        policy.State = TPolicyState::Refused;
+        policy.AllowedLocations.local = false;
+    }
+    ApplyPolicy();
+}
+
+void TfrmMain::SaveLocalPolicy()
+{
+    ApplyPolicy();
+    sv::SaveLocalPolicy(PolicyContainer(), LocalPolicyFileName(DataFolder));
+}
+
+void TfrmMain::UpdateRunCounter()
+{
+    if (PortableMode)
+        return;
+    m_runStatus = sv::UpdateRunCounter(Registry(), ProgramOptions.Language, QCoreApplication::applicationFilePath());
+}
+
+void TfrmMain::SetDefaultBounds()
+{
+    const double scale = logicalDpiY() / kDefaultPixelsPerInch;
+    setMinimumSize(int(800 * scale), int(640 * scale));
+    if (QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        QRect bounds(0, 0, std::max(area.width() * 2 / 3, minimumWidth()),
+                     std::max(area.height() * 3 / 4, minimumHeight()));
+        bounds.moveCenter(area.center());
+        setGeometry(bounds);
+    }
+}
+
+void TfrmMain::ShowMainWindow()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfrmMain::SubscribeSessionSignals()
+{
+    // Their handling comes with the idle lock; the subscription is what start-up owes.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    FRegisteredSessionNotification = bus.isConnected();
+}
+
+void TfrmMain::RestoreSession()
+{
+    if (!ProgramOptions.StoreSession)
+        return;
+    TdmStorage* storage = dmStorage();
+    if (!storage)
+        return;
+    m_restoringSession = true;
+    const TSVIniFile& file = storage->SettingsFile();
+    for (const QString& key : file.ReadSection(QStringLiteral("Session"))) {
+        const QString value = file.ReadString(QStringLiteral("Session"), key, QString());
+        const TMRUItem* item = SettingsContainer().MRUItems.FindByDisplayName(MakePortablePath(value));
+        if (!item)
+            continue;
+        TCurFile record;
+        TFileStorageItem* location = FindRecentFileStorage(SettingsContainer(), *item, record);
+        if (!location)
+            continue;
+        try {
+            InitializeTab(record);
+            m_currentView->SetFileStorageItem(location);
+            m_currentView->SetInitializationRequired(true);
+        } catch (const Exception&) {
+        }
+    }
+    m_pageControl->setCurrentIndex(0);
+    m_currentView = nullptr;
+    m_restoringSession = false;
+}
+
+void TfrmMain::SaveSession()
+{
+    TdmStorage* storage = dmStorage();
+    if (!storage)
+        return;
+    TSVIniFile& file = storage->SettingsFile();
+    file.EraseSection(QStringLiteral("Session"));
+    if (!ProgramOptions.StoreSession)
+        return;
+    for (int i = 1; i < m_pageControl->count(); ++i)
+        if (IDatabaseView* view = ViewOfTab(i))
+            file.WriteString(QStringLiteral("Session"), QStringLiteral("tab_%1").arg(i),
+                             view->CurFile().DisplayFileName);
+}
+
+void TfrmMain::OpenStartFile()
+{
+    const QString text = ProgramOptions.LastFile;
+    if (text.isEmpty())
+        return;
+    try {
+        if (IsSharedLink(text)) {
+            ProgramOptions.LastFile.clear();
+            OpenSharedLink(text);
+            return;
+        }
+        QString path = text;
+        if (const std::optional<TContainerPath> split = SplitContainerPath(text)) {
+            path = split->ContainerFile;
+            StartInnerPath = split->InnerPath;
+        }
+        TCurFile record;
+        if (const TMRUItem* item = SettingsContainer().MRUItems.FindByDisplayName(MakePortablePath(path))) {
+            FindRecentFileStorage(SettingsContainer(), *item, record);
+            record.FileStorageUUID = item->FileStorageUUID;
+        } else {
+            record.DisplayFileName = path;
+            record.LocalFileName = IsURL(path) ? GetLocalWorkingCopyPath(path) : ResolveProgramPath(path);
+            record.RemoteFileName = QFileInfo(path).fileName();
+            record.Location = URLToFileLocation(path);
+            record.FileStorageUUID = record.Location == flLocal       ? kLocalStorageLocationUuid
+                                     : record.Location == flDIZServer ? kServerLocationUuid
+                                                                      : StartStorageUuid;
+        }
+        OpenFileObject(record);
+        if (record.Location == flDIZServer && ProgramOptions.SignOnMode != 1 && ProgramOptions.SignOnMode != 4 &&
+            ProgramOptions.SignOnMode != 5)
+            m_services.Server->PressSignIn();
+        if (m_currentView && m_currentView->HasWorkingFile() &&
+            SameDatabasePath(m_currentView->CurFile().DisplayFileName, path)) {
+            if (!StartEntryId.isEmpty())
+                m_currentView->SetShellEntry(StartEntryId);
+            else if (!StartInnerPath.isEmpty())
+                m_currentView->SetShellPath(StartInnerPath);
+            PostMessage(m_currentView->Widget(), WM_LOCATE_START_ENTRY);
+        }
+    } catch (const EAbort&) {
+    } catch (const std::exception& error) {
+        const auto* own = dynamic_cast<const Exception*>(&error);
+        MessageBoxes().ShowMessage(mtInformation, QString(),
+                                   own ? own->Message() : QString::fromLocal8Bit(error.what()));
+    }
+}
+
+void TfrmMain::DeferredStart()
+{
+    if (m_deferredStartDone)
+        return;
+    m_deferredStartDone = true;
+    if (PortableMode) {
+        QAction* usb = Command(QStringLiteral("acInstallUSB"));
+        usb->setVisible(false);
+        usb->setEnabled(false);
+        usb->setProperty("Tag", 0);
+    }
+    if (!QFileInfo::exists(ProgramFolder() + "svFileTools"))
+        for (const char* name : {"acEncryptFile", "acDecryptFile", "acEraseFile"})
+            Command(QString::fromLatin1(name))->setVisible(false);
+    StartUpdaterCheck();
+    CheckBeginnerMode();
+    CheckSurveyStatus();
+}
+
+void TfrmMain::StartUpdaterCheck()
+{
+    if (PortableMode)
+        return;
+    IRegistry& registry = Registry();
+    const auto number = [&registry](const char* name, int fallback) {
+        bool ok = false;
+        const int value =
+            registry.ReadValue(QStringLiteral("Settings"), QString::fromLatin1(name)).value_or(QString()).toInt(&ok);
+        return ok ? value : fallback;
+    };
+    if (number("g_UpdateMode", 0) == 2)
+        return;
+    const qint64 today = QDate(1899, 12, 30).daysTo(QDate::currentDate());
+    if (today - number("g_LastCheck", 0) < number("g_UpdateInterval", 1))
+        return;
+    const QString updater = ProgramFolder() + QStringLiteral("svUpdater");
+    if (QFileInfo::exists(updater) && m_services.StartProgram)
+        m_services.StartProgram(updater, {QStringLiteral("/bg")});
+}
+
+void TfrmMain::CheckBeginnerMode()
+{
+    if (ProgramOptions.Mode != 1 || m_runStatus.RunCounter != 20 || !m_services.BeginnerModeQuestion)
+        return;
+    if (m_services.BeginnerModeQuestion()) {
+        ProgramOptions.Mode = 0;
+        ApplyMode();
+    }
+}
+
+void TfrmMain::CheckSurveyStatus()
+{
+    const QString surveyPage = DeploymentAddress(QStringLiteral("SurveyPage"));
+    if (m_runStatus.SurveyStatus == kPromptDue) {
+        // Without a survey page there is nothing to offer.
+        if (surveyPage.isEmpty() || !m_services.SurveyPrompt)
+            return;
+        const int result = m_services.SurveyPrompt();
+        if (result == kTakeSurvey) {
+            m_runStatus.SurveyStatus = kPromptNotDue;
+            if (m_services.OpenAddress)
+                m_services.OpenAddress(surveyPage + QStringLiteral("?lang=") +
+                                       GetLanguageCode(ProgramOptions.Language));
+        } else if (result == kDoNotAskAgain) {
+            m_runStatus.SurveyStatus = kPromptNever;
+        } else {
+            m_runStatus.SurveyStatus = kPromptDue;
+        }
+        if (!PortableMode)
+            Registry().WriteValue(QString(), QStringLiteral("SurveyStatus"), QString::number(m_runStatus.SurveyStatus));
+    } else if (m_runStatus.RatingStatus == kPromptDue && m_services.RatingPrompt) {
+        m_runStatus.RatingStatus = m_services.RatingPrompt() ? kPromptNever : kPromptNotDue;
+        if (!PortableMode)
+            Registry().WriteValue(QString(), QStringLiteral("RatingStatus"), QString::number(m_runStatus.RatingStatus));
+    }
+}
+
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    FormShow();
+}
+
+void TfrmMain::FormShow()
+{
+    AdjustMainMenu();
+    PageControl1Change();
+}
+
+bool TfrmMain::FormCloseQuery()
+{
+    TModalStateGuard modal;
+    if (ProgramOptions.CloseAsMinimize && m_tag != kCloseByCommandTag) {
+        Minimise();
+        return false;
+    }
+    SaveSession();
+    for (int i = m_pageControl->count() - 1; i >= 1; --i) {
+        IDatabaseView* view = ViewOfTab(i);
+        if (view && !view->CanContinueOnSave())
+            return false;
+        if (view) {
+            if (m_currentView == view)
+                m_currentView = nullptr;
+            view->ClosePasswordFile();
+        }
+        FreeTab(i);
+    }
+    if (TdmStorage* storage = dmStorage())
+        SaveProgramSettings(storage->SettingsFile());
+    return true;
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    m_closeAccepted = FormCloseQuery();
+    m_tag = 0;
+    if (m_closeAccepted)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TfrmMain::FormDestroy()
+{
+    try {
+        m_services.ExtensionChannel->StopPipeServer();
+        if (!ProgramOptions.StoreMRU)
+            SettingsContainer().MRUItems.Clear();
+        // Replaced atomically: a failed write keeps the last container.
+        SettingsContainer().SaveToFile(SettingsContainerFileName());
+        if (TdmStorage* storage = dmStorage()) {
+            TSVIniFile& settings = storage->SettingsFile();
+            SaveFormPlacement(*this, QStringLiteral("Main"), settings);
+            RecordLastMonitor(settings);
+            settings.UpdateFile();
+        }
+        UnregisterHotkeys();
+        FSVPasskeyClient.reset();
+    } catch (const std::exception& error) {
+        AppException(error);
+    }
+}
+
+// The monitor of the active window, or of this one when no window is active.
+void TfrmMain::RecordLastMonitor(TSVIniFile& settings) const
+{
+    const QWidget* active = QApplication::activeWindow();
+    const QScreen* screen = (active ? active : this)->screen();
+    const qsizetype number = QApplication::screens().indexOf(screen);
+    if (number < 0)
+        return;
+    ProgramOptions.LastMonitor = std::int32_t(number);
+    settings.WriteInteger(QStringLiteral("Position"), QStringLiteral("LastMonitor"), ProgramOptions.LastMonitor);
+}
+
+} // namespace sv

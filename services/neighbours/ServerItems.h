@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace sv {
+
+class TInfo2Item;
+struct TCurFile;
+
+// The Home page's operations on the items of a server database, each for the database's current-file
+// record. The dialogs lock what they change before they open, create or update it on OK and unlock it
+// after they close. The seal requests, which the core needs too, stay with IServerManager; the server
+// client implements both.
+class IServerItems
+{
+public:
+    virtual ~IServerItems() = default;
+    // Reconnects an online database whose connection is down; raises the silent abort when that fails.
+    // Nothing for other databases and offline.
+    virtual void EnsureConnected(const TCurFile& file) = 0;
+    // The server's edit lock; a refusal is shown to the user and gives false, as does any failure.
+    virtual bool LockItem(const TCurFile& file, TInfo2Item& item) = 0;
+    virtual bool UnlockItem(const TCurFile& file, TInfo2Item& item) = 0;
+    // parentFolder none: the item lies at the top level.
+    virtual bool CreateItem(const TCurFile& file, TInfo2Item* parentFolder, TInfo2Item& item) = 0;
+    // Stamps the item's change time before it is sent.
+    virtual bool UpdateItem(const TCurFile& file, TInfo2Item& item) = 0;
+    // The folder's own properties; stamps its change date before it is sent.
+    virtual bool UpdateFolder(const TCurFile& file, TInfo2Item& folder) = 0;
+    // Deletes the entries of the fingerprints in one request.
+    virtual bool DeleteItems(const TCurFile& file, const QStringList& fingerprints, const QString& reason) = 0;
+};
+
+// Until the server client comes: the answers of a database open offline, every operation granted
+// without sending anything.
+class TOfflineServerItems : public IServerItems
+{
+public:
+    void EnsureConnected(const TCurFile&) override {}
+    bool LockItem(const TCurFile&, TInfo2Item&) override { return true; }
+    bool UnlockItem(const TCurFile&, TInfo2Item&) override { return true; }
+    bool CreateItem(const TCurFile&, TInfo2Item*, TInfo2Item&) override { return true; }
+    bool UpdateItem(const TCurFile&, TInfo2Item&) override { return true; }
+    bool UpdateFolder(const TCurFile&, TInfo2Item&) override { return true; }
+    bool DeleteItems(const TCurFile&, const QStringList&, const QString&) override { return true; }
+};
+
+IServerItems& ServerItems();
+// Installs a replacement (nullptr: the stand-in) and returns the one it replaces.
+std::unique_ptr<IServerItems> SetServerItems(std::unique_ptr<IServerItems> items);
+
+} // namespace sv

@@ -1,0 +1,295 @@
+#include "view/MainView.h"
+
+#include "core/model/Info2Items.h"
+#include "services/options/IniFile.h"
+#include "services/options/ProgramOptions.h"
+#include "view/DetailsPane.h"
+#include "view/MainViewShared.h"
+#include "view/lists/EntryListDisplay.h"
+#include "view/lists/EntryListHeader.h"
+#include "view/lists/EntryListModel.h"
+#include "view/lists/ListTexts.h"
+#include "view/lists/ViewFolderTreeModel.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSplitter>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace sv {
+
+using viewlists::IsRealFolder;
+using viewlists::kLocationColumn;
+using viewlists::Latin;
+
+namespace {
+
+struct TColumnDesign
+{
+    int Width;
+    bool Visible;
+    bool Resizable;
+};
+
+constexpr std::array<TColumnDesign, kEntryListColumns> kColumnDesign{{
+    {29, true, false},
+    {29, true, false},
+    {100, true, true},
+    {36, false, false},
+    {133, true, true},
+    {133, true, true},
+    {100, false, true},
+    {100, false, true},
+    {147, true, true},
+    {120, false, true},
+    {100, false, true},
+    {151, false, true},
+    {120, false, true},
+    {151, false, true},
+}};
+
+constexpr int kDesignDetailsWidth = 346;
+constexpr int kDesignNavigationWidth = 265;
+constexpr int kSelectionChangeDelay = 100;
+
+QString MainKey(const char* prefix, int index)
+{
+    return QString::fromLatin1(prefix) + QString::number(index);
+}
+
+int SortColumnDefault(int mode)
+{
+    return mode == vmFavorites ? 12 : 1;
+}
+
+// Passes the search box's special keys to the view; Cursor Down is swallowed.
+class TSearchKeys : public QObject
+{
+public:
+    TSearchKeys(QObject* parent, std::function<void(int)> keyUp) : QObject(parent), m_keyUp(std::move(keyUp)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Down || key == Qt::Key_Escape) {
+                m_keyUp(key);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(int)> m_keyUp;
+};
+
+} // namespace
+
+void TMainView::CreateLists()
+{
+    auto* layout = new QVBoxLayout(m_mainPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    edtSearch = new QLineEdit(m_mainPanel);
+    edtSearch->setObjectName(QStringLiteral("edtSearch"));
+    edtSearch->setClearButtonEnabled(true);
+    layout->addWidget(edtSearch);
+    connect(edtSearch, &QLineEdit::textEdited, this, [this] { edtSearchChange(true); });
+    connect(edtSearch, &QLineEdit::returnPressed, this, [this] { edtSearchKeyUp(Qt::Key_Return); });
+    edtSearch->installEventFilter(new TSearchKeys(edtSearch, [this](int key) { edtSearchKeyUp(key); }));
+
+    TimerSearch = new QTimer(this);
+    TimerSearch->setSingleShot(true);
+    connect(TimerSearch, &QTimer::timeout, this, [this] { TimerSearchTimer(); });
+
+    m_splitter = new QSplitter(Qt::Horizontal, m_mainPanel);
+    m_splitter->setChildrenCollapsible(false);
+    layout->addWidget(m_splitter, 1);
+
+    pnlNavigation = new QWidget(m_splitter);
+    pnlNavigation->setObjectName(QStringLiteral("pnlNavigation"));
+    auto* navigation = new QVBoxLayout(pnlNavigation);
+    navigation->setContentsMargins(0, 0, 0, 0);
+    m_folderTree = new TViewFolderTreeModel(this);
+    m_folderTree->SetDisplay(
+        [this](const TFolderTreeNode& node, int column, int role) { return FolderDisplay(node, column, role); });
+    m_folderTree->SetEditable([](const TFolderTreeNode& node) { return node.Level() > 0 && IsRealFolder(node); });
+    m_folderTree->SetSearchable([](const TFolderTreeNode& node) {
+        const int depth = ProgramOptions.DepthLimitedSearch;
+        return IsRealFolder(node) && (depth <= 0 || node.Level() <= depth);
+    });
+    m_folderTree->SetRename(
+        [this](TFolderTreeNode& node, const QString& text) { return RenameFolderNode(node, text); });
+    vtFolders = new QTreeView(pnlNavigation);
+    vtFolders->setObjectName(QStringLiteral("vtFolders"));
+    vtFolders->setHeaderHidden(true);
+    vtFolders->setUniformRowHeights(true);
+    vtFolders->setSelectionMode(QAbstractItemView::SingleSelection);
+    vtFolders->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    vtFolders->setModel(m_folderTree);
+    navigation->addWidget(vtFolders);
+    connect(vtFolders->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                FAbortSearch = true;
+                if (m_selectingNode)
+                    return;
+                ShowFolder(m_folderTree->NodeOf(current));
+            });
+    connect(vtFolders, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        if (TFolderTreeNode* node = m_folderTree->NodeOf(index)) {
+            node->Expanded = true;
+            vtFoldersExpanding(*node);
+        }
+    });
+    connect(vtFolders, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        if (TFolderTreeNode* node = m_folderTree->NodeOf(index))
+            node->Expanded = false;
+    });
+
+    m_collator = EntryListCollator();
+    m_entryList = new TEntryListModel(this);
+    m_entryList->SetDisplay(
+        [this](const TNodeEntry& node, int column, int role) { return EntryDisplay(node, column, role); });
+    m_entryList->SetSortKeys(
+        [this](const std::vector<const TNodeEntry*>& nodes, int column, std::vector<TEntrySortKey>& keys) {
+            EntrySortKeys(nodes, column, ListContext(), m_collator, keys);
+        });
+    vtEntries = new QTreeView(m_splitter);
+    vtEntries->setObjectName(QStringLiteral("vtEntries"));
+    auto* header = new TEntryListHeader(vtEntries);
+    vtEntries->setHeader(header);
+    vtEntries->setModel(m_entryList);
+    vtEntries->setUniformRowHeights(true);
+    vtEntries->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    vtEntries->setSelectionBehavior(QAbstractItemView::SelectRows);
+    vtEntries->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    vtEntries->setAllColumnsShowFocus(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(2, Qt::AscendingOrder);
+    header->setStretchLastSection(false);
+    for (int column = 0; column < kEntryListColumns; ++column) {
+        const TColumnDesign& design = kColumnDesign[static_cast<std::size_t>(column)];
+        header->resizeSection(column, design.Width);
+        header->setSectionResizeMode(column, design.Resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
+        vtEntries->setColumnHidden(column, !design.Visible);
+    }
+    connect(header, &TEntryListHeader::SortClicked, this, [this](int column) { vtEntriesHeaderClick(column); });
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QWidget::customContextMenuRequested, this, [this, header](const QPoint& at) {
+        QMenu menu;
+        pmHeaderPopup(menu);
+        menu.exec(header->mapToGlobal(at));
+    });
+    connect(m_entryList, &QAbstractItemModel::modelReset, vtEntries, &QTreeView::expandAll);
+    TimerSelection = new QTimer(this);
+    TimerSelection->setSingleShot(true);
+    TimerSelection->setInterval(kSelectionChangeDelay);
+    connect(TimerSelection, &QTimer::timeout, this, [this] { vtEntriesChange(); });
+    // A reset drops the selection without a signal; the rows it knew are gone.
+    connect(m_entryList, &QAbstractItemModel::modelReset, this, [this] {
+        FCurrentNode = nullptr;
+        FSelectionCount = -1;
+        TimerSelection->start();
+    });
+    connect(vtEntries->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const std::vector<TInfo2Item*> selected = SelectedListItems();
+        if (!selected.empty())
+            FCurFile.CurrentItemFinger = selected.front()->FingerPrint;
+        TimerSelection->start();
+    });
+
+    m_detailsPane = std::make_unique<TDetailsPane>(m_splitter);
+
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setStretchFactor(2, 0);
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
+        const QList<int> sizes = m_splitter->sizes();
+        m_navigationWidth = sizes.value(0, m_navigationWidth);
+        m_detailsWidth = sizes.value(2, m_detailsWidth);
+    });
+    for (std::size_t mode = 0; mode < SortColumns.size(); ++mode)
+        SortColumns[mode] = SortColumnDefault(static_cast<int>(mode));
+    ApplyPaneWidths();
+}
+
+void TMainView::pmHeaderPopup(QMenu& menu)
+{
+    menu.clear();
+    for (int column = 1; column < kLocationColumn; ++column) {
+        const QString caption =
+            column == 1 ? Latin(listtexts::kImportance) : m_entryList->headerData(column, Qt::Horizontal).toString();
+        QAction* action = menu.addAction(caption);
+        action->setData(column);
+        action->setCheckable(true);
+        action->setChecked(!vtEntries->isColumnHidden(column));
+        connect(action, &QAction::toggled, this,
+                [this, column](bool visible) { vtEntries->setColumnHidden(column, !visible); });
+    }
+}
+
+void TMainView::ApplyPaneWidths()
+{
+    const int total = std::max(m_splitter->width(), m_navigationWidth + m_detailsWidth + 1);
+    m_splitter->setSizes({m_navigationWidth, total - m_navigationWidth - m_detailsWidth, m_detailsWidth});
+}
+
+void TMainView::LoadLayout(const TSVIniFile& settings)
+{
+    const QString section = QStringLiteral("Main");
+    QHeaderView* header = vtEntries->header();
+    std::vector<std::pair<int, int>> positions;
+    for (int column = 0; column < kEntryListColumns; ++column) {
+        if (kColumnDesign[static_cast<std::size_t>(column)].Resizable)
+            header->resizeSection(column,
+                                  settings.ReadInteger(section, MainKey("wm", column), header->sectionSize(column)));
+        positions.emplace_back(settings.ReadInteger(section, MainKey("pm", column), header->visualIndex(column)),
+                               column);
+        vtEntries->setColumnHidden(
+            column, !settings.ReadBool(section, MainKey("vm", column), !header->isSectionHidden(column)));
+    }
+    std::stable_sort(positions.begin(), positions.end());
+    for (int visual = 0; visual < static_cast<int>(positions.size()); ++visual)
+        header->moveSection(header->visualIndex(positions[static_cast<std::size_t>(visual)].second), visual);
+    const int direction =
+        settings.ReadInteger(section, QStringLiteral("sdm"), header->sortIndicatorOrder() == Qt::DescendingOrder);
+    header->setSortIndicator(header->sortIndicatorSection(), direction == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    for (std::size_t mode = 0; mode < SortColumns.size(); ++mode)
+        SortColumns[mode] = settings.ReadInteger(section, MainKey("sc", static_cast<int>(mode)),
+                                                 SortColumnDefault(static_cast<int>(mode)));
+    m_detailsWidth = std::max(1, settings.ReadInteger(section, QStringLiteral("Details"), kDesignDetailsWidth));
+    m_navigationWidth =
+        std::max(1, settings.ReadInteger(section, QStringLiteral("Navigation"), kDesignNavigationWidth));
+    ApplyPaneWidths();
+}
+
+void TMainView::SaveLayout(TSVIniFile& settings) const
+{
+    const QString section = QStringLiteral("Main");
+    const QHeaderView* header = vtEntries->header();
+    for (int column = 0; column < kEntryListColumns; ++column) {
+        if (kColumnDesign[static_cast<std::size_t>(column)].Resizable)
+            settings.WriteInteger(section, MainKey("wm", column), header->sectionSize(column));
+        settings.WriteInteger(section, MainKey("pm", column), header->visualIndex(column));
+        settings.WriteBool(section, MainKey("vm", column), !header->isSectionHidden(column));
+    }
+    settings.WriteInteger(section, QStringLiteral("sdm"), header->sortIndicatorOrder() == Qt::DescendingOrder ? 1 : 0);
+    for (std::size_t mode = 0; mode < SortColumns.size(); ++mode)
+        settings.WriteInteger(section, MainKey("sc", static_cast<int>(mode)), SortColumns[mode]);
+    const QList<int> sizes = m_splitter->sizes();
+    const bool laidOut = m_splitter->isVisible();
+    settings.WriteInteger(section, QStringLiteral("Details"),
+                          laidOut ? sizes.value(2, m_detailsWidth) : m_detailsWidth);
+    settings.WriteInteger(section, QStringLiteral("Navigation"),
+                          laidOut ? sizes.value(0, m_navigationWidth) : m_navigationWidth);
+}
+
+} // namespace sv

@@ -1,0 +1,7 @@
+#include "view/ViewActionStates.h"
+
+namespace sv {
+
+void TViewActionStates::UpdateActions() {}
+
+} // namespace sv
