@@ -352,9 +352,7 @@ void TfrmMain::LoadSharedTexts() {}
 
 void TfrmMain::AppException(const std::exception& error)
 {
-    const auto* own = dynamic_cast<const Exception*>(&error);
-    MessageBoxes().ShowMessage(mtWarning, kApplicationTitle,
-                               own ? own->Message() : QString::fromLocal8Bit(error.what()));
+    MessageBoxes().ShowMessage(mtWarning, kApplicationTitle, ExceptionText(error));
 }
 
 QString TfrmMain::SettingsContainerFileName() const
@@ -516,9 +514,7 @@ void TfrmMain::OpenStartFile()
         }
     } catch (const EAbort&) {
     } catch (const std::exception& error) {
-        const auto* own = dynamic_cast<const Exception*>(&error);
-        MessageBoxes().ShowMessage(mtInformation, QString(),
-                                   own ? own->Message() : QString::fromLocal8Bit(error.what()));
+        MessageBoxes().ShowMessage(mtInformation, QString(), ExceptionText(error));
     }
 }
 

@@ -228,13 +228,6 @@ bool Upload(const TCurFile& curFile)
     return true;
 }
 
-QString MessageOf(const std::exception& error)
-{
-    if (const auto* own = dynamic_cast<const Exception*>(&error))
-        return own->Message();
-    return QString::fromUtf8(error.what());
-}
-
 // Steps that only server databases take before writing; false when the save right is refused.
 bool MayWriteServerCopy(const TCurFile& curFile, TPassFile& database)
 {
@@ -313,7 +306,7 @@ bool SaveDatabaseToLocation(const QString& fileName, TCurFile& curFile, TPassFil
         RemoveLeftoverTemporaryFiles(target);
         return Upload(curFile);
     } catch (const std::exception& error) {
-        MessageBoxes().ShowMessage(mtWarning, FormatText(kCannotSaveTitle, {fileName}), MessageOf(error));
+        MessageBoxes().ShowMessage(mtWarning, FormatText(kCannotSaveTitle, {fileName}), ExceptionText(error));
         return false;
     }
 }

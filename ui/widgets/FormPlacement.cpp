@@ -1,5 +1,6 @@
 #include "ui/widgets/FormPlacement.h"
 
+#include "core/common/Exceptions.h"
 #include "services/desktop/WindowPlacement.h"
 #include "services/globals/MessageBoxes.h"
 #include "services/options/IniFile.h"
@@ -69,7 +70,7 @@ void RestoreFormPlacement(QWidget& form, const QString& section, const TSVIniFil
     } catch (const std::exception& error) {
         MessageBoxes().ShowMessage(
             mtWarning, QString(),
-            QStringLiteral("RestoreFormSettings (%1): %2").arg(section, QString::fromLocal8Bit(error.what())));
+            QStringLiteral("RestoreFormSettings (%1): %2").arg(section, ExceptionText(error)));
     }
 }
 
