@@ -68,9 +68,8 @@ void RestoreFormPlacement(QWidget& form, const QString& section, const TSVIniFil
         const int showCmd = settings.ReadInteger(section, kShowCmd, ShowCmdOf(form));
         form.setWindowState(showCmd == kShowMaximized ? Qt::WindowMaximized : Qt::WindowNoState);
     } catch (const std::exception& error) {
-        MessageBoxes().ShowMessage(
-            mtWarning, QString(),
-            QStringLiteral("RestoreFormSettings (%1): %2").arg(section, ExceptionText(error)));
+        MessageBoxes().ShowMessage(mtWarning, QString(),
+                                   QStringLiteral("RestoreFormSettings (%1): %2").arg(section, ExceptionText(error)));
     }
 }
 
