@@ -21,6 +21,7 @@
 #include "services/globals/MainWindowRef.h"
 #include "services/globals/MessageBoxes.h"
 #include "services/globals/ModalState.h"
+#include "services/globals/ProgramTitle.h"
 #include "services/globals/SystemErrorTexts.h"
 #include "services/globals/Theme.h"
 #include "services/globals/WindowMessages.h"
@@ -64,7 +65,6 @@ namespace sv {
 
 namespace {
 
-const QString kApplicationTitle = QStringLiteral("Sentrova Vault 19");
 const QString kOpenFilter =
     QStringLiteral("Sentrova Vault Databases|*.vlte|All Sentrova Vault files|*.vlte;*.vltd;*.vlbk|"
                    "Backup files|*.vlbk|All files|*.*");
@@ -122,7 +122,7 @@ void TfrmMain::FormCreate()
     m_dpiHandlerInstalled = false;
     // 2.
     if (OPENSSL_init_crypto(0, nullptr) != 1) {
-        MessageBoxes().ShowMessage(mtError, kApplicationTitle, QStringLiteral("Failed to load OpenSSL Library."));
+        MessageBoxes().ShowMessage(mtError, kProgramTitle, QStringLiteral("Failed to load OpenSSL Library."));
         m_creationAborted = true;
         return;
     }
@@ -176,8 +176,8 @@ void TfrmMain::FormCreate()
     GetInstalledBrowsers(BrowserList());
     UpdateBrowsers();
     // 24.
-    QCoreApplication::setApplicationName(kApplicationTitle);
-    setWindowTitle(kApplicationTitle);
+    QCoreApplication::setApplicationName(kProgramTitle);
+    setWindowTitle(kProgramTitle);
     // 25 and 26 come with the activity clock and the hot keys.
     RegisterHotkeys();
     // 27, 28.
@@ -242,7 +242,7 @@ void TfrmMain::BuildHeader()
     auto* layout = new QHBoxLayout(m_header);
     layout->setContentsMargins(16, 8, 16, 8);
     auto* logo = new QLabel(QStringLiteral("\u25C6"), m_header);
-    auto* name = new QLabel(kApplicationTitle, m_header);
+    auto* name = new QLabel(kProgramTitle, m_header);
     name->setObjectName(QStringLiteral("lblProductName"));
     for (QLabel* label : {logo, name}) {
         QFont font = label->font();
@@ -352,7 +352,7 @@ void TfrmMain::LoadSharedTexts() {}
 
 void TfrmMain::AppException(const std::exception& error)
 {
-    MessageBoxes().ShowMessage(mtWarning, kApplicationTitle, ExceptionText(error));
+    MessageBoxes().ShowMessage(mtWarning, kProgramTitle, ExceptionText(error));
 }
 
 QString TfrmMain::SettingsContainerFileName() const
@@ -1168,7 +1168,7 @@ void TfrmMain::PageControl1Change()
     if (m_currentView) {
         BindMenus(m_currentView);
     } else {
-        StatusPanel(0)->setText(kApplicationTitle);
+        StatusPanel(0)->setText(kProgramTitle);
         for (int i : {2, 3, 4})
             StatusPanel(i)->clear();
     }

@@ -1,6 +1,7 @@
 #include "services/notify/Toast.h"
 
 #include "core/common/Text.h"
+#include "services/globals/ProgramTitle.h"
 #include "services/options/ProgramOptions.h"
 
 #include <QDBusConnection>
@@ -78,7 +79,7 @@ void ShowToastNotification(const QString& text)
             return;
         TToastNotification notification;
         notification.Name = QStringLiteral("SentrovaVault18") + QString::number(MillisecondsSinceBoot());
-        notification.Title = QStringLiteral("Sentrova Vault 19");
+        notification.Title = kProgramTitle;
         notification.AlertBody = Trim(text);
         notification.SoundEnabled = !ProgramOptions.NoSounds;
         center->Present(notification);
