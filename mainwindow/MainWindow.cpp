@@ -35,6 +35,7 @@
 #include "services/options/ProgramOptions.h"
 #include "services/options/Registry.h"
 #include "services/policy/PolicyContainer.h"
+#include "services/policy/ProgramPolicy.h"
 #include "services/settings/BuiltInLocations.h"
 #include "services/settings/SettingsContainer.h"
 #include "services/urls/DatabaseAddress.h"
@@ -374,7 +375,7 @@ void TfrmMain::RecreateDirectories()
 
 void TfrmMain::LoadLocalPolicy()
 {
-    TPolicyContainer& policy = PolicyContainer();
+    TPolicyContainer& policy = ProgramPolicy();
     const QString token = PortableMode ? GetProgramDriveSerial() : GetCurrentUserSID();
     try {
         sv::LoadLocalPolicy(policy, LocalPolicyFileName(DataFolder), token);
@@ -389,7 +390,7 @@ void TfrmMain::LoadLocalPolicy()
 void TfrmMain::SaveLocalPolicy()
 {
     ApplyPolicy();
-    sv::SaveLocalPolicy(PolicyContainer(), LocalPolicyFileName(DataFolder));
+    sv::SaveLocalPolicy(ProgramPolicy(), LocalPolicyFileName(DataFolder));
 }
 
 void TfrmMain::UpdateRunCounter()
@@ -888,7 +889,7 @@ bool TfrmMain::IsStatusActive() const
 void TfrmMain::CheckOpenPolicy(const TCurFile& file) const
 {
     if ((file.Location == flLocal || file.Location == flUSB) &&
-        (!PolicyContainer().IsLocationAllowed(flLocal) || !PolicyContainer().IsLocationAllowed(file.Location)))
+        (!ProgramPolicy().IsLocationAllowed(flLocal) || !ProgramPolicy().IsLocationAllowed(file.Location)))
         throw ESVException(QStringLiteral("This storage location is disabled."));
 }
 
