@@ -54,6 +54,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
@@ -1070,12 +1071,7 @@ void TfrmMain::OpenSharedLink(const QString& text)
             return;
         }
     }
-    struct TRemoveLink
-    {
-        IServerSession& Server;
-        const QString& Link;
-        ~TRemoveLink() { Server.RemoveLinkToOpen(Link); }
-    } removeLink{server, text};
+    const auto removeLink = qScopeGuard([&server, &text] { server.RemoveLinkToOpen(text); });
     if (link.Action.compare(QStringLiteral("open"), Qt::CaseInsensitive) != 0 &&
         link.Action.compare(QStringLiteral("approve"), Qt::CaseInsensitive) != 0)
         throw ESVException(SysErrorMessage(ERROR_INVALID_PARAMETER));
@@ -1151,11 +1147,7 @@ void TfrmMain::PageControl1Change()
         m_pageControl->MainTabBar()->IsDragging())
         return;
     FPageControlChanging = true;
-    struct TReset
-    {
-        bool& Flag;
-        ~TReset() { Flag = false; }
-    } reset{FPageControlChanging};
+    const auto reset = qScopeGuard([this] { FPageControlChanging = false; });
 
     m_currentView = ViewOfTab(m_pageControl->currentIndex());
     const bool active = IsStatusActive() || m_services.Server->Connected();

@@ -23,6 +23,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -201,15 +202,10 @@ bool TMainView::CanContinueOnSave()
 void TMainView::ClosePasswordFile()
 {
     // Whatever fails below, the view ends up empty.
-    struct TEmptyView
-    {
-        TMainView& View;
-        ~TEmptyView()
-        {
-            View.CurFile = TCurFile();
-            View.ClearUI();
-        }
-    } emptyView{*this};
+    const auto emptyView = qScopeGuard([this] {
+        CurFile = TCurFile();
+        ClearUI();
+    });
 
     if (!SameText(CurFile.FileStorageUUID, QString::fromLatin1(kBackupStorageUuid)) &&
         !CurFile.DisplayFileName.isEmpty()) {

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <cstring>
@@ -274,11 +275,8 @@ bool SaveDatabaseToLocation(const QString& fileName, TCurFile& curFile, TPassFil
     if (fileName.isEmpty())
         return true;
     const TModalStateGuard modal;
-    struct TSavingFlag
-    {
-        TSavingFlag() { SavingDatabase = true; }
-        ~TSavingFlag() { SavingDatabase = false; }
-    } saving;
+    SavingDatabase = true;
+    const auto doneSaving = qScopeGuard([] { SavingDatabase = false; });
     database.AuthType = curFile.AuthType;
 
     if (curFile.Location == flDIZServer) {

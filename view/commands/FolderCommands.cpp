@@ -5,6 +5,7 @@
 #include "view/commands/CommandTexts.h"
 #include "view/lists/ViewFolderTreeModel.h"
 
+#include <QScopeGuard>
 #include <QTreeView>
 
 #include "core/common/Exceptions.h"
@@ -131,11 +132,7 @@ void TMainView::acGroupPropsExecute()
             m_host->ShowDatabaseProperties(*this);
         return;
     }
-    struct TMarkModified
-    {
-        TMainView& View;
-        ~TMarkModified() { View.MarkModified(true); }
-    } markModified{*this};
+    const auto markModified = qScopeGuard([this] { MarkModified(true); });
 
     const QString oldHash = folder->Hash;
     Module().CheckItemPolicy(WorkingFile.get(), folder, rights::Read | rights::Update, 0, false);
