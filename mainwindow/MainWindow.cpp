@@ -739,6 +739,7 @@ bool TfrmMain::ReceiveCommandLine(const QString& text)
         OpenStartFile();
         return true;
     } catch (...) {
+        // A failed hand-over only answers "not handled": the second start ends in any case.
         return false;
     }
 }
@@ -769,6 +770,7 @@ void TfrmMain::HandleCloseTab(int index, const QObject* closingView)
         ProgramOptions.LastFile.clear();
         CloseFrame(view);
     } catch (...) {
+        // Sent by close buttons and failed sign-ins, which cannot handle an error: the tab stays open.
     }
 }
 
@@ -1171,6 +1173,7 @@ void TfrmMain::PageControl1Change()
             if (view->InitializationRequired())
                 view->PasswordPrompt(view->CurFile());
         } catch (...) {
+            // The view reports its own sign-in errors.
         }
         PostMessage(view->Widget(), WM_UPDATE_STATUS);
         PostMessage(view->Widget(), WM_SHOW_VIRTUAL_KEYBOARD);

@@ -84,6 +84,7 @@ void ShowToastNotification(const QString& text)
         notification.SoundEnabled = !ProgramOptions.NoSounds;
         center->Present(notification);
     } catch (...) {
+        // A notification only echoes what happened; failing to show it must not undo that.
     }
 }
 
