@@ -3,7 +3,7 @@
 #include "databases/LoginLocalFrame.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/MessageBoxes.h"
-#include "tests/services/options/OptionsFixture.h"
+#include "tests/services/support/OptionsFixture.h"
 
 #include <QObject>
 #include <QString>
