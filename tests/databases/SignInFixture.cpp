@@ -11,19 +11,6 @@
 #include <QLineEdit>
 
 namespace sv::test {
-namespace {
-
-class RecordingBoxes : public IMessageBoxes
-{
-public:
-    explicit RecordingBoxes(std::vector<QString>& shown) : m_shown(shown) {}
-    void ShowMessage(TMsgDlgType, const QString&, const QString& text) override { m_shown.push_back(text); }
-
-private:
-    std::vector<QString>& m_shown;
-};
-
-} // namespace
 
 bool FakeOwner::TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file)
 {
@@ -56,7 +43,6 @@ SignInTest::SignInTest()
     SetAccountIdentityReader([] {
         return std::optional(TAccountIdentity{1000, QStringLiteral("alice"), QStringLiteral("pc1")});
     });
-    m_previousBoxes = SetMessageBoxes(std::make_unique<RecordingBoxes>(m_shown));
     TdmStorage::TStartUp startUp;
     startUp.LanguageFileName = m_sandbox.Path(QStringLiteral("none.sib"));
     startUp.ConnectNotifications = false;
@@ -70,7 +56,6 @@ SignInTest::~SignInTest()
     m_frame.reset();
     SetMainWindow(nullptr);
     m_module.reset();
-    SetMessageBoxes(std::move(m_previousBoxes));
     SetAccountIdentityReader({});
 }
 

@@ -2,8 +2,8 @@
 
 #include "databases/LoginLocalFrame.h"
 #include "services/datamodule/DmStorage.h"
-#include "services/globals/MessageBoxes.h"
 #include "tests/services/support/OptionsFixture.h"
+#include "tests/services/support/RecordingMessageBoxes.h"
 
 #include <QObject>
 #include <QString>
@@ -57,14 +57,11 @@ protected:
     // The tick that ends the block.
     void RunOutBlock();
 
-    std::vector<QString> m_shown;
+    TRecordingMessageBoxes m_boxes;
     std::unique_ptr<TdmStorage> m_module;
     FakeOwner m_owner;
     MessageRecorder m_mainWindow;
     std::unique_ptr<TLoginLocalFrame> m_frame;
-
-private:
-    std::unique_ptr<IMessageBoxes> m_previousBoxes;
 };
 
 } // namespace sv::test

@@ -20,6 +20,7 @@
 #include "services/policy/PolicyContainer.h"
 #include "services/settings/SettingsContainer.h"
 #include "services/urls/DatabaseAddress.h"
+#include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/support/FileModes.h"
 #include "tests/support/TestApplication.h"
 #include "ui/base/OwnerDrawnTabs.h"
@@ -163,30 +164,12 @@ public:
     }
 };
 
-class RecordingBoxes : public IMessageBoxes
-{
-public:
-    explicit RecordingBoxes(QStringList& shown) : m_shown(shown) {}
-    void ShowMessage(TMsgDlgType, const QString&, const QString& text) override { m_shown << text; }
-
-private:
-    QStringList& m_shown;
-};
-
 class MainWindow : public MainWindowSandbox
 {
 protected:
-    MainWindow()
-    {
-        m_previousBoxes = SetMessageBoxes(std::make_unique<RecordingBoxes>(m_shown));
-        m_server = std::make_shared<FakeServer>();
-    }
+    MainWindow() { m_server = std::make_shared<FakeServer>(); }
 
-    ~MainWindow() override
-    {
-        CloseWindow();
-        SetMessageBoxes(std::move(m_previousBoxes));
-    }
+    ~MainWindow() override { CloseWindow(); }
 
     TfrmMain& CreateWindow(const QStringList& arguments = {})
     {
@@ -248,8 +231,7 @@ protected:
 
     std::shared_ptr<FakeServer> m_server;
     std::vector<FakeView*> m_views;
-    QStringList m_shown;
-    std::unique_ptr<IMessageBoxes> m_previousBoxes;
+    test::TRecordingMessageBoxes m_boxes;
     int m_localCopyQuestions = 0;
     int m_localCopyAnswer = kOpenAnyway;
     int m_surveyPrompts = 0;
@@ -644,8 +626,8 @@ TEST_F(MainWindow, AnEntryOnTheFirstHandOverLineIsTakenAsTheDatabase)
     EXPECT_TRUE(window.ReceiveCommandLine(QStringLiteral("-entry:E1")));
     EXPECT_TRUE(StartEntryId.isEmpty());
     EXPECT_EQ(TabCount(), 1);
-    ASSERT_EQ(m_shown.size(), 1);
-    EXPECT_TRUE(m_shown.first().contains(QStringLiteral("-entry:E1")));
+    ASSERT_EQ(m_boxes.Texts().size(), 1);
+    EXPECT_TRUE(m_boxes.Texts().first().contains(QStringLiteral("-entry:E1")));
 }
 
 TEST_F(MainWindow, TheHandOverGivesTheContainersInnerPath)
@@ -874,7 +856,7 @@ TEST_F(NewDatabase, AFailedTakeOverClosesTheNewTabAndShowsTheErrorOnce)
 
     window.acNewListExecute();
 
-    EXPECT_EQ(m_shown, QStringList{QStringLiteral("refused")});
+    EXPECT_EQ(m_boxes.Texts(), QStringList{QStringLiteral("refused")});
     EXPECT_TRUE(Posted(watch, WM_CLOSE_TAB));
     EXPECT_FALSE(Posted(watch, WM_REFRESH_LOCATION));
     EXPECT_EQ(TabCount(), 1);
@@ -887,7 +869,7 @@ TEST_F(NewDatabase, AWizardErrorIsShownAndOpensNoTab)
         throw ESVException(QStringLiteral("The system cannot find the path specified."));
     };
     window.acNewListExecute();
-    EXPECT_EQ(m_shown, QStringList{QStringLiteral("The system cannot find the path specified.")});
+    EXPECT_EQ(m_boxes.Texts(), QStringList{QStringLiteral("The system cannot find the path specified.")});
     EXPECT_EQ(TabCount(), 1);
 }
 
