@@ -118,6 +118,9 @@ public:
     QTimer* TimerAutoSave = nullptr;
     // The folder whose caption the tree edits next (a new or renamed folder); none when no edit waits.
     TInfo2Items* FEditedFolder = nullptr;
+    // Every command that changes the database calls this before it changes anything: a database opened
+    // read-only raises ESVForbidden with the command's own refusal, or "The database is read-only.".
+    void CheckChangesAllowed(const QString& refusal = {}) const;
     // silent: a caller without a user interface. Raises ESVNotFound, ESVForbidden or EPolicyException.
     void CanCreateNewEntry(TInfo2Items* target, TInfoClass infoClass, bool silent);
     // The item already lies in target or is taken into it. A second password guarding target is applied

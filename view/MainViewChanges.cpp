@@ -72,13 +72,20 @@ void TMainView::MarkModified(bool modified)
     PostMessage(this, WM_UPDATE_STATUS);
 }
 
+void TMainView::CheckChangesAllowed(const QString& refusal) const
+{
+    // The database's own rights do not say it: its file may not be written, and a change that no save
+    // can keep would be lost unnoticed.
+    if (CurFile.IsReadOnly)
+        throw ESVForbidden(refusal.isEmpty() ? QString::fromUtf8(commandtexts::kDatabaseReadOnly) : refusal);
+}
+
 void TMainView::CanCreateNewEntry(TInfo2Items* target, TInfoClass infoClass, bool silent)
 {
     (void)silent; // none of the checks asks anything
     if (!WorkingFile || IsLocked)
         throw ESVNotFound(SysErrorMessage(ERROR_NOT_READY));
-    if (CurFile.IsReadOnly)
-        throw ESVForbidden(SysErrorMessage(ERROR_WRITE_PROTECT));
+    CheckChangesAllowed(SysErrorMessage(ERROR_WRITE_PROTECT));
     const int bit = static_cast<int>(infoClass);
     if (bit < 0 || bit > 31 || (WorkingFile->InfoClasses & (quint32{1} << bit)) == 0)
         throw ESVForbidden(SysErrorMessage(RPC_S_UNSUPPORTED_AUTHN_LEVEL));
@@ -94,6 +101,7 @@ void TMainView::DoCreateNewEntry(TInfo2Items& target, TInfo2Item& item, bool sil
 {
     if (!WorkingFile)
         throw ESVNotFound(SysErrorMessage(ERROR_NOT_READY));
+    CheckChangesAllowed(SysErrorMessage(ERROR_WRITE_PROTECT));
     // A folder's protection is never dropped: a locked key is asked for, and a caller that cannot ask
     // is refused rather than storing the entry unprotected.
     const QString hash = ProtectingHash(target, *WorkingFile);
@@ -119,6 +127,7 @@ void TMainView::DoUpdateEntry(TInfo2Item& item)
 {
     if (!WorkingFile)
         throw ESVNotFound(SysErrorMessage(ERROR_NOT_READY));
+    CheckChangesAllowed();
     SetItemAuthor(WorkingFile->ServerUser, item);
     if (IsServerDatabase(CurFile) && !CurFile.Offline && !m_host->UpdateServerItem(*this, item))
         throw ESVException(QString::fromUtf8(commandtexts::kServerRefused));
@@ -215,6 +224,7 @@ void TMainView::btnFavoriteClick()
             item = shown->Owner();
     if (item == nullptr)
         return;
+    CheckChangesAllowed();
     QStringList& favorites = WorkingFile->Favorites;
     if (favorites.contains(item->FingerPrint))
         favorites.removeAll(item->FingerPrint);

@@ -13,6 +13,7 @@
 #include "services/texts/EntryTexts.h"
 #include "services/texts/FormatText.h"
 #include "services/texts/TranslatedTexts.h"
+#include "view/ViewActions.h"
 #include "view/ViewHost.h"
 #include "view/foldertree/FolderTreeBuilder.h"
 #include "view/lists/EntryListDisplay.h"
@@ -981,12 +982,14 @@ bool TMainView::RenameFolderNode(TFolderTreeNode& node, const QString& text)
     if (!WorkingFile || text.trimmed().isEmpty() || !IsRealFolder(node))
         return false;
     TInfo2Item* folder = node.Data.Entries->Owner();
-    try {
+    // A refusal is shown and cancels the edit: the node shows the old name again.
+    const bool allowed = RunViewCommand([&] {
+        CheckChangesAllowed();
         if (TdmStorage* storage = dmStorage())
             storage->CheckItemPolicy(WorkingFile.get(), folder, rights::Update, 0, false);
-    } catch (const EAbort&) {
+    });
+    if (!allowed)
         return false;
-    }
     folder->SetCDate(Host().Now());
     if (text != folder->ID) {
         folder->ID = text;

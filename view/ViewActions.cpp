@@ -10,8 +10,6 @@
 
 #include <QAction>
 
-#include <functional>
-
 namespace sv {
 namespace {
 
@@ -22,20 +20,25 @@ QAction* AddAction(TMainView& view, const char* name, const QString& caption)
     return action;
 }
 
-// A command of the view: an abort ends it silently, any other error is shown.
 void AddCommand(TMainView& view, const char* name, const QString& caption, std::function<void()> command)
 {
-    QObject::connect(AddAction(view, name, caption), &QAction::triggered, &view, [command = std::move(command)] {
-        try {
-            command();
-        } catch (const EAbort&) {
-        } catch (const Exception& error) {
-            MessageBoxes().ShowMessage(mtError, QString(), error.Message());
-        }
-    });
+    QObject::connect(AddAction(view, name, caption), &QAction::triggered, &view,
+                     [command = std::move(command)] { RunViewCommand(command); });
 }
 
 } // namespace
+
+bool RunViewCommand(const std::function<void()>& command)
+{
+    try {
+        command();
+        return true;
+    } catch (const EAbort&) {
+    } catch (const Exception& error) {
+        MessageBoxes().ShowMessage(mtError, QString(), error.Message());
+    }
+    return false;
+}
 
 void CreateDatabaseActions(TMainView& view)
 {

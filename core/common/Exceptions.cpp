@@ -15,6 +15,8 @@ EAbort::EAbort() : Exception(QStringLiteral("Operation aborted")) {}
 
 EWriteError::EWriteError() : Exception(QStringLiteral("Stream write error")) {}
 
+EWriteError::EWriteError(const QString& reason) : Exception(QStringLiteral("Stream write error\n") + reason) {}
+
 EReadError::EReadError() : Exception(QStringLiteral("Stream read error")) {}
 
 EListError::EListError(qsizetype index) : Exception(QStringLiteral("List index out of bounds (%1)").arg(index)) {}

@@ -51,6 +51,8 @@ class EWriteError : public Exception
 {
 public:
     EWriteError();
+    // The system's reason goes on a line of its own under the text.
+    explicit EWriteError(const QString& reason);
 };
 
 class EReadError : public Exception

@@ -11,6 +11,7 @@
 #include "databases/saving/BackgroundWork.h"
 #include "platform/Volumes.h"
 #include "services/datamodule/DmStorage.h"
+#include "services/folders/FileInfo.h"
 #include "services/folders/Paths.h"
 #include "services/folders/TempFiles.h"
 #include "services/folders/UserFolders.h"
@@ -29,7 +30,6 @@
 #include <QScopeGuard>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -60,7 +60,7 @@ TDocumentWriter& Writer()
 
 [[noreturn]] void RaiseSystemError(int code)
 {
-    throw ESVException(QString::fromLocal8Bit(std::strerror(code)));
+    throw ESVException(SystemErrorReason(code));
 }
 
 // A new, unique file beside the target ("<name>.XXXXXX.temp", 0600): no two databases of one folder
@@ -159,9 +159,17 @@ struct TSaveJob
             QFile file;
             if (!file.open(temporary.Handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
                 throw EWriteError();
-            Write(file, Document, Key);
-            if (!file.flush())
-                throw EWriteError();
+            try {
+                Write(file, Document, Key);
+                if (!file.flush())
+                    throw EWriteError();
+            } catch (const EWriteError&) {
+                // "Stream write error" alone does not tell a full disk from a broken one.
+                const QString reason = WriteFailureReason(file);
+                if (reason.isEmpty())
+                    throw;
+                throw EWriteError(reason);
+            }
         } else {
             // The documents of the container stay: the new member goes into a copy of the old file.
             if (exists && DetectFileType(Target) == ftVLTE)
@@ -294,6 +302,9 @@ bool SaveDatabaseToLocation(const QString& fileName, TCurFile& curFile, TPassFil
         QString errorText;
         if (!CanWriteToFolder(target, errorText))
             throw ESVException(errorText);
+        // The rename needs only the folder's permission: a file the user may not write would be replaced.
+        if (IsReadOnlyFile(target))
+            throw ESVException(SysErrorMessage(ERROR_ACCESS_DENIED));
         if (curFile.FileType != ftVLTD && curFile.FileType != ftVLTE)
             throw ESVException(SysErrorMessage(ERROR_INVALID_DATA));
 

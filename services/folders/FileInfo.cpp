@@ -1,7 +1,10 @@
 #include "services/folders/FileInfo.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 namespace sv {
 namespace {
@@ -61,6 +64,18 @@ bool BackupCopyIsStale(const QString& databaseFile, const QString& newestCopy)
     if (!database)
         return true;
     return std::abs(std::int64_t(*database) - std::int64_t(*copy)) > 10;
+}
+
+bool IsReadOnlyFile(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        return false;
+    constexpr QFileDevice::Permissions kWriteBits =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if ((info.permissions() & kWriteBits) == 0)
+        return true;
+    return ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) != 0;
 }
 
 } // namespace sv

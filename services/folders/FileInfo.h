@@ -24,4 +24,9 @@ std::optional<std::int32_t> GetFileDateByName(const QString& fileName);
 // 10, or the copy's date cannot be read (a missing copy is due) while the database's can.
 bool BackupCopyIsStale(const QString& databaseFile, const QString& newestCopy);
 
+// A file without any write permission bit counts as read-only like a file with the read-only attribute,
+// also for root, who may write it anyway; so does a file this process cannot open for writing (another
+// owner, a read-only mount). False for a file that does not exist.
+bool IsReadOnlyFile(const QString& fileName);
+
 } // namespace sv

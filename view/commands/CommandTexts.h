@@ -17,5 +17,6 @@ inline constexpr auto IDS_109 = "You have changed the second password settings."
 inline constexpr auto IDS_110 = "Do you want to apply the changes to all subfolders and entries?";
 inline constexpr auto kSecondPasswordLocked = "The folder is protected by a second password that has not been entered.";
 inline constexpr auto kServerRefused = "The server refused the change.";
+inline constexpr auto kDatabaseReadOnly = "The database is read-only.";
 
 } // namespace sv::commandtexts

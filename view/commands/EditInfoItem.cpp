@@ -3,16 +3,22 @@
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "entries/EntryDialogs.h"
+#include "view/MainView.h"
 
 namespace sv {
 
 bool EditInfoItem(QWidget* owner, TMainView* view, TInfo2Item& item)
 {
-    if (item.IsGroup)
+    if (item.IsGroup) {
+        // The folder's dialog has no read-only form.
+        if (view != nullptr)
+            view->CheckChangesAllowed();
         return ShowGroupPropertiesDialog(owner, view, item);
-    // An entry inside a folder that lies in the recycle bin is in the recycle bin too.
-    const bool readOnly =
-        (item.Collection() != nullptr && item.Collection()->TopCollection().FIsTrash) || !item.CanModify();
+    }
+    // An entry inside a folder that lies in the recycle bin is in the recycle bin too. An item's own rights
+    // cannot make a read-only database writable.
+    const bool readOnly = (item.Collection() != nullptr && item.Collection()->TopCollection().FIsTrash) ||
+                          !item.CanModify() || (view != nullptr && view->CurFile.IsReadOnly);
     if (item.InfoClass() == icDocument)
         return ShowDocumentEntryDialog(view, item, readOnly);
     return ShowModifyEntryDialog(owner, view, item, readOnly);

@@ -98,7 +98,8 @@ void TMainView::acModifyExecute()
         return;
     Module().CheckItemPolicy(WorkingFile.get(), item, rights::Read, 0, false);
     Module().CheckConditionalAccess(this, WorkingFile.get(), item, false);
-    if (!EditInfoItem(this, this, *item))
+    // A read-only database shows the entry read-only: nothing the dialog reports is taken.
+    if (!EditInfoItem(this, this, *item) || CurFile.IsReadOnly)
         return;
     LoadImageLists(false);
     CheckCategory(item->Category);
@@ -115,6 +116,7 @@ void TMainView::acDeleteExecute(bool deleteComplete)
     const std::vector<TInfo2Item*> selected = SelectedListItems();
     if (selected.empty())
         return;
+    CheckChangesAllowed();
     TModalStateGuard modal;
     if (IsServerDatabase(CurFile))
         throw EFeatureNotAvailable();

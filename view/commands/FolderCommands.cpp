@@ -42,6 +42,7 @@ void TMainView::acAddGroupExecute()
     TInfo2Items& parent = *ActiveInfoItems();
     if (parent.TopCollection().FIsTrash || parent.FIsTemplates)
         return;
+    CheckChangesAllowed();
     if (TInfo2Item* owner = parent.Owner())
         Module().CheckItemPolicy(WorkingFile.get(), owner, rights::Update, 0, false);
     else if (!WorkingFile->CanInsert)
@@ -70,6 +71,7 @@ void TMainView::acDeleteGroupExecute()
     TInfo2Item* folder = shown != nullptr ? shown->Owner() : nullptr;
     if (folder == nullptr || !folder->IsGroup)
         return;
+    CheckChangesAllowed();
     TModalStateGuard modal;
     if (IsServerDatabase(CurFile))
         throw EFeatureNotAvailable();
@@ -103,6 +105,7 @@ void TMainView::acRenameGroupExecute()
     TInfo2Items* shown = ActiveCollection();
     if (shown == nullptr || shown->Owner() == nullptr)
         return;
+    CheckChangesAllowed();
     StartFolderCaptionEdit(*shown);
 }
 
@@ -132,6 +135,7 @@ void TMainView::acGroupPropsExecute()
             m_host->ShowDatabaseProperties(*this);
         return;
     }
+    CheckChangesAllowed();
     const auto markModified = qScopeGuard([this] { MarkModified(true); });
 
     const QString oldHash = folder->Hash;

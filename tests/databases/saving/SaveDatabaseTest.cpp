@@ -26,8 +26,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace sv {
 namespace {
@@ -221,6 +223,57 @@ TEST_F(SaveDatabase, AFailingWriteLeavesTheOldFileAndShowsOneDialog)
         EXPECT_EQ(m_boxes.Shown()[0].Type, mtWarning);
         EXPECT_EQ(m_boxes.Shown()[0].Caption, QStringLiteral("Cannot save file \"%1\".").arg(file.DisplayFileName));
         EXPECT_EQ(m_boxes.Shown()[0].Text, EWriteError().Message());
+        m_database.Passwords()[0]->ID = QStringLiteral("Bank");
+    }
+}
+
+// A write the system refuses for want of space: the file's handle is pointed at the always-full device.
+void WriteToAFullDisk(QIODevice& target, const TBuiltDocument& document, const TKey256& key)
+{
+    auto& file = dynamic_cast<QFileDevice&>(target);
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    ASSERT_GE(::dup2(full, file.handle()), 0);
+    ::close(full);
+    document.WriteTo(target, key);
+}
+
+TEST_F(SaveDatabase, AFullDiskShowsTheSystemsReasonUnderTheTextAndKeepsTheOldFile)
+{
+    TCurFile file = Record(QStringLiteral("x.vltd"), ftVLTD);
+    ASSERT_TRUE(Save(file));
+    const QByteArray before = FileBytes(file.LocalFileName);
+    SetDocumentWriter(WriteToAFullDisk);
+    m_database.Passwords()[0]->ID = QStringLiteral("changed");
+    EXPECT_FALSE(Save(file));
+    SetDocumentWriter({});
+
+    EXPECT_EQ(FileBytes(file.LocalFileName), before);
+    EXPECT_TRUE(TemporaryFiles().isEmpty());
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].Caption, QStringLiteral("Cannot save file \"%1\".").arg(file.DisplayFileName));
+    EXPECT_EQ(m_boxes.Shown()[0].Text, QStringLiteral("Stream write error\nThere is not enough space on the disk."));
+}
+
+// Read-only for everyone: no write bit is left, so even the administrator's save keeps it.
+TEST_F(SaveDatabase, AFileTheUserMayNotWriteIsKeptAndTheSaveRefused)
+{
+    for (const TFileType type : {ftVLTD, ftVLTE}) {
+        m_boxes.Clear();
+        TCurFile file = Record(type == ftVLTD ? QStringLiteral("x.vltd") : QStringLiteral("x.vlte"), type);
+        ASSERT_TRUE(Save(file));
+        ::chmod(QFile::encodeName(file.LocalFileName).constData(), 0400);
+        const QByteArray before = FileBytes(file.LocalFileName);
+        m_database.Passwords()[0]->ID = QStringLiteral("changed");
+        EXPECT_FALSE(Save(file));
+
+        EXPECT_EQ(FileBytes(file.LocalFileName), before);
+        EXPECT_EQ(ModeOf(file.LocalFileName), 0400u);
+        EXPECT_TRUE(TemporaryFiles().isEmpty());
+        ASSERT_EQ(m_boxes.Shown().size(), 1u);
+        EXPECT_EQ(m_boxes.Shown()[0].Type, mtWarning);
+        EXPECT_EQ(m_boxes.Shown()[0].Caption, QStringLiteral("Cannot save file \"%1\".").arg(file.DisplayFileName));
+        EXPECT_EQ(m_boxes.Shown()[0].Text, QStringLiteral("Access is denied."));
         m_database.Passwords()[0]->ID = QStringLiteral("Bank");
     }
 }
