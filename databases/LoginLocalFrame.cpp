@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -89,16 +90,6 @@ QWidget* Panel(QWidget* parent, QBoxLayout* layout)
     panel->setLayout(layout);
     return panel;
 }
-
-// Shows that the frame is busy for as long as an attempt runs.
-class TBusyCursor
-{
-public:
-    TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::BusyCursor); }
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
-    ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -332,7 +323,9 @@ std::unique_ptr<TPassFile> TLoginLocalFrame::RunAttempt(TSignInAttempt::TWork wo
 {
     const QPointer<TLoginLocalFrame> self(this);
     const TModalStateGuard modal;
-    const TBusyCursor busy;
+    // The frame shows that it is busy for as long as the attempt runs.
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    const auto idle = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     QEventLoop loop;
     m_waitLoop = &loop;
     btnOK->setEnabled(false);

@@ -20,10 +20,8 @@ TSignInOutcome ClassifySignInError(const std::exception_ptr& error)
         outcome = {nullptr, TSignInFailure::Credentials, e.Message()};
     } catch (const EKeyFileError& e) {
         outcome = {nullptr, TSignInFailure::Credentials, e.Message()};
-    } catch (const Exception& e) {
-        outcome = {nullptr, TSignInFailure::Other, e.Message()};
     } catch (const std::exception& e) {
-        outcome = {nullptr, TSignInFailure::Other, QString::fromUtf8(e.what())};
+        outcome = {nullptr, TSignInFailure::Other, ExceptionText(e)};
     }
     return outcome;
 }

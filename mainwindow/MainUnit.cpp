@@ -1,7 +1,5 @@
 #include "mainwindow/MainUnit.h"
 
-#include "services/policy/PolicyContainer.h"
-#include "services/policy/ProgramPolicy.h"
 #include "services/settings/SettingsContainer.h"
 
 namespace sv {
@@ -10,11 +8,6 @@ TSettingsContainer& SettingsContainer()
 {
     static TSettingsContainer settings;
     return settings;
-}
-
-TPolicyContainer& PolicyContainer()
-{
-    return ProgramPolicy();
 }
 
 QStringList& BrowserList()

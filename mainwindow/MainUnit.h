@@ -8,11 +8,10 @@
 namespace sv {
 
 class TSettingsContainer;
-class TPolicyContainer;
 
-// The program-wide objects of the main window's unit: made on first use, kept until the program ends.
+// The program-wide objects of the main window's unit: made on first use, kept until the program ends. The
+// local policy is ProgramPolicy(), below the windows that check against it.
 TSettingsContainer& SettingsContainer();
-TPolicyContainer& PolicyContainer();
 // name=path pairs of the installed browsers.
 QStringList& BrowserList();
 

@@ -6,6 +6,7 @@
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/MainWindowRef.h"
 #include "services/globals/MessageBoxes.h"
+#include "services/globals/ProgramTitle.h"
 #include "services/instance/CommandLine.h"
 #include "services/neighbours/FeatureNotAvailable.h"
 #include "services/settings/SettingsContainer.h"
@@ -169,7 +170,7 @@ bool TMainWindowViewHost::IsTerminating()
 
 int TMainWindowViewHost::AskSaveChanges()
 {
-    const auto answer = QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Sentrova Vault 19"),
+    const auto answer = QMessageBox::question(QApplication::activeWindow(), kProgramTitle,
                                               QStringLiteral("Do you want to save the changes?"),
                                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     return answer == QMessageBox::Yes ? 6 : answer == QMessageBox::No ? 7 : 2;
@@ -201,7 +202,7 @@ void TMainWindowViewHost::SetTabCaption(TMainView& view, const QString& caption,
 
 void TMainWindowViewHost::ShowWarning(const QString& text)
 {
-    MessageBoxes().ShowMessage(mtWarning, QStringLiteral("Sentrova Vault 19"), text);
+    MessageBoxes().ShowMessage(mtWarning, kProgramTitle, text);
 }
 
 } // namespace sv

@@ -71,6 +71,7 @@ bool TfrmMain::ReceiveCommandLine(const QString& text)
         OpenStartFile();
         return true;
     } catch (...) {
+        // A failed hand-over only answers "not handled": the second start ends in any case.
         return false;
     }
 }
@@ -101,6 +102,7 @@ void TfrmMain::HandleCloseTab(int index, const QObject* closingView)
         ProgramOptions.LastFile.clear();
         CloseFrame(view);
     } catch (...) {
+        // Sent by close buttons and failed sign-ins, which cannot handle an error: the tab stays open.
     }
 }
 

@@ -19,6 +19,7 @@
 #include "services/globals/MainWindowRef.h"
 #include "services/globals/MessageBoxes.h"
 #include "services/globals/ModalState.h"
+#include "services/globals/ProgramTitle.h"
 #include "services/globals/Theme.h"
 #include "services/globals/WindowMessages.h"
 #include "services/instance/CommandLine.h"
@@ -30,6 +31,7 @@
 #include "services/options/ProgramOptions.h"
 #include "services/options/Registry.h"
 #include "services/policy/PolicyContainer.h"
+#include "services/policy/ProgramPolicy.h"
 #include "services/settings/BuiltInLocations.h"
 #include "services/settings/SettingsContainer.h"
 #include "services/urls/DatabaseAddress.h"
@@ -79,7 +81,7 @@ void TfrmMain::FormCreate()
     m_dpiHandlerInstalled = false;
     // 2.
     if (OPENSSL_init_crypto(0, nullptr) != 1) {
-        MessageBoxes().ShowMessage(mtError, kApplicationTitle, QStringLiteral("Failed to load OpenSSL Library."));
+        MessageBoxes().ShowMessage(mtError, kProgramTitle, QStringLiteral("Failed to load OpenSSL Library."));
         m_creationAborted = true;
         return;
     }
@@ -133,8 +135,8 @@ void TfrmMain::FormCreate()
     GetInstalledBrowsers(BrowserList());
     UpdateBrowsers();
     // 24.
-    QCoreApplication::setApplicationName(kApplicationTitle);
-    setWindowTitle(kApplicationTitle);
+    QCoreApplication::setApplicationName(kProgramTitle);
+    setWindowTitle(kProgramTitle);
     // 25 and 26 come with the activity clock and the hot keys.
     RegisterHotkeys();
     // 27, 28.
@@ -194,9 +196,7 @@ void TfrmMain::LoadSharedTexts() {}
 
 void TfrmMain::AppException(const std::exception& error)
 {
-    const auto* own = dynamic_cast<const Exception*>(&error);
-    MessageBoxes().ShowMessage(mtWarning, kApplicationTitle,
-                               own ? own->Message() : QString::fromLocal8Bit(error.what()));
+    MessageBoxes().ShowMessage(mtWarning, kProgramTitle, ExceptionText(error));
 }
 
 QString TfrmMain::SettingsContainerFileName() const
@@ -218,7 +218,7 @@ void TfrmMain::RecreateDirectories()
 
 void TfrmMain::LoadLocalPolicy()
 {
-    TPolicyContainer& policy = PolicyContainer();
+    TPolicyContainer& policy = ProgramPolicy();
     const QString token = PortableMode ? GetProgramDriveSerial() : GetCurrentUserSID();
     try {
         sv::LoadLocalPolicy(policy, LocalPolicyFileName(DataFolder), token);
@@ -233,7 +233,7 @@ void TfrmMain::LoadLocalPolicy()
 void TfrmMain::SaveLocalPolicy()
 {
     ApplyPolicy();
-    sv::SaveLocalPolicy(PolicyContainer(), LocalPolicyFileName(DataFolder));
+    sv::SaveLocalPolicy(ProgramPolicy(), LocalPolicyFileName(DataFolder));
 }
 
 void TfrmMain::UpdateRunCounter()
@@ -358,9 +358,7 @@ void TfrmMain::OpenStartFile()
         }
     } catch (const EAbort&) {
     } catch (const std::exception& error) {
-        const auto* own = dynamic_cast<const Exception*>(&error);
-        MessageBoxes().ShowMessage(mtInformation, QString(),
-                                   own ? own->Message() : QString::fromLocal8Bit(error.what()));
+        MessageBoxes().ShowMessage(mtInformation, QString(), ExceptionText(error));
     }
 }
 

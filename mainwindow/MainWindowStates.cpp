@@ -3,6 +3,7 @@
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MainWindowShared.h"
 #include "services/globals/Globals.h"
+#include "services/globals/ProgramTitle.h"
 #include "ui/base/HeaderColors.h"
 #include "ui/base/OwnerDrawnTabs.h"
 
@@ -23,7 +24,7 @@ void TfrmMain::BuildHeader()
     auto* layout = new QHBoxLayout(m_header);
     layout->setContentsMargins(16, 8, 16, 8);
     auto* logo = new QLabel(QStringLiteral("\u25C6"), m_header);
-    auto* name = new QLabel(kApplicationTitle, m_header);
+    auto* name = new QLabel(kProgramTitle, m_header);
     name->setObjectName(QStringLiteral("lblProductName"));
     for (QLabel* label : {logo, name}) {
         QFont font = label->font();

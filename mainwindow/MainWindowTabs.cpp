@@ -14,6 +14,7 @@
 #include "services/folders/UserFolders.h"
 #include "services/globals/MessageBoxes.h"
 #include "services/globals/ModalState.h"
+#include "services/globals/ProgramTitle.h"
 #include "services/globals/SystemErrorTexts.h"
 #include "services/globals/WindowMessages.h"
 #include "services/neighbours/FeatureNotAvailable.h"
@@ -21,6 +22,7 @@
 #include "services/neighbours/ServerSession.h"
 #include "services/options/ProgramOptions.h"
 #include "services/policy/PolicyContainer.h"
+#include "services/policy/ProgramPolicy.h"
 #include "services/settings/BuiltInLocations.h"
 #include "services/settings/SettingsContainer.h"
 #include "services/urls/DatabaseAddress.h"
@@ -30,6 +32,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -150,7 +153,7 @@ bool TfrmMain::IsStatusActive() const
 void TfrmMain::CheckOpenPolicy(const TCurFile& file) const
 {
     if ((file.Location == flLocal || file.Location == flUSB) &&
-        (!PolicyContainer().IsLocationAllowed(flLocal) || !PolicyContainer().IsLocationAllowed(file.Location)))
+        (!ProgramPolicy().IsLocationAllowed(flLocal) || !ProgramPolicy().IsLocationAllowed(file.Location)))
         throw ESVException(QStringLiteral("This storage location is disabled."));
 }
 
@@ -331,12 +334,7 @@ void TfrmMain::OpenSharedLink(const QString& text)
             return;
         }
     }
-    struct TRemoveLink
-    {
-        IServerSession& Server;
-        const QString& Link;
-        ~TRemoveLink() { Server.RemoveLinkToOpen(Link); }
-    } removeLink{server, text};
+    const auto removeLink = qScopeGuard([&server, &text] { server.RemoveLinkToOpen(text); });
     if (link.Action.compare(QStringLiteral("open"), Qt::CaseInsensitive) != 0 &&
         link.Action.compare(QStringLiteral("approve"), Qt::CaseInsensitive) != 0)
         throw ESVException(SysErrorMessage(ERROR_INVALID_PARAMETER));
@@ -412,11 +410,7 @@ void TfrmMain::PageControl1Change()
         m_pageControl->MainTabBar()->IsDragging())
         return;
     FPageControlChanging = true;
-    struct TReset
-    {
-        bool& Flag;
-        ~TReset() { Flag = false; }
-    } reset{FPageControlChanging};
+    const auto reset = qScopeGuard([this] { FPageControlChanging = false; });
 
     m_currentView = ViewOfTab(m_pageControl->currentIndex());
     const bool active = IsStatusActive() || m_services.Server->Connected();
@@ -430,7 +424,7 @@ void TfrmMain::PageControl1Change()
     if (m_currentView) {
         BindMenus(m_currentView);
     } else {
-        StatusPanel(0)->setText(kApplicationTitle);
+        StatusPanel(0)->setText(kProgramTitle);
         for (int i : {2, 3, 4})
             StatusPanel(i)->clear();
     }
@@ -440,6 +434,7 @@ void TfrmMain::PageControl1Change()
             if (view->InitializationRequired())
                 view->PasswordPrompt(view->CurFile());
         } catch (...) {
+            // The view reports its own sign-in errors.
         }
         PostMessage(view->Widget(), WM_UPDATE_STATUS);
         PostMessage(view->Widget(), WM_SHOW_VIRTUAL_KEYBOARD);

@@ -26,6 +26,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -205,15 +206,10 @@ bool TMainView::CanContinueOnSave()
 void TMainView::ClosePasswordFile()
 {
     // Whatever fails below, the view ends up empty.
-    struct TEmptyView
-    {
-        TMainView& View;
-        ~TEmptyView()
-        {
-            View.FCurFile = TCurFile();
-            View.ClearUI();
-        }
-    } emptyView{*this};
+    const auto emptyView = qScopeGuard([this] {
+        FCurFile = TCurFile();
+        ClearUI();
+    });
 
     if (!SameText(FCurFile.FileStorageUUID, QString::fromLatin1(kBackupStorageUuid)) &&
         !FCurFile.DisplayFileName.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "databases/saving/SaveDatabase.h"
 #include "services/globals/ModalState.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 #include <QTreeView>
 
@@ -53,11 +54,8 @@ void TMainView::TimerAutoSaveTimer()
         return;
     bool saved = false;
     try {
-        struct TSilent
-        {
-            TSilent() { SilentSave = true; }
-            ~TSilent() { SilentSave = false; }
-        } silent;
+        SilentSave = true;
+        const auto loudAgain = qScopeGuard([] { SilentSave = false; });
         saved = acSaveListExecute();
     } catch (...) {
         // Nothing the user asked for failed; the database stays modified and is saved later.

@@ -4,6 +4,13 @@ namespace sv {
 
 Exception::Exception(QString message) : m_message(std::move(message)), m_utf8(m_message.toStdString()) {}
 
+QString ExceptionText(const std::exception& error)
+{
+    if (const auto* own = dynamic_cast<const Exception*>(&error))
+        return own->Message();
+    return QString::fromUtf8(error.what());
+}
+
 EAbort::EAbort() : Exception(QStringLiteral("Operation aborted")) {}
 
 EWriteError::EWriteError() : Exception(QStringLiteral("Stream write error")) {}

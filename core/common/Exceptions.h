@@ -23,6 +23,10 @@ private:
     std::string m_utf8;
 };
 
+// The text the user sees for any error: the message of ours, else what() of the standard library's, read as
+// UTF-8.
+QString ExceptionText(const std::exception& error);
+
 // The silent abort: ends an operation that the user cancelled or that has already told the user why.
 class EAbort : public Exception
 {

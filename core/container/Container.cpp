@@ -167,7 +167,7 @@ bool ReencryptContainerDocuments(const TCurFile& oldFile, const TCurFile& newFil
         target->Commit();
         return true;
     } catch (const std::exception& error) {
-        errorText = QString::fromUtf8(error.what());
+        errorText = ExceptionText(error);
     }
     // What was copied before the failure is kept, as the caller may still want it.
     if (target) {

@@ -19,6 +19,7 @@
 #include "core/xml/XmlParser.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -157,19 +158,6 @@ THeaderFlags ReadHeader(TPassFile& db, const TXmlNode& header)
     return flags;
 }
 
-// Wipes a parser's copy of its source text however the load ends.
-class TSecureClearGuard
-{
-public:
-    explicit TSecureClearGuard(TXmlParser& parser) : m_parser(parser) {}
-    TSecureClearGuard(const TSecureClearGuard&) = delete;
-    TSecureClearGuard& operator=(const TSecureClearGuard&) = delete;
-    ~TSecureClearGuard() { m_parser.SecureClear(); }
-
-private:
-    TXmlParser& m_parser;
-};
-
 void DecipherData(const TPassFile& db, const QString& base64, bool compressed, const TKey256& key, qint64 maxInflated,
                   TMemoryStream& plain)
 {
@@ -250,7 +238,8 @@ void TPassFile::LoadFromStream(QIODevice& stream, const TKey256& key, qint64 max
     maxInflated = std::min(maxInflated, InflateLimit(stream.size() - stream.pos()));
     TXmlParser document;
     document.LoadFromStream(stream);
-    const TSecureClearGuard clearDocument(document);
+    // The parsers' copies of the source text are wiped however the load ends.
+    const auto clearDocument = qScopeGuard([&document] { document.SecureClear(); });
 
     const TXmlNode* root = document.Root();
     if (!root || !root->HasChildNodes())
@@ -270,7 +259,7 @@ void TPassFile::LoadFromStream(QIODevice& stream, const TKey256& key, qint64 max
         return;
     }
     TXmlParser inner;
-    const TSecureClearGuard clearInner(inner);
+    const auto clearInner = qScopeGuard([&inner] { inner.SecureClear(); });
     {
         TMemoryStream plain;
         DecipherData(*this, data->Value, flags.Compressed, key, maxInflated, plain);

@@ -11,25 +11,13 @@
 #include "core/xml/XmlParser.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 namespace sv {
 namespace {
 
 constexpr qint64 kFileHeaderBytes = 8192;
 constexpr qint64 kStreamHeaderBytes = 16384;
-
-// Rewinds the stream however the header read ends.
-class TRewindGuard
-{
-public:
-    explicit TRewindGuard(QIODevice& stream) : m_stream(stream) { m_stream.seek(0); }
-    TRewindGuard(const TRewindGuard&) = delete;
-    TRewindGuard& operator=(const TRewindGuard&) = delete;
-    ~TRewindGuard() { m_stream.seek(0); }
-
-private:
-    QIODevice& m_stream;
-};
 
 QByteArray ReadPlainFileHeader(const QString& fileName)
 {
@@ -97,7 +85,9 @@ void TCurFile::GetInfoFromStream(QIODevice& stream)
 {
     TXmlParser document;
     {
-        const TRewindGuard rewind(stream);
+        // Rewound however the header read ends.
+        stream.seek(0);
+        const auto rewind = qScopeGuard([&stream] { stream.seek(0); });
         const QByteArray bytes = ReadHeaderBytes(stream, kStreamHeaderBytes);
         TMemoryStream copy(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                      static_cast<std::size_t>(bytes.size())));

@@ -6,6 +6,8 @@
 #include "core/files/CurFile.h"
 #include "core/files/FileLock.h"
 
+#include <QScopeGuard>
+
 namespace sv {
 
 std::unique_ptr<TPassFile> LoadPassFileFromStream(QIODevice& stream, const TKey256& key, qint64 maxInflated)
@@ -21,11 +23,7 @@ std::unique_ptr<TPassFile> LoadPassFileWithPassword(QIODevice& stream, QStringVi
                                                     const std::optional<TKey256>& externalKey)
 {
     TKey256 key = DeriveDatabaseKey(password, externalKey, kdfLMD, {}, 4096);
-    struct TWipeOnExit
-    {
-        TKey256& Key;
-        ~TWipeOnExit() { WipeKey(Key); }
-    } wipe{key};
+    const auto wipe = qScopeGuard([&key] { WipeKey(key); });
     return LoadPassFileFromStream(stream, key);
 }
 

@@ -126,6 +126,7 @@ void TIconItem::SetIcon(const TGraphic& graphic, bool small) noexcept
         if (small)
             UpdateCRC();
     } catch (...) {
+        // A graphic that cannot be stored leaves the icon as far as it got; no icon is worth an error.
     }
 }
 
@@ -178,6 +179,7 @@ std::optional<TBitmap> TIconItem::GetBitmap() const noexcept
                 return TBitmap{image.convertToFormat(QImage::Format_RGB32)};
         }
     } catch (...) {
+        // A damaged picture is drawn as none.
     }
     return std::nullopt;
 }
@@ -188,6 +190,7 @@ void TIconItem::EncodeToStream(QIODevice& stream, bool small) const noexcept
         const QByteArray text = Base64(small);
         WriteBuffer(stream, text.constData(), text.size());
     } catch (...) {
+        // A damaged picture is written as none rather than stop the document it belongs to.
     }
 }
 

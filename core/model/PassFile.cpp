@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <exception>
@@ -274,17 +275,11 @@ void TPassFile::WithWithheldItems(const std::function<void()>& write)
     for (const TWithheldItem& withheld : m_withheld)
         items.push_back(withheld.Item.get());
     RestoreWithheld();
-    struct TWithholdAgain
-    {
-        TPassFile& Database;
-        std::vector<TInfo2Item*>& Items;
-        ~TWithholdAgain()
-        {
-            Database.m_withheld.clear();
-            for (TInfo2Item* item : Items)
-                Database.Withhold(*item);
-        }
-    } again{*this, items};
+    const auto again = qScopeGuard([this, &items] {
+        m_withheld.clear();
+        for (TInfo2Item* item : items)
+            Withhold(*item);
+    });
     write();
 }
 

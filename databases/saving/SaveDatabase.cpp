@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -236,13 +237,6 @@ bool Upload(const TCurFile& curFile)
     return true;
 }
 
-QString MessageOf(const std::exception& error)
-{
-    if (const auto* own = dynamic_cast<const Exception*>(&error))
-        return own->Message();
-    return QString::fromUtf8(error.what());
-}
-
 // Steps that only server databases take before writing; false when the save right is refused.
 bool MayWriteServerCopy(const TCurFile& curFile, TPassFile& database)
 {
@@ -289,11 +283,8 @@ bool SaveDatabaseToLocation(const QString& fileName, TCurFile& curFile, TPassFil
     if (fileName.isEmpty())
         return true;
     const TModalStateGuard modal;
-    struct TSavingFlag
-    {
-        TSavingFlag() { SavingDatabase = true; }
-        ~TSavingFlag() { SavingDatabase = false; }
-    } saving;
+    SavingDatabase = true;
+    const auto doneSaving = qScopeGuard([] { SavingDatabase = false; });
     database.AuthType = curFile.AuthType;
 
     if (curFile.Location == flDIZServer) {
@@ -324,7 +315,7 @@ bool SaveDatabaseToLocation(const QString& fileName, TCurFile& curFile, TPassFil
         RemoveLeftoverTemporaryFiles(target);
         return Upload(curFile);
     } catch (const std::exception& error) {
-        MessageBoxes().ShowMessage(mtWarning, FormatText(kCannotSaveTitle, {fileName}), MessageOf(error));
+        MessageBoxes().ShowMessage(mtWarning, FormatText(kCannotSaveTitle, {fileName}), ExceptionText(error));
         return false;
     }
 }

@@ -51,6 +51,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -528,19 +529,14 @@ void TfrmNewFile::RunBusy(const std::function<void()>& work)
     UpdateActions();
     CardPanel->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct TIdleAgain
-    {
-        TfrmNewFile& Form;
-        ~TIdleAgain()
-        {
-            QApplication::restoreOverrideCursor();
-            Form.CardPanel->setEnabled(true);
-            Form.m_busy = false;
-            Form.btnBack->setEnabled(Form.Card() != kNameCard);
-            Form.btnNext->setEnabled(true);
-            Form.UpdateActions();
-        }
-    } idleAgain{*this};
+    const auto idleAgain = qScopeGuard([this] {
+        QApplication::restoreOverrideCursor();
+        CardPanel->setEnabled(true);
+        m_busy = false;
+        btnBack->setEnabled(Card() != kNameCard);
+        btnNext->setEnabled(true);
+        UpdateActions();
+    });
     work();
 }
 
@@ -568,11 +564,7 @@ void TfrmNewFile::btnBenchmarkClick()
 bool TfrmNewFile::CreateDatabase(TCurFile& file, std::unique_ptr<TPassFile>& database)
 {
     QString password = edbEnterPassword->text();
-    struct TWipePassword
-    {
-        QString& Text;
-        ~TWipePassword() { std::fill(Text.begin(), Text.end(), QChar(u'\0')); }
-    } wipePassword{password};
+    const auto wipePassword = qScopeGuard([&password] { std::fill(password.begin(), password.end(), QChar(u'\0')); });
     const TAuthenticationType type = static_cast<TAuthenticationType>(cbAuthenticationType->currentIndex());
     std::optional<TKey256> keyFileKey;
     if (type == atPasswordAndExtKey || type == atExtKeyOnly) {

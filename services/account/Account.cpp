@@ -8,6 +8,7 @@
 #include "services/folders/UserFolders.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 #include <openssl/hmac.h>
 
@@ -78,11 +79,7 @@ SecureBytes ReadSecret(const QString& fileName)
     const int descriptor = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (descriptor < 0)
         ThrowDamagedSecret(fileName);
-    const struct TCloser
-    {
-        int Descriptor;
-        ~TCloser() { ::close(Descriptor); }
-    } closer{descriptor};
+    const auto closer = qScopeGuard([descriptor] { ::close(descriptor); });
     struct stat status = {};
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
         ThrowDamagedSecret(fileName);

@@ -6,6 +6,7 @@
 #include "services/globals/Globals.h"
 #include "services/globals/KeyNames.h"
 #include "services/globals/MessageBoxes.h"
+#include "services/globals/ProgramTitle.h"
 #include "services/keyfiles/KeyFile.h"
 #include "services/notify/Toast.h"
 #include "services/options/OptionsStore.h"
@@ -78,7 +79,7 @@ void TdmStorage::DataModuleCreate(const TStartUp& startUp)
     UpdateStrings();
 
     if (startUp.ConnectNotifications)
-        SetNotificationCenter(CreateDesktopNotificationCenter(QStringLiteral("Sentrova Vault 19")));
+        SetNotificationCenter(CreateDesktopNotificationCenter(kProgramTitle));
 }
 
 void TdmStorage::DataModuleDestroy()

@@ -151,10 +151,8 @@ bool TdmStorage::CheckLinkedItem(TInfo2Item* item, bool silent) const
             refusal = Text(u"IDS_150");
         else if (!target->CanRead(true))
             refusal = Text(u"IDS_25A");
-    } catch (const Exception& error) {
-        refusal = error.Message();
     } catch (const std::exception& error) {
-        refusal = QString::fromUtf8(error.what());
+        refusal = ExceptionText(error);
     }
     if (!refusal.isEmpty())
         Refuse(refusal, silent);
@@ -198,10 +196,8 @@ void TdmStorage::CheckConditionalAccess(QWidget* parent, TPassFile* viewDatabase
         }
     } catch (const EAbort&) {
         throw;
-    } catch (const Exception& error) {
-        Refuse(error.Message(), silent);
     } catch (const std::exception& error) {
-        Refuse(QString::fromUtf8(error.what()), silent);
+        Refuse(ExceptionText(error), silent);
     }
     if (!confirmed)
         throw EAbort();

@@ -26,7 +26,7 @@ class IPolicyDialogs
 {
 public:
     virtual ~IPolicyDialogs() = default;
-    // A task message box titled "Sentrova Vault 19" with the warning, OK and Cancel: true only with OK.
+    // A task message box titled with kProgramTitle, with the warning, OK and Cancel: true only with OK.
     virtual bool ConfirmWarning(QWidget* parent, const QString& text) = 0;
     // The warning with an agreement check box; its OK button is enabled exactly while the box is ticked.
     virtual bool AgreeToWarning(QWidget* parent, const QString& title, const QString& text,

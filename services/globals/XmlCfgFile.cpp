@@ -58,6 +58,7 @@ TXMLCfgFile::~TXMLCfgFile()
     try {
         Save();
     } catch (...) {
+        // Nothing may leave a destructor; a file that cannot be saved keeps its last written copy.
     }
 }
 

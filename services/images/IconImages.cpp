@@ -148,6 +148,7 @@ bool LoadIconImageFromStream(QIODevice& stream, TPngImage& small, TPngImage& lar
             return false;
         }
     } catch (...) {
+        // An image that cannot be read is no icon: the answer is false.
     }
     return false;
 }
@@ -182,6 +183,7 @@ std::optional<QImage> IconItemToBitmap(const QByteArray& largeImageData, int wid
         ResizeBitmap(bitmap, width, height);
         return bitmap;
     } catch (...) {
+        // A damaged icon is drawn as none.
         return std::nullopt;
     }
 }

@@ -9,10 +9,6 @@ namespace sv {
 
 class IInstanceReceiver;
 
-// The application's title, which the main window takes as its own. It is not set as Qt's display name,
-// which would be appended to every window title.
-inline const QString kProgramTitle = QStringLiteral("Sentrova Vault 19");
-
 // What the program body creates in the first instance; the body itself knows no window class.
 struct TProgramParts
 {

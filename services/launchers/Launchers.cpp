@@ -1,5 +1,6 @@
 #include "services/launchers/Launchers.h"
 
+#include "core/common/Exceptions.h"
 #include "core/common/SafeFile.h"
 #include "core/common/WipingString.h"
 #include "core/model/Info2Item.h"
@@ -66,7 +67,7 @@ QString WritePasswordFile(const QString& password)
         WipeBytes(bytes);
         return fileName;
     } catch (const std::exception& error) {
-        MessageBoxes().ShowMessage(mtError, QString(), QString::fromLocal8Bit(error.what()));
+        MessageBoxes().ShowMessage(mtError, QString(), ExceptionText(error));
         return {};
     }
 }

@@ -1,5 +1,6 @@
 #include "services/neighbours/Passkeys.h"
 
+#include "core/common/Exceptions.h"
 #include "core/common/Json.h"
 #include "core/crypto/SecureRandom.h"
 #include "platform/Slot.h"
@@ -96,7 +97,7 @@ std::optional<QByteArray> TSVPasskeyServer::StartClientAssertion()
         options["publicKey"] = publicKey;
         return QByteArray::fromStdString(options.dump());
     } catch (const std::exception& error) {
-        FLastError = QString::fromUtf8(error.what());
+        FLastError = ExceptionText(error);
         return std::nullopt;
     }
 }

@@ -145,10 +145,8 @@ bool ReportingErrors(QString& errorText, const std::function<void()>& download)
     try {
         download();
         return true;
-    } catch (const Exception& error) {
-        errorText = error.Message();
     } catch (const std::exception& error) {
-        errorText = QString::fromUtf8(error.what());
+        errorText = ExceptionText(error);
     }
     return false;
 }

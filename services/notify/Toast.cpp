@@ -2,6 +2,7 @@
 
 #include "core/common/Text.h"
 #include "platform/Slot.h"
+#include "services/globals/ProgramTitle.h"
 #include "services/options/ProgramOptions.h"
 
 #include <QDBusConnection>
@@ -79,11 +80,12 @@ void ShowToastNotification(const QString& text)
             return;
         TToastNotification notification;
         notification.Name = QStringLiteral("SentrovaVault18") + QString::number(MillisecondsSinceBoot());
-        notification.Title = QStringLiteral("Sentrova Vault 19");
+        notification.Title = kProgramTitle;
         notification.AlertBody = Trim(text);
         notification.SoundEnabled = !ProgramOptions.NoSounds;
         center->Present(notification);
     } catch (...) {
+        // A notification only echoes what happened; failing to show it must not undo that.
     }
 }
 

@@ -164,10 +164,8 @@ bool TCustomSettingsContainer::LoadFromFile(const QString& fileName)
             throw EFOpenError(fileName, file.errorString());
         LoadFromStream(file);
         return true;
-    } catch (const Exception& error) {
-        FLoadError = error.Message();
     } catch (const std::exception& error) {
-        FLoadError = QString::fromUtf8(error.what());
+        FLoadError = ExceptionText(error);
     }
     if (FLoadError.isEmpty())
         FLoadError = kInvalidFileFormat;

@@ -133,8 +133,8 @@ protected:
     void ExpectNotCounted(const QString& path, const QString& message)
     {
         EXPECT_EQ(m_owner.TakeOvers, 0);
-        ASSERT_FALSE(m_shown.empty());
-        EXPECT_EQ(m_shown.back(), message);
+        ASSERT_FALSE(m_boxes.Texts().empty());
+        EXPECT_EQ(m_boxes.Texts().back(), message);
         EXPECT_EQ(FailedLogins(path), 0);
         EXPECT_EQ(m_frame->ErrorCounter(), 0);
         EXPECT_TRUE(m_frame->btnOK->isEnabled());

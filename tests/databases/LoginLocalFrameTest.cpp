@@ -83,11 +83,11 @@ TEST_P(StoredDatabase, OpensThroughTheFrameWithItsPassword)
 {
     const QString path = CopyFixture(QString::fromLatin1(GetParam().File));
     SignIn(path, kFixturePassword);
-    ASSERT_EQ(m_owner.TakeOvers, 1) << (m_shown.empty() ? std::string() : m_shown.back().toStdString());
+    ASSERT_EQ(m_owner.TakeOvers, 1) << (m_boxes.Texts().empty() ? std::string() : m_boxes.Texts().back().toStdString());
     EXPECT_GT(m_owner.Database->PasswordsCount(), 0);
     EXPECT_EQ(m_owner.File.FileType, ftVLTD);
     EXPECT_FALSE(m_owner.File.Key.IsZero());
-    EXPECT_TRUE(m_shown.empty());
+    EXPECT_TRUE(m_boxes.Texts().empty());
     EXPECT_EQ(FailedLogins(path), 0);
     EXPECT_EQ(ModalStateCount(), 0);
     EXPECT_TRUE(m_frame->edtPassword->text().isEmpty());
@@ -171,8 +171,8 @@ TEST_F(SignInFrame, AMissingKeyFileIsAFailedSignIn)
     EXPECT_EQ(FailedLogins(path), 1);
     EXPECT_TRUE(Blocked());
     // The key file's own warning, then the failed sign-in's.
-    ASSERT_EQ(m_shown.size(), 2u);
-    EXPECT_EQ(m_shown.back(), kWrongPassOrExtFile);
+    ASSERT_EQ(m_boxes.Texts().size(), 2);
+    EXPECT_EQ(m_boxes.Texts().back(), kWrongPassOrExtFile);
 }
 
 TEST_F(SignInFrame, WrongPasswordsCountAndBlockThreeThreeThenTenSeconds)
@@ -195,7 +195,7 @@ TEST_F(SignInFrame, WrongPasswordsCountAndBlockThreeThreeThenTenSeconds)
         EXPECT_TRUE(m_frame->tmrBlock->isActive());
         EXPECT_TRUE(m_frame->edtPassword->text().isEmpty());
         EXPECT_TRUE(Blocked());
-        EXPECT_EQ(m_shown.back(), kWrongPassOrExtFile);
+        EXPECT_EQ(m_boxes.Texts().back(), kWrongPassOrExtFile);
 
         // Usable on the last tick, not before.
         for (int tick = 1; tick < blocks[attempt]; ++tick) {
@@ -292,8 +292,8 @@ TEST_P(DamagedFile, ShowsItsOwnMessageAndCountsNothing)
         }
     } else {
         SignIn(path, kFixturePassword);
-        ASSERT_FALSE(m_shown.empty());
-        EXPECT_EQ(m_shown.back(), GetParam().Message);
+        ASSERT_FALSE(m_boxes.Texts().empty());
+        EXPECT_EQ(m_boxes.Texts().back(), GetParam().Message);
         EXPECT_EQ(m_frame->LastFailure(), TSignInFailure::Other);
     }
     EXPECT_EQ(m_owner.TakeOvers, 0);
@@ -432,7 +432,7 @@ TEST_F(SignInFrame, ALockDuringTheDerivationDropsTheOpenedDatabase)
     QTimer::singleShot(0, [&] { m_frame->LockFrame(record); });
     m_frame->btnOKClick();
     EXPECT_EQ(m_owner.TakeOvers, 0);
-    EXPECT_TRUE(m_shown.empty());
+    EXPECT_TRUE(m_boxes.Texts().empty());
     EXPECT_EQ(m_frame->ErrorCounter(), 0);
     EXPECT_FALSE(m_frame->IsBusy());
     EXPECT_EQ(m_frame->btnOK->text(), QStringLiteral("UNLOCK"));

@@ -11,19 +11,6 @@
 #include <QLineEdit>
 
 namespace sv::test {
-namespace {
-
-class RecordingBoxes : public IMessageBoxes
-{
-public:
-    explicit RecordingBoxes(std::vector<QString>& shown) : m_shown(shown) {}
-    void ShowMessage(TMsgDlgType, const QString&, const QString& text) override { m_shown.push_back(text); }
-
-private:
-    std::vector<QString>& m_shown;
-};
-
-} // namespace
 
 bool FakeOwner::TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file)
 {
@@ -51,7 +38,7 @@ void SignInTest::SetUpTestSuite()
     EnsureWidgetsApplication();
 }
 
-SignInTest::SignInTest() : m_boxesInstall(SetMessageBoxes, std::make_unique<RecordingBoxes>(m_shown))
+SignInTest::SignInTest()
 {
     SetAccountIdentityReader([] {
         return std::optional(TAccountIdentity{1000, QStringLiteral("alice"), QStringLiteral("pc1")});

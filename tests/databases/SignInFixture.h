@@ -2,9 +2,8 @@
 
 #include "databases/LoginLocalFrame.h"
 #include "services/datamodule/DmStorage.h"
-#include "services/globals/MessageBoxes.h"
-#include "tests/services/options/OptionsFixture.h"
-#include "tests/support/ScopedInstall.h"
+#include "tests/services/support/OptionsFixture.h"
+#include "tests/services/support/RecordingMessageBoxes.h"
 
 #include <QObject>
 #include <QString>
@@ -58,8 +57,7 @@ protected:
     // The tick that ends the block.
     void RunOutBlock();
 
-    std::vector<QString> m_shown;
-    TScopedInstall<IMessageBoxes> m_boxesInstall;
+    TRecordingMessageBoxes m_boxes;
     std::unique_ptr<TdmStorage> m_module;
     FakeOwner m_owner;
     MessageRecorder m_mainWindow;

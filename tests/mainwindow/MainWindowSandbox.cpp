@@ -5,6 +5,7 @@
 #include "services/folders/DataFolder.h"
 #include "services/instance/CommandLine.h"
 #include "services/policy/PolicyContainer.h"
+#include "services/policy/ProgramPolicy.h"
 #include "services/settings/SettingsContainer.h"
 #include "tests/support/TestApplication.h"
 
@@ -53,7 +54,7 @@ void MainWindowSandbox::ResetProgramState()
     settings.MRUItems.Clear();
     settings.StorageLocations.Clear();
     settings.BackupLocations.Clear();
-    TPolicyContainer& policy = PolicyContainer();
+    TPolicyContainer& policy = ProgramPolicy();
     policy.State = TPolicyState::NoFile;
     policy.AllowedLocations = TAllowedLocations();
     StartEntryId.clear();

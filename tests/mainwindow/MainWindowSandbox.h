@@ -3,7 +3,7 @@
 #include "mainwindow/MainWindow.h"
 #include "services/datamodule/DmStorage.h"
 
-#include "tests/services/options/OptionsFixture.h"
+#include "tests/services/support/OptionsFixture.h"
 
 #include <QString>
 

@@ -20,6 +20,7 @@
 #include "services/policy/PolicyContainer.h"
 #include "services/settings/SettingsContainer.h"
 #include "services/urls/DatabaseAddress.h"
+#include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/support/FileModes.h"
 #include "tests/support/ScopedInstall.h"
 #include "tests/support/TestApplication.h"
@@ -164,16 +165,6 @@ public:
     }
 };
 
-class RecordingBoxes : public IMessageBoxes
-{
-public:
-    explicit RecordingBoxes(QStringList& shown) : m_shown(shown) {}
-    void ShowMessage(TMsgDlgType, const QString&, const QString& text) override { m_shown << text; }
-
-private:
-    QStringList& m_shown;
-};
-
 class MainWindow : public MainWindowSandbox
 {
 protected:
@@ -241,8 +232,7 @@ protected:
 
     std::shared_ptr<FakeServer> m_server;
     std::vector<FakeView*> m_views;
-    QStringList m_shown;
-    test::TScopedInstall<IMessageBoxes> m_boxesInstall{SetMessageBoxes, std::make_unique<RecordingBoxes>(m_shown)};
+    test::TRecordingMessageBoxes m_boxes;
     int m_localCopyQuestions = 0;
     int m_localCopyAnswer = kOpenAnyway;
     int m_surveyPrompts = 0;
@@ -637,8 +627,8 @@ TEST_F(MainWindow, AnEntryOnTheFirstHandOverLineIsTakenAsTheDatabase)
     EXPECT_TRUE(window.ReceiveCommandLine(QStringLiteral("-entry:E1")));
     EXPECT_TRUE(StartEntryId.isEmpty());
     EXPECT_EQ(TabCount(), 1);
-    ASSERT_EQ(m_shown.size(), 1);
-    EXPECT_TRUE(m_shown.first().contains(QStringLiteral("-entry:E1")));
+    ASSERT_EQ(m_boxes.Texts().size(), 1);
+    EXPECT_TRUE(m_boxes.Texts().first().contains(QStringLiteral("-entry:E1")));
 }
 
 TEST_F(MainWindow, TheHandOverGivesTheContainersInnerPath)
@@ -867,7 +857,7 @@ TEST_F(NewDatabase, AFailedTakeOverClosesTheNewTabAndShowsTheErrorOnce)
 
     window.acNewListExecute();
 
-    EXPECT_EQ(m_shown, QStringList{QStringLiteral("refused")});
+    EXPECT_EQ(m_boxes.Texts(), QStringList{QStringLiteral("refused")});
     EXPECT_TRUE(Posted(watch, WM_CLOSE_TAB));
     EXPECT_FALSE(Posted(watch, WM_REFRESH_LOCATION));
     EXPECT_EQ(TabCount(), 1);
@@ -880,7 +870,7 @@ TEST_F(NewDatabase, AWizardErrorIsShownAndOpensNoTab)
         throw ESVException(QStringLiteral("The system cannot find the path specified."));
     };
     window.acNewListExecute();
-    EXPECT_EQ(m_shown, QStringList{QStringLiteral("The system cannot find the path specified.")});
+    EXPECT_EQ(m_boxes.Texts(), QStringList{QStringLiteral("The system cannot find the path specified.")});
     EXPECT_EQ(TabCount(), 1);
 }
 

@@ -1,10 +1,10 @@
 #include "view/MainView.h"
 
+#include "services/globals/ProgramTitle.h"
 #include "tests/view/ViewFixture.h"
 
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
-#include "services/instance/ProgramBody.h"
 #include "services/options/ProgramOptions.h"
 #include "tests/support/ModelItems.h"
 #include "view/lists/EntryListModel.h"

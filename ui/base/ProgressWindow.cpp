@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -213,17 +214,12 @@ void ShowProgressError(const QString& message, const QString& detail)
     window->btnIgnore->show();
     window->repaint();
 
-    struct THideIgnore
-    {
-        QPointer<TfrmProgress>& window;
-        ~THideIgnore()
-        {
-            if (window) {
-                window->btnIgnore->hide();
-                window->repaint();
-            }
+    const auto hideIgnore = qScopeGuard([&window] {
+        if (window) {
+            window->btnIgnore->hide();
+            window->repaint();
         }
-    } hideIgnore{window};
+    });
 
     ProgressCancelled = false;
     ProgressIgnored = false;
@@ -261,14 +257,10 @@ void ShowProgressError(const QString& message, const QString& detail)
 
 void HideProgress()
 {
-    struct TClear
-    {
-        ~TClear()
-        {
-            frmProgress = nullptr;
-            ProgressCancelled = false;
-        }
-    } clear;
+    const auto clear = qScopeGuard([] {
+        frmProgress = nullptr;
+        ProgressCancelled = false;
+    });
     delete frmProgress.data();
 }
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace sv {
@@ -112,18 +113,12 @@ void HideWaitScreen()
     // Enabled while the wait screen goes, so that the window system hands the focus back to it.
     if (mainForm)
         mainForm->setEnabled(true);
-    struct TRestore
-    {
-        QPointer<QWidget>& form;
-        bool enabled;
-        ~TRestore()
-        {
-            if (form)
-                form->setEnabled(enabled);
-            frmWaitScreen = nullptr;
-            WaitScreenCancelled = false;
-        }
-    } restore{mainForm, wasEnabled};
+    const auto restore = qScopeGuard([&] {
+        if (mainForm)
+            mainForm->setEnabled(wasEnabled);
+        frmWaitScreen = nullptr;
+        WaitScreenCancelled = false;
+    });
     delete frmWaitScreen.data();
 }
 

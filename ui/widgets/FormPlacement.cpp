@@ -1,5 +1,6 @@
 #include "ui/widgets/FormPlacement.h"
 
+#include "core/common/Exceptions.h"
 #include "services/desktop/WindowPlacement.h"
 #include "services/globals/MessageBoxes.h"
 #include "services/options/IniFile.h"
@@ -67,9 +68,8 @@ void RestoreFormPlacement(QWidget& form, const QString& section, const TSVIniFil
         const int showCmd = settings.ReadInteger(section, kShowCmd, ShowCmdOf(form));
         form.setWindowState(showCmd == kShowMaximized ? Qt::WindowMaximized : Qt::WindowNoState);
     } catch (const std::exception& error) {
-        MessageBoxes().ShowMessage(
-            mtWarning, QString(),
-            QStringLiteral("RestoreFormSettings (%1): %2").arg(section, QString::fromLocal8Bit(error.what())));
+        MessageBoxes().ShowMessage(mtWarning, QString(),
+                                   QStringLiteral("RestoreFormSettings (%1): %2").arg(section, ExceptionText(error)));
     }
 }
 

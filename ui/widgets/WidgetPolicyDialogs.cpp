@@ -1,6 +1,7 @@
 #include "ui/widgets/WidgetPolicyDialogs.h"
 
 #include "services/globals/ModalState.h"
+#include "services/globals/ProgramTitle.h"
 #include "services/texts/Translations.h"
 #include "ui/widgets/SealQuery.h"
 
@@ -13,8 +14,6 @@
 namespace sv {
 namespace {
 
-const QString kWarningCaption = QStringLiteral("Sentrova Vault 19");
-
 QWidget* OwnerOr(QWidget* parent)
 {
     return parent ? parent : QApplication::activeWindow();
@@ -24,8 +23,7 @@ QWidget* OwnerOr(QWidget* parent)
 
 bool TWidgetPolicyDialogs::ConfirmWarning(QWidget* parent, const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, kWarningCaption, text, QMessageBox::Ok | QMessageBox::Cancel,
-                    OwnerOr(parent));
+    QMessageBox box(QMessageBox::Warning, kProgramTitle, text, QMessageBox::Ok | QMessageBox::Cancel, OwnerOr(parent));
     box.setTextFormat(Qt::PlainText);
     const TModalStateGuard modal;
     return box.exec() == QMessageBox::Ok;
@@ -34,7 +32,7 @@ bool TWidgetPolicyDialogs::ConfirmWarning(QWidget* parent, const QString& text)
 bool TWidgetPolicyDialogs::AgreeToWarning(QWidget* parent, const QString& title, const QString& text,
                                           const QString& checkText)
 {
-    QMessageBox box(QMessageBox::Warning, kWarningCaption, title, QMessageBox::Cancel, OwnerOr(parent));
+    QMessageBox box(QMessageBox::Warning, kProgramTitle, title, QMessageBox::Cancel, OwnerOr(parent));
     box.setInformativeText(text);
     box.setTextFormat(Qt::PlainText);
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);

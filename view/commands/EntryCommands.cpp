@@ -17,6 +17,8 @@
 #include "services/texts/FormatText.h"
 #include "services/warnings/WarningStorage.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 namespace sv {
@@ -53,11 +55,7 @@ void TMainView::acAddExecute(TInfoClass infoClass, int templateIndex)
     TInfo2Items* target = ActiveInfoItems();
     CanCreateNewEntry(target, infoClass, false);
 
-    struct TRefreshAfterAdd
-    {
-        TMainView& View;
-        ~TRefreshAfterAdd() { PostMessage(&View, WM_UPDATE_STATUS); }
-    } refresh{*this};
+    const auto refresh = qScopeGuard([this] { PostMessage(this, WM_UPDATE_STATUS); });
 
     TInfo2Item* item = target->AddNewItem(infoClass);
     try {

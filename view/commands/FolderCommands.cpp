@@ -5,6 +5,7 @@
 #include "view/commands/CommandTexts.h"
 #include "view/lists/ViewFolderTreeModel.h"
 
+#include <QScopeGuard>
 #include <QTreeView>
 
 #include "core/common/Exceptions.h"
@@ -135,11 +136,7 @@ void TMainView::acGroupPropsExecute()
         return;
     }
     CheckChangesAllowed();
-    struct TMarkModified
-    {
-        TMainView& View;
-        ~TMarkModified() { View.MarkModified(true); }
-    } markModified{*this};
+    const auto markModified = qScopeGuard([this] { MarkModified(true); });
 
     const QString oldHash = folder->Hash;
     Module().CheckItemPolicy(FWorkingFile.get(), folder, rights::Read | rights::Update, 0, false);

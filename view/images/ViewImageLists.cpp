@@ -59,10 +59,8 @@ void TViewImageLists::LoadImageLists(bool complete, const TSharedImages* shared,
 {
     try {
         Load(complete, shared, customs);
-    } catch (const Exception& error) {
-        MessageBoxes().ShowMessage(mtWarning, QString(), error.Message());
     } catch (const std::exception& error) {
-        MessageBoxes().ShowMessage(mtWarning, QString(), QString::fromUtf8(error.what()));
+        MessageBoxes().ShowMessage(mtWarning, QString(), ExceptionText(error));
     }
 }
 

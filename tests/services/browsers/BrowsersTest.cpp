@@ -10,7 +10,7 @@
 #include "services/globals/MessageBoxes.h"
 #include "services/settings/SettingsContainer.h"
 
-#include "tests/services/options/OptionsFixture.h"
+#include "tests/services/support/OptionsFixture.h"
 #include "tests/services/support/FakeNeighbours.h"
 #include "tests/services/support/FakePolicyDialogs.h"
 #include "tests/support/ScopedInstall.h"

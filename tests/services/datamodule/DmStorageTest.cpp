@@ -7,7 +7,7 @@
 #include "services/texts/Translations.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
 
-#include "tests/services/options/OptionsFixture.h"
+#include "tests/services/support/OptionsFixture.h"
 
 #include <gtest/gtest.h>
 

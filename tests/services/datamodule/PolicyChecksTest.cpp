@@ -10,7 +10,7 @@
 #include "services/globals/MessageBoxes.h"
 #include "services/notify/Toast.h"
 
-#include "tests/services/options/OptionsFixture.h"
+#include "tests/services/support/OptionsFixture.h"
 #include "tests/services/support/FakeNeighbours.h"
 #include "tests/services/support/FakePolicyDialogs.h"
 #include "tests/services/support/LocalSntpServer.h"

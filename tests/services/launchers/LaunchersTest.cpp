@@ -3,7 +3,7 @@
 
 #include "core/model/Info2Item.h"
 #include "services/desktop/DesktopWindows.h"
-#include "services/globals/MessageBoxes.h"
+#include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/support/ScopedInstall.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
@@ -60,16 +60,6 @@ private:
     std::vector<TTyped>& m_typed;
 };
 
-class TRecordingBoxes : public IMessageBoxes
-{
-public:
-    explicit TRecordingBoxes(QStringList& shown) : m_shown(shown) {}
-    void ShowMessage(TMsgDlgType, const QString&, const QString& text) override { m_shown << text; }
-
-private:
-    QStringList& m_shown;
-};
-
 class Launchers : public ::testing::Test
 {
 protected:
@@ -94,11 +84,10 @@ protected:
     TInfo2Item entry;
     std::optional<TProcessRequest> started;
     std::vector<TTyped> typed;
-    QStringList shown;
     test::TScopedInstall<IProcessStarter> starterInstall{SetProcessStarter,
                                                          std::make_unique<TRecordingStarter>(started)};
     test::TScopedInstall<IDesktopWindows> windowsInstall{SetDesktopWindows, std::make_unique<TFakeWindows>(typed)};
-    test::TScopedInstall<IMessageBoxes> boxesInstall{SetMessageBoxes, std::make_unique<TRecordingBoxes>(shown)};
+    test::TRecordingMessageBoxes boxes;
 };
 
 QString FileText(const QString& fileName)
@@ -191,7 +180,7 @@ TEST_F(Launchers, AddressesThatLookLikeOptionsAreRefused)
     MakeEntry(icPuTTy, "-oProxyCommand=touch /tmp/x", "bob", "p");
     LaunchPuTTY(entry);
     EXPECT_FALSE(started);
-    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(boxes.Texts().size(), 1);
 
     entry.SetInfoClass(icRDP);
     LaunchRemoteDesktop(entry);
@@ -239,15 +228,15 @@ TEST_F(Launchers, StarterReportsStartAndEndAndProgramsThatCannotStart)
     ProcessStarter().Start(std::move(request));
     EXPECT_TRUE(wait([&] { return finished == 1; }));
     EXPECT_GT(processId, 0);
-    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(boxes.Texts().isEmpty());
 
     TProcessRequest missing;
     missing.Program = runtime.File("no-such-program");
     missing.OnFinished = [&] { ++finished; };
     ProcessStarter().Start(std::move(missing));
     EXPECT_TRUE(wait([&] { return finished == 2; })) << "a password file must go also when nothing started";
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains("no-such-program"));
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts()[0].contains("no-such-program"));
 }
 
 struct TRemoteSupportCase
@@ -268,7 +257,7 @@ TEST_P(RemoteSupportModes, PartnerWithoutBlanksAndTheMode)
     EXPECT_EQ(started->Program, kRemoteSupportProgram);
     EXPECT_EQ(Arguments(), GetParam().Expected);
     EXPECT_TRUE(started->StandardInput.isEmpty());
-    ASSERT_EQ(shown.size(), 1) << "the user is told that the password is not passed";
+    ASSERT_EQ(boxes.Texts().size(), 1) << "the user is told that the password is not passed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, RemoteSupportModes,

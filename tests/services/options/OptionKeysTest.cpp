@@ -1,5 +1,5 @@
 #include "services/options/OptionsStore.h"
-#include "tests/services/options/OptionsFixture.h"
+#include "tests/services/support/OptionsFixture.h"
 
 #include <gtest/gtest.h>
 

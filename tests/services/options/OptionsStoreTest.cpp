@@ -5,7 +5,7 @@
 #include "services/folders/ProgramFolder.h"
 #include "services/folders/UserFolders.h"
 #include "services/warnings/WarningStorage.h"
-#include "tests/services/options/OptionsFixture.h"
+#include "tests/services/support/OptionsFixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,7 +12,7 @@
 #include "services/globals/MessageBoxes.h"
 #include "services/globals/ModalState.h"
 
-#include "tests/services/options/OptionsFixture.h"
+#include "tests/services/support/OptionsFixture.h"
 #include "tests/support/FakeServerClient.h"
 #include "tests/support/ScopedInstall.h"
 #include "tests/support/TestApplication.h"

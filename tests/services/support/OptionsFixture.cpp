@@ -1,4 +1,4 @@
-#include "tests/services/options/OptionsFixture.h"
+#include "tests/services/support/OptionsFixture.h"
 
 #include "services/folders/DataFolder.h"
 #include "services/options/OptionsStore.h"
