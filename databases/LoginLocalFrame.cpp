@@ -17,7 +17,6 @@
 #include "services/globals/SystemErrorTexts.h"
 #include "services/globals/Theme.h"
 #include "services/globals/WindowMessages.h"
-#include "services/keyfiles/KeyFile.h"
 #include "services/neighbours/ServerRecord.h"
 #include "services/neighbours/VirtualKeyboard.h"
 #include "services/options/ProgramOptions.h"
@@ -78,9 +77,7 @@ std::unique_ptr<TPassFile> LoadDatabase(const TCurFile& info, const TKey256& key
 
 std::optional<TKey256> ReadExternalKey(const QString& fileName)
 {
-    if (TdmStorage* module = dmStorage())
-        return module->LoadExternalKeyFromFile(fileName);
-    return ReadKeyFile(fileName);
+    return dmStorage().LoadExternalKeyFromFile(fileName);
 }
 
 QWidget* Panel(QWidget* parent, QBoxLayout* layout)
@@ -464,13 +461,11 @@ void TLoginLocalFrame::ShowFailure()
 void TLoginLocalFrame::CountFailedLogin()
 {
     ++FErrorCounter;
-    if (TdmStorage* module = dmStorage()) {
-        TSVIniFile& settings = module->SettingsFile();
-        const int stored = settings.ReadInteger(kFailedLogins, FFileInfo.DisplayFileName, 0);
-        settings.WriteInteger(kFailedLogins, FFileInfo.DisplayFileName, stored + 1);
-        // At once, so that ending the program does not undo the count.
-        settings.UpdateFile();
-    }
+    TSVIniFile& settings = dmStorage().SettingsFile();
+    const int stored = settings.ReadInteger(kFailedLogins, FFileInfo.DisplayFileName, 0);
+    settings.WriteInteger(kFailedLogins, FFileInfo.DisplayFileName, stored + 1);
+    // At once, so that ending the program does not undo the count.
+    settings.UpdateFile();
     edtPassword->clear();
     FocusInput();
     setEnabled(false);

@@ -192,11 +192,9 @@ void TMainWindowViewHost::SetTabCaption(TMainView& view, const QString& caption,
         return;
     // Until the storage icons are loaded the image is empty, which leaves the tab without one.
     QIcon icon;
-    if (TdmStorage* storage = dmStorage()) {
-        const QImage image = storage->Images().SVGStoragesSmall.Image(imageIndex);
-        if (!image.isNull())
-            icon = QIcon(QPixmap::fromImage(image));
-    }
+    const QImage image = dmStorage().Images().SVGStoragesSmall.Image(imageIndex);
+    if (!image.isNull())
+        icon = QIcon(QPixmap::fromImage(image));
     window->SetTabCaption(view.ParentTab(), caption, icon);
 }
 

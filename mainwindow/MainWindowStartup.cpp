@@ -99,8 +99,7 @@ void TfrmMain::FormCreate()
     RecreateDirectories();
     SettingsContainer().LoadFromFile(SettingsContainerFileName());
     EnsureBuiltInLocations(SettingsContainer());
-    if (TdmStorage* storage = dmStorage())
-        storage->SetAppSettings(&SettingsContainer());
+    dmStorage().SetAppSettings(&SettingsContainer());
     // 14. Binds the container to the account; it protects nothing.
     SettingsContainer().CheckHardwareToken(
         QString::fromLatin1(QCryptographicHash::hash(GetCurrentUserSID().toUtf8(), QCryptographicHash::Sha1).toHex()));
@@ -112,13 +111,11 @@ void TfrmMain::FormCreate()
     Command(QStringLiteral("acSearchForUpdate"))->setEnabled(QFileInfo::exists(ProgramFolder() + "svUpdater"));
     // 17, 18.
     SetDefaultBounds();
-    if (TdmStorage* storage = dmStorage())
-        RestoreFormPlacement(*this, QStringLiteral("Main"), storage->SettingsFile());
+    RestoreFormPlacement(*this, QStringLiteral("Main"), dmStorage().SettingsFile());
     // 19.
     if (QScreen* screen = this->screen())
         SetProgramScaleFactor(DPIScaleFactor(screen->logicalDotsPerInchY()));
-    if (TdmStorage* storage = dmStorage())
-        storage->RebuildImageLists(FolderSvgReader());
+    dmStorage().RebuildImageLists(FolderSvgReader());
     // 20.
     m_tsHome = new QWidget();
     m_tsHome->setObjectName(QStringLiteral("tsHome"));
@@ -274,11 +271,8 @@ void TfrmMain::RestoreSession()
 {
     if (!ProgramOptions.StoreSession)
         return;
-    TdmStorage* storage = dmStorage();
-    if (!storage)
-        return;
     m_restoringSession = true;
-    const TSVIniFile& file = storage->SettingsFile();
+    const TSVIniFile& file = dmStorage().SettingsFile();
     for (const QString& key : file.ReadSection(QStringLiteral("Session"))) {
         const QString value = file.ReadString(QStringLiteral("Session"), key, QString());
         const TMRUItem* item = SettingsContainer().MRUItems.FindByDisplayName(MakePortablePath(value));
@@ -302,10 +296,7 @@ void TfrmMain::RestoreSession()
 
 void TfrmMain::SaveSession()
 {
-    TdmStorage* storage = dmStorage();
-    if (!storage)
-        return;
-    TSVIniFile& file = storage->SettingsFile();
+    TSVIniFile& file = dmStorage().SettingsFile();
     file.EraseSection(QStringLiteral("Session"));
     if (!ProgramOptions.StoreSession)
         return;
@@ -470,8 +461,7 @@ bool TfrmMain::FormCloseQuery()
         }
         FreeTab(i);
     }
-    if (TdmStorage* storage = dmStorage())
-        SaveProgramSettings(storage->SettingsFile());
+    SaveProgramSettings(dmStorage().SettingsFile());
     return true;
 }
 
@@ -493,12 +483,10 @@ void TfrmMain::FormDestroy()
             SettingsContainer().MRUItems.Clear();
         // Replaced atomically: a failed write keeps the last container.
         SettingsContainer().SaveToFile(SettingsContainerFileName());
-        if (TdmStorage* storage = dmStorage()) {
-            TSVIniFile& settings = storage->SettingsFile();
-            SaveFormPlacement(*this, QStringLiteral("Main"), settings);
-            RecordLastMonitor(settings);
-            settings.UpdateFile();
-        }
+        TSVIniFile& settings = dmStorage().SettingsFile();
+        SaveFormPlacement(*this, QStringLiteral("Main"), settings);
+        RecordLastMonitor(settings);
+        settings.UpdateFile();
         UnregisterHotkeys();
         FSVPasskeyClient.reset();
     } catch (const std::exception& error) {

@@ -48,7 +48,7 @@ inline constexpr auto kBackupStorageUuid = "81491C30-7EB5-444B-9C83-47B2C0A76F47
 
 // One database inside one tab of the main window: the sign-in frame while it is not open or is
 // locked, the open database with everything about it after.
-class TMainView : public QWidget, public ILoginFrameOwner
+class TMainView : public QWidget, public ILoginFrameOwner, public IEntryEditorView
 {
     Q_OBJECT
 
@@ -85,12 +85,12 @@ public:
 
     // The record of the database shown or about to be opened; it keeps the folder and entry shown last.
     TCurFile& CurFile() { return FCurFile; }
-    const TCurFile& CurFile() const { return FCurFile; }
+    const TCurFile& CurFile() const override { return FCurFile; }
     // The copy of CurFile taken at the lock, from which the sign-in frame unlocks.
     const TCurFile& LockedFile() const { return FLockedFile; }
     // The open database; none while no database is open.
-    TPassFile* WorkingFile() const { return FWorkingFile.get(); }
-    bool Modified() const { return FModified; }
+    TPassFile* WorkingFile() const override { return FWorkingFile.get(); }
+    bool Modified() const override { return FModified; }
     QWidget* ParentTab() const { return FParentTab; }
     // The storage location of a tab restored at start-up; not owned.
     TFileStorageItem* FileStorageItem() const { return FFileStorageItem; }
@@ -110,7 +110,7 @@ public:
     // Takes an opened database into the view. On failure the object is freed, the reference
     // cleared and the exception goes on.
     bool LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>& database);
-    void MarkModified(bool modified);
+    void MarkModified(bool modified) override;
     // Before the view or the program closes: false stops the close.
     bool CanContinueOnSave();
     void ClosePasswordFile();
@@ -189,8 +189,6 @@ public:
     // For the sign-in frame: the view's LoadWorkingFile; false when it failed (it freed the object).
     bool TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file) override;
     QWidget* OwnerWidget() override { return this; }
-    // What the entry dialogs may use of this view.
-    IEntryEditorView& EditorView();
 
     // The body shown while a database is open.
     QWidget* MainPanel() const { return m_mainPanel; }
@@ -242,15 +240,19 @@ public:
     // Takes an item out of the list before it is freed, so that no row outlives its item.
     void RemoveEntryRow(const TInfo2Item* item);
     // Stamps an entry as used; the database's modified state stays as it is.
-    void UseItem(TInfo2Item* item);
+    void UseItem(TInfo2Item* item) override;
     // The column chooser of the list header: every column but the first and the location.
     void pmHeaderPopup(class QMenu& menu);
     void LoadLayout(const TSVIniFile& settings);
     void SaveLayout(TSVIniFile& settings) const;
     // The tree's and the list's pictures: the shared entry icons, then the database's custom icons.
-    void LoadImageLists(bool AComplete);
-    const TViewImageList& imlMainSmall() const { return m_imageLists.imlMainSmall; }
-    const TViewImageList& imlMainLarge() const { return m_imageLists.imlMainLarge; }
+    void LoadImageLists(bool AComplete) override;
+    const TViewImageList& imlMainSmall() const override { return m_imageLists.imlMainSmall; }
+    const TViewImageList& imlMainLarge() const override { return m_imageLists.imlMainLarge; }
+    // The TAN editor is not part of this build yet.
+    void EditActiveTAN(TInfo2Item* item, bool used) override;
+    // The listed entries in list order, the grouping rows left out.
+    std::vector<TInfo2Item*> ListedEntries() const override;
     // The shared icons the lists start from; by default the data module's, none for no standard icons.
     void SetSharedImages(const TSharedImages* images) { m_sharedImages = images; }
     QTreeView* FoldersTree() const { return vtFolders; }
@@ -336,7 +338,6 @@ private:
     quint64 m_changeCount = 0;
 
     IViewHost* m_host;
-    std::unique_ptr<IEntryEditorView> m_editorView;
     QWidget* m_mainPanel = nullptr;
     // A lock that arrived while the sign-in frame was deriving the key.
     bool m_lockPending = false;

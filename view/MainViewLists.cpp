@@ -8,6 +8,7 @@
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/ProgramTitle.h"
 #include "services/images/EntryImages.h"
+#include "services/neighbours/FeatureNotAvailable.h"
 #include "services/options/ProgramOptions.h"
 #include "services/texts/EntryTexts.h"
 #include "services/texts/FormatText.h"
@@ -661,8 +662,7 @@ bool TMainView::RenameFolderNode(TFolderTreeNode& node, const QString& text)
     // A refusal is shown and cancels the edit: the node shows the old name again.
     const bool allowed = RunViewCommand([&] {
         CheckChangesAllowed();
-        if (TdmStorage* storage = dmStorage())
-            storage->CheckItemPolicy(FWorkingFile.get(), folder, rights::Update, 0, false);
+        dmStorage().CheckItemPolicy(FWorkingFile.get(), folder, rights::Update, 0, false);
     });
     if (!allowed)
         return false;
@@ -687,6 +687,21 @@ void TMainView::UseItem(TInfo2Item* item)
         return;
     ++item->UsageCount;
     item->LastAccessed = Host().Now();
+}
+
+void TMainView::EditActiveTAN(TInfo2Item*, bool)
+{
+    throw EFeatureNotAvailable();
+}
+
+std::vector<TInfo2Item*> TMainView::ListedEntries() const
+{
+    std::vector<TInfo2Item*> entries;
+    m_entryList->ForEachRow([&](TEntryListModel::TRow& row) {
+        if (row.Data.Entry)
+            entries.push_back(row.Data.Entry);
+    });
+    return entries;
 }
 
 } // namespace sv

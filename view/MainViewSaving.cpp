@@ -21,8 +21,7 @@ bool TMainView::acSaveListExecute()
     if (SavingDatabase || !FWorkingFile)
         return false;
     try {
-        if (dmStorage())
-            dmStorage()->CheckPolicy(FWorkingFile.get(), kSaveRight, SilentSave);
+        dmStorage().CheckPolicy(FWorkingFile.get(), kSaveRight, SilentSave);
     } catch (const EAbort&) {
         return false;
     }

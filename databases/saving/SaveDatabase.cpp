@@ -202,7 +202,7 @@ bool IsCloudLocation(TFileLocation location)
 
 TFileStorageItem& FindStorage(const QString& uuid)
 {
-    TSettingsContainer* settings = dmStorage() ? dmStorage()->AppSettings() : nullptr;
+    TSettingsContainer* settings = dmStorage().AppSettings();
     TFileStorageItem* storage = settings ? settings->StorageLocations.FindByUuid(uuid) : nullptr;
     if (!storage)
         throw ESVException(FormatText(kStorageNotFound, {uuid}));
@@ -241,10 +241,9 @@ bool Upload(const TCurFile& curFile)
 bool MayWriteServerCopy(const TCurFile& curFile, TPassFile& database)
 {
     try {
-        if (dmStorage())
-            dmStorage()->CheckPolicy(&database, kSaveRight, true);
-        if (!curFile.Offline && database.AccessPolicy && database.AccessLimitHours > 0 && dmStorage()) {
-            dmStorage()->CheckDBOpenTime(database, true);
+        dmStorage().CheckPolicy(&database, kSaveRight, true);
+        if (!curFile.Offline && database.AccessPolicy && database.AccessLimitHours > 0) {
+            dmStorage().CheckDBOpenTime(database, true);
             database.AccessLimitTime = DBOpenTime() + database.AccessLimitHours / 24.0;
         }
         return true;

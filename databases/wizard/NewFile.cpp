@@ -323,7 +323,7 @@ void TfrmNewFile::BuildLocations()
 {
     cbLocation->clear();
     std::vector<TFileStorageItem*> locations;
-    if (const TSettingsContainer* settings = dmStorage() ? dmStorage()->AppSettings() : nullptr)
+    if (const TSettingsContainer* settings = dmStorage().AppSettings())
         for (qsizetype k = 0; k < settings->StorageLocations.Count(); ++k)
             locations.push_back(settings->StorageLocations[k]);
     if (FFileStorage && std::find(locations.begin(), locations.end(), FFileStorage) == locations.end())
@@ -649,10 +649,7 @@ void TfrmNewFile::sbnEnterPasswordClick()
 
 void TfrmNewFile::UpdatePasswordEye()
 {
-    if (TdmStorage* module = dmStorage())
-        UpdateEyeToolButton(sbnEnterPassword, module->Images().svgSmall);
-    else
-        sbnEnterPassword->setText(sbnEnterPassword->isChecked() ? QStringLiteral("\u25CF") : QStringLiteral("a"));
+    UpdateEyeToolButton(sbnEnterPassword, dmStorage().Images().svgSmall);
 }
 
 void TfrmNewFile::btnEasyPasswordClick()

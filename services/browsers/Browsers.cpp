@@ -185,8 +185,7 @@ bool GetInstalledBrowsers(QStringList& list, const QStringList& customBrowsers)
 
 bool GetInstalledBrowsers(QStringList& list)
 {
-    const TdmStorage* module = dmStorage();
-    const TSettingsContainer* settings = module ? module->AppSettings() : nullptr;
+    const TSettingsContainer* settings = dmStorage().AppSettings();
     return GetInstalledBrowsers(list, settings ? settings->CustomBrowsers : QStringList());
 }
 
@@ -259,10 +258,7 @@ bool OpenURLInBrowser(TInfo2Item* entry, const QString& browser, QString& errorT
     }
     if (passwordAsked)
         RefusePasswordOnCommandLine();
-    if (TdmStorage* module = dmStorage())
-        module->CheckURLonLaunch(target);
-    else
-        throw EAbort();
+    dmStorage().CheckURLonLaunch(target);
     if (StartTarget(target, parameters))
         return true;
     errorText = FormatText(Translations().Text(u"txtCannotOpenTarget"), {target});
@@ -285,8 +281,7 @@ bool IsSiteIgnored(const QString& address, const TPassFile* activeDatabase)
     if (!activeDatabase)
         return false;
     if (!activeDatabase->SVServer.isEmpty()) {
-        const TdmStorage* module = dmStorage();
-        const TSettingsContainer* settings = module ? module->AppSettings() : nullptr;
+        const TSettingsContainer* settings = dmStorage().AppSettings();
         return settings && IsSiteIgnored(address, settings->SitesToIgnoreStatic);
     }
     QStringList sites;

@@ -17,6 +17,8 @@
 
 #include <QFileInfo>
 
+#include <stdexcept>
+
 namespace sv {
 namespace {
 
@@ -45,9 +47,11 @@ TdmStorage::~TdmStorage()
     DataModuleDestroy();
 }
 
-TdmStorage* dmStorage()
+TdmStorage& dmStorage()
 {
-    return g_instance;
+    if (g_instance == nullptr)
+        throw std::logic_error("The program's data module is used outside its lifetime.");
+    return *g_instance;
 }
 
 void TdmStorage::DataModuleCreate(const TStartUp& startUp)
@@ -70,8 +74,9 @@ void TdmStorage::DataModuleCreate(const TStartUp& startUp)
     }
     static const bool listening = [&translations] {
         translations.OnChangeLanguage([] {
-            if (TdmStorage* module = dmStorage())
-                module->siLang1ChangeLanguage();
+            // The translations outlive the module: a change after it is gone has no strings to update.
+            if (g_instance != nullptr)
+                g_instance->siLang1ChangeLanguage();
         });
         return true;
     }();

@@ -119,7 +119,8 @@ private:
 // The reference time of the last opening-time check.
 TDateTime DBOpenTime();
 
-// The program's one module; none before it is created and after it is destroyed.
-TdmStorage* dmStorage();
+// The program's one module. It is created before the main window and destroyed after it, so code that
+// runs in between never finds it missing; asking outside that span is a programming error (logic_error).
+TdmStorage& dmStorage();
 
 } // namespace sv

@@ -1,12 +1,14 @@
 #include "services/neighbours/ServerItems.h"
 
+#include "platform/Slot.h"
+
 namespace sv {
 
 namespace {
 
-std::unique_ptr<IServerItems>& Installed()
+TSlot<IServerItems>& Installed()
 {
-    static std::unique_ptr<IServerItems> items = std::make_unique<TOfflineServerItems>();
+    static TSlot<IServerItems> items{std::in_place_type<TOfflineServerItems>};
     return items;
 }
 
@@ -14,15 +16,12 @@ std::unique_ptr<IServerItems>& Installed()
 
 IServerItems& ServerItems()
 {
-    return *Installed();
+    return Installed().Get();
 }
 
 std::unique_ptr<IServerItems> SetServerItems(std::unique_ptr<IServerItems> items)
 {
-    if (!items)
-        items = std::make_unique<TOfflineServerItems>();
-    std::swap(Installed(), items);
-    return items;
+    return Installed().Set(std::move(items));
 }
 
 } // namespace sv

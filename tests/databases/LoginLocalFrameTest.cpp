@@ -214,7 +214,7 @@ TEST_F(SignInFrame, WrongPasswordsCountAndBlockThreeThreeThenTenSeconds)
         EXPECT_EQ(m_frame->Title(), kFrameOpenTitle.arg(record.DisplayFileName));
     }
     // The settings file on disk holds the count too.
-    EXPECT_EQ(TSVIniFile(m_module->SettingsFile().FileName())
+    EXPECT_EQ(TSVIniFile(m_module->Module().SettingsFile().FileName())
                   .ReadInteger(QStringLiteral("FailedLogins"), record.DisplayFileName, 0),
               4);
 }

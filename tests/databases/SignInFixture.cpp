@@ -43,10 +43,7 @@ SignInTest::SignInTest()
     SetAccountIdentityReader([] {
         return std::optional(TAccountIdentity{1000, QStringLiteral("alice"), QStringLiteral("pc1")});
     });
-    TdmStorage::TStartUp startUp;
-    startUp.LanguageFileName = m_sandbox.Path(QStringLiteral("none.sib"));
-    startUp.ConnectNotifications = false;
-    m_module = std::make_unique<TdmStorage>(startUp);
+    m_module.emplace(m_sandbox);
     SetMainWindow(&m_mainWindow);
     m_frame = std::make_unique<TLoginLocalFrame>(&m_owner, nullptr);
 }
@@ -83,7 +80,7 @@ void SignInTest::SignIn(const QString& fileName, const QString& password)
 
 int SignInTest::FailedLogins(const QString& displayName) const
 {
-    return m_module->SettingsFile().ReadInteger(QStringLiteral("FailedLogins"), displayName, 0);
+    return m_module->Module().SettingsFile().ReadInteger(QStringLiteral("FailedLogins"), displayName, 0);
 }
 
 void SignInTest::RunOutBlock()

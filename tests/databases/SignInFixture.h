@@ -1,9 +1,9 @@
 #pragma once
 
 #include "databases/LoginLocalFrame.h"
-#include "services/datamodule/DmStorage.h"
 #include "tests/services/support/OptionsFixture.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
+#include "tests/services/support/SandboxedDataModule.h"
 
 #include <QObject>
 #include <QString>
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace sv::test {
@@ -58,7 +59,7 @@ protected:
     void RunOutBlock();
 
     TRecordingMessageBoxes m_boxes;
-    std::unique_ptr<TdmStorage> m_module;
+    std::optional<TSandboxedDataModule> m_module;
     FakeOwner m_owner;
     MessageRecorder m_mainWindow;
     std::unique_ptr<TLoginLocalFrame> m_frame;

@@ -22,10 +22,7 @@ MainWindowSandbox::MainWindowSandbox()
     SetAccountIdentityReader([] {
         return std::optional(TAccountIdentity{1000, QStringLiteral("alice"), QStringLiteral("pc1")});
     });
-    TdmStorage::TStartUp startUp;
-    startUp.LanguageFileName = m_sandbox.Path(QStringLiteral("none.sib"));
-    startUp.ConnectNotifications = false;
-    m_storage = std::make_unique<TdmStorage>(startUp);
+    m_storage.emplace(m_sandbox);
     ResetProgramState();
     m_databases = m_sandbox.Path(QStringLiteral("databases"));
     QDir().mkpath(m_databases);

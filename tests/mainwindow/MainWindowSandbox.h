@@ -1,13 +1,13 @@
 #pragma once
 
 #include "mainwindow/MainWindow.h"
-#include "services/datamodule/DmStorage.h"
-
 #include "tests/services/support/OptionsFixture.h"
+#include "tests/services/support/SandboxedDataModule.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace sv {
 
@@ -23,7 +23,7 @@ protected:
     // Destroys the window and whatever it left for deletion.
     void CloseWindow();
 
-    std::unique_ptr<TdmStorage> m_storage;
+    std::optional<test::TSandboxedDataModule> m_storage;
     std::unique_ptr<TfrmMain> m_window;
     QString m_databases;
 };

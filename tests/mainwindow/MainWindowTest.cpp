@@ -287,8 +287,7 @@ TEST_F(MainWindow, UnderAnOpenUmaskTheFoldersMadeAtStartArePrivate)
 TEST_F(MainWindow, LoadsTheProgramIconsIntoTheSharedListsAtStart)
 {
     CreateWindow();
-    ASSERT_NE(dmStorage(), nullptr);
-    const TSharedImages& images = dmStorage()->Images();
+    const TSharedImages& images = dmStorage().Images();
     EXPECT_EQ(images.svgSmall.Count(), kCommandIcons);
     EXPECT_EQ(images.SVGIconsSmall.Count(), kEntryIcons);
     EXPECT_EQ(images.SVGStoragesSmall.Count(), kStorageIcons);
@@ -389,7 +388,7 @@ TEST_F(MainWindow, RestoredTabsAskForTheirPasswordOnlyWhenFirstActivated)
     AddRecent(a);
     AddRecent(b);
     AddRecent(Database(QStringLiteral("gone-location.vlte")), QStringLiteral("11111111-2222-3333-4444-555555555555"));
-    TSVIniFile& file = m_storage->SettingsFile();
+    TSVIniFile& file = m_storage->Module().SettingsFile();
     file.WriteString(QStringLiteral("Session"), QStringLiteral("tab_1"), a);
     file.WriteString(QStringLiteral("Session"), QStringLiteral("tab_2"),
                      m_databases + QStringLiteral("/not-recent.vlte"));
@@ -423,10 +422,10 @@ TEST_F(MainWindow, TheCloseQuerySavesTheOpenTabsFromIndexOne)
     const QString b = Database(QStringLiteral("b.vlte"));
     window.OpenFileObject(LocalRecord(a));
     window.OpenFileObject(LocalRecord(b));
-    m_storage->SettingsFile().WriteString(QStringLiteral("Session"), QStringLiteral("stale"), QStringLiteral("x"));
+    m_storage->Module().SettingsFile().WriteString(QStringLiteral("Session"), QStringLiteral("stale"), QStringLiteral("x"));
 
     ASSERT_TRUE(window.FormCloseQuery());
-    const TSVIniFile& file = m_storage->SettingsFile();
+    const TSVIniFile& file = m_storage->Module().SettingsFile();
     EXPECT_EQ(file.ReadSection(QStringLiteral("Session")),
               QStringList({QStringLiteral("tab_1"), QStringLiteral("tab_2")}));
     EXPECT_EQ(file.ReadString(QStringLiteral("Session"), QStringLiteral("tab_1"), QString()), a);

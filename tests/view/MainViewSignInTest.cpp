@@ -1,5 +1,6 @@
 #include "view/MainView.h"
 
+#include "tests/services/support/SandboxedDataModule.h"
 #include "tests/view/FakeViewHost.h"
 #include "tests/view/MessageRecorder.h"
 
@@ -53,6 +54,8 @@ protected:
         view.LoginFrameLocal->btnOKClick();
     }
 
+    test::ProgramSandbox m_sandbox;
+    test::TSandboxedDataModule m_module{m_sandbox};
     test::FakeViewHost m_host;
     test::TempDir m_dir;
     QWidget* m_tab = new QWidget;

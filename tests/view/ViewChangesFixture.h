@@ -6,6 +6,7 @@
 
 #include "tests/services/support/ProgramSandbox.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
+#include "tests/services/support/SandboxedDataModule.h"
 #include "tests/view/FakeViewHost.h"
 #include "tests/view/MessageRecorder.h"
 
@@ -16,10 +17,7 @@
 #include "core/model/PassFile.h"
 #include "core/model/UnlockedKeys.h"
 #include "entries/EntryDialogs.h"
-#include "services/datamodule/DmStorage.h"
 #include "services/neighbours/SignInPrompts.h"
-#include "services/options/ProgramOptions.h"
-#include "services/warnings/WarningStorage.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/ScopedInstall.h"
 #include "tests/support/TestApplication.h"
@@ -114,12 +112,6 @@ protected:
 
     ViewChanges()
     {
-        m_savedOptions = ProgramOptions;
-        m_savedWarnings = WarningStorage().Warnings;
-        TdmStorage::TStartUp startUp;
-        startUp.LanguageFileName = m_sandbox.Path(QStringLiteral("none.sib"));
-        startUp.ConnectNotifications = false;
-        m_module = std::make_unique<TdmStorage>(startUp);
         auto dialogs = std::make_unique<FakeEntryDialogs>();
         m_dialogs = dialogs.get();
         m_dialogsInstall.emplace(SetEntryDialogs, std::move(dialogs));
@@ -131,9 +123,6 @@ protected:
     {
         delete m_tab;
         UnlockedKeys().Clear();
-        m_module.reset();
-        WarningStorage().Warnings = m_savedWarnings;
-        ProgramOptions = m_savedOptions;
     }
 
     // A view with a new database loaded from a local file of the given kind.
@@ -222,9 +211,7 @@ protected:
     EnteringPrompts* m_prompts = nullptr;
 
 private:
-    std::unique_ptr<TdmStorage> m_module;
-    TProgramOptions m_savedOptions;
-    TWarnings m_savedWarnings;
+    TSandboxedDataModule m_module{m_sandbox};
     std::optional<TScopedInstall<IEntryDialogs>> m_dialogsInstall;
     std::optional<TScopedInstall<ISignInPrompts>> m_promptsInstall;
 };

@@ -11,15 +11,9 @@ void ViewFixture::SetUpTestSuite()
     EnsureWidgetsApplication();
 }
 
-void ViewFixture::SetUp()
-{
-    m_savedOptions = ProgramOptions;
-}
-
 void ViewFixture::TearDown()
 {
     delete m_tab;
-    ProgramOptions = m_savedOptions;
 }
 
 TCurFile ViewFixture::LocalFile(const QString& name, const QByteArray& content)

@@ -2,10 +2,11 @@
 
 #include "view/MainView.h"
 
+#include "tests/services/support/ProgramSandbox.h"
+#include "tests/services/support/SandboxedDataModule.h"
 #include "tests/view/FakeViewHost.h"
 
 #include "core/files/CurFile.h"
-#include "services/options/ProgramOptions.h"
 #include "tests/support/TempDir.h"
 
 #include <QByteArray>
@@ -18,13 +19,12 @@
 
 namespace sv::test {
 
-// Views in one tab widget under offscreen, with a fake host and a temporary folder. The program
-// options are put back after each test; the tab takes its views along.
+// Views in one tab widget under offscreen, with a fake host, a temporary folder and the data module in a
+// sandbox. The program options are put back after each test; the tab takes its views along.
 class ViewFixture : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite();
-    void SetUp() override;
     void TearDown() override;
 
     // A record of a local database file in the temporary folder that holds content.
@@ -34,11 +34,12 @@ protected:
     // A new view with the database loaded from the record.
     TMainView& OpenView(const TCurFile& file, std::unique_ptr<TPassFile> database = nullptr);
 
+    ProgramSandbox m_sandbox;
+    TSandboxedDataModule m_module{m_sandbox};
     FakeViewHost m_host;
     TempDir m_dir;
     QWidget* m_tab = new QWidget;
     TMainView* m_view = nullptr;
-    TProgramOptions m_savedOptions;
 };
 
 } // namespace sv::test

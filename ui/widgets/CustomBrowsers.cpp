@@ -229,8 +229,7 @@ bool ShowCustomBrowserDialog(QString& description, QString& value)
 
 bool ShowCustomBrowsersDialog(QString& name, QString& value, const std::function<void()>& onChanged)
 {
-    TdmStorage* module = dmStorage();
-    TSettingsContainer* settings = module ? module->AppSettings() : nullptr;
+    TSettingsContainer* settings = dmStorage().AppSettings();
     if (!settings)
         return false;
     const TModalStateGuard modal;

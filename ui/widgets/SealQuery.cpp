@@ -132,12 +132,10 @@ void TfrmSealQuery::UpdateOkButton()
 void TfrmSealQuery::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (TdmStorage* module = dmStorage()) {
-        const TVirtualImageList& icons = module->Images().svgLarge;
-        for (std::size_t card = 0; card < m_cardIcons.size(); ++card)
-            if (kCardIcons[card] < icons.Count())
-                m_cardIcons[card]->setPixmap(QPixmap::fromImage(icons.Image(kCardIcons[card])));
-    }
+    const TVirtualImageList& icons = dmStorage().Images().svgLarge;
+    for (std::size_t card = 0; card < m_cardIcons.size(); ++card)
+        if (kCardIcons[card] < icons.Count())
+            m_cardIcons[card]->setPixmap(QPixmap::fromImage(icons.Image(kCardIcons[card])));
     if (CardPanel1->currentIndex() == 0)
         reReasonForAccess->setFocus();
 }

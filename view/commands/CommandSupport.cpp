@@ -1,21 +1,11 @@
 #include "view/commands/CommandSupport.h"
 
-#include "core/common/Exceptions.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
 #include "core/model/UnlockedKeys.h"
-#include "services/datamodule/DmStorage.h"
 #include "services/neighbours/SignInPrompts.h"
 
 namespace sv {
-
-TdmStorage& Module()
-{
-    TdmStorage* module = dmStorage();
-    if (module == nullptr)
-        throw ESVException(QStringLiteral("The program's data module is missing."));
-    return *module;
-}
 
 QString ProtectingHash(const TInfo2Items& target, const TPassFile& database)
 {

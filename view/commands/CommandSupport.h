@@ -4,13 +4,9 @@
 
 namespace sv {
 
-class TdmStorage;
 class TInfo2Item;
 class TInfo2Items;
 class TPassFile;
-
-// The shared data module whose policy checks the commands run; raises when the program has none.
-TdmStorage& Module();
 
 // The second-password hash that guards new items of the collection: its folder's, or the database's.
 QString ProtectingHash(const TInfo2Items& target, const TPassFile& database);

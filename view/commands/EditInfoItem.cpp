@@ -9,7 +9,7 @@ namespace sv {
 
 bool EditInfoItem(QWidget* owner, TMainView& view, TInfo2Item& item)
 {
-    IEntryEditorView& editorView = view.EditorView();
+    IEntryEditorView& editorView = view;
     if (item.IsGroup) {
         // The folder's dialog has no read-only form.
         view.CheckChangesAllowed();

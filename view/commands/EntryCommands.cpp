@@ -68,7 +68,7 @@ void TMainView::acAddExecute(TInfoClass infoClass, int templateIndex)
         // The dialog writes values that the folder's second password protects: its key comes first.
         if (!UnlockCollectionKey(*target, *FWorkingFile, false))
             throw EAbort();
-        if (!ShowNewEntryDialog(this, EditorView(), *item))
+        if (!ShowNewEntryDialog(this, *this, *item))
             throw EAbort();
         DoCreateNewEntry(*target, *item);
         // The dialog may have added custom icons.
@@ -96,8 +96,8 @@ void TMainView::acModifyExecute()
     TInfo2Item* item = ActiveInfoItem();
     if (item == nullptr)
         return;
-    Module().CheckItemPolicy(FWorkingFile.get(), item, rights::Read, 0, false);
-    Module().CheckConditionalAccess(this, FWorkingFile.get(), item, false);
+    dmStorage().CheckItemPolicy(FWorkingFile.get(), item, rights::Read, 0, false);
+    dmStorage().CheckConditionalAccess(this, FWorkingFile.get(), item, false);
     // A read-only database shows the entry read-only: nothing the dialog reports is taken.
     if (!EditInfoItem(this, *this, *item) || FCurFile.IsReadOnly)
         return;
@@ -137,7 +137,7 @@ void TMainView::acDeleteExecute(bool deleteComplete)
     // Every right is checked before anything changes, so that a refusal leaves the selection whole.
     const std::vector<TInfo2Item*> items = OutermostItems(selected);
     for (TInfo2Item* item : items)
-        Module().CheckItemPolicy(FWorkingFile.get(), item, rights::Delete, item->IsGroup ? rights::Delete : 0, false);
+        dmStorage().CheckItemPolicy(FWorkingFile.get(), item, rights::Delete, item->IsGroup ? rights::Delete : 0, false);
 
     FCurFile.CurrentItemFinger.clear();
     RunDeletion([&] {

@@ -44,7 +44,7 @@ void TMainView::acAddGroupExecute()
         return;
     CheckChangesAllowed();
     if (TInfo2Item* owner = parent.Owner())
-        Module().CheckItemPolicy(FWorkingFile.get(), owner, rights::Update, 0, false);
+        dmStorage().CheckItemPolicy(FWorkingFile.get(), owner, rights::Update, 0, false);
     else if (!FWorkingFile->CanInsert)
         throw EAbort();
     if (IsServerDatabase(FCurFile) && !FCurFile.Offline)
@@ -85,7 +85,7 @@ void TMainView::acDeleteGroupExecute()
     const bool keepsRecycleBin = FWorkingFile->RecycleKeepNumber != 0;
     if (!keepsRecycleBin && !MessageBoxes().AskWarningQuestion(QString(), text))
         return;
-    Module().CheckItemPolicy(FWorkingFile.get(), folder, rights::Read | rights::Delete, rights::Read | rights::Delete,
+    dmStorage().CheckItemPolicy(FWorkingFile.get(), folder, rights::Read | rights::Delete, rights::Read | rights::Delete,
                              false);
 
     const bool inRecycleBin = folder->Collection()->TopCollection().FIsTrash;
@@ -139,8 +139,8 @@ void TMainView::acGroupPropsExecute()
     const auto markModified = qScopeGuard([this] { MarkModified(true); });
 
     const QString oldHash = folder->Hash;
-    Module().CheckItemPolicy(FWorkingFile.get(), folder, rights::Read | rights::Update, 0, false);
-    if (!ShowGroupPropertiesDialog(this, EditorView(), *folder))
+    dmStorage().CheckItemPolicy(FWorkingFile.get(), folder, rights::Read | rights::Update, 0, false);
+    if (!ShowGroupPropertiesDialog(this, *this, *folder))
         return;
     LoadImageLists(false);
     BuildTree();

@@ -105,8 +105,7 @@ bool TViewImageLists::IsHidden(int index) const
 
 const TSharedImages* ProgramSharedImages()
 {
-    TdmStorage* module = dmStorage();
-    return module ? &module->Images() : nullptr;
+    return &dmStorage().Images();
 }
 
 } // namespace sv

@@ -13,6 +13,7 @@
 #include "services/settings/StorageLocationIds.h"
 
 #include "tests/services/support/RecordingMessageBoxes.h"
+#include "tests/services/support/SandboxedDataModule.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/FakeVolumes.h"
 #include "tests/support/FileModes.h"
@@ -94,9 +95,10 @@ protected:
 
     QStringList TemporaryFiles() const { return QDir(m_dir.Path()).entryList({QStringLiteral("*.temp")}, QDir::Files); }
 
+    test::ProgramSandbox m_sandbox;
+    test::TSandboxedDataModule m_module{m_sandbox};
     test::TempDir m_dir;
     test::TRecordingMessageBoxes m_boxes;
-    test::VolumesGuard m_volumes;
     TPassFile m_database;
 };
 
@@ -318,8 +320,8 @@ TEST_F(SaveDatabase, AnEmptyNameDoesNothing)
 
 TEST_F(SaveDatabase, SaveAsRetargetsTheRecordAndKnowsRemovableDrives)
 {
-    m_volumes.Fake().RemovableMountPoints << m_dir.File(QStringLiteral("stick"));
-    m_volumes.Fake().MountPoints << m_dir.File(QStringLiteral("stick"));
+    m_sandbox.Volumes().RemovableMountPoints << m_dir.File(QStringLiteral("stick"));
+    m_sandbox.Volumes().MountPoints << m_dir.File(QStringLiteral("stick"));
     struct Case
     {
         QString name;

@@ -19,6 +19,7 @@
 
 #include "tests/services/support/FakePasswordTools.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
+#include "tests/services/support/SandboxedDataModule.h"
 #include "tests/support/ScopedInstall.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
@@ -129,6 +130,8 @@ protected:
         m_wizard.btnNext->click();
     }
 
+    test::ProgramSandbox m_sandbox;
+    test::TSandboxedDataModule m_module{m_sandbox};
     test::TempDir m_dir;
     test::TRecordingMessageBoxes m_boxes;
     TProgramOptions m_savedOptions;

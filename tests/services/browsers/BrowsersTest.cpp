@@ -13,6 +13,7 @@
 #include "tests/services/support/OptionsFixture.h"
 #include "tests/services/support/FakeNeighbours.h"
 #include "tests/services/support/FakePolicyDialogs.h"
+#include "tests/services/support/SandboxedDataModule.h"
 #include "tests/support/ScopedInstall.h"
 
 #include <QDir>
@@ -40,11 +41,8 @@ protected:
         qputenv("XDG_DATA_DIRS",
                 (m_sandbox.Path(QStringLiteral("system-data")) + u':' + m_sandbox.Path(QStringLiteral("missing")))
                     .toUtf8());
-        TdmStorage::TStartUp startUp;
-        startUp.LanguageFileName = m_sandbox.Path(QStringLiteral("none.sib"));
-        startUp.ConnectNotifications = false;
-        m_module = std::make_unique<TdmStorage>(startUp);
-        m_module->SetAppSettings(&m_settings);
+        m_module.emplace(m_sandbox);
+        m_module->Module().SetAppSettings(&m_settings);
         auto dialogs = std::make_unique<test::FakePolicyDialogs>();
         m_dialogs = dialogs.get();
         m_dialogsInstall.emplace(SetPolicyDialogs, std::move(dialogs));
@@ -78,7 +76,7 @@ protected:
     QStringList Arguments(std::size_t start = 0) const { return m_starter->Started.at(start).Arguments; }
     QString Program(std::size_t start = 0) const { return m_starter->Started.at(start).Program; }
 
-    std::unique_ptr<TdmStorage> m_module;
+    std::optional<test::TSandboxedDataModule> m_module;
     TSettingsContainer m_settings;
     test::TRecordingMessageBoxes m_boxes;
     std::optional<test::TScopedInstall<IPolicyDialogs>> m_dialogsInstall;
@@ -270,25 +268,25 @@ TEST_F(Browsers, AnAllowedProgramStartsWithItsParametersAsSeparateArguments)
 TEST_F(Browsers, AllowWithTheBoxTickedTrustsTheFolder)
 {
     m_dialogs->LaunchAnswer = TLaunchAnswer{true, true};
-    m_module->CheckURLonLaunch(QStringLiteral("/opt/tools/first"));
+    m_module->Module().CheckURLonLaunch(QStringLiteral("/opt/tools/first"));
     EXPECT_EQ(m_settings.TrustedURIs, QStringList{QStringLiteral("/opt/tools/")});
-    m_module->CheckURLonLaunch(QStringLiteral("/opt/tools/second"));
+    m_module->Module().CheckURLonLaunch(QStringLiteral("/opt/tools/second"));
     EXPECT_EQ(m_dialogs->Asked.size(), 1);
 
     m_dialogs->LaunchAnswer = TLaunchAnswer{false, true};
-    EXPECT_THROW(m_module->CheckURLonLaunch(QStringLiteral("/opt/Tools/third")), EAbort);
-    EXPECT_THROW(m_module->CheckURLonLaunch(QStringLiteral("/opt/tools/sub/fourth")), EAbort);
+    EXPECT_THROW(m_module->Module().CheckURLonLaunch(QStringLiteral("/opt/Tools/third")), EAbort);
+    EXPECT_THROW(m_module->Module().CheckURLonLaunch(QStringLiteral("/opt/tools/sub/fourth")), EAbort);
     EXPECT_EQ(m_settings.TrustedURIs, QStringList{QStringLiteral("/opt/tools/")});
 }
 
 TEST_F(Browsers, AllowWithoutTheBoxTrustsNothing)
 {
     m_dialogs->LaunchAnswer = TLaunchAnswer{true, false};
-    m_module->CheckURLonLaunch(QStringLiteral("/opt/tools/first"));
-    m_module->CheckURLonLaunch(QStringLiteral("/opt/tools/first"));
+    m_module->Module().CheckURLonLaunch(QStringLiteral("/opt/tools/first"));
+    m_module->Module().CheckURLonLaunch(QStringLiteral("/opt/tools/first"));
     EXPECT_EQ(m_dialogs->Asked.size(), 2);
     EXPECT_TRUE(m_settings.TrustedURIs.isEmpty());
-    m_module->CheckURLonLaunch(QString());
+    m_module->Module().CheckURLonLaunch(QString());
     EXPECT_EQ(m_dialogs->Asked.size(), 2);
 }
 

@@ -5,12 +5,12 @@
 #include "services/globals/KeyNames.h"
 #include "services/texts/TranslatedTexts.h"
 #include "services/texts/Translations.h"
-#include "tests/services/support/RecordingMessageBoxes.h"
-
 #include "tests/services/support/OptionsFixture.h"
+#include "tests/services/support/RecordingMessageBoxes.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 namespace sv {
@@ -51,7 +51,7 @@ TEST_F(DataModule, StartsInTheLanguageOfTheOptionsWithItsLanguageFile)
     const QString languageFile =
         m_sandbox.Write(QStringLiteral("program/SentrovaVault.sib"), "2\tstrsNever\tNie\n2\tstrSmkcCtrl\tStrg+\n");
     TdmStorage module(StartUp(languageFile));
-    EXPECT_EQ(dmStorage(), &module);
+    EXPECT_EQ(&dmStorage(), &module);
     EXPECT_EQ(Translations().ActiveLanguage(), langGerman);
     EXPECT_EQ(TranslatedTexts.strsNever, QStringLiteral("Nie"));
     EXPECT_EQ(ShortCutToText(0x4000 | 'A'), QStringLiteral("Strg+A"));
@@ -118,12 +118,14 @@ TEST_F(DataModule, WarnsOfSettingsInTheDatabaseOnlyWithoutAutomaticSaving)
     EXPECT_TRUE(m_boxes.Shown()[0].Text.startsWith(QStringLiteral("These settings are stored in the database")));
 }
 
-TEST_F(DataModule, IsGoneAfterItsDestruction)
+TEST_F(DataModule, AskingForItOutsideItsLifetimeIsAnErrorNotACrash)
 {
+    EXPECT_THROW(dmStorage(), std::logic_error);
     {
         TdmStorage module(StartUp());
+        EXPECT_EQ(&dmStorage(), &module);
     }
-    EXPECT_EQ(dmStorage(), nullptr);
+    EXPECT_THROW(dmStorage(), std::logic_error);
 }
 
 } // namespace

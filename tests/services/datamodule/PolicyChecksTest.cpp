@@ -10,13 +10,13 @@
 #include "services/globals/MessageBoxes.h"
 #include "services/notify/Toast.h"
 
-#include "tests/services/support/OptionsFixture.h"
 #include "tests/services/support/FakeNeighbours.h"
 #include "tests/services/support/FakePolicyDialogs.h"
 #include "tests/services/support/LocalSntpServer.h"
-#include "tests/support/FakeServerClient.h"
-
+#include "tests/services/support/OptionsFixture.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
+#include "tests/services/support/SandboxedDataModule.h"
+#include "tests/support/FakeServerClient.h"
 #include "tests/support/ScopedInstall.h"
 
 #include <gtest/gtest.h>
@@ -43,10 +43,6 @@ class PolicyChecks : public test::OptionsTest
 protected:
     PolicyChecks()
     {
-        TdmStorage::TStartUp startUp;
-        startUp.LanguageFileName = m_sandbox.Path(QStringLiteral("none.sib"));
-        startUp.ConnectNotifications = false;
-        m_module = std::make_unique<TdmStorage>(startUp);
         auto prompts = std::make_unique<test::FakeSignInPrompts>();
         m_prompts = prompts.get();
         m_promptsInstall.emplace(SetSignInPrompts, std::move(prompts));
@@ -74,7 +70,7 @@ protected:
         seal->ItemAllowRights.append(item.FingerPrint + QStringLiteral("=1"));
     }
 
-    std::unique_ptr<TdmStorage> m_module;
+    test::TSandboxedDataModule m_module{m_sandbox};
     test::TRecordingMessageBoxes m_boxes;
     test::FakeSignInPrompts* m_prompts;
     test::FakePolicyDialogs* m_dialogs;
@@ -100,11 +96,11 @@ TEST_P(DatabaseRights, TheFirstMissingRightInTableOrderDecides)
 {
     m_database.AccessRights = ~GetParam().missing;
     if (!GetParam().refusal) {
-        EXPECT_TRUE(m_module->CheckPolicy(&m_database, GetParam().flags, false));
+        EXPECT_TRUE(m_module.Module().CheckPolicy(&m_database, GetParam().flags, false));
         EXPECT_TRUE(m_boxes.Texts().isEmpty());
         return;
     }
-    EXPECT_THROW(m_module->CheckPolicy(&m_database, GetParam().flags, false), EAbort);
+    EXPECT_THROW(m_module.Module().CheckPolicy(&m_database, GetParam().flags, false), EAbort);
     EXPECT_EQ(m_boxes.Texts(), QStringList{QString::fromUtf8(GetParam().refusal)});
 }
 
@@ -129,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PolicyChecks, ASilentRefusalShowsNothingAndStillEndsTheOperation)
 {
     m_database.AccessRights = ~rights::Print;
-    EXPECT_THROW(m_module->CheckPolicy(&m_database, rights::Print, true), EAbort);
+    EXPECT_THROW(m_module.Module().CheckPolicy(&m_database, rights::Print, true), EAbort);
     EXPECT_TRUE(m_boxes.Texts().isEmpty());
 }
 
@@ -137,30 +133,30 @@ TEST_F(PolicyChecks, WithoutAnAccessPolicyOnlyTheSecondPasswordIsAsked)
 {
     m_database.AccessPolicy = false;
     m_database.AccessRights = 0;
-    EXPECT_TRUE(m_module->CheckPolicy(&m_database, rights::Print | rights::Delete, false));
+    EXPECT_TRUE(m_module.Module().CheckPolicy(&m_database, rights::Print | rights::Delete, false));
     EXPECT_EQ(m_prompts->FileAsks, 0);
     for (const std::uint32_t flag : {rights::Read, rights::Update, rights::Create})
-        EXPECT_TRUE(m_module->CheckPolicy(&m_database, flag, false));
+        EXPECT_TRUE(m_module.Module().CheckPolicy(&m_database, flag, false));
     EXPECT_EQ(m_prompts->FileAsks, 3);
-    EXPECT_TRUE(m_module->CheckPolicy(nullptr, rights::Read, false));
+    EXPECT_TRUE(m_module.Module().CheckPolicy(nullptr, rights::Read, false));
 }
 
 TEST_F(PolicyChecks, ACancelledSecondPasswordEndsTheOperationWithoutAMessage)
 {
     m_prompts->Answer = false;
     TInfo2Item* entry = AddEntry(m_database.Passwords(), QStringLiteral("Mail"));
-    EXPECT_THROW(m_module->CheckPolicy(&m_database, rights::Read, false), EAbort);
-    EXPECT_THROW(m_module->CheckItemPolicy(&m_database, entry, rights::Update, 0, false), EAbort);
-    EXPECT_TRUE(m_module->CheckItemPolicy(&m_database, entry, rights::Delete, 0, false));
+    EXPECT_THROW(m_module.Module().CheckPolicy(&m_database, rights::Read, false), EAbort);
+    EXPECT_THROW(m_module.Module().CheckItemPolicy(&m_database, entry, rights::Update, 0, false), EAbort);
+    EXPECT_TRUE(m_module.Module().CheckItemPolicy(&m_database, entry, rights::Delete, 0, false));
     EXPECT_TRUE(m_boxes.Texts().isEmpty());
 }
 
 TEST_F(PolicyChecks, WithoutRegisteredPromptsAnUnlockedSecondPasswordIsNeverHandedOut)
 {
     SetSignInPrompts(nullptr);
-    EXPECT_TRUE(m_module->CheckPolicy(&m_database, rights::Read, false));
+    EXPECT_TRUE(m_module.Module().CheckPolicy(&m_database, rights::Read, false));
     m_database.Hash = QStringLiteral("00112233445566778899aabbccddeeff");
-    EXPECT_THROW(m_module->CheckPolicy(&m_database, rights::Read, false), EAbort);
+    EXPECT_THROW(m_module.Module().CheckPolicy(&m_database, rights::Read, false), EAbort);
 }
 
 TEST_F(PolicyChecks, AFolderIsRefusedForAnItemTwoLevelsDownThatMayNotBeDeleted)
@@ -171,8 +167,8 @@ TEST_F(PolicyChecks, AFolderIsRefusedForAnItemTwoLevelsDownThatMayNotBeDeleted)
     TInfo2Item* locked = AddEntry(inner->SubItems(), QStringLiteral("Root"));
     locked->AccessDenyFlag = rights::Delete;
 
-    EXPECT_TRUE(m_module->CheckItemPolicy(&m_database, folder, rights::Read | rights::Delete, 0, false));
-    EXPECT_THROW(m_module->CheckItemPolicy(&m_database, folder, rights::Read | rights::Delete,
+    EXPECT_TRUE(m_module.Module().CheckItemPolicy(&m_database, folder, rights::Read | rights::Delete, 0, false));
+    EXPECT_THROW(m_module.Module().CheckItemPolicy(&m_database, folder, rights::Read | rights::Delete,
                                            rights::Read | rights::Delete, false),
                  EAbort);
     EXPECT_EQ(m_boxes.Texts(), QStringList{QStringLiteral("Deleting of entries is disabled.")});
@@ -185,7 +181,7 @@ TEST_F(PolicyChecks, AContentsCheckForAddRefusesAnItemThatMayOnlyBeModified)
     TInfo2Item* entry = AddEntry(folder->SubItems(), QStringLiteral("Wiki"));
     entry->AccessAllowFlag = rights::Update;
     entry->AccessDenyFlag = rights::Create;
-    EXPECT_THROW(m_module->CheckItemPolicy(&m_database, folder, 0, rights::Create, false), EAbort);
+    EXPECT_THROW(m_module.Module().CheckItemPolicy(&m_database, folder, 0, rights::Create, false), EAbort);
     EXPECT_EQ(m_boxes.Texts(), QStringList{QStringLiteral("Adding of new entries is disabled.")});
 }
 
@@ -193,7 +189,7 @@ TEST_F(PolicyChecks, ASealedItemInsideAFolderCountsAsUnreadableWithoutAQuery)
 {
     TInfo2Item* folder = AddEntry(m_database.Passwords(), QStringLiteral("Team"), true);
     Seal(*AddEntry(folder->SubItems(), QStringLiteral("Vault")), 3);
-    EXPECT_THROW(m_module->CheckItemPolicy(&m_database, folder, 0, rights::Read, false), EAbort);
+    EXPECT_THROW(m_module.Module().CheckItemPolicy(&m_database, folder, 0, rights::Read, false), EAbort);
     EXPECT_EQ(m_boxes.Texts(), QStringList{QStringLiteral("Access to the entry is disabled.")});
     EXPECT_TRUE(m_dialogs->Asked.isEmpty());
 }
@@ -202,17 +198,17 @@ TEST_F(PolicyChecks, ASealedEntryPassesOnlyWhenTheQueryBrokeTheSeal)
 {
     TInfo2Item* entry = AddEntry(m_database.Passwords(), QStringLiteral("Vault"));
     Seal(*entry, 2);
-    EXPECT_THROW(m_module->CheckItemPolicy(&m_database, entry, rights::Read, 0, false), EAbort);
+    EXPECT_THROW(m_module.Module().CheckItemPolicy(&m_database, entry, rights::Read, 0, false), EAbort);
     EXPECT_EQ(m_dialogs->Asked, QStringList{QStringLiteral("seal:") + entry->FingerPrint});
     EXPECT_TRUE(m_boxes.Texts().isEmpty());
 
     m_dialogs->Asked.clear();
-    EXPECT_THROW(m_module->CheckItemPolicy(&m_database, entry, rights::Use, 0, true), EAbort);
+    EXPECT_THROW(m_module.Module().CheckItemPolicy(&m_database, entry, rights::Use, 0, true), EAbort);
     EXPECT_TRUE(m_dialogs->Asked.isEmpty());
 
     m_dialogs->SealAnswer = true;
-    EXPECT_TRUE(m_module->CheckItemPolicy(&m_database, entry, rights::Use, 0, false));
-    EXPECT_TRUE(m_module->CheckItemPolicy(&m_database, entry, rights::Delete, 0, false));
+    EXPECT_TRUE(m_module.Module().CheckItemPolicy(&m_database, entry, rights::Use, 0, false));
+    EXPECT_TRUE(m_module.Module().CheckItemPolicy(&m_database, entry, rights::Delete, 0, false));
     EXPECT_EQ(m_dialogs->Asked.size(), 1);
 }
 
@@ -222,11 +218,11 @@ TEST_F(PolicyChecks, ALinkToAMissingOrUnreadableEntryIsRefused)
     TInfo2Item* link = AddEntry(m_database.Passwords(), QStringLiteral("Link"));
     link->IsLink = true;
     link->LinkedItem = target->FingerPrint;
-    EXPECT_TRUE(m_module->CheckLinkedItem(link, false));
+    EXPECT_TRUE(m_module.Module().CheckLinkedItem(link, false));
     target->AccessDenyFlag = rights::Read;
-    EXPECT_THROW(m_module->CheckLinkedItem(link, false), EAbort);
+    EXPECT_THROW(m_module.Module().CheckLinkedItem(link, false), EAbort);
     link->LinkedItem = QStringLiteral("00000000-0000-0000-0000-000000000000");
-    EXPECT_THROW(m_module->CheckLinkedItem(link, false), EAbort);
+    EXPECT_THROW(m_module.Module().CheckLinkedItem(link, false), EAbort);
     EXPECT_EQ(m_boxes.Texts(), (QStringList{QStringLiteral("Access to the entry is disabled."),
                                             QStringLiteral("Reference entry not found.")}));
 }
@@ -251,9 +247,9 @@ TEST_P(Warnings, PassOnlyWhenSeenAndConfirmed)
     entry->WarnLvl = quint8(GetParam().level);
     m_dialogs->WarningAnswer = m_dialogs->AgreeAnswer = GetParam().answer;
     if (GetParam().passes)
-        EXPECT_NO_THROW(m_module->CheckConditionalAccess(nullptr, &m_database, entry, GetParam().silent));
+        EXPECT_NO_THROW(m_module.Module().CheckConditionalAccess(nullptr, &m_database, entry, GetParam().silent));
     else
-        EXPECT_THROW(m_module->CheckConditionalAccess(nullptr, &m_database, entry, GetParam().silent), EAbort);
+        EXPECT_THROW(m_module.Module().CheckConditionalAccess(nullptr, &m_database, entry, GetParam().silent), EAbort);
     const QString asked = m_dialogs->Asked.isEmpty() ? QString() : m_dialogs->Asked.front();
     EXPECT_EQ(asked, QString::fromUtf8(GetParam().asked));
     EXPECT_TRUE(m_boxes.Texts().isEmpty());
@@ -277,7 +273,7 @@ TEST_F(PolicyChecks, AnInformationalWarningBecomesANotification)
     test::TScopedInstall center(SetNotificationCenter, std::make_unique<RecordingCenter>(toasts));
     TInfo2Item* entry = AddEntry(m_database.Passwords(), QStringLiteral("Bank"));
     entry->WarnMsg = QStringLiteral("Shared account");
-    m_module->CheckConditionalAccess(nullptr, &m_database, entry, true);
+    m_module.Module().CheckConditionalAccess(nullptr, &m_database, entry, true);
     EXPECT_EQ(toasts, QStringList{QStringLiteral("Shared account")});
 }
 
@@ -288,13 +284,13 @@ TEST_F(PolicyChecks, AnEntryThatNeedsTheServerNeedsTheSessionOnThatHost)
     m_database.SVServer = QStringLiteral("vault.corp.example");
     m_server.Connected = true;
     m_server.Host = QStringLiteral("VAULT.corp.example");
-    EXPECT_NO_THROW(m_module->CheckConditionalAccess(nullptr, &m_database, entry, false));
+    EXPECT_NO_THROW(m_module.Module().CheckConditionalAccess(nullptr, &m_database, entry, false));
 
     m_server.Host = QStringLiteral("backup.corp.example");
-    EXPECT_THROW(m_module->CheckConditionalAccess(nullptr, &m_database, entry, false), EAbort);
+    EXPECT_THROW(m_module.Module().CheckConditionalAccess(nullptr, &m_database, entry, false), EAbort);
     m_server.Connected = false;
     m_server.Host = m_database.SVServer;
-    EXPECT_THROW(m_module->CheckConditionalAccess(nullptr, &m_database, entry, true), EAbort);
+    EXPECT_THROW(m_module.Module().CheckConditionalAccess(nullptr, &m_database, entry, true), EAbort);
     EXPECT_EQ(m_boxes.Texts(), QStringList{QStringLiteral("An active connection to Sentrova Vault Server at "
                                                           "\"vault.corp.example\" is required to access this entry.")});
 }
@@ -305,8 +301,8 @@ TEST_F(PolicyChecks, TheOpeningTimeComesFromTheTimeServerOnItsPort)
     test::LocalSntpServer server([](const QByteArray& request) { return test::Reply(request, serverTime); });
     m_database.AccessLimitHours = 8;
     m_database.AccessTimeServer = QStringLiteral("127.0.0.1");
-    m_module->SntpPort = server.Port();
-    m_module->CheckDBOpenTime(m_database, false);
+    m_module.Module().SntpPort = server.Port();
+    m_module.Module().CheckDBOpenTime(m_database, false);
     EXPECT_LE(std::llabs(ToQDateTime(DBOpenTime()).toSecsSinceEpoch() - serverTime), 2);
 }
 
@@ -314,12 +310,12 @@ TEST_F(PolicyChecks, OnlineOrWithoutALimitTheOpeningTimeIsTheLocalTime)
 {
     m_database.AccessLimitHours = 8;
     m_database.AccessTimeServer = QStringLiteral("127.0.0.1");
-    m_module->SntpPort = 9; // nothing answers there; no request may be sent
+    m_module.Module().SntpPort = 9; // nothing answers there; no request may be sent
     const TDateTime before = Now();
-    m_module->CheckDBOpenTime(m_database, true);
+    m_module.Module().CheckDBOpenTime(m_database, true);
     EXPECT_GE(DBOpenTime(), before);
     m_database.AccessLimitHours = 0;
-    m_module->CheckDBOpenTime(m_database, false);
+    m_module.Module().CheckDBOpenTime(m_database, false);
     EXPECT_GE(DBOpenTime(), before);
 }
 
@@ -328,10 +324,10 @@ TEST_F(PolicyChecks, ASilentTimeServerGivesTheThreeLineMessageWithItsPort)
     test::LocalSntpServer server([](const QByteArray&) { return QByteArray(); });
     m_database.AccessLimitHours = 8;
     m_database.AccessTimeServer = QStringLiteral("127.0.0.1");
-    m_module->SntpPort = server.Port();
-    m_module->SntpTimeoutMs = 200;
+    m_module.Module().SntpPort = server.Port();
+    m_module.Module().SntpTimeoutMs = 200;
     try {
-        m_module->CheckDBOpenTime(m_database, false);
+        m_module.Module().CheckDBOpenTime(m_database, false);
         FAIL() << "the time was not validated";
     } catch (const Exception& error) {
         EXPECT_EQ(error.Message(),

@@ -13,6 +13,7 @@
 #include "services/globals/ModalState.h"
 
 #include "tests/services/support/OptionsFixture.h"
+#include "tests/services/support/SandboxedDataModule.h"
 #include "tests/support/FakeServerClient.h"
 #include "tests/support/ScopedInstall.h"
 #include "tests/support/TestApplication.h"
@@ -75,6 +76,7 @@ protected:
         seal->ItemAllowRights.append(m_entry->FingerPrint + QStringLiteral("=1"));
     }
 
+    test::TSandboxedDataModule m_module{m_sandbox};
     test::TRecordingMessageBoxes m_boxes;
     test::FakeServerManager m_server;
     test::TScopedInstall<IServerManager> m_serverRegistration{RegisterServerManager, &m_server};
@@ -86,10 +88,6 @@ protected:
 
 TEST_F(SealQuery, WaitingForApprovalShowsTheSecondCardAndEndsTheOperation)
 {
-    TdmStorage::TStartUp startUp;
-    startUp.LanguageFileName = m_sandbox.Path(QStringLiteral("none.sib"));
-    startUp.ConnectNotifications = false;
-    TdmStorage module(startUp);
     Seal(2);
     int card = -1;
     QString okText;
@@ -100,7 +98,7 @@ TEST_F(SealQuery, WaitingForApprovalShowsTheSecondCardAndEndsTheOperation)
         modal = ModalStateCount();
         dialog.bbnOk->click();
     });
-    EXPECT_THROW(module.CheckItemPolicy(&m_database, m_entry, rights::Read, 0, false), EAbort);
+    EXPECT_THROW(m_module.Module().CheckItemPolicy(&m_database, m_entry, rights::Read, 0, false), EAbort);
     EXPECT_EQ(card, 1);
     EXPECT_EQ(okText, QStringLiteral("OK"));
     EXPECT_EQ(modal, 1);

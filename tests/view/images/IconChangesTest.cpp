@@ -12,7 +12,7 @@ using test::ViewChanges;
 // A custom icon chosen in the entry or folder dialog is in the view's lists when the dialog closes.
 TEST_F(ViewChanges, AnIconChosenInADialogShowsAtOnce)
 {
-    ASSERT_TRUE(dmStorage()->RebuildImageLists(FolderSvgReader()));
+    ASSERT_TRUE(dmStorage().RebuildImageLists(FolderSvgReader()));
     TMainView& view = Open();
     TInfo2Item* entry = AddItem(Database().Passwords(), QStringLiteral("Mail"));
     TInfo2Item* folder = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);

@@ -1,5 +1,6 @@
 #include "view/MainView.h"
 
+#include "tests/services/support/SandboxedDataModule.h"
 #include "tests/view/FakeViewHost.h"
 #include "tests/view/images/CustomIcons.h"
 
@@ -76,6 +77,8 @@ protected:
         return tree.IndexOf(m_view->FindFolderNode(&folder->SubItems())).data(Qt::DecorationRole);
     }
 
+    test::ProgramSandbox m_sandbox;
+    test::TSandboxedDataModule m_module{m_sandbox};
     std::unique_ptr<TPassFile> m_file = std::make_unique<TPassFile>();
     TInfo2Item* m_folder = nullptr;
     TInfo2Item* m_expired = nullptr;

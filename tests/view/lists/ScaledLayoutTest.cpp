@@ -1,5 +1,6 @@
 #include "view/MainView.h"
 
+#include "tests/services/support/SandboxedDataModule.h"
 #include "tests/view/FakeViewHost.h"
 
 #include "core/model/PassFile.h"
@@ -23,6 +24,9 @@ protected:
         qputenv("QT_SCALE_FACTOR", "1.5");
         test::EnsureWidgetsApplication();
     }
+
+    test::ProgramSandbox m_sandbox;
+    test::TSandboxedDataModule m_module{m_sandbox};
 };
 
 TEST_F(ScaledLayout, StoredWidthsAreLogicalPixelsScaledOnceOnScreen)

@@ -1,5 +1,6 @@
 #include "view/MainView.h"
 
+#include "tests/services/support/SandboxedDataModule.h"
 #include "tests/view/FakeViewHost.h"
 
 #include "core/model/Info2Item.h"
@@ -54,6 +55,8 @@ TEST(ViewScreenshot, ShowsTreeListAndDetailsWithTheHeaderColour)
 {
     qputenv("QT_QPA_PLATFORM", "xcb");
     test::EnsureWidgetsApplication();
+    test::ProgramSandbox sandbox;
+    test::TSandboxedDataModule module(sandbox);
     ProgramOptions.GroupMode = 0;
     test::FakeViewHost host;
     test::TempDir dir;
