@@ -5,6 +5,8 @@
 
 namespace sv {
 
+class SecureBytes;
+
 // Bytes from the current position to the end.
 qint64 RemainingSize(const QIODevice& stream);
 
@@ -24,5 +26,9 @@ void WriteUtf8Text(QIODevice& stream, QStringView text);
 // zero-filled before release, so no plaintext stays behind. A count of 0 or less copies the whole
 // source from its start. Raises EReadError when the source ends early. Returns the bytes copied.
 qint64 SecureCopyFrom(QIODevice& target, QIODevice& source, qint64 count);
+
+// The rest of the stream into wiping storage, or only size bytes when 0 < size < the rest; cut
+// tells whether bytes were left behind.
+SecureBytes ReadStreamBytes(QIODevice& stream, qint64 size, bool& cut);
 
 } // namespace sv

@@ -94,36 +94,6 @@ void WriteEndTag(QString& out, const TXmlNode& node)
     out += u'>';
 }
 
-SecureBytes ReadBytes(QIODevice& stream, qint64 size, bool& cut)
-{
-    SecureBytes bytes;
-    if (!stream.isSequential()) {
-        const qint64 remaining = RemainingSize(stream);
-        cut = size > 0 && size < remaining;
-        const qint64 count = cut ? size : remaining;
-        bytes.resize_for_overwrite(static_cast<std::size_t>(count));
-        bytes.resize(static_cast<std::size_t>(ReadFully(stream, bytes.data(), count)));
-        return bytes;
-    }
-    constexpr qint64 chunk = 65536;
-    cut = false;
-    for (;;) {
-        qint64 want = chunk;
-        if (size > 0)
-            want = std::min(want, size - static_cast<qint64>(bytes.size()));
-        if (want <= 0) {
-            cut = !stream.atEnd();
-            return bytes;
-        }
-        const std::size_t old = bytes.size();
-        bytes.resize_for_overwrite(old + static_cast<std::size_t>(want));
-        const qint64 n = ReadFully(stream, bytes.data() + old, want);
-        bytes.resize(old + static_cast<std::size_t>(n));
-        if (n < want)
-            return bytes;
-    }
-}
-
 } // namespace
 
 TXmlParser::TXmlParser() : FRoot(std::make_unique<TXmlNode>()), FHeader(NewHeader()) {}
@@ -150,7 +120,7 @@ void TXmlParser::LoadText(const QString& text)
 void TXmlParser::LoadFromStream(QIODevice& stream, qint64 size)
 {
     bool cut = false;
-    const SecureBytes bytes = ReadBytes(stream, size, cut);
+    const SecureBytes bytes = ReadStreamBytes(stream, size, cut);
     Clear();
     TMarkedText marked = DetectByteOrderMark(bytes, TTextEncoding::Utf8);
     if (cut)

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <type_traits>
+
+namespace sv {
+
+// Base64 as the stored documents have always been read: characters outside the standard alphabet
+// (line breaks, padding, stray bytes) are skipped wherever they stand, and a final group that is
+// not complete yields the whole bytes it holds. Damage is left for the cipher's own checks.
+namespace base64 {
+
+inline constexpr std::int8_t kSkip = -1;
+
+struct TAlphabet
+{
+    std::int8_t Value[256];
+
+    constexpr TAlphabet() : Value{}
+    {
+        for (int c = 0; c < 256; ++c)
+            Value[c] = kSkip;
+        for (int i = 0; i < 26; ++i) {
+            Value['A' + i] = static_cast<std::int8_t>(i);
+            Value['a' + i] = static_cast<std::int8_t>(26 + i);
+        }
+        for (int i = 0; i < 10; ++i)
+            Value['0' + i] = static_cast<std::int8_t>(52 + i);
+        Value['+'] = 62;
+        Value['/'] = 63;
+    }
+};
+
+inline constexpr TAlphabet kAlphabet;
+
+template <class TUnit>
+constexpr std::int8_t Digit(TUnit unit)
+{
+    const auto code = static_cast<std::make_unsigned_t<TUnit>>(unit);
+    return code < 256 ? kAlphabet.Value[code] : kSkip;
+}
+
+} // namespace base64
+
+// The number of bytes DecodeBase64 writes for text.
+template <class TUnit>
+std::size_t Base64DecodedSize(std::span<const TUnit> text)
+{
+    std::size_t digits = 0;
+    for (const TUnit unit : text)
+        digits += base64::Digit(unit) != base64::kSkip;
+    return digits * 6 / 8;
+}
+
+// Writes exactly Base64DecodedSize(text) bytes to out; returns how many.
+template <class TUnit>
+std::size_t DecodeBase64(std::span<const TUnit> text, std::uint8_t* out)
+{
+    std::uint32_t bits = 0;
+    int count = 0;
+    std::size_t written = 0;
+    for (const TUnit unit : text) {
+        const std::int8_t digit = base64::Digit(unit);
+        if (digit == base64::kSkip)
+            continue;
+        bits = (bits << 6) | static_cast<std::uint32_t>(digit);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out[written++] = static_cast<std::uint8_t>(bits >> count);
+            bits &= (1u << count) - 1;
+        }
+    }
+    bits = 0;
+    return written;
+}
+
+} // namespace sv
