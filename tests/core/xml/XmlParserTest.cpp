@@ -1,5 +1,7 @@
 #include "core/xml/XmlParser.h"
 
+#include "core/xml/XmlPullReader.h"
+
 #include "core/common/Exceptions.h"
 #include "core/common/MemoryStream.h"
 #include "tests/support/TempDir.h"
@@ -39,6 +41,19 @@ QString Parsed(const QString& text)
     return Describe(*parser.Root());
 }
 
+// The tree the pull reader gives when every element is read into nodes.
+QString Pulled(const QByteArray& text)
+{
+    TXmlPullReader reader(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    TXmlNode root;
+    if (reader.Next() == TXmlPullReader::TToken::Start) {
+        reader.FillNode(root);
+        reader.ReadSubtree(root);
+    }
+    EXPECT_EQ(reader.Next(), TXmlPullReader::TToken::Finished);
+    return Describe(root);
+}
+
 struct ParseCase
 {
     const char* Name;
@@ -54,30 +69,45 @@ TEST_P(XmlQuirks, ReadTheTreeStoredFilesRelyOn)
     EXPECT_EQ(Parsed(QString::fromUtf8(GetParam().Xml)), QString::fromUtf8(GetParam().Tree));
 }
 
+// Readers that stream the bytes must keep every quirk the tree has.
+TEST_P(XmlQuirks, ThePullReaderGivesTheSameTree)
+{
+    EXPECT_EQ(Pulled(GetParam().Xml), QString::fromUtf8(GetParam().Tree));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Documents, XmlQuirks,
-    ::testing::Values(ParseCase{"AttributesWithBlanks", R"(<a x="1" y="2 3">text</a>)", R"(a[x=1;y=2 3]"text")"},
-                      ParseCase{"TrimmedValue", "<a>  hello \t </a>", R"(a"hello")"},
-                      ParseCase{"AmpersandEntityLast", "<a>&amp;lt; &quot;&apos;&gt;</a>", R"(a"&lt; "'>")"},
-                      ParseCase{"OnlyTheFiveEntities", "<a>&#65; &nbsp;</a>", R"(a"&#65; &nbsp;")"},
-                      ParseCase{"SelfClosingThenText", "<r><s/><t>x</t></r>", R"(r(s,t"x"))"},
-                      ParseCase{"TextAfterSelfClosingChildReplacesParentValue", "<r>before<s/>after</r>",
-                                R"(r"after"(s))"},
-                      ParseCase{"TextAfterEndTagIsDropped", "<r><s>in</s>out</r>", R"(r(s"in"))"},
-                      ParseCase{"SecondTopLevelElementEndsTheParse", "<a>1</a><b><c/></b>", R"(a"1")"},
-                      ParseCase{"SingleQuotesGiveAnEmptyValue", "<a x='1'/>", "a[x=]"},
-                      ParseCase{"OnlyABlankSeparatesAttributes", "<a x=\"1\"\ty=\"2\"/>", "a[x=1]"},
-                      ParseCase{"UnquotedValueIsEmpty", "<a x=1 y=2/>", "a[x=;y=]"},
-                      ParseCase{"QuotesPairInTheirOrder", "<a x=\"1\" y=\"2 z=\"3\"\">", "a[x=1;y=2 z=]"},
-                      ParseCase{"UnbalancedQuoteNeverEndsTheTag", "<r><a x=\"1></a></r>", "r"},
-                      ParseCase{"QuotedGreaterThanStaysInTheTag", R"(<a x="1>2">v</a>)", R"(a[x=1>2]"v")"},
-                      ParseCase{"AttributeValueUnescapedAndTrimmed", R"(<a x="  &lt;b&gt;  "/>)", "a[x=<b>]"},
-                      ParseCase{"CommentBecomesANodeAndAdoptsWhatFollows", "<r><!-- note --><x/></r>", "r(!--(x))"},
-                      ParseCase{"EndTagWithNothingOpenIsIgnored", "</x><a/>tail", "a"},
-                      ParseCase{"EndTagNamesAreNotCompared", "<a><b>1</c><d/></a>", R"(a(b"1",d))"},
-                      ParseCase{"UnterminatedTagKeepsWhatWasRead", "<a><b>x</b><c", R"(a(b"x"))"},
-                      ParseCase{"ValueWithoutFollowingTagIsLost", "<a><b>x", "a(b)"},
-                      ParseCase{"TextOutsideElementsIsDropped", "junk<a>v</a>more", R"(a"v")"}),
+    ::testing::Values(
+        ParseCase{"AttributesWithBlanks", R"(<a x="1" y="2 3">text</a>)", R"(a[x=1;y=2 3]"text")"},
+        ParseCase{"TrimmedValue", "<a>  hello \t </a>", R"(a"hello")"},
+        ParseCase{"AmpersandEntityLast", "<a>&amp;lt; &quot;&apos;&gt;</a>", R"(a"&lt; "'>")"},
+        ParseCase{"OnlyTheFiveEntities", "<a>&#65; &nbsp;</a>", R"(a"&#65; &nbsp;")"},
+        ParseCase{"SelfClosingThenText", "<r><s/><t>x</t></r>", R"(r(s,t"x"))"},
+        ParseCase{"TextAfterSelfClosingChildReplacesParentValue", "<r>before<s/>after</r>", R"(r"after"(s))"},
+        ParseCase{"TextAfterEndTagIsDropped", "<r><s>in</s>out</r>", R"(r(s"in"))"},
+        ParseCase{"SecondTopLevelElementEndsTheParse", "<a>1</a><b><c/></b>", R"(a"1")"},
+        ParseCase{"SingleQuotesGiveAnEmptyValue", "<a x='1'/>", "a[x=]"},
+        ParseCase{"OnlyABlankSeparatesAttributes", "<a x=\"1\"\ty=\"2\"/>", "a[x=1]"},
+        ParseCase{"UnquotedValueIsEmpty", "<a x=1 y=2/>", "a[x=;y=]"},
+        ParseCase{"QuotesPairInTheirOrder", "<a x=\"1\" y=\"2 z=\"3\"\">", "a[x=1;y=2 z=]"},
+        ParseCase{"UnbalancedQuoteNeverEndsTheTag", "<r><a x=\"1></a></r>", "r"},
+        ParseCase{"QuotedGreaterThanStaysInTheTag", R"(<a x="1>2">v</a>)", R"(a[x=1>2]"v")"},
+        ParseCase{"AttributeValueUnescapedAndTrimmed", R"(<a x="  &lt;b&gt;  "/>)", "a[x=<b>]"},
+        ParseCase{"CommentBecomesANodeAndAdoptsWhatFollows", "<r><!-- note --><x/></r>", "r(!--(x))"},
+        ParseCase{"EndTagWithNothingOpenIsIgnored", "</x><a/>tail", "a"},
+        ParseCase{"EndTagNamesAreNotCompared", "<a><b>1</c><d/></a>", R"(a(b"1",d))"},
+        ParseCase{"UnterminatedTagKeepsWhatWasRead", "<a><b>x</b><c", R"(a(b"x"))"},
+        ParseCase{"ValueWithoutFollowingTagIsLost", "<a><b>x", "a(b)"},
+        ParseCase{"TextOutsideElementsIsDropped", "junk<a>v</a>more", R"(a"v")"},
+        ParseCase{"DeclarationBeforeTheRootIsSkipped", R"(<?xml version="1.0"?><a>v</a>)", R"(a"v")"},
+        ParseCase{"DeclarationInsideIsAChild", R"(<a><?xml v="1"?>t</a>)", R"(a(?xml[v=1]"t"))"},
+        ParseCase{"SelfClosingRootThenAnotherEndsTheParse", "<a/>text<b>x</b>", "a"},
+        ParseCase{"CdataIsATagUpToItsFirstGreaterThan", "<r><![CDATA[a>b]]></r>", R"(r(![CDATA[a"b]]>"))"},
+        ParseCase{"NamesEndAtTheFirstBlankOnly", "<r><a\tb=\"1\" c=\"2\"/></r>", "r(a\tb=\"1\"[c=2])"},
+        ParseCase{"NonAsciiNamesAndValues", "<r \xc3\xa4=\"\xe2\x82\xac\"><\xc3\xb6>\xf0\x9f\x98\x80 </\xc3\xb6></r>",
+                  "r[\xc3\xa4=\xe2\x82\xac](\xc3\xb6\"\xf0\x9f\x98\x80\")"},
+        ParseCase{"UnclosedElementsAreKept", "<a><b><c>x</c><d>y", R"(a(b(c"x",d)))"},
+        ParseCase{"EmptyTextAfterAChildClearsTheValue", "<a>v<b/></a>", "a(b)"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(XmlParser, DeclarationFillsTheHeaderAndNotTheTree)

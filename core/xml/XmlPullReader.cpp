@@ -1,0 +1,240 @@
+#include "core/xml/XmlPullReader.h"
+
+#include "core/common/Escaping.h"
+#include "core/common/Utf8.h"
+#include "core/xml/XmlNode.h"
+
+#include <QStringDecoder>
+
+#include <cstring>
+#include <span>
+
+namespace sv {
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+std::string_view TrimBytes(std::string_view text)
+{
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
+        ++first;
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
+        --last;
+    return text.substr(first, last - first);
+}
+
+bool SameAscii(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z')
+            x += 'a' - 'A';
+        if (y >= 'A' && y <= 'Z')
+            y += 'a' - 'A';
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// The ">" that ends a tag starting at from, skipping any inside double quotes; npos when the
+// text ends first.
+std::size_t FindTagEnd(std::string_view text, std::size_t from)
+{
+    for (;;) {
+        const std::size_t close = text.find('>', from);
+        if (close == npos)
+            return npos;
+        const std::size_t quote = text.substr(from, close - from).find('"');
+        if (quote == npos)
+            return close;
+        const std::size_t endQuote = text.find('"', from + quote + 1);
+        if (endQuote == npos)
+            return npos;
+        from = endQuote + 1;
+    }
+}
+
+// Only a blank separates attributes; a value needs double quotes, else it is empty. Calls
+// visit(name, value, quoted) for each, in order.
+template <class F>
+void ForEachAttribute(std::string_view tag, F visit)
+{
+    std::size_t blank = tag.find(' ');
+    while (blank != npos) {
+        const std::size_t equals = tag.find('=', blank + 1);
+        if (equals == npos)
+            return;
+        const std::string_view name = TrimBytes(tag.substr(blank + 1, equals - blank - 1));
+        const std::size_t open = tag.find('"', equals + 1);
+        if (open == npos) {
+            if (!visit(name, std::string_view(), false))
+                return;
+            blank = tag.find(' ', equals + 1);
+            continue;
+        }
+        const std::size_t close = tag.find('"', open + 1);
+        if (close == npos) {
+            visit(name, std::string_view(), false);
+            return;
+        }
+        if (!visit(name, tag.substr(open + 1, close - open - 1), true))
+            return;
+        blank = tag.find(' ', close + 1);
+    }
+}
+
+} // namespace
+
+QString Utf8Text(std::string_view bytes)
+{
+    // Stateless and keeping a leading U+FEFF, as the whole text would have been decoded.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+TXmlPullReader::TToken TXmlPullReader::Next()
+{
+    if (m_pendingEnd) {
+        m_pendingEnd = false;
+        m_tokenDepth = m_depth;
+        return TToken::End;
+    }
+    const std::string_view text = m_text;
+    for (;;) {
+        if (m_finished || m_pos >= text.size()) {
+            m_finished = true;
+            if (m_depth == 0)
+                return TToken::Finished;
+            m_tokenDepth = --m_depth;
+            return TToken::End;
+        }
+        if (m_inValue) {
+            // The element's value is the text up to the next tag; text with no tag after it is lost.
+            const std::size_t next = text.find('<', m_pos);
+            if (next == npos) {
+                m_finished = true;
+                continue;
+            }
+            m_inValue = false;
+            m_value = text.substr(m_pos, next - m_pos);
+            m_pos = next;
+            if (m_depth > 0) {
+                m_tokenDepth = m_depth - 1;
+                return TToken::Value;
+            }
+            continue;
+        }
+        const std::size_t open = text.find('<', m_pos);
+        if (open == npos) {
+            m_finished = true;
+            continue;
+        }
+        const std::size_t close = FindTagEnd(text, open + 1);
+        if (close == npos) {
+            m_finished = true;
+            continue;
+        }
+        std::string_view tag = text.substr(open + 1, close - open - 1);
+        m_pos = close + 1;
+        if (!tag.empty() && tag.front() == '/') {
+            // End tags close whatever is open; their names are not compared.
+            if (m_depth > 0) {
+                m_tokenDepth = --m_depth;
+                return TToken::End;
+            }
+            continue;
+        }
+        const bool declaration = tag.size() >= 4 && SameAscii(tag.substr(0, 4), "?xml");
+        const bool selfClosing = !tag.empty() && tag.back() == '/';
+        if (selfClosing)
+            tag.remove_suffix(1);
+        const std::size_t blank = tag.find(' ');
+        m_name = TrimBytes(blank == npos ? tag : tag.substr(0, blank));
+        m_tag = tag;
+        m_inValue = true;
+        if (m_depth == 0) {
+            if (declaration) {
+                m_inValue = false;
+                continue;
+            }
+            // A second document element ends the document.
+            if (m_rootTaken) {
+                m_finished = true;
+                continue;
+            }
+            m_rootTaken = true;
+        }
+        m_tokenDepth = m_depth;
+        if (selfClosing)
+            m_pendingEnd = true;
+        else
+            ++m_depth;
+        return TToken::Start;
+    }
+}
+
+bool TXmlPullReader::HasAttribute(std::string_view name) const
+{
+    bool found = false;
+    ForEachAttribute(m_tag, [&](std::string_view attribute, std::string_view, bool) {
+        found = SameAscii(attribute, name);
+        return !found;
+    });
+    return found;
+}
+
+void TXmlPullReader::FillNode(TXmlNode& node) const
+{
+    node.Name = Utf8Text(m_name);
+    ForEachAttribute(m_tag, [&](std::string_view name, std::string_view value, bool quoted) {
+        if (quoted)
+            node.Attributes().Add(Utf8Text(name), UnescapeXmlValue(Utf8Text(value)));
+        else
+            node.Attributes().Add(Utf8Text(name));
+        return true;
+    });
+}
+
+TXmlNode* TXmlPullReader::AddTo(TXmlNode& parent) const
+{
+    TXmlNode* node = parent.AddChild(QString());
+    FillNode(*node);
+    return node;
+}
+
+QString TXmlPullReader::Value() const
+{
+    return UnescapeXmlValue(Utf8Text(m_value));
+}
+
+void TXmlPullReader::ReadSubtree(TXmlNode& node)
+{
+    const int base = m_tokenDepth;
+    TXmlNode* current = &node;
+    for (;;) {
+        switch (Next()) {
+        case TToken::Start:
+            current = AddTo(*current);
+            break;
+        case TToken::Value:
+            current->Value = Value();
+            break;
+        case TToken::End:
+            if (m_tokenDepth == base)
+                return;
+            current = current->Parent();
+            break;
+        case TToken::Finished:
+            return;
+        }
+    }
+}
+
+} // namespace sv

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <string_view>
+
+namespace sv {
+
+class TXmlNode;
+
+// Reads UTF-8 text exactly as TXmlParser reads it, one element at a time, without a tree: each
+// start tag is a Start, each text that TXmlParser would give the open element a Value (the last
+// one counts), each end tag that closes an element an End. A self-closing element is a Start and
+// an End at once, and the elements still open when the text stops are ended in turn, as the tree
+// keeps them. Declarations outside the document element and anything after a second document
+// element are skipped. The text must be valid UTF-8 (see IsStrictUtf8) without a byte-order mark.
+class TXmlPullReader
+{
+public:
+    enum class TToken { Start, Value, End, Finished };
+
+    explicit TXmlPullReader(std::string_view text) noexcept : m_text(text) {}
+
+    TToken Next();
+
+    // The element of the last token: 0 for the document element, 1 for its children, ...
+    int Depth() const noexcept { return m_tokenDepth; }
+    // Start: the element's name, trimmed, as bytes.
+    std::string_view Name() const noexcept { return m_name; }
+    // Start: whether one of its attributes has that name, ignoring ASCII case.
+    bool HasAttribute(std::string_view name) const;
+    // Value: the raw text, neither trimmed nor unescaped.
+    std::string_view RawValue() const noexcept { return m_value; }
+
+    // Start: the element as TXmlParser would add it below parent (name and attributes).
+    TXmlNode* AddTo(TXmlNode& parent) const;
+    // Start: name and attributes into node.
+    void FillNode(TXmlNode& node) const;
+    // Value: the text as TXmlParser stores it, trimmed and unescaped.
+    QString Value() const;
+    // After a Start: reads the element's whole subtree into node (made by AddTo or FillNode),
+    // up to and including its End.
+    void ReadSubtree(TXmlNode& node);
+
+private:
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+    int m_depth = 0;
+    int m_tokenDepth = 0;
+    bool m_inValue = false;
+    bool m_rootTaken = false;
+    bool m_finished = false;
+    bool m_pendingEnd = false;
+    std::string_view m_name;
+    std::string_view m_tag;
+    std::string_view m_value;
+};
+
+// The text of a piece of valid UTF-8 as the document's decoder gives it.
+QString Utf8Text(std::string_view bytes);
+
+} // namespace sv
