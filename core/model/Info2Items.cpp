@@ -47,8 +47,14 @@ TInfo2Item* TInfo2Items::AdoptAt(qsizetype index, std::unique_ptr<TInfo2Item> it
 
 TInfo2Item* TInfo2Items::Add()
 {
-    TInfo2Item* item = Adopt(std::make_unique<TInfo2Item>(this));
+    TInfo2Item* item = AddUnidentified();
     item->FingerPrint = NewFingerprint();
+    return item;
+}
+
+TInfo2Item* TInfo2Items::AddUnidentified()
+{
+    TInfo2Item* item = Adopt(std::make_unique<TInfo2Item>(this));
     if (FOwner)
         item->Hash = FOwner->Hash;
     else if (FPassFile)

@@ -35,6 +35,8 @@ public:
     // A new item at the end with a new fingerprint and the second-password hash of its folder
     // or, at the top level, of the database.
     TInfo2Item* Add();
+    // Add without the fingerprint, for a reader that gives the item the stored one.
+    TInfo2Item* AddUnidentified();
     // Add, then the entry type with its fixed fields, the change and access times, and the
     // folder's hash, category, importance, tags and expiry date.
     TInfo2Item* AddNewItem(TInfoClass infoClass);
