@@ -1,4 +1,5 @@
 // The database document: a readable header and an enciphered data block holding the inner document.
+#include "core/common/Base64.h"
 #include "core/common/Escaping.h"
 #include "core/common/Exceptions.h"
 #include "core/common/Fingerprint.h"
@@ -7,6 +8,9 @@
 #include "core/common/MemoryStream.h"
 #include "core/common/SafeFile.h"
 #include "core/common/StreamIO.h"
+#include "core/common/Text.h"
+#include "core/common/TextDecoding.h"
+#include "core/common/Utf8.h"
 #include "core/common/Utf8Builder.h"
 #include "core/crypto/AesStreams.h"
 #include "core/crypto/Compression.h"
@@ -15,13 +19,18 @@
 #include "core/document/BuiltDocument.h"
 #include "core/document/HeaderValues.h"
 #include "core/document/InnerDocument.h"
+#include "core/document/TreeDocument.h"
 #include "core/model/PassFile.h"
 #include "core/xml/XmlParser.h"
+#include "core/xml/XmlPullReader.h"
 
 #include <QFile>
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <optional>
+#include <span>
+#include <string_view>
 
 namespace sv {
 namespace {
@@ -158,21 +167,116 @@ THeaderFlags ReadHeader(TPassFile& db, const TXmlNode& header)
     return flags;
 }
 
-void DecipherData(const TPassFile& db, const QString& base64, bool compressed, const TKey256& key, qint64 maxInflated,
+// The sealed bytes that base64 text stands for, in storage of exactly their size.
+template <class TUnit>
+SecureBytes DecodeSealed(std::span<const TUnit> text)
+{
+    SecureBytes sealed;
+    sealed.resize_for_overwrite(Base64DecodedSize(text));
+    DecodeBase64(text, sealed.data());
+    return sealed;
+}
+
+SecureBytes DecodeSealed(const QString& text)
+{
+    return DecodeSealed(
+        std::span(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
+}
+
+void DecipherData(const TPassFile& db, SecureBytes sealed, bool compressed, const TKey256& key, qint64 maxInflated,
                   TMemoryStream& plain)
 {
-    const QByteArray sealed = QByteArray::fromBase64(base64.toLatin1());
-    TMemoryStream source(
-        std::span(reinterpret_cast<const std::uint8_t*>(sealed.constData()), static_cast<std::size_t>(sealed.size())));
+    // No cipher form gives back more bytes than it was given, so the output never grows.
+    const std::size_t room = sealed.size();
+    TMemoryStream source(std::move(sealed));
     if (!compressed) {
+        plain.Bytes().reserve(room);
         AESCryptStream(db.EncType, source, plain, key, false);
     } else {
         TMemoryStream inflated;
+        inflated.Bytes().reserve(room);
         AESCryptStream(db.EncType, source, inflated, key, false);
+        source.Bytes() = SecureBytes();
         inflated.seek(0);
         DecompressStream(inflated, plain, std::min(maxInflated, InflateLimit(inflated.size())));
     }
     plain.seek(0);
+}
+
+// Reads the deciphered inner document through the tree, as every file was once read.
+void ReadInnerByTree(TPassFile& db, TMemoryStream& plain, qint64 maxInflated)
+{
+    TXmlParser inner;
+    const auto clearInner = qScopeGuard([&inner] { inner.SecureClear(); });
+    inner.LoadFromStream(plain);
+    WipeStream(plain);
+    if (!inner.Root()->GetChildNode(u"passwords"))
+        throw EInvalidPassword();
+    ReadInnerDocument(db, *inner.Root(), maxInflated);
+}
+
+// The text's UTF-8 bytes after a byte-order mark, or nothing when it is not UTF-8 that the pull
+// reader can take as the tree parser would.
+std::optional<std::string_view> StrictUtf8Text(std::span<const std::uint8_t> bytes)
+{
+    const TMarkedText marked = DetectByteOrderMark(bytes, TTextEncoding::Utf8);
+    if (marked.Encoding != TTextEncoding::Utf8 || !IsStrictUtf8(marked.Text))
+        return std::nullopt;
+    return std::string_view(reinterpret_cast<const char*>(marked.Text.data()), marked.Text.size());
+}
+
+// What the outer document holds for reading: the header's tree and the data element's text.
+struct TOuterDocument
+{
+    bool HasChildren = false;
+    bool HasHeader = false;
+    bool HasData = false;
+    TXmlNode Header;
+    std::string_view DataText;
+};
+
+// Finds in the outer text what the tree parser would make the document element's first "header"
+// and first "data" child, without building the rest.
+void ScanOuterDocument(std::string_view text, TOuterDocument& outer)
+{
+    TXmlPullReader reader(text);
+    bool inData = false;
+    for (auto token = reader.Next(); token != TXmlPullReader::TToken::Finished; token = reader.Next()) {
+        if (reader.Depth() != 1)
+            continue;
+        switch (token) {
+        case TXmlPullReader::TToken::Start: {
+            outer.HasChildren = true;
+            const QString name = Utf8Text(reader.Name());
+            if (!outer.HasHeader && SameText(name, u"header")) {
+                outer.HasHeader = true;
+                reader.FillNode(outer.Header);
+                reader.ReadSubtree(outer.Header);
+            } else if (!outer.HasData && SameText(name, u"data")) {
+                outer.HasData = true;
+                inData = true;
+            }
+            break;
+        }
+        case TXmlPullReader::TToken::Value:
+            if (inData)
+                outer.DataText = reader.RawValue();
+            break;
+        case TXmlPullReader::TToken::End:
+            inData = false;
+            break;
+        case TXmlPullReader::TToken::Finished:
+            break;
+        }
+    }
+}
+
+// The sealed bytes of the data element's text, decoded as its unescaped value would be.
+SecureBytes DecodeDataText(std::string_view text)
+{
+    if (text.find('&') != std::string_view::npos)
+        return DecodeSealed(UnescapeXmlValue(Utf8Text(text)));
+    return DecodeSealed(std::span(text.data(), text.size()));
 }
 
 } // namespace
@@ -231,15 +335,15 @@ void TPassFile::SaveToStream(QIODevice& stream, bool encrypt, const TKey256& key
     BuildDocument(encrypt).WriteTo(stream, key);
 }
 
-void TPassFile::LoadFromStream(QIODevice& stream, const TKey256& key, qint64 maxInflated)
+void LoadPassFileByTree(TPassFile& db, std::span<const std::uint8_t> bytes, const TKey256& key, qint64 maxInflated)
 {
-    // Nothing inside may inflate past what the bytes read could genuinely hold, however many
-    // layers of compression they pass through.
-    maxInflated = std::min(maxInflated, InflateLimit(stream.size() - stream.pos()));
     TXmlParser document;
-    document.LoadFromStream(stream);
     // The parsers' copies of the source text are wiped however the load ends.
     const auto clearDocument = qScopeGuard([&document] { document.SecureClear(); });
+    {
+        const TMarkedText marked = DetectByteOrderMark(bytes, TTextEncoding::Utf8);
+        document.LoadText(DecodeText(marked.Text, marked.Encoding).value_or(QString()));
+    }
 
     const TXmlNode* root = document.Root();
     if (!root || !root->HasChildNodes())
@@ -247,7 +351,7 @@ void TPassFile::LoadFromStream(QIODevice& stream, const TKey256& key, qint64 max
     const TXmlNode* header = root->GetChildNode(u"header");
     if (!header)
         throw EInvalidFileFormat();
-    const THeaderFlags flags = ReadHeader(*this, *header);
+    const THeaderFlags flags = ReadHeader(db, *header);
     const TXmlNode* data = root->GetChildNode(u"data");
     if (!data)
         throw EInvalidFileFormat();
@@ -255,20 +359,47 @@ void TPassFile::LoadFromStream(QIODevice& stream, const TKey256& key, qint64 max
     if (!flags.Encrypted) {
         if (!data->GetChildNode(u"passwords"))
             throw EInvalidFileFormat();
-        ReadInnerDocument(*this, *data, maxInflated);
+        ReadInnerDocument(db, *data, maxInflated);
         return;
     }
-    TXmlParser inner;
-    const auto clearInner = qScopeGuard([&inner] { inner.SecureClear(); });
-    {
-        TMemoryStream plain;
-        DecipherData(*this, data->Value, flags.Compressed, key, maxInflated, plain);
-        inner.LoadFromStream(plain);
-        WipeStream(plain);
-    }
-    if (!inner.Root()->GetChildNode(u"passwords"))
-        throw EInvalidPassword();
-    ReadInnerDocument(*this, *inner.Root(), maxInflated);
+    TMemoryStream plain;
+    DecipherData(db, DecodeSealed(data->Value), flags.Compressed, key, maxInflated, plain);
+    document.SecureClear();
+    ReadInnerByTree(db, plain, maxInflated);
+}
+
+void TPassFile::LoadFromStream(QIODevice& stream, const TKey256& key, qint64 maxInflated)
+{
+    // Nothing inside may inflate past what the bytes read could genuinely hold, however many
+    // layers of compression they pass through.
+    maxInflated = std::min(maxInflated, InflateLimit(stream.size() - stream.pos()));
+    bool cut = false;
+    SecureBytes bytes = ReadStreamBytes(stream, 0, cut);
+
+    // Text the pull reader cannot take as the tree parser would, and the rare unenciphered
+    // document, go through the tree.
+    const std::optional<std::string_view> text = StrictUtf8Text(bytes);
+    if (!text)
+        return LoadPassFileByTree(*this, bytes, key, maxInflated);
+    TOuterDocument outer;
+    ScanOuterDocument(*text, outer);
+    if (!outer.HasChildren || !outer.HasHeader)
+        throw EInvalidFileFormat();
+    const THeaderFlags flags = ReadHeader(*this, outer.Header);
+    if (!outer.HasData)
+        throw EInvalidFileFormat();
+    if (!flags.Encrypted)
+        return LoadPassFileByTree(*this, bytes, key, maxInflated);
+
+    SecureBytes sealed = DecodeDataText(outer.DataText);
+    bytes = SecureBytes();
+    // The whole payload is deciphered, and its tag checked, before any entry is read from it.
+    TMemoryStream plain;
+    DecipherData(*this, std::move(sealed), flags.Compressed, key, maxInflated, plain);
+    const std::optional<std::string_view> inner = StrictUtf8Text(plain.Bytes());
+    if (!inner)
+        return ReadInnerByTree(*this, plain, maxInflated);
+    ReadInnerDocumentText(*this, *inner, maxInflated);
 }
 
 void TPassFile::SaveToFile(const QString& fileName, bool encrypt, const TKey256& key)

@@ -6,6 +6,7 @@
 #include "core/document/InnerDocument.h"
 #include "core/model/PassFile.h"
 #include "core/xml/XmlNode.h"
+#include "core/xml/XmlPullReader.h"
 
 #include <vector>
 
@@ -39,18 +40,64 @@ public:
     {
         m_context.ReadTime = Now();
         m_context.MaxInflated = maxInflated;
-        // An unenciphered document stands inside the outer document's data element.
-        m_enciphered = !SameText(root.Name, u"data");
         const auto elements = EntryElements();
         m_entryNodes.resize(elements.size());
     }
 
     void Read()
     {
-        TPassFile& db = m_database;
-        db.Passwords().Clear();
+        m_database.Passwords().Clear();
         if (const TXmlNode* passwords = Child(u"passwords"))
-            ReadItems(*passwords, db.Passwords(), 0);
+            ReadItems(*passwords, m_database.Passwords(), 0);
+        ReadRest();
+    }
+
+    // After a Start of reader: reads each element below it as ReadItems reads the tree's, up to
+    // and including its End. Folders are read at their start tag, entries at their end.
+    void StreamItems(TXmlPullReader& reader, TInfo2Items& items)
+    {
+        struct TFrame
+        {
+            TInfo2Items* Items;
+            int Depth;
+            int FolderDepth;
+        };
+        std::vector<TFrame> frames{{&items, reader.Depth(), 0}};
+        while (!frames.empty()) {
+            switch (reader.Next()) {
+            case TXmlPullReader::TToken::Start: {
+                const TFrame frame = frames.back();
+                if (frame.FolderDepth > kMaxFolderDepth)
+                    throw EInvalidFileFormat();
+                TInfo2Item* item = frame.Items->AddUnidentified();
+                TXmlNode node;
+                reader.FillNode(node);
+                if (node.HasAttribute(u"name")) {
+                    ReadFolder(node, *item);
+                    frames.push_back({&item->SubItems(), reader.Depth(), frame.FolderDepth + 1});
+                } else {
+                    reader.ReadSubtree(node);
+                    ReadEntryWithHistory(node, *item);
+                }
+                break;
+            }
+            case TXmlPullReader::TToken::Value:
+                break;
+            case TXmlPullReader::TToken::End:
+                frames.pop_back();
+                break;
+            case TXmlPullReader::TToken::Finished:
+                return;
+            }
+        }
+    }
+
+    // Everything but the entries and folders of "passwords".
+    void ReadRest()
+    {
+        TPassFile& db = m_database;
+        // An unenciphered document stands inside the outer document's data element.
+        m_enciphered = !SameText(m_root.Name, u"data");
         db.TrashCan().Clear();
         if (const TXmlNode* bin = Child(u"recyclebin"))
             ReadItems(*bin, db.TrashCan(), 0);
@@ -102,18 +149,23 @@ private:
         if (depth > kMaxFolderDepth)
             throw EInvalidFileFormat();
         for (const auto& child : node.ChildNodes()) {
-            TInfo2Item* item = items.Add();
+            TInfo2Item* item = items.AddUnidentified();
             if (child->HasAttribute(u"name")) {
                 ReadFolder(*child, *item);
                 if (child->HasChildNodes())
                     ReadItems(*child, item->SubItems(), depth + 1);
                 continue;
             }
-            ReadEntry(*child, *item);
-            if (const TXmlNode* versions = child->GetChildNode(u"hitems"))
-                for (const auto& version : versions->ChildNodes())
-                    ReadEntry(*version, *item->HistoryItems().Add());
+            ReadEntryWithHistory(*child, *item);
         }
+    }
+
+    void ReadEntryWithHistory(const TXmlNode& node, TInfo2Item& item)
+    {
+        ReadEntry(node, item);
+        if (const TXmlNode* versions = node.GetChildNode(u"hitems"))
+            for (const auto& version : versions->ChildNodes())
+                ReadEntry(*version, *item.HistoryItems().AddUnidentified());
     }
 
     void ReadFolder(const TXmlNode& node, TInfo2Item& folder)
@@ -271,6 +323,46 @@ private:
 void ReadInnerDocument(TPassFile& database, const TXmlNode& root, qint64 maxInflated)
 {
     TInnerDocumentReader(database, root, maxInflated).Read();
+}
+
+void ReadInnerDocumentText(TPassFile& database, std::string_view text, qint64 maxInflated)
+{
+    // The tree of everything but the first "passwords", whose items are read as they are parsed.
+    TXmlNode root;
+    TInnerDocumentReader inner(database, root, maxInflated);
+    TXmlPullReader reader(text);
+    TXmlNode* current = nullptr;
+    bool rootTaken = false;
+    bool passwordsSeen = false;
+    for (auto token = reader.Next(); token != TXmlPullReader::TToken::Finished; token = reader.Next()) {
+        switch (token) {
+        case TXmlPullReader::TToken::Start:
+            if (!rootTaken) {
+                rootTaken = true;
+                reader.FillNode(root);
+                current = &root;
+            } else if (current == &root && !passwordsSeen && SameText(Utf8Text(reader.Name()), u"passwords")) {
+                passwordsSeen = true;
+                reader.AddTo(root);
+                database.Passwords().Clear();
+                inner.StreamItems(reader, database.Passwords());
+            } else {
+                current = reader.AddTo(*current);
+            }
+            break;
+        case TXmlPullReader::TToken::Value:
+            current->Value = reader.Value();
+            break;
+        case TXmlPullReader::TToken::End:
+            current = current->Parent();
+            break;
+        case TXmlPullReader::TToken::Finished:
+            break;
+        }
+    }
+    if (!passwordsSeen)
+        throw EInvalidPassword();
+    inner.ReadRest();
 }
 
 } // namespace sv

@@ -3,11 +3,14 @@
 #include "core/common/Exceptions.h"
 #include "core/common/MemoryStream.h"
 #include "core/crypto/AesStreams.h"
+#include "core/document/TreeDocument.h"
 #include "core/xml/XmlParser.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/TempDir.h"
 
 #include <QFile>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -218,6 +221,134 @@ TEST(DatabaseDocument, AnEncipheredDocumentWithoutEntriesIsAWrongPassword)
                                 test::StreamByteArray(sealed).toBase64() + "</data></passwordfile>";
     TPassFile read;
     EXPECT_THROW(Load(read, document), EInvalidPassword);
+}
+
+// Titles, fingerprints and passwords of every item, in order, or the error the reading raised.
+QString Outcome(const std::function<void(TPassFile&)>& read)
+{
+    TPassFile database;
+    try {
+        read(database);
+    } catch (const Exception& error) {
+        return "error: " + error.Message();
+    }
+    QStringList items;
+    const std::function<void(const TInfo2Items&, int)> describe = [&](const TInfo2Items& level, int depth) {
+        for (const TInfo2Item& item : level) {
+            items << QString(depth, u' ') + item.ID + u'|' + item.FingerPrint + u'|' + item.GetPass();
+            describe(item.SubItems(), depth + 1);
+        }
+    };
+    describe(database.Passwords(), 0);
+    return database.Comments + u'\n' + items.join(u'\n');
+}
+
+struct TOuterForm
+{
+    const char* Name;
+    std::function<QByteArray(QByteArray)> Change;
+    bool Opens;
+};
+
+class OuterDocumentForms : public ::testing::TestWithParam<TOuterForm>
+{};
+
+QByteArray InData(QByteArray document, const std::function<QByteArray(const QByteArray&)>& change)
+{
+    const qsizetype start = document.indexOf("<data>") + 6;
+    const qsizetype end = document.indexOf("</data>");
+    return document.replace(start, end - start, change(document.mid(start, end - start)));
+}
+
+// The outer document is scanned without its tree; whatever the tree parser makes of a file, the
+// scan must make too: the same items, or the same error.
+TEST_P(OuterDocumentForms, ReadAsTheTreeReadsThem)
+{
+    TPassFile database;
+    database.EncType = etAES_GCM;
+    database.Comments = "Family & friends";
+    TInfo2Item* folder = database.Passwords().AddNewItem(icPassword);
+    folder->IsGroup = true;
+    folder->ID = "Bank";
+    TInfo2Item* card = folder->SubItems().AddNewItem(icPassword);
+    card->ID = "Card";
+    card->SetPass("1234");
+    database.Passwords().AddNewItem(icPassword)->ID = QString::fromUtf8("Mail \xc3\xa4");
+    const QByteArray document = GetParam().Change(Saved(database));
+
+    const QString streamed = Outcome([&](TPassFile& read) { Load(read, document); });
+    const QString tree =
+        Outcome([&](TPassFile& read) { LoadPassFileByTree(read, test::Span(document), Key(1), kMaxInflatedSize); });
+    EXPECT_EQ(streamed, tree);
+    EXPECT_EQ(!streamed.startsWith("error: "), GetParam().Opens) << streamed.toStdString();
+    if (GetParam().Opens)
+        EXPECT_EQ(streamed, Outcome([&](TPassFile& read) { Load(read, Saved(database)); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, OuterDocumentForms,
+    ::testing::Values(
+        TOuterForm{"AsSaved", [](QByteArray d) { return d; }, true},
+        TOuterForm{"DataInLines",
+                   [](QByteArray d) {
+                       return InData(d, [](const QByteArray& text) {
+                           QByteArray lines;
+                           for (qsizetype i = 0; i < text.size(); i += 76)
+                               lines += text.mid(i, 76) + "\r\n";
+                           return "\n  " + lines;
+                       });
+                   },
+                   true},
+        TOuterForm{"AmpersandInData",
+                   [](QByteArray d) {
+                       return InData(d, [](const QByteArray& text) { return text.left(8) + "&amp;" + text.mid(8); });
+                   },
+                   true},
+        TOuterForm{"CharacterReferenceInData",
+                   [](QByteArray d) {
+                       return InData(d, [](const QByteArray& text) { return text.left(8) + "&#10;" + text.mid(8); });
+                   },
+                   false},
+        TOuterForm{"NamesInCapitals",
+                   [](QByteArray d) { return d.replace("<data>", "<DATA>").replace("<header>", "<Header>"); }, true},
+        TOuterForm{"AttributeWithGreaterThanOnData",
+                   [](QByteArray d) { return d.replace("<data>", "<data id=\"a>b\">"); }, true},
+        TOuterForm{"DataAfterASelfClosingChild", [](QByteArray d) { return d.replace("<data>", "<data><note/>"); },
+                   true},
+        TOuterForm{"SecondDataIgnored", [](QByteArray d) { return d.replace("</data>", "</data><data>AAAA</data>"); },
+                   true},
+        TOuterForm{"CommentSwallowsHeaderAndData",
+                   [](QByteArray d) { return d.replace("<header>", "<!-- written by hand --><header>"); }, false},
+        TOuterForm{"ByteOrderMark", [](QByteArray d) { return "\xef\xbb\xbf" + d; }, true},
+        TOuterForm{"Utf16WithByteOrderMark",
+                   [](QByteArray d) {
+                       const QString text = QString::fromUtf8(d);
+                       return QByteArray("\xff\xfe") +
+                              QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+                   },
+                   true},
+        TOuterForm{"BrokenUtf8", [](QByteArray d) { return d.replace("<header>", "<header>\xff"); }, false},
+        TOuterForm{"CutBeforeTheEndTags", [](QByteArray d) { return d.left(d.indexOf("</data>")); }, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(DatabaseDocument, ReadItemsKeepTheirStoredFingerprintsAndEntriesWithoutOneGetANewOne)
+{
+    TPassFile database;
+    database.EncType = etAES_ECB;
+    TInfo2Item* folder = database.Passwords().AddNewItem(icPassword);
+    folder->IsGroup = true;
+    folder->ID = "Folder";
+    folder->FingerPrint = "F0000000-0000-4000-8000-000000000001";
+    TInfo2Item* entry = folder->SubItems().AddNewItem(icPassword);
+    entry->FingerPrint = "E0000000-0000-4000-8000-000000000002";
+    TInfo2Item* unnamed = database.Passwords().AddNewItem(icPassword);
+    unnamed->FingerPrint.clear();
+    TPassFile read;
+    Load(read, Saved(database));
+    ASSERT_EQ(read.Passwords().Count(), 2);
+    EXPECT_EQ(read.Passwords()[0]->FingerPrint, folder->FingerPrint);
+    EXPECT_EQ(read.Passwords()[0]->SubItems()[0]->FingerPrint, entry->FingerPrint);
+    EXPECT_EQ(read.Passwords()[1]->FingerPrint.size(), 36);
 }
 
 // What the program does on opening a database with an access policy, then saving it: nothing the

@@ -26,12 +26,19 @@ inline QString WrittenInner(const TPassFile& database)
 }
 
 // Reads inner elements as they stand in an enciphered document ("encrypted") or, with
-// rootName "data", in one exchanged unenciphered.
+// rootName "data", in one exchanged unenciphered; the way the database document reads them: an
+// enciphered document with entries through the pull reader, any other through the tree.
 inline void ReadInner(TPassFile& database, const QString& inner, const char* rootName = "encrypted")
 {
     const QString root = QString::fromLatin1(rootName);
+    const QString text = u'<' + root + u'>' + inner + QLatin1StringView("</") + root + u'>';
     TXmlParser parser;
-    parser.LoadText(u'<' + root + u'>' + inner + QLatin1StringView("</") + root + u'>');
+    parser.LoadText(text);
+    if (root == u"encrypted" && parser.Root()->GetChildNode(u"passwords")) {
+        const QByteArray bytes = text.toUtf8();
+        ReadInnerDocumentText(database, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        return;
+    }
     ReadInnerDocument(database, *parser.Root());
 }
 
