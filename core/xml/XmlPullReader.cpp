@@ -4,8 +4,6 @@
 #include "core/common/Utf8.h"
 #include "core/xml/XmlNode.h"
 
-#include <QStringDecoder>
-
 #include <cstring>
 #include <span>
 
@@ -93,10 +91,10 @@ void ForEachAttribute(std::string_view tag, F visit)
 
 QString Utf8Text(std::string_view bytes)
 {
-    // Stateless and keeping a leading U+FEFF, as the whole text would have been decoded.
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    // QString::fromUtf8 drops a leading U+FEFF, which decoding the whole text keeps.
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        return QChar(0xFEFF) + QString::fromUtf8(bytes.data() + 3, static_cast<qsizetype>(bytes.size() - 3));
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 TXmlPullReader::TToken TXmlPullReader::Next()

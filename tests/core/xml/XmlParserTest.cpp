@@ -106,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"NamesEndAtTheFirstBlankOnly", "<r><a\tb=\"1\" c=\"2\"/></r>", "r(a\tb=\"1\"[c=2])"},
         ParseCase{"NonAsciiNamesAndValues", "<r \xc3\xa4=\"\xe2\x82\xac\"><\xc3\xb6>\xf0\x9f\x98\x80 </\xc3\xb6></r>",
                   "r[\xc3\xa4=\xe2\x82\xac](\xc3\xb6\"\xf0\x9f\x98\x80\")"},
+        ParseCase{"ByteOrderMarkStartingAValueIsKept", "<a>\xef\xbb\xbfv</a>", "a\"\xef\xbb\xbfv\""},
         ParseCase{"UnclosedElementsAreKept", "<a><b><c>x</c><d>y", R"(a(b(c"x",d)))"},
         ParseCase{"EmptyTextAfterAChildClearsTheValue", "<a>v<b/></a>", "a(b)"}),
     [](const auto& info) { return std::string(info.param.Name); });
