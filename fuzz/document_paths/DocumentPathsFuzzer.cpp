@@ -1,6 +1,6 @@
 // The database document read both ways: through the pull reader (TPassFile::LoadFromStream) and
 // through the tree parser (LoadPassFileByTree). Both must build the same model or raise the same
-// error. The first byte picks a cipher (% 3) and compression (& 4). Without & 8 the rest is the
+// error. The first byte picks a cipher (its two low bits, % 3) and compression (& 4). Without & 8 the rest is the
 // plain inner document, enciphered so and wrapped in a valid header, as fuzz_document does; with
 // & 8 it is a whole outer document whose first "SEALED" stands for a small inner document
 // enciphered so. The base64 decoder is checked against Qt's on the way.
@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::span rest(data + 1, size - 1);
     QByteArray document;
-    const auto cipher = static_cast<sv::TEncryptionType>(data[0] % 3);
+    const auto cipher = static_cast<sv::TEncryptionType>((data[0] & 3) % 3);
     const bool compressed = (data[0] & 4) != 0;
     if (data[0] & 8) {
         document = sv::fuzz::ToByteArray(rest);
