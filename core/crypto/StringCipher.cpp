@@ -119,15 +119,31 @@ std::optional<std::size_t> DecodeStrictBase64(QStringView text, std::uint8_t* ou
             return std::nullopt;
         end -= (end >= 2 && text[end - 2] == u'=') ? 2 : 1;
     }
+    const char16_t* chars = text.utf16();
+    // A unit above the ASCII range makes the value negative, as the table does for any other outsider.
+    const auto value = [chars](qsizetype i) {
+        const char16_t c = chars[i];
+        return kBase64Values[c & 0x7F] | -static_cast<int>(c >> 7);
+    };
+    std::size_t written = 0;
+    qsizetype i = 0;
+    for (; i + 4 <= end; i += 4) {
+        const int a = value(i), b = value(i + 1), c = value(i + 2), d = value(i + 3);
+        if ((a | b | c | d) < 0)
+            return std::nullopt;
+        const auto quad = static_cast<std::uint32_t>((a << 18) | (b << 12) | (c << 6) | d);
+        output[written] = static_cast<std::uint8_t>(quad >> 16);
+        output[written + 1] = static_cast<std::uint8_t>(quad >> 8);
+        output[written + 2] = static_cast<std::uint8_t>(quad);
+        written += 3;
+    }
     std::uint32_t bits = 0;
     int pending = 0;
-    std::size_t written = 0;
-    for (qsizetype i = 0; i < end; ++i) {
-        const char16_t c = text[i].unicode();
-        const int value = c < kBase64Values.size() ? kBase64Values[c] : -1;
-        if (value < 0)
+    for (; i < end; ++i) {
+        const int v = value(i);
+        if (v < 0)
             return std::nullopt;
-        bits = (bits << 6) | static_cast<std::uint32_t>(value);
+        bits = (bits << 6) | static_cast<std::uint32_t>(v);
         pending += 6;
         if (pending >= 8) {
             pending -= 8;
