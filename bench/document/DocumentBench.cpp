@@ -1,4 +1,7 @@
+// Writing and reading the inner database document alone, without the file around it.
+#include "bench/support/BenchEntries.h"
 #include "bench/support/PeakMemory.h"
+
 #include "core/common/MemoryStream.h"
 #include "core/model/PassFile.h"
 
@@ -15,27 +18,11 @@ TKey256 BenchKey()
     return key;
 }
 
-// Entries in folders of 100, each with a password, a user name, an address, a comment and a field.
+// The peer's realistic entries in their folders.
 void Fill(TPassFile& database, int entries)
 {
     database.EncType = etAES_GCM;
-    TInfo2Item* folder = nullptr;
-    for (int i = 0; i < entries; ++i) {
-        if (i % 100 == 0) {
-            folder = database.Passwords().AddNewItem(icPassword);
-            folder->IsGroup = true;
-            folder->ID = QStringLiteral("Folder %1").arg(i / 100);
-        }
-        TInfo2Item* entry = folder->SubItems().AddNewItem(icPassword);
-        entry->ID = QStringLiteral("Entry %1").arg(i);
-        entry->SetPass(QStringLiteral("password %1").arg(i));
-        entry->SetLogin(QStringLiteral("user%1@mail.test").arg(i));
-        entry->SetURL(QStringLiteral("https://www.shop%1.test/login").arg(i));
-        entry->SetComment(QStringLiteral("A comment about entry %1").arg(i));
-        TPswField* field = entry->GetFields().Add();
-        field->Name = QStringLiteral("PIN");
-        field->SetValue(QString::number(1000 + i));
-    }
+    bench::AddBenchEntries(database, entries);
 }
 
 void BM_DocumentSave(benchmark::State& state)

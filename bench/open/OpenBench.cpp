@@ -1,4 +1,6 @@
-// Opening and saving a database file and a container, as the sign-in and the save command do.
+// Opening and saving a database file and a container, as the sign-in and the save command do, with
+// the realistic entries of the peer's data set.
+#include "bench/support/BenchEntries.h"
 #include "bench/support/PeakMemory.h"
 
 #include "core/common/MemoryStream.h"
@@ -23,30 +25,29 @@ constexpr char16_t kPassword[] = u"correct horse battery staple";
 struct TFixture
 {
     QTemporaryDir dir;
-    TPassFile database;
+    std::unique_ptr<TPassFile> database = std::make_unique<TPassFile>();
     TCurFile record;
 
     explicit TFixture(bool container, int entries = kEntries)
     {
-        database.FingerPrint = "6F1C2E0A-1B2C-4D3E-8F90-A1B2C3D4E5F6";
-        database.KDFType = kdfArgon2id;
-        database.EncType = etAES_GCM;
-        for (int k = 0; k < entries; ++k)
-            database.Passwords().AddNewItem(icPassword)->ID = QStringLiteral("Entry %1").arg(k);
+        database->FingerPrint = "6F1C2E0A-1B2C-4D3E-8F90-A1B2C3D4E5F6";
+        database->KDFType = kdfArgon2id;
+        database->EncType = etAES_GCM;
+        bench::AddBenchEntries(*database, entries);
         record.LocalFileName = dir.filePath(container ? "bench.vlte" : "bench.vltd");
         record.FileType = container ? ftVLTE : ftVLTD;
-        record.EncType = database.EncType;
-        record.KDFType = database.KDFType;
-        record.KDFSalt = database.FingerPrint;
+        record.EncType = database->EncType;
+        record.KDFType = database->KDFType;
+        record.KDFSalt = database->FingerPrint;
         record.Key = record.KeyFromPassword(kPassword, std::nullopt);
         if (!container) {
-            SavePassFileToFile(record.LocalFileName, record.Key, database);
+            SavePassFileToFile(record.LocalFileName, record.Key, *database);
             return;
         }
-        SavePassFileToContainer(record.LocalFileName, record.Key, database);
+        SavePassFileToContainer(record.LocalFileName, record.Key, *database);
         const QByteArray body(kDocumentSize, 'd');
         for (int k = 0; k < kDocuments; ++k) {
-            TInfo2Item* item = database.Passwords().AddNewItem(icDocument);
+            TInfo2Item* item = database->Passwords().AddNewItem(icDocument);
             TMemoryStream source(
                 std::span(reinterpret_cast<const std::uint8_t*>(body.constData()), std::size_t(body.size())));
             record.SaveDocumentToDB(*item, source);
@@ -55,9 +56,9 @@ struct TFixture
 };
 
 // What the user waits for between entering the password and seeing the entries.
-void Open(benchmark::State& state, bool container, int entries = kEntries)
+void BM_Open(benchmark::State& state, bool container)
 {
-    TFixture fixture(container, entries);
+    TFixture fixture(container, static_cast<int>(state.range(0)));
     const QString path = fixture.record.LocalFileName;
     for (auto _ : state) {
         TCurFile record;
@@ -70,39 +71,40 @@ void Open(benchmark::State& state, bool container, int entries = kEntries)
     bench::ReportPeakMemory(state);
 }
 
-void Save(benchmark::State& state, bool container)
+// The same without the key derivation, whose cost does not grow with the entries: reading the file,
+// deciphering it and building the model.
+void BM_OpenWithoutKeyDerivation(benchmark::State& state)
 {
-    TFixture fixture(container);
+    const auto entries = static_cast<int>(state.range(0));
+    TFixture fixture(false, entries);
+    const QString path = fixture.record.LocalFileName;
+    const TKey256 key = fixture.record.Key;
+    fixture.database.reset();
+    const bench::TPeakMemoryScope memory;
+    for (auto _ : state) {
+        TCurFile record;
+        record.FileType = DetectFileType(path);
+        record.GetInfoFromFile(path);
+        auto loaded = LoadPassFileFromFile(path, key);
+        benchmark::DoNotOptimize(loaded.get());
+    }
+    state.counters["time_per_entry"] =
+        benchmark::Counter(static_cast<double>(entries) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+    memory.Report(state, entries);
+}
+
+void BM_Save(benchmark::State& state, bool container)
+{
+    TFixture fixture(container, static_cast<int>(state.range(0)));
     const QString path = fixture.record.LocalFileName;
     for (auto _ : state) {
         if (container)
-            SavePassFileToContainer(path, fixture.record.Key, fixture.database);
+            SavePassFileToContainer(path, fixture.record.Key, *fixture.database);
         else
-            SavePassFileToFile(path, fixture.record.Key, fixture.database);
+            SavePassFileToFile(path, fixture.record.Key, *fixture.database);
     }
     bench::ReportPeakMemory(state);
-}
-
-void BM_OpenDatabase10000Entries(benchmark::State& state)
-{
-    Open(state, false);
-}
-// Ten times the entries, to show how opening grows with the database.
-void BM_OpenDatabase100000Entries(benchmark::State& state)
-{
-    Open(state, false, 10 * kEntries);
-}
-void BM_SaveDatabase10000Entries(benchmark::State& state)
-{
-    Save(state, false);
-}
-void BM_OpenContainer100Documents(benchmark::State& state)
-{
-    Open(state, true);
-}
-void BM_SaveContainer100Documents(benchmark::State& state)
-{
-    Save(state, true);
 }
 
 void BM_Argon2idKeyAlone(benchmark::State& state)
@@ -116,11 +118,21 @@ void BM_Argon2idKeyAlone(benchmark::State& state)
 
 // The derivation's lanes run on threads of their own: wall time is what the user waits.
 BENCHMARK(BM_Argon2idKeyAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenDatabase10000Entries)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenDatabase100000Entries)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SaveDatabase10000Entries)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenContainer100Documents)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SaveContainer100Documents)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Open, Database, false)->Arg(kEntries)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenWithoutKeyDerivation)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Save, Database, false)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Open, Container, true)->Arg(kEntries)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Save, Container, true)->Arg(kEntries)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace sv

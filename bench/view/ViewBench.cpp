@@ -1,5 +1,6 @@
 // The database view with large databases: building the folder tree with the list of a folder that
-// holds every entry, and filtering as the user types.
+// holds every entry, and the quick search over the peer's realistic entries as the user types.
+#include "bench/support/BenchEntries.h"
 #include "bench/support/PeakMemory.h"
 
 #include "view/MainView.h"
@@ -8,10 +9,12 @@
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
+#include "services/datamodule/DmStorage.h"
 #include "services/options/ProgramOptions.h"
 #include "view/foldertree/FolderTreeModel.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -21,18 +24,24 @@ namespace sv {
 namespace {
 
 constexpr int kFolders = 300;
-// About one entry in a hundred holds it; none of its prefixes occurs elsewhere.
-constexpr auto kTerm = "kiwi";
 
+// The application and the program's data module, with settings in a folder of the bench's own.
 void EnsureApplication()
 {
     static int argc = 1;
     static char name[] = "bench_view";
     static char* argv[] = {name, nullptr};
-    if (QApplication::instance() == nullptr) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);
-    }
+    if (QApplication::instance() != nullptr)
+        return;
+    static QTemporaryDir home;
+    for (const char* folder : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "HOME"})
+        qputenv(folder, QFile::encodeName(home.path()));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QApplication(argc, argv);
+    TdmStorage::TStartUp startUp;
+    startUp.LanguageFileName = home.filePath(QStringLiteral("none.sib"));
+    startUp.ConnectNotifications = false;
+    static TdmStorage dataModule(startUp);
 }
 
 class TBenchHost : public IViewHost
@@ -64,7 +73,7 @@ struct TViewFixture
         allFolder = all->FingerPrint;
         for (int k = 0; k < entries; ++k) {
             TInfo2Item* entry = all->SubItems().AddNewItem(icPassword);
-            entry->ID = k % 100 == 7 ? QStringLiteral("Kiwi account %1").arg(k) : QStringLiteral("Entry %1").arg(k);
+            entry->ID = QStringLiteral("Entry %1").arg(k);
             entry->SetLogin(QStringLiteral("user%1@example.org").arg(k));
             entry->SetURL(QStringLiteral("https://site%1.example.com/").arg(k));
             entry->Importance = k % 3;
@@ -116,11 +125,33 @@ void SortByPosition(benchmark::State& state)
 }
 BENCHMARK(SortByPosition)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
-// One quick search over the whole database for the first range(1) letters of the term.
+// A view of the realistic data set, showing its first folder.
+struct TBenchViewFixture
+{
+    TBenchHost host;
+    std::unique_ptr<QWidget> tab;
+    TMainView* view = nullptr;
+
+    explicit TBenchViewFixture(int entries)
+    {
+        EnsureApplication();
+        tab = std::make_unique<QWidget>();
+        ProgramOptions.GroupMode = 0;
+        auto database = std::make_unique<TPassFile>();
+        bench::AddBenchEntries(*database, entries);
+        TCurFile file;
+        file.LocalFileName = file.DisplayFileName = QStringLiteral("bench.vltd");
+        view = new TMainView(tab.get(), file, &host);
+        view->LoadWorkingFile(file, database);
+    }
+};
+
+// One keystroke of the quick search over the whole database: the first range(1) letters of a term
+// that about one title in a hundred holds.
 void FilterAsYouType(benchmark::State& state)
 {
-    TViewFixture fixture(static_cast<int>(state.range(0)));
-    const QString typed = QString::fromLatin1(kTerm).left(static_cast<int>(state.range(1)));
+    TBenchViewFixture fixture(static_cast<int>(state.range(0)));
+    const QString typed = QStringView(bench::kBenchSearchTerm).left(state.range(1)).toString();
     fixture.view->SearchBox()->setText(typed);
     for (auto _ : state) {
         fixture.view->PopulateSearchResults();
@@ -130,7 +161,7 @@ void FilterAsYouType(benchmark::State& state)
     bench::ReportPeakMemory(state);
 }
 BENCHMARK(FilterAsYouType)
-    ->ArgsProduct({{10000, 100000}, {1, 2, 3, 4}})
+    ->ArgsProduct({{1000, 10000, 100000}, {1, 2, 4, 6}})
     ->ArgNames({"entries", "typed"})
     ->Unit(benchmark::kMillisecond);
 

@@ -3,16 +3,26 @@
 #include "core/common/Deployment.h"
 #include "core/common/Exceptions.h"
 #include "core/common/MemoryStream.h"
+#include "core/common/SecureBytes.h"
 #include "core/common/Utf8.h"
 #include "core/crypto/AesStreams.h"
 
 #include <QByteArray>
 
+#include <openssl/crypto.h>
+
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace sv {
 namespace {
+
+constexpr std::size_t kBlockSize = 16;
+// Names, addresses and notes fit; a longer text takes its buffer from the heap.
+constexpr std::size_t kStackBufferSize = 512;
 
 // One key object per direction, made on first use and kept for the whole run.
 class TStringCipher
@@ -30,6 +40,15 @@ public:
         AESCryptStreamECB(*keyObject, source, target);
     }
 
+    // Deciphers whole blocks in place.
+    void Decipher(std::uint8_t* data, std::size_t length)
+    {
+        std::lock_guard guard(m_lock);
+        if (!m_decryptKey)
+            m_decryptKey = std::make_unique<TAESKeyObject>(Deployment().StringCipherKey, TChainingMode::ECB, false);
+        m_decryptKey->Transform(data, static_cast<qsizetype>(length), QStringLiteral("BCryptDecrypt"));
+    }
+
 private:
     std::mutex m_lock;
     std::unique_ptr<TAESKeyObject> m_encryptKey;
@@ -43,29 +62,124 @@ TStringCipher& StringCipher()
 }
 
 template <typename Cipher>
-QString CipherText(const QString& text, bool encrypt, Cipher&& cipher)
+QString EncipherText(const QString& text, Cipher&& cipher)
 {
     if (text.isEmpty())
         return {};
+    TMemoryStream plain(ToUtf8(text));
     TMemoryStream result;
-    if (encrypt) {
-        TMemoryStream plain(ToUtf8(text));
-        cipher(plain, result);
-        const auto& bytes = result.Bytes();
-        return QString::fromLatin1(
-            QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())).toBase64());
+    cipher(plain, result);
+    const auto& bytes = result.Bytes();
+    return QString::fromLatin1(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())).toBase64());
+}
+
+// Room for the bytes of one text: on the stack when small, on the heap otherwise; wiped either way.
+class TTextBuffer
+{
+public:
+    explicit TTextBuffer(std::size_t size) : m_size(size)
+    {
+        if (size > m_local.size())
+            m_heap.resize_for_overwrite(size);
     }
-    const auto base64 = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!base64)
+    ~TTextBuffer()
+    {
+        if (m_heap.empty())
+            OPENSSL_cleanse(m_local.data(), m_size);
+    }
+    TTextBuffer(const TTextBuffer&) = delete;
+    TTextBuffer& operator=(const TTextBuffer&) = delete;
+
+    std::uint8_t* data() noexcept { return m_heap.empty() ? m_local.data() : m_heap.data(); }
+
+private:
+    std::array<std::uint8_t, kStackBufferSize> m_local;
+    SecureBytes m_heap;
+    std::size_t m_size;
+};
+
+constexpr std::array<std::int8_t, 128> kBase64Values = [] {
+    std::array<std::int8_t, 128> values{};
+    values.fill(-1);
+    constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int k = 0; k < 64; ++k)
+        values[static_cast<std::size_t>(alphabet[k])] = static_cast<std::int8_t>(k);
+    return values;
+}();
+
+// The strict base64 of the stored texts: the alphabet only, "=" only as the last one or two
+// characters of a text whose length is a multiple of four; bits left over at the end are dropped.
+// Writes at most size / 4 * 3 + 2 bytes; nothing when the text breaks these rules.
+std::optional<std::size_t> DecodeStrictBase64(QStringView text, std::uint8_t* output)
+{
+    qsizetype end = text.size();
+    if (end > 0 && text[end - 1] == u'=') {
+        if (end % 4 != 0)
+            return std::nullopt;
+        end -= (end >= 2 && text[end - 2] == u'=') ? 2 : 1;
+    }
+    const char16_t* chars = text.utf16();
+    // A unit above the ASCII range makes the value negative, as the table does for any other outsider.
+    const auto value = [chars](qsizetype i) {
+        const char16_t c = chars[i];
+        return kBase64Values[c & 0x7F] | -static_cast<int>(c >> 7);
+    };
+    std::size_t written = 0;
+    qsizetype i = 0;
+    for (; i + 4 <= end; i += 4) {
+        const int a = value(i), b = value(i + 1), c = value(i + 2), d = value(i + 3);
+        if ((a | b | c | d) < 0)
+            return std::nullopt;
+        const auto quad = static_cast<std::uint32_t>((a << 18) | (b << 12) | (c << 6) | d);
+        output[written] = static_cast<std::uint8_t>(quad >> 16);
+        output[written + 1] = static_cast<std::uint8_t>(quad >> 8);
+        output[written + 2] = static_cast<std::uint8_t>(quad);
+        written += 3;
+    }
+    std::uint32_t bits = 0;
+    int pending = 0;
+    for (; i < end; ++i) {
+        const int v = value(i);
+        if (v < 0)
+            return std::nullopt;
+        bits = (bits << 6) | static_cast<std::uint32_t>(v);
+        pending += 6;
+        if (pending >= 8) {
+            pending -= 8;
+            output[written++] = static_cast<std::uint8_t>(bits >> pending);
+            bits &= (1U << pending) - 1;
+        }
+    }
+    return written;
+}
+
+QString TextFromUtf8(const std::uint8_t* bytes, std::size_t size)
+{
+    if (std::all_of(bytes, bytes + size, [](std::uint8_t b) { return b < 0x80; }))
+        return QString::fromLatin1(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
+    auto text = FromUtf8Strict({bytes, size});
+    if (!text)
         throw ECipherException(kInvalidFileFormat);
-    const QByteArray& sealedBytes = base64.decoded;
-    TMemoryStream sealed(std::span(reinterpret_cast<const std::uint8_t*>(sealedBytes.constData()),
-                                   static_cast<std::size_t>(sealedBytes.size())));
-    cipher(sealed, result);
-    auto plainText = FromUtf8Strict(result.Bytes());
-    if (!plainText)
+    return *std::move(text);
+}
+
+// The base64 text deciphered in place by decipher(bytes, length), with the ECB form's final-block
+// rule. Raises ECipherException "Invalid file format." for anything but that form of UTF-8.
+template <typename Decipher>
+QString DecipherText(QStringView text, Decipher&& decipher)
+{
+    if (text.isEmpty())
+        return {};
+    TTextBuffer buffer(static_cast<std::size_t>(text.size()) / 4 * 3 + 2);
+    const auto length = DecodeStrictBase64(text, buffer.data());
+    if (!length || *length < kBlockSize || *length % kBlockSize != 0)
         throw ECipherException(kInvalidFileFormat);
-    return *plainText;
+    decipher(buffer.data(), *length);
+    const std::uint8_t* bytes = buffer.data();
+    // Stored files keep this quirk: the count in the final block can claim more than 16 bytes.
+    const std::size_t kept = std::min<std::size_t>(bytes[*length - 1], kBlockSize);
+    return TextFromUtf8(bytes, *length - kBlockSize + kept);
 }
 
 } // namespace
@@ -78,9 +192,11 @@ void StringCipherStream(QIODevice& source, QIODevice& target, bool encrypt)
 QString StringCipherText(const QString& text, bool encrypt)
 {
     try {
-        return CipherText(text, encrypt, [encrypt](QIODevice& source, QIODevice& target) {
-            StringCipherStream(source, target, encrypt);
-        });
+        if (!encrypt)
+            return DecipherText(
+                text, [](std::uint8_t* bytes, std::size_t length) { StringCipher().Decipher(bytes, length); });
+        return EncipherText(text,
+                            [](QIODevice& source, QIODevice& target) { StringCipherStream(source, target, true); });
     } catch (const ECipherException&) {
         // A missing deployment file still escapes: hiding it would turn every secret into "".
         return {};
@@ -99,9 +215,13 @@ QString UnprotectString(const QString& text)
 
 QString KeyCipherText(const QString& text, std::span<const std::uint8_t> key, bool encrypt)
 {
-    return CipherText(text, encrypt, [key, encrypt](QIODevice& source, QIODevice& target) {
-        AESCryptStreamECB(source, target, key, encrypt);
-    });
+    if (!encrypt)
+        return DecipherText(text, [key](std::uint8_t* bytes, std::size_t length) {
+            TAESKeyObject keyObject(key, TChainingMode::ECB, false);
+            keyObject.Transform(bytes, static_cast<qsizetype>(length), QStringLiteral("BCryptDecrypt"));
+        });
+    return EncipherText(text,
+                        [key](QIODevice& source, QIODevice& target) { AESCryptStreamECB(source, target, key, true); });
 }
 
 QString ProtectValue(const QString& text, const TKey128* key)

@@ -496,8 +496,11 @@ QString TInfo2Item::GetOTP() const
 
 bool TInfo2Item::IsExpired() const
 {
+    // Most entries never expire: they need not ask the clock, which reads the time zone every time.
+    if (EDate <= 1 || EDate >= kNoExpiry)
+        return false;
     const double today = std::floor(FromQDateTime(QDateTime(QDate::currentDate(), QTime(0, 0))));
-    return EDate > 1 && today > EDate;
+    return today > EDate;
 }
 
 bool TInfo2Item::IsURLMatches(const QString& address) const

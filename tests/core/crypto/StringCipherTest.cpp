@@ -1,6 +1,8 @@
 #include "core/crypto/StringCipher.h"
 
 #include "core/common/Exceptions.h"
+#include "core/common/MemoryStream.h"
+#include "core/common/Utf8.h"
 #include "tests/support/Bytes.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,8 @@
 
 namespace sv {
 namespace {
+
+using namespace Qt::StringLiterals;
 
 TEST(StringCipher, EmptyTextStaysEmpty)
 {
@@ -75,6 +79,114 @@ TEST_P(DamagedProtectedText, GivesAnEmptyTextAndNoError)
 INSTANTIATE_TEST_SUITE_P(Texts, DamagedProtectedText,
                          ::testing::Values("plain", "not base64 at all!", "AAAA", "hvbG5FYUsLVm9T1SIG994Q=!",
                                            "hvbG5FYUsLVm9T1SIG994Q==AAAA", "пароль"));
+
+// The stored form as it was read before the direct path: Qt's strict base64, the stream cipher and
+// the strict UTF-8 reading. Every text must give what it gave.
+QString ReadAsTheStreamDid(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    const auto base64 = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!base64)
+        return {};
+    TMemoryStream sealed(test::Span(base64.decoded)), plain;
+    try {
+        StringCipherStream(sealed, plain, false);
+    } catch (const ECipherException&) {
+        return {};
+    }
+    return FromUtf8Strict(plain.Bytes()).value_or(QString());
+}
+
+TEST(UnprotectString, ReadsEveryDamagedFormAsTheStreamDid)
+{
+    const QList<QString> sealedTexts{ProtectString(u"abc"_s), ProtectString(u"sixteen bytes!!!"_s),
+                                     ProtectString(u"Grüße, Ørsted — пароль"_s)};
+    const QString replacements = u"A/+=! é\u044F"_s + QChar(0) + QChar(0x80);
+    int checked = 0;
+    for (const QString& sealed : sealedTexts) {
+        QList<QString> variants;
+        for (qsizetype at = 0; at <= sealed.size(); ++at) {
+            variants.append(sealed.left(at));
+            variants.append(sealed.left(at) + u'=' + sealed.mid(at));
+            variants.append(sealed.left(at) + u"=="_s + sealed.mid(at));
+            if (at < sealed.size()) {
+                variants.append(sealed.left(at) + sealed.mid(at + 1));
+                for (QChar c : replacements)
+                    variants.append(sealed.left(at) + c + sealed.mid(at + 1));
+            }
+        }
+        for (const QString& variant : variants) {
+            EXPECT_EQ(UnprotectString(variant), ReadAsTheStreamDid(variant)) << variant.toStdString();
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// Raw blocks under the string cipher's key, as base64: the stream form enciphers whole blocks
+// and adds its own final block, which is left off.
+QString SealedBlocks(const QByteArray& blocks)
+{
+    TMemoryStream plain(test::Span(blocks)), sealed;
+    StringCipherStream(plain, sealed, true);
+    return QString::fromLatin1(test::StreamByteArray(sealed).left(blocks.size()).toBase64());
+}
+
+struct FinalBlockCase
+{
+    std::uint8_t Count;
+    qsizetype Kept;
+};
+
+class FinalBlockCount : public ::testing::TestWithParam<FinalBlockCase>
+{};
+
+TEST_P(FinalBlockCount, KeepsThatManyBytesOfTheLastBlockAndNeverMore)
+{
+    QByteArray blocks(32, 'k');
+    blocks[31] = static_cast<char>(GetParam().Count);
+    const QString text = UnprotectString(SealedBlocks(blocks));
+    EXPECT_EQ(text, QString::fromLatin1(blocks.left(16 + GetParam().Kept)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, FinalBlockCount,
+                         ::testing::Values(FinalBlockCase{0, 0}, FinalBlockCase{5, 5}, FinalBlockCase{15, 15},
+                                           FinalBlockCase{16, 16}, FinalBlockCase{17, 16}, FinalBlockCase{127, 16}));
+
+TEST(UnprotectString, RefusesDecipheredBytesThatAreNoUtf8)
+{
+    QByteArray blocks(16, 'x');
+    blocks[0] = static_cast<char>(0xC3); // a lead byte followed by ASCII
+    blocks[15] = 15;
+    EXPECT_EQ(UnprotectString(SealedBlocks(blocks)), QString());
+    QByteArray surrogate("\xED\xA0\x80", 3);
+    surrogate.append(QByteArray(12, 'x')).append(char(15));
+    EXPECT_EQ(UnprotectString(SealedBlocks(surrogate)), QString());
+}
+
+TEST(UnprotectString, ReadsTextsOnBothSidesOfItsStackBuffer)
+{
+    // 495 bytes seal to 496, the largest that fits on the stack; 496 bytes seal to 512.
+    for (const QString& text : {QString(495, u'x'), QString(496, u'x'), QString(2500, u'\u00DF') + u"\U0001F511"_s})
+        EXPECT_EQ(UnprotectString(ProtectString(text)), text) << text.size();
+}
+
+class BadKeyCipherText : public ::testing::TestWithParam<const char*>
+{};
+
+TEST_P(BadKeyCipherText, Raises)
+{
+    const auto key = test::PatternBytes(16);
+    const QString sealed = KeyCipherText(u"a value"_s, key, true);
+    ASSERT_EQ(KeyCipherText(sealed, key, false), u"a value"_s);
+    const QString damaged = QString::fromUtf8(GetParam()).replace(u"SEALED"_s, sealed);
+    EXPECT_THROW(KeyCipherText(damaged, key, false), ECipherException) << damaged.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, BadKeyCipherText,
+                         ::testing::Values("SEALED=", "SEALEDAAAA", "A", "SEALED!", "=SEALED",
+                                           "SEALED===", "SEALED\xC3\xA9"));
 
 TEST(StringCipher, ServesSeveralThreadsAtOnce)
 {
