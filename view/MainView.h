@@ -203,10 +203,14 @@ public:
     void BuildTree();
     void SelectItem(TInfo2Item* item);
     void SelectItem(const QString& nodeText, const QString& entryFinger);
+    // Selects the item's row alone when the list shows it.
+    void SelectEntryRow(const TInfo2Item* item);
     void ShowFolder(TFolderTreeNode* node);
     void ShowFavoritesNode();
     void PopulateEntries(TInfo2Items& items);
+    // The favourites; the row of the remembered item (by default the first selected one) is selected again.
     void PopulateFavorites();
+    void PopulateFavorites(const QString& rememberedFinger);
     void PopulateTemplates();
     void PopulateTypes(int infoClass);
     void PopulateCategories(const QString& category);
@@ -299,6 +303,7 @@ private:
     // Fills the list with every entry of the database that listed accepts, in the given group mode.
     void PopulateMatching(int groupMode, const std::function<bool(const TInfo2Item&)>& listed);
     void SortEntries();
+    QString FirstSelectedFinger() const;
     void ShowFolderContents(TFolderTreeNode* node);
     // The details pane and the action states follow the selection.
     void ShowDetails();
