@@ -205,6 +205,12 @@ public:
     void SelectItem(const QString& nodeText, const QString& entryFinger);
     // Selects the item's row alone when the list shows it.
     void SelectEntryRow(const TInfo2Item* item);
+    // Shows the folder that holds the item and selects its row; nothing when the tree has no normal node
+    // for that folder (the recycle bin, the templates).
+    void DoLocateInfoItem(TInfo2Item* item);
+    // The entry and the in-database path of the command line, each used once: the entry is located and
+    // opened, the path's folders are walked down and its last item selected.
+    void LocateStartEntry();
     void ShowFolder(TFolderTreeNode* node);
     void ShowFavoritesNode();
     void PopulateEntries(TInfo2Items& items);

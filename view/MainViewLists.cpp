@@ -5,6 +5,7 @@
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
+#include "entries/OpenInfoItem.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/ProgramTitle.h"
 #include "services/images/EntryImages.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace sv {
 
@@ -337,6 +339,59 @@ void TMainView::SelectEntryRow(const TInfo2Item* item)
         vtEntries->selectionModel()->setCurrentIndex(index,
                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         vtEntries->scrollTo(index);
+    }
+}
+
+void TMainView::DoLocateInfoItem(TInfo2Item* item)
+{
+    if (item == nullptr || item->Collection() == nullptr)
+        return;
+    TFolderTreeNode* node = FindFolderNode(item->Collection());
+    if (node == nullptr || node->Data.Mode != vmNormal)
+        return;
+    const QModelIndex folder = m_folderTree->IndexOf(node);
+    m_selectingNode = true;
+    vtFolders->selectionModel()->setCurrentIndex(folder, QItemSelectionModel::ClearAndSelect);
+    m_selectingNode = false;
+    ShowFolder(node);
+    if (TEntryListModel::TRow* row = m_entryList->FindEntry(item)) {
+        const QModelIndex index = m_entryList->IndexOf(row);
+        vtEntries->selectionModel()->setCurrentIndex(index,
+                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        vtEntries->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        vtEntriesChange();
+    }
+}
+
+void TMainView::LocateStartEntry()
+{
+    const QString entry = std::exchange(FShellEntry, QString());
+    const QString path = std::exchange(FShellPath, QString()).trimmed();
+    if (!FWorkingFile)
+        return;
+    try {
+        if (!entry.isEmpty())
+            if (TInfo2Item* item = FWorkingFile->FindItem(entry)) {
+                FCurFile.CurrentItemFinger = item->FingerPrint;
+                DoLocateInfoItem(item);
+                OpenInfoItem(item, this);
+            }
+        if (!path.isEmpty()) {
+            TInfo2Items* folder = &FWorkingFile->Passwords();
+            for (const QString& name : path.split(u'/')) {
+                TInfo2Item* found = folder->Find(name);
+                if (found == nullptr)
+                    break;
+                if (!found->IsGroup) {
+                    SelectItem(FCurFile.CurrentNodeFinger, found->FingerPrint);
+                    break;
+                }
+                SelectItem(found->FingerPrint, QString());
+                folder = &found->SubItems();
+            }
+        }
+    } catch (...) {
+        // The start-up target is a convenience: a failure leaves the view as it is.
     }
 }
 
