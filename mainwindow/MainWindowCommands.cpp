@@ -29,12 +29,15 @@ void TfrmMain::BuildMenus()
         auto* command = new QAction(QString::fromLatin1(name), this);
         command->setObjectName(QString::fromLatin1(name));
         m_commands[command->objectName()] = command;
+        // Their keys work wherever the focus is in the window, also for those in no menu.
+        addAction(command);
     }
     connect(Command(QStringLiteral("acLockAll")), &QAction::triggered, this, &TfrmMain::acLockAllExecute);
+    Command(QStringLiteral("acLockAll"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     connect(Command(QStringLiteral("acOpenDatabase")), &QAction::triggered, this, &TfrmMain::acOpenDatabaseExecute);
     QAction* open = Command(QStringLiteral("acOpenDatabase"));
     open->setText(QStringLiteral("Open database..."));
-    open->setShortcut(QKeySequence::Open);
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O));
     connect(Command(QStringLiteral("acNewList")), &QAction::triggered, this, &TfrmMain::acNewListExecute);
     QAction* create = Command(QStringLiteral("acNewList"));
     create->setText(QStringLiteral("New database"));
@@ -42,6 +45,7 @@ void TfrmMain::BuildMenus()
     QMenu* databaseMenu = menuBar()->actions().constFirst()->menu();
     databaseMenu->insertAction(MenuItem(QStringLiteral("miSave")), create);
     databaseMenu->insertAction(MenuItem(QStringLiteral("miSave")), open);
+    Command(QStringLiteral("acExit"))->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     connect(Command(QStringLiteral("acExit")), &QAction::triggered, this, [this] {
         m_tag = kCloseByCommandTag;
         close();

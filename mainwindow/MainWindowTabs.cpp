@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
@@ -447,8 +448,12 @@ void TfrmMain::UnbindMenus()
     for (const QMetaObject::Connection& connection : m_menuBindings)
         disconnect(connection);
     m_menuBindings.clear();
-    for (auto& [name, item] : m_menuItems)
+    for (auto& [name, item] : m_menuItems) {
         item->setEnabled(false);
+        // A sub-menu lent by the view goes back with it.
+        if (item->menu<QMenu*>() != nullptr)
+            item->setMenu(static_cast<QMenu*>(nullptr));
+    }
 }
 
 void TfrmMain::BindMenus(IDatabaseView* view)
@@ -460,6 +465,8 @@ void TfrmMain::BindMenus(IDatabaseView* view)
             if (!item || !action)
                 continue;
             item->setEnabled(action->isEnabled());
+            if (auto* menu = action->menu<QMenu*>())
+                item->setMenu(menu);
             m_menuBindings.push_back(connect(item, &QAction::triggered, action, &QAction::trigger));
             m_menuBindings.push_back(
                 connect(action, &QAction::changed, item, [item, action] { item->setEnabled(action->isEnabled()); }));

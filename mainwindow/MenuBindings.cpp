@@ -34,6 +34,7 @@ const std::vector<TMenuGroup>& MainMenuLayout()
              {QStringLiteral("miAddPuTTy"), QStringLiteral("acAddPuTTy"), QStringLiteral("Terminal session"), true},
              {QStringLiteral("miAddCertificate"), QStringLiteral("acAddCertificate"), QStringLiteral("Certificate"),
               true},
+             {QStringLiteral("miAddCustom"), QStringLiteral("acAddCustom"), QStringLiteral("Custom"), true},
              {QStringLiteral("miModify"), QStringLiteral("acModify"), QStringLiteral("Modify"), false},
              {QStringLiteral("miDelete"), QStringLiteral("acDelete"), QStringLiteral("Delete"), false},
              {QStringLiteral("miAddtemplate"), QStringLiteral("acAddTemplate"), QStringLiteral("Add template"), false},

@@ -479,9 +479,7 @@ bool TMainView::event(QEvent* event)
         UpdateStatusBar();
         return true;
     case WM_LOCATE_START_ENTRY:
-        // Locating the entry comes with the folder tree; the target is used once in any case.
-        FShellEntry.clear();
-        FShellPath.clear();
+        LocateStartEntry();
         return true;
     case WM_AFTER_LOAD:
         ProcessBackups();

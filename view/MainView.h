@@ -203,10 +203,20 @@ public:
     void BuildTree();
     void SelectItem(TInfo2Item* item);
     void SelectItem(const QString& nodeText, const QString& entryFinger);
+    // Selects the item's row alone when the list shows it.
+    void SelectEntryRow(const TInfo2Item* item);
+    // Shows the folder that holds the item and selects its row; nothing when the tree has no normal node
+    // for that folder (the recycle bin, the templates).
+    void DoLocateInfoItem(TInfo2Item* item);
+    // The entry and the in-database path of the command line, each used once: the entry is located and
+    // opened, the path's folders are walked down and its last item selected.
+    void LocateStartEntry();
     void ShowFolder(TFolderTreeNode* node);
     void ShowFavoritesNode();
     void PopulateEntries(TInfo2Items& items);
+    // The favourites; the row of the remembered item (by default the first selected one) is selected again.
     void PopulateFavorites();
+    void PopulateFavorites(const QString& rememberedFinger);
     void PopulateTemplates();
     void PopulateTypes(int infoClass);
     void PopulateCategories(const QString& category);
@@ -299,6 +309,7 @@ private:
     // Fills the list with every entry of the database that listed accepts, in the given group mode.
     void PopulateMatching(int groupMode, const std::function<bool(const TInfo2Item&)>& listed);
     void SortEntries();
+    QString FirstSelectedFinger() const;
     void ShowFolderContents(TFolderTreeNode* node);
     // The details pane and the action states follow the selection.
     void ShowDetails();

@@ -5,6 +5,7 @@
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
+#include "entries/OpenInfoItem.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/ProgramTitle.h"
 #include "services/images/EntryImages.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace sv {
 
@@ -327,11 +329,69 @@ void TMainView::SelectItem(const QString& nodeText, const QString& entryFinger)
         ShowFolder(node);
         vtFolders->scrollTo(index, QAbstractItemView::PositionAtCenter);
     }
-    if (TEntryListModel::TRow* row = m_entryList->FindEntry(FindEntryByFingerprint(entryFinger))) {
+    SelectEntryRow(FindEntryByFingerprint(entryFinger));
+}
+
+void TMainView::SelectEntryRow(const TInfo2Item* item)
+{
+    if (TEntryListModel::TRow* row = m_entryList->FindEntry(item)) {
         const QModelIndex index = m_entryList->IndexOf(row);
         vtEntries->selectionModel()->setCurrentIndex(index,
                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         vtEntries->scrollTo(index);
+    }
+}
+
+void TMainView::DoLocateInfoItem(TInfo2Item* item)
+{
+    if (item == nullptr || item->Collection() == nullptr)
+        return;
+    TFolderTreeNode* node = FindFolderNode(item->Collection());
+    if (node == nullptr || node->Data.Mode != vmNormal)
+        return;
+    const QModelIndex folder = m_folderTree->IndexOf(node);
+    m_selectingNode = true;
+    vtFolders->selectionModel()->setCurrentIndex(folder, QItemSelectionModel::ClearAndSelect);
+    m_selectingNode = false;
+    ShowFolder(node);
+    if (TEntryListModel::TRow* row = m_entryList->FindEntry(item)) {
+        const QModelIndex index = m_entryList->IndexOf(row);
+        vtEntries->selectionModel()->setCurrentIndex(index,
+                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        vtEntries->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        vtEntriesChange();
+    }
+}
+
+void TMainView::LocateStartEntry()
+{
+    const QString entry = std::exchange(FShellEntry, QString());
+    const QString path = std::exchange(FShellPath, QString()).trimmed();
+    if (!FWorkingFile)
+        return;
+    try {
+        if (!entry.isEmpty())
+            if (TInfo2Item* item = FWorkingFile->FindItem(entry)) {
+                FCurFile.CurrentItemFinger = item->FingerPrint;
+                DoLocateInfoItem(item);
+                OpenInfoItem(item, this);
+            }
+        if (!path.isEmpty()) {
+            TInfo2Items* folder = &FWorkingFile->Passwords();
+            for (const QString& name : path.split(u'/')) {
+                TInfo2Item* found = folder->Find(name);
+                if (found == nullptr)
+                    break;
+                if (!found->IsGroup) {
+                    SelectItem(FCurFile.CurrentNodeFinger, found->FingerPrint);
+                    break;
+                }
+                SelectItem(found->FingerPrint, QString());
+                folder = &found->SubItems();
+            }
+        }
+    } catch (...) {
+        // The start-up target is a convenience: a failure leaves the view as it is.
     }
 }
 
@@ -354,6 +414,8 @@ void TMainView::ShowFolder(TFolderTreeNode* node)
 
 void TMainView::ShowFolderContents(TFolderTreeNode* node)
 {
+    // Taken before the list is emptied: the favourites select it again.
+    const QString selectedFinger = FirstSelectedFinger();
     const TEntryListUpdate update(*m_entryList);
     m_entryList->Clear();
     FSelectionCount = -1;
@@ -381,7 +443,7 @@ void TMainView::ShowFolderContents(TFolderTreeNode* node)
             return;
         }
         FCurFile.CurrentNodeFinger = Latin(listtexts::kFavoritesNodeId);
-        PopulateFavorites();
+        PopulateFavorites(selectedFinger);
         break;
     case vmTypes:
         PopulateTypes(data.InfoClass);
@@ -464,7 +526,24 @@ void TMainView::PopulateEntries(TInfo2Items& items)
 
 void TMainView::PopulateFavorites()
 {
-    const std::vector<TInfo2Item*> remembered = SelectedListItems();
+    PopulateFavorites(FirstSelectedFinger());
+}
+
+QString TMainView::FirstSelectedFinger() const
+{
+    const std::vector<TInfo2Item*> selected = SelectedListItems();
+    return selected.empty() ? QString() : selected.front()->FingerPrint;
+}
+
+void TMainView::PopulateFavorites(const QString& rememberedFinger)
+{
+    // The list's reset drops the selection: the remembered row is selected again once the outermost
+    // update has ended, found by its fingerprint, as its item may be gone by then.
+    if (!rememberedFinger.isEmpty())
+        connect(
+            m_entryList, &QAbstractItemModel::modelReset, this,
+            [this, rememberedFinger] { SelectEntryRow(FindEntryByFingerprint(rememberedFinger)); },
+            Qt::SingleShotConnection);
     const TEntryListUpdate update(*m_entryList);
     FTotal = 0;
     FHidden = 0;
@@ -482,7 +561,6 @@ void TMainView::PopulateFavorites()
         AddListedItem(*item, 0, ProgramOptions.HideExpiredList);
     }
     SortEntries();
-    (void)remembered;
 }
 
 void TMainView::PopulateTemplates()
@@ -645,7 +723,8 @@ void TMainView::vtFoldersExpanding(TFolderTreeNode& node)
         m_folderTree->RemoveChildren(&node);
         for (int infoClass = 0; infoClass <= 13; ++infoClass)
             if (FWorkingFile->InfoClasses & (1u << infoClass))
-                m_folderTree->AddChild(&node, {&FWorkingFile->Passwords(), vmTypes, static_cast<quint8>(infoClass), {}});
+                m_folderTree->AddChild(&node,
+                                       {&FWorkingFile->Passwords(), vmTypes, static_cast<quint8>(infoClass), {}});
     } else if (node.Data.Mode == vmCategories) {
         m_folderTree->RemoveChildren(&node);
         for (const QString& category : FWorkingFile->Categories)

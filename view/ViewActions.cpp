@@ -9,24 +9,79 @@
 #include "view/ViewHost.h"
 
 #include <QAction>
+#include <QMenu>
 
 namespace sv {
 namespace {
 
-QAction* AddAction(TMainView& view, const char* name, const QString& caption)
+// An action with a shortcut belongs to the view widget, so that its keys work while this view is the
+// one shown and no other tab's view answers them.
+QAction* AddAction(TMainView& view, const char* name, const QString& caption, const QKeySequence& shortcut = {})
 {
     auto* action = new QAction(caption, &view);
     action->setObjectName(QString::fromLatin1(name));
+    if (!shortcut.isEmpty()) {
+        action->setShortcut(shortcut);
+        view.addAction(action);
+    }
     return action;
 }
 
-void AddCommand(TMainView& view, const char* name, const QString& caption, std::function<void()> command)
+void AddCommand(TMainView& view, const char* name, const QString& caption, std::function<void()> command,
+                const QKeySequence& shortcut = {})
 {
-    QObject::connect(AddAction(view, name, caption), &QAction::triggered, &view,
+    QObject::connect(AddAction(view, name, caption, shortcut), &QAction::triggered, &view,
                      [command = std::move(command)] { RunViewCommand(command); });
 }
 
+struct TAddAction
+{
+    const char* Name;
+    const char* Caption;
+    TInfoClass Type;
+    QKeyCombination Shortcut = {};
+};
+
+// The typed Add commands; the document type has a handler of its own and comes with the entry commands.
+constexpr TAddAction kAddActions[] = {
+    {"acAddPassword", "Password", icPassword},
+    {"acAddCreditCard", "Credit card", icCreditCard},
+    {"acAddLicense", "Software license", icLicense},
+    {"acAddIdentity", "Identity", icIdentity},
+    {"acAddInformation", "Information", icInformation},
+    {"acAddECCard", "Banking", icECCard},
+    {"acAddEncryptedFile", "Encrypted file", icEncryptedFile},
+    {"acAddRDP", "Remote desktop connection", icRDP},
+    {"acAddPuTTy", "PuTTY connection", icPuTTy},
+    {"acAddTeamViewer", "TeamViewer", icTeamViewer},
+    {"acAddCertificate", "Certificate", icCertificate},
+    {"acAdd", "Add", icPassword, Qt::CTRL | Qt::Key_Insert},
+};
+
 } // namespace
+
+void FillInfoTemplates(TMainView& view, QMenu& menu)
+{
+    menu.clear();
+    const TPassFile* database = view.WorkingFile();
+    if (database == nullptr)
+        return;
+    const TInfo2Items& templates = database->InfoTemplates();
+    for (qsizetype index = 0; index < templates.Count(); ++index) {
+        const QString& description = templates[index]->ID;
+        QAction* item = menu.addAction(description);
+        item->setToolTip(description);
+        item->setData(static_cast<int>(index));
+        const int templateIndex = static_cast<int>(index);
+        QObject::connect(item, &QAction::triggered, &view, [v = &view, templateIndex] {
+            RunViewCommand([v, templateIndex] { v->acAddExecute(icCustom, templateIndex); });
+        });
+    }
+    if (templates.Count() == 0)
+        if (QAction* newTemplate = view.findChild<QAction*>(QStringLiteral("acAddTemplate")))
+            menu.addAction(newTemplate);
+    menu.setEnabled(!menu.isEmpty());
+}
 
 bool RunViewCommand(const std::function<void()>& command)
 {
@@ -43,28 +98,45 @@ bool RunViewCommand(const std::function<void()>& command)
 void CreateDatabaseActions(TMainView& view)
 {
     TMainView* v = &view;
-    AddCommand(view, "acAddPassword", QStringLiteral("Password"), [v] { v->acAddExecute(icPassword); });
-    AddCommand(view, "acModify", QStringLiteral("Modify"), [v] { v->acModifyExecute(); });
-    AddCommand(view, "acDelete", QStringLiteral("Delete"), [v] { v->acDeleteExecute(); });
+    for (const TAddAction& add : kAddActions) {
+        const TInfoClass type = add.Type;
+        AddCommand(
+            view, add.Name, QString::fromLatin1(add.Caption), [v, type] { v->acAddExecute(type); },
+            add.Shortcut.key() == Qt::Key_unknown ? QKeySequence() : QKeySequence(add.Shortcut));
+    }
+    // The database's custom entry types, filled each time the menu opens.
+    QAction* custom = AddAction(view, "acAddCustom", QStringLiteral("Custom"));
+    auto* customTypes = new QMenu(&view);
+    customTypes->setObjectName(QStringLiteral("pmCustomTypes"));
+    custom->setMenu(customTypes);
+    QObject::connect(customTypes, &QMenu::aboutToShow, &view,
+                     [v, customTypes] { FillInfoTemplates(*v, *customTypes); });
+    AddCommand(
+        view, "acModify", QStringLiteral("Modify"), [v] { v->acModifyExecute(); }, Qt::CTRL | Qt::Key_M);
+    AddCommand(
+        view, "acDelete", QStringLiteral("Delete"), [v] { v->acDeleteExecute(); }, Qt::CTRL | Qt::Key_Delete);
     AddCommand(view, "acAddGroup", QStringLiteral("New folder"), [v] { v->acAddGroupExecute(); });
     AddCommand(view, "acRenameGroup", QStringLiteral("Rename folder"), [v] { v->acRenameGroupExecute(); });
     AddCommand(view, "acDeleteGroup", QStringLiteral("Delete folder"), [v] { v->acDeleteGroupExecute(); });
     AddCommand(view, "acGroupProps", QStringLiteral("Folder properties"), [v] { v->acGroupPropsExecute(); });
-    QObject::connect(AddAction(view, "acSaveList", QStringLiteral("Save")), &QAction::triggered, &view, [&view] {
-        if (!view.WorkingFile() || view.IsLocked)
-            return;
-        view.acSaveListExecute();
-        // A save may re-target the record; the tab shows the local file's name.
-        view.Host().PageControl1Change();
-    });
-    QObject::connect(AddAction(view, "acLock", QStringLiteral("Lock")), &QAction::triggered, &view, [&view] {
-        view.Lock();
-        view.Host().PageControl1Change();
-    });
-    QObject::connect(AddAction(view, "acClose", QStringLiteral("Close")), &QAction::triggered, &view, [v] {
-        if (QObject* window = MainWindow())
-            PostMessage(window, WM_CLOSE_TAB, 0, reinterpret_cast<std::uintptr_t>(v));
-    });
+    QObject::connect(AddAction(view, "acSaveList", QStringLiteral("Save"), Qt::CTRL | Qt::Key_S), &QAction::triggered,
+                     &view, [&view] {
+                         if (!view.WorkingFile() || view.IsLocked)
+                             return;
+                         view.acSaveListExecute();
+                         // A save may re-target the record; the tab shows the local file's name.
+                         view.Host().PageControl1Change();
+                     });
+    QObject::connect(AddAction(view, "acLock", QStringLiteral("Lock"), Qt::CTRL | Qt::SHIFT | Qt::Key_L),
+                     &QAction::triggered, &view, [&view] {
+                         view.Lock();
+                         view.Host().PageControl1Change();
+                     });
+    QObject::connect(AddAction(view, "acClose", QStringLiteral("Close"), Qt::CTRL | Qt::Key_W), &QAction::triggered,
+                     &view, [v] {
+                         if (QObject* window = MainWindow())
+                             PostMessage(window, WM_CLOSE_TAB, 0, reinterpret_cast<std::uintptr_t>(v));
+                     });
 }
 
 } // namespace sv

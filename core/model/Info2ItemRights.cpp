@@ -20,6 +20,9 @@ bool TInfo2Item::ResolveRight(std::uint32_t bit, bool sealTest, bool (*databaseF
         return bit != rights::Use;
     if (const TInfo2Item* folder = ParentItem())
         return folder->ResolveRight(bit, bit == rights::Read, databaseFlag);
+    // Whatever lies in the recycle bin, at any depth, may go unless a denial on its way says otherwise.
+    if (bit == rights::Delete && m_collection->FIsTrash)
+        return true;
     if (const TPassFile* database = m_collection->PassFile())
         return databaseFlag(*database);
     return bit != rights::Use;
@@ -42,9 +45,6 @@ bool TInfo2Item::CanInsert() const
 
 bool TInfo2Item::CanDelete() const
 {
-    // Whatever lies in the recycle bin may go, unless the item itself denies it.
-    if (m_collection && m_collection->FIsTrash && !(AccessDenyFlag & rights::Delete))
-        return true;
     return ResolveRight(rights::Delete, false, [](const TPassFile& db) { return db.CanDelete; });
 }
 

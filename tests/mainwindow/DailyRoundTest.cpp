@@ -32,6 +32,7 @@
 #include <QTreeView>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -381,6 +382,36 @@ TEST_F(OtherTabs, ACancelledSignInClosesOnlyItsOwnTabWhenAnotherIsCurrentByThen)
 
     ExpectUntouched(changed);
     EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'\n').toStdString();
+}
+
+// Qt runs neither of two enabled actions that share a key, so no key may be named twice in the window
+// with a database open; each command keeps its own key.
+TEST_F(DailyRound, NoKeyRunsTwoCommandsAndEachCommandHasItsKey)
+{
+    TfrmMain& window = CreateWindow();
+    window.Command(QStringLiteral("acNewList"))->trigger();
+    DeliverPosted();
+    ASSERT_NE(View(1), nullptr);
+    ASSERT_NE(View(1)->WorkingFile(), nullptr);
+
+    std::map<QString, QStringList> byKey;
+    for (QAction* action : window.findChildren<QAction*>())
+        if (action->isEnabled())
+            for (const QKeySequence& keys : action->shortcuts())
+                byKey[keys.toString()] << action->objectName();
+    for (const auto& [keys, actions] : byKey)
+        EXPECT_EQ(actions.size(), 1) << keys.toStdString() << " is named on " << actions.join(u' ').toStdString();
+
+    const std::pair<const char*, QKeySequence> expected[] = {
+        {"acNewList", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N)},
+        {"acOpenDatabase", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O)},
+        {"acLockAll", QKeySequence(Qt::CTRL | Qt::Key_L)},
+        {"acExit", QKeySequence(Qt::ALT | Qt::Key_F4)},
+        {"acAdd", QKeySequence(Qt::CTRL | Qt::Key_Insert)},
+        {"acLock", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)},
+    };
+    for (const auto& [name, keys] : expected)
+        EXPECT_EQ(byKey[keys.toString()], QStringList{QString::fromLatin1(name)}) << keys.toString().toStdString();
 }
 
 } // namespace

@@ -275,6 +275,24 @@ TEST_F(MainViewLists, FavouritesInListOrderByPositionAndAMissingOneDropsSilently
     EXPECT_FALSE(view.FModified);
 }
 
+TEST_F(MainViewLists, FavouritesRefilledKeepTheSelectedRow)
+{
+    m.File->Favorites = {m.Card->FingerPrint, m.Beta->FingerPrint};
+    TMainView& view = Open();
+    view.ShowFavoritesNode();
+    view.SelectEntryRow(m.Beta);
+    ASSERT_EQ(view.SelectedListItems(), std::vector<TInfo2Item*>{m.Beta});
+
+    view.PopulateFavorites();
+    EXPECT_EQ(view.SelectedListItems(), std::vector<TInfo2Item*>{m.Beta});
+    view.ShowFolder(view.FindNodeByViewMode(vmFavorites));
+    EXPECT_EQ(view.SelectedListItems(), std::vector<TInfo2Item*>{m.Beta}) << "inside the folder switch's update";
+
+    view.WorkingFile()->Favorites = {m.Card->FingerPrint};
+    view.PopulateFavorites();
+    EXPECT_TRUE(view.SelectedListItems().empty()) << "a row no longer listed is not selected";
+}
+
 TEST_F(MainViewLists, SearchCoversTheDatabaseButNotTheRecycleBinAndListsMatchingFolders)
 {
     ProgramOptions.GroupMode = 0;

@@ -82,13 +82,15 @@ void TMainView::acDeleteGroupExecute()
                              ? QString::fromUtf8(commandtexts::txtDoYouDelete)
                              : FormatText(QString::fromUtf8(commandtexts::txtDoYouDelete2),
                                           {folder->ID, std::int64_t{contents.GroupsCount() + contents.ItemsCount()}});
-    const bool keepsRecycleBin = FWorkingFile->RecycleKeepNumber != 0;
-    if (!keepsRecycleBin && !MessageBoxes().AskWarningQuestion(QString(), text))
-        return;
-    dmStorage().CheckItemPolicy(FWorkingFile.get(), folder, rights::Read | rights::Delete, rights::Read | rights::Delete,
-                             false);
-
+    // A move into the recycle bin can be undone and asks nothing; a folder deleted for good (from the bin,
+    // or without one) is asked about first.
     const bool inRecycleBin = folder->Collection()->TopCollection().FIsTrash;
+    const bool permanent = inRecycleBin || FWorkingFile->RecycleKeepNumber == 0;
+    if (permanent && !MessageBoxes().AskWarningQuestion(QString(), text))
+        return;
+    dmStorage().CheckItemPolicy(FWorkingFile.get(), folder, rights::Read | rights::Delete,
+                                rights::Read | rights::Delete, false);
+
     // Without a recycle bin the trimming frees it, with its documents.
     RunDeletion([&] {
         if (inRecycleBin)

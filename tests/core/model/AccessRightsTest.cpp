@@ -153,6 +153,22 @@ TEST(ItemChecks, TheRecycleBinMayAlwaysBeEmptiedUnlessTheItemDenies)
     EXPECT_FALSE(tree.top->CanDelete());
 }
 
+TEST(ItemChecks, TheRecycleBinRuleReachesTheContentsOfItsFolders)
+{
+    TRightsTree tree;
+    tree.database.CanDelete = false;
+    TInfo2Item* inner = tree.entry->Collection()->AddNewItem(icPassword);
+    inner->IsGroup = true;
+    TInfo2Item* deep = inner->SubItems().AddNewItem(icPassword);
+    EXPECT_FALSE(deep->CanDelete());
+    tree.folder->MoveTo(tree.database.TrashCan());
+    EXPECT_TRUE(tree.entry->CanDelete());
+    EXPECT_TRUE(deep->CanDelete());
+    inner->AccessDenyFlag = rights::Delete;
+    EXPECT_FALSE(deep->CanDelete()) << "a folder's own denial still reaches its entries in the bin";
+    EXPECT_TRUE(tree.entry->CanDelete());
+}
+
 TEST(ItemChecks, ItemsOutsideADatabase)
 {
     TInfo2Item loose;

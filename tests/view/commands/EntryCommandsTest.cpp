@@ -6,6 +6,12 @@
 #include "core/model/AccessRights.h"
 #include "services/globals/SystemErrorTexts.h"
 #include "services/globals/WindowMessages.h"
+#include "view/ViewActions.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <optional>
 
 namespace sv {
 namespace {
@@ -239,6 +245,94 @@ TEST_F(ViewChanges, DeleteAnsweredNoOrRefusedForOneItemChangesNothing)
     EXPECT_EQ(Database().Passwords().Count(), 3);
     EXPECT_TRUE(Database().TrashCan().IsEmpty());
     EXPECT_FALSE(view.FModified);
+}
+
+// Each typed Add command of the menu, found by its name, adds an entry of its own type.
+struct AddActionCase
+{
+    const char* action;
+    TInfoClass type;
+};
+
+class AddAction : public ViewChanges, public ::testing::WithParamInterface<AddActionCase>
+{};
+
+TEST_P(AddAction, OpensTheNewEntryDialogForItsType)
+{
+    TMainView& view = Open();
+    CreateDatabaseActions(view);
+    TInfo2Item* folder = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
+    SelectFolder(&folder->SubItems());
+    std::optional<TInfoClass> shown;
+    m_dialogs->Edit = [&](TInfo2Item& item) {
+        shown = item.InfoClass();
+        item.ID = QStringLiteral("New");
+    };
+    QAction* action = view.findChild<QAction*>(QString::fromLatin1(GetParam().action));
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(*shown, GetParam().type);
+    ASSERT_EQ(folder->SubItems().Count(), 1);
+    EXPECT_EQ(folder->SubItems()[0]->InfoClass(), GetParam().type);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, AddAction,
+    ::testing::Values(AddActionCase{"acAddPassword", icPassword}, AddActionCase{"acAddCreditCard", icCreditCard},
+                      AddActionCase{"acAddLicense", icLicense}, AddActionCase{"acAddIdentity", icIdentity},
+                      AddActionCase{"acAddInformation", icInformation}, AddActionCase{"acAddECCard", icECCard},
+                      AddActionCase{"acAddEncryptedFile", icEncryptedFile}, AddActionCase{"acAddRDP", icRDP},
+                      AddActionCase{"acAddPuTTy", icPuTTy}, AddActionCase{"acAddTeamViewer", icTeamViewer},
+                      AddActionCase{"acAddCertificate", icCertificate}, AddActionCase{"acAdd", icPassword}),
+    [](const auto& info) { return std::string(info.param.action); });
+
+TEST_F(ViewChanges, TheCustomTypesMenuAddsAnEntryOfTheChosenTemplate)
+{
+    TMainView& view = Open();
+    CreateDatabaseActions(view);
+    TInfo2Item* wifi = AddItem(Database().InfoTemplates(), QStringLiteral("Wi-Fi"));
+    TInfo2Item* locker = AddItem(Database().InfoTemplates(), QStringLiteral("Locker"));
+    SelectFolder(&Database().Passwords());
+    QAction* custom = view.findChild<QAction*>(QStringLiteral("acAddCustom"));
+    ASSERT_NE(custom, nullptr);
+    ASSERT_NE(custom->menu<QMenu*>(), nullptr);
+    QMenu& menu = *custom->menu<QMenu*>();
+    FillInfoTemplates(view, menu);
+    ASSERT_EQ(menu.actions().size(), 2);
+    EXPECT_EQ(menu.actions()[0]->text(), QStringLiteral("Wi-Fi"));
+    EXPECT_TRUE(menu.isEnabled());
+
+    m_dialogs->Edit = [](TInfo2Item& item) { item.ID = QStringLiteral("Gym"); };
+    menu.actions()[1]->trigger();
+    ASSERT_EQ(Database().Passwords().Count(), 1);
+    const TInfo2Item* added = Database().Passwords()[0];
+    EXPECT_EQ(added->InfoClass(), icCustom);
+    EXPECT_EQ(added->InfoTemplate, locker->FingerPrint);
+    EXPECT_NE(added->InfoTemplate, wifi->FingerPrint);
+
+    // Filled again, the menu follows the database's templates.
+    Database().InfoTemplates().Delete(0);
+    FillInfoTemplates(view, menu);
+    EXPECT_EQ(menu.actions().size(), 1);
+}
+
+// The keys of the view's built commands.
+TEST_F(ViewChanges, TheViewsCommandsCarryTheirShortcuts)
+{
+    TMainView& view = Open();
+    CreateDatabaseActions(view);
+    const std::pair<const char*, QKeySequence> expected[] = {
+        {"acAdd", QKeySequence(Qt::CTRL | Qt::Key_Insert)},         {"acModify", QKeySequence(Qt::CTRL | Qt::Key_M)},
+        {"acDelete", QKeySequence(Qt::CTRL | Qt::Key_Delete)},      {"acSaveList", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"acLock", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)}, {"acClose", QKeySequence(Qt::CTRL | Qt::Key_W)},
+    };
+    for (const auto& [name, keys] : expected) {
+        QAction* action = view.findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(action, nullptr) << name;
+        EXPECT_EQ(action->shortcut(), keys) << name;
+        EXPECT_TRUE(view.actions().contains(action)) << name << " must be the view widget's to answer its keys";
+    }
 }
 
 } // namespace

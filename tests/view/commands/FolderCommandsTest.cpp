@@ -43,13 +43,14 @@ TEST_F(ViewChanges, NewFolderNeedsTheRightToChangeTheParent)
     EXPECT_EQ(Database().Passwords().Count(), 1);
 }
 
-// What deleting a folder asks, by its contents and the recycle bin's keep number.
+// What deleting a folder asks, by its contents, where it lies and the recycle bin's keep number.
 struct DeleteFolderCase
 {
     const char* name;
     int subFolders;
     int entries;
     int keepNumber;
+    bool inRecycleBin;
     const char* question; // none when nothing is asked
 };
 
@@ -67,26 +68,48 @@ TEST_P(DeleteFolder, AsksByContentsAndRemovesTheFolder)
         AddItem(bank->SubItems(), QStringLiteral("e%1").arg(i));
     Database().RecycleKeepNumber = c.keepNumber;
     SelectFolder(&bank->SubItems());
+    // The tree lists no folders inside the bin: its node is the one selected before the move.
+    if (c.inRecycleBin)
+        bank->MoveTo(Database().TrashCan());
     m_boxes.Answer(true);
 
     view.acDeleteGroupExecute();
 
     EXPECT_EQ(AskedTexts(), c.question ? QStringList{QString::fromUtf8(c.question)} : QStringList{});
     EXPECT_TRUE(Database().Passwords().IsEmpty());
-    EXPECT_EQ(Database().TrashCan().Count(), c.keepNumber == 0 ? 0 : 1);
+    EXPECT_EQ(Database().TrashCan().Count(), c.keepNumber != 0 && !c.inRecycleBin ? 1 : 0);
     EXPECT_TRUE(view.FModified);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Contents, DeleteFolder,
-    ::testing::Values(DeleteFolderCase{"EmptyWithRecycleBin", 0, 0, 1000, nullptr},
-                      DeleteFolderCase{"FullWithRecycleBin", 2, 5, 1000, nullptr},
-                      DeleteFolderCase{"EmptyWithoutRecycleBin", 0, 0, 0, "Do you want to delete the selected folder?"},
-                      DeleteFolderCase{"OnlyEmptySubFolders", 2, 0, 0, "Do you want to delete the selected folder?"},
-                      DeleteFolderCase{"TwoFoldersFiveEntries", 2, 5, 0,
-                                       "The folder \"Bank\" is not empty and contains 7 subitems. Are you sure you "
-                                       "want to delete it?"}),
+    ::testing::Values(
+        DeleteFolderCase{"EmptyWithRecycleBin", 0, 0, 1000, false, nullptr},
+        DeleteFolderCase{"FullWithRecycleBin", 2, 5, 1000, false, nullptr},
+        DeleteFolderCase{"EmptyWithoutRecycleBin", 0, 0, 0, false, "Do you want to delete the selected folder?"},
+        DeleteFolderCase{"OnlyEmptySubFolders", 2, 0, 0, false, "Do you want to delete the selected folder?"},
+        DeleteFolderCase{"TwoFoldersFiveEntries", 2, 5, 0, false,
+                         "The folder \"Bank\" is not empty and contains 7 subitems. Are you sure you "
+                         "want to delete it?"},
+        DeleteFolderCase{"EmptyInRecycleBin", 0, 0, 1000, true, "Do you want to delete the selected folder?"},
+        DeleteFolderCase{"FullInRecycleBin", 1, 2, 1000, true,
+                         "The folder \"Bank\" is not empty and contains 3 subitems. Are you sure you "
+                         "want to delete it?"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ViewChanges, AFolderInTheRecycleBinAnsweredNoStaysThere)
+{
+    TMainView& view = Open();
+    TInfo2Item* bank = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
+    AddItem(bank->SubItems(), QStringLiteral("Mail"));
+    SelectFolder(&bank->SubItems());
+    bank->MoveTo(Database().TrashCan());
+    view.acDeleteGroupExecute();
+    EXPECT_EQ(AskedTexts().size(), 1);
+    ASSERT_EQ(Database().TrashCan().Count(), 1);
+    EXPECT_EQ(bank->SubItems().Count(), 1);
+    EXPECT_FALSE(view.FModified);
+}
 
 TEST_F(ViewChanges, DeleteFolderAnsweredNoOrAtTheRootChangesNothing)
 {
