@@ -45,6 +45,7 @@
 #include <QDBusConnection>
 #include <QDate>
 #include <QFileInfo>
+#include <QIcon>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -77,6 +78,9 @@ TfrmMain::~TfrmMain()
 void TfrmMain::FormCreate()
 {
     setObjectName(QStringLiteral("frmMain"));
+    // Every window without an icon of its own, the tray's too, shows the program's; set first for the
+    // messages of a failed start.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/svg/PROGRAM.svg")));
     // 1. DPI changes during creation are ignored.
     m_dpiHandlerInstalled = false;
     // 2.

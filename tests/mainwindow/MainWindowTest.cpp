@@ -30,9 +30,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -292,6 +295,18 @@ TEST_F(MainWindow, LoadsTheProgramIconsIntoTheSharedListsAtStart)
     EXPECT_EQ(images.SVGIconsSmall.Count(), kEntryIcons);
     EXPECT_EQ(images.SVGStoragesSmall.Count(), kStorageIcons);
     EXPECT_FALSE(images.SVGIconsSmall.Image(kFolderImage).isNull());
+}
+
+TEST_F(MainWindow, ItsWindowsAndDialogsShowTheProgramsIcon)
+{
+    QApplication::setWindowIcon(QIcon());
+    CreateWindow();
+    const QImage expected = QIcon(QStringLiteral(":/svg/PROGRAM.svg")).pixmap(32, 32).toImage();
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(QApplication::windowIcon().pixmap(32, 32).toImage(), expected);
+    EXPECT_EQ(m_window->windowIcon().pixmap(32, 32).toImage(), expected);
+    QDialog dialog(m_window.get());
+    EXPECT_EQ(dialog.windowIcon().pixmap(32, 32).toImage(), expected);
 }
 
 TEST_F(MainWindow, StartLockedLocksTheDatabasesAndLeavesTheWindowHidden)
