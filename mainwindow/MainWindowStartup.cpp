@@ -1,6 +1,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "core/common/Exceptions.h"
+#include "mainwindow/AppCommands.h"
 #include "mainwindow/DeploymentAddresses.h"
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MainWindowShared.h"
@@ -140,6 +141,8 @@ void TfrmMain::FormCreate()
     setWindowTitle(kProgramTitle);
     // 25 and 26 come with the activity clock and the hot keys.
     RegisterHotkeys();
+    // The keyboard's and mouse's back, forward, favourites and search keys act on the current view.
+    new TAppCommandFilter(this, [this](int command) { RunAppCommand(m_currentView, command); });
     // 27, 28.
     UpdateRunCounter();
     SubscribeSessionSignals();

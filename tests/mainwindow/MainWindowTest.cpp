@@ -36,11 +36,14 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -766,6 +769,58 @@ TEST_F(MainWindow, MenuItemsRunTheActiveViewsCommands)
     EXPECT_FALSE(item->isEnabled());
     item->trigger();
     EXPECT_EQ(saves, 1);
+}
+
+TEST_F(MainWindow, BackForwardFavouritesAndSearchKeysAndButtonsRunTheCurrentViewsCommands)
+{
+    TfrmMain& window = CreateWindow();
+    window.winId();
+    QWindow* handle = window.windowHandle();
+    ASSERT_NE(handle, nullptr);
+    window.OpenFileObject(LocalRecord(Database(QStringLiteral("a.vlte"))));
+    std::map<QString, std::unique_ptr<QAction>> actions;
+    QStringList ran;
+    for (const char* name : {"acBackGroup", "acForwardGroup", "acFavorites", "acSearch"}) {
+        auto action = std::make_unique<QAction>();
+        QObject::connect(action.get(), &QAction::triggered, [&ran, name] { ran << QString::fromLatin1(name); });
+        View(1)->Actions[QString::fromLatin1(name)] = action.get();
+        actions[QString::fromLatin1(name)] = std::move(action);
+    }
+    const auto key = [&](Qt::Key pressed) {
+        QKeyEvent event(QEvent::KeyPress, pressed, Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &event);
+    };
+    const auto button = [&](Qt::MouseButton pressed) {
+        QMouseEvent event(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(handle->mapToGlobal(QPoint(5, 5))), pressed,
+                          pressed, Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &event);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(handle->mapToGlobal(QPoint(5, 5))),
+                            pressed, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &release);
+    };
+
+    key(Qt::Key_Back);
+    key(Qt::Key_Forward);
+    key(Qt::Key_Favorites);
+    key(Qt::Key_Search);
+    button(Qt::BackButton);
+    button(Qt::ForwardButton);
+    key(Qt::Key_A);
+    key(Qt::Key_HomePage);
+    button(Qt::MiddleButton);
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("acBackGroup"), QStringLiteral("acForwardGroup"),
+                                QStringLiteral("acFavorites"), QStringLiteral("acSearch"),
+                                QStringLiteral("acBackGroup"), QStringLiteral("acForwardGroup")}));
+
+    ran.clear();
+    actions[QStringLiteral("acBackGroup")]->setEnabled(false);
+    key(Qt::Key_Back);
+    View(1)->Actions.erase(QStringLiteral("acSearch"));
+    key(Qt::Key_Search);
+    window.PageControl1()->setCurrentIndex(0);
+    key(Qt::Key_Forward);
+    button(Qt::ForwardButton);
+    EXPECT_TRUE(ran.isEmpty()) << ran.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(MainWindow, OpenedDatabasesGoIntoTheRecentListShownOnTheHomePage)
