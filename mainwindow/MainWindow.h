@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/WipingString.h"
 #include "mainwindow/DatabaseView.h"
 #include "mainwindow/RunCounter.h"
 #include "mainwindow/StartState.h"
@@ -8,6 +9,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -124,6 +126,11 @@ public:
     // The caption and image of the tab that holds the sheet; nothing for a sheet that is no tab (yet).
     void SetTabCaption(const QWidget* sheet, const QString& caption, const QIcon& icon);
 
+    // A form the browser extension captured (its whole request as JSON text): kept for the message that
+    // turns it into an entry of the current view.
+    void DoPostWebForm(const QString& requestJson);
+    void AddSubmittedWebForm();
+
     // Later behaviour of the window, here in their least form.
     void acLockAllExecute();
     void Restore();
@@ -196,6 +203,9 @@ private:
     QString m_openDialogFolder;
     TRunStatus m_runStatus;
     bool FRegisteredSessionNotification = false;
+    TWipingString FAddonJSON;
+    QString FLastSubmitURL;
+    std::uint32_t FLastSubmitTick = 0;
     bool FPageControlChanging = false;
     bool m_restoringSession = false;
     bool m_creationAborted = false;

@@ -1,6 +1,8 @@
 #include "mainwindow/MainWindow.h"
 
 #include "core/common/Exceptions.h"
+#include "core/common/Fingerprint.h"
+#include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/home/Manager.h"
@@ -16,15 +18,18 @@
 #include "services/images/EntryImages.h"
 #include "services/instance/CommandLine.h"
 #include "services/neighbours/ServerSession.h"
+#include "services/notify/Toast.h"
 #include "services/options/IniFile.h"
 #include "services/policy/PolicyContainer.h"
 #include "services/settings/SettingsContainer.h"
 #include "services/urls/DatabaseAddress.h"
+#include "services/urls/WebAddress.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/support/FileModes.h"
 #include "tests/support/ScopedInstall.h"
 #include "tests/support/TestApplication.h"
 #include "ui/base/OwnerDrawnTabs.h"
+#include "ui/base/TickCount.h"
 
 #include "tests/mainwindow/MainWindowSandbox.h"
 
@@ -36,6 +41,8 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -87,6 +94,7 @@ public:
     const TCurFile& LockedFile() const override { return m_locked; }
     bool IsLocked() const override { return Locked; }
     bool HasWorkingFile() const override { return Open; }
+    TPassFile* WorkingFile() const override { return Open ? Database.get() : nullptr; }
     bool InitializationRequired() const override { return m_initializationRequired; }
     void SetInitializationRequired(bool required) override { m_initializationRequired = required; }
     void SetFileStorageItem(TFileStorageItem* location) override { Location = location; }
@@ -127,8 +135,16 @@ public:
         const auto it = Actions.find(name);
         return it == Actions.end() ? nullptr : it->second;
     }
+    bool AddNewBrowserPassword(const QString& url, std::unique_ptr<TInfo2Item>& entry) override
+    {
+        CapturedURLs << url;
+        Captured.push_back(std::move(entry));
+        return true;
+    }
 
     RecordingWidget* m_widget;
+    QStringList CapturedURLs;
+    std::vector<std::unique_ptr<TInfo2Item>> Captured;
     TCurFile m_file;
     TCurFile m_locked;
     bool m_initializationRequired = false;
@@ -854,6 +870,119 @@ TEST_F(MainWindow, ClosingAsMinimiseKeepsTheWindowUnlessTheExitCommandCloses)
     EXPECT_EQ(TabCount(), 2);
     window.Command(QStringLiteral("acExit"))->trigger();
     EXPECT_EQ(TabCount(), 1);
+}
+
+// The main window with one open database in its current tab, a clock of the test's and the shown
+// notifications, for the forms a browser extension captures.
+class CapturedForms : public MainWindow
+{
+protected:
+    class RecordingCenter : public INotificationCenter
+    {
+    public:
+        explicit RecordingCenter(QStringList& shown) : m_shown(shown) {}
+        void Present(const TToastNotification& notification) override { m_shown << notification.AlertBody; }
+
+    private:
+        QStringList& m_shown;
+    };
+
+    CapturedForms()
+    {
+        SetTickCountSource([this] { return m_now; });
+        TfrmMain& window = CreateWindow();
+        window.OpenFileObject(LocalRecord(Database(QStringLiteral("a.vlte"))));
+        View(1)->Database = std::make_unique<TPassFile>();
+    }
+    ~CapturedForms() override { SetTickCountSource(nullptr); }
+
+    static QString Request(const QString& url, const QString& title = QStringLiteral("Sign in"))
+    {
+        QJsonObject request{{QStringLiteral("url"), url}, {QStringLiteral("title"), title}};
+        request[QStringLiteral("xml")] =
+            QStringLiteral("<forms><form><fields><input name=\"user\" type=\"email\">alice@example.com</input>"
+                           "<input name=\"pw\" type=\"password\">s3cret!</input></fields></form></forms>");
+        return QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact));
+    }
+    // Posts the form and handles what it posted; false when nothing was posted.
+    bool Post(const QString& request)
+    {
+        MessageWatch watch(m_window.get());
+        m_window->DoPostWebForm(request);
+        QCoreApplication::sendPostedEvents(m_window.get());
+        return std::count(watch.Messages.begin(), watch.Messages.end(), WM_ADD_WEBFORM) == 1;
+    }
+
+    std::uint32_t m_now = 100000;
+    QStringList m_shown;
+    test::TScopedInstall<INotificationCenter> m_center{SetNotificationCenter,
+                                                       std::make_unique<RecordingCenter>(m_shown)};
+};
+
+TEST_F(CapturedForms, ACapturedFormBecomesANewEntryOfTheCurrentView)
+{
+    const QString url = QStringLiteral("https://login.example.com/signin?next=/home#top");
+    ASSERT_TRUE(Post(Request(url, QString(300, QLatin1Char('t')))));
+    ASSERT_EQ(View(1)->Captured.size(), 1u);
+    EXPECT_EQ(View(1)->CapturedURLs, QStringList{url});
+    const TInfo2Item& entry = *View(1)->Captured[0];
+    EXPECT_EQ(entry.GetURL(), QStringLiteral("https://login.example.com/signin"));
+    EXPECT_EQ(entry.ID, ExtractSiteHost(url));
+    EXPECT_FALSE(entry.ID.contains(QStringLiteral("://")));
+    EXPECT_EQ(entry.URLs.Items(), QStringList{QLatin1Char('*') + entry.ID + QLatin1Char('*')});
+    EXPECT_EQ(entry.WndTitle, QString(255, QLatin1Char('t')));
+    EXPECT_EQ(entry.GetLogin(), QStringLiteral("alice@example.com"));
+    EXPECT_EQ(entry.LoginId, QStringLiteral("user"));
+    EXPECT_EQ(entry.PassId, QStringLiteral("pw"));
+    EXPECT_EQ(entry.FingerPrint.size(), NewFingerprint().size());
+    EXPECT_GT(entry.Created, 0);
+    EXPECT_EQ(ModalStateCount(), 0);
+    EXPECT_TRUE(m_boxes.Texts().empty());
+}
+
+TEST_F(CapturedForms, ThePageSendingItsFormAgainWithinTwoSecondsGivesOneEntry)
+{
+    const QString url = QStringLiteral("https://example.com/login");
+    Post(Request(url));
+    m_now += 1999;
+    Post(Request(url));
+    EXPECT_EQ(View(1)->Captured.size(), 1u);
+    Post(Request(QStringLiteral("https://example.org/login")));
+    EXPECT_EQ(View(1)->Captured.size(), 2u);
+    m_now += 2000;
+    Post(Request(QStringLiteral("https://example.org/login")));
+    EXPECT_EQ(View(1)->Captured.size(), 3u);
+    Post(Request(QStringLiteral("   ")));
+    EXPECT_EQ(View(1)->Captured.size(), 3u);
+}
+
+TEST_F(CapturedForms, NoFormIsKeptWithoutAnOpenViewOrWhileADialogIsOpen)
+{
+    {
+        TModalStateGuard dialog;
+        EXPECT_FALSE(Post(Request(QStringLiteral("https://example.com/"))));
+    }
+    EXPECT_EQ(m_shown,
+              QStringList{QStringLiteral("Please close all modal dialog boxes to create a new password entry.")});
+    ProgramOptions.AddonSuggest = false;
+    EXPECT_FALSE(Post(Request(QStringLiteral("https://example.com/"))));
+    ProgramOptions.AddonSuggest = true;
+    m_window->PageControl1()->setCurrentIndex(0);
+    EXPECT_FALSE(Post(Request(QStringLiteral("https://example.com/"))));
+    EXPECT_TRUE(View(1)->Captured.empty());
+    EXPECT_EQ(m_shown.size(), 1);
+}
+
+TEST_F(CapturedForms, ADatabaseWithoutPasswordEntriesOrLockedTakesNoForm)
+{
+    View(1)->Database->InfoClasses = kAllInfoClasses & ~1u;
+    EXPECT_TRUE(Post(Request(QStringLiteral("https://example.com/"))));
+    View(1)->Database->InfoClasses = kAllInfoClasses;
+    View(1)->Locked = true;
+    Post(Request(QStringLiteral("https://example.com/")));
+    EXPECT_TRUE(View(1)->Captured.empty());
+    EXPECT_TRUE(m_boxes.Texts().empty());
+    EXPECT_EQ(ModalStateCount(), 0);
 }
 
 class NewDatabase : public MainWindow
