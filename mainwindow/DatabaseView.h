@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/files/CurFile.h"
+#include "services/desktop/DesktopWindows.h"
 
 #include <QString>
 #include <functional>
@@ -46,6 +47,12 @@ public:
     // A login captured on the page at url, offered as a new entry or as the update of a stored one: true
     // when the view took the entry as a new one (and emptied the pointer).
     virtual bool AddNewBrowserPassword(const QString& url, std::unique_ptr<TInfo2Item>& entry) = 0;
+    // The focused entry, or none.
+    virtual TInfo2Item* ActiveInfoItem() const = 0;
+    // Stamps the entry as used.
+    virtual void UseItem(TInfo2Item* entry) = 0;
+    // Finds the entry for the window (by its title) and fills it, as the hot key asks.
+    virtual void ProcessFindAndFill(TWindowHandle window, int hotKey) = 0;
     // Sets the caption and image of the view's tab through the main window.
     virtual void UpdateParentCaption() {}
 };

@@ -136,6 +136,23 @@ bool TMainViewTab::AddNewBrowserPassword(const QString&, std::unique_ptr<TInfo2I
     throw EFeatureNotAvailable();
 }
 
+TInfo2Item* TMainViewTab::ActiveInfoItem() const
+{
+    return m_view ? m_view->ActiveInfoItem() : nullptr;
+}
+
+void TMainViewTab::UseItem(TInfo2Item* entry)
+{
+    if (m_view)
+        m_view->UseItem(entry);
+}
+
+void TMainViewTab::ProcessFindAndFill(TWindowHandle, int)
+{
+    // Finding the entry for a window comes with the view's find-and-fill command.
+    throw EFeatureNotAvailable();
+}
+
 void TMainViewTab::UpdateParentCaption()
 {
     if (m_view)

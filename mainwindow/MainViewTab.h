@@ -35,6 +35,9 @@ public:
     void SetShellPath(const QString& path) override;
     QAction* Action(const QString& name) const override;
     bool AddNewBrowserPassword(const QString& url, std::unique_ptr<TInfo2Item>& entry) override;
+    TInfo2Item* ActiveInfoItem() const override;
+    void UseItem(TInfo2Item* entry) override;
+    void ProcessFindAndFill(TWindowHandle window, int hotKey) override;
     void UpdateParentCaption() override;
 
 private:

@@ -25,6 +25,7 @@ namespace sv {
 class IServerSession;
 class IRemoteFiles;
 class IExtensionChannel;
+class IHotKeyDesktop;
 class TSVPasskeyClient;
 class TfrmManager;
 class TMainPageControl;
@@ -47,6 +48,8 @@ struct TMainWindowServices
     std::shared_ptr<IServerSession> Server;
     std::shared_ptr<IRemoteFiles> RemoteFiles;
     std::shared_ptr<IExtensionChannel> ExtensionChannel;
+    // The foreground window, keyboard and typing of the hot-key actions.
+    std::shared_ptr<IHotKeyDesktop> HotKeyDesktop;
     // The command line without the program's name.
     QStringList Arguments;
     // Title and text of the local-copy question; kOpenAnyway, kOpenOffline or anything else for Cancel.
@@ -130,6 +133,8 @@ public:
     // turns it into an entry of the current view.
     void DoPostWebForm(const QString& requestJson);
     void AddSubmittedWebForm();
+    // The action of a hot key that types into another program (216 to 219, 226 to 229).
+    void ProcessHotKeyAction(int id);
 
     // Later behaviour of the window, here in their least form.
     void acLockAllExecute();
@@ -206,6 +211,7 @@ private:
     TWipingString FAddonJSON;
     QString FLastSubmitURL;
     std::uint32_t FLastSubmitTick = 0;
+    bool FProcessingHotKey = false;
     bool FPageControlChanging = false;
     bool m_restoringSession = false;
     bool m_creationAborted = false;

@@ -34,6 +34,9 @@ bool TfrmMain::event(QEvent* event)
             acLockAllExecute();
         }
         break;
+    case WM_HOTKEY_ACTION:
+        ProcessHotKeyAction(int(data->WParam()));
+        break;
     case WM_ADD_WEBFORM:
         AddSubmittedWebForm();
         break;

@@ -3,6 +3,7 @@
 #include "core/common/Exceptions.h"
 #include "mainwindow/AppCommands.h"
 #include "mainwindow/DeploymentAddresses.h"
+#include "mainwindow/HotKeyAction.h"
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MainWindowShared.h"
 #include "mainwindow/RecentList.h"
@@ -62,6 +63,8 @@ TfrmMain::TfrmMain(TMainWindowServices services, QWidget* parent) : QMainWindow(
         m_services.RemoteFiles = std::make_shared<TUnavailableRemoteFiles>();
     if (!m_services.ExtensionChannel)
         m_services.ExtensionChannel = std::make_shared<TClosedExtensionChannel>();
+    if (!m_services.HotKeyDesktop)
+        m_services.HotKeyDesktop = ProgramHotKeyDesktop();
     FormCreate();
 }
 

@@ -4,6 +4,7 @@
 #include "core/common/Fingerprint.h"
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
+#include "mainwindow/HotKeyAction.h"
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/home/Manager.h"
 #include "services/account/Account.h"
@@ -135,6 +136,9 @@ public:
         const auto it = Actions.find(name);
         return it == Actions.end() ? nullptr : it->second;
     }
+    TInfo2Item* ActiveInfoItem() const override { return Focused; }
+    void UseItem(TInfo2Item* entry) override { Used.push_back(entry); }
+    void ProcessFindAndFill(TWindowHandle window, int hotKey) override { Filled.push_back({window, hotKey}); }
     bool AddNewBrowserPassword(const QString& url, std::unique_ptr<TInfo2Item>& entry) override
     {
         CapturedURLs << url;
@@ -143,6 +147,9 @@ public:
     }
 
     RecordingWidget* m_widget;
+    TInfo2Item* Focused = nullptr;
+    std::vector<TInfo2Item*> Used;
+    std::vector<std::pair<TWindowHandle, int>> Filled;
     QStringList CapturedURLs;
     std::vector<std::unique_ptr<TInfo2Item>> Captured;
     TCurFile m_file;
@@ -198,6 +205,7 @@ protected:
     {
         TMainWindowServices services;
         services.Server = m_server;
+        services.HotKeyDesktop = m_hotKeyDesktop;
         services.Arguments = arguments;
         services.ViewFactory = [this](const TCurFile& file, QWidget* parent) {
             auto view = std::make_unique<FakeView>(file, parent);
@@ -253,6 +261,7 @@ protected:
     FakeView* View(int tab) const { return static_cast<FakeView*>(m_window->ViewOfTab(tab)); }
 
     std::shared_ptr<FakeServer> m_server;
+    std::shared_ptr<IHotKeyDesktop> m_hotKeyDesktop;
     std::vector<FakeView*> m_views;
     test::TRecordingMessageBoxes m_boxes;
     int m_localCopyQuestions = 0;
@@ -983,6 +992,164 @@ TEST_F(CapturedForms, ADatabaseWithoutPasswordEntriesOrLockedTakesNoForm)
     EXPECT_TRUE(View(1)->Captured.empty());
     EXPECT_TRUE(m_boxes.Texts().empty());
     EXPECT_EQ(ModalStateCount(), 0);
+}
+
+// A desktop whose foreground window is known and that does nothing else.
+class ForegroundOnly : public IDesktopWindows
+{
+public:
+    std::optional<TWindowHandle> FindProcessWindow(std::int64_t) override { return std::nullopt; }
+    bool TypeTextIntoWindow(TWindowHandle, const QString&) override { return false; }
+    std::optional<TWindowHandle> ForegroundWindow() override { return 9; }
+    QStringList ListTopLevelWindows() override { return {}; }
+};
+
+// The main window with one open database whose focused entry has a user name, a password and a
+// one-time-password secret, typing into a desktop of the test's.
+class HotKeyActions : public MainWindow
+{
+protected:
+    class FakeDesktop : public IHotKeyDesktop
+    {
+    public:
+        std::optional<TWindowHandle> Foreground = 0x4400001;
+        // Answers of ControlKeyHeld, each after the step; then the key is up.
+        std::function<bool()> ControlHeld = [] { return false; };
+        QStringList Typed;
+        std::vector<std::pair<TInfo2Item*, QPoint>> Sequences;
+
+        std::optional<TWindowHandle> ForegroundWindow() override { return Foreground; }
+        bool ControlKeyHeld() override { return ControlHeld(); }
+        QPoint CursorPos() override { return QPoint(321, 123); }
+        void SendTextKeys(TInfo2Item*, const QString& text) override { Typed << text; }
+        void RunAutoTypeSequence(TInfo2Item& item, const QPoint& cursor) override
+        {
+            Sequences.push_back({&item, cursor});
+        }
+    };
+
+    HotKeyActions()
+    {
+        auto desktop = std::make_shared<FakeDesktop>();
+        m_desktop = desktop.get();
+        m_hotKeyDesktop = desktop;
+        SetTickCountSource([this] { return m_now; });
+        TfrmMain& window = CreateWindow();
+        window.OpenFileObject(LocalRecord(Database(QStringLiteral("a.vlte"))));
+        View(1)->Database = std::make_unique<TPassFile>();
+        m_entry = View(1)->Database->Passwords().AddNewItem(icPassword);
+        m_entry->SetLogin(QStringLiteral("alice"));
+        m_entry->SetPass(QStringLiteral("pa55word"));
+        m_entry->Secret = QStringLiteral("GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ");
+        View(1)->Focused = m_entry;
+    }
+    ~HotKeyActions() override { SetTickCountSource(nullptr); }
+
+    void Press(int id) { SendMessage(m_window.get(), WM_HOTKEY_ACTION, std::uintptr_t(id)); }
+
+    FakeDesktop* m_desktop;
+    TInfo2Item* m_entry;
+    std::uint32_t m_now = 5000;
+};
+
+TEST_F(HotKeyActions, EachKeyTypesWhatItNamesOfTheFocusedEntry)
+{
+    Press(226);
+    Press(227);
+    Press(229);
+    ASSERT_EQ(m_desktop->Typed.size(), 3);
+    EXPECT_EQ(m_desktop->Typed[0], QStringLiteral("alice"));
+    EXPECT_EQ(m_desktop->Typed[1], QStringLiteral("pa55word"));
+    EXPECT_EQ(m_desktop->Typed[2], m_entry->GetOTP());
+    EXPECT_EQ(m_desktop->Typed[2].size(), 6);
+    // Typing the password and the one-time code stamps the entry as used; the user name does not.
+    EXPECT_EQ(View(1)->Used, (std::vector<TInfo2Item*>{m_entry, m_entry}));
+
+    Press(228);
+    ASSERT_EQ(m_desktop->Sequences.size(), 1u);
+    EXPECT_EQ(m_desktop->Sequences[0].first, m_entry);
+    EXPECT_EQ(m_desktop->Sequences[0].second, QPoint(321, 123));
+
+    for (int id : {216, 219})
+        Press(id);
+    EXPECT_EQ(View(1)->Filled, (std::vector<std::pair<TWindowHandle, int>>{{0x4400001, 216}, {0x4400001, 219}}));
+    Press(220);
+    EXPECT_EQ(m_desktop->Typed.size(), 3);
+    EXPECT_TRUE(m_boxes.Texts().empty());
+}
+
+TEST_F(HotKeyActions, EntryKeysNeedAFocusedEntryAndTheCodeKeyASecret)
+{
+    m_entry->Secret.clear();
+    Press(229);
+    View(1)->Focused = nullptr;
+    for (int id : {226, 227, 228, 229})
+        Press(id);
+    EXPECT_TRUE(m_desktop->Typed.isEmpty());
+    EXPECT_TRUE(m_desktop->Sequences.empty());
+    EXPECT_TRUE(View(1)->Used.empty());
+    Press(217);
+    EXPECT_EQ(View(1)->Filled.size(), 1u);
+}
+
+TEST_F(HotKeyActions, NothingRunsWithoutAnOpenUnlockedViewOrAForegroundWindow)
+{
+    m_desktop->Foreground.reset();
+    Press(226);
+    m_desktop->Foreground = 7;
+    View(1)->Locked = true;
+    Press(226);
+    View(1)->Locked = false;
+    m_window->PageControl1()->setCurrentIndex(0);
+    Press(226);
+    EXPECT_TRUE(m_desktop->Typed.isEmpty());
+    m_window->PageControl1()->setCurrentIndex(1);
+    Press(226);
+    EXPECT_EQ(m_desktop->Typed, QStringList{QStringLiteral("alice")});
+}
+
+TEST_F(HotKeyActions, TypingWaitsForCtrlAndDropsTheActionAfterTwoSeconds)
+{
+    int polls = 0;
+    m_desktop->ControlHeld = [&] {
+        ++polls;
+        m_now += 500;
+        // A second hot key while the first waits does nothing.
+        if (polls == 1)
+            Press(227);
+        return polls <= 3;
+    };
+    Press(226);
+    EXPECT_EQ(m_desktop->Typed, QStringList{QStringLiteral("alice")});
+
+    polls = 0;
+    m_desktop->ControlHeld = [&] {
+        m_now += 500;
+        return ++polls < 100;
+    };
+    Press(226);
+    EXPECT_EQ(m_desktop->Typed.size(), 1);
+    EXPECT_LE(polls, 6);
+    m_desktop->ControlHeld = [] { return false; };
+    Press(227);
+    EXPECT_EQ(m_desktop->Typed.size(), 2) << "the flag was cleared after the dropped action";
+}
+
+TEST_F(HotKeyActions, ATypingErrorIsShownAndTheNextKeyStillWorks)
+{
+    m_hotKeyDesktop.reset();
+    CloseWindow();
+    TfrmMain& window = CreateWindow();
+    window.OpenFileObject(LocalRecord(Database(QStringLiteral("b.vlte"))));
+    View(1)->Database = std::make_unique<TPassFile>();
+    View(1)->Focused = View(1)->Database->Passwords().AddNewItem(icPassword);
+    View(1)->Focused->SetLogin(QStringLiteral("bob"));
+    // The program's own desktop types nothing yet; without an X server it finds no foreground window.
+    test::TScopedInstall<IDesktopWindows> windows(SetDesktopWindows, std::make_unique<ForegroundOnly>());
+    Press(226);
+    Press(226);
+    EXPECT_EQ(m_boxes.Texts(), (QStringList{QStringLiteral("This feature is not available yet."),
+                                            QStringLiteral("This feature is not available yet.")}));
 }
 
 class NewDatabase : public MainWindow
