@@ -15,13 +15,14 @@
 namespace sv {
 namespace {
 
-// An entry stays unless it names a missing file on a drive that is always there.
+// An entry stays unless it names a missing file on a drive that is always there: a stick may be out and a
+// share unreachable for now.
 bool KeepKeyFileEntry(const QString& entry)
 {
     if (entry.isEmpty())
         return false;
     const QString resolved = ResolveProgramPath(entry);
-    return QFileInfo::exists(resolved) || Volumes().IsRemovable(resolved);
+    return QFileInfo::exists(resolved) || Volumes().IsRemovable(resolved) || Volumes().IsNetwork(resolved);
 }
 
 } // namespace

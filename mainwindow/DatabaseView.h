@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/files/CurFile.h"
+#include "services/desktop/DesktopWindows.h"
 
 #include <QString>
 #include <functional>
@@ -12,6 +13,7 @@ class QWidget;
 namespace sv {
 
 class TFileStorageItem;
+class TInfo2Item;
 class TPassFile;
 
 // What the main window asks of the database view in one of its tabs.
@@ -24,6 +26,8 @@ public:
     virtual const TCurFile& LockedFile() const = 0;
     virtual bool IsLocked() const = 0;
     virtual bool HasWorkingFile() const = 0;
+    // The open database, or none.
+    virtual TPassFile* WorkingFile() const = 0;
     virtual bool InitializationRequired() const = 0;
     virtual void SetInitializationRequired(bool required) = 0;
     virtual void SetFileStorageItem(TFileStorageItem* location) = 0;
@@ -40,6 +44,15 @@ public:
     virtual void SetShellPath(const QString& path) = 0;
     // The view's command of that name (e.g. "acSaveList"), or none.
     virtual QAction* Action(const QString& name) const = 0;
+    // A login captured on the page at url, offered as a new entry or as the update of a stored one: true
+    // when the view took the entry as a new one (and emptied the pointer).
+    virtual bool AddNewBrowserPassword(const QString& url, std::unique_ptr<TInfo2Item>& entry) = 0;
+    // The focused entry, or none.
+    virtual TInfo2Item* ActiveInfoItem() const = 0;
+    // Stamps the entry as used.
+    virtual void UseItem(TInfo2Item* entry) = 0;
+    // Finds the entry for the window (by its title) and fills it, as the hot key asks.
+    virtual void ProcessFindAndFill(TWindowHandle window, int hotKey) = 0;
     // Sets the caption and image of the view's tab through the main window.
     virtual void UpdateParentCaption() {}
 };

@@ -53,6 +53,11 @@ bool TMainViewTab::HasWorkingFile() const
     return m_view && m_view->WorkingFile() != nullptr;
 }
 
+TPassFile* TMainViewTab::WorkingFile() const
+{
+    return m_view ? m_view->WorkingFile() : nullptr;
+}
+
 bool TMainViewTab::InitializationRequired() const
 {
     return m_view && m_view->InitializationRequired();
@@ -123,6 +128,29 @@ void TMainViewTab::SetShellPath(const QString& path)
 QAction* TMainViewTab::Action(const QString& name) const
 {
     return m_view ? m_view->findChild<QAction*>(name) : nullptr;
+}
+
+bool TMainViewTab::AddNewBrowserPassword(const QString&, std::unique_ptr<TInfo2Item>&)
+{
+    // The view's capture prompts come with the browser integration.
+    throw EFeatureNotAvailable();
+}
+
+TInfo2Item* TMainViewTab::ActiveInfoItem() const
+{
+    return m_view ? m_view->ActiveInfoItem() : nullptr;
+}
+
+void TMainViewTab::UseItem(TInfo2Item* entry)
+{
+    if (m_view)
+        m_view->UseItem(entry);
+}
+
+void TMainViewTab::ProcessFindAndFill(TWindowHandle, int)
+{
+    // Finding the entry for a window comes with the view's find-and-fill command.
+    throw EFeatureNotAvailable();
 }
 
 void TMainViewTab::UpdateParentCaption()

@@ -21,6 +21,7 @@ public:
     const TCurFile& LockedFile() const override;
     bool IsLocked() const override;
     bool HasWorkingFile() const override;
+    TPassFile* WorkingFile() const override;
     bool InitializationRequired() const override;
     void SetInitializationRequired(bool required) override;
     void SetFileStorageItem(TFileStorageItem* location) override;
@@ -33,6 +34,10 @@ public:
     void SetShellEntry(const QString& entry) override;
     void SetShellPath(const QString& path) override;
     QAction* Action(const QString& name) const override;
+    bool AddNewBrowserPassword(const QString& url, std::unique_ptr<TInfo2Item>& entry) override;
+    TInfo2Item* ActiveInfoItem() const override;
+    void UseItem(TInfo2Item* entry) override;
+    void ProcessFindAndFill(TWindowHandle window, int hotKey) override;
     void UpdateParentCaption() override;
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/WipingString.h"
 #include "mainwindow/DatabaseView.h"
 #include "mainwindow/RunCounter.h"
 #include "mainwindow/StartState.h"
@@ -8,6 +9,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,6 +25,7 @@ namespace sv {
 class IServerSession;
 class IRemoteFiles;
 class IExtensionChannel;
+class IHotKeyDesktop;
 class TSVPasskeyClient;
 class TfrmManager;
 class TMainPageControl;
@@ -45,6 +48,8 @@ struct TMainWindowServices
     std::shared_ptr<IServerSession> Server;
     std::shared_ptr<IRemoteFiles> RemoteFiles;
     std::shared_ptr<IExtensionChannel> ExtensionChannel;
+    // The foreground window, keyboard and typing of the hot-key actions.
+    std::shared_ptr<IHotKeyDesktop> HotKeyDesktop;
     // The command line without the program's name.
     QStringList Arguments;
     // Title and text of the local-copy question; kOpenAnyway, kOpenOffline or anything else for Cancel.
@@ -124,6 +129,13 @@ public:
     // The caption and image of the tab that holds the sheet; nothing for a sheet that is no tab (yet).
     void SetTabCaption(const QWidget* sheet, const QString& caption, const QIcon& icon);
 
+    // A form the browser extension captured (its whole request as JSON text): kept for the message that
+    // turns it into an entry of the current view.
+    void DoPostWebForm(const QString& requestJson);
+    void AddSubmittedWebForm();
+    // The action of a hot key that types into another program (216 to 219, 226 to 229).
+    void ProcessHotKeyAction(int id);
+
     // Later behaviour of the window, here in their least form.
     void acLockAllExecute();
     void Restore();
@@ -196,6 +208,10 @@ private:
     QString m_openDialogFolder;
     TRunStatus m_runStatus;
     bool FRegisteredSessionNotification = false;
+    TWipingString FAddonJSON;
+    QString FLastSubmitURL;
+    std::uint32_t FLastSubmitTick = 0;
+    bool FProcessingHotKey = false;
     bool FPageControlChanging = false;
     bool m_restoringSession = false;
     bool m_creationAborted = false;

@@ -34,6 +34,12 @@ bool TfrmMain::event(QEvent* event)
             acLockAllExecute();
         }
         break;
+    case WM_HOTKEY_ACTION:
+        ProcessHotKeyAction(int(data->WParam()));
+        break;
+    case WM_ADD_WEBFORM:
+        AddSubmittedWebForm();
+        break;
     case WM_CLOSE_TAB:
         HandleCloseTab(int(data->WParam()), reinterpret_cast<const QObject*>(data->LParam()));
         break;

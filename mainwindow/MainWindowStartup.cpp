@@ -1,7 +1,9 @@
 #include "mainwindow/MainWindow.h"
 
 #include "core/common/Exceptions.h"
+#include "mainwindow/AppCommands.h"
 #include "mainwindow/DeploymentAddresses.h"
+#include "mainwindow/HotKeyAction.h"
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MainWindowShared.h"
 #include "mainwindow/RecentList.h"
@@ -45,6 +47,7 @@
 #include <QDBusConnection>
 #include <QDate>
 #include <QFileInfo>
+#include <QIcon>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -60,6 +63,8 @@ TfrmMain::TfrmMain(TMainWindowServices services, QWidget* parent) : QMainWindow(
         m_services.RemoteFiles = std::make_shared<TUnavailableRemoteFiles>();
     if (!m_services.ExtensionChannel)
         m_services.ExtensionChannel = std::make_shared<TClosedExtensionChannel>();
+    if (!m_services.HotKeyDesktop)
+        m_services.HotKeyDesktop = ProgramHotKeyDesktop();
     FormCreate();
 }
 
@@ -77,6 +82,9 @@ TfrmMain::~TfrmMain()
 void TfrmMain::FormCreate()
 {
     setObjectName(QStringLiteral("frmMain"));
+    // Every window without an icon of its own, the tray's too, shows the program's; set first for the
+    // messages of a failed start.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/svg/PROGRAM.svg")));
     // 1. DPI changes during creation are ignored.
     m_dpiHandlerInstalled = false;
     // 2.
@@ -136,6 +144,8 @@ void TfrmMain::FormCreate()
     setWindowTitle(kProgramTitle);
     // 25 and 26 come with the activity clock and the hot keys.
     RegisterHotkeys();
+    // The keyboard's and mouse's back, forward, favourites and search keys act on the current view.
+    new TAppCommandFilter(this, [this](int command) { RunAppCommand(m_currentView, command); });
     // 27, 28.
     UpdateRunCounter();
     SubscribeSessionSignals();

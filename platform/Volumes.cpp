@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <algorithm>
+#include <array>
+
 namespace sv {
 namespace {
 
@@ -35,6 +38,39 @@ QString DeviceNameOf(const QStorageInfo& storage)
     return QFileInfo(QFileInfo(device).canonicalFilePath()).fileName();
 }
 
+// The mount table names mount points with space, tab, newline and backslash as octal escapes ("\040").
+QString UnescapeMountField(const QByteArray& field)
+{
+    QByteArray plain;
+    plain.reserve(field.size());
+    const auto isOctal = [&](qsizetype at) { return field[at] >= '0' && field[at] <= '7'; };
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() && isOctal(i + 1) && isOctal(i + 2) && isOctal(i + 3)) {
+            plain += char(((field[i + 1] - '0') << 6) | ((field[i + 2] - '0') << 3) | (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            plain += field[i];
+        }
+    }
+    return QString::fromLocal8Bit(plain);
+}
+
+bool HoldsPath(const QString& mountPoint, const QString& path)
+{
+    return mountPoint == QStringLiteral("/") || path == mountPoint || path.startsWith(mountPoint + QLatin1Char('/'));
+}
+
+// The kernel's table is a few kilobytes; a bound keeps a strange one from costing much.
+constexpr qint64 kMountInfoLimit = 4 * 1024 * 1024;
+
+QByteArray ReadMountInfo()
+{
+    QFile file(QStringLiteral("/proc/self/mountinfo"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(kMountInfoLimit);
+}
+
 class TSystemVolumes : public IVolumes
 {
 public:
@@ -48,6 +84,12 @@ public:
     {
         const QString name = DeviceNameOf(QStorageInfo(NearestExisting(path)));
         return !name.isEmpty() && IsRemovableBlockDevice(name, QStringLiteral("/sys"));
+    }
+
+    bool IsNetwork(const QString& path) const override
+    {
+        const QString existing = QFileInfo(NearestExisting(path)).canonicalFilePath();
+        return !existing.isEmpty() && LiesOnNetworkFileSystem(existing, ReadMountInfo());
     }
 
     QString SerialOf(const QString& path) const override
@@ -92,6 +134,42 @@ bool IsRemovableBlockDevice(const QString& deviceName, const QString& sysRoot)
         disk = QFileInfo(QFileInfo(entry).canonicalFilePath()).dir().dirName();
     return ReadFirstLine(sysRoot + QStringLiteral("/block/") + disk + QStringLiteral("/removable")) ==
            QStringLiteral("1");
+}
+
+bool IsNetworkFileSystem(const QString& type, const QString& source)
+{
+    static constexpr std::array<const char*, 15> kNetworkTypes = {
+        "nfs", "nfs4",      "cifs",  "smb3",       "smbfs", "ncpfs",      "afs",           "ceph",
+        "9p",  "glusterfs", "sshfs", "fuse.sshfs", "davfs", "fuse.davfs", "fuse.glusterfs"};
+    const QByteArray name = type.toLatin1();
+    if (std::any_of(kNetworkTypes.begin(), kNetworkTypes.end(), [&](const char* known) { return name == known; }))
+        return true;
+    // The WebDAV file system mounts itself as plain "fuse" from the share's address.
+    return type.startsWith(QStringLiteral("fuse")) &&
+           (source.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) ||
+            source.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive));
+}
+
+bool LiesOnNetworkFileSystem(const QString& path, const QByteArray& mountInfo)
+{
+    const QString clean = QDir::cleanPath(path);
+    qsizetype deepest = -1;
+    bool network = false;
+    for (const QByteArray& line : mountInfo.split('\n')) {
+        // id parent major:minor root mount-point options [optional fields...] - type source super-options
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 9)
+            continue;
+        const auto separator = std::find(fields.begin() + 6, fields.end(), QByteArrayLiteral("-"));
+        if (fields.end() - separator < 3)
+            continue;
+        const QString mountPoint = QDir::cleanPath(UnescapeMountField(fields[4]));
+        if (!mountPoint.startsWith(QLatin1Char('/')) || !HoldsPath(mountPoint, clean) || mountPoint.size() < deepest)
+            continue;
+        deepest = mountPoint.size();
+        network = IsNetworkFileSystem(QString::fromLatin1(separator[1]), UnescapeMountField(separator[2]));
+    }
+    return network;
 }
 
 } // namespace sv

@@ -16,6 +16,8 @@ public:
     virtual QString MountPointOf(const QString& path) const = 0;
     // Whether that volume sits on a removable device (a USB stick, a memory card).
     virtual bool IsRemovable(const QString& path) const = 0;
+    // Whether that volume is a network share (NFS, SMB, SSH or WebDAV file systems and the like).
+    virtual bool IsNetwork(const QString& path) const = 0;
     // The volume's file-system identifier as hexadecimal digits without separators; empty when unknown.
     virtual QString SerialOf(const QString& path) const = 0;
 };
@@ -28,5 +30,12 @@ std::unique_ptr<IVolumes> SetVolumes(std::unique_ptr<IVolumes> volumes);
 // Whether the block device (a name such as "sdb1" or "mmcblk0p1") is removable, as the kernel reports it
 // under sysRoot ("/sys" on a running system): a partition answers for the disk it belongs to.
 bool IsRemovableBlockDevice(const QString& deviceName, const QString& sysRoot);
+
+// Whether a file system of that type, mounted from that source, lies on another machine.
+bool IsNetworkFileSystem(const QString& type, const QString& source);
+// Whether the absolute path lies on a network file system according to the mount table in the form
+// of /proc/self/mountinfo: the deepest mount point holding the path decides, the later of two on the
+// same point (the one mounted over the other).
+bool LiesOnNetworkFileSystem(const QString& path, const QByteArray& mountInfo);
 
 } // namespace sv

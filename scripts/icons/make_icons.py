@@ -5,7 +5,7 @@ Every icon is drawn here on a 24 x 24 grid in one style: 2-pixel round strokes i
 secondary areas filled with currentColor at opacity ".4" (the loader recolours both for the theme).
 Three sets are written: command icons CMD_0..CMD_159, entry icons ICO_0..ICO_134 and storage
 icons SVG_STORAGE_0..SVG_STORAGE_10. An index without a picture of its own gets the set's neutral
-glyph, so that no slot is empty.
+glyph, so that no slot is empty. Beside them, PROGRAM is the program's own icon, in fixed colours.
 
 Run from anywhere: python3 scripts/icons/make_icons.py
 """
@@ -416,6 +416,18 @@ for k, badge in enumerate(CLOUD_BADGES):
     STORAGE[4 + k] = lambda badge=badge: cloud(badge)
 
 
+def program_icon():
+    """The program's own icon (windows, dialogs, tray): fixed colours, so it shows on any panel."""
+    return (
+        '<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">'
+        '<rect x="2" y="2" width="60" height="60" rx="14" fill="#0d4e88"/>'
+        '<path d="M32 9 50 16V31C50 42 42 50 32 54 22 50 14 42 14 31V16Z" fill="#ffffff"/>'
+        '<rect x="25" y="29" width="14" height="12" rx="2" fill="#0d4e88"/>'
+        '<path d="M27.5 29V25a4.5 4.5 0 0 1 9 0v4" fill="none" stroke="#0d4e88" stroke-width="2.5"/>'
+        "</svg>\n"
+    )
+
+
 def write_set(prefix, count, drawn, neutral):
     names = []
     for index in range(count):
@@ -433,6 +445,8 @@ def main():
     names += write_set("CMD_", COMMAND_ICONS, COMMAND, neutral_command)
     names += write_set("ICO_", ENTRY_ICONS, ENTRY, neutral_entry)
     names += write_set("SVG_STORAGE_", STORAGE_ICONS, STORAGE, neutral_entry)
+    (OUT / "PROGRAM.svg").write_text(program_icon(), encoding="utf-8")
+    names.append("PROGRAM.svg")
     files = "".join(f'    <file alias="{n}">svg/{n}</file>\n' for n in names)
     QRC.write_text(f'<!DOCTYPE RCC>\n<RCC version="1.0">\n<qresource prefix="/svg">\n{files}</qresource>\n</RCC>\n',
                    encoding="utf-8")

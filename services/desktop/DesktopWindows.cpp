@@ -43,6 +43,8 @@ public:
         return typed;
     }
 
+    std::optional<TWindowHandle> ForegroundWindow() override { return x11::ActiveWindow(m_display); }
+
     QStringList ListTopLevelWindows() override { return x11::ListTopLevelWindows(m_display); }
 
 private:

@@ -22,6 +22,8 @@ public:
     // Brings the window to the front and types the text followed by Enter; nothing for an empty text.
     // False when the window could not be activated or the desktop has no X server.
     virtual bool TypeTextIntoWindow(TWindowHandle window, const QString& text) = 0;
+    // The window that has the keyboard focus, or none.
+    virtual std::optional<TWindowHandle> ForegroundWindow() = 0;
     // The titles of the top-level windows, sorted, without duplicates (case ignored).
     virtual QStringList ListTopLevelWindows() = 0;
 };

@@ -441,10 +441,12 @@ TEST_F(SignInFrame, ALockDuringTheDerivationDropsTheOpenedDatabase)
 TEST_F(SignInFrame, TheKeyFileListDropsMissingFilesOnlyOnFixedDrives)
 {
     const QString present = WriteKeyFile(QStringLiteral("present.svk"));
-    m_sandbox.Volumes().MountPoints = {QStringLiteral("/media/stick")};
+    m_sandbox.Volumes().MountPoints = {QStringLiteral("/media/stick"), QStringLiteral("/mnt/share")};
     m_sandbox.Volumes().RemovableMountPoints = {QStringLiteral("/media/stick")};
+    m_sandbox.Volumes().NetworkMountPoints = {QStringLiteral("/mnt/share")};
     ProgramOptions.MRUKeyFiles = {QStringLiteral("  ") + present + QStringLiteral(" "), QString(),
-                                  m_sandbox.Path(QStringLiteral("gone.svk")), QStringLiteral("/media/stick/k.svk")};
+                                  m_sandbox.Path(QStringLiteral("gone.svk")), QStringLiteral("/media/stick/k.svk"),
+                                  QStringLiteral("/mnt/share/k.svk")};
     const QString path = Rewrite(
         QStringLiteral("keyed.vltd"), [](TPassFile& db) { db.AuthType = atPasswordAndExtKey; },
         [](const TCurFile& file) { return file.KeyFromPassword(kFixturePassword, std::nullopt); });
@@ -452,7 +454,7 @@ TEST_F(SignInFrame, TheKeyFileListDropsMissingFilesOnlyOnFixedDrives)
     QStringList items;
     for (int i = 0; i < m_frame->cbExtKeyFile->count(); ++i)
         items << m_frame->cbExtKeyFile->itemText(i);
-    EXPECT_EQ(items, (QStringList{present, QStringLiteral("/media/stick/k.svk")}));
+    EXPECT_EQ(items, (QStringList{present, QStringLiteral("/media/stick/k.svk"), QStringLiteral("/mnt/share/k.svk")}));
     EXPECT_EQ(m_frame->cbExtKeyFile->currentText(), present);
 }
 

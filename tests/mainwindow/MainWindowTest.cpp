@@ -1,7 +1,10 @@
 #include "mainwindow/MainWindow.h"
 
 #include "core/common/Exceptions.h"
+#include "core/common/Fingerprint.h"
+#include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
+#include "mainwindow/HotKeyAction.h"
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/home/Manager.h"
 #include "services/account/Account.h"
@@ -16,28 +19,39 @@
 #include "services/images/EntryImages.h"
 #include "services/instance/CommandLine.h"
 #include "services/neighbours/ServerSession.h"
+#include "services/notify/Toast.h"
 #include "services/options/IniFile.h"
 #include "services/policy/PolicyContainer.h"
 #include "services/settings/SettingsContainer.h"
 #include "services/urls/DatabaseAddress.h"
+#include "services/urls/WebAddress.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/support/FileModes.h"
 #include "tests/support/ScopedInstall.h"
 #include "tests/support/TestApplication.h"
 #include "ui/base/OwnerDrawnTabs.h"
+#include "ui/base/TickCount.h"
 
 #include "tests/mainwindow/MainWindowSandbox.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +95,7 @@ public:
     const TCurFile& LockedFile() const override { return m_locked; }
     bool IsLocked() const override { return Locked; }
     bool HasWorkingFile() const override { return Open; }
+    TPassFile* WorkingFile() const override { return Open ? Database.get() : nullptr; }
     bool InitializationRequired() const override { return m_initializationRequired; }
     void SetInitializationRequired(bool required) override { m_initializationRequired = required; }
     void SetFileStorageItem(TFileStorageItem* location) override { Location = location; }
@@ -121,8 +136,22 @@ public:
         const auto it = Actions.find(name);
         return it == Actions.end() ? nullptr : it->second;
     }
+    TInfo2Item* ActiveInfoItem() const override { return Focused; }
+    void UseItem(TInfo2Item* entry) override { Used.push_back(entry); }
+    void ProcessFindAndFill(TWindowHandle window, int hotKey) override { Filled.push_back({window, hotKey}); }
+    bool AddNewBrowserPassword(const QString& url, std::unique_ptr<TInfo2Item>& entry) override
+    {
+        CapturedURLs << url;
+        Captured.push_back(std::move(entry));
+        return true;
+    }
 
     RecordingWidget* m_widget;
+    TInfo2Item* Focused = nullptr;
+    std::vector<TInfo2Item*> Used;
+    std::vector<std::pair<TWindowHandle, int>> Filled;
+    QStringList CapturedURLs;
+    std::vector<std::unique_ptr<TInfo2Item>> Captured;
     TCurFile m_file;
     TCurFile m_locked;
     bool m_initializationRequired = false;
@@ -176,6 +205,7 @@ protected:
     {
         TMainWindowServices services;
         services.Server = m_server;
+        services.HotKeyDesktop = m_hotKeyDesktop;
         services.Arguments = arguments;
         services.ViewFactory = [this](const TCurFile& file, QWidget* parent) {
             auto view = std::make_unique<FakeView>(file, parent);
@@ -231,6 +261,7 @@ protected:
     FakeView* View(int tab) const { return static_cast<FakeView*>(m_window->ViewOfTab(tab)); }
 
     std::shared_ptr<FakeServer> m_server;
+    std::shared_ptr<IHotKeyDesktop> m_hotKeyDesktop;
     std::vector<FakeView*> m_views;
     test::TRecordingMessageBoxes m_boxes;
     int m_localCopyQuestions = 0;
@@ -292,6 +323,18 @@ TEST_F(MainWindow, LoadsTheProgramIconsIntoTheSharedListsAtStart)
     EXPECT_EQ(images.SVGIconsSmall.Count(), kEntryIcons);
     EXPECT_EQ(images.SVGStoragesSmall.Count(), kStorageIcons);
     EXPECT_FALSE(images.SVGIconsSmall.Image(kFolderImage).isNull());
+}
+
+TEST_F(MainWindow, ItsWindowsAndDialogsShowTheProgramsIcon)
+{
+    QApplication::setWindowIcon(QIcon());
+    CreateWindow();
+    const QImage expected = QIcon(QStringLiteral(":/svg/PROGRAM.svg")).pixmap(32, 32).toImage();
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(QApplication::windowIcon().pixmap(32, 32).toImage(), expected);
+    EXPECT_EQ(m_window->windowIcon().pixmap(32, 32).toImage(), expected);
+    QDialog dialog(m_window.get());
+    EXPECT_EQ(dialog.windowIcon().pixmap(32, 32).toImage(), expected);
 }
 
 TEST_F(MainWindow, StartLockedLocksTheDatabasesAndLeavesTheWindowHidden)
@@ -753,6 +796,58 @@ TEST_F(MainWindow, MenuItemsRunTheActiveViewsCommands)
     EXPECT_EQ(saves, 1);
 }
 
+TEST_F(MainWindow, BackForwardFavouritesAndSearchKeysAndButtonsRunTheCurrentViewsCommands)
+{
+    TfrmMain& window = CreateWindow();
+    window.winId();
+    QWindow* handle = window.windowHandle();
+    ASSERT_NE(handle, nullptr);
+    window.OpenFileObject(LocalRecord(Database(QStringLiteral("a.vlte"))));
+    std::map<QString, std::unique_ptr<QAction>> actions;
+    QStringList ran;
+    for (const char* name : {"acBackGroup", "acForwardGroup", "acFavorites", "acSearch"}) {
+        auto action = std::make_unique<QAction>();
+        QObject::connect(action.get(), &QAction::triggered, [&ran, name] { ran << QString::fromLatin1(name); });
+        View(1)->Actions[QString::fromLatin1(name)] = action.get();
+        actions[QString::fromLatin1(name)] = std::move(action);
+    }
+    const auto key = [&](Qt::Key pressed) {
+        QKeyEvent event(QEvent::KeyPress, pressed, Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &event);
+    };
+    const auto button = [&](Qt::MouseButton pressed) {
+        QMouseEvent event(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(handle->mapToGlobal(QPoint(5, 5))), pressed,
+                          pressed, Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &event);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(handle->mapToGlobal(QPoint(5, 5))),
+                            pressed, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &release);
+    };
+
+    key(Qt::Key_Back);
+    key(Qt::Key_Forward);
+    key(Qt::Key_Favorites);
+    key(Qt::Key_Search);
+    button(Qt::BackButton);
+    button(Qt::ForwardButton);
+    key(Qt::Key_A);
+    key(Qt::Key_HomePage);
+    button(Qt::MiddleButton);
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("acBackGroup"), QStringLiteral("acForwardGroup"),
+                                QStringLiteral("acFavorites"), QStringLiteral("acSearch"),
+                                QStringLiteral("acBackGroup"), QStringLiteral("acForwardGroup")}));
+
+    ran.clear();
+    actions[QStringLiteral("acBackGroup")]->setEnabled(false);
+    key(Qt::Key_Back);
+    View(1)->Actions.erase(QStringLiteral("acSearch"));
+    key(Qt::Key_Search);
+    window.PageControl1()->setCurrentIndex(0);
+    key(Qt::Key_Forward);
+    button(Qt::ForwardButton);
+    EXPECT_TRUE(ran.isEmpty()) << ran.join(QLatin1Char(' ')).toStdString();
+}
+
 TEST_F(MainWindow, OpenedDatabasesGoIntoTheRecentListShownOnTheHomePage)
 {
     TfrmMain& window = CreateWindow();
@@ -784,6 +879,277 @@ TEST_F(MainWindow, ClosingAsMinimiseKeepsTheWindowUnlessTheExitCommandCloses)
     EXPECT_EQ(TabCount(), 2);
     window.Command(QStringLiteral("acExit"))->trigger();
     EXPECT_EQ(TabCount(), 1);
+}
+
+// The main window with one open database in its current tab, a clock of the test's and the shown
+// notifications, for the forms a browser extension captures.
+class CapturedForms : public MainWindow
+{
+protected:
+    class RecordingCenter : public INotificationCenter
+    {
+    public:
+        explicit RecordingCenter(QStringList& shown) : m_shown(shown) {}
+        void Present(const TToastNotification& notification) override { m_shown << notification.AlertBody; }
+
+    private:
+        QStringList& m_shown;
+    };
+
+    CapturedForms()
+    {
+        SetTickCountSource([this] { return m_now; });
+        TfrmMain& window = CreateWindow();
+        window.OpenFileObject(LocalRecord(Database(QStringLiteral("a.vlte"))));
+        View(1)->Database = std::make_unique<TPassFile>();
+    }
+    ~CapturedForms() override { SetTickCountSource(nullptr); }
+
+    static QString Request(const QString& url, const QString& title = QStringLiteral("Sign in"))
+    {
+        QJsonObject request{{QStringLiteral("url"), url}, {QStringLiteral("title"), title}};
+        request[QStringLiteral("xml")] =
+            QStringLiteral("<forms><form><fields><input name=\"user\" type=\"email\">alice@example.com</input>"
+                           "<input name=\"pw\" type=\"password\">s3cret!</input></fields></form></forms>");
+        return QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact));
+    }
+    // Posts the form and handles what it posted; false when nothing was posted.
+    bool Post(const QString& request)
+    {
+        MessageWatch watch(m_window.get());
+        m_window->DoPostWebForm(request);
+        QCoreApplication::sendPostedEvents(m_window.get());
+        return std::count(watch.Messages.begin(), watch.Messages.end(), WM_ADD_WEBFORM) == 1;
+    }
+
+    std::uint32_t m_now = 100000;
+    QStringList m_shown;
+    test::TScopedInstall<INotificationCenter> m_center{SetNotificationCenter,
+                                                       std::make_unique<RecordingCenter>(m_shown)};
+};
+
+TEST_F(CapturedForms, ACapturedFormBecomesANewEntryOfTheCurrentView)
+{
+    const QString url = QStringLiteral("https://login.example.com/signin?next=/home#top");
+    ASSERT_TRUE(Post(Request(url, QString(300, QLatin1Char('t')))));
+    ASSERT_EQ(View(1)->Captured.size(), 1u);
+    EXPECT_EQ(View(1)->CapturedURLs, QStringList{url});
+    const TInfo2Item& entry = *View(1)->Captured[0];
+    EXPECT_EQ(entry.GetURL(), QStringLiteral("https://login.example.com/signin"));
+    EXPECT_EQ(entry.ID, ExtractSiteHost(url));
+    EXPECT_FALSE(entry.ID.contains(QStringLiteral("://")));
+    EXPECT_EQ(entry.URLs.Items(), QStringList{QLatin1Char('*') + entry.ID + QLatin1Char('*')});
+    EXPECT_EQ(entry.WndTitle, QString(255, QLatin1Char('t')));
+    EXPECT_EQ(entry.GetLogin(), QStringLiteral("alice@example.com"));
+    EXPECT_EQ(entry.LoginId, QStringLiteral("user"));
+    EXPECT_EQ(entry.PassId, QStringLiteral("pw"));
+    EXPECT_EQ(entry.FingerPrint.size(), NewFingerprint().size());
+    EXPECT_GT(entry.Created, 0);
+    EXPECT_EQ(ModalStateCount(), 0);
+    EXPECT_TRUE(m_boxes.Texts().empty());
+}
+
+TEST_F(CapturedForms, ThePageSendingItsFormAgainWithinTwoSecondsGivesOneEntry)
+{
+    const QString url = QStringLiteral("https://example.com/login");
+    Post(Request(url));
+    m_now += 1999;
+    Post(Request(url));
+    EXPECT_EQ(View(1)->Captured.size(), 1u);
+    Post(Request(QStringLiteral("https://example.org/login")));
+    EXPECT_EQ(View(1)->Captured.size(), 2u);
+    m_now += 2000;
+    Post(Request(QStringLiteral("https://example.org/login")));
+    EXPECT_EQ(View(1)->Captured.size(), 3u);
+    Post(Request(QStringLiteral("   ")));
+    EXPECT_EQ(View(1)->Captured.size(), 3u);
+}
+
+TEST_F(CapturedForms, NoFormIsKeptWithoutAnOpenViewOrWhileADialogIsOpen)
+{
+    {
+        TModalStateGuard dialog;
+        EXPECT_FALSE(Post(Request(QStringLiteral("https://example.com/"))));
+    }
+    EXPECT_EQ(m_shown,
+              QStringList{QStringLiteral("Please close all modal dialog boxes to create a new password entry.")});
+    ProgramOptions.AddonSuggest = false;
+    EXPECT_FALSE(Post(Request(QStringLiteral("https://example.com/"))));
+    ProgramOptions.AddonSuggest = true;
+    m_window->PageControl1()->setCurrentIndex(0);
+    EXPECT_FALSE(Post(Request(QStringLiteral("https://example.com/"))));
+    EXPECT_TRUE(View(1)->Captured.empty());
+    EXPECT_EQ(m_shown.size(), 1);
+}
+
+TEST_F(CapturedForms, ADatabaseWithoutPasswordEntriesOrLockedTakesNoForm)
+{
+    View(1)->Database->InfoClasses = kAllInfoClasses & ~1u;
+    EXPECT_TRUE(Post(Request(QStringLiteral("https://example.com/"))));
+    View(1)->Database->InfoClasses = kAllInfoClasses;
+    View(1)->Locked = true;
+    Post(Request(QStringLiteral("https://example.com/")));
+    EXPECT_TRUE(View(1)->Captured.empty());
+    EXPECT_TRUE(m_boxes.Texts().empty());
+    EXPECT_EQ(ModalStateCount(), 0);
+}
+
+// A desktop whose foreground window is known and that does nothing else.
+class ForegroundOnly : public IDesktopWindows
+{
+public:
+    std::optional<TWindowHandle> FindProcessWindow(std::int64_t) override { return std::nullopt; }
+    bool TypeTextIntoWindow(TWindowHandle, const QString&) override { return false; }
+    std::optional<TWindowHandle> ForegroundWindow() override { return 9; }
+    QStringList ListTopLevelWindows() override { return {}; }
+};
+
+// The main window with one open database whose focused entry has a user name, a password and a
+// one-time-password secret, typing into a desktop of the test's.
+class HotKeyActions : public MainWindow
+{
+protected:
+    class FakeDesktop : public IHotKeyDesktop
+    {
+    public:
+        std::optional<TWindowHandle> Foreground = 0x4400001;
+        // Answers of ControlKeyHeld, each after the step; then the key is up.
+        std::function<bool()> ControlHeld = [] { return false; };
+        QStringList Typed;
+        std::vector<std::pair<TInfo2Item*, QPoint>> Sequences;
+
+        std::optional<TWindowHandle> ForegroundWindow() override { return Foreground; }
+        bool ControlKeyHeld() override { return ControlHeld(); }
+        QPoint CursorPos() override { return QPoint(321, 123); }
+        void SendTextKeys(TInfo2Item*, const QString& text) override { Typed << text; }
+        void RunAutoTypeSequence(TInfo2Item& item, const QPoint& cursor) override
+        {
+            Sequences.push_back({&item, cursor});
+        }
+    };
+
+    HotKeyActions()
+    {
+        auto desktop = std::make_shared<FakeDesktop>();
+        m_desktop = desktop.get();
+        m_hotKeyDesktop = desktop;
+        SetTickCountSource([this] { return m_now; });
+        TfrmMain& window = CreateWindow();
+        window.OpenFileObject(LocalRecord(Database(QStringLiteral("a.vlte"))));
+        View(1)->Database = std::make_unique<TPassFile>();
+        m_entry = View(1)->Database->Passwords().AddNewItem(icPassword);
+        m_entry->SetLogin(QStringLiteral("alice"));
+        m_entry->SetPass(QStringLiteral("pa55word"));
+        m_entry->Secret = QStringLiteral("GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ");
+        View(1)->Focused = m_entry;
+    }
+    ~HotKeyActions() override { SetTickCountSource(nullptr); }
+
+    void Press(int id) { SendMessage(m_window.get(), WM_HOTKEY_ACTION, std::uintptr_t(id)); }
+
+    FakeDesktop* m_desktop;
+    TInfo2Item* m_entry;
+    std::uint32_t m_now = 5000;
+};
+
+TEST_F(HotKeyActions, EachKeyTypesWhatItNamesOfTheFocusedEntry)
+{
+    Press(226);
+    Press(227);
+    Press(229);
+    ASSERT_EQ(m_desktop->Typed.size(), 3);
+    EXPECT_EQ(m_desktop->Typed[0], QStringLiteral("alice"));
+    EXPECT_EQ(m_desktop->Typed[1], QStringLiteral("pa55word"));
+    EXPECT_EQ(m_desktop->Typed[2], m_entry->GetOTP());
+    EXPECT_EQ(m_desktop->Typed[2].size(), 6);
+    // Typing the password and the one-time code stamps the entry as used; the user name does not.
+    EXPECT_EQ(View(1)->Used, (std::vector<TInfo2Item*>{m_entry, m_entry}));
+
+    Press(228);
+    ASSERT_EQ(m_desktop->Sequences.size(), 1u);
+    EXPECT_EQ(m_desktop->Sequences[0].first, m_entry);
+    EXPECT_EQ(m_desktop->Sequences[0].second, QPoint(321, 123));
+
+    for (int id : {216, 219})
+        Press(id);
+    EXPECT_EQ(View(1)->Filled, (std::vector<std::pair<TWindowHandle, int>>{{0x4400001, 216}, {0x4400001, 219}}));
+    Press(220);
+    EXPECT_EQ(m_desktop->Typed.size(), 3);
+    EXPECT_TRUE(m_boxes.Texts().empty());
+}
+
+TEST_F(HotKeyActions, EntryKeysNeedAFocusedEntryAndTheCodeKeyASecret)
+{
+    m_entry->Secret.clear();
+    Press(229);
+    View(1)->Focused = nullptr;
+    for (int id : {226, 227, 228, 229})
+        Press(id);
+    EXPECT_TRUE(m_desktop->Typed.isEmpty());
+    EXPECT_TRUE(m_desktop->Sequences.empty());
+    EXPECT_TRUE(View(1)->Used.empty());
+    Press(217);
+    EXPECT_EQ(View(1)->Filled.size(), 1u);
+}
+
+TEST_F(HotKeyActions, NothingRunsWithoutAnOpenUnlockedViewOrAForegroundWindow)
+{
+    m_desktop->Foreground.reset();
+    Press(226);
+    m_desktop->Foreground = 7;
+    View(1)->Locked = true;
+    Press(226);
+    View(1)->Locked = false;
+    m_window->PageControl1()->setCurrentIndex(0);
+    Press(226);
+    EXPECT_TRUE(m_desktop->Typed.isEmpty());
+    m_window->PageControl1()->setCurrentIndex(1);
+    Press(226);
+    EXPECT_EQ(m_desktop->Typed, QStringList{QStringLiteral("alice")});
+}
+
+TEST_F(HotKeyActions, TypingWaitsForCtrlAndDropsTheActionAfterTwoSeconds)
+{
+    int polls = 0;
+    m_desktop->ControlHeld = [&] {
+        ++polls;
+        m_now += 500;
+        // A second hot key while the first waits does nothing.
+        if (polls == 1)
+            Press(227);
+        return polls <= 3;
+    };
+    Press(226);
+    EXPECT_EQ(m_desktop->Typed, QStringList{QStringLiteral("alice")});
+
+    polls = 0;
+    m_desktop->ControlHeld = [&] {
+        m_now += 500;
+        return ++polls < 100;
+    };
+    Press(226);
+    EXPECT_EQ(m_desktop->Typed.size(), 1);
+    EXPECT_LE(polls, 6);
+    m_desktop->ControlHeld = [] { return false; };
+    Press(227);
+    EXPECT_EQ(m_desktop->Typed.size(), 2) << "the flag was cleared after the dropped action";
+}
+
+TEST_F(HotKeyActions, ATypingErrorIsShownAndTheNextKeyStillWorks)
+{
+    m_hotKeyDesktop.reset();
+    CloseWindow();
+    TfrmMain& window = CreateWindow();
+    window.OpenFileObject(LocalRecord(Database(QStringLiteral("b.vlte"))));
+    View(1)->Database = std::make_unique<TPassFile>();
+    View(1)->Focused = View(1)->Database->Passwords().AddNewItem(icPassword);
+    View(1)->Focused->SetLogin(QStringLiteral("bob"));
+    // The program's own desktop types nothing yet; without an X server it finds no foreground window.
+    test::TScopedInstall<IDesktopWindows> windows(SetDesktopWindows, std::make_unique<ForegroundOnly>());
+    Press(226);
+    Press(226);
+    EXPECT_EQ(m_boxes.Texts(), (QStringList{QStringLiteral("This feature is not available yet."),
+                                            QStringLiteral("This feature is not available yet.")}));
 }
 
 class NewDatabase : public MainWindow

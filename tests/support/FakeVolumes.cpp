@@ -20,6 +20,11 @@ bool FakeVolumes::IsRemovable(const QString& path) const
     return RemovableMountPoints.contains(MountPointOf(path));
 }
 
+bool FakeVolumes::IsNetwork(const QString& path) const
+{
+    return NetworkMountPoints.contains(MountPointOf(path));
+}
+
 VolumesGuard::VolumesGuard() : VolumesGuard(std::make_unique<FakeVolumes>()) {}
 
 VolumesGuard::VolumesGuard(std::unique_ptr<FakeVolumes> fake)

@@ -10,16 +10,18 @@
 namespace sv::test {
 
 // Volumes mounted at the given folders (the longest one holding a path wins, "/" holds the rest), with
-// the removable ones and serials as a test sets them. Installed for the lifetime of the guard.
+// the removable and network ones and serials as a test sets them. Installed for the lifetime of the guard.
 class FakeVolumes : public IVolumes
 {
 public:
     QStringList MountPoints;
     QStringList RemovableMountPoints;
+    QStringList NetworkMountPoints;
     QString Serial;
 
     QString MountPointOf(const QString& path) const override;
     bool IsRemovable(const QString& path) const override;
+    bool IsNetwork(const QString& path) const override;
     QString SerialOf(const QString&) const override { return Serial; }
 };
 

@@ -4,12 +4,14 @@
 #include "services/globals/WindowMessages.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionTab>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sv {
@@ -74,12 +76,25 @@ int TStyledTabBar::CloseButtonAt(const QPoint& position) const
     return -1;
 }
 
+QRect TStyledTabBar::TabIconRect(int index) const
+{
+    const QRect tab = tabRect(index);
+    if (tab.isEmpty() || tabIcon(index).isNull())
+        return QRect();
+    const QSize size = iconSize().boundedTo(tab.size());
+    QRect icon(QPoint(tab.left() + kTabTextLeftInset, 0), size);
+    icon.moveTop(tab.top() + (tab.height() - size.height()) / 2);
+    return icon;
+}
+
 TStyledTabBar::TTabText TStyledTabBar::TabTextLayout(int index) const
 {
     TTabText text;
     text.Rect = tabRect(index);
     if (CarriesCloseButton(index))
         text.Rect.adjust(kTabTextLeftInset, 0, -kTabTextRightInset, 0);
+    if (const QRect icon = TabIconRect(index); !icon.isEmpty())
+        text.Rect.setLeft(std::max(text.Rect.left(), icon.right() + 1 + kTabIconTextGap));
     text.Font = font();
     text.Font.setWeight(index == currentIndex() ? QFont::Normal : QFont::Light);
     text.Text = QFontMetrics(text.Font).elidedText(tabText(index), Qt::ElideMiddle, std::max(0, text.Rect.width()));
@@ -104,16 +119,21 @@ void TStyledTabBar::DrawTab(QPainter& painter, int index)
     if (!option.rect.intersects(rect()))
         return;
     const bool horizontal = IsHorizontal(shape());
-    if (horizontal)
+    // The style would put the icon where our caption goes: both are drawn here, side by side.
+    if (horizontal) {
         option.text.clear();
+        option.icon = QIcon();
+    }
     style()->drawControl(QStyle::CE_TabBarTab, &option, &painter, this);
     if (!horizontal)
         return;
 
+    const bool enabled = isEnabled() && isTabEnabled(index);
+    if (const QRect icon = TabIconRect(index); !icon.isEmpty())
+        tabIcon(index).paint(&painter, icon, Qt::AlignCenter, enabled ? QIcon::Normal : QIcon::Disabled);
     const TTabText text = TabTextLayout(index);
     painter.save();
     painter.setFont(text.Font);
-    const bool enabled = isEnabled() && isTabEnabled(index);
     painter.setPen(palette().color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     painter.drawText(text.Rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text.Text);
     painter.restore();

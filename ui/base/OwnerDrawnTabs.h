@@ -12,6 +12,7 @@ namespace sv {
 inline constexpr int kCloseButtonRightGap = 4;
 inline constexpr int kTabTextLeftInset = 4;
 inline constexpr int kTabTextRightInset = 18;
+inline constexpr int kTabIconTextGap = 4;
 inline constexpr int kTabDragThreshold = 5;
 
 // The close button of a tab: the full height of the tab as drawn (the selected tab at the top or
@@ -35,7 +36,9 @@ public:
     int HotIndex() const { return FHotIndex; }
     virtual bool CarriesCloseButton(int index) const = 0;
     QRect GetCloseButtonRect(int index) const;
-    // Where and how the tab's caption is drawn (tabs at the top or bottom).
+    // Where the tab's icon is drawn, left of its caption; empty for a tab without an icon.
+    QRect TabIconRect(int index) const;
+    // Where and how the tab's caption is drawn (tabs at the top or bottom), beside its icon.
     TTabText TabTextLayout(int index) const;
 
 protected:

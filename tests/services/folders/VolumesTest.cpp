@@ -50,11 +50,66 @@ TEST_F(BlockDevices, UnknownOrCraftedNamesAreNotRemovable)
     EXPECT_FALSE(IsRemovableBlockDevice(QString(), m_sys.Path()));
 }
 
+// A mount table as the kernel writes it: a local root and home, shares of every kind, a share mounted over
+// a local folder, a local disk mounted inside a share, a mount point with a blank, and a line cut short.
+const QByteArray kMountInfo = "22 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n"
+                              "23 22 8:3 / /home rw,relatime shared:2 - ext4 /dev/sda3 rw\n"
+                              "30 22 0:40 / /mnt/nfs rw,relatime shared:9 - nfs4 server:/export rw,vers=4.2\n"
+                              "31 22 0:41 / /mnt/old rw,relatime - nfs server:/old rw\n"
+                              "32 22 0:42 / /mnt/win rw,relatime - cifs //server/share rw\n"
+                              "33 22 0:43 / /mnt/smb3 rw,relatime - smb3 //server/share rw\n"
+                              "34 23 0:44 / /home/user/ssh rw,nosuid,nodev - fuse.sshfs user@host:/ rw\n"
+                              "35 23 0:45 / /home/user/dav rw,nosuid,nodev - fuse https://dav.example/remote rw\n"
+                              "36 22 0:46 / /mnt/dav2 rw - davfs https://dav.example/other rw\n"
+                              "37 23 0:47 / /home/user/local rw - ext4 /dev/sdb1 rw\n"
+                              "38 37 0:48 / /home/user/local rw - cifs //server/over rw\n"
+                              "39 30 8:17 / /mnt/nfs/disk rw - ext4 /dev/sdc1 rw\n"
+                              "40 22 0:49 / /mnt/my\\040share rw - cifs //server/blank rw\n"
+                              "41 22 0:50 / /mnt/cut rw - \n"
+                              "42 23 0:51 / /home/user/fuse rw - fuse.portal portal rw\n";
+
+struct TNetworkCase
+{
+    const char* Path;
+    bool Network;
+};
+
+class MountTable : public ::testing::TestWithParam<TNetworkCase>
+{};
+
+TEST_P(MountTable, TheDeepestMountHoldingThePathDecides)
+{
+    EXPECT_EQ(LiesOnNetworkFileSystem(QString::fromUtf8(GetParam().Path), kMountInfo), GetParam().Network)
+        << GetParam().Path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, MountTable,
+    ::testing::Values(TNetworkCase{"/home/user/keys/k.svk", false}, TNetworkCase{"/", false},
+                      TNetworkCase{"/mnt/nfs/keys/k.svk", true}, TNetworkCase{"/mnt/nfs", true},
+                      TNetworkCase{"/mnt/nfsother/k.svk", false}, TNetworkCase{"/mnt/old/k.svk", true},
+                      TNetworkCase{"/mnt/win/k.svk", true}, TNetworkCase{"/mnt/smb3/k.svk", true},
+                      TNetworkCase{"/home/user/ssh/k.svk", true}, TNetworkCase{"/home/user/dav/k.svk", true},
+                      TNetworkCase{"/mnt/dav2/k.svk", true}, TNetworkCase{"/home/user/local/k.svk", true},
+                      TNetworkCase{"/mnt/nfs/disk/k.svk", false}, TNetworkCase{"/mnt/my share/k.svk", true},
+                      TNetworkCase{"/mnt/cut/k.svk", false}, TNetworkCase{"/home/user/fuse/k.svk", false},
+                      TNetworkCase{"/mnt/nfs/../win/k.svk", true}));
+
+TEST(MountTableText, EmptyOrGarbledTablesKnowNoShares)
+{
+    EXPECT_FALSE(LiesOnNetworkFileSystem(QStringLiteral("/mnt/nfs/k.svk"), QByteArray()));
+    EXPECT_FALSE(LiesOnNetworkFileSystem(QStringLiteral("/mnt/nfs/k.svk"), QByteArray("- - - - - - - nfs\n\n \\")));
+    EXPECT_FALSE(LiesOnNetworkFileSystem(QStringLiteral("/mnt/nfs/k.svk"),
+                                         QByteArray("30 22 0:40 / mnt/nfs rw - nfs s:/ rw\n")));
+}
+
 TEST(SystemVolumes, AFolderThatDoesNotExistYetLiesOnItsParentsVolume)
 {
     test::TempDir dir;
     const QString mount = Volumes().MountPointOf(dir.Path());
     EXPECT_EQ(Volumes().MountPointOf(dir.File(QStringLiteral("not/yet/here"))), mount);
+    // The test machine's temporary folder is no share.
+    EXPECT_FALSE(Volumes().IsNetwork(dir.File(QStringLiteral("not/yet/here"))));
 }
 
 } // namespace

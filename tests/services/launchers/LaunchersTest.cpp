@@ -54,6 +54,7 @@ public:
         m_typed.push_back({window, text});
         return true;
     }
+    std::optional<TWindowHandle> ForegroundWindow() override { return std::nullopt; }
     QStringList ListTopLevelWindows() override { return {}; }
 
 private:

@@ -6,8 +6,11 @@
 #include "tests/ui/base/GuiTest.h"
 
 #include <QCoreApplication>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmap>
 
 #include <vector>
 
@@ -186,6 +189,41 @@ TEST_F(MainTabs, ALongCaptionIsShortenedInTheMiddle)
     EXPECT_TRUE(text.Text.contains(QChar(0x2026)));
     EXPECT_TRUE(text.Text.startsWith(QStringLiteral("/home")));
     EXPECT_TRUE(text.Text.endsWith(QStringLiteral("db.vltd")));
+}
+
+// Whether any pixel of the rectangle has the colour.
+bool Shows(const QImage& image, QRect rect, QColor colour)
+{
+    rect = rect.intersected(image.rect());
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (image.pixelColor(x, y) == colour)
+                return true;
+    return false;
+}
+
+TEST_F(MainTabs, TheStorageIconIsDrawnBesideTheCaptionNotUnderIt)
+{
+    // A colour no style uses for tabs or text.
+    const QColor marker(255, 0, 255);
+    QPixmap pixmap(32, 32);
+    pixmap.fill(marker);
+    for (int index : {1, 2})
+        Tabs()->setTabIcon(index, QIcon(pixmap));
+    m_pages.setCurrentIndex(1);
+    EXPECT_TRUE(Tabs()->TabIconRect(0).isEmpty());
+
+    const QImage image = Tabs()->grab().toImage();
+    for (int index : {1, 2}) {
+        const QRect icon = Tabs()->TabIconRect(index);
+        const QRect text = Tabs()->TabTextLayout(index).Rect;
+        ASSERT_FALSE(icon.isEmpty());
+        EXPECT_TRUE(Tabs()->tabRect(index).contains(icon));
+        EXPECT_LE(icon.height(), Tabs()->iconSize().height());
+        EXPECT_GT(text.left(), icon.right());
+        EXPECT_TRUE(Shows(image, icon, marker)) << "tab " << index;
+        EXPECT_FALSE(Shows(image, text, marker)) << "tab " << index;
+    }
 }
 
 TEST_F(MainTabs, DraggingADatabaseTabOntoAnotherMovesItAndItsPage)

@@ -1,0 +1,113 @@
+#include "mainwindow/MainWindow.h"
+
+#include "core/common/DateTimes.h"
+#include "core/common/Exceptions.h"
+#include "core/common/Fingerprint.h"
+#include "core/crypto/Wipe.h"
+#include "core/model/AccessRights.h"
+#include "core/model/Info2Item.h"
+#include "core/model/PassFile.h"
+#include "services/browsers/Browsers.h"
+#include "services/datamodule/DmStorage.h"
+#include "services/entries/ItemAuthor.h"
+#include "services/globals/ModalState.h"
+#include "services/globals/WindowMessages.h"
+#include "services/notify/Toast.h"
+#include "services/options/ProgramOptions.h"
+#include "services/urls/WebAddress.h"
+#include "ui/base/TickCount.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace sv {
+namespace {
+
+// The same page sends its form again at once when it submits twice.
+constexpr std::uint32_t kRepeatedSubmitInterval = 2000;
+constexpr qsizetype kWindowTitleLength = 255;
+
+QJsonObject ParseRequest(const TWipingString& json)
+{
+    QByteArray text = json.Text().toUtf8();
+    const QJsonObject request = QJsonDocument::fromJson(text).object();
+    WipeBytes(text);
+    return request;
+}
+
+} // namespace
+
+void TfrmMain::DoPostWebForm(const QString& requestJson)
+{
+    if (!m_currentView || !m_currentView->HasWorkingFile() || !ProgramOptions.AddonSuggest)
+        return;
+    if (IsInModalState()) {
+        ShowToastNotification(QStringLiteral("Please close all modal dialog boxes to create a new password entry."));
+        return;
+    }
+    // A newer form replaces one not handled yet: only the last counts.
+    FAddonJSON.Assign(requestJson);
+    PostMessage(this, WM_ADD_WEBFORM);
+}
+
+void TfrmMain::AddSubmittedWebForm()
+{
+    TModalStateGuard modal;
+    IDatabaseView* view = m_currentView;
+    TPassFile* database = view ? view->WorkingFile() : nullptr;
+    try {
+        if (database == nullptr || view->IsLocked())
+            throw EAbort();
+        dmStorage().CheckPolicy(database, rights::AddonOffer, true);
+        if ((database->InfoClasses & 1u) == 0)
+            throw EAbort();
+    } catch (const EAbort&) {
+        FAddonJSON.Wipe();
+        return;
+    }
+    QString url;
+    // The form is used once, whatever happens to it.
+    const auto done = [&] {
+        FLastSubmitTick = TickCount();
+        FLastSubmitURL = url;
+        FAddonJSON.Wipe();
+    };
+    try {
+        const QJsonObject request = ParseRequest(FAddonJSON);
+        url = request.value(QStringLiteral("url")).toString();
+        if (url.trimmed().isEmpty() || IsSiteIgnored(url, database) ||
+            (url == FLastSubmitURL && TickCount() - FLastSubmitTick < kRepeatedSubmitInterval)) {
+            done();
+            return;
+        }
+
+        auto entry = std::make_unique<TInfo2Item>();
+        entry->FingerPrint = NewFingerprint();
+        entry->Created = Now();
+        entry->ID = ExtractSiteHost(url);
+        entry->SetURL(StripURLQuery(url));
+        entry->URLs.Add(URLToSiteMask(url));
+        entry->WndTitle = request.value(QStringLiteral("title")).toString().left(kWindowTitleLength);
+        SetItemAuthor(database->ServerUser, *entry);
+        if (request.contains(QStringLiteral("xml"))) {
+            QString form = request.value(QStringLiteral("xml")).toString();
+            try {
+                entry->LoadFromWebForm(form);
+            } catch (...) {
+                WipeString(form);
+                throw;
+            }
+            WipeString(form);
+        }
+        // True: the view stored it as a new entry and owns it; otherwise it goes with the pointer.
+        view->AddNewBrowserPassword(url, entry);
+        done();
+    } catch (const EAbort&) {
+        done();
+    } catch (const std::exception& error) {
+        done();
+        AppException(error);
+    }
+}
+
+} // namespace sv
