@@ -8,8 +8,6 @@
 #include "core/common/DateTimes.h"
 #include "core/common/Exceptions.h"
 #include "core/common/MemoryStream.h"
-#include "core/crypto/AesStreams.h"
-#include "core/crypto/Compression.h"
 #include "core/document/BuiltDocument.h"
 #include "core/document/TreeDocument.h"
 #include "core/model/PassFile.h"
@@ -35,35 +33,6 @@ constexpr std::string_view kInnerText =
     "<fingerprint>E0000000-0000-4000-8000-000000000002</fingerprint></item></group>"
     "<item><description>Mail</description></item></passwords><favorites>x</favorites></encrypted>";
 const std::span<const std::uint8_t> kInner(reinterpret_cast<const std::uint8_t*>(kInnerText.data()), kInnerText.size());
-
-QByteArray Sealed(std::span<const std::uint8_t> plain, sv::TEncryptionType cipher, bool compressed)
-{
-    sv::TMemoryStream source(plain);
-    sv::TMemoryStream sealed;
-    if (compressed) {
-        sv::TMemoryStream deflated;
-        sv::CompressStream(source, deflated, {}, sv::TCompressionLevel::zcFastest);
-        deflated.seek(0);
-        sv::AESCryptStream(cipher, deflated, sealed, sv::fuzz::FixtureKey(), true);
-    } else {
-        sv::AESCryptStream(cipher, source, sealed, sv::fuzz::FixtureKey(), true);
-    }
-    return sv::fuzz::ToByteArray(sealed.Bytes()).toBase64();
-}
-
-QByteArray Wrapped(std::span<const std::uint8_t> inner, sv::TEncryptionType cipher, bool compressed)
-{
-    QByteArray document = "<?xml version=\"1.0\" encoding=\"utf-8\"?><passwordfile><header>"
-                          "<application>Sentrova Vault</application><encrypted>1</encrypted><compressed>";
-    document += compressed ? '1' : '0';
-    document += "</compressed><authtype>0</authtype><enctype>";
-    document += QByteArray::number(cipher);
-    document += "</enctype><kdftype>0</kdftype><dataformat>19</dataformat>"
-                "<fingerprint>{00000000-0000-0000-0000-000000000000}</fingerprint></header><data>";
-    document += Sealed(inner, cipher, compressed);
-    document += "</data></passwordfile>";
-    return document;
-}
 
 // What a read left: the error's kind and text, or the model written out with what is made up at
 // reading (new fingerprints, the moment of reading and of writing) masked.
@@ -127,10 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         document = sv::fuzz::ToByteArray(rest);
         const qsizetype placeholder = document.indexOf("SEALED");
         if (placeholder >= 0)
-            document.replace(placeholder, 6, Sealed(kInner, cipher, compressed));
+            document.replace(placeholder, 6, sv::fuzz::Sealed(kInner, cipher, compressed));
         CheckBase64(document);
     } else {
-        document = Wrapped(rest, cipher, compressed);
+        document = sv::fuzz::WrappedDocument(rest, cipher, compressed);
     }
     const std::span bytes(reinterpret_cast<const std::uint8_t*>(document.constData()), std::size_t(document.size()));
     const QString streamed = Outcome([&](sv::TPassFile& db) {

@@ -1,5 +1,8 @@
 #include "fuzz/support/FuzzSupport.h"
 
+#include "core/common/MemoryStream.h"
+#include "core/crypto/AesStreams.h"
+#include "core/crypto/Compression.h"
 #include "core/crypto/DerivationCost.h"
 #include "core/files/CurFile.h"
 
@@ -44,6 +47,35 @@ QString WriteInputFile(std::span<const std::uint8_t> bytes)
             static_cast<qint64>(bytes.size()))
         std::abort();
     return fileName;
+}
+
+QByteArray Sealed(std::span<const std::uint8_t> plain, TEncryptionType cipher, bool compressed)
+{
+    TMemoryStream source(plain);
+    TMemoryStream sealed;
+    if (compressed) {
+        TMemoryStream deflated;
+        CompressStream(source, deflated, {}, TCompressionLevel::zcFastest);
+        deflated.seek(0);
+        AESCryptStream(cipher, deflated, sealed, FixtureKey(), true);
+    } else {
+        AESCryptStream(cipher, source, sealed, FixtureKey(), true);
+    }
+    return ToByteArray(sealed.Bytes()).toBase64();
+}
+
+QByteArray WrappedDocument(std::span<const std::uint8_t> inner, TEncryptionType cipher, bool compressed)
+{
+    QByteArray document = "<?xml version=\"1.0\" encoding=\"utf-8\"?><passwordfile><header>"
+                          "<application>Sentrova Vault</application><encrypted>1</encrypted><compressed>";
+    document += compressed ? '1' : '0';
+    document += "</compressed><authtype>0</authtype><enctype>";
+    document += QByteArray::number(cipher);
+    document += "</enctype><kdftype>0</kdftype><dataformat>19</dataformat>"
+                "<fingerprint>{00000000-0000-0000-0000-000000000000}</fingerprint></header><data>";
+    document += Sealed(inner, cipher, compressed);
+    document += "</data></passwordfile>";
+    return document;
 }
 
 } // namespace sv::fuzz
