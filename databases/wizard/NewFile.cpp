@@ -680,7 +680,7 @@ void TfrmNewFile::btnExtKeyGenerateClick()
         fileName = ChangeExtension(edbListName->text(), QStringLiteral(".svk"));
     if (!ExecuteKeyFileGenerator(this, fileName) || fileName.isEmpty())
         return;
-    PutKeyFileOnTop(cbExtKeyFile, MakePortablePath(fileName));
+    PutKeyFileOnTop(cbExtKeyFile, StoredFilePath(fileName));
 }
 
 void TfrmNewFile::lblVKbdClick()

@@ -460,7 +460,7 @@ TEST_F(SignInFrame, AChosenKeyFileMovesToTheTopOfTheList)
 {
     const QString first = WriteKeyFile(QStringLiteral("first.svk"));
     const QString second = WriteKeyFile(QStringLiteral("second.svk"));
-    ProgramOptions.MRUKeyFiles = {MakePortablePath(first), MakePortablePath(second)};
+    ProgramOptions.MRUKeyFiles = {StoredFilePath(first), StoredFilePath(second)};
     m_frame->LoadFileObject(Record(Rewrite(
         QStringLiteral("keyed.vltd"), [](TPassFile& db) { db.AuthType = atPasswordAndExtKey; },
         [](const TCurFile& file) { return file.KeyFromPassword(kFixturePassword, std::nullopt); })));
@@ -472,9 +472,9 @@ TEST_F(SignInFrame, AChosenKeyFileMovesToTheTopOfTheList)
     m_frame->btnExtKeyFileClick();
     EXPECT_EQ(offered, first);
     ASSERT_EQ(m_frame->cbExtKeyFile->count(), 2);
-    EXPECT_EQ(m_frame->cbExtKeyFile->itemText(0), MakePortablePath(second));
-    EXPECT_EQ(m_frame->cbExtKeyFile->itemText(1), MakePortablePath(first));
-    EXPECT_EQ(m_frame->cbExtKeyFile->currentText(), MakePortablePath(second));
+    EXPECT_EQ(m_frame->cbExtKeyFile->itemText(0), StoredFilePath(second));
+    EXPECT_EQ(m_frame->cbExtKeyFile->itemText(1), StoredFilePath(first));
+    EXPECT_EQ(m_frame->cbExtKeyFile->currentText(), StoredFilePath(second));
 }
 
 TEST_F(SignInFrame, TheKeyboardStateFollowsItsMessageAndIsKept)

@@ -28,7 +28,7 @@ TEST_F(MainView, LoadingTakesTheDatabaseAndPostsStatusLocateAndAfterLoadInThatOr
 {
     const TCurFile file = LocalFile(QStringLiteral("db.vltd"), QByteArray(1234, 'x'));
     TMRUItem* recent = m_host.Recent.Add();
-    recent->Path = MakePortablePath(file.DisplayFileName);
+    recent->Path = StoredFilePath(file.DisplayFileName);
     recent->LastNodeFinger = QStringLiteral("node-7");
     recent->LastItemFinger = QStringLiteral("item-9");
 
@@ -170,7 +170,7 @@ TEST_F(MainView, ClosingUpdatesTheRecentRecordUnlessOpenedFromTheBackupStorage)
         TCurFile file = LocalFile(QStringLiteral("db.vltd"));
         file.FileStorageUUID = storage;
         TMRUItem* recent = m_host.Recent.Add();
-        recent->Path = MakePortablePath(file.DisplayFileName);
+        recent->Path = StoredFilePath(file.DisplayFileName);
         recent->Opened = 1;
         TMainView& view = OpenView(file);
         view.CurFile().CurrentNodeFinger = QStringLiteral("node-now");

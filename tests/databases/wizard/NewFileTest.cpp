@@ -581,7 +581,7 @@ TEST_F(NewFileGenerators, AGeneratedKeyFileGoesOnTopOfTheListOnce)
     const QString written = m_dir.File(QStringLiteral("keys/Home.svk"));
     const QString other = m_dir.File(QStringLiteral("other.svk"));
     m_fake.WrittenKeyFile = written;
-    FillKeyFileList(m_wizard.cbExtKeyFile, {MakePortablePath(other), MakePortablePath(written)});
+    FillKeyFileList(m_wizard.cbExtKeyFile, {StoredFilePath(other), StoredFilePath(written)});
 
     struct Case
     {
@@ -594,8 +594,8 @@ TEST_F(NewFileGenerators, AGeneratedKeyFileGoesOnTopOfTheListOnce)
         m_wizard.edbListName->setText(c.name);
         m_wizard.btnExtKeyGenerate->click();
         EXPECT_EQ(m_fake.Proposed, QStringList{c.proposal});
-        EXPECT_EQ(KeyFileItems(), (QStringList{MakePortablePath(written), MakePortablePath(other)}));
-        EXPECT_EQ(m_wizard.cbExtKeyFile->currentText(), MakePortablePath(written));
+        EXPECT_EQ(KeyFileItems(), (QStringList{StoredFilePath(written), StoredFilePath(other)}));
+        EXPECT_EQ(m_wizard.cbExtKeyFile->currentText(), StoredFilePath(written));
     }
 
     m_fake.Answer = false;
@@ -609,7 +609,7 @@ TEST_F(NewFileWizard, OpenKeyFilePutsTheChosenFileOnTop)
 {
     const QString first = WriteKeyFile(QStringLiteral("first.svk"));
     const QString chosen = WriteKeyFile(QStringLiteral("chosen.svk"));
-    FillKeyFileList(m_wizard.cbExtKeyFile, {MakePortablePath(first), MakePortablePath(chosen)});
+    FillKeyFileList(m_wizard.cbExtKeyFile, {StoredFilePath(first), StoredFilePath(chosen)});
     m_wizard.cbExtKeyFile->setEditText(first);
     QString offered;
     QWidget* owner = nullptr;
@@ -621,8 +621,9 @@ TEST_F(NewFileWizard, OpenKeyFilePutsTheChosenFileOnTop)
     m_wizard.btnExtKeyFile->click();
     EXPECT_EQ(owner, &m_wizard);
     EXPECT_EQ(offered, first);
-    EXPECT_EQ(KeyFileItems(), (QStringList{MakePortablePath(chosen), MakePortablePath(first)}));
-    EXPECT_EQ(m_wizard.cbExtKeyFile->currentText(), MakePortablePath(chosen));
+    EXPECT_EQ(KeyFileItems(), (QStringList{StoredFilePath(chosen), StoredFilePath(first)}));
+    EXPECT_EQ(m_wizard.cbExtKeyFile->currentText(), StoredFilePath(chosen));
+    EXPECT_TRUE(QDir::isAbsolutePath(m_wizard.cbExtKeyFile->currentText())) << "relative only in portable mode";
 }
 
 TEST_F(NewFileWizard, ShowingOffersTheRecentKeyFilesWithAnEmptyBox)
