@@ -466,7 +466,8 @@ bool TMainView::TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCur
     } catch (const EAbort&) {
         return false;
     } catch (const Exception& error) {
-        MessageBoxes().ShowMessage(mtError, QString(), error.Message());
+        MessageBoxes().ShowMessage(mtError, QString(),
+                                   MessageAboutFile(error.Message(), ResolveProgramPath(file.DisplayFileName)));
         return false;
     }
 }

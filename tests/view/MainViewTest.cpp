@@ -1,6 +1,7 @@
 #include "view/MainView.h"
 #include "view/ViewHost.h"
 
+#include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/view/MessageRecorder.h"
 #include "tests/view/ViewFixture.h"
 
@@ -106,6 +107,17 @@ TEST_P(MainViewLoadFailure, FreesTheDatabaseAndLeavesTheViewWithoutOne)
 INSTANTIATE_TEST_SUITE_P(EachStep, MainViewLoadFailure,
                          ::testing::Values(LoadFailure::OpeningHours, LoadFailure::AccessExpired,
                                            LoadFailure::LaterStep));
+
+TEST_F(MainView, ADatabaseThatCannotBeTakenOverIsNamedUnderTheError)
+{
+    test::TRecordingMessageBoxes boxes;
+    RefusingHost host;
+    host.Failure = LoadFailure::OpeningHours;
+    const TCurFile file = LocalFile(QStringLiteral("db.vltd"));
+    TMainView view(m_tab, file, &host);
+    EXPECT_FALSE(view.TakeOverDatabase(std::make_unique<TPassFile>(), file));
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Outside the access hours.\n") + file.DisplayFileName});
+}
 
 TEST_F(MainView, AnExpiredDatabaseSaysSo)
 {
