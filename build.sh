@@ -9,10 +9,10 @@ jobs=$(nproc)
 usage() {
     cat <<USAGE
 usage: ./build.sh run|test|bench|fuzz|format [arguments for the program or benchmarks]
-  run     install dependencies, build, start Sentrova Vault
-  test    install dependencies, build, run every test
+  run     install dependencies, build the program only, start Sentrova Vault
+  test    install dependencies, build everything, run every test, then build the sanitizer tree,
+          run its tests and replay the fuzz targets' inputs
   bench   install dependencies, build in release mode, run the benchmarks
-  test    (also builds the sanitizer tree, runs its tests and replays the fuzz targets' inputs)
   fuzz    build the sanitizer tree, run each fuzz target [seconds, default 60]
   format  reformat the sources with clang-format
 USAGE
@@ -72,12 +72,9 @@ case "$command" in
 run)
     "$root/scripts/install-deps.sh"
     configure "$build_dir" RelWithDebInfo
-    build "$build_dir"
-    program="$build_dir/bin/SentrovaVault"
-    if [ -x "$program" ]; then
-        exec "$program" "$@"
-    fi
-    echo "Everything is built; no program is built yet, only the libraries and their tests."
+    # The program and what it links, not the tests and benchmarks: the first start comes soonest.
+    build "$build_dir" --target SentrovaVault
+    exec "$build_dir/bin/SentrovaVault" "$@"
     ;;
 test)
     "$root/scripts/install-deps.sh"

@@ -84,7 +84,7 @@ void BrowseKeyFile(QWidget* owner, QComboBox* box, const TKeyFileChooser& choose
     const QString chosen =
         chooser ? chooser(owner, start) : QFileDialog::getOpenFileName(owner, QString(), start, kKeyFileFilter);
     if (!chosen.isEmpty())
-        PutKeyFileOnTop(box, MakePortablePath(chosen));
+        PutKeyFileOnTop(box, StoredFilePath(chosen));
     box->setFocus();
 }
 

@@ -254,12 +254,17 @@ void TLoginLocalFrame::LoadFileObject(const TCurFile& file)
     show();
     raise();
     FFileInfo = file;
-    FFileInfo.FileType = DetectFileType(file.LocalFileName);
     btnOK->setText(kFrameLogin);
     SetTitle(OpenTitle());
-    if (FFileInfo.FileType != ftVLTD && FFileInfo.FileType != ftVLTE)
-        throw Exception(SysErrorMessage(ERROR_INVALID_DATA));
-    FFileInfo.GetInfoFromFile(FFileInfo.LocalFileName);
+    try {
+        FFileInfo.FileType = DetectFileType(file.LocalFileName);
+        if (FFileInfo.FileType != ftVLTD && FFileInfo.FileType != ftVLTE)
+            throw Exception(SysErrorMessage(ERROR_INVALID_DATA));
+        FFileInfo.GetInfoFromFile(FFileInfo.LocalFileName);
+    } catch (Exception& error) {
+        error.NameFile(ResolveProgramPath(FFileInfo.DisplayFileName));
+        throw;
+    }
     FFileInfo.Offline = file.Offline;
     SelectAuthType(FFileInfo.AuthType);
     PreselectKeyFile();
@@ -336,7 +341,10 @@ std::unique_ptr<TPassFile> TLoginLocalFrame::RunAttempt(TSignInAttempt::TWork wo
     m_attempt.reset();
     btnOK->setEnabled(true);
     m_lastFailure = outcome.Failure;
-    m_lastMessage = outcome.Message;
+    // The attempt reads the database file: an error of its own is about that file.
+    m_lastMessage = outcome.Failure == TSignInFailure::Other
+                        ? MessageAboutFile(outcome.Message, ResolveProgramPath(FFileInfo.DisplayFileName))
+                        : outcome.Message;
     return std::move(outcome.Database);
 }
 

@@ -285,7 +285,7 @@ void TfrmMain::RestoreSession()
     const TSVIniFile& file = dmStorage().SettingsFile();
     for (const QString& key : file.ReadSection(QStringLiteral("Session"))) {
         const QString value = file.ReadString(QStringLiteral("Session"), key, QString());
-        const TMRUItem* item = SettingsContainer().MRUItems.FindByDisplayName(MakePortablePath(value));
+        const TMRUItem* item = SettingsContainer().MRUItems.FindByDisplayName(StoredFilePath(value));
         if (!item)
             continue;
         TCurFile record;
@@ -333,7 +333,7 @@ void TfrmMain::OpenStartFile()
             StartInnerPath = split->InnerPath;
         }
         TCurFile record;
-        if (const TMRUItem* item = SettingsContainer().MRUItems.FindByDisplayName(MakePortablePath(path))) {
+        if (const TMRUItem* item = SettingsContainer().MRUItems.FindByDisplayName(StoredFilePath(path))) {
             FindRecentFileStorage(SettingsContainer(), *item, record);
             record.FileStorageUUID = item->FileStorageUUID;
         } else {

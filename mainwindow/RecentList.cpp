@@ -13,7 +13,7 @@ TMRUItem* AddToRecentList(TMRUItems& items, const TCurFile& file, TDateTime now)
 {
     if (file.FileStorageUUID.compare(kBackupLocationUuid, Qt::CaseInsensitive) == 0)
         return nullptr;
-    const QString key = MakePortablePath(file.DisplayFileName);
+    const QString key = StoredFilePath(file.DisplayFileName);
     TMRUItem* item = items.FindByDisplayName(key);
     if (item) {
         items.Move(items.IndexOf(item), 0);
@@ -38,7 +38,7 @@ TMRUItem* AddToRecentList(TMRUItems& items, const TCurFile& file, TDateTime now)
 
 bool DeleteFromRecentList(TMRUItems& items, const QString& displayPath)
 {
-    TMRUItem* item = items.FindByDisplayName(MakePortablePath(displayPath));
+    TMRUItem* item = items.FindByDisplayName(StoredFilePath(displayPath));
     if (!item)
         return false;
     items.Delete(items.IndexOf(item));

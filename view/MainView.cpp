@@ -154,7 +154,7 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
         LoadFavoritesFile();
 
         if (TMRUItems* recent = m_host->RecentItems()) {
-            if (const TMRUItem* item = recent->FindByDisplayName(MakePortablePath(FCurFile.DisplayFileName))) {
+            if (const TMRUItem* item = recent->FindByDisplayName(StoredFilePath(FCurFile.DisplayFileName))) {
                 FCurFile.CurrentItemFinger = item->LastItemFinger;
                 FCurFile.CurrentNodeFinger = item->LastNodeFinger;
             }
@@ -213,7 +213,7 @@ void TMainView::ClosePasswordFile()
 
     if (!SameText(FCurFile.FileStorageUUID, QString::fromLatin1(kBackupStorageUuid)) &&
         !FCurFile.DisplayFileName.isEmpty()) {
-        const QString path = MakePortablePath(FCurFile.DisplayFileName);
+        const QString path = StoredFilePath(FCurFile.DisplayFileName);
         if (TMRUItems* recent = m_host->RecentItems()) {
             if (TMRUItem* item = recent->FindByDisplayName(path)) {
                 item->Location = FCurFile.Location;
@@ -466,7 +466,8 @@ bool TMainView::TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCur
     } catch (const EAbort&) {
         return false;
     } catch (const Exception& error) {
-        MessageBoxes().ShowMessage(mtError, QString(), error.Message());
+        MessageBoxes().ShowMessage(mtError, QString(),
+                                   MessageAboutFile(error.Message(), ResolveProgramPath(file.DisplayFileName)));
         return false;
     }
 }

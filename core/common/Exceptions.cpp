@@ -4,6 +4,19 @@ namespace sv {
 
 Exception::Exception(QString message) : m_message(std::move(message)), m_utf8(m_message.toStdString()) {}
 
+void Exception::NameFile(const QString& path)
+{
+    m_message = MessageAboutFile(m_message, path);
+    m_utf8 = m_message.toStdString();
+}
+
+QString MessageAboutFile(const QString& message, const QString& path)
+{
+    if (path.isEmpty() || message.contains(path))
+        return message;
+    return message + QLatin1Char('\n') + path;
+}
+
 QString ExceptionText(const std::exception& error)
 {
     if (const auto* own = dynamic_cast<const Exception*>(&error))

@@ -17,11 +17,18 @@ public:
 
     const QString& Message() const noexcept { return m_message; }
     const char* what() const noexcept override { return m_utf8.c_str(); }
+    // Adds the path of the file the error is about under the message (see MessageAboutFile), for the
+    // handler that knows the file to rethrow.
+    void NameFile(const QString& path);
 
 private:
     QString m_message;
     std::string m_utf8;
 };
+
+// The message with the path of the file it is about on a line of its own under it; unchanged when the
+// message already names that path or there is no path.
+QString MessageAboutFile(const QString& message, const QString& path);
 
 // The text the user sees for any error: the message of ours, else what() of the standard library's, read as
 // UTF-8.

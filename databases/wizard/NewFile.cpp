@@ -149,6 +149,10 @@ TfrmNewFile::TfrmNewFile(QWidget* owner) : TfrmDialogTemplate(owner)
     QFormLayout* rows = nullptr;
     QWidget* card = Rows(rows);
     edbListName = new QLineEdit;
+    lblNameError = new QLabel;
+    lblNameError->setWordWrap(true);
+    lblNameError->setStyleSheet(QStringLiteral("color: #c00000;"));
+    lblNameError->hide();
     cbLocation = new QComboBox;
     btnAddStorage = new QPushButton(kAddStorage);
     // Adding a storage location belongs to the Home page, which cannot do it yet.
@@ -160,6 +164,7 @@ TfrmNewFile::TfrmNewFile(QWidget* owner) : TfrmDialogTemplate(owner)
     locationRow->addWidget(cbLocation, 1);
     locationRow->addWidget(btnAddStorage);
     rows->addRow(QStringLiteral("Database name:"), edbListName);
+    rows->addRow(QString(), lblNameError);
     rows->addRow(QStringLiteral("Storage location:"), locationRow);
     CardPanel->addWidget(card);
 
@@ -249,8 +254,15 @@ TfrmNewFile::TfrmNewFile(QWidget* owner) : TfrmDialogTemplate(owner)
     card = Rows(rows);
     memComments = new QPlainTextEdit;
     memHint = new QPlainTextEdit;
+    // Tab leaves the boxes, so that the keyboard reaches Finish.
+    memComments->setTabChangesFocus(true);
+    memHint->setTabChangesFocus(true);
+    lblTargetFile = new QLabel;
+    lblTargetFile->setWordWrap(true);
+    lblTargetFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
     rows->addRow(QStringLiteral("Database description:"), memComments);
     rows->addRow(QStringLiteral("Password hint:"), memHint);
+    rows->addRow(lblTargetFile);
     rows->addRow(new QLabel(QStringLiteral("Click Finish to complete the new database creation.")));
     CardPanel->addWidget(card);
 
@@ -264,6 +276,15 @@ TfrmNewFile::TfrmNewFile(QWidget* owner) : TfrmDialogTemplate(owner)
     buttons->addWidget(btnNext);
     buttons->addWidget(btnCancel);
     client->addLayout(buttons);
+    // The eye and generator buttons come after the confirmation box; from the last box Tab goes to Finish.
+    QWidget::setTabOrder(edbEnterPassword, edbRetypePassword);
+    QWidget::setTabOrder(edbRetypePassword, btnCheckPwned);
+    QWidget::setTabOrder(btnCheckPwned, sbnEnterPassword);
+    QWidget::setTabOrder(sbnEnterPassword, btnEasyPassword);
+    QWidget::setTabOrder(memComments, memHint);
+    QWidget::setTabOrder(memHint, btnNext);
+    QWidget::setTabOrder(btnNext, btnBack);
+    QWidget::setTabOrder(btnBack, btnCancel);
 
     connect(btnBack, &QPushButton::clicked, this, [this] { btnBackClick(); });
     connect(btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
@@ -311,6 +332,8 @@ void TfrmNewFile::SetCard(int card)
     lblHeader->setText(kCardHeaders[card]);
     lblInstruction->setText(kCardInstructions[card]);
     btnNext->setText(card == kDescriptionCard ? kFinish : kNext);
+    if (card == kDescriptionCard)
+        lblTargetFile->setText(kTargetFile + QLatin1Char('\n') + TargetFilePath());
     if (isVisible()) {
         QWidget* focus[] = {edbListName, edbEnterPassword, cbKDFType, memComments};
         focus[card]->setFocus();
@@ -346,8 +369,12 @@ void TfrmNewFile::UpdateActions()
         return;
     }
     if (Card() == kNameCard) {
+        // A box not yet typed in is not an error to point at.
+        const QString problem = edbListName->text().isEmpty() ? QString() : NameProblem();
+        lblNameError->setText(problem);
+        lblNameError->setVisible(!problem.isEmpty());
         btnBack->setEnabled(false);
-        btnNext->setEnabled(!edbListName->text().isEmpty() && cbLocation->currentIndex() >= 0);
+        btnNext->setEnabled(NameProblem().isEmpty() && cbLocation->currentIndex() >= 0);
     } else if (Card() == kProtectionCard) {
         btnBack->setEnabled(true);
         btnNext->setEnabled(true);
@@ -398,7 +425,24 @@ void TfrmNewFile::cbAlgorithmChange()
 
 QString TfrmNewFile::DatabaseFileName() const
 {
-    return ChangeExtension(edbListName->text(), QStringLiteral(".vlte"));
+    return ChangeExtension(Trim(edbListName->text()), QStringLiteral(".vlte"));
+}
+
+QString TfrmNewFile::NameProblem() const
+{
+    const QString name = Trim(edbListName->text());
+    if (name.isEmpty())
+        return kNameMissing;
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return kNameWithFolder;
+    if (name == QStringLiteral(".") || name == QStringLiteral(".."))
+        return kNameIsFolder;
+    return QString();
+}
+
+QString TfrmNewFile::TargetFilePath() const
+{
+    return QDir::cleanPath(QDir(ResolveProgramPath(ProgramOptions.Passwords)).filePath(DatabaseFileName()));
 }
 
 void TfrmNewFile::ListExistingFiles()
@@ -430,7 +474,7 @@ bool TfrmNewFile::ValidateCard()
     switch (Card()) {
     case kNameCard: {
         FFileStorage = static_cast<TFileStorageItem*>(cbLocation->currentData().value<void*>());
-        if (!FFileStorage)
+        if (!FFileStorage || !NameProblem().isEmpty())
             return false;
         FCurFile.FileStorageUUID = FFileStorage->UUID;
         FCurFile.Location = StorageLocationIdToFileLocation(FFileStorage->LocationID);
@@ -591,9 +635,10 @@ bool TfrmNewFile::CreateDatabase(TCurFile& file, std::unique_ptr<TPassFile>& dat
     for (const QString& category : kDefaultCategories)
         created->Categories.Add(category);
 
-    const QString fileName = DatabaseFileName();
-    const QString folder = ResolveProgramPath(ProgramOptions.Passwords);
-    FCurFile.DisplayFileName = QDir(folder).filePath(fileName);
+    // The name card refuses these; nothing may be written outside the databases folder in any case.
+    if (const QString problem = NameProblem(); !problem.isEmpty())
+        throw ESVException(problem);
+    FCurFile.DisplayFileName = TargetFilePath();
     FCurFile.LocalFileName = ResolveProgramPath(FCurFile.DisplayFileName);
     FCurFile.RemoteFileName.clear();
 
@@ -680,7 +725,7 @@ void TfrmNewFile::btnExtKeyGenerateClick()
         fileName = ChangeExtension(edbListName->text(), QStringLiteral(".svk"));
     if (!ExecuteKeyFileGenerator(this, fileName) || fileName.isEmpty())
         return;
-    PutKeyFileOnTop(cbExtKeyFile, MakePortablePath(fileName));
+    PutKeyFileOnTop(cbExtKeyFile, StoredFilePath(fileName));
 }
 
 void TfrmNewFile::lblVKbdClick()

@@ -46,6 +46,8 @@ public:
     QLabel* lblInstruction;
     QStackedWidget* CardPanel;
     QLineEdit* edbListName;
+    // Says why the typed name cannot be used; hidden while it can.
+    QLabel* lblNameError;
     QComboBox* cbLocation;
     QPushButton* btnAddStorage;
     QMenu* pmAddStorage;
@@ -76,6 +78,8 @@ public:
     QLabel* lblAlgorithm;
     QPlainTextEdit* memComments;
     QPlainTextEdit* memHint;
+    // The full path of the file that Finish creates.
+    QLabel* lblTargetFile;
     QPushButton* btnBack;
     QPushButton* btnNext;
     QPushButton* btnCancel;
@@ -105,8 +109,12 @@ public:
     // Fills the record and the database; false (nothing created) when the key file cannot be read.
     bool CreateDatabase(TCurFile& file, std::unique_ptr<TPassFile>& database);
 
-    // The file name of the new database: the typed name with the extension ".vlte".
+    // The file name of the new database: the typed name, trimmed, with the extension ".vlte".
     QString DatabaseFileName() const;
+    // Why the typed name cannot name a file in the databases folder; empty when it can.
+    QString NameProblem() const;
+    // The full path of the file the wizard creates.
+    QString TargetFilePath() const;
     bool IsBusy() const noexcept { return m_busy; }
     // Whether the keyboard link last heard that the keyboard is shown.
     bool KeyboardShown() const noexcept { return m_keyboardShown; }

@@ -19,6 +19,11 @@ inline const QString kCardInstructions[] = {
     QStringLiteral("Configure the key derivation function and other security options."),
     QStringLiteral("Enter an optional description for the database and a hint for the master password."),
 };
+inline const QString kNameMissing = QStringLiteral("Enter a name for the database.");
+inline const QString kNameWithFolder =
+    QStringLiteral("The database name cannot contain \"/\" or \"\\\"; choose the folder as the storage location.");
+inline const QString kNameIsFolder = QStringLiteral("\".\" and \"..\" cannot be used as a database name.");
+inline const QString kTargetFile = QStringLiteral("The database will be created as:");
 inline const QString kFinish = QStringLiteral("Finish");
 inline const QString kNext = QStringLiteral("Next >");
 inline const QString kBack = QStringLiteral("< Back");

@@ -2,6 +2,7 @@
 
 #include "core/common/Exceptions.h"
 #include "services/account/SystemInfo.h"
+#include "services/datamodule/ProgramFonts.h"
 #include "services/folders/ProgramFolder.h"
 #include "services/globals/Globals.h"
 #include "services/globals/KeyNames.h"
@@ -56,8 +57,8 @@ TdmStorage& dmStorage()
 
 void TdmStorage::DataModuleCreate(const TStartUp& startUp)
 {
-    m_passwordFont = QFont(QStringLiteral("Consolas"), 10);
-    m_viewFont = QFont(QStringLiteral("Segoe UI"), 10);
+    m_passwordFont = ProgramFont(QStringLiteral("Consolas"), 10, QFontDatabase::FixedFont);
+    m_viewFont = ProgramFont(QStringLiteral("Segoe UI"), 10, QFontDatabase::GeneralFont);
     SetProgramScaleFactor(DPIScaleFactor(startUp.PixelsPerInch));
     // The data folder and portable mode, the administrator defaults, the migration, the settings file
     // and the registry values, in that order.

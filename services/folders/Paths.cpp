@@ -2,10 +2,12 @@
 
 #include "core/common/Text.h"
 #include "platform/Volumes.h"
+#include "services/folders/DataFolder.h"
 #include "services/folders/ProgramFolder.h"
 #include "services/texts/TextRoutines.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 
 namespace sv {
@@ -40,6 +42,17 @@ QString MakePortablePath(const QString& path)
     if (Volumes().MountPointOf(ProgramFolder()) != Volumes().MountPointOf(absolute))
         return path;
     return QDir(ProgramFolder()).relativeFilePath(absolute);
+}
+
+QString StoredFilePath(const QString& path)
+{
+    if (PortableMode)
+        return MakePortablePath(path);
+    if (IsURL(path) || path.isEmpty())
+        return path;
+    const QString absolute = QDir::cleanPath(QDir(ProgramFolder()).absoluteFilePath(path));
+    const QString canonical = QFileInfo(absolute).canonicalFilePath();
+    return canonical.isEmpty() ? absolute : canonical;
 }
 
 QString ResolveProgramPath(const QString& stored)

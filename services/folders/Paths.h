@@ -11,6 +11,11 @@ bool IsURL(const QString& text);
 // path lies on the program's volume, otherwise (and for URLs) unchanged.
 QString MakePortablePath(const QString& path);
 
+// The form in which the recent lists keep a database or key file and look it up: the portable form in
+// portable mode; otherwise the absolute path with links resolved (a relative one taken against the program
+// folder), so that it means the same file whichever folder the program is started from. A URL is unchanged.
+QString StoredFilePath(const QString& path);
+
 // The usable absolute path of a stored one (a URL unchanged): environment references expanded, a relative
 // path taken against the program folder; an empty text stays empty. The current folder is left alone.
 QString ResolveProgramPath(const QString& stored);

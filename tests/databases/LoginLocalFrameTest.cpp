@@ -273,7 +273,7 @@ struct FileFault
 class DamagedFile : public SignInFrame, public ::testing::WithParamInterface<FileFault>
 {};
 
-TEST_P(DamagedFile, ShowsItsOwnMessageAndCountsNothing)
+TEST_P(DamagedFile, ShowsItsOwnMessageAndPathAndCountsNothing)
 {
     const QString path = CopyFixture(QStringLiteral("gcm-pbkdf2.vltd"));
     QFile file(path);
@@ -283,17 +283,19 @@ TEST_P(DamagedFile, ShowsItsOwnMessageAndCountsNothing)
     GetParam().Damage(bytes);
     m_sandbox.Write(QStringLiteral("gcm-pbkdf2.vltd"), bytes);
 
+    // The file is named on a line of its own under the message.
+    const QString shown = GetParam().Message + QLatin1Char('\n') + path;
     if (GetParam().RaisedByLoad) {
         try {
             m_frame->LoadFileObject(Record(path));
             ADD_FAILURE() << "no error";
         } catch (const Exception& error) {
-            EXPECT_EQ(error.Message(), GetParam().Message);
+            EXPECT_EQ(error.Message(), shown);
         }
     } else {
         SignIn(path, kFixturePassword);
         ASSERT_FALSE(m_boxes.Texts().empty());
-        EXPECT_EQ(m_boxes.Texts().back(), GetParam().Message);
+        EXPECT_EQ(m_boxes.Texts().back(), shown);
         EXPECT_EQ(m_frame->LastFailure(), TSignInFailure::Other);
     }
     EXPECT_EQ(m_owner.TakeOvers, 0);
@@ -322,7 +324,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SignInFrame, AMissingFileIsRaisedToTheView)
 {
-    EXPECT_THROW(m_frame->LoadFileObject(Record(m_sandbox.Path(QStringLiteral("none.vltd")))), EFOpenError);
+    const QString path = m_sandbox.Path(QStringLiteral("none.vltd"));
+    try {
+        m_frame->LoadFileObject(Record(path));
+        ADD_FAILURE() << "no error";
+    } catch (const EFOpenError& error) {
+        EXPECT_EQ(error.Message().count(path), 1) << "a message that names the file gets no second name";
+    }
     EXPECT_EQ(FailedLogins(m_sandbox.Path(QStringLiteral("none.vltd"))), 0);
 }
 
@@ -462,7 +470,7 @@ TEST_F(SignInFrame, AChosenKeyFileMovesToTheTopOfTheList)
 {
     const QString first = WriteKeyFile(QStringLiteral("first.svk"));
     const QString second = WriteKeyFile(QStringLiteral("second.svk"));
-    ProgramOptions.MRUKeyFiles = {MakePortablePath(first), MakePortablePath(second)};
+    ProgramOptions.MRUKeyFiles = {StoredFilePath(first), StoredFilePath(second)};
     m_frame->LoadFileObject(Record(Rewrite(
         QStringLiteral("keyed.vltd"), [](TPassFile& db) { db.AuthType = atPasswordAndExtKey; },
         [](const TCurFile& file) { return file.KeyFromPassword(kFixturePassword, std::nullopt); })));
@@ -474,9 +482,9 @@ TEST_F(SignInFrame, AChosenKeyFileMovesToTheTopOfTheList)
     m_frame->btnExtKeyFileClick();
     EXPECT_EQ(offered, first);
     ASSERT_EQ(m_frame->cbExtKeyFile->count(), 2);
-    EXPECT_EQ(m_frame->cbExtKeyFile->itemText(0), MakePortablePath(second));
-    EXPECT_EQ(m_frame->cbExtKeyFile->itemText(1), MakePortablePath(first));
-    EXPECT_EQ(m_frame->cbExtKeyFile->currentText(), MakePortablePath(second));
+    EXPECT_EQ(m_frame->cbExtKeyFile->itemText(0), StoredFilePath(second));
+    EXPECT_EQ(m_frame->cbExtKeyFile->itemText(1), StoredFilePath(first));
+    EXPECT_EQ(m_frame->cbExtKeyFile->currentText(), StoredFilePath(second));
 }
 
 TEST_F(SignInFrame, TheKeyboardStateFollowsItsMessageAndIsKept)

@@ -252,7 +252,7 @@ protected:
     void AddRecent(const QString& path, const QString& locationUuid = kLocalStorageLocationUuid)
     {
         TMRUItem* item = SettingsContainer().MRUItems.Add();
-        item->Path = MakePortablePath(path);
+        item->Path = StoredFilePath(path);
         item->FileName = QFileInfo(path).fileName();
         item->FileStorageUUID = locationUuid;
     }

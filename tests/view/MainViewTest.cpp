@@ -1,6 +1,7 @@
 #include "view/MainView.h"
 #include "view/ViewHost.h"
 
+#include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/view/MessageRecorder.h"
 #include "tests/view/ViewFixture.h"
 
@@ -28,7 +29,7 @@ TEST_F(MainView, LoadingTakesTheDatabaseAndPostsStatusLocateAndAfterLoadInThatOr
 {
     const TCurFile file = LocalFile(QStringLiteral("db.vltd"), QByteArray(1234, 'x'));
     TMRUItem* recent = m_host.Recent.Add();
-    recent->Path = MakePortablePath(file.DisplayFileName);
+    recent->Path = StoredFilePath(file.DisplayFileName);
     recent->LastNodeFinger = QStringLiteral("node-7");
     recent->LastItemFinger = QStringLiteral("item-9");
 
@@ -107,6 +108,17 @@ INSTANTIATE_TEST_SUITE_P(EachStep, MainViewLoadFailure,
                          ::testing::Values(LoadFailure::OpeningHours, LoadFailure::AccessExpired,
                                            LoadFailure::LaterStep));
 
+TEST_F(MainView, ADatabaseThatCannotBeTakenOverIsNamedUnderTheError)
+{
+    test::TRecordingMessageBoxes boxes;
+    RefusingHost host;
+    host.Failure = LoadFailure::OpeningHours;
+    const TCurFile file = LocalFile(QStringLiteral("db.vltd"));
+    TMainView view(m_tab, file, &host);
+    EXPECT_FALSE(view.TakeOverDatabase(std::make_unique<TPassFile>(), file));
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Outside the access hours.\n") + file.DisplayFileName});
+}
+
 TEST_F(MainView, AnExpiredDatabaseSaysSo)
 {
     const TCurFile file = LocalFile(QStringLiteral("db.vltd"));
@@ -170,7 +182,7 @@ TEST_F(MainView, ClosingUpdatesTheRecentRecordUnlessOpenedFromTheBackupStorage)
         TCurFile file = LocalFile(QStringLiteral("db.vltd"));
         file.FileStorageUUID = storage;
         TMRUItem* recent = m_host.Recent.Add();
-        recent->Path = MakePortablePath(file.DisplayFileName);
+        recent->Path = StoredFilePath(file.DisplayFileName);
         recent->Opened = 1;
         TMainView& view = OpenView(file);
         view.CurFile().CurrentNodeFinger = QStringLiteral("node-now");

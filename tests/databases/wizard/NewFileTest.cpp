@@ -1,5 +1,6 @@
 #include "databases/wizard/NewFile.h"
 
+#include "core/common/Exceptions.h"
 #include "core/common/WipingString.h"
 #include "core/container/Container.h"
 #include "core/model/MPHistoryItems.h"
@@ -28,6 +29,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +39,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -170,6 +174,109 @@ TEST_F(NewFileWizard, NextStaysDisabledWithoutAName)
     EXPECT_TRUE(m_wizard.btnNext->isEnabled());
     m_wizard.edbListName->clear();
     EXPECT_FALSE(m_wizard.btnNext->isEnabled());
+}
+
+struct NameCase
+{
+    const char* name;
+    const char* problem;
+};
+
+class NewFileName : public NewFileWizard, public ::testing::WithParamInterface<NameCase>
+{
+protected:
+    // Every file below the test's folder, the databases folder included.
+    QStringList FilesWritten() const
+    {
+        QStringList files;
+        QDirIterator it(m_dir.Path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        return files;
+    }
+};
+
+TEST_P(NewFileName, IsRefusedOnTheCardAndWritesNothing)
+{
+    const NameCase c = GetParam();
+    ShowWizard();
+    m_wizard.edbListName->setText(QString::fromUtf8(c.name));
+    EXPECT_FALSE(m_wizard.btnNext->isEnabled());
+    EXPECT_TRUE(m_wizard.lblNameError->isVisibleTo(&m_wizard));
+    EXPECT_EQ(m_wizard.lblNameError->text(), QString::fromUtf8(c.problem));
+    // Enter reaches the handler even while the button is disabled.
+    m_wizard.btnNextClick();
+    EXPECT_EQ(m_wizard.Card(), 0);
+    EXPECT_TRUE(m_boxes.Shown().empty()) << "said on the card, not in a box";
+
+    m_wizard.edbListName->setText(QStringLiteral("Home"));
+    EXPECT_FALSE(m_wizard.lblNameError->isVisibleTo(&m_wizard));
+    EXPECT_TRUE(m_wizard.btnNext->isEnabled());
+}
+
+TEST_P(NewFileName, CannotBeCreatedEvenPastTheCard)
+{
+    FillCards(QStringLiteral("Home"), QStringLiteral("Tiger Lily 7"));
+    m_wizard.btnNext->click();
+    ASSERT_EQ(m_wizard.result(), QDialog::Accepted);
+    m_wizard.edbListName->setText(QString::fromUtf8(GetParam().name));
+    TCurFile file;
+    std::unique_ptr<TPassFile> database;
+    EXPECT_THROW(m_wizard.CreateDatabase(file, database), ESVException);
+    EXPECT_EQ(database, nullptr);
+    EXPECT_EQ(FilesWritten(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NewFileName,
+    ::testing::Values(NameCase{"../Escaped",
+                               "The database name cannot contain \"/\" or \"\\\"; choose the folder as the "
+                               "storage location."},
+                      NameCase{"sub/Home", "The database name cannot contain \"/\" or \"\\\"; choose the folder as the "
+                                           "storage location."},
+                      NameCase{"..\\Escaped", "The database name cannot contain \"/\" or \"\\\"; choose the folder as "
+                                              "the storage location."},
+                      NameCase{".", "\".\" and \"..\" cannot be used as a database name."},
+                      NameCase{" .. ", "\".\" and \"..\" cannot be used as a database name."},
+                      NameCase{" \t ", "Enter a name for the database."}));
+
+TEST_F(NewFileWizard, TheLastCardShowsTheFullPathOfTheTrimmedName)
+{
+    FillCards(QStringLiteral("  Home  "), QStringLiteral("Tiger Lily 7"));
+    ASSERT_EQ(m_wizard.Card(), 3);
+    const QString path = QDir::cleanPath(m_dir.File(QStringLiteral("Passwords/Home.vlte")));
+    EXPECT_EQ(m_wizard.lblTargetFile->text(), QStringLiteral("The database will be created as:\n") + path);
+    m_wizard.btnNext->click();
+    TCurFile file;
+    std::unique_ptr<TPassFile> database;
+    ASSERT_TRUE(m_wizard.CreateDatabase(file, database));
+    EXPECT_EQ(file.DisplayFileName, path);
+    EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+TEST_F(NewFileWizard, TabGoesFromThePasswordToItsConfirmation)
+{
+    ShowWizard();
+    GoToProtectionCard(atPasswordOnly);
+    m_wizard.edbEnterPassword->setFocus();
+    QTest::keyClick(m_wizard.edbEnterPassword, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), m_wizard.edbRetypePassword);
+}
+
+TEST_F(NewFileWizard, TheLastCardIsFinishedFromTheKeyboard)
+{
+    ShowWizard();
+    FillCards(QStringLiteral("Home"), QStringLiteral("Tiger Lily 7"));
+    ASSERT_EQ(m_wizard.Card(), 3);
+    m_wizard.memComments->setFocus();
+    QTest::keyClicks(m_wizard.memComments, QStringLiteral("notes"));
+    QTest::keyClick(m_wizard.memComments, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), m_wizard.memHint);
+    QTest::keyClick(m_wizard.memHint, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), m_wizard.btnNext);
+    QTest::keyClick(m_wizard.btnNext, Qt::Key_Return);
+    EXPECT_EQ(m_wizard.result(), QDialog::Accepted);
+    EXPECT_EQ(m_wizard.memComments->toPlainText(), QStringLiteral("notes")) << "Tab typed no tab character";
 }
 
 TEST_F(NewFileWizard, AnExistingContainerOfAnyLetterCaseAsksBeforeOverwriting)
@@ -581,7 +688,7 @@ TEST_F(NewFileGenerators, AGeneratedKeyFileGoesOnTopOfTheListOnce)
     const QString written = m_dir.File(QStringLiteral("keys/Home.svk"));
     const QString other = m_dir.File(QStringLiteral("other.svk"));
     m_fake.WrittenKeyFile = written;
-    FillKeyFileList(m_wizard.cbExtKeyFile, {MakePortablePath(other), MakePortablePath(written)});
+    FillKeyFileList(m_wizard.cbExtKeyFile, {StoredFilePath(other), StoredFilePath(written)});
 
     struct Case
     {
@@ -594,8 +701,8 @@ TEST_F(NewFileGenerators, AGeneratedKeyFileGoesOnTopOfTheListOnce)
         m_wizard.edbListName->setText(c.name);
         m_wizard.btnExtKeyGenerate->click();
         EXPECT_EQ(m_fake.Proposed, QStringList{c.proposal});
-        EXPECT_EQ(KeyFileItems(), (QStringList{MakePortablePath(written), MakePortablePath(other)}));
-        EXPECT_EQ(m_wizard.cbExtKeyFile->currentText(), MakePortablePath(written));
+        EXPECT_EQ(KeyFileItems(), (QStringList{StoredFilePath(written), StoredFilePath(other)}));
+        EXPECT_EQ(m_wizard.cbExtKeyFile->currentText(), StoredFilePath(written));
     }
 
     m_fake.Answer = false;
@@ -609,7 +716,7 @@ TEST_F(NewFileWizard, OpenKeyFilePutsTheChosenFileOnTop)
 {
     const QString first = WriteKeyFile(QStringLiteral("first.svk"));
     const QString chosen = WriteKeyFile(QStringLiteral("chosen.svk"));
-    FillKeyFileList(m_wizard.cbExtKeyFile, {MakePortablePath(first), MakePortablePath(chosen)});
+    FillKeyFileList(m_wizard.cbExtKeyFile, {StoredFilePath(first), StoredFilePath(chosen)});
     m_wizard.cbExtKeyFile->setEditText(first);
     QString offered;
     QWidget* owner = nullptr;
@@ -621,8 +728,9 @@ TEST_F(NewFileWizard, OpenKeyFilePutsTheChosenFileOnTop)
     m_wizard.btnExtKeyFile->click();
     EXPECT_EQ(owner, &m_wizard);
     EXPECT_EQ(offered, first);
-    EXPECT_EQ(KeyFileItems(), (QStringList{MakePortablePath(chosen), MakePortablePath(first)}));
-    EXPECT_EQ(m_wizard.cbExtKeyFile->currentText(), MakePortablePath(chosen));
+    EXPECT_EQ(KeyFileItems(), (QStringList{StoredFilePath(chosen), StoredFilePath(first)}));
+    EXPECT_EQ(m_wizard.cbExtKeyFile->currentText(), StoredFilePath(chosen));
+    EXPECT_TRUE(QDir::isAbsolutePath(m_wizard.cbExtKeyFile->currentText())) << "relative only in portable mode";
 }
 
 TEST_F(NewFileWizard, ShowingOffersTheRecentKeyFilesWithAnEmptyBox)
