@@ -20,7 +20,8 @@ USAGE
 
 configure() {
     local dir=$1 type=$2
-    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" >/dev/null
+    shift 2
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
 }
 
 build() {
@@ -80,7 +81,8 @@ test)
     "$root/scripts/install-deps.sh"
     # A wrong include is reported in seconds, before anything is built.
     python3 "$root/scripts/check-layers.py"
-    configure "$build_dir" RelWithDebInfo
+    # The tests below the windows are built and run once, in the sanitizer tree.
+    configure "$build_dir" RelWithDebInfo -DSV_SANITIZED_TESTS_ELSEWHERE=ON
     build "$build_dir"
     cd "$build_dir"
     ctest --output-on-failure --parallel "$jobs" --label-exclude x11 "$@"

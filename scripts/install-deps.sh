@@ -9,7 +9,7 @@ packages=(
     libfido2-dev libx11-dev libxtst-dev libkrb5-dev
     libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
     xvfb xauth openbox xdotool dbus locales
-    clang-14 libclang-rt-14-dev llvm-14
+    clang-14 libclang-rt-14-dev llvm-14 lld
 )
 
 missing=()
