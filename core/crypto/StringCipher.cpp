@@ -1,5 +1,6 @@
 #include "core/crypto/StringCipher.h"
 
+#include "core/common/Base64.h"
 #include "core/common/Deployment.h"
 #include "core/common/Exceptions.h"
 #include "core/common/MemoryStream.h"
@@ -99,15 +100,6 @@ private:
     std::size_t m_size;
 };
 
-constexpr std::array<std::int8_t, 128> kBase64Values = [] {
-    std::array<std::int8_t, 128> values{};
-    values.fill(-1);
-    constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (int k = 0; k < 64; ++k)
-        values[static_cast<std::size_t>(alphabet[k])] = static_cast<std::int8_t>(k);
-    return values;
-}();
-
 // The strict base64 of the stored texts: the alphabet only, "=" only as the last one or two
 // characters of a text whose length is a multiple of four; bits left over at the end are dropped.
 // Writes at most size / 4 * 3 + 2 bytes; nothing when the text breaks these rules.
@@ -120,11 +112,8 @@ std::optional<std::size_t> DecodeStrictBase64(QStringView text, std::uint8_t* ou
         end -= (end >= 2 && text[end - 2] == u'=') ? 2 : 1;
     }
     const char16_t* chars = text.utf16();
-    // A unit above the ASCII range makes the value negative, as the table does for any other outsider.
-    const auto value = [chars](qsizetype i) {
-        const char16_t c = chars[i];
-        return kBase64Values[c & 0x7F] | -static_cast<int>(c >> 7);
-    };
+    // Negative for anything outside the alphabet, "=" included.
+    const auto value = [chars](qsizetype i) { return int(base64::Digit(chars[i])); };
     std::size_t written = 0;
     qsizetype i = 0;
     for (; i + 4 <= end; i += 4) {
