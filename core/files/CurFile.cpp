@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QScopeGuard>
 
+#include <openssl/crypto.h>
+
 namespace sv {
 namespace {
 
@@ -140,7 +142,8 @@ TKey256 DeriveDatabaseKey(QStringView password, const std::optional<TKey256>& ex
 
 bool SameKey(const TKey256& a, const TKey256& b)
 {
-    return a == b;
+    // In constant time, so that how long a check takes tells nothing about how much of a key was right.
+    return CRYPTO_memcmp(a.data(), b.data(), TKey256::size()) == 0;
 }
 
 } // namespace sv
