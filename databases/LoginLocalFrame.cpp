@@ -17,7 +17,6 @@
 #include "services/globals/SystemErrorTexts.h"
 #include "services/globals/Theme.h"
 #include "services/globals/WindowMessages.h"
-#include "services/neighbours/ServerRecord.h"
 #include "services/neighbours/VirtualKeyboard.h"
 #include "services/options/ProgramOptions.h"
 #include "ui/widgets/Balloon.h"
@@ -367,13 +366,7 @@ std::unique_ptr<TPassFile> TLoginLocalFrame::OpenDatabase()
         }
     }
 
-    TCurFile& server = FServerInfo();
-    server.SVServer = FFileInfo.SVServer;
-    server.ServerUser = FFileInfo.ServerUser;
-    server.RpId = FFileInfo.RpId;
-    server.CredId = FFileInfo.CredId;
-    server.Transports = FFileInfo.Transports;
-    server.KDFSecret = FFileInfo.KDFSecret;
+    FillServerRecord(FFileInfo);
 
     // The identity-provider and passkey sign-ins open windows of their own: they run here.
     std::optional<TKey256> signedInKey;

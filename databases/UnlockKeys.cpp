@@ -31,6 +31,17 @@ TKey256 LegacyTextKey(QStringView text)
     return DeriveDatabaseKey(text, std::nullopt, kdfLMD, QStringView(), 4096);
 }
 
+void FillServerRecord(const TCurFile& file)
+{
+    TCurFile& server = FServerInfo();
+    server.SVServer = file.SVServer;
+    server.ServerUser = file.ServerUser;
+    server.RpId = file.RpId;
+    server.CredId = file.CredId;
+    server.Transports = file.Transports;
+    server.KDFSecret = file.KDFSecret;
+}
+
 TKey256 GetAzureDatabaseKey()
 {
     ISVGraphConnector& connector = IdentityProviders().GraphConnector();

@@ -10,6 +10,8 @@ class QWidget;
 
 namespace sv {
 
+struct TCurFile;
+
 inline const QString kOidcInitFailed = QStringLiteral("OIDC connector initialization failed.");
 inline const QString kIdentitySignInFailed =
     QStringLiteral("The sign-in with the identity provider was refused or cancelled.");
@@ -24,6 +26,10 @@ public:
 
 // The legacy derivation of a text: no key file, an empty salt, 4096 iterations.
 TKey256 LegacyTextKey(QStringView text);
+
+// Copies the record's server and passkey values into the shared server record (FServerInfo), before one
+// of the key routines below runs.
+void FillServerRecord(const TCurFile& file);
 
 // Each reads the shared server record (FServerInfo) that the caller filled from the database's header.
 // The sign-ins open their own modal windows: user-interface thread only.
