@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QDialog;
+class QLabel;
+class QLineEdit;
+
+namespace sv {
+
+// Pictures of the large command icons that the prompts show.
+inline constexpr int kWarningPicture = 66;
+inline constexpr int kReasonPicture = 83;
+
+// What every confirmation prompt shares: the program title as caption and no help button.
+void PreparePromptWindow(QDialog& dialog);
+// The picture of the shared large icon list; the label stays empty while the icon set is not loaded.
+void ShowPromptPicture(QLabel* label, int imageIndex);
+// An eye button at the end of a password box that shows or masks its text.
+void AddPasswordEye(QLineEdit* edit);
+
+// The link label lblVKbd: opens the on-screen keyboard for the dialog's last focused box, or closes it.
+// The keyboard reports whether it shows with WM_VKBD_STATE to the dialog; hiding the dialog closes it.
+class TVirtualKeyboardLink : public QObject
+{
+public:
+    TVirtualKeyboardLink(QDialog* dialog, QLabel* label, QLineEdit* firstBox);
+
+    bool KeyboardShown() const noexcept { return m_shown; }
+    void Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SetShown(bool shown);
+
+    QDialog* m_dialog;
+    QLabel* m_label;
+    QPointer<QLineEdit> m_box;
+    bool m_shown = false;
+};
+
+} // namespace sv

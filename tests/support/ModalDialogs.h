@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+
+namespace sv::test {
+
+// Acts on the next modal dialog of type Dialog once it is open: the caller then runs the code that opens
+// it. Fails the test when none opens within five seconds.
+template <typename Dialog>
+void WhenModalOpens(std::function<void(Dialog&)> act)
+{
+    QTimer::singleShot(0, [act = std::move(act)] {
+        const QDeadlineTimer deadline(5000);
+        Dialog* dialog = nullptr;
+        while (!dialog && !deadline.hasExpired()) {
+            QApplication::processEvents();
+            dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        }
+        ASSERT_NE(dialog, nullptr) << "no dialog opened";
+        const QPointer<Dialog> open(dialog);
+        act(*dialog);
+        // A failed step must not leave the test waiting for a dialog that nobody closes.
+        if (open && open->isVisible()) {
+            ADD_FAILURE() << "the dialog stayed open";
+            open->reject();
+        }
+    });
+}
+
+// While it lives, every modal dialog that opens is rejected and counted: for the paths that must not ask.
+class TModalDialogCounter
+{
+public:
+    TModalDialogCounter()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                ++m_opened;
+                QMetaObject::invokeMethod(dialog, "reject");
+            }
+        });
+        m_timer.start(0);
+    }
+    TModalDialogCounter(const TModalDialogCounter&) = delete;
+    TModalDialogCounter& operator=(const TModalDialogCounter&) = delete;
+
+    int Opened() const noexcept { return m_opened; }
+
+private:
+    QTimer m_timer;
+    int m_opened = 0;
+};
+
+// A child of the dialog by its object name; fails the test when it has none of that type.
+template <typename Child>
+Child* ChildNamed(QWidget& dialog, const char* name)
+{
+    auto* child = dialog.findChild<Child*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
+} // namespace sv::test
