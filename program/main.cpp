@@ -1,7 +1,9 @@
+#include "databases/prompts/AskSecondPasswordDialog.h"
 #include "entries/StandInEntryDialogs.h"
 #include "mainwindow/MainWindow.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/folders/DataFolder.h"
+#include "services/globals/MainWindowRef.h"
 #include "services/globals/MessageBoxes.h"
 #include "services/instance/ProgramBody.h"
 #include "services/neighbours/ServerItems.h"
@@ -19,6 +21,11 @@ int main(int argc, char** argv)
         // The data folder and portable mode come before anything reads the settings.
         sv::InitDataFolder();
         sv::SetMessageBoxes(std::make_unique<sv::TWidgetMessageBoxes>());
+        sv::InstallSecondPasswordPrompts([]() -> QString {
+            const auto* window = qobject_cast<const sv::TfrmMain*>(sv::MainWindow());
+            const sv::IDatabaseView* view = window ? window->CurrentView() : nullptr;
+            return view ? view->CurFile().DisplayFileName : QString();
+        });
         // The stand-ins until the entry editors and the server client come; they replace them here.
         sv::SetEntryDialogs(std::make_unique<sv::TStandInEntryDialogs>());
         sv::SetServerItems(std::make_unique<sv::TOfflineServerItems>());
