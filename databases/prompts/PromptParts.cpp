@@ -48,11 +48,9 @@ TVirtualKeyboardLink::TVirtualKeyboardLink(QDialog* dialog, QLabel* label, QLine
 {
     SetShown(false);
     connect(label, &QLabel::linkActivated, this, [this] { Click(); });
-    // The link takes the focus when clicked: the keyboard types into the box that had it before.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (auto* box = qobject_cast<QLineEdit*>(now); box && m_dialog->isAncestorOf(box))
-            m_box = box;
-    });
+    // A click leaves the focus in its box; reached with Tab, the link types into the box that had it before.
+    label->setFocusPolicy(Qt::TabFocus);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { NoteBox(now); });
     dialog->installEventFilter(this);
 }
 
@@ -62,8 +60,15 @@ void TVirtualKeyboardLink::SetShown(bool shown)
     m_label->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(shown ? kHideVirtualKeyboard : kShowVirtualKeyboard));
 }
 
+void TVirtualKeyboardLink::NoteBox(QWidget* widget)
+{
+    if (auto* box = qobject_cast<QLineEdit*>(widget); box && m_dialog->isAncestorOf(box))
+        m_box = box;
+}
+
 void TVirtualKeyboardLink::Click()
 {
+    NoteBox(m_dialog->focusWidget());
     if (m_shown) {
         CloseVirtualKeyboard();
         SetShown(false);

@@ -35,6 +35,7 @@ protected:
 
 private:
     void SetShown(bool shown);
+    void NoteBox(QWidget* widget);
 
     QDialog* m_dialog;
     QLabel* m_label;
