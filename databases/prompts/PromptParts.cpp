@@ -35,11 +35,11 @@ void AddPasswordEye(QLineEdit* edit)
 {
     auto* eye = edit->addAction(QIcon(), QLineEdit::TrailingPosition);
     eye->setObjectName(edit->objectName() + QStringLiteral("Eye"));
-    const TVirtualImageList& icons = dmStorage().Images().svgSmall;
-    SetPasswordEyeButton(edit, eye, icons);
-    QObject::connect(eye, &QAction::triggered, edit, [edit, eye, &icons] {
+    const TVirtualImageList* icons = &dmStorage().Images().svgSmall;
+    SetPasswordEyeButton(edit, eye, *icons);
+    QObject::connect(eye, &QAction::triggered, edit, [edit, eye, icons] {
         edit->setEchoMode(edit->echoMode() == QLineEdit::Password ? QLineEdit::Normal : QLineEdit::Password);
-        SetPasswordEyeButton(edit, eye, icons);
+        SetPasswordEyeButton(edit, eye, *icons);
     });
 }
 
