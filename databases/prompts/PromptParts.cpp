@@ -44,7 +44,7 @@ void AddPasswordEye(QLineEdit* edit)
 }
 
 TVirtualKeyboardLink::TVirtualKeyboardLink(QDialog* dialog, QLabel* label, QLineEdit* firstBox)
-    : QObject(dialog), m_dialog(dialog), m_label(label), m_box(firstBox)
+    : QObject(dialog), m_dialog(dialog), m_label(label), m_box(firstBox), m_firstBox(firstBox)
 {
     SetShown(false);
     connect(label, &QLabel::linkActivated, this, [this] { Click(); });
@@ -78,6 +78,16 @@ void TVirtualKeyboardLink::Click()
     ShowVirtualKeyboard(m_dialog, m_box);
     if (m_box)
         m_box->setFocus();
+}
+
+void TVirtualKeyboardLink::TakeOverKeyboard()
+{
+    if (!VirtualKeyboardVisible())
+        return;
+    CloseVirtualKeyboard();
+    m_box = m_firstBox;
+    SetShown(true);
+    ShowVirtualKeyboard(m_dialog, m_box);
 }
 
 bool TVirtualKeyboardLink::eventFilter(QObject* watched, QEvent* event)

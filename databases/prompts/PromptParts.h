@@ -29,6 +29,8 @@ public:
 
     bool KeyboardShown() const noexcept { return m_shown; }
     void Click();
+    // A keyboard that is open for another window is closed and opened again for this dialog's first box.
+    void TakeOverKeyboard();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -40,6 +42,7 @@ private:
     QDialog* m_dialog;
     QLabel* m_label;
     QPointer<QLineEdit> m_box;
+    QPointer<QLineEdit> m_firstBox;
     bool m_shown = false;
 };
 

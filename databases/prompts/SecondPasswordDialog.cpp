@@ -39,6 +39,7 @@ void TfrmSecondPassword::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     (ui->edbOldPassword->isEnabled() ? ui->edbOldPassword : ui->edbNewPassword)->setFocus();
+    m_keyboard->TakeOverKeyboard();
 }
 
 bool TfrmSecondPassword::CheckInput()

@@ -25,6 +25,12 @@ void CloseVirtualKeyboard()
         keyboard->Close();
 }
 
+bool VirtualKeyboardVisible()
+{
+    const IVirtualKeyboard* keyboard = Installed().Find();
+    return keyboard && keyboard->Visible();
+}
+
 std::unique_ptr<IVirtualKeyboard> SetVirtualKeyboard(std::unique_ptr<IVirtualKeyboard> keyboard)
 {
     return Installed().Set(std::move(keyboard));

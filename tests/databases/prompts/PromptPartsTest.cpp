@@ -19,6 +19,7 @@ struct KeyboardCalls
 {
     std::vector<QString> Shown; // the object name of the box each Show was for
     int Closed = 0;
+    bool Visible = false;
 };
 
 class FakeKeyboard : public IVirtualKeyboard
@@ -28,8 +29,14 @@ public:
     void Show(QWidget*, QWidget* editBox) override
     {
         m_calls.Shown.push_back(editBox ? editBox->objectName() : QString());
+        m_calls.Visible = true;
     }
-    void Close() override { ++m_calls.Closed; }
+    void Close() override
+    {
+        ++m_calls.Closed;
+        m_calls.Visible = false;
+    }
+    bool Visible() const override { return m_calls.Visible; }
 
 private:
     KeyboardCalls& m_calls;
@@ -74,6 +81,20 @@ TEST_F(PromptParts, HidingTheDialogClosesAnOpenKeyboard)
     m_dialog.hide();
     EXPECT_EQ(m_calls.Closed, 1);
     EXPECT_TRUE(LinkText().contains(kShowVirtualKeyboard));
+}
+
+TEST_F(PromptParts, TheSecondPasswordChangeTakesOverAKeyboardOpenForAnotherWindow)
+{
+    m_dialog.show();
+    m_dialog.hide();
+    EXPECT_TRUE(m_calls.Shown.empty());
+
+    m_calls.Visible = true;
+    TfrmSecondPassword withCurrent(QStringLiteral("0123456789abcdef0123456789abcdef01234567"));
+    withCurrent.show();
+    EXPECT_EQ(m_calls.Closed, 1);
+    EXPECT_EQ(m_calls.Shown, std::vector<QString>{QStringLiteral("edbOldPassword")});
+    EXPECT_TRUE(ChildNamed<QLabel>(withCurrent, "lblVKbd")->text().contains(kHideVirtualKeyboard));
 }
 
 TEST_F(PromptParts, TheEyeShowsAndMasksItsBox)
