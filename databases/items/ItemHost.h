@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 #include <memory>
 
 namespace sv {
@@ -27,7 +30,14 @@ public:
 
     virtual void JoinClipboardChain() {}
     virtual void LeaveClipboardChain() {}
+
+    // The browser value of the option PrimaryBrowser; the stand-in looks it up among the installed browsers.
+    virtual QString PrimaryBrowserCommand();
 };
+
+// The value of the first row "name=value" of a browser list whose name matches (letter case ignored); empty
+// when none does.
+QString BrowserValue(const QStringList& rows, const QString& name);
 
 // The installed host; a stand-in until the main window installs its own.
 IItemHost& ItemHost();
