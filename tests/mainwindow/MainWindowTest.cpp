@@ -1263,12 +1263,29 @@ class MainWindowClipboard : public MainWindow
 protected:
     MainWindowClipboard()
     {
+        SetTickCountSource([this] { return m_now; });
         SetLastUsedItem(nullptr);
+        m_now += 100000;
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     }
+    ~MainWindowClipboard() override { SetTickCountSource(nullptr); }
 
     static QString ClipboardText() { return QGuiApplication::clipboard()->text(); }
+
+    std::uint32_t m_now = 0;
 };
+
+TEST_F(MainWindowClipboard, ACopyThroughTheCurrentViewStampsTheEntryThere)
+{
+    TfrmMain& window = CreateWindow();
+    window.OpenFileObject(LocalRecord(Database(QStringLiteral("a.vlte"))));
+    View(1)->Database = std::make_unique<TPassFile>();
+    TInfo2Item* entry = View(1)->Database->Passwords().AddNewItem(icPassword);
+    entry->SetLogin(QStringLiteral("alice"));
+    CopyItemToClipboard(entry, kCopyUserName);
+    EXPECT_EQ(ClipboardText(), QStringLiteral("alice"));
+    EXPECT_EQ(View(1)->Used, std::vector<TInfo2Item*>{entry});
+}
 
 TEST_F(MainWindowClipboard, ACopyArmsTheTimerAndItsEventClearsOurCopy)
 {
