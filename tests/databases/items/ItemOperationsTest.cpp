@@ -11,6 +11,8 @@
 #include "services/launchers/Launchers.h"
 #include "services/notify/Toast.h"
 #include "services/options/ProgramOptions.h"
+#include "services/policy/PolicyContainer.h"
+#include "services/policy/ProgramPolicy.h"
 #include "services/texts/DateTexts.h"
 #include "services/warnings/WarningStorage.h"
 #include "ui/base/TickCount.h"
@@ -227,6 +229,23 @@ TEST_F(ItemOperations, APasskeysPasswordIsNeverCopied)
     EXPECT_TRUE(m_boxes.Shown().empty());
     EXPECT_EQ(m_host->TimerStops, 0) << "the timer is not touched";
     EXPECT_EQ(LastUsedItem(), passkey);
+}
+
+TEST_F(ItemOperations, ALocalPolicyWithoutCopyingEndsTheCopyBeforeAnythingHappens)
+{
+    TPolicyContainer& policy = ProgramPolicy();
+    const TPolicyState state = policy.State;
+    policy.State = TPolicyState::Enforced;
+    policy.ActionPolicy.CopyToClipboardEnabled = false;
+    Copy(m_a, kCopyPassword);
+    policy.ActionPolicy.CopyToClipboardEnabled = true;
+    policy.State = state;
+
+    EXPECT_EQ(m_aborts, 1);
+    EXPECT_EQ(ClipboardText(), QStringLiteral("before"));
+    EXPECT_TRUE(m_notified.empty());
+    EXPECT_EQ(m_host->TimerStops, 0);
+    EXPECT_EQ(LastUsedItem(), m_a) << "a refusal is a use all the same";
 }
 
 TEST_F(ItemOperations, TheTimerClearsOnlyOurCopyAfterClipDelSeconds)
