@@ -31,6 +31,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -443,6 +444,15 @@ TEST_F(OpenAddress, AWebAddressGoesToThePrimaryBrowser)
 
     EXPECT_TRUE(OpenInfoItem(m_a, QStringLiteral("https://other.example/")));
     EXPECT_EQ(m_starter->Started.back().Arguments.value(0), QStringLiteral("https://other.example/"));
+}
+
+TEST_F(OpenAddress, TheWaitForAutoCompletionServesEvents)
+{
+    m_host->PrimaryBrowser = QStringLiteral("/usr/bin/true");
+    bool served = false;
+    QTimer::singleShot(0, [&served] { served = true; });
+    EXPECT_TRUE(OpenInfoItem(m_a, QString(), 30));
+    EXPECT_TRUE(served);
 }
 
 TEST_F(OpenAddress, NothingToOpenAnswersFalse)
