@@ -2,6 +2,7 @@
 #include "entries/StandInEntryDialogs.h"
 #include "mainwindow/MainWindow.h"
 #include "services/datamodule/DmStorage.h"
+#include "services/desktop/DesktopSounds.h"
 #include "services/folders/DataFolder.h"
 #include "services/globals/MainWindowRef.h"
 #include "services/globals/MessageBoxes.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
             const sv::IDatabaseView* view = window ? window->CurrentView() : nullptr;
             return view ? view->CurFile().DisplayFileName : QString();
         });
+        sv::SetSoundPlayer(sv::CreateDesktopSoundPlayer());
         // The stand-ins until the entry editors and the server client come; they replace them here.
         sv::SetEntryDialogs(std::make_unique<sv::TStandInEntryDialogs>());
         sv::SetServerItems(std::make_unique<sv::TOfflineServerItems>());

@@ -23,7 +23,7 @@ void WhenModalOpens(std::function<void(Dialog&)> act)
         Dialog* dialog = nullptr;
         while (!dialog && !deadline.hasExpired()) {
             QApplication::processEvents();
-            dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
         }
         ASSERT_NE(dialog, nullptr) << "no dialog opened";
         const QPointer<Dialog> open(dialog);
