@@ -3,7 +3,7 @@
 #include "core/model/Info2Items.h"
 #include "services/options/IniFile.h"
 #include "services/options/ProgramOptions.h"
-#include "view/DetailsPane.h"
+#include "view/details/DetailsPane.h"
 #include "view/MainViewShared.h"
 #include "view/lists/EntryListDisplay.h"
 #include "view/lists/EntryListHeader.h"
@@ -206,7 +206,7 @@ void TMainView::CreateLists()
         TimerSelection->start();
     });
 
-    m_detailsPane = std::make_unique<TDetailsPane>(m_splitter);
+    m_detailsPane = std::make_unique<TDetailsPane>(*this, m_splitter);
 
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
