@@ -11,9 +11,8 @@
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
 #include "core/otp/OTPAuthenticator.h"
-#include "entries/OpenInfoItem.h"
+#include "databases/items/ItemOperations.h"
 #include "services/datamodule/DmStorage.h"
-#include "services/desktop/Clipboard.h"
 #include "services/images/SvgImages.h"
 #include "services/neighbours/SignInPrompts.h"
 #include "services/options/ProgramOptions.h"
@@ -485,8 +484,9 @@ std::vector<TDetailsPane::TRowText> TDetailsPane::RowTexts() const
 
 void TDetailsPane::CopyToClipboard(TInfo2Item* item, const QString& text)
 {
-    (void)item;
-    CopyTextToClipboard(text);
+    // The pane has fetched the row's value itself (a field, a deciphered secret, the code of the view's
+    // clock): it goes as a text, with the item for the checks and the stamp.
+    CopyItemToClipboard(item, kCopyText, text);
 }
 
 void TDetailsPane::btnCopyClick(QLabel* label)
@@ -538,7 +538,7 @@ void TDetailsPane::lblLinkClick(QLabel* label)
     TInfo2Item* item = ShownEntry();
     const QString text = label ? label->property("helpKeyword").toString() : QString();
     if (item != nullptr && !text.isEmpty())
-        OpenInfoItem(item, &m_view, text, 0);
+        OpenInfoItem(item, text, 0);
 }
 
 void TDetailsPane::TimerTOTPTimer(QLabel* label)

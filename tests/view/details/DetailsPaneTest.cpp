@@ -12,6 +12,7 @@
 #include "core/otp/OTPAuthenticator.h"
 #include "services/options/ProgramOptions.h"
 #include "services/texts/DateTexts.h"
+#include "ui/base/TickCount.h"
 #include "view/MainView.h"
 
 #include <QClipboard>
@@ -51,6 +52,14 @@ protected:
         m_database = database.get();
         m_file = LocalFile(QStringLiteral("Details.vltd"));
         m_databaseOwner = std::move(database);
+        // Each copy comes long after the last, so that the mass-access guard never asks.
+        SetTickCountSource([tick = std::uint32_t{0}]() mutable { return tick += 10000; });
+    }
+
+    void TearDown() override
+    {
+        SetTickCountSource(nullptr);
+        ViewFixture::TearDown();
     }
 
     TInfo2Item* Add(TInfoClass type, const char* name, TInfo2Items* into = nullptr)
