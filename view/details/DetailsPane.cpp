@@ -392,6 +392,10 @@ void TDetailsPane::RefreshToolbar()
         if (tool->defaultAction() == nullptr)
             if (auto* action = m_view.findChild<QAction*>(Latin(button.Action)))
                 tool->setDefaultAction(action);
+        // A button whose command the view lacks would do nothing.
+        for (QAction* placed : bar.actions())
+            if (bar.widgetForAction(placed) == tool)
+                placed->setVisible(tool->defaultAction() != nullptr);
     }
 }
 

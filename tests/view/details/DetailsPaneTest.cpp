@@ -15,15 +15,18 @@
 #include "ui/base/TickCount.h"
 #include "view/MainView.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -445,6 +448,36 @@ TEST_F(DetailsPane, ClearingFreesEveryRow)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
     EXPECT_FALSE(pane.btnFavorite()->isVisibleTo(m_tab));
+}
+
+TEST_F(DetailsPane, TheWheelOverTheCommentsScrollsThemAloneByTheSystemsLines)
+{
+    TInfo2Item* info = Add(icInformation, "Long");
+    QString text;
+    for (int line = 0; line < 200; ++line)
+        text += QStringLiteral("line %1\n").arg(line);
+    info->GetFields()[0]->SetValue(text);
+    Open();
+    m_tab->show();
+    TDetailsPane& pane = Show(info);
+    QPlainTextEdit& memo = *pane.memComments();
+    QCoreApplication::processEvents();
+    const QPoint inside = memo.viewport()->rect().center();
+    const QWheelEvent towardsUser(inside, memo.viewport()->mapToGlobal(inside), {}, QPoint(0, -120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    ASSERT_EQ(memo.verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(pane.memCommentsMouseWheel(memo, towardsUser));
+    EXPECT_EQ(memo.verticalScrollBar()->value(),
+              QApplication::wheelScrollLines() * memo.verticalScrollBar()->singleStep());
+    const QWheelEvent away(inside, memo.viewport()->mapToGlobal(inside), {}, QPoint(0, 120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+    EXPECT_TRUE(pane.memCommentsMouseWheel(memo, away));
+    EXPECT_EQ(memo.verticalScrollBar()->value(), 0);
+    const QPoint outside(-5, -5);
+    const QWheelEvent beside(outside, memo.viewport()->mapToGlobal(outside), {}, QPoint(0, -120), Qt::NoButton,
+                             Qt::NoModifier, Qt::NoScrollPhase, false);
+    EXPECT_FALSE(pane.memCommentsMouseWheel(memo, beside));
+    EXPECT_EQ(memo.verticalScrollBar()->value(), 0);
 }
 
 } // namespace
