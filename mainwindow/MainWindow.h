@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/WipingString.h"
+#include "databases/items/ItemHost.h"
 #include "mainwindow/DatabaseView.h"
 #include "mainwindow/RunCounter.h"
 #include "mainwindow/StartState.h"
@@ -19,6 +20,7 @@ class QAction;
 class QIcon;
 class QLabel;
 class QMenu;
+class QTimer;
 
 namespace sv {
 
@@ -136,6 +138,14 @@ public:
     // The action of a hot key that types into another program (216 to 219, 226 to 229).
     void ProcessHotKeyAction(int id);
 
+    // The clipboard: the timer that clears our copy (30000 ms, disabled, armed by each copy) and the place in
+    // the chain of clipboard watchers, kept while our copy is on the clipboard.
+    QTimer* ClipboardTimer() const { return m_clipboardTimer; }
+    void ClipboardTimerTimer();
+    void JoinClipboardChain();
+    void LeaveClipboardChain();
+    bool InClipboardChain() const { return m_inClipboardChain; }
+
     // Later behaviour of the window, here in their least form.
     void acLockAllExecute();
     void Restore();
@@ -191,7 +201,17 @@ private:
     // Compares pointers only: the widget may be gone already, and then no tab is found.
     int IndexOfViewWidget(const QObject* widget) const;
 
+    void CreateClipboardTimer();
+    // Clears our copy and gives the item operations back what this window replaced.
+    void ReleaseClipboard();
+    void ClipboardChanged();
+
     TMainWindowServices m_services;
+    QTimer* m_clipboardTimer = nullptr;
+    bool m_inClipboardChain = false;
+    QMetaObject::Connection m_clipboardWatch;
+    // What this window replaced when it installed itself for the item operations; put back when it goes.
+    std::unique_ptr<IItemHost> m_previousItemHost;
     TMainPageControl* m_pageControl = nullptr;
     QWidget* m_tsHome = nullptr;
     TfrmManager* m_manager = nullptr;

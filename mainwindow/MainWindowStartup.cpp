@@ -72,6 +72,7 @@ TfrmMain::~TfrmMain()
 {
     if (!m_creationAborted)
         FormDestroy();
+    ReleaseClipboard();
     if (MainWindow() == this)
         SetMainWindow(nullptr);
     // The views go before the widgets that hold them.
@@ -85,6 +86,7 @@ void TfrmMain::FormCreate()
     // Every window without an icon of its own, the tray's too, shows the program's; set first for the
     // messages of a failed start.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/svg/PROGRAM.svg")));
+    CreateClipboardTimer();
     // 1. DPI changes during creation are ignored.
     m_dpiHandlerInstalled = false;
     // 2.

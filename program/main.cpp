@@ -1,6 +1,7 @@
 #include "entries/StandInEntryDialogs.h"
 #include "mainwindow/MainWindow.h"
 #include "services/datamodule/DmStorage.h"
+#include "services/desktop/DesktopSounds.h"
 #include "services/folders/DataFolder.h"
 #include "services/globals/MessageBoxes.h"
 #include "services/instance/ProgramBody.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
         // The data folder and portable mode come before anything reads the settings.
         sv::InitDataFolder();
         sv::SetMessageBoxes(std::make_unique<sv::TWidgetMessageBoxes>());
+        sv::SetSoundPlayer(sv::CreateDesktopSoundPlayer());
         // The stand-ins until the entry editors and the server client come; they replace them here.
         sv::SetEntryDialogs(std::make_unique<sv::TStandInEntryDialogs>());
         sv::SetServerItems(std::make_unique<sv::TOfflineServerItems>());

@@ -174,6 +174,11 @@ public:
     // Selects the folder's node and opens its caption editor.
     void StartFolderCaptionEdit(TInfo2Items& folder);
     void acGroupPropsExecute();
+    // The clipboard commands and Open URL act on the focused entry.
+    void acCopyUserToClipExecute();
+    void acCopyPassToClipExecute();
+    void acCopyURLToClipExecute();
+    void acOpenURLExecute();
 
     // Saving.
     // The Save command: nothing while a save runs; the save right checked (silently with SilentSave);

@@ -119,6 +119,14 @@ void CreateDatabaseActions(TMainView& view)
     AddCommand(view, "acRenameGroup", QStringLiteral("Rename folder"), [v] { v->acRenameGroupExecute(); });
     AddCommand(view, "acDeleteGroup", QStringLiteral("Delete folder"), [v] { v->acDeleteGroupExecute(); });
     AddCommand(view, "acGroupProps", QStringLiteral("Folder properties"), [v] { v->acGroupPropsExecute(); });
+    AddCommand(
+        view, "acCopyUserToClip", QStringLiteral("User name"), [v] { v->acCopyUserToClipExecute(); }, Qt::Key_F3);
+    AddCommand(
+        view, "acCopyPassToClip", QStringLiteral("Password"), [v] { v->acCopyPassToClipExecute(); }, Qt::Key_F2);
+    AddCommand(
+        view, "acCopyURLToClip", QStringLiteral("URL"), [v] { v->acCopyURLToClipExecute(); }, Qt::Key_F4);
+    AddCommand(
+        view, "acOpenURL", QStringLiteral("Open URL"), [v] { v->acOpenURLExecute(); }, Qt::Key_F5);
     QObject::connect(AddAction(view, "acSaveList", QStringLiteral("Save"), Qt::CTRL | Qt::Key_S), &QAction::triggered,
                      &view, [&view] {
                          if (!view.WorkingFile() || view.IsLocked)

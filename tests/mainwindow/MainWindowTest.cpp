@@ -4,6 +4,8 @@
 #include "core/common/Fingerprint.h"
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
+#include "databases/items/ItemOperations.h"
+#include "databases/items/MassAccessGuard.h"
 #include "mainwindow/HotKeyAction.h"
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/home/Manager.h"
@@ -21,6 +23,7 @@
 #include "services/neighbours/ServerSession.h"
 #include "services/notify/Toast.h"
 #include "services/options/IniFile.h"
+#include "services/options/ProgramOptions.h"
 #include "services/policy/PolicyContainer.h"
 #include "services/settings/SettingsContainer.h"
 #include "services/urls/DatabaseAddress.h"
@@ -36,6 +39,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -51,6 +55,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -465,7 +470,8 @@ TEST_F(MainWindow, TheCloseQuerySavesTheOpenTabsFromIndexOne)
     const QString b = Database(QStringLiteral("b.vlte"));
     window.OpenFileObject(LocalRecord(a));
     window.OpenFileObject(LocalRecord(b));
-    m_storage->Module().SettingsFile().WriteString(QStringLiteral("Session"), QStringLiteral("stale"), QStringLiteral("x"));
+    m_storage->Module().SettingsFile().WriteString(QStringLiteral("Session"), QStringLiteral("stale"),
+                                                   QStringLiteral("x"));
 
     ASSERT_TRUE(window.FormCloseQuery());
     const TSVIniFile& file = m_storage->Module().SettingsFile();
@@ -1249,6 +1255,77 @@ TEST_F(NewDatabase, TheMenuCommandAndTheHomePageRunTheWizard)
     EXPECT_EQ(m_wizardRuns, 1);
     window.frmManager()->NewDatabaseButton()->click();
     EXPECT_EQ(m_wizardRuns, 2);
+}
+
+// The clipboard timer and the chain flag, reached by the item operations through the window.
+class MainWindowClipboard : public MainWindow
+{
+protected:
+    MainWindowClipboard()
+    {
+        SetTickCountSource([this] { return m_now; });
+        SetLastUsedItem(nullptr);
+        m_now += 100000;
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    }
+    ~MainWindowClipboard() override { SetTickCountSource(nullptr); }
+
+    static QString ClipboardText() { return QGuiApplication::clipboard()->text(); }
+
+    std::uint32_t m_now = 0;
+};
+
+TEST_F(MainWindowClipboard, ACopyThroughTheCurrentViewStampsTheEntryThere)
+{
+    TfrmMain& window = CreateWindow();
+    window.OpenFileObject(LocalRecord(Database(QStringLiteral("a.vlte"))));
+    View(1)->Database = std::make_unique<TPassFile>();
+    TInfo2Item* entry = View(1)->Database->Passwords().AddNewItem(icPassword);
+    entry->SetLogin(QStringLiteral("alice"));
+    CopyItemToClipboard(entry, kCopyUserName);
+    EXPECT_EQ(ClipboardText(), QStringLiteral("alice"));
+    EXPECT_EQ(View(1)->Used, std::vector<TInfo2Item*>{entry});
+}
+
+TEST_F(MainWindowClipboard, ACopyArmsTheTimerAndItsEventClearsOurCopy)
+{
+    TfrmMain& window = CreateWindow();
+    EXPECT_EQ(window.ClipboardTimer()->interval(), 30000);
+    EXPECT_FALSE(window.ClipboardTimer()->isActive());
+
+    ProgramOptions.ClipDel = 60;
+    CopyItemToClipboard(nullptr, kCopyText, QStringLiteral("copied"));
+    EXPECT_EQ(ClipboardText(), QStringLiteral("copied"));
+    EXPECT_TRUE(window.ClipboardTimer()->isActive());
+    EXPECT_EQ(window.ClipboardTimer()->interval(), 60000);
+    EXPECT_TRUE(window.InClipboardChain());
+
+    window.ClipboardTimerTimer();
+    EXPECT_FALSE(window.ClipboardTimer()->isActive());
+    EXPECT_EQ(ClipboardText(), QString());
+    EXPECT_FALSE(window.InClipboardChain());
+}
+
+TEST_F(MainWindowClipboard, ReplacingOurCopyLeavesTheChainAndWithoutActivateCMAItIsNeverJoined)
+{
+    TfrmMain& window = CreateWindow();
+    CopyItemToClipboard(nullptr, kCopyText, QStringLiteral("copied"));
+    ASSERT_TRUE(window.InClipboardChain());
+    QGuiApplication::clipboard()->setText(QStringLiteral("the user's"));
+    EXPECT_FALSE(window.InClipboardChain());
+
+    ProgramOptions.ActivateCMA = false;
+    CopyItemToClipboard(nullptr, kCopyText, QStringLiteral("copied again"));
+    EXPECT_FALSE(window.InClipboardChain());
+}
+
+TEST_F(MainWindowClipboard, ClosingTheWindowClearsOurCopy)
+{
+    CreateWindow();
+    ProgramOptions.ClipDel = 0;
+    CopyItemToClipboard(nullptr, kCopyText, QStringLiteral("copied"));
+    CloseWindow();
+    EXPECT_EQ(ClipboardText(), QString());
 }
 
 } // namespace
