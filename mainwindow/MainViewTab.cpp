@@ -26,6 +26,7 @@ TMainViewTab::TMainViewTab(const TCurFile& file, QWidget* parent, IViewHost* hos
     : m_view(new TMainView(parent, file, host))
 {
     CreateDatabaseActions(*m_view);
+    m_view->RefreshToolbars();
 }
 
 QWidget* TMainViewTab::Widget()

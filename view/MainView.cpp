@@ -1,6 +1,6 @@
 #include "view/MainView.h"
 
-#include "view/DetailsPane.h"
+#include "view/details/DetailsPane.h"
 #include "view/ViewActionStates.h"
 #include "view/ViewDragDrop.h"
 #include "view/ViewHost.h"

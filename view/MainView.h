@@ -20,7 +20,10 @@
 class QLineEdit;
 class QSplitter;
 class QTimer;
+class QToolBar;
+class QToolButton;
 class QTreeView;
+class QVBoxLayout;
 
 namespace sv {
 
@@ -270,6 +273,9 @@ public:
     std::vector<TInfo2Item*> ListedEntries() const override;
     // The shared icons the lists start from; by default the data module's, none for no standard icons.
     void SetSharedImages(const TSharedImages* images) { m_sharedImages = images; }
+    const TSharedImages* SharedImages() const { return m_sharedImages; }
+    // The database's custom icons as the image lists hold them, for ItemImageIndex.
+    const ICustomIcons& CustomIcons() const { return m_imageLists; }
     QTreeView* FoldersTree() const { return vtFolders; }
     QTreeView* EntriesList() const { return vtEntries; }
     TViewFolderTreeModel& FolderTreeModel() const { return *m_folderTree; }
@@ -284,6 +290,14 @@ public:
     TViewDragDrop& DragDrop() const { return *m_dragDrop; }
     TViewActionStates& ActionStates() const { return *m_actionStates; }
     QWidget* NavigationPanel() const { return pnlNavigation; }
+    // Arranges the tool bars and panes by the options; the main window calls it when the tab or the
+    // options change.
+    void RefreshToolbars();
+    // Keeps the search box as wide as the details pane.
+    void pnlDetailsResize();
+    QWidget* MainToolbarPanel() const { return pnlMainToolbar; }
+    QToolBar* SearchToolBar() const { return ToolBarSearch; }
+    QToolButton* MainToolButton(const char* name) const;
 
 protected:
     bool event(QEvent* event) override;
@@ -321,7 +335,13 @@ private:
     void UpdateActions();
     void SearchItems(const TInfo2Items& items, const class TSearchEntryEngine& engine);
     void ApplyPaneWidths();
+    void CreateToolbars(QVBoxLayout& layout);
+    void WatchDetailsWidth();
     QTreeView* vtFolders = nullptr;
+    QWidget* pnlMainToolbar = nullptr;
+    QToolBar* ToolBarNavigate2 = nullptr;
+    QToolBar* tbMain = nullptr;
+    QToolBar* ToolBarSearch = nullptr;
     QTreeView* vtEntries = nullptr;
     QLineEdit* edtSearch = nullptr;
     QTimer* TimerSearch = nullptr;

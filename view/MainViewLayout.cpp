@@ -3,8 +3,8 @@
 #include "core/model/Info2Items.h"
 #include "services/options/IniFile.h"
 #include "services/options/ProgramOptions.h"
-#include "view/DetailsPane.h"
 #include "view/MainViewShared.h"
+#include "view/details/DetailsPane.h"
 #include "view/lists/EntryListDisplay.h"
 #include "view/lists/EntryListHeader.h"
 #include "view/lists/EntryListModel.h"
@@ -98,10 +98,7 @@ void TMainView::CreateLists()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    edtSearch = new QLineEdit(m_mainPanel);
-    edtSearch->setObjectName(QStringLiteral("edtSearch"));
-    edtSearch->setClearButtonEnabled(true);
-    layout->addWidget(edtSearch);
+    CreateToolbars(*layout);
     connect(edtSearch, &QLineEdit::textEdited, this, [this] { edtSearchChange(true); });
     connect(edtSearch, &QLineEdit::returnPressed, this, [this] { edtSearchKeyUp(Qt::Key_Return); });
     edtSearch->installEventFilter(new TSearchKeys(edtSearch, [this](int key) { edtSearchKeyUp(key); }));
@@ -206,7 +203,8 @@ void TMainView::CreateLists()
         TimerSelection->start();
     });
 
-    m_detailsPane = std::make_unique<TDetailsPane>(m_splitter);
+    m_detailsPane = std::make_unique<TDetailsPane>(*this, m_splitter);
+    WatchDetailsWidth();
 
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);

@@ -5,6 +5,7 @@
 
 #include "view/MainView.h"
 #include "view/ViewHost.h"
+#include "view/details/DetailsPane.h"
 
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
@@ -124,6 +125,30 @@ void SortByPosition(benchmark::State& state)
     bench::ReportPeakMemory(state);
 }
 BENCHMARK(SortByPosition)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The details of the folder that holds every entry, selected as a row of the root's list: its counts
+// are taken again at every depth each time.
+void ShowDetailsOfFullFolder(benchmark::State& state)
+{
+    TViewFixture fixture(static_cast<int>(state.range(0)));
+    TMainView& view = *fixture.view;
+    view.CurFile().CurrentNodeFinger.clear();
+    view.BuildTree();
+    TInfo2Item* folder = view.FindEntryByFingerprint(fixture.allFolder);
+    view.SelectEntryRow(folder);
+    if (view.SelectedListItems() != std::vector<TInfo2Item*>{folder})
+        state.SkipWithError("the folder's row is not selected");
+    for (auto _ : state) {
+        view.DetailsPane().ShowDetails();
+        // The rows of the last rebuild go once control is back in the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    if (folder->SubItems().ItemsCount() != state.range(0))
+        state.SkipWithError("the folder's count is not every entry");
+    state.SetComplexityN(state.range(0));
+    bench::ReportPeakMemory(state);
+}
+BENCHMARK(ShowDetailsOfFullFolder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 // A view of the realistic data set, showing its first folder.
 struct TBenchViewFixture

@@ -119,6 +119,22 @@ QString InfoClassToStr(int infoClass, const TInfo2Item* entryTemplate)
     }
 }
 
+QString GetImportanceText(const TInfo2Item& entry)
+{
+    if (entry.IsExpired())
+        return TranslatedTexts.strSExpired;
+    switch (entry.Importance) {
+    case 0:
+        return TranslatedTexts.strSHigh;
+    case 1:
+        return TranslatedTexts.strSMedium;
+    case 2:
+        return TranslatedTexts.strSLow;
+    default:
+        return QString::number(entry.Importance);
+    }
+}
+
 QString ItemTypeToStr(const TInfo2Item& item)
 {
     return item.IsGroup ? TranslatedTexts.strSGroup : InfoClassToStr(item.InfoClass());

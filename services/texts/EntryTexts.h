@@ -29,6 +29,8 @@ QString UsageFrequencyToStr(int usageClass);
 QString CardTypeToStr(const QString& stored);
 QString PuttyProtocolToStr(const QString& stored);
 QString RootGroupCaption();
+// "Expired" for an expired entry, else the name of its importance, or the number when it has none.
+QString GetImportanceText(const TInfo2Item& entry);
 // The row kind with which the details pane shows a field value of the type.
 int FieldTypeToDetailKind(int fieldType);
 

@@ -79,7 +79,20 @@ namespace sv {
     X(strSColumnImportance, "Importance")                                                                              \
     X(strSColumnExpiryDate, "Expiry date")                                                                             \
     X(strSColumnCategory, "Category")                                                                                  \
-    X(strSColumnTags, "Tags")
+    X(strSColumnTags, "Tags")                                                                                          \
+    X(strSUsername, "User name")                                                                                       \
+    X(strSURL, "URL")                                                                                                  \
+    X(strSCategory, "Category")                                                                                        \
+    X(strSAuthor, "Author")                                                                                            \
+    X(strSTags, "Tags")                                                                                                \
+    X(strSImportance, "Importance")                                                                                    \
+    X(strSExpiryDate, "Expiry date")                                                                                   \
+    X(strSLastModified, "Last modified")                                                                               \
+    X(strSComments, "Comments")                                                                                        \
+    X(strSExpired, "Expired")                                                                                          \
+    X(strSHigh, "High")                                                                                                \
+    X(strSMedium, "Medium")                                                                                            \
+    X(strSLow, "Low")
 
 // The texts in the active language; refreshed by UpdateStrings, which other units read directly.
 struct TTranslatedTexts

@@ -109,5 +109,31 @@ TEST(StoredChoices, FallBackWhereTheTextIsNoNumber)
     EXPECT_EQ(FieldTypeToDetailKind(ftEmail), 1);
 }
 
+struct ImportanceCase
+{
+    int Importance;
+    double Expiry;
+    const char* Text;
+};
+
+class ImportanceTexts : public ::testing::TestWithParam<ImportanceCase>
+{};
+
+TEST_P(ImportanceTexts, ExpiryComesBeforeTheImportance)
+{
+    TInfo2Item entry;
+    entry.Importance = GetParam().Importance;
+    entry.EDate = GetParam().Expiry;
+    EXPECT_EQ(GetImportanceText(entry), QString::fromUtf8(GetParam().Text));
+}
+
+// Day 1000 lies in 1902; 2 and the never-expires value mean no expiry.
+INSTANTIATE_TEST_SUITE_P(Texts, ImportanceTexts,
+                         ::testing::Values(ImportanceCase{0, kNoExpiry, "High"}, ImportanceCase{1, kNoExpiry, "Medium"},
+                                           ImportanceCase{2, kNoExpiry, "Low"}, ImportanceCase{3, kNoExpiry, "3"},
+                                           ImportanceCase{-1, kNoExpiry, "-1"}, ImportanceCase{0, 1000, "Expired"},
+                                           ImportanceCase{7, 1000, "Expired"}, ImportanceCase{2, 1, "Low"},
+                                           ImportanceCase{1, Day(2200, 1, 1), "Medium"}));
+
 } // namespace
 } // namespace sv
