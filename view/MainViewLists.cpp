@@ -5,7 +5,7 @@
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
-#include "entries/OpenInfoItem.h"
+#include "databases/items/ItemOperations.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/ProgramTitle.h"
 #include "services/images/EntryImages.h"
@@ -374,7 +374,7 @@ void TMainView::LocateStartEntry()
             if (TInfo2Item* item = FWorkingFile->FindItem(entry)) {
                 FCurFile.CurrentItemFinger = item->FingerPrint;
                 DoLocateInfoItem(item);
-                OpenInfoItem(item, this);
+                OpenInfoItem(item);
             }
         if (!path.isEmpty()) {
             TInfo2Items* folder = &FWorkingFile->Passwords();

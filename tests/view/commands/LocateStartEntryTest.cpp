@@ -2,6 +2,9 @@
 
 #include "services/globals/WindowMessages.h"
 
+#include "tests/databases/items/FakeItemHost.h"
+#include "tests/support/ScopedInstall.h"
+
 namespace sv {
 namespace {
 
@@ -18,6 +21,8 @@ protected:
         m_mail = AddItem(m_work->SubItems(), QStringLiteral("Mail"));
         m_other = AddItem(Database().Passwords(), QStringLiteral("Other"));
         SelectFolder(&Database().Passwords(), {m_other});
+        m_itemHost->ViewActive = true;
+        m_itemHost->Database = &Database();
     }
 
     void Locate(const QString& entry, const QString& path = {})
@@ -34,6 +39,9 @@ protected:
     TInfo2Item* m_work = nullptr;
     TInfo2Item* m_mail = nullptr;
     TInfo2Item* m_other = nullptr;
+    // The main window's side: this view is its current one.
+    test::FakeItemHost* m_itemHost = new test::FakeItemHost;
+    test::TScopedInstall<IItemHost> m_itemHostInstall{SetItemHost, std::unique_ptr<IItemHost>(m_itemHost)};
 };
 
 TEST_F(LocateStartEntry, TheEntryIsShownInItsFolderSelectedAndOpenedOnce)
@@ -42,13 +50,13 @@ TEST_F(LocateStartEntry, TheEntryIsShownInItsFolderSelectedAndOpenedOnce)
     EXPECT_EQ(ShownFolder(), &m_work->SubItems());
     EXPECT_EQ(m_view->SelectedListItems(), std::vector<TInfo2Item*>{m_mail});
     EXPECT_EQ(m_view->CurFile().CurrentItemFinger, m_mail->FingerPrint);
-    EXPECT_EQ(m_mail->UsageCount, 1) << "opening stamps the entry as used";
+    EXPECT_EQ(m_itemHost->UsedItems, std::vector<TInfo2Item*>{m_mail}) << "opening stamps the entry as used";
     EXPECT_TRUE(m_view->ShellEntry().isEmpty());
 
     // The target is used once: a second message finds nothing to do.
     PostMessage(m_view, WM_LOCATE_START_ENTRY);
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(m_mail->UsageCount, 1);
+    EXPECT_EQ(m_itemHost->UsedItems.size(), 1U);
     EXPECT_TRUE(AskedTexts().isEmpty());
 }
 
@@ -62,7 +70,7 @@ TEST_F(LocateStartEntry, AnUnknownEntryChangesNothingAndAnEntryInTheBinIsOpenedW
     TInfo2Item* old = AddItem(Database().TrashCan(), QStringLiteral("Old"));
     Locate(old->FingerPrint);
     EXPECT_EQ(ShownFolder(), &Database().Passwords()) << "the bin's entries have no folder of their own";
-    EXPECT_EQ(old->UsageCount, 1);
+    EXPECT_EQ(m_itemHost->UsedItems, std::vector<TInfo2Item*>{old});
 }
 
 struct ShellPathCase
