@@ -1,22 +1,15 @@
 #include "view/details/DetailsPane.h"
 
-#include "tests/services/support/SandboxedDataModule.h"
-#include "tests/view/FakeViewHost.h"
+#include "tests/view/ScreenshotView.h"
 
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
-#include "services/images/SvgImages.h"
-#include "services/options/ProgramOptions.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/TestApplication.h"
 #include "view/MainView.h"
 
-#include <QDir>
-
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
-#include <QTest>
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -56,39 +49,19 @@ std::unique_ptr<TPassFile> PaneDatabase(TInfo2Item*& login, TInfo2Item*& card)
 // The pane on a real X server, one picture per entry, kept as test artefacts.
 TEST(DetailsScreenshot, ShowsAOneTimePasswordEntryAndACreditCard)
 {
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    test::EnsureWidgetsApplication();
-    test::ProgramSandbox sandbox;
-    test::TSandboxedDataModule module(sandbox);
-    ProgramOptions.GroupMode = 0;
-    test::FakeViewHost host;
-    test::TempDir dir;
-    const auto tab = std::make_unique<QWidget>();
-    TCurFile file;
-    file.LocalFileName = file.DisplayFileName = dir.Write(QStringLiteral("Home.vlte"), "db");
-    TSharedImages images;
-    images.InitImageLists(1.0F);
-    images.LoadImageLists(FolderSvgReader(), false);
-    auto* view = new TMainView(tab.get(), file, &host);
-    view->SetSharedImages(&images);
+    test::ScreenshotView screen;
     TInfo2Item* login = nullptr;
     TInfo2Item* card = nullptr;
-    auto database = PaneDatabase(login, card);
-    view->LoadWorkingFile(file, database);
+    ASSERT_TRUE(screen.Show(PaneDatabase(login, card), QSize(1100, 560)));
+    TMainView* view = &screen.View();
     view->DetailsPane().RefreshToolbar();
-    tab->resize(1100, 560);
-    tab->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(tab.get()));
-    const QSize wanted(1100, 560);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tab->size() == wanted; }, 10000)) << "the window never got its size";
-    ASSERT_TRUE(QDir().mkpath(QStringLiteral(SV_ARTIFACT_DIR)));
 
     const auto picture = [&](TInfo2Item* item, const char* name) {
         view->SelectEntryRow(item);
         view->DetailsPane().ShowDetails();
         QCoreApplication::processEvents();
         const QImage image = view->DetailsPanel()->grab().toImage();
-        EXPECT_TRUE(image.save(QStringLiteral(SV_ARTIFACT_DIR "/") + QString::fromLatin1(name)));
+        EXPECT_TRUE(test::ScreenshotView::SaveArtifact(image, name));
         return image;
     };
     picture(login, "details-otp.png");

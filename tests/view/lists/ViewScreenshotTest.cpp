@@ -1,21 +1,14 @@
 #include "view/MainView.h"
 
-#include "tests/services/support/SandboxedDataModule.h"
-#include "tests/view/FakeViewHost.h"
+#include "tests/view/ScreenshotView.h"
 
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
-#include "services/images/SvgImages.h"
-#include "services/options/ProgramOptions.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/TestApplication.h"
 #include "ui/base/HeaderColors.h"
 
-#include <QDir>
 #include <QHeaderView>
 #include <QImage>
-#include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -53,38 +46,17 @@ std::unique_ptr<TPassFile> SmallDatabase()
 
 TEST(ViewScreenshot, ShowsTreeListAndDetailsWithTheHeaderColour)
 {
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    test::EnsureWidgetsApplication();
-    test::ProgramSandbox sandbox;
-    test::TSandboxedDataModule module(sandbox);
-    ProgramOptions.GroupMode = 0;
-    test::FakeViewHost host;
-    test::TempDir dir;
-    const auto tab = std::make_unique<QWidget>();
-    TCurFile file;
-    file.LocalFileName = file.DisplayFileName = dir.Write(QStringLiteral("Home.vlte"), "db");
-    TSharedImages images;
-    images.InitImageLists(1.0F);
-    images.LoadImageLists(FolderSvgReader(), false);
-    auto* view = new TMainView(tab.get(), file, &host);
-    view->SetSharedImages(&images);
-    auto database = SmallDatabase();
-    view->LoadWorkingFile(file, database);
-    tab->resize(1100, 480);
-    tab->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(tab.get()));
-    // The window manager may apply the size after the first exposure; a busy machine makes that late.
-    const QSize wanted(1100, 480);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tab->size() == wanted; }, 10000)) << "the window never got its size";
-    QCoreApplication::processEvents();
+    test::ScreenshotView screen;
+    ASSERT_TRUE(screen.Show(SmallDatabase(), QSize(1100, 480)));
+    TMainView* view = &screen.View();
+    QWidget* tab = &screen.Window();
 
     const QImage picture = tab->grab().toImage();
-    ASSERT_TRUE(QDir().mkpath(QStringLiteral(SV_ARTIFACT_DIR)));
-    EXPECT_TRUE(picture.save(QStringLiteral(SV_ARTIFACT_DIR "/view.png")));
+    EXPECT_TRUE(test::ScreenshotView::SaveArtifact(picture, "view.png"));
 
     QHeaderView* header = view->EntriesList()->header();
     // Right of the caption "URL", clear of its separator and sort glyph.
-    const QPoint inHeader = header->viewport()->mapTo(tab.get(), QPoint(header->sectionViewportPosition(4) + 100, 4));
+    const QPoint inHeader = header->viewport()->mapTo(tab, QPoint(header->sectionViewportPosition(4) + 100, 4));
     const qreal ratio = picture.devicePixelRatio();
     EXPECT_EQ(picture.pixelColor(qRound(inHeader.x() * ratio), qRound(inHeader.y() * ratio)), QColor(13, 78, 136));
     EXPECT_EQ(HeaderColor(), QColor(13, 78, 136));
