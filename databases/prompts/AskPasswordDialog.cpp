@@ -78,10 +78,7 @@ TfrmAskPassword::TfrmAskPassword(const TCurFile& file, int mode, QWidget* parent
     ui->setupUi(this);
     PreparePromptWindow(*this);
     setProperty("tag", mode);
-    QFont heading = ui->lblHeading->font();
-    heading.setBold(true);
-    heading.setPointSizeF(heading.pointSizeF() * 1.2);
-    ui->lblHeading->setFont(heading);
+    ShowAsPromptHeading(ui->lblHeading);
     ShowPromptPicture(ui->imgWarning, kWarningPicture);
     AddPasswordEye(ui->edbPassword);
     m_keyboard = new TVirtualKeyboardLink(this, ui->lblVKbd, ui->edbPassword);

@@ -44,10 +44,7 @@ TfrmAskSecondPassword::TfrmAskSecondPassword(QWidget* parent)
 {
     ui->setupUi(this);
     PreparePromptWindow(*this);
-    QFont heading = ui->lblHeading->font();
-    heading.setBold(true);
-    heading.setPointSizeF(heading.pointSizeF() * 1.2);
-    ui->lblHeading->setFont(heading);
+    ShowAsPromptHeading(ui->lblHeading);
     ui->lblDescription->hide();
     ShowPromptPicture(ui->imgWarning, kWarningPicture);
     AddPasswordEye(ui->edbPassword);

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -22,6 +23,14 @@ void PreparePromptWindow(QDialog& dialog)
 {
     dialog.setWindowTitle(kProgramTitle);
     dialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+}
+
+void ShowAsPromptHeading(QLabel* label)
+{
+    QFont heading = label->font();
+    heading.setBold(true);
+    heading.setPointSizeF(heading.pointSizeF() * 1.2);
+    label->setFont(heading);
 }
 
 void ShowPromptPicture(QLabel* label, int imageIndex)

@@ -15,6 +15,8 @@ inline constexpr int kReasonPicture = 83;
 
 // What every confirmation prompt shares: the program title as caption and no help button.
 void PreparePromptWindow(QDialog& dialog);
+// The prompt's heading: bold and a fifth larger than the text under it.
+void ShowAsPromptHeading(QLabel* label);
 // The picture of the shared large icon list; the label stays empty while the icon set is not loaded.
 void ShowPromptPicture(QLabel* label, int imageIndex);
 // An eye button at the end of a password box that shows or masks its text.

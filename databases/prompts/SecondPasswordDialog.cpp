@@ -15,10 +15,7 @@ TfrmSecondPassword::TfrmSecondPassword(const QString& currentHash, QWidget* pare
 {
     ui->setupUi(this);
     PreparePromptWindow(*this);
-    QFont heading = ui->lblHeading->font();
-    heading.setBold(true);
-    heading.setPointSizeF(heading.pointSizeF() * 1.2);
-    ui->lblHeading->setFont(heading);
+    ShowAsPromptHeading(ui->lblHeading);
     ShowPromptPicture(ui->imgWarning, kWarningPicture);
     for (QLineEdit* box : {ui->edbOldPassword, ui->edbNewPassword, ui->edbRetypeNew})
         AddPasswordEye(box);
