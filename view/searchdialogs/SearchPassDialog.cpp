@@ -83,6 +83,7 @@ TfrmSearchPass::TfrmSearchPass(const TSearchPassHost& host, QWidget* parent)
     ui->vtEntries->setIconSize(QSize(iconSize, iconSize));
     ui->vtEntries->header()->setSectionResizeMode(0, QHeaderView::Fixed);
     ui->vtEntries->header()->resizeSection(0, iconSize + 12);
+    ui->vtEntries->header()->resizeSection(kInitialSortColumn, 200);
     ui->vtEntries->sortByColumn(kInitialSortColumn, Qt::AscendingOrder);
     ui->vtEntries->installEventFilter(this);
 
