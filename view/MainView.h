@@ -179,6 +179,10 @@ public:
     void acCopyPassToClipExecute();
     void acCopyURLToClipExecute();
     void acOpenURLExecute();
+    // The advanced search over the whole database or the listed folder; the entry it returns is located.
+    void acSearchAdvancedExecute();
+    void acFolderSearchExecute();
+    void ShowAdvancedSearch(TInfo2Items* preselect);
 
     // Saving.
     // The Save command: nothing while a save runs; the save right checked (silently with SilentSave);

@@ -127,6 +127,10 @@ void CreateDatabaseActions(TMainView& view)
         view, "acCopyURLToClip", QStringLiteral("URL"), [v] { v->acCopyURLToClipExecute(); }, Qt::Key_F4);
     AddCommand(
         view, "acOpenURL", QStringLiteral("Open URL"), [v] { v->acOpenURLExecute(); }, Qt::Key_F5);
+    AddCommand(
+        view, "acSearchAdvanced", QStringLiteral("Advanced Search"), [v] { v->acSearchAdvancedExecute(); },
+        Qt::CTRL | Qt::ALT | Qt::Key_F);
+    AddCommand(view, "acFolderSearch", QStringLiteral("Search"), [v] { v->acFolderSearchExecute(); });
     QObject::connect(AddAction(view, "acSaveList", QStringLiteral("Save"), Qt::CTRL | Qt::Key_S), &QAction::triggered,
                      &view, [&view] {
                          if (!view.WorkingFile() || view.IsLocked)

@@ -1,5 +1,8 @@
 #include "tests/support/ModelItems.h"
 
+#include <QBuffer>
+#include <QRandomGenerator>
+
 namespace sv::test {
 
 TInfo2Item* AddFolder(TInfo2Items& collection, const QString& title)
@@ -15,6 +18,15 @@ TInfo2Item* AddEntry(TInfo2Items& collection, const QString& title, TInfoClass i
     TInfo2Item* entry = collection.AddNewItem(infoClass);
     entry->ID = title;
     return entry;
+}
+
+void AttachRandomBytes(TInfo2Item& item, int count)
+{
+    QByteArray bytes(count, '\0');
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(bytes.data()), count / 4);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    item.Attachments().Add()->LoadFromStream(buffer);
 }
 
 } // namespace sv::test

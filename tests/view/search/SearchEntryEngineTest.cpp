@@ -3,12 +3,11 @@
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
+#include "tests/support/ModelItems.h"
 
-#include <QBuffer>
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
-#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -45,7 +44,7 @@ public:
         card->Tags = "holiday,bank";
         card->AssignCDate(Day(2025, 3, 6));
         card->EDate = kNoExpiry;
-        AttachBytes(*card, 3000);
+        test::AttachRandomBytes(*card, 3000);
 
         TInfo2Item* notes = Add("Notes", icInformation);
         notes->GetFields()[0]->SetValue("the old archive");
@@ -57,7 +56,7 @@ public:
         TInfo2Item* custom = Add("Door", icCustom);
         custom->GetFields().Add()->Name = "PIN code";
         custom->AssignCDate(Day(2025, 1, 2));
-        AttachBytes(*custom, 10);
+        test::AttachRandomBytes(*custom, 10);
 
         TInfo2Item* folder = m_database.Passwords().AddNewItem(icPassword);
         folder->IsGroup = true;
@@ -83,17 +82,6 @@ private:
         TInfo2Item* item = m_database.Passwords().AddNewItem(infoClass);
         item->ID = title;
         return item;
-    }
-
-    static void AttachBytes(TInfo2Item& item, int count)
-    {
-        // Random bytes do not compress, so the stored size is at least the count.
-        QByteArray bytes(count, Qt::Uninitialized);
-        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(bytes.data()), count / 4);
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        TAttachment* attachment = item.Attachments().Add();
-        attachment->LoadFromStream(buffer);
     }
 
     TPassFile m_database;

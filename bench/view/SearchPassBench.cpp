@@ -1,0 +1,88 @@
+// The advanced search over the realistic data set: the whole walk with a wildcard description filter and
+// a password filter, the result rows made and sorted, as "Start search" runs it.
+#include "bench/support/BenchEntries.h"
+#include "bench/support/PeakMemory.h"
+
+#include "core/model/PassFile.h"
+#include "services/datamodule/DmStorage.h"
+#include "services/options/ProgramOptions.h"
+#include "view/MainView.h"
+#include "view/ViewHost.h"
+#include "view/searchdialogs/SearchPassDialog.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace sv {
+namespace {
+
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "bench_search_pass";
+    static char* argv[] = {name, nullptr};
+    if (QApplication::instance() != nullptr)
+        return;
+    static QTemporaryDir home;
+    for (const char* folder : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "HOME"})
+        qputenv(folder, QFile::encodeName(home.path()));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QApplication(argc, argv);
+    TdmStorage::TStartUp startUp;
+    startUp.LanguageFileName = home.filePath(QStringLiteral("none.sib"));
+    startUp.ConnectNotifications = false;
+    static TdmStorage dataModule(startUp);
+}
+
+class TBenchHost : public IViewHost
+{};
+
+struct TSearchFixture
+{
+    TBenchHost host;
+    std::unique_ptr<QWidget> tab;
+    TMainView* view = nullptr;
+
+    explicit TSearchFixture(int entries)
+    {
+        EnsureApplication();
+        tab = std::make_unique<QWidget>();
+        auto database = std::make_unique<TPassFile>();
+        bench::AddBenchEntries(*database, entries);
+        TCurFile file;
+        file.LocalFileName = file.DisplayFileName = QStringLiteral("bench.vltd");
+        view = new TMainView(tab.get(), file, &host);
+        view->LoadWorkingFile(file, database);
+    }
+};
+
+// range(1) 0: "*Quasar*", about one title in a hundred; 1: "*a*", most titles, so that the password
+// filter reads nearly every password.
+void AdvancedSearch(benchmark::State& state)
+{
+    TSearchFixture fixture(static_cast<int>(state.range(0)));
+    TfrmSearchPass dialog({*fixture.view, nullptr, {}});
+    dialog.Prepare(&fixture.view->WorkingFile()->Passwords());
+    const QString description =
+        state.range(1) == 0 ? QStringLiteral("*") + QString::fromUtf16(bench::kBenchSearchTerm) + u'*' : u"*a*"_qs;
+    dialog.findChild<QLineEdit*>(QStringLiteral("edtDescription"))->setText(description);
+    dialog.findChild<QLineEdit*>(QStringLiteral("edtPassword"))->setText(QStringLiteral("a"));
+    for (auto _ : state) {
+        dialog.bbnSearchClick();
+        benchmark::DoNotOptimize(dialog.FItem);
+    }
+    state.counters["found"] = static_cast<double>(dialog.Results().size());
+    state.SetComplexityN(state.range(0));
+    bench::ReportPeakMemory(state);
+}
+BENCHMARK(AdvancedSearch)
+    ->ArgsProduct({{10000, 100000}, {0, 1}})
+    ->ArgNames({"entries", "broad"})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace sv
