@@ -154,7 +154,8 @@ TEST_P(GlobalSearchExpired, HideExpiredSearchLeavesExpiredEntriesOut)
 
 INSTANTIATE_TEST_SUITE_P(Options, GlobalSearchExpired,
                          ::testing::Values(ExpiredCase{true, {"bank new"}},
-                                           ExpiredCase{false, {"bank old", "bank new"}}));
+                                           ExpiredCase{false, {"bank old", "bank new"}}),
+                         [](const auto& info) { return info.param.hideExpired ? "Hidden" : "Listed"; });
 
 TEST_F(GlobalSearch, SelectIsEnabledOnlyWithARowSelected)
 {
@@ -302,7 +303,17 @@ TEST_P(GlobalSearchStale, ChoosingAGoneResultClosesWithoutTouchingTheView)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GlobalSearchStale,
-                         ::testing::Values(Meanwhile::Locked, Meanwhile::Closed, Meanwhile::EntryDeleted));
+                         ::testing::Values(Meanwhile::Locked, Meanwhile::Closed, Meanwhile::EntryDeleted),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case Meanwhile::Locked:
+                                 return "Locked";
+                             case Meanwhile::Closed:
+                                 return "Closed";
+                             default:
+                                 return "EntryDeleted";
+                             }
+                         });
 
 } // namespace
 } // namespace sv
