@@ -77,6 +77,13 @@ TfrmGlobalSearch::TfrmGlobalSearch(IGlobalSearchHost& host, QWidget* parent)
     ui->vtEntries->installEventFilter(this);
     connect(ui->vtEntries, &QAbstractItemView::doubleClicked, this, [this] { ChooseSelected(); });
     connect(ui->vtEntries->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateActions(); });
+    // Typing in the list finds rows by their description, whichever cell was clicked.
+    connect(ui->vtEntries->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid() && current.column() != 0)
+                    ui->vtEntries->selectionModel()->setCurrentIndex(current.siblingAtColumn(0),
+                                                                     QItemSelectionModel::NoUpdate);
+            });
     connect(&m_results, &QAbstractItemModel::modelReset, this, [this] { UpdateActions(); });
     connect(ui->btnOk, &QPushButton::clicked, this, [this] {
         if (ui->btnOk->isEnabled())

@@ -211,6 +211,57 @@ TEST_F(GlobalSearch, CursorDownMovesToTheFirstRow)
     EXPECT_EQ(list->selectionModel()->selectedRows().constFirst().row(), 0);
 }
 
+struct DelayCase
+{
+    int delay;
+    bool waits;
+};
+
+class GlobalSearchDelay : public GlobalSearch, public ::testing::WithParamInterface<DelayCase>
+{};
+
+TEST_P(GlobalSearchDelay, TypingSearchesAfterTheDelayOrOnlyOnEnter)
+{
+    ProgramOptions.SearchDelay = GetParam().delay;
+    OpenWith(QStringLiteral("db.vltd"), "bank");
+    TfrmGlobalSearch dialog(m_host);
+    auto* box = test::ChildNamed<QLineEdit>(dialog, "edtSearch");
+
+    QTest::keyClicks(box, QStringLiteral("ban"));
+
+    EXPECT_EQ(dialog.Results().rowCount(), 0);
+    EXPECT_EQ(dialog.TimerSearch->isActive(), GetParam().waits);
+    if (GetParam().waits) {
+        EXPECT_EQ(dialog.TimerSearch->interval(), GetParam().delay);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.Results().rowCount() == 1; }, 5000));
+    } else {
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(dialog.Results().rowCount(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, GlobalSearchDelay, ::testing::Values(DelayCase{0, false}, DelayCase{20, true}),
+                         [](const auto& info) { return info.param.waits ? "Delayed" : "OnEnterOnly"; });
+
+TEST_F(GlobalSearch, TypingInTheListFindsADescriptionWhateverCellWasClicked)
+{
+    OpenWith(QStringLiteral("db.vltd"), "bank one");
+    OpenWith(QStringLiteral("other.vltd"), "Mail bank");
+    TfrmGlobalSearch dialog(m_host);
+    dialog.show();
+    Search(dialog, QStringLiteral("bank"));
+    auto* list = test::ChildNamed<QTreeView>(dialog, "vtEntries");
+    list->setFocus();
+    // The Path cell of the first row: "db.vltd\bank one" begins with no "m" either.
+    list->selectionModel()->setCurrentIndex(dialog.Results().index(0, 4),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+
+    QTest::keyClicks(list, QStringLiteral("ma"));
+
+    ASSERT_EQ(list->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(list->selectionModel()->selectedRows().constFirst().row(), 1);
+}
+
 TEST_F(GlobalSearch, EvenRowsAreTinted)
 {
     OpenWith(QStringLiteral("db.vltd"), "bank one");
