@@ -6,7 +6,9 @@
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
+#include "services/datamodule/DmStorage.h"
 #include "services/globals/Globals.h"
+#include "services/options/IniFile.h"
 #include "services/options/ProgramOptions.h"
 #include "services/texts/EntryTexts.h"
 #include "view/MainView.h"
@@ -260,6 +262,18 @@ TEST_F(GlobalSearch, TypingInTheListFindsADescriptionWhateverCellWasClicked)
 
     ASSERT_EQ(list->selectionModel()->selectedRows().size(), 1);
     EXPECT_EQ(list->selectionModel()->selectedRows().constFirst().row(), 1);
+}
+
+TEST_F(GlobalSearch, KeepsItsSizeUnderItsOwnName)
+{
+    {
+        TfrmGlobalSearch dialog(m_host);
+        dialog.resize(640, 360);
+    }
+    EXPECT_EQ(dmStorage().SettingsFile().ReadInteger(QStringLiteral("GlobalSearch"), QStringLiteral("PosRight"), 0),
+              640);
+    TfrmGlobalSearch again(m_host);
+    EXPECT_EQ(again.size(), QSize(640, 360));
 }
 
 TEST_F(GlobalSearch, EvenRowsAreTinted)
