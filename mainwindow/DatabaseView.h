@@ -12,6 +12,7 @@ class QWidget;
 
 namespace sv {
 
+class ISearchDialogView;
 class TFileStorageItem;
 class TInfo2Item;
 class TPassFile;
@@ -55,6 +56,8 @@ public:
     virtual void ProcessFindAndFill(TWindowHandle window, int hotKey) = 0;
     // Sets the caption and image of the view's tab through the main window.
     virtual void UpdateParentCaption() {}
+    // What the search dialogs may use of the view; none for a view they cannot search.
+    virtual ISearchDialogView* SearchView() { return nullptr; }
 };
 
 using TDatabaseViewFactory = std::function<std::unique_ptr<IDatabaseView>(const TCurFile& file, QWidget* parent)>;

@@ -10,6 +10,7 @@
 #include "services/instance/CommandLine.h"
 #include "services/neighbours/FeatureNotAvailable.h"
 #include "services/settings/SettingsContainer.h"
+#include "ui/base/OwnerDrawnTabs.h"
 #include "view/MainView.h"
 #include "view/ViewActions.h"
 
@@ -160,6 +161,11 @@ void TMainViewTab::UpdateParentCaption()
         m_view->UpdateParentCaption();
 }
 
+ISearchDialogView* TMainViewTab::SearchView()
+{
+    return m_view.data();
+}
+
 TfrmMain* TMainWindowViewHost::Window() const
 {
     return qobject_cast<TfrmMain*>(MainWindow());
@@ -225,6 +231,26 @@ void TMainWindowViewHost::SetTabCaption(TMainView& view, const QString& caption,
     if (!image.isNull())
         icon = QIcon(QPixmap::fromImage(image));
     window->SetTabCaption(view.ParentTab(), caption, icon);
+}
+
+std::vector<ISearchDialogView*> TMainWindowViewHost::SearchViews()
+{
+    std::vector<ISearchDialogView*> views;
+    if (TfrmMain* window = Window())
+        for (int i = 1; i < window->PageControl1()->count(); ++i)
+            if (IDatabaseView* view = window->ViewOfTab(i); view && view->SearchView())
+                views.push_back(view->SearchView());
+    return views;
+}
+
+void TMainWindowViewHost::SelectFrame(ISearchDialogView& view)
+{
+    TfrmMain* window = Window();
+    if (window == nullptr)
+        return;
+    for (int i = 1; i < window->PageControl1()->count(); ++i)
+        if (IDatabaseView* tab = window->ViewOfTab(i); tab && tab->SearchView() == &view)
+            window->SelectFrame(tab);
 }
 
 void TMainWindowViewHost::ShowWarning(const QString& text)

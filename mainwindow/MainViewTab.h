@@ -39,6 +39,7 @@ public:
     void UseItem(TInfo2Item* entry) override;
     void ProcessFindAndFill(TWindowHandle window, int hotKey) override;
     void UpdateParentCaption() override;
+    ISearchDialogView* SearchView() override;
 
 private:
     QPointer<TMainView> m_view;
@@ -60,6 +61,8 @@ public:
     // Only the current tab's view writes the status bar; a tab change asks the new one again.
     void SetStatusText(TMainView& view, int panel, const QString& text) override;
     void SetTabCaption(TMainView& view, const QString& caption, int imageIndex) override;
+    std::vector<ISearchDialogView*> SearchViews() override;
+    void SelectFrame(ISearchDialogView& view) override;
 
 private:
     TfrmMain* Window() const;

@@ -148,6 +148,7 @@ public:
 
     // Later behaviour of the window, here in their least form.
     void acLockAllExecute();
+    void acGlobalSearchExecute();
     void Restore();
     void Minimise();
     void NormalMode();

@@ -1,8 +1,10 @@
 #include "mainwindow/MainWindow.h"
 
+#include "mainwindow/MainViewTab.h"
 #include "mainwindow/MainWindowShared.h"
 #include "mainwindow/MenuBindings.h"
 #include "ui/base/OwnerDrawnTabs.h"
+#include "view/searchdialogs/GlobalSearch.h"
 
 #include <QMenuBar>
 
@@ -34,6 +36,10 @@ void TfrmMain::BuildMenus()
     }
     connect(Command(QStringLiteral("acLockAll")), &QAction::triggered, this, &TfrmMain::acLockAllExecute);
     Command(QStringLiteral("acLockAll"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    QAction* search = Command(QStringLiteral("acGlobalSearch"));
+    search->setText(QStringLiteral("Global Search"));
+    search->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F));
+    connect(search, &QAction::triggered, this, &TfrmMain::acGlobalSearchExecute);
     connect(Command(QStringLiteral("acOpenDatabase")), &QAction::triggered, this, &TfrmMain::acOpenDatabaseExecute);
     QAction* open = Command(QStringLiteral("acOpenDatabase"));
     open->setText(QStringLiteral("Open database..."));
@@ -62,6 +68,12 @@ QAction* TfrmMain::Command(const QString& name) const
 {
     const auto it = m_commands.find(name);
     return it == m_commands.end() ? nullptr : it->second;
+}
+
+void TfrmMain::acGlobalSearchExecute()
+{
+    TMainWindowViewHost host;
+    ShowGlobalSearch(host, this);
 }
 
 void TfrmMain::acLockAllExecute()

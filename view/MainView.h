@@ -5,6 +5,7 @@
 #include "databases/LoginFrameOwner.h"
 #include "entries/EntryEditorView.h"
 #include "view/images/ViewImageLists.h"
+#include "view/searchdialogs/SearchDialogView.h"
 
 #include <QCollator>
 #include <QIcon>
@@ -51,7 +52,7 @@ inline constexpr auto kBackupStorageUuid = "81491C30-7EB5-444B-9C83-47B2C0A76F47
 
 // One database inside one tab of the main window: the sign-in frame while it is not open or is
 // locked, the open database with everything about it after.
-class TMainView : public QWidget, public ILoginFrameOwner, public IEntryEditorView
+class TMainView : public QWidget, public ILoginFrameOwner, public ISearchDialogView
 {
     Q_OBJECT
 
@@ -275,6 +276,11 @@ public:
     void EditActiveTAN(TInfo2Item* item, bool used) override;
     // The listed entries in list order, the grouping rows left out.
     std::vector<TInfo2Item*> ListedEntries() const override;
+    // For the search dialogs.
+    QWidget* ViewWidget() override { return this; }
+    bool ViewLocked() const override { return IsLocked; }
+    const ICustomIcons* CustomIcons() const override { return &m_imageLists; }
+    void LocateInfoItem(TInfo2Item* item) override { DoLocateInfoItem(item); }
     // The shared icons the lists start from; by default the data module's, none for no standard icons.
     void SetSharedImages(const TSharedImages* images) { m_sharedImages = images; }
     const TSharedImages* SharedImages() const { return m_sharedImages; }

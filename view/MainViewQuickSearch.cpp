@@ -8,6 +8,7 @@
 #include "view/foldertree/FolderTreeModel.h"
 #include "view/lists/EntryListModel.h"
 #include "view/search/SearchEntryEngine.h"
+#include "view/search/SearchWalk.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -18,36 +19,11 @@ namespace sv {
 
 void TMainView::SearchItems(const TInfo2Items& items, const TSearchEntryEngine& engine)
 {
-    // Depth first without recursion; a folder is tested after its contents.
-    struct TLevel
-    {
-        const TInfo2Items* Items;
-        qsizetype Next;
-        TInfo2Item* Folder;
-    };
-    std::vector<TLevel> pending{{&items, 0, nullptr}};
     const bool hideExpired = ProgramOptions.HideExpiredSearch;
-    const auto test = [&](TInfo2Item& item) {
+    WalkSearchItems(items, FAbortSearch, [&](TInfo2Item& item) {
         if (item.CanUse() && engine.IsMatch(item))
             AddListedItem(item, 0, hideExpired);
-    };
-    while (!pending.empty()) {
-        TLevel& level = pending.back();
-        if (level.Next >= level.Items->Count()) {
-            TInfo2Item* folder = level.Folder;
-            pending.pop_back();
-            if (folder)
-                test(*folder);
-            continue;
-        }
-        if (FAbortSearch)
-            throw EAbort();
-        TInfo2Item* item = (*level.Items)[level.Next++];
-        if (item->IsGroup)
-            pending.push_back({&item->SubItems(), 0, item});
-        else
-            test(*item);
-    }
+    });
 }
 
 void TMainView::PopulateSearchResults()

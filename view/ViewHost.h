@@ -2,6 +2,7 @@
 
 #include "core/files/CurFile.h"
 #include "services/globals/MessageBoxes.h"
+#include "view/searchdialogs/GlobalSearchHost.h"
 
 #include <QString>
 
@@ -17,11 +18,9 @@ class TMRUItems;
 // What a database view needs from the main window and from the subsystems around it. The main
 // window installs its implementation; tests install fakes. Every default does the least harmless
 // thing, so that a view works before the rest of the program is wired.
-class IViewHost
+class IViewHost : public IGlobalSearchHost
 {
 public:
-    virtual ~IViewHost() = default;
-
     // The start-up entry fingerprint and in-database path of the command line or of a hand-over;
     // taking them empties them, so that only the next view created receives them.
     virtual QString TakeStartEntryId() { return {}; }

@@ -1,5 +1,6 @@
 // The database view with large databases: building the folder tree with the list of a folder that
-// holds every entry, and the quick search over the peer's realistic entries as the user types.
+// holds every entry, the quick search over the peer's realistic entries as the user types, and the
+// global search over two such databases.
 #include "bench/support/BenchEntries.h"
 #include "bench/support/PeakMemory.h"
 
@@ -13,6 +14,8 @@
 #include "services/datamodule/DmStorage.h"
 #include "services/options/ProgramOptions.h"
 #include "view/foldertree/FolderTreeModel.h"
+#include "view/searchdialogs/GlobalSearch.h"
+#include "view/searchdialogs/GlobalSearchHost.h"
 
 #include <QApplication>
 #include <QFile>
@@ -189,6 +192,31 @@ BENCHMARK(FilterAsYouType)
     ->ArgsProduct({{1000, 10000, 100000}, {1, 2, 4, 6}})
     ->ArgNames({"entries", "typed"})
     ->Unit(benchmark::kMillisecond);
+
+// The global search over two open databases of range(0) realistic entries each, for a term that
+// about one title in a hundred holds.
+void GlobalSearchTwoDatabases(benchmark::State& state)
+{
+    const int entries = static_cast<int>(state.range(0));
+    TBenchViewFixture first(entries);
+    TBenchViewFixture second(entries);
+    struct THost : IGlobalSearchHost
+    {
+        std::vector<ISearchDialogView*> views;
+        std::vector<ISearchDialogView*> SearchViews() override { return views; }
+    } host;
+    host.views = {first.view, second.view};
+    TfrmGlobalSearch dialog(host);
+    dialog.findChild<QLineEdit*>(QStringLiteral("edtSearch"))->setText(QString::fromUtf16(bench::kBenchSearchTerm));
+    for (auto _ : state) {
+        dialog.RunGlobalSearch();
+        benchmark::DoNotOptimize(dialog.Results().rowCount());
+    }
+    state.counters["found"] = dialog.Results().rowCount();
+    state.SetComplexityN(2 * state.range(0));
+    bench::ReportPeakMemory(state);
+}
+BENCHMARK(GlobalSearchTwoDatabases)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
 } // namespace sv

@@ -14,11 +14,13 @@
 #include "services/globals/WindowMessages.h"
 #include "services/settings/SettingsContainer.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
+#include "tests/support/ModalDialogs.h"
 #include "tests/support/ScopedInstall.h"
 #include "ui/base/OwnerDrawnTabs.h"
 #include "view/MainView.h"
 #include "view/lists/EntryListModel.h"
 #include "view/lists/ViewFolderTreeModel.h"
+#include "view/searchdialogs/GlobalSearch.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -29,6 +31,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeView>
 
 #include <functional>
@@ -384,6 +387,36 @@ TEST_F(OtherTabs, ACancelledSignInClosesOnlyItsOwnTabWhenAnotherIsCurrentByThen)
     EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'\n').toStdString();
 }
 
+// The global search lists the tabs' entries and takes the user to the chosen one's tab and row.
+TEST_F(DailyRound, GlobalSearchSwitchesToTheChosenEntrysTab)
+{
+    TfrmMain& window = CreateWindow();
+    window.Command(QStringLiteral("acNewList"))->trigger();
+    DeliverPosted();
+    ASSERT_NE(View(1), nullptr);
+    ASSERT_NE(View(1)->WorkingFile(), nullptr);
+    TInfo2Item* entry = View(1)->WorkingFile()->Passwords().AddNewItem(icPassword);
+    entry->ID = QStringLiteral("Mail account");
+    window.PageControl1()->setCurrentIndex(0);
+    window.PageControl1Change();
+
+    QStringList paths;
+    test::WhenModalOpens<TfrmGlobalSearch>([&](TfrmGlobalSearch& dialog) {
+        auto* box = test::ChildNamed<QLineEdit>(dialog, "edtSearch");
+        box->setText(QStringLiteral("mail"));
+        QTest::keyClick(box, Qt::Key_Return);
+        for (int row = 0; row < dialog.Results().rowCount(); ++row)
+            paths << dialog.Results().index(row, 4).data().toString();
+        QTest::keyClick(box, Qt::Key_Down);
+        QTest::keyClick(test::ChildNamed<QTreeView>(dialog, "vtEntries"), Qt::Key_Return);
+    });
+    window.Command(QStringLiteral("acGlobalSearch"))->trigger();
+
+    EXPECT_EQ(paths, QStringList{QStringLiteral("Home.vlte\\Mail account")});
+    EXPECT_EQ(window.PageControl1()->currentIndex(), 1);
+    EXPECT_EQ(View(1)->ActiveInfoItem(), entry);
+}
+
 // Qt runs neither of two enabled actions that share a key, so no key may be named twice in the window
 // with a database open; each command keeps its own key.
 TEST_F(DailyRound, NoKeyRunsTwoCommandsAndEachCommandHasItsKey)
@@ -406,6 +439,7 @@ TEST_F(DailyRound, NoKeyRunsTwoCommandsAndEachCommandHasItsKey)
         {"acNewList", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N)},
         {"acOpenDatabase", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O)},
         {"acLockAll", QKeySequence(Qt::CTRL | Qt::Key_L)},
+        {"acGlobalSearch", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F)},
         {"acExit", QKeySequence(Qt::ALT | Qt::Key_F4)},
         {"acAdd", QKeySequence(Qt::CTRL | Qt::Key_Insert)},
         {"acLock", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)},
