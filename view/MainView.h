@@ -284,8 +284,6 @@ public:
     // The shared icons the lists start from; by default the data module's, none for no standard icons.
     void SetSharedImages(const TSharedImages* images) { m_sharedImages = images; }
     const TSharedImages* SharedImages() const { return m_sharedImages; }
-    // The database's custom icons as the image lists hold them, for ItemImageIndex.
-    const ICustomIcons& CustomIcons() const { return m_imageLists; }
     QTreeView* FoldersTree() const { return vtFolders; }
     QTreeView* EntriesList() const { return vtEntries; }
     TViewFolderTreeModel& FolderTreeModel() const { return *m_folderTree; }

@@ -10,7 +10,7 @@ void TMainView::ShowAdvancedSearch(TInfo2Items* preselect)
 {
     if (!FWorkingFile || IsLocked)
         return;
-    const TSearchPassHost host{*this, &m_imageLists, [this](QWidget* owner, TInfo2Item& item) {
+    const TSearchPassHost host{*this, [this](QWidget* owner, TInfo2Item& item) {
                                    dmStorage().CheckConditionalAccess(owner, FWorkingFile.get(), &item, false);
                                    // A read-only database shows the entry read-only: nothing it reports is taken.
                                    if (!EditInfoItem(owner, *this, item) || FCurFile.IsReadOnly)

@@ -177,7 +177,7 @@ void TDetailsPane::ShowDetails()
         TInfo2Item& item = *selected.front();
         m_ui->lblDetailHeader->setText(item.ID);
         m_ui->imgEntryIcon->setPixmap(
-            m_view.imlMainLarge().Icon(ItemImageIndex(&m_view.CustomIcons(), item)).pixmap(32, 32));
+            m_view.imlMainLarge().Icon(ItemImageIndex(m_view.CustomIcons(), item)).pixmap(32, 32));
         m_view.CurFile().CurrentItemFinger = item.FingerPrint;
         if (m_view.CurrentListMode == vmSearch) {
             const TInfo2Item* folder = item.ParentItem();

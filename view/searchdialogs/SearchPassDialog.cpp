@@ -8,6 +8,7 @@
 #include "databases/items/ItemHost.h"
 #include "databases/items/ItemOperations.h"
 #include "entries/EntryEditorView.h"
+#include "view/searchdialogs/SearchDialogView.h"
 #include "services/browsers/Browsers.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/MessageBoxes.h"
@@ -105,7 +106,7 @@ void TfrmSearchPass::Prepare(TInfo2Items* preselect)
     ui->cbGroup->clear();
     ui->cbCategory->clear();
     if (const TPassFile* database = m_host.View.WorkingFile()) {
-        folders = GroupComboItems(*database, m_host.Icons);
+        folders = GroupComboItems(*database, m_host.View.CustomIcons());
         for (const TGroupComboItem& folder : folders)
             ui->cbGroup->addItem(m_host.View.imlMainSmall().Icon(folder.ImageIndex),
                                  QString(folder.Indent * 4, u' ') + folder.Caption,
@@ -168,7 +169,7 @@ void TfrmSearchPass::bbnSearchClick()
             const std::vector<TInfo2Item*> found = filter.Search(scope ? *scope : database->Passwords());
             rows.reserve(static_cast<qsizetype>(found.size()));
             for (TInfo2Item* item : found)
-                rows.append(new TSearchResultRow(*item, m_host.View.imlMainSmall(), m_host.Icons));
+                rows.append(new TSearchResultRow(*item, m_host.View.imlMainSmall(), m_host.View.CustomIcons()));
         }
     } catch (const Exception& error) {
         qDeleteAll(rows);
@@ -254,7 +255,7 @@ void TfrmSearchPass::pmiModifyClick()
         dmStorage().CheckItemPolicy(database, &result.Entry(), rights::Read, 0, false);
         if (m_host.EditItem(this, result.Entry())) {
             FModified = true;
-            result.Fill(m_host.View.imlMainSmall(), m_host.Icons);
+            result.Fill(m_host.View.imlMainSmall(), m_host.View.CustomIcons());
         }
     } catch (const EAbort&) {
     } catch (const Exception& error) {

@@ -15,17 +15,14 @@ class QTreeWidgetItem;
 
 namespace sv {
 
-class ICustomIcons;
-class IEntryEditorView;
+class ISearchDialogView;
 class TInfo2Item;
 class TInfo2Items;
 
 // What the advanced search uses of the view that opens it.
 struct TSearchPassHost
 {
-    IEntryEditorView& View;
-    // The database's custom icons for the item pictures; none: the standard pictures only.
-    const ICustomIcons* Icons = nullptr;
+    ISearchDialogView& View;
     // Opens the item's editor owned by the window; true when the item was changed.
     std::function<bool(QWidget* owner, TInfo2Item& item)> EditItem;
 };

@@ -3,7 +3,6 @@
 #include "core/files/CurFile.h"
 #include "core/model/AccessRights.h"
 #include "core/model/PassFile.h"
-#include "entries/EntryEditorView.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/options/IniFile.h"
 #include "tests/services/support/ProgramSandbox.h"
@@ -12,6 +11,7 @@
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/ModelItems.h"
 #include "tests/support/TestApplication.h"
+#include "view/searchdialogs/SearchDialogView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,7 +40,7 @@ public:
 };
 
 // What the dialog sees of a view: a database and its modified state.
-class FakeSearchView : public IEntryEditorView
+class FakeSearchView : public ISearchDialogView
 {
 public:
     TPassFile Database;
@@ -58,6 +58,10 @@ public:
     void UseItem(TInfo2Item*) override {}
     void EditActiveTAN(TInfo2Item*, bool) override {}
     std::vector<TInfo2Item*> ListedEntries() const override { return {}; }
+    QWidget* ViewWidget() override { return nullptr; }
+    bool ViewLocked() const override { return false; }
+    const ICustomIcons* CustomIcons() const override { return nullptr; }
+    void LocateInfoItem(TInfo2Item*) override {}
 };
 
 template <typename Widget>
@@ -96,7 +100,7 @@ protected:
 
     TSearchPassHost Host()
     {
-        return {m_view, nullptr, [this](QWidget*, TInfo2Item& item) {
+        return {m_view, [this](QWidget*, TInfo2Item& item) {
                     m_edited.push_back(&item);
                     return m_editChanges;
                 }};
