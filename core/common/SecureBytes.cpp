@@ -99,6 +99,13 @@ void SecureBytes::append(const std::uint8_t* bytes, std::size_t count)
     m_size += count;
 }
 
+std::uint8_t* SecureBytes::append_space(std::size_t count)
+{
+    if (m_size + count > m_capacity)
+        Reallocate(std::max(m_size + count, 2 * m_capacity));
+    return m_data + m_size;
+}
+
 bool operator==(const SecureBytes& a, const SecureBytes& b) noexcept
 {
     return a.m_size == b.m_size && (a.m_size == 0 || std::memcmp(a.m_data, b.m_data, a.m_size) == 0);

@@ -57,6 +57,10 @@ public:
     // Wipes the bytes and keeps the storage.
     void clear() noexcept;
     void append(const std::uint8_t* bytes, std::size_t count);
+    // Room for up to count bytes past the end, growing as append does, for a writer that fills
+    // some of it and then adds exactly the bytes it wrote with commit_append.
+    std::uint8_t* append_space(std::size_t count);
+    void commit_append(std::size_t count) noexcept { m_size += count; }
 
     friend bool operator==(const SecureBytes& a, const SecureBytes& b) noexcept;
 

@@ -24,6 +24,7 @@
 #include "core/xml/XmlParser.h"
 #include "core/xml/XmlPullReader.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QScopeGuard>
 
@@ -31,6 +32,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace sv {
 namespace {
@@ -45,7 +47,11 @@ class THeaderWriter
 public:
     explicit THeaderWriter(TUtf8Builder& out) : m_out(out) {}
 
-    void Text(const char* name, const QString& value) { Raw(name, EscapeXmlText(value)); }
+    void Text(const char* name, const QString& value)
+    {
+        m_out << '<' << name << '>';
+        m_out.AppendEscaped(value) << "</" << name << '>';
+    }
     void Raw(const char* name, QStringView value) { m_out << '<' << name << '>' << value << "</" << name << '>'; }
     void Number(const char* name, qint64 value) { m_out << '<' << name << '>' << value << "</" << name << '>'; }
     void Flag(const char* name, bool value) { Number(name, value ? 1 : 0); }
@@ -306,27 +312,52 @@ TBuiltDocument TPassFile::BuildDocument(bool encrypt)
     return built;
 }
 
+namespace {
+
+// The inner text compressed and enciphered as the head announced, in storage reserved at its
+// final size.
+SecureBytes SealInner(const TBuiltDocument& built, const TKey256& key)
+{
+    // Read in place: the inner text is neither copied nor kept twice.
+    QByteArray view = QByteArray::fromRawData(reinterpret_cast<const char*>(built.Inner.data()),
+                                              static_cast<qsizetype>(built.Inner.size()));
+    QBuffer plain(&view);
+    plain.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    TMemoryStream sealed;
+    if (built.Compressed) {
+        TMemoryStream compressed;
+        CompressStream(plain, compressed, {}, TCompressionLevel::zcFastest);
+        compressed.seek(0);
+        sealed.Bytes().reserve(static_cast<std::size_t>(AESSealedSize(built.EncType, compressed.size())));
+        AESCryptStream(built.EncType, compressed, sealed, key, true);
+    } else {
+        sealed.Bytes().reserve(static_cast<std::size_t>(AESSealedSize(built.EncType, plain.size())));
+        AESCryptStream(built.EncType, plain, sealed, key, true);
+    }
+    return std::move(sealed.Bytes());
+}
+
+// The bytes as padded base64, a piece at a time, so that the text is never held whole.
+void WriteBase64(QIODevice& stream, std::span<const std::uint8_t> bytes)
+{
+    constexpr std::size_t kPieceBytes = 3 * 16384;
+    std::vector<char> text(Base64EncodedSize(std::min(bytes.size(), kPieceBytes)));
+    for (std::size_t offset = 0; offset < bytes.size(); offset += kPieceBytes) {
+        const std::size_t length =
+            EncodeBase64(bytes.subspan(offset, std::min(kPieceBytes, bytes.size() - offset)), text.data());
+        WriteBuffer(stream, text.data(), static_cast<qint64>(length));
+    }
+}
+
+} // namespace
+
 void TBuiltDocument::WriteTo(QIODevice& stream, const TKey256& key) const
 {
     WriteBuffer(stream, Head.data(), static_cast<qint64>(Head.size()));
-    if (!Encrypt) {
+    if (!Encrypt)
         WriteBuffer(stream, Inner.data(), static_cast<qint64>(Inner.size()));
-    } else {
-        TMemoryStream plain(std::span<const std::uint8_t>(Inner.data(), Inner.size()));
-        TMemoryStream sealed;
-        if (Compressed) {
-            TMemoryStream compressed;
-            CompressStream(plain, compressed, {}, TCompressionLevel::zcFastest);
-            compressed.seek(0);
-            AESCryptStream(EncType, compressed, sealed, key, true);
-        } else {
-            AESCryptStream(EncType, plain, sealed, key, true);
-        }
-        const QByteArray base64 = QByteArray::fromRawData(reinterpret_cast<const char*>(sealed.Bytes().data()),
-                                                          static_cast<qsizetype>(sealed.Bytes().size()))
-                                      .toBase64();
-        WriteBuffer(stream, base64.constData(), base64.size());
-    }
+    else
+        WriteBase64(stream, SealInner(*this, key));
     WriteBuffer(stream, "</data></passwordfile>", 22);
 }
 

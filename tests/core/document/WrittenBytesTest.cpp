@@ -1,6 +1,8 @@
 // The bytes a database writes, compared with committed ones: however the writers are built, a
 // stored file must not change by a single byte.
 #include "core/common/MemoryStream.h"
+#include "core/crypto/AesStreams.h"
+#include "core/crypto/Compression.h"
 #include "core/document/BuiltDocument.h"
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
@@ -203,6 +205,67 @@ TEST_P(WrittenBytes, MatchTheCommittedDocument)
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, WrittenBytes, ::testing::Bool());
+
+struct TSealCase
+{
+    const char* Name;
+    TEncryptionType Cipher;
+    bool Compressed;
+};
+
+class SealedDocument : public ::testing::TestWithParam<TSealCase>
+{};
+
+// The head as built, the sealed inner text as padded base64 in one line, the closing tags.
+TEST_P(SealedDocument, IsTheHeadAndTheInnerTextSealedAsBase64)
+{
+    TPassFile db;
+    FillDatabase(db);
+    // Enough entries for the base64 text to be written in several pieces.
+    int serial = 1000;
+    for (int n = 0; n < 300; ++n)
+        FillEntry(*NewItem(db.Passwords(), serial), n, kOdd);
+    db.EncType = GetParam().Cipher;
+    db.Compressed = GetParam().Compressed;
+    TKey256 key;
+    for (std::size_t i = 0; i < key.size(); ++i)
+        key[i] = static_cast<std::uint8_t>(i * 5 + 1);
+    const TBuiltDocument built = db.BuildDocument(true);
+    TMemoryStream stream;
+    built.WriteTo(stream, key);
+
+    const QByteArray written(reinterpret_cast<const char*>(stream.Bytes().data()),
+                             static_cast<qsizetype>(stream.Bytes().size()));
+    const QByteArray head(reinterpret_cast<const char*>(built.Head.data()), static_cast<qsizetype>(built.Head.size()));
+    const QByteArray tail("</data></passwordfile>");
+    ASSERT_TRUE(written.startsWith(head));
+    ASSERT_TRUE(written.endsWith(tail));
+    const QByteArray text = written.mid(head.size(), written.size() - head.size() - tail.size());
+    const QByteArray sealed = QByteArray::fromBase64(text);
+    if (!GetParam().Compressed)
+        EXPECT_GT(text.size(), 3 * 65536);
+    EXPECT_EQ(sealed.toBase64(), text) << "not the padded standard form in one line";
+
+    TMemoryStream source(
+        std::span(reinterpret_cast<const std::uint8_t*>(sealed.constData()), static_cast<std::size_t>(sealed.size())));
+    TMemoryStream plain;
+    AESCryptStream(GetParam().Cipher, source, plain, key, false);
+    if (GetParam().Compressed) {
+        plain.seek(0);
+        TMemoryStream inflated;
+        DecompressStream(plain, inflated, kMaxInflatedSize);
+        plain.Bytes() = std::move(inflated.Bytes());
+    }
+    EXPECT_TRUE(plain.Bytes() == built.Inner);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ciphers, SealedDocument,
+                         ::testing::Values(TSealCase{"Gcm", etAES_GCM, false},
+                                           TSealCase{"GcmCompressed", etAES_GCM, true},
+                                           TSealCase{"Cbc", etAES_CBC, false},
+                                           TSealCase{"CbcCompressed", etAES_CBC, true},
+                                           TSealCase{"Ecb", etAES_ECB, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
 } // namespace sv
