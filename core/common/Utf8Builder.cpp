@@ -23,9 +23,17 @@ std::uint8_t* Put(std::uint8_t* out, const char (&text)[N])
 template <bool Escape>
 std::uint8_t* PutUtf8(QStringView text, std::uint8_t* out)
 {
+    // The five special characters, all below 64, as bits.
+    constexpr std::uint64_t kSpecial = (1ull << '&') | (1ull << '<') | (1ull << '>') | (1ull << '\'') | (1ull << '"');
+    auto plain = [](char16_t c) { return c < 0x80 && (!Escape || c >= 64 || !((kSpecial >> c) & 1)); };
     const char16_t* unit = text.utf16();
     const char16_t* const end = unit + text.size();
     while (unit < end) {
+        // Runs of plain ASCII, the bulk of any document, are narrowed with no other test.
+        while (unit < end && plain(*unit))
+            *out++ = std::uint8_t(*unit++);
+        if (unit == end)
+            break;
         char32_t c = *unit++;
         if (c < 0x80) {
             if constexpr (Escape) {

@@ -16,6 +16,7 @@
 #include "core/crypto/Compression.h"
 #include "core/crypto/StringCipher.h"
 #include "core/crypto/Wipe.h"
+#include "core/document/Base64Writer.h"
 #include "core/document/BuiltDocument.h"
 #include "core/document/HeaderValues.h"
 #include "core/document/InnerDocument.h"
@@ -32,7 +33,6 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <vector>
 
 namespace sv {
 namespace {
@@ -314,39 +314,20 @@ TBuiltDocument TPassFile::BuildDocument(bool encrypt)
 
 namespace {
 
-// The inner text compressed and enciphered as the head announced, in storage reserved at its
-// final size.
-SecureBytes SealInner(const TBuiltDocument& built, const TKey256& key)
+// The inner text compressed and enciphered as the head announced, to the target.
+void SealInner(const TBuiltDocument& built, const TKey256& key, QIODevice& target)
 {
     // Read in place: the inner text is neither copied nor kept twice.
     QByteArray view = QByteArray::fromRawData(reinterpret_cast<const char*>(built.Inner.data()),
                                               static_cast<qsizetype>(built.Inner.size()));
     QBuffer plain(&view);
     plain.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    TMemoryStream sealed;
-    if (built.Compressed) {
-        TMemoryStream compressed;
-        CompressStream(plain, compressed, {}, TCompressionLevel::zcFastest);
-        compressed.seek(0);
-        sealed.Bytes().reserve(static_cast<std::size_t>(AESSealedSize(built.EncType, compressed.size())));
-        AESCryptStream(built.EncType, compressed, sealed, key, true);
-    } else {
-        sealed.Bytes().reserve(static_cast<std::size_t>(AESSealedSize(built.EncType, plain.size())));
-        AESCryptStream(built.EncType, plain, sealed, key, true);
-    }
-    return std::move(sealed.Bytes());
-}
-
-// The bytes as padded base64, a piece at a time, so that the text is never held whole.
-void WriteBase64(QIODevice& stream, std::span<const std::uint8_t> bytes)
-{
-    constexpr std::size_t kPieceBytes = 3 * 16384;
-    std::vector<char> text(Base64EncodedSize(std::min(bytes.size(), kPieceBytes)));
-    for (std::size_t offset = 0; offset < bytes.size(); offset += kPieceBytes) {
-        const std::size_t length =
-            EncodeBase64(bytes.subspan(offset, std::min(kPieceBytes, bytes.size() - offset)), text.data());
-        WriteBuffer(stream, text.data(), static_cast<qint64>(length));
-    }
+    if (!built.Compressed)
+        return AESCryptStream(built.EncType, plain, target, key, true);
+    TMemoryStream compressed;
+    CompressStream(plain, compressed, {}, TCompressionLevel::zcFastest);
+    compressed.seek(0);
+    AESCryptStream(built.EncType, compressed, target, key, true);
 }
 
 } // namespace
@@ -354,10 +335,14 @@ void WriteBase64(QIODevice& stream, std::span<const std::uint8_t> bytes)
 void TBuiltDocument::WriteTo(QIODevice& stream, const TKey256& key) const
 {
     WriteBuffer(stream, Head.data(), static_cast<qint64>(Head.size()));
-    if (!Encrypt)
+    if (!Encrypt) {
         WriteBuffer(stream, Inner.data(), static_cast<qint64>(Inner.size()));
-    else
-        WriteBase64(stream, SealInner(*this, key));
+    } else {
+        // Enciphered and encoded a piece at a time, straight into the stream.
+        TBase64Writer base64(stream);
+        SealInner(*this, key, base64);
+        base64.Finish();
+    }
     WriteBuffer(stream, "</data></passwordfile>", 22);
 }
 
