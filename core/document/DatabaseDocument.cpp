@@ -41,6 +41,8 @@ constexpr QLatin1StringView kDeclaration("<?xml version=\"1.0\" encoding=\"utf-8
 constexpr QLatin1StringView
     kRootStart("<passwordfile xmlns=\"https://www.sentrova.example/schemas/passwordfile/19.0/passwordfile.xsd\">");
 constexpr int kDataFormat = 19;
+// How much of the deciphered text is read before it is given back.
+constexpr std::size_t kReleaseStep = 1 << 20;
 
 class THeaderWriter
 {
@@ -415,7 +417,17 @@ void TPassFile::LoadFromStream(QIODevice& stream, const TKey256& key, qint64 max
     const std::optional<std::string_view> inner = StrictUtf8Text(plain.Bytes());
     if (!inner)
         return ReadInnerByTree(*this, plain, maxInflated);
-    ReadInnerDocumentText(*this, *inner, maxInflated);
+    // The text read is wiped and given back as the entries are built, so that the whole text
+    // and the whole model are not held at once.
+    const std::size_t start =
+        static_cast<std::size_t>(reinterpret_cast<const std::uint8_t*>(inner->data()) - plain.Bytes().data());
+    std::size_t released = 0;
+    ReadInnerDocumentText(*this, *inner, maxInflated, [&](std::size_t read) {
+        if (read - released >= kReleaseStep) {
+            plain.Bytes().release_front(start + read);
+            released = read;
+        }
+    });
 }
 
 void TPassFile::SaveToFile(const QString& fileName, bool encrypt, const TKey256& key)
