@@ -316,20 +316,40 @@ TBuiltDocument TPassFile::BuildDocument(bool encrypt)
 
 namespace {
 
-// The inner text compressed and enciphered as the head announced, to the target.
-void SealInner(const TBuiltDocument& built, const TKey256& key, QIODevice& target)
+constexpr std::string_view kDocumentEnd = "</data></passwordfile>";
+
+// A document written into memory gets the room for the rest of it at once, instead of growing
+// and copying its wiping storage on the way.
+void ReserveRest(QIODevice& stream, const TBuiltDocument& built, qint64 cipherInput)
+{
+    auto* memory = dynamic_cast<TMemoryStream*>(&stream);
+    if (!memory || memory->pos() != memory->size())
+        return;
+    const auto sealed = static_cast<std::size_t>(AESSealedSize(built.EncType, cipherInput));
+    memory->Bytes().reserve(memory->Bytes().size() + Base64EncodedSize(sealed) + kDocumentEnd.size());
+}
+
+// The inner text compressed and enciphered as the head announced, as base64 to the stream.
+void WriteSealedInner(const TBuiltDocument& built, const TKey256& key, QIODevice& stream)
 {
     // Read in place: the inner text is neither copied nor kept twice.
     QByteArray view = QByteArray::fromRawData(reinterpret_cast<const char*>(built.Inner.data()),
                                               static_cast<qsizetype>(built.Inner.size()));
     QBuffer plain(&view);
     plain.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    if (!built.Compressed)
-        return AESCryptStream(built.EncType, plain, target, key, true);
-    TMemoryStream compressed;
-    CompressStream(plain, compressed, {}, TCompressionLevel::zcFastest);
-    compressed.seek(0);
-    AESCryptStream(built.EncType, compressed, target, key, true);
+    // Enciphered and encoded a piece at a time, straight into the stream.
+    TBase64Writer base64(stream);
+    if (!built.Compressed) {
+        ReserveRest(stream, built, plain.size());
+        AESCryptStream(built.EncType, plain, base64, key, true);
+    } else {
+        TMemoryStream compressed;
+        CompressStream(plain, compressed, {}, TCompressionLevel::zcFastest);
+        compressed.seek(0);
+        ReserveRest(stream, built, compressed.size());
+        AESCryptStream(built.EncType, compressed, base64, key, true);
+    }
+    base64.Finish();
 }
 
 } // namespace
@@ -340,12 +360,9 @@ void TBuiltDocument::WriteTo(QIODevice& stream, const TKey256& key) const
     if (!Encrypt) {
         WriteBuffer(stream, Inner.data(), static_cast<qint64>(Inner.size()));
     } else {
-        // Enciphered and encoded a piece at a time, straight into the stream.
-        TBase64Writer base64(stream);
-        SealInner(*this, key, base64);
-        base64.Finish();
+        WriteSealedInner(*this, key, stream);
     }
-    WriteBuffer(stream, "</data></passwordfile>", 22);
+    WriteBuffer(stream, kDocumentEnd.data(), static_cast<qint64>(kDocumentEnd.size()));
 }
 
 void TPassFile::SaveToStream(QIODevice& stream, bool encrypt, const TKey256& key)

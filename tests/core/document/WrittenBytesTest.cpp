@@ -257,6 +257,7 @@ TEST_P(SealedDocument, IsTheHeadAndTheInnerTextSealedAsBase64)
         plain.Bytes() = std::move(inflated.Bytes());
     }
     EXPECT_TRUE(plain.Bytes() == built.Inner);
+    EXPECT_EQ(stream.Bytes().capacity(), stream.Bytes().size()) << "the memory was not reserved at its final size";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ciphers, SealedDocument,
