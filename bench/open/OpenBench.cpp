@@ -55,6 +55,14 @@ struct TFixture
     }
 };
 
+// Time per entry, so that opening and saving compare at every size.
+void ReportTimePerEntry(benchmark::State& state, int entries)
+{
+    state.counters["time_per_entry"] =
+        benchmark::Counter(static_cast<double>(entries) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+}
+
 // What the user waits for between entering the password and seeing the entries.
 void BM_Open(benchmark::State& state, bool container)
 {
@@ -88,15 +96,14 @@ void BM_OpenWithoutKeyDerivation(benchmark::State& state)
         auto loaded = LoadPassFileFromFile(path, key);
         benchmark::DoNotOptimize(loaded.get());
     }
-    state.counters["time_per_entry"] =
-        benchmark::Counter(static_cast<double>(entries) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+    ReportTimePerEntry(state, entries);
     memory.Report(state, entries);
 }
 
 void BM_Save(benchmark::State& state, bool container)
 {
-    TFixture fixture(container, static_cast<int>(state.range(0)));
+    const auto entries = static_cast<int>(state.range(0));
+    TFixture fixture(container, entries);
     const QString path = fixture.record.LocalFileName;
     for (auto _ : state) {
         if (container)
@@ -104,6 +111,7 @@ void BM_Save(benchmark::State& state, bool container)
         else
             SavePassFileToFile(path, fixture.record.Key, *fixture.database);
     }
+    ReportTimePerEntry(state, entries);
     bench::ReportPeakMemory(state);
 }
 

@@ -77,4 +77,35 @@ std::size_t DecodeBase64(std::span<const TUnit> text, std::uint8_t* out)
     return written;
 }
 
+// The padded standard form, as QByteArray::toBase64 writes it by default.
+constexpr std::size_t Base64EncodedSize(std::size_t bytes)
+{
+    return (bytes + 2) / 3 * 4;
+}
+
+// Writes exactly Base64EncodedSize(bytes.size()) characters to out; returns how many.
+inline std::size_t EncodeBase64(std::span<const std::uint8_t> bytes, char* out)
+{
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const std::uint8_t* in = bytes.data();
+    const std::size_t whole = bytes.size() / 3 * 3;
+    char* at = out;
+    for (std::size_t i = 0; i < whole; i += 3) {
+        const std::uint32_t group = (std::uint32_t(in[i]) << 16) | (std::uint32_t(in[i + 1]) << 8) | in[i + 2];
+        *at++ = kDigits[group >> 18];
+        *at++ = kDigits[(group >> 12) & 0x3F];
+        *at++ = kDigits[(group >> 6) & 0x3F];
+        *at++ = kDigits[group & 0x3F];
+    }
+    if (const std::size_t rest = bytes.size() - whole; rest > 0) {
+        const std::uint32_t group =
+            (std::uint32_t(in[whole]) << 16) | (rest > 1 ? std::uint32_t(in[whole + 1]) << 8 : 0);
+        *at++ = kDigits[group >> 18];
+        *at++ = kDigits[(group >> 12) & 0x3F];
+        *at++ = rest > 1 ? kDigits[(group >> 6) & 0x3F] : '=';
+        *at++ = '=';
+    }
+    return static_cast<std::size_t>(at - out);
+}
+
 } // namespace sv

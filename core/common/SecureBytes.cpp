@@ -2,6 +2,11 @@
 
 #include <openssl/crypto.h>
 
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -30,7 +35,7 @@ SecureBytes::SecureBytes(const SecureBytes& other) : SecureBytes(std::span<const
 
 SecureBytes::SecureBytes(SecureBytes&& other) noexcept
     : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)),
-      m_capacity(std::exchange(other.m_capacity, 0))
+      m_capacity(std::exchange(other.m_capacity, 0)), m_wiped(std::exchange(other.m_wiped, 0))
 {
 }
 
@@ -50,6 +55,7 @@ SecureBytes& SecureBytes::operator=(SecureBytes&& other) noexcept
         m_data = std::exchange(other.m_data, nullptr);
         m_size = std::exchange(other.m_size, 0);
         m_capacity = std::exchange(other.m_capacity, 0);
+        m_wiped = std::exchange(other.m_wiped, 0);
     }
     return *this;
 }
@@ -71,8 +77,12 @@ void SecureBytes::resize_for_overwrite(std::size_t size)
 {
     if (size > m_capacity)
         Reallocate(m_size == 0 ? size : std::max(size, 2 * m_capacity));
-    if (size < m_size)
-        OPENSSL_cleanse(m_data + size, m_size - size);
+    if (size < m_size) {
+        const std::size_t from = std::max(size, m_wiped);
+        if (from < m_size)
+            OPENSSL_cleanse(m_data + from, m_size - from);
+        m_wiped = std::min(m_wiped, size);
+    }
     m_size = size;
 }
 
@@ -84,9 +94,28 @@ void SecureBytes::reserve(std::size_t capacity)
 
 void SecureBytes::clear() noexcept
 {
-    if (m_size > 0)
-        OPENSSL_cleanse(m_data, m_size);
+    if (m_size > m_wiped)
+        OPENSSL_cleanse(m_data + m_wiped, m_size - m_wiped);
     m_size = 0;
+    m_wiped = 0;
+}
+
+void SecureBytes::release_front(std::size_t count) noexcept
+{
+    count = std::min(count, m_size);
+    if (count <= m_wiped)
+        return;
+    OPENSSL_cleanse(m_data + m_wiped, count - m_wiped);
+#ifdef MADV_DONTNEED
+    // Only pages that hold nothing but this buffer's wiped bytes.
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(m_data);
+    const std::uintptr_t first = std::max((start + page - 1) / page * page, (start + m_wiped) / page * page);
+    const std::uintptr_t last = (start + count) / page * page;
+    if (page > 0 && last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+#endif
+    m_wiped = count;
 }
 
 void SecureBytes::append(const std::uint8_t* bytes, std::size_t count)
@@ -97,6 +126,13 @@ void SecureBytes::append(const std::uint8_t* bytes, std::size_t count)
         Reallocate(std::max(m_size + count, 2 * m_capacity));
     std::memcpy(m_data + m_size, bytes, count);
     m_size += count;
+}
+
+std::uint8_t* SecureBytes::append_space(std::size_t count)
+{
+    if (m_size + count > m_capacity)
+        Reallocate(std::max(m_size + count, 2 * m_capacity));
+    return m_data + m_size;
 }
 
 bool operator==(const SecureBytes& a, const SecureBytes& b) noexcept
@@ -118,11 +154,13 @@ void SecureBytes::Reallocate(std::size_t capacity)
 void SecureBytes::Release() noexcept
 {
     if (m_data) {
-        OPENSSL_cleanse(m_data, m_size);
+        if (m_size > m_wiped)
+            OPENSSL_cleanse(m_data + m_wiped, m_size - m_wiped);
         ::operator delete(m_data);
     }
     m_data = nullptr;
     m_capacity = 0;
+    m_wiped = 0;
 }
 
 } // namespace sv

@@ -57,6 +57,13 @@ public:
     // Wipes the bytes and keeps the storage.
     void clear() noexcept;
     void append(const std::uint8_t* bytes, std::size_t count);
+    // Room for up to count bytes past the end, growing as append does, for a writer that fills
+    // some of it and then adds exactly the bytes it wrote with commit_append.
+    std::uint8_t* append_space(std::size_t count);
+    void commit_append(std::size_t count) noexcept { m_size += count; }
+    // Wipes the first count bytes, for a large text read once from front to back, and gives the
+    // memory pages they fill wholly back to the system, which reads them as zeros from then on.
+    void release_front(std::size_t count) noexcept;
 
     friend bool operator==(const SecureBytes& a, const SecureBytes& b) noexcept;
 
@@ -67,6 +74,8 @@ private:
     std::uint8_t* m_data = nullptr;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
+    // The first bytes, wiped already by release_front.
+    std::size_t m_wiped = 0;
 };
 
 inline std::span<const std::uint8_t> AsBytes(const char* text, std::size_t length)

@@ -1,37 +1,101 @@
 #include "core/common/Utf8Builder.h"
 
+#include "core/common/Text.h"
+
 #include <charconv>
+#include <cstring>
 
 namespace sv {
+namespace {
+
+// The longest form one UTF-16 unit can take: an escaped quote or apostrophe.
+constexpr std::size_t kMostBytesPerUnit = 6;
+
+template <std::size_t N>
+std::uint8_t* Put(std::uint8_t* out, const char (&text)[N])
+{
+    std::memcpy(out, text, N - 1);
+    return out + N - 1;
+}
+
+// Writes text as UTF-8 at out, with the five special characters as entities when escaping;
+// returns the end of what it wrote.
+template <bool Escape>
+std::uint8_t* PutUtf8(QStringView text, std::uint8_t* out)
+{
+    // The five special characters, all below 64, as bits.
+    constexpr std::uint64_t kSpecial = (1ull << '&') | (1ull << '<') | (1ull << '>') | (1ull << '\'') | (1ull << '"');
+    auto plain = [](char16_t c) { return c < 0x80 && (!Escape || c >= 64 || !((kSpecial >> c) & 1)); };
+    const char16_t* unit = text.utf16();
+    const char16_t* const end = unit + text.size();
+    while (unit < end) {
+        // Runs of plain ASCII, the bulk of any document, are narrowed with no other test.
+        while (unit < end && plain(*unit))
+            *out++ = std::uint8_t(*unit++);
+        if (unit == end)
+            break;
+        char32_t c = *unit++;
+        if (c < 0x80) {
+            if constexpr (Escape) {
+                switch (c) {
+                case '&':
+                    out = Put(out, "&amp;");
+                    continue;
+                case '<':
+                    out = Put(out, "&lt;");
+                    continue;
+                case '>':
+                    out = Put(out, "&gt;");
+                    continue;
+                case '\'':
+                    out = Put(out, "&apos;");
+                    continue;
+                case '"':
+                    out = Put(out, "&quot;");
+                    continue;
+                default:
+                    break;
+                }
+            }
+            *out++ = std::uint8_t(c);
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && unit < end && QChar::isLowSurrogate(*unit))
+            c = QChar::surrogateToUcs4(char16_t(c), *unit++);
+        else if (QChar::isSurrogate(c))
+            c = 0xFFFD; // a lone surrogate has no UTF-8 form
+        if (c < 0x800) {
+            *out++ = std::uint8_t(0xC0 | (c >> 6));
+            *out++ = std::uint8_t(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            *out++ = std::uint8_t(0xE0 | (c >> 12));
+            *out++ = std::uint8_t(0x80 | ((c >> 6) & 0x3F));
+            *out++ = std::uint8_t(0x80 | (c & 0x3F));
+        } else {
+            *out++ = std::uint8_t(0xF0 | (c >> 18));
+            *out++ = std::uint8_t(0x80 | ((c >> 12) & 0x3F));
+            *out++ = std::uint8_t(0x80 | ((c >> 6) & 0x3F));
+            *out++ = std::uint8_t(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 TUtf8Builder& TUtf8Builder::operator<<(QStringView text)
 {
     // At most three bytes per UTF-16 unit; a surrogate pair (two units) takes four.
-    std::size_t at = m_bytes.size();
-    m_bytes.resize_for_overwrite(at + static_cast<std::size_t>(text.size()) * 3);
-    std::uint8_t* out = m_bytes.data();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
-        else if (QChar::isSurrogate(c))
-            c = 0xFFFD; // a lone surrogate has no UTF-8 form
-        if (c < 0x80) {
-            out[at++] = std::uint8_t(c);
-        } else if (c < 0x800) {
-            out[at++] = std::uint8_t(0xC0 | (c >> 6));
-            out[at++] = std::uint8_t(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out[at++] = std::uint8_t(0xE0 | (c >> 12));
-            out[at++] = std::uint8_t(0x80 | ((c >> 6) & 0x3F));
-            out[at++] = std::uint8_t(0x80 | (c & 0x3F));
-        } else {
-            out[at++] = std::uint8_t(0xF0 | (c >> 18));
-            out[at++] = std::uint8_t(0x80 | ((c >> 12) & 0x3F));
-            out[at++] = std::uint8_t(0x80 | ((c >> 6) & 0x3F));
-            out[at++] = std::uint8_t(0x80 | (c & 0x3F));
-        }
-    }
-    m_bytes.resize(at);
+    std::uint8_t* start = m_bytes.append_space(static_cast<std::size_t>(text.size()) * 3);
+    m_bytes.commit_append(static_cast<std::size_t>(PutUtf8<false>(text, start) - start));
+    return *this;
+}
+
+TUtf8Builder& TUtf8Builder::AppendEscaped(QStringView text)
+{
+    text = TrimView(text);
+    std::uint8_t* start = m_bytes.append_space(static_cast<std::size_t>(text.size()) * kMostBytesPerUnit);
+    m_bytes.commit_append(static_cast<std::size_t>(PutUtf8<true>(text, start) - start));
     return *this;
 }
 

@@ -22,6 +22,8 @@ public:
     TUtf8Builder& operator<<(char ascii);
     TUtf8Builder& operator<<(qint64 number);
     TUtf8Builder& operator<<(int number) { return *this << static_cast<qint64>(number); }
+    // The text as EscapeXmlText gives it, in one pass and without a copy.
+    TUtf8Builder& AppendEscaped(QStringView text);
 
     const SecureBytes& Bytes() const noexcept { return m_bytes; }
     SecureBytes& Bytes() noexcept { return m_bytes; }

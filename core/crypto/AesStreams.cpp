@@ -231,6 +231,21 @@ void AESCryptStreamGCM(QIODevice& source, QIODevice& target, std::span<const std
     }
 }
 
+qint64 AESSealedSize(TEncryptionType cipherType, qint64 plainSize)
+{
+    // ECB and CBC always end with a final block that counts the bytes left over.
+    const qint64 blocks = plainSize - plainSize % kBlockSize + kBlockSize;
+    switch (cipherType) {
+    case etAES_ECB:
+        return blocks;
+    case etAES_CBC:
+        return kBlockSize + blocks;
+    case etAES_GCM:
+        return kNonceSize + plainSize + kTagSize;
+    }
+    return plainSize;
+}
+
 void AESCryptStream(TEncryptionType cipherType, QIODevice& source, QIODevice& target, std::span<const std::uint8_t> key,
                     bool encrypt, const TStreamProgressEvent& progress)
 {

@@ -30,6 +30,10 @@ void AESCryptStreamCBC(QIODevice& source, QIODevice& target, std::span<const std
 void AESCryptStreamGCM(QIODevice& source, QIODevice& target, std::span<const std::uint8_t> key, bool encrypt,
                        const TStreamProgressEvent& progress = {});
 
+// What the form makes of plainSize bytes when enciphering, so that the output can be reserved at
+// once; plainSize for an unknown type.
+qint64 AESSealedSize(TEncryptionType cipherType, qint64 plainSize);
+
 // Picks the form by cipher type; any other type raises "Unsupported cipher type".
 void AESCryptStream(TEncryptionType cipherType, QIODevice& source, QIODevice& target, std::span<const std::uint8_t> key,
                     bool encrypt, const TStreamProgressEvent& progress = {});

@@ -16,6 +16,7 @@
 #include "core/crypto/Compression.h"
 #include "core/crypto/StringCipher.h"
 #include "core/crypto/Wipe.h"
+#include "core/document/Base64Writer.h"
 #include "core/document/BuiltDocument.h"
 #include "core/document/HeaderValues.h"
 #include "core/document/InnerDocument.h"
@@ -24,6 +25,7 @@
 #include "core/xml/XmlParser.h"
 #include "core/xml/XmlPullReader.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QScopeGuard>
 
@@ -39,13 +41,19 @@ constexpr QLatin1StringView kDeclaration("<?xml version=\"1.0\" encoding=\"utf-8
 constexpr QLatin1StringView
     kRootStart("<passwordfile xmlns=\"https://www.sentrova.example/schemas/passwordfile/19.0/passwordfile.xsd\">");
 constexpr int kDataFormat = 19;
+// How much of the deciphered text is read before it is given back.
+constexpr std::size_t kReleaseStep = 1 << 20;
 
 class THeaderWriter
 {
 public:
     explicit THeaderWriter(TUtf8Builder& out) : m_out(out) {}
 
-    void Text(const char* name, const QString& value) { Raw(name, EscapeXmlText(value)); }
+    void Text(const char* name, const QString& value)
+    {
+        m_out << '<' << name << '>';
+        m_out.AppendEscaped(value) << "</" << name << '>';
+    }
     void Raw(const char* name, QStringView value) { m_out << '<' << name << '>' << value << "</" << name << '>'; }
     void Number(const char* name, qint64 value) { m_out << '<' << name << '>' << value << "</" << name << '>'; }
     void Flag(const char* name, bool value) { Number(name, value ? 1 : 0); }
@@ -306,28 +314,55 @@ TBuiltDocument TPassFile::BuildDocument(bool encrypt)
     return built;
 }
 
+namespace {
+
+constexpr std::string_view kDocumentEnd = "</data></passwordfile>";
+
+// A document written into memory gets the room for the rest of it at once, instead of growing
+// and copying its wiping storage on the way.
+void ReserveRest(QIODevice& stream, const TBuiltDocument& built, qint64 cipherInput)
+{
+    auto* memory = dynamic_cast<TMemoryStream*>(&stream);
+    if (!memory || memory->pos() != memory->size())
+        return;
+    const auto sealed = static_cast<std::size_t>(AESSealedSize(built.EncType, cipherInput));
+    memory->Bytes().reserve(memory->Bytes().size() + Base64EncodedSize(sealed) + kDocumentEnd.size());
+}
+
+// The inner text compressed and enciphered as the head announced, as base64 to the stream.
+void WriteSealedInner(const TBuiltDocument& built, const TKey256& key, QIODevice& stream)
+{
+    // Read in place: the inner text is neither copied nor kept twice.
+    QByteArray view = QByteArray::fromRawData(reinterpret_cast<const char*>(built.Inner.data()),
+                                              static_cast<qsizetype>(built.Inner.size()));
+    QBuffer plain(&view);
+    plain.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    // Enciphered and encoded a piece at a time, straight into the stream.
+    TBase64Writer base64(stream);
+    if (!built.Compressed) {
+        ReserveRest(stream, built, plain.size());
+        AESCryptStream(built.EncType, plain, base64, key, true);
+    } else {
+        TMemoryStream compressed;
+        CompressStream(plain, compressed, {}, TCompressionLevel::zcFastest);
+        compressed.seek(0);
+        ReserveRest(stream, built, compressed.size());
+        AESCryptStream(built.EncType, compressed, base64, key, true);
+    }
+    base64.Finish();
+}
+
+} // namespace
+
 void TBuiltDocument::WriteTo(QIODevice& stream, const TKey256& key) const
 {
     WriteBuffer(stream, Head.data(), static_cast<qint64>(Head.size()));
     if (!Encrypt) {
         WriteBuffer(stream, Inner.data(), static_cast<qint64>(Inner.size()));
     } else {
-        TMemoryStream plain(std::span<const std::uint8_t>(Inner.data(), Inner.size()));
-        TMemoryStream sealed;
-        if (Compressed) {
-            TMemoryStream compressed;
-            CompressStream(plain, compressed, {}, TCompressionLevel::zcFastest);
-            compressed.seek(0);
-            AESCryptStream(EncType, compressed, sealed, key, true);
-        } else {
-            AESCryptStream(EncType, plain, sealed, key, true);
-        }
-        const QByteArray base64 = QByteArray::fromRawData(reinterpret_cast<const char*>(sealed.Bytes().data()),
-                                                          static_cast<qsizetype>(sealed.Bytes().size()))
-                                      .toBase64();
-        WriteBuffer(stream, base64.constData(), base64.size());
+        WriteSealedInner(*this, key, stream);
     }
-    WriteBuffer(stream, "</data></passwordfile>", 22);
+    WriteBuffer(stream, kDocumentEnd.data(), static_cast<qint64>(kDocumentEnd.size()));
 }
 
 void TPassFile::SaveToStream(QIODevice& stream, bool encrypt, const TKey256& key)
@@ -399,7 +434,17 @@ void TPassFile::LoadFromStream(QIODevice& stream, const TKey256& key, qint64 max
     const std::optional<std::string_view> inner = StrictUtf8Text(plain.Bytes());
     if (!inner)
         return ReadInnerByTree(*this, plain, maxInflated);
-    ReadInnerDocumentText(*this, *inner, maxInflated);
+    // The text read is wiped and given back as the entries are built, so that the whole text
+    // and the whole model are not held at once.
+    const std::size_t start =
+        static_cast<std::size_t>(reinterpret_cast<const std::uint8_t*>(inner->data()) - plain.Bytes().data());
+    std::size_t released = 0;
+    ReadInnerDocumentText(*this, *inner, maxInflated, [&](std::size_t read) {
+        if (read - released >= kReleaseStep) {
+            plain.Bytes().release_front(start + read);
+            released = read;
+        }
+    });
 }
 
 void TPassFile::SaveToFile(const QString& fileName, bool encrypt, const TKey256& key)

@@ -21,12 +21,14 @@ void WriteElement(TUtf8Builder& out, QLatin1StringView name, qint64 number)
 
 void WriteTextElement(TUtf8Builder& out, QLatin1StringView name, QStringView text)
 {
-    WriteElement(out, name, EscapeXmlText(text));
+    out << '<' << name << '>';
+    out.AppendEscaped(text) << "</" << name << '>';
 }
 
 void WriteAttribute(TUtf8Builder& out, QLatin1StringView name, QStringView value)
 {
-    out << ' ' << name << "=\"" << EscapeXmlText(value) << '"';
+    out << ' ' << name << "=\"";
+    out.AppendEscaped(value) << '"';
 }
 
 void WriteAttribute(TUtf8Builder& out, QLatin1StringView name, qint64 value)

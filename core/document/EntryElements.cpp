@@ -217,10 +217,8 @@ void ReadURLs(T& item, const TXmlNode* node, const TEntryReadContext&)
 void WriteFields(const TEntryElement&, const T& item, TEntryWriteContext& context)
 {
     // A link shows its master's fields and stores none of its own.
-    if (!item.IsLink && !item.OwnFields().IsEmpty()) {
-        TBuilderDevice device(context.Out);
-        item.OwnFields().SaveToXml(device);
-    }
+    if (!item.IsLink)
+        item.OwnFields().SaveToXml(context.Out);
 }
 
 void ReadFields(T& item, const TXmlNode* node, const TEntryReadContext&)

@@ -3,6 +3,7 @@
 #include "core/common/Utf8Builder.h"
 #include "core/crypto/Compression.h"
 
+#include <functional>
 #include <string_view>
 
 namespace sv {
@@ -22,6 +23,8 @@ void ReadInnerDocument(TPassFile& database, const TXmlNode& root, qint64 maxInfl
 // exactly as ReadInnerDocument reads the tree TXmlParser makes of it, without that tree: the items
 // of "passwords" are read as they are parsed. Raises EInvalidPassword when the document element
 // has no "passwords", which is what a wrong key leaves.
-void ReadInnerDocumentText(TPassFile& database, std::string_view text, qint64 maxInflated = kMaxInflatedSize);
+// After each entry, read tells how many bytes at the front of the text will not be looked at again.
+void ReadInnerDocumentText(TPassFile& database, std::string_view text, qint64 maxInflated = kMaxInflatedSize,
+                           const std::function<void(std::size_t read)>& onRead = {});
 
 } // namespace sv

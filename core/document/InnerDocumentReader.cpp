@@ -54,7 +54,7 @@ public:
 
     // After a Start of reader: reads each element below it as ReadItems reads the tree's, up to
     // and including its End. Folders are read at their start tag, entries at their end.
-    void StreamItems(TXmlPullReader& reader, TInfo2Items& items)
+    void StreamItems(TXmlPullReader& reader, TInfo2Items& items, const std::function<void(std::size_t)>& onRead)
     {
         struct TFrame
         {
@@ -78,6 +78,8 @@ public:
                 } else {
                     reader.ReadSubtree(node);
                     ReadEntryWithHistory(node, *item);
+                    if (onRead)
+                        onRead(reader.Position());
                 }
                 break;
             }
@@ -325,7 +327,8 @@ void ReadInnerDocument(TPassFile& database, const TXmlNode& root, qint64 maxInfl
     TInnerDocumentReader(database, root, maxInflated).Read();
 }
 
-void ReadInnerDocumentText(TPassFile& database, std::string_view text, qint64 maxInflated)
+void ReadInnerDocumentText(TPassFile& database, std::string_view text, qint64 maxInflated,
+                           const std::function<void(std::size_t read)>& onRead)
 {
     // The tree of everything but the first "passwords", whose items are read as they are parsed.
     TXmlNode root;
@@ -345,7 +348,7 @@ void ReadInnerDocumentText(TPassFile& database, std::string_view text, qint64 ma
                 passwordsSeen = true;
                 reader.AddTo(root);
                 database.Passwords().Clear();
-                inner.StreamItems(reader, database.Passwords());
+                inner.StreamItems(reader, database.Passwords(), onRead);
             } else {
                 current = reader.AddTo(*current);
             }

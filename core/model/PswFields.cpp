@@ -1,18 +1,16 @@
 #include "core/model/PswFields.h"
 
-#include "core/common/Escaping.h"
 #include "core/common/Exceptions.h"
 #include "core/common/Grouping.h"
 #include "core/common/Integers.h"
 #include "core/common/LocaleText.h"
-#include "core/common/StreamIO.h"
 #include "core/common/Text.h"
+#include "core/common/Utf8Builder.h"
 #include "core/crypto/StringCipher.h"
 #include "core/model/Info2Item.h"
 #include "core/model/SecondKey.h"
 #include "core/xml/XmlNode.h"
 
-#include <QBuffer>
 #include <QDate>
 #include <QLocale>
 
@@ -37,14 +35,6 @@ E EnumOrDefault(qint32 number, E last)
 {
     // A number outside the enumeration, from a damaged or newer file, reads as the first member.
     return number >= 0 && number <= static_cast<qint32>(last) ? static_cast<E>(number) : static_cast<E>(0);
-}
-
-void AppendAttribute(QString& xml, QLatin1StringView name, const QString& value)
-{
-    xml += name;
-    xml += QLatin1StringView("=\"");
-    xml += value;
-    xml += QLatin1StringView("\" ");
 }
 
 // Folder and file name of a path; both separators count, so Windows and local paths split alike.
@@ -240,32 +230,40 @@ QString TPswFields::GetFiles() const
     return JoinLines(lines);
 }
 
-QString TPswFields::ToXml() const
+void TPswFields::SaveToXml(TUtf8Builder& out) const
 {
     if (IsEmpty())
-        return {};
-    QString xml = QStringLiteral("<customfields>");
+        return;
+    auto text = [&out](const char* name, QStringView value) {
+        out << name << "=\"";
+        out.AppendEscaped(value) << "\" ";
+    };
+    auto number = [&out](const char* name, qint64 value) { out << name << "=\"" << value << "\" "; };
+    out << "<customfields>";
     for (const TPswField& field : *this) {
-        xml += QLatin1StringView("<field ");
-        AppendAttribute(xml, QLatin1StringView("name"), EscapeXmlText(field.Name));
+        out << "<field ";
+        text("name", field.Name);
         if (!field.Value.isEmpty())
-            AppendAttribute(xml, QLatin1StringView("value"), EscapeXmlText(field.Value));
+            text("value", field.Value);
         if (!field.InputId.isEmpty())
-            AppendAttribute(xml, QLatin1StringView("inputid"), EscapeXmlText(field.InputId));
+            text("inputid", field.InputId);
         if (!field.Visible)
-            AppendAttribute(xml, QLatin1StringView("visible"), QStringLiteral("0"));
+            number("visible", 0);
         if (field.Kind() != fkCustom)
-            AppendAttribute(xml, QLatin1StringView("kind"), QString::number(field.Kind()));
+            number("kind", field.Kind());
         if (field.Type_ != ftText)
-            AppendAttribute(xml, QLatin1StringView("type"), QString::number(field.Type_));
-        xml += QLatin1StringView("/>");
+            number("type", field.Type_);
+        out << "/>";
     }
-    return xml + QLatin1StringView("</customfields>");
+    out << "</customfields>";
 }
 
-void TPswFields::SaveToXml(QIODevice& stream) const
+QString TPswFields::ToXml() const
 {
-    WriteUtf8Text(stream, ToXml());
+    TUtf8Builder out;
+    SaveToXml(out);
+    return QString::fromUtf8(reinterpret_cast<const char*>(out.Bytes().data()),
+                             static_cast<qsizetype>(out.Bytes().size()));
 }
 
 void TPswFields::LoadFromXml(const TXmlNode& node)

@@ -14,6 +14,7 @@ namespace sv {
 
 class TInfo2Item;
 class TPswFields;
+class TUtf8Builder;
 class TXmlNode;
 
 // Stored as 0 to 11. Its table names no members, so a stored form can bring any number: the fixed
@@ -117,7 +118,7 @@ public:
     QString GetFiles() const;
 
     // The custom-field element form; nothing at all for an empty list.
-    void SaveToXml(QIODevice& stream) const;
+    void SaveToXml(TUtf8Builder& out) const;
     QString ToXml() const;
     void LoadFromXml(const TXmlNode& node);
 

@@ -33,6 +33,10 @@ public:
     // Value: the raw text, neither trimmed nor unescaped.
     std::string_view RawValue() const noexcept { return m_value; }
 
+    // How far the text has been read: Next reads nothing before it again, only the last token's
+    // accessors still look back.
+    std::size_t Position() const noexcept { return m_pos; }
+
     // Start: the element as TXmlParser would add it below parent (name and attributes).
     TXmlNode* AddTo(TXmlNode& parent) const;
     // Start: name and attributes into node.

@@ -70,5 +70,20 @@ TEST(Base64, DecodesEveryByteValue)
     }
 }
 
+// The outer document's text was written by Qt's encoder: the same characters, padding and all.
+TEST(Base64, EncodesAsQtDoesAtEveryLength)
+{
+    QByteArray bytes;
+    for (int length = 0; length <= 300; ++length) {
+        std::string text(Base64EncodedSize(static_cast<std::size_t>(bytes.size())), '?');
+        const std::size_t written = EncodeBase64(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())),
+            text.data());
+        ASSERT_EQ(written, text.size()) << length;
+        ASSERT_EQ(text, bytes.toBase64().toStdString()) << length;
+        bytes += static_cast<char>(length * 37 + 11);
+    }
+}
+
 } // namespace
 } // namespace sv

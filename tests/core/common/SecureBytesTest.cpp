@@ -58,5 +58,40 @@ TEST(SecureBytes, ClearKeepsTheStorage)
     EXPECT_EQ(bytes[10], 0) << "cleared bytes were wiped";
 }
 
+// A text read from the front gives its first bytes back: they read as zeros, everything after
+// them stays, and the buffer goes on working across several memory pages and odd offsets.
+TEST(SecureBytes, ReleasedFrontReadsAsZerosAndTheRestStays)
+{
+    constexpr std::size_t size = 5 * 4096 + 123;
+    SecureBytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i % 251 + 1);
+    const std::size_t steps[] = {100, 50, 4096 + 7, 3 * 4096, size + 1000};
+    for (const std::size_t step : steps) {
+        bytes.release_front(step);
+        const std::size_t released = std::min(step == 50 ? std::size_t(100) : step, size);
+        for (std::size_t i = 0; i < size; ++i)
+            ASSERT_EQ(bytes[i], i < released ? 0 : static_cast<std::uint8_t>(i % 251 + 1)) << step << " at " << i;
+    }
+    EXPECT_EQ(bytes.size(), size);
+}
+
+TEST(SecureBytes, BufferWithAReleasedFrontCanBeCutGrownAndMoved)
+{
+    SecureBytes bytes(3 * 4096, 0x5A);
+    bytes.release_front(2 * 4096 + 10);
+    bytes.resize(4096);
+    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; }));
+    bytes.resize(8192);
+    bytes[8191] = 7;
+    SecureBytes moved = std::move(bytes);
+    EXPECT_EQ(moved.size(), 8192u);
+    EXPECT_EQ(moved[8191], 7);
+    moved.clear();
+    const std::uint8_t more[] = {1, 2, 3};
+    moved.append(more, 3);
+    EXPECT_EQ(moved, (SecureBytes{1, 2, 3}));
+}
+
 } // namespace
 } // namespace sv

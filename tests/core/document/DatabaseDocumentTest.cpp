@@ -351,6 +351,40 @@ TEST(DatabaseDocument, ReadItemsKeepTheirStoredFingerprintsAndEntriesWithoutOneG
     EXPECT_EQ(read.Passwords()[1]->FingerPrint.size(), 36);
 }
 
+// The deciphered text is given back while the entries are read: entries far past the first
+// pieces of it must read whole, as the tree reads them.
+TEST(DatabaseDocument, ADocumentOfManyMegabytesReadsEveryEntryWhole)
+{
+    TPassFile database;
+    database.EncType = etAES_GCM;
+    TInfo2Item* folder = database.Passwords().AddNewItem(icPassword);
+    folder->IsGroup = true;
+    folder->ID = "Folder";
+    const QString notes = QString(600, u'n');
+    for (int i = 0; i < 4000; ++i) {
+        TInfo2Item* entry = folder->SubItems().AddNewItem(icPassword);
+        entry->ID = QStringLiteral("Entry %1").arg(i);
+        entry->SetPass(QStringLiteral("password %1").arg(i));
+        entry->SetComment(notes + QString::number(i));
+    }
+    const QByteArray document = Saved(database);
+    ASSERT_GT(document.size(), 4 << 20);
+    TPassFile read;
+    Load(read, document);
+    TPassFile byTree;
+    LoadPassFileByTree(byTree, test::Span(document), Key(1), kMaxInflatedSize);
+    ASSERT_EQ(read.Passwords().Count(), 1);
+    const TInfo2Items& entries = read.Passwords()[0]->SubItems();
+    const TInfo2Items& expected = byTree.Passwords()[0]->SubItems();
+    ASSERT_EQ(entries.Count(), 4000);
+    ASSERT_EQ(expected.Count(), 4000);
+    for (qsizetype i = 0; i < entries.Count(); ++i) {
+        ASSERT_EQ(entries[i]->ID, QStringLiteral("Entry %1").arg(i));
+        ASSERT_EQ(entries[i]->Pass, expected[i]->Pass) << i;
+        ASSERT_EQ(entries[i]->Comment, expected[i]->Comment) << i;
+    }
+}
+
 // What the program does on opening a database with an access policy, then saving it: nothing the
 // user may not see may be lost for the others.
 TEST(DatabaseDocument, WithheldItemsSurviveTheSweepASaveAndAReopen)
