@@ -2,41 +2,20 @@
 // a password filter, the result rows made and sorted, as "Start search" runs it.
 #include "bench/support/BenchEntries.h"
 #include "bench/support/PeakMemory.h"
+#include "bench/view/BenchApplication.h"
 
 #include "core/model/PassFile.h"
-#include "services/datamodule/DmStorage.h"
 #include "services/options/ProgramOptions.h"
 #include "view/MainView.h"
 #include "view/ViewHost.h"
 #include "view/searchdialogs/SearchPassDialog.h"
 
-#include <QApplication>
-#include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 namespace sv {
 namespace {
-
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_search_pass";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance() != nullptr)
-        return;
-    static QTemporaryDir home;
-    for (const char* folder : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "HOME"})
-        qputenv(folder, QFile::encodeName(home.path()));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(argc, argv);
-    TdmStorage::TStartUp startUp;
-    startUp.LanguageFileName = home.filePath(QStringLiteral("none.sib"));
-    startUp.ConnectNotifications = false;
-    static TdmStorage dataModule(startUp);
-}
 
 class TBenchHost : public IViewHost
 {};
@@ -49,7 +28,7 @@ struct TSearchFixture
 
     explicit TSearchFixture(int entries)
     {
-        EnsureApplication();
+        bench::EnsureBenchApplication();
         tab = std::make_unique<QWidget>();
         auto database = std::make_unique<TPassFile>();
         bench::AddBenchEntries(*database, entries);
@@ -65,7 +44,7 @@ struct TSearchFixture
 void AdvancedSearch(benchmark::State& state)
 {
     TSearchFixture fixture(static_cast<int>(state.range(0)));
-    TfrmSearchPass dialog({*fixture.view, nullptr, {}});
+    TfrmSearchPass dialog({*fixture.view, {}});
     dialog.Prepare(&fixture.view->WorkingFile()->Passwords());
     const QString description =
         state.range(1) == 0 ? QStringLiteral("*") + QString::fromUtf16(bench::kBenchSearchTerm) + u'*' : u"*a*"_qs;

@@ -3,6 +3,7 @@
 // global search over two such databases.
 #include "bench/support/BenchEntries.h"
 #include "bench/support/PeakMemory.h"
+#include "bench/view/BenchApplication.h"
 
 #include "view/MainView.h"
 #include "view/ViewHost.h"
@@ -11,16 +12,14 @@
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
-#include "services/datamodule/DmStorage.h"
 #include "services/options/ProgramOptions.h"
 #include "view/foldertree/FolderTreeModel.h"
 #include "view/searchdialogs/GlobalSearch.h"
 #include "view/searchdialogs/GlobalSearchHost.h"
 
-#include <QApplication>
-#include <QFile>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -28,25 +27,6 @@ namespace sv {
 namespace {
 
 constexpr int kFolders = 300;
-
-// The application and the program's data module, with settings in a folder of the bench's own.
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_view";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance() != nullptr)
-        return;
-    static QTemporaryDir home;
-    for (const char* folder : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "HOME"})
-        qputenv(folder, QFile::encodeName(home.path()));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(argc, argv);
-    TdmStorage::TStartUp startUp;
-    startUp.LanguageFileName = home.filePath(QStringLiteral("none.sib"));
-    startUp.ConnectNotifications = false;
-    static TdmStorage dataModule(startUp);
-}
 
 class TBenchHost : public IViewHost
 {};
@@ -61,7 +41,7 @@ struct TViewFixture
 
     explicit TViewFixture(int entries)
     {
-        EnsureApplication();
+        bench::EnsureBenchApplication();
         tab = std::make_unique<QWidget>();
         ProgramOptions.GroupMode = 0;
         auto database = std::make_unique<TPassFile>();
@@ -162,7 +142,7 @@ struct TBenchViewFixture
 
     explicit TBenchViewFixture(int entries)
     {
-        EnsureApplication();
+        bench::EnsureBenchApplication();
         tab = std::make_unique<QWidget>();
         ProgramOptions.GroupMode = 0;
         auto database = std::make_unique<TPassFile>();

@@ -25,9 +25,14 @@ ScreenshotView::ScreenshotView()
     m_view->SetSharedImages(&m_images);
 }
 
-::testing::AssertionResult ScreenshotView::Show(std::unique_ptr<TPassFile> database, QSize size)
+void ScreenshotView::Load(std::unique_ptr<TPassFile> database)
 {
     m_view->LoadWorkingFile(m_file, database);
+}
+
+::testing::AssertionResult ScreenshotView::Show(std::unique_ptr<TPassFile> database, QSize size)
+{
+    Load(std::move(database));
     m_tab->resize(size);
     m_tab->show();
     if (!QTest::qWaitForWindowExposed(m_tab.get()))

@@ -29,6 +29,8 @@ public:
     ScreenshotView(const ScreenshotView&) = delete;
     ScreenshotView& operator=(const ScreenshotView&) = delete;
 
+    // Loads the database into the view, whose window stays hidden.
+    void Load(std::unique_ptr<TPassFile> database);
     // Loads the database into the view and shows its window at the size, once the window manager applied it.
     ::testing::AssertionResult Show(std::unique_ptr<TPassFile> database, QSize size);
 

@@ -2,6 +2,7 @@
 
 #include "tests/services/support/SandboxedDataModule.h"
 #include "tests/view/FakeViewHost.h"
+#include "tests/view/ScreenshotView.h"
 
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
@@ -14,7 +15,6 @@
 #include "view/MainView.h"
 #include "view/searchdialogs/GlobalSearchHost.h"
 
-#include <QDir>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
@@ -85,8 +85,7 @@ TEST(GlobalSearchScreenshot, ShowsResultsOfTwoDatabases)
     QCoreApplication::processEvents();
 
     const QImage picture = dialog.grab().toImage();
-    ASSERT_TRUE(QDir().mkpath(QStringLiteral(SV_ARTIFACT_DIR)));
-    EXPECT_TRUE(picture.save(QStringLiteral(SV_ARTIFACT_DIR "/global-search.png")));
+    EXPECT_TRUE(test::ScreenshotView::SaveArtifact(picture, "global-search.png"));
 
     EXPECT_EQ(dialog.Results().rowCount(), 4);
     auto* list = dialog.findChild<QTreeView*>(QStringLiteral("vtEntries"));

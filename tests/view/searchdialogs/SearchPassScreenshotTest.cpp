@@ -1,17 +1,11 @@
 #include "view/searchdialogs/SearchPassDialog.h"
 
-#include "tests/services/support/SandboxedDataModule.h"
-#include "tests/view/FakeViewHost.h"
+#include "tests/view/ScreenshotView.h"
 
 #include "core/model/PassFile.h"
-#include "services/images/SvgImages.h"
-#include "services/options/ProgramOptions.h"
 #include "tests/support/ModelItems.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/TestApplication.h"
 #include "view/MainView.h"
 
-#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
@@ -46,25 +40,13 @@ void FillDatabase(TPassFile& database)
 
 TEST(SearchPassScreenshot, ShowsTheFiltersAndTheResultsWithTheirPictures)
 {
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    test::EnsureWidgetsApplication();
-    test::ProgramSandbox sandbox;
-    test::TSandboxedDataModule module(sandbox);
-    test::FakeViewHost host;
-    test::TempDir dir;
-    const auto tab = std::make_unique<QWidget>();
-    TCurFile file;
-    file.LocalFileName = file.DisplayFileName = dir.Write(QStringLiteral("Home.vltd"), "db");
-    TSharedImages images;
-    images.InitImageLists(1.0F);
-    images.LoadImageLists(FolderSvgReader(), false);
-    auto* view = new TMainView(tab.get(), file, &host);
-    view->SetSharedImages(&images);
+    test::ScreenshotView screen;
     auto database = std::make_unique<TPassFile>();
     FillDatabase(*database);
-    view->LoadWorkingFile(file, database);
+    screen.Load(std::move(database));
+    TMainView* view = &screen.View();
 
-    TfrmSearchPass dialog({*view, nullptr, {}});
+    TfrmSearchPass dialog({*view, {}});
     dialog.Prepare(&view->WorkingFile()->Passwords());
     dialog.resize(900, 820);
     dialog.show();
@@ -80,8 +62,7 @@ TEST(SearchPassScreenshot, ShowsTheFiltersAndTheResultsWithTheirPictures)
         EXPECT_FALSE(list->topLevelItem(row)->icon(1).isNull()) << row;
     const QImage picture = dialog.grab().toImage();
     ASSERT_FALSE(picture.isNull());
-    ASSERT_TRUE(QDir().mkpath(QStringLiteral(SV_ARTIFACT_DIR)));
-    EXPECT_TRUE(picture.save(QStringLiteral(SV_ARTIFACT_DIR "/advanced-search.png")));
+    EXPECT_TRUE(test::ScreenshotView::SaveArtifact(picture, "advanced-search.png"));
     dialog.hide();
 }
 
