@@ -37,9 +37,19 @@ void ScreenshotView::Load(std::unique_ptr<TPassFile> database)
     m_tab->show();
     if (!QTest::qWaitForWindowExposed(m_tab.get()))
         return ::testing::AssertionFailure() << "the window was never shown";
-    // The window manager may apply the size after the first exposure; a busy machine makes that late.
-    if (!QTest::qWaitFor([&] { return m_tab->size() == size; }, 10000))
-        return ::testing::AssertionFailure() << "the window never got its size";
+    // The X server may answer the first exposure with a size of its own; the size is asked for again until
+    // it holds.
+    const bool sized = QTest::qWaitFor(
+        [&] {
+            if (m_tab->size() == size)
+                return true;
+            m_tab->resize(size);
+            return false;
+        },
+        10000);
+    if (!sized)
+        return ::testing::AssertionFailure()
+               << "the window never got its size: it is " << m_tab->width() << "x" << m_tab->height();
     QCoreApplication::processEvents();
     return ::testing::AssertionSuccess();
 }
