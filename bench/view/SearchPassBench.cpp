@@ -2,12 +2,10 @@
 // a password filter, the result rows made and sorted, as "Start search" runs it.
 #include "bench/support/BenchEntries.h"
 #include "bench/support/PeakMemory.h"
-#include "bench/view/BenchApplication.h"
+#include "bench/view/BenchView.h"
 
 #include "core/model/PassFile.h"
-#include "services/options/ProgramOptions.h"
 #include "view/MainView.h"
-#include "view/ViewHost.h"
 #include "view/searchdialogs/SearchPassDialog.h"
 
 #include <QLineEdit>
@@ -17,26 +15,9 @@
 namespace sv {
 namespace {
 
-class TBenchHost : public IViewHost
-{};
-
-struct TSearchFixture
+struct TSearchFixture : bench::TBenchView
 {
-    TBenchHost host;
-    std::unique_ptr<QWidget> tab;
-    TMainView* view = nullptr;
-
-    explicit TSearchFixture(int entries)
-    {
-        bench::EnsureBenchApplication();
-        tab = std::make_unique<QWidget>();
-        auto database = std::make_unique<TPassFile>();
-        bench::AddBenchEntries(*database, entries);
-        TCurFile file;
-        file.LocalFileName = file.DisplayFileName = QStringLiteral("bench.vltd");
-        view = new TMainView(tab.get(), file, &host);
-        view->LoadWorkingFile(file, database);
-    }
+    explicit TSearchFixture(int entries) : TBenchView(bench::RealisticDatabase(entries)) {}
 };
 
 // range(1) 0: "*Quasar*", about one title in a hundred; 1: "*a*", most titles, so that the password

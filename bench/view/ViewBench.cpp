@@ -3,16 +3,14 @@
 // global search over two such databases.
 #include "bench/support/BenchEntries.h"
 #include "bench/support/PeakMemory.h"
-#include "bench/view/BenchApplication.h"
+#include "bench/view/BenchView.h"
 
 #include "view/MainView.h"
-#include "view/ViewHost.h"
 #include "view/details/DetailsPane.h"
 
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
-#include "services/options/ProgramOptions.h"
 #include "view/foldertree/FolderTreeModel.h"
 #include "view/searchdialogs/GlobalSearch.h"
 #include "view/searchdialogs/GlobalSearchHost.h"
@@ -28,44 +26,36 @@ namespace {
 
 constexpr int kFolders = 300;
 
-class TBenchHost : public IViewHost
-{};
-
 // A view with a database of entries in one folder among a few hundred others.
-struct TViewFixture
+std::unique_ptr<TPassFile> FolderDatabase(int entries)
 {
-    TBenchHost host;
-    std::unique_ptr<QWidget> tab;
-    TMainView* view = nullptr;
+    auto database = std::make_unique<TPassFile>();
+    TInfo2Items& top = database->Passwords();
+    TInfo2Item* all = nullptr;
+    for (int k = 0; k < kFolders; ++k) {
+        TInfo2Item* folder = top.Add();
+        folder->IsGroup = true;
+        folder->ID = QStringLiteral("Folder %1").arg(k);
+        if (k == kFolders / 2)
+            all = folder;
+    }
+    for (int k = 0; k < entries; ++k) {
+        TInfo2Item* entry = all->SubItems().AddNewItem(icPassword);
+        entry->ID = QStringLiteral("Entry %1").arg(k);
+        entry->SetLogin(QStringLiteral("user%1@example.org").arg(k));
+        entry->SetURL(QStringLiteral("https://site%1.example.com/").arg(k));
+        entry->Importance = k % 3;
+    }
+    return database;
+}
+
+struct TViewFixture : bench::TBenchView
+{
     QString allFolder;
 
     explicit TViewFixture(int entries)
+        : TBenchView(FolderDatabase(entries)), allFolder(view->WorkingFile()->Passwords()[kFolders / 2]->FingerPrint)
     {
-        bench::EnsureBenchApplication();
-        tab = std::make_unique<QWidget>();
-        ProgramOptions.GroupMode = 0;
-        auto database = std::make_unique<TPassFile>();
-        TInfo2Items& top = database->Passwords();
-        TInfo2Item* all = nullptr;
-        for (int k = 0; k < kFolders; ++k) {
-            TInfo2Item* folder = top.Add();
-            folder->IsGroup = true;
-            folder->ID = QStringLiteral("Folder %1").arg(k);
-            if (k == kFolders / 2)
-                all = folder;
-        }
-        allFolder = all->FingerPrint;
-        for (int k = 0; k < entries; ++k) {
-            TInfo2Item* entry = all->SubItems().AddNewItem(icPassword);
-            entry->ID = QStringLiteral("Entry %1").arg(k);
-            entry->SetLogin(QStringLiteral("user%1@example.org").arg(k));
-            entry->SetURL(QStringLiteral("https://site%1.example.com/").arg(k));
-            entry->Importance = k % 3;
-        }
-        TCurFile file;
-        file.LocalFileName = file.DisplayFileName = QStringLiteral("bench.vltd");
-        view = new TMainView(tab.get(), file, &host);
-        view->LoadWorkingFile(file, database);
     }
 };
 
@@ -134,24 +124,9 @@ void ShowDetailsOfFullFolder(benchmark::State& state)
 BENCHMARK(ShowDetailsOfFullFolder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 // A view of the realistic data set, showing its first folder.
-struct TBenchViewFixture
+struct TBenchViewFixture : bench::TBenchView
 {
-    TBenchHost host;
-    std::unique_ptr<QWidget> tab;
-    TMainView* view = nullptr;
-
-    explicit TBenchViewFixture(int entries)
-    {
-        bench::EnsureBenchApplication();
-        tab = std::make_unique<QWidget>();
-        ProgramOptions.GroupMode = 0;
-        auto database = std::make_unique<TPassFile>();
-        bench::AddBenchEntries(*database, entries);
-        TCurFile file;
-        file.LocalFileName = file.DisplayFileName = QStringLiteral("bench.vltd");
-        view = new TMainView(tab.get(), file, &host);
-        view->LoadWorkingFile(file, database);
-    }
+    explicit TBenchViewFixture(int entries) : TBenchView(bench::RealisticDatabase(entries)) {}
 };
 
 // One keystroke of the quick search over the whole database: the first range(1) letters of a term

@@ -6,6 +6,7 @@
 #include "core/model/PassFile.h"
 #include "entries/StandInEntryDialogs.h"
 #include "services/neighbours/FeatureNotAvailable.h"
+#include "tests/entries/FakeEditorView.h"
 #include "tests/support/TestApplication.h"
 
 #include <QApplication>
@@ -19,35 +20,6 @@
 
 namespace sv {
 namespace {
-
-class NoIcons : public IEntryIconList
-{
-public:
-    int Size() const noexcept override { return 16; }
-    int Count() const noexcept override { return 0; }
-    QIcon Icon(int) const override { return {}; }
-};
-
-// What a dialog sees of a view, without any view: a database, its record and nothing listed.
-class FakeEditorView : public IEntryEditorView
-{
-public:
-    TPassFile Database;
-    TCurFile File;
-    NoIcons Icons;
-    bool IsModified = false;
-
-    TPassFile* WorkingFile() const override { return const_cast<TPassFile*>(&Database); }
-    const TCurFile& CurFile() const override { return File; }
-    const IEntryIconList& imlMainLarge() const override { return Icons; }
-    const IEntryIconList& imlMainSmall() const override { return Icons; }
-    bool Modified() const override { return IsModified; }
-    void MarkModified(bool modified) override { IsModified = modified; }
-    void LoadImageLists(bool) override {}
-    void UseItem(TInfo2Item*) override {}
-    void EditActiveTAN(TInfo2Item*, bool) override {}
-    std::vector<TInfo2Item*> ListedEntries() const override { return {}; }
-};
 
 // Once the modal dialog is open, types the title and confirms or cancels it.
 void WhenDialogOpens(const QString& title, bool confirm)
@@ -76,7 +48,7 @@ protected:
 
     EntryDialogRoutines() { SetEntryDialogs(nullptr); }
 
-    FakeEditorView m_view;
+    test::TFakeEditorView m_view;
 };
 
 using TOpen = std::function<bool(IEntryEditorView&, TInfo2Item&)>;

@@ -5,6 +5,7 @@
 #include "core/model/PassFile.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/options/IniFile.h"
+#include "tests/entries/FakeEditorView.h"
 #include "tests/services/support/ProgramSandbox.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/services/support/SandboxedDataModule.h"
@@ -31,33 +32,10 @@ namespace {
 using test::AddEntry;
 using test::AddFolder;
 
-class NoIcons : public IEntryIconList
-{
-public:
-    int Size() const noexcept override { return 16; }
-    int Count() const noexcept override { return 0; }
-    QIcon Icon(int) const override { return {}; }
-};
-
 // What the dialog sees of a view: a database and its modified state.
-class FakeSearchView : public ISearchDialogView
+class FakeSearchView : public test::TFakeEditorViewOf<ISearchDialogView>
 {
 public:
-    TPassFile Database;
-    TCurFile File;
-    NoIcons Icons;
-    bool IsModified = false;
-
-    TPassFile* WorkingFile() const override { return const_cast<TPassFile*>(&Database); }
-    const TCurFile& CurFile() const override { return File; }
-    const IEntryIconList& imlMainLarge() const override { return Icons; }
-    const IEntryIconList& imlMainSmall() const override { return Icons; }
-    bool Modified() const override { return IsModified; }
-    void MarkModified(bool modified) override { IsModified = modified; }
-    void LoadImageLists(bool) override {}
-    void UseItem(TInfo2Item*) override {}
-    void EditActiveTAN(TInfo2Item*, bool) override {}
-    std::vector<TInfo2Item*> ListedEntries() const override { return {}; }
     QWidget* ViewWidget() override { return nullptr; }
     bool ViewLocked() const override { return false; }
     const ICustomIcons* CustomIcons() const override { return nullptr; }
