@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <unordered_set>
 
 namespace sv {
 namespace {
@@ -58,6 +60,42 @@ constexpr std::array kSortMarks = {
     "acByImportance", "acByDescription", "acByNumber",   "acByURL",      "acByUsername", "acByPassword",
     "acByType",       "acByModified",    "acByExpiring", "acByCategory", "acByComment",  "acByAccessed",
 };
+
+// The selection terms: its first entry in list order and how many selected rows hold an entry, found
+// in one pass over the selected ranges without sorting them.
+struct TSelectionTerms
+{
+    TInfo2Item* First = nullptr;
+    int Entries = 0;
+};
+
+TSelectionTerms ReadSelection(const QTreeView& list, const TEntryListModel& model)
+{
+    TSelectionTerms terms;
+    const QItemSelectionModel* selection = list.selectionModel();
+    if (selection == nullptr)
+        return terms;
+    const QItemSelection ranges = selection->selection();
+    // One range cannot hold a row twice; several may overlap.
+    std::unordered_set<const TEntryListModel::TRow*> seen;
+    std::pair<int, int> firstPlace{INT_MAX, INT_MAX};
+    for (const QItemSelectionRange& range : ranges)
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            const TEntryListModel::TRow* data = model.RowOf(model.index(row, 0, range.parent()));
+            if (data == nullptr || data->Data.Entry == nullptr)
+                continue;
+            if (ranges.size() > 1 && !seen.insert(data).second)
+                continue;
+            ++terms.Entries;
+            const std::pair place =
+                data->Parent ? std::pair(data->Parent->Position, data->Position) : std::pair(data->Position, -1);
+            if (place < firstPlace) {
+                firstPlace = place;
+                terms.First = data->Data.Entry;
+            }
+        }
+    return terms;
+}
 
 } // namespace
 
@@ -211,9 +249,10 @@ void TViewActionStates::ApplyRules()
         view.DisableFileConnectedFuncs();
 
     // The selection is walked once per update, whatever its size.
-    const std::vector<TInfo2Item*> selected = open ? view.SelectedListItems() : std::vector<TInfo2Item*>{};
-    TInfo2Item* const item = selected.empty() ? nullptr : selected.front();
-    const bool single = selected.size() == 1;
+    const TSelectionTerms selected =
+        open ? ReadSelection(*view.EntriesList(), view.EntryListModel()) : TSelectionTerms{};
+    TInfo2Item* const item = selected.First;
+    const bool single = selected.Entries == 1;
     const TFolderTreeNode* const node = open ? view.SelectedFolderNode() : nullptr;
     TInfo2Item* const owner =
         node != nullptr && node->Data.Mode == vmNormal && node->Data.Entries ? node->Data.Entries->Owner() : nullptr;
