@@ -1,10 +1,10 @@
 #include "view/MainView.h"
 
-#include "view/details/DetailsPane.h"
 #include "view/ViewActionStates.h"
 #include "view/ViewDragDrop.h"
 #include "view/ViewHost.h"
 #include "view/ViewTexts.h"
+#include "view/details/DetailsPane.h"
 
 #include "core/common/Exceptions.h"
 #include "core/common/Text.h"
@@ -59,7 +59,7 @@ qint32 FileSize(const QString& fileName)
 
 TMainView::TMainView(QWidget* parentTab, const TCurFile& file, IViewHost* host)
     : QWidget(parentTab), FCurFile(file), FParentTab(parentTab), m_dragDrop(std::make_unique<TViewDragDrop>()),
-      m_actionStates(std::make_unique<TViewActionStates>()), m_host(host ? host : &ViewHost())
+      m_actionStates(std::make_unique<TViewActionStates>(*this)), m_host(host ? host : &ViewHost())
 {
     if (parentTab != nullptr && parentTab->layout() == nullptr) {
         auto* tabLayout = new QVBoxLayout(parentTab);
@@ -282,11 +282,15 @@ void TMainView::EnableFileConnectedFuncs()
 {
     FileFunctionsDisabled = false;
     IsLocked = false;
+    m_actionStates->EnableFileConnectedFuncs();
+    m_actionStates->RequestUpdate();
 }
 
 void TMainView::DisableFileConnectedFuncs()
 {
     FileFunctionsDisabled = true;
+    m_actionStates->DisableFileConnectedFuncs();
+    m_actionStates->RequestUpdate();
 }
 
 void TMainView::ProcessBackups()
@@ -503,6 +507,11 @@ void TMainView::ShowDetails()
 void TMainView::UpdateActions()
 {
     m_actionStates->UpdateActions();
+}
+
+QAction* TMainView::ViewAction(const char* name) const
+{
+    return m_actionStates->Action(QString::fromLatin1(name));
 }
 
 } // namespace sv

@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QLineEdit;
 class QSplitter;
 class QTimer;
@@ -297,6 +298,8 @@ public:
     TDetailsPane& DetailsPane() const { return *m_detailsPane; }
     TViewDragDrop& DragDrop() const { return *m_dragDrop; }
     TViewActionStates& ActionStates() const { return *m_actionStates; }
+    // The view's command of that name (its object name); none before the commands are made.
+    QAction* ViewAction(const char* name) const;
     QWidget* NavigationPanel() const { return pnlNavigation; }
     // Arranges the tool bars and panes by the options; the main window calls it when the tab or the
     // options change.

@@ -1,4 +1,5 @@
 #include "view/MainView.h"
+#include "view/ViewActionStates.h"
 
 #include "view/ViewHost.h"
 #include "view/commands/CommandSupport.h"
@@ -69,6 +70,7 @@ void TMainView::MarkModified(bool modified)
     TimerAutoSave->stop();
     if (modified && ProgramOptions.AutoSave)
         TimerAutoSave->start();
+    ActionStates().RequestUpdate();
     PostMessage(this, WM_UPDATE_STATUS);
 }
 

@@ -1,4 +1,5 @@
 #include "view/MainView.h"
+#include "view/ViewActionStates.h"
 
 #include "core/common/Exceptions.h"
 #include "core/model/AccessRights.h"
@@ -510,6 +511,7 @@ void TMainView::SortEntries()
     const int column = SortColumns[static_cast<std::size_t>(CurrentListMode)];
     vtEntries->header()->setSortIndicator(column, vtEntries->header()->sortIndicatorOrder());
     m_entryList->sort(column, vtEntries->header()->sortIndicatorOrder());
+    m_actionStates->UpdateSortMarks();
 }
 
 void TMainView::PopulateEntries(TInfo2Items& items)

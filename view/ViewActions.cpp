@@ -6,6 +6,8 @@
 #include "services/globals/MessageBoxes.h"
 #include "services/globals/WindowMessages.h"
 #include "view/MainView.h"
+#include "view/ViewActionStates.h"
+#include "view/ViewActionTable.h"
 #include "view/ViewHost.h"
 
 #include <QAction>
@@ -16,47 +18,74 @@ namespace {
 
 // An action with a shortcut belongs to the view widget, so that its keys work while this view is the
 // one shown and no other tab's view answers them.
-QAction* AddAction(TMainView& view, const char* name, const QString& caption, const QKeySequence& shortcut = {})
+QAction* MakeAction(TMainView& view, const TViewActionDef& def)
 {
-    auto* action = new QAction(caption, &view);
-    action->setObjectName(QString::fromLatin1(name));
-    if (!shortcut.isEmpty()) {
-        action->setShortcut(shortcut);
+    auto* action = new QAction(QString::fromLatin1(def.Caption), &view);
+    action->setObjectName(QString::fromLatin1(def.Name));
+    action->setCheckable(def.Checkable);
+    if (def.Tag >= 0)
+        action->setData(def.Tag);
+    if (def.Hidden)
+        action->setVisible(false);
+    if (def.Shortcut.key() != Qt::Key_unknown) {
+        action->setShortcut(QKeySequence(def.Shortcut));
         view.addAction(action);
     }
+    view.ActionStates().Register(*action, def.Change, def.Hidden);
     return action;
 }
 
-void AddCommand(TMainView& view, const char* name, const QString& caption, std::function<void()> command,
-                const QKeySequence& shortcut = {})
-{
-    QObject::connect(AddAction(view, name, caption, shortcut), &QAction::triggered, &view,
-                     [command = std::move(command)] { RunViewCommand(command); });
-}
-
-struct TAddAction
-{
-    const char* Name;
-    const char* Caption;
-    TInfoClass Type;
-    QKeyCombination Shortcut = {};
-};
-
 // The typed Add commands; the document type has a handler of its own and comes with the entry commands.
-constexpr TAddAction kAddActions[] = {
-    {"acAddPassword", "Password", icPassword},
-    {"acAddCreditCard", "Credit card", icCreditCard},
-    {"acAddLicense", "Software license", icLicense},
-    {"acAddIdentity", "Identity", icIdentity},
-    {"acAddInformation", "Information", icInformation},
-    {"acAddECCard", "Banking", icECCard},
-    {"acAddEncryptedFile", "Encrypted file", icEncryptedFile},
-    {"acAddRDP", "Remote desktop connection", icRDP},
-    {"acAddPuTTy", "PuTTY connection", icPuTTy},
-    {"acAddTeamViewer", "TeamViewer", icTeamViewer},
-    {"acAddCertificate", "Certificate", icCertificate},
-    {"acAdd", "Add", icPassword, Qt::CTRL | Qt::Key_Insert},
+constexpr const char* kTypedAdds[] = {
+    "acAddPassword",      "acAddCreditCard", "acAddLicense", "acAddIdentity",   "acAddInformation", "acAddECCard",
+    "acAddEncryptedFile", "acAddRDP",        "acAddPuTTy",   "acAddTeamViewer", "acAddCertificate", "acAdd",
 };
+
+void BindLandedCommands(TMainView& view)
+{
+    TMainView* v = &view;
+    for (const char* name : kTypedAdds) {
+        const QAction* action = view.ViewAction(name);
+        const auto type = static_cast<TInfoClass>(action->data().toInt());
+        BindViewCommand(view, name, [v, type] { v->acAddExecute(type); });
+    }
+    // The database's custom entry types, filled each time the menu opens.
+    QAction* custom = view.ViewAction("acAddCustom");
+    auto* customTypes = new QMenu(&view);
+    customTypes->setObjectName(QStringLiteral("pmCustomTypes"));
+    custom->setMenu(customTypes);
+    QObject::connect(customTypes, &QMenu::aboutToShow, &view,
+                     [v, customTypes] { FillInfoTemplates(*v, *customTypes); });
+    view.ActionStates().SetLanded(*custom);
+    BindViewCommand(view, "acModify", [v] { v->acModifyExecute(); });
+    BindViewCommand(view, "acDelete", [v] { v->acDeleteExecute(); });
+    BindViewCommand(view, "acDeleteComplete", [v] { v->acDeleteExecute(true); });
+    BindViewCommand(view, "acAddGroup", [v] { v->acAddGroupExecute(); });
+    BindViewCommand(view, "acRenameGroup", [v] { v->acRenameGroupExecute(); });
+    BindViewCommand(view, "acDeleteGroup", [v] { v->acDeleteGroupExecute(); });
+    BindViewCommand(view, "acGroupProps", [v] { v->acGroupPropsExecute(); });
+    BindViewCommand(view, "acCopyUserToClip", [v] { v->acCopyUserToClipExecute(); });
+    BindViewCommand(view, "acCopyPassToClip", [v] { v->acCopyPassToClipExecute(); });
+    BindViewCommand(view, "acCopyURLToClip", [v] { v->acCopyURLToClipExecute(); });
+    BindViewCommand(view, "acOpenURL", [v] { v->acOpenURLExecute(); });
+    BindViewCommand(view, "acSearchAdvanced", [v] { v->acSearchAdvancedExecute(); });
+    BindViewCommand(view, "acFolderSearch", [v] { v->acFolderSearchExecute(); });
+    BindViewCommand(view, "acSaveList", [v] {
+        if (!v->WorkingFile() || v->IsLocked)
+            return;
+        v->acSaveListExecute();
+        // A save may re-target the record; the tab shows the local file's name.
+        v->Host().PageControl1Change();
+    });
+    BindViewCommand(view, "acLock", [v] {
+        v->Lock();
+        v->Host().PageControl1Change();
+    });
+    BindViewCommand(view, "acClose", [v] {
+        if (QObject* window = MainWindow())
+            PostMessage(window, WM_CLOSE_TAB, 0, reinterpret_cast<std::uintptr_t>(v));
+    });
+}
 
 } // namespace
 
@@ -78,7 +107,7 @@ void FillInfoTemplates(TMainView& view, QMenu& menu)
         });
     }
     if (templates.Count() == 0)
-        if (QAction* newTemplate = view.findChild<QAction*>(QStringLiteral("acAddTemplate")))
+        if (QAction* newTemplate = view.ViewAction("acAddTemplate"))
             menu.addAction(newTemplate);
     menu.setEnabled(!menu.isEmpty());
 }
@@ -95,60 +124,26 @@ bool RunViewCommand(const std::function<void()>& command)
     return false;
 }
 
+bool BindViewCommand(TMainView& view, const char* name, std::function<void()> command)
+{
+    QAction* action = view.ViewAction(name);
+    if (action == nullptr)
+        return false;
+    QObject::connect(action, &QAction::triggered, &view, [command = std::move(command)] { RunViewCommand(command); });
+    view.ActionStates().SetLanded(*action);
+    return true;
+}
+
 void CreateDatabaseActions(TMainView& view)
 {
-    TMainView* v = &view;
-    for (const TAddAction& add : kAddActions) {
-        const TInfoClass type = add.Type;
-        AddCommand(
-            view, add.Name, QString::fromLatin1(add.Caption), [v, type] { v->acAddExecute(type); },
-            add.Shortcut.key() == Qt::Key_unknown ? QKeySequence() : QKeySequence(add.Shortcut));
-    }
-    // The database's custom entry types, filled each time the menu opens.
-    QAction* custom = AddAction(view, "acAddCustom", QStringLiteral("Custom"));
-    auto* customTypes = new QMenu(&view);
-    customTypes->setObjectName(QStringLiteral("pmCustomTypes"));
-    custom->setMenu(customTypes);
-    QObject::connect(customTypes, &QMenu::aboutToShow, &view,
-                     [v, customTypes] { FillInfoTemplates(*v, *customTypes); });
-    AddCommand(
-        view, "acModify", QStringLiteral("Modify"), [v] { v->acModifyExecute(); }, Qt::CTRL | Qt::Key_M);
-    AddCommand(
-        view, "acDelete", QStringLiteral("Delete"), [v] { v->acDeleteExecute(); }, Qt::CTRL | Qt::Key_Delete);
-    AddCommand(view, "acAddGroup", QStringLiteral("New folder"), [v] { v->acAddGroupExecute(); });
-    AddCommand(view, "acRenameGroup", QStringLiteral("Rename folder"), [v] { v->acRenameGroupExecute(); });
-    AddCommand(view, "acDeleteGroup", QStringLiteral("Delete folder"), [v] { v->acDeleteGroupExecute(); });
-    AddCommand(view, "acGroupProps", QStringLiteral("Folder properties"), [v] { v->acGroupPropsExecute(); });
-    AddCommand(
-        view, "acCopyUserToClip", QStringLiteral("User name"), [v] { v->acCopyUserToClipExecute(); }, Qt::Key_F3);
-    AddCommand(
-        view, "acCopyPassToClip", QStringLiteral("Password"), [v] { v->acCopyPassToClipExecute(); }, Qt::Key_F2);
-    AddCommand(
-        view, "acCopyURLToClip", QStringLiteral("URL"), [v] { v->acCopyURLToClipExecute(); }, Qt::Key_F4);
-    AddCommand(
-        view, "acOpenURL", QStringLiteral("Open URL"), [v] { v->acOpenURLExecute(); }, Qt::Key_F5);
-    AddCommand(
-        view, "acSearchAdvanced", QStringLiteral("Advanced Search"), [v] { v->acSearchAdvancedExecute(); },
-        Qt::CTRL | Qt::ALT | Qt::Key_F);
-    AddCommand(view, "acFolderSearch", QStringLiteral("Search"), [v] { v->acFolderSearchExecute(); });
-    QObject::connect(AddAction(view, "acSaveList", QStringLiteral("Save"), Qt::CTRL | Qt::Key_S), &QAction::triggered,
-                     &view, [&view] {
-                         if (!view.WorkingFile() || view.IsLocked)
-                             return;
-                         view.acSaveListExecute();
-                         // A save may re-target the record; the tab shows the local file's name.
-                         view.Host().PageControl1Change();
-                     });
-    QObject::connect(AddAction(view, "acLock", QStringLiteral("Lock"), Qt::CTRL | Qt::SHIFT | Qt::Key_L),
-                     &QAction::triggered, &view, [&view] {
-                         view.Lock();
-                         view.Host().PageControl1Change();
-                     });
-    QObject::connect(AddAction(view, "acClose", QStringLiteral("Close"), Qt::CTRL | Qt::Key_W), &QAction::triggered,
-                     &view, [v] {
-                         if (QObject* window = MainWindow())
-                             PostMessage(window, WM_CLOSE_TAB, 0, reinterpret_cast<std::uintptr_t>(v));
-                     });
+    for (const TViewActionDef& def : ViewActionTable())
+        MakeAction(view, def);
+    BindLandedCommands(view);
+    TViewActionStates& states = view.ActionStates();
+    states.WatchChanges();
+    states.UpdateGroupingMarks();
+    states.UpdateSortMarks();
+    states.UpdateActions();
 }
 
 } // namespace sv

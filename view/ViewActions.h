@@ -17,8 +17,13 @@ bool RunViewCommand(const std::function<void()>& command);
 // that type; without templates only "New template". Empty without an open database.
 void FillInfoTemplates(TMainView& view, QMenu& menu);
 
-// The view's commands that the main menu runs by their object names ("acSaveList", "acLock",
-// "acClose", the entry and folder commands). They are children of the view and go with it.
+// Every command of the view, made from the action table, with the handlers that have landed bound to
+// them. The main menu and the pop-up menus find them by their object names ("acSaveList", "acModify").
+// They are children of the view and go with it.
 void CreateDatabaseActions(TMainView& view);
+
+// Binds a handler to the view's command of that name, run through RunViewCommand; from then on the
+// command follows its enabling rule. False when the view has no such command.
+bool BindViewCommand(TMainView& view, const char* name, std::function<void()> command);
 
 } // namespace sv

@@ -6,6 +6,8 @@
 #include "bench/view/BenchView.h"
 
 #include "view/MainView.h"
+#include "view/ViewActionStates.h"
+#include "view/ViewActions.h"
 #include "view/details/DetailsPane.h"
 
 #include "core/model/Info2Item.h"
@@ -15,9 +17,11 @@
 #include "view/searchdialogs/GlobalSearch.h"
 #include "view/searchdialogs/GlobalSearchHost.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
@@ -128,6 +132,24 @@ struct TBenchViewFixture : bench::TBenchView
 {
     explicit TBenchViewFixture(int entries) : TBenchView(bench::RealisticDatabase(entries)) {}
 };
+
+// The commands' states with every row of the folder that holds every entry selected.
+void UpdateActionsAllSelected(benchmark::State& state)
+{
+    TViewFixture fixture(static_cast<int>(state.range(0)));
+    TMainView& view = *fixture.view;
+    CreateDatabaseActions(view);
+    view.CurFile().CurrentNodeFinger = fixture.allFolder;
+    view.BuildTree();
+    view.EntriesList()->selectAll();
+    for (auto _ : state)
+        view.ActionStates().UpdateActions();
+    if (view.ViewAction("acDelete")->isEnabled() != true || view.ViewAction("acDuplicate")->isEnabled())
+        state.SkipWithError("the states do not follow the selection");
+    state.SetComplexityN(state.range(0));
+    bench::ReportPeakMemory(state);
+}
+BENCHMARK(UpdateActionsAllSelected)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 // One keystroke of the quick search over the whole database: the first range(1) letters of a term
 // that about one title in a hundred holds.

@@ -62,6 +62,8 @@ protected:
     {
         QAction* command = m_view->findChild<QAction*>(QString::fromLatin1(action));
         ASSERT_NE(command, nullptr) << action;
+        // The command is greyed out on such a database; its handler refuses by itself too.
+        command->setEnabled(true);
         command->trigger();
     }
 
