@@ -256,35 +256,13 @@ void TMainView::BuildTree()
 {
     if (!FWorkingFile)
         return;
-    std::set<QString> expanded;
-    m_folderTree->ForEachNode([&](TFolderTreeNode& node) {
-        if (node.Expanded && IsRealFolder(node))
-            expanded.insert(node.Data.Entries->Owner()->FingerPrint);
-    });
+    const std::set<QString> expanded = ExpandedFolders(nullptr);
     {
         const TFolderTreeUpdate update(*m_folderTree);
         BuildFolderTree(FWorkingFile.get(), *m_folderTree, false);
-        const int treeSort = ProgramOptions.TreeSort;
-        m_folderTree->SortChildren(nullptr, [this, treeSort](const TFolderTreeNode& a, const TFolderTreeNode& b) {
-            if (!IsRealFolder(a) || !IsRealFolder(b))
-                return false;
-            const TInfo2Item& first = *a.Data.Entries->Owner();
-            const TInfo2Item& second = *b.Data.Entries->Owner();
-            if (treeSort == 1)
-                return m_collator.compare(first.ID, second.ID) < 0;
-            if (treeSort == 2)
-                return m_collator.compare(first.Category, second.Category) < 0;
-            return false;
-        });
-        m_folderTree->ForEachNode([&](TFolderTreeNode& node) {
-            if (IsRealFolder(node) && expanded.count(node.Data.Entries->Owner()->FingerPrint))
-                node.Expanded = true;
-        });
+        SortFolderNodes(nullptr);
     }
-    m_folderTree->ForEachNode([&](TFolderTreeNode& node) {
-        if (node.Expanded)
-            vtFolders->setExpanded(m_folderTree->IndexOf(&node), true);
-    });
+    ExpandFolders(nullptr, expanded);
     SelectItem(FCurFile.CurrentNodeFinger, FCurFile.CurrentItemFinger);
     if (SelectedFolderNode() == nullptr) {
         TFolderTreeNode* root = FindFolderNodeByFingerprint(QString());
@@ -295,6 +273,64 @@ void TMainView::BuildTree()
     }
     ProgramOptions.FileWasClosed = false;
     FWorkingFile->Passwords().UpdateItemsCount();
+}
+
+namespace {
+
+// Every node below parent (the whole tree for none), depth first.
+void ForEachNodeBelow(const TViewFolderTreeModel& tree, TFolderTreeNode* parent,
+                      const std::function<void(TFolderTreeNode&)>& visit)
+{
+    if (parent == nullptr) {
+        tree.ForEachNode(visit);
+        return;
+    }
+    std::vector<TFolderTreeNode*> pending{parent};
+    while (!pending.empty()) {
+        TFolderTreeNode* node = pending.back();
+        pending.pop_back();
+        visit(*node);
+        for (int row = 0; row < node->ChildCount(); ++row)
+            pending.push_back(node->Child(row));
+    }
+}
+
+} // namespace
+
+std::set<QString> TMainView::ExpandedFolders(TFolderTreeNode* parent) const
+{
+    std::set<QString> expanded;
+    ForEachNodeBelow(*m_folderTree, parent, [&](TFolderTreeNode& node) {
+        if (node.Expanded && IsRealFolder(node))
+            expanded.insert(node.Data.Entries->Owner()->FingerPrint);
+    });
+    return expanded;
+}
+
+void TMainView::ExpandFolders(TFolderTreeNode* parent, const std::set<QString>& fingerprints)
+{
+    ForEachNodeBelow(*m_folderTree, parent, [&](TFolderTreeNode& node) {
+        if (IsRealFolder(node) && fingerprints.count(node.Data.Entries->Owner()->FingerPrint))
+            node.Expanded = true;
+        if (node.Expanded)
+            vtFolders->setExpanded(m_folderTree->IndexOf(&node), true);
+    });
+}
+
+void TMainView::SortFolderNodes(TFolderTreeNode* parent)
+{
+    const int treeSort = ProgramOptions.TreeSort;
+    if (treeSort != 1 && treeSort != 2)
+        return;
+    m_folderTree->SortChildren(parent, [this, treeSort](const TFolderTreeNode& a, const TFolderTreeNode& b) {
+        if (!IsRealFolder(a) || !IsRealFolder(b))
+            return false;
+        const TInfo2Item& first = *a.Data.Entries->Owner();
+        const TInfo2Item& second = *b.Data.Entries->Owner();
+        if (treeSort == 1)
+            return m_collator.compare(first.ID, second.ID) < 0;
+        return m_collator.compare(first.Category, second.Category) < 0;
+    });
 }
 
 void TMainView::SelectItem(TInfo2Item* item)
@@ -419,6 +455,7 @@ void TMainView::ShowFolderContents(TFolderTreeNode* node)
     const TEntryListUpdate update(*m_entryList);
     m_entryList->Clear();
     FSelectionCount = -1;
+    SetViewCaption(node);
     if (node == nullptr)
         return;
     const TNodeFolder& data = node->Data;
