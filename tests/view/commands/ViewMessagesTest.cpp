@@ -1,8 +1,10 @@
 #include "tests/view/ViewChangesFixture.h"
 
+#include "databases/LoginLocalFrame.h"
 #include "databases/items/MassAccessGuard.h"
 #include "services/globals/ModalState.h"
 #include "services/globals/WindowMessages.h"
+#include "services/neighbours/VirtualKeyboard.h"
 #include "services/options/ProgramOptions.h"
 #include "ui/base/TickCount.h"
 #include "view/ViewActions.h"
@@ -13,6 +15,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
 
 #include <cstdint>
@@ -32,6 +35,7 @@ class ViewMessages : public test::ViewChanges
 protected:
     void SetUp() override
     {
+        m_savedOptions = ProgramOptions;
         SetTickCountSource([this] { return m_tick += 100000; });
         SetLastUsedItem(nullptr);
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
@@ -43,7 +47,6 @@ protected:
         m_mail->SetLogin(QStringLiteral("alice"));
         m_itemHost->ViewActive = true;
         m_itemHost->Database = &Database();
-        m_savedOptions = ProgramOptions;
     }
     void TearDown() override
     {
@@ -216,11 +219,61 @@ TEST_F(ViewMessages, AfterTheLoadTheBackupsRunUnlessTheProgramIsEnding)
     EXPECT_TRUE(m_host.Calls.contains(QStringLiteral("BackupCommand")));
 }
 
+// The focus after the view is shown.
+
+class RecordingKeyboard : public IVirtualKeyboard
+{
+public:
+    std::vector<QWidget*> ShownFor;
+    void Show(QWidget*, QWidget* editBox) override { ShownFor.push_back(editBox); }
+    void Close() override {}
+};
+
+TEST_F(ViewMessages, TheFocusGoesToTheListOnlyWhileTheWindowIsShownAndNotMinimised)
+{
+    SelectFolder(&Database().Passwords(), {m_mail});
+    QWidget* list = m_view->EntriesList();
+    Deliver(WM_SHOW_VIRTUAL_KEYBOARD);
+    EXPECT_NE(m_tab->focusWidget(), list);
+
+    m_tab->showMinimized();
+    Deliver(WM_SHOW_VIRTUAL_KEYBOARD);
+    EXPECT_NE(m_tab->focusWidget(), list);
+
+    m_tab->showNormal();
+    Deliver(WM_SHOW_VIRTUAL_KEYBOARD);
+    EXPECT_EQ(m_tab->focusWidget(), list);
+}
+
+TEST_F(ViewMessages, ALockedViewFocusesThePasswordAndOpensTheKeyboardWhenTheFrameSaysSo)
+{
+    auto* keyboard = new RecordingKeyboard;
+    const test::TScopedInstall<IVirtualKeyboard> install{SetVirtualKeyboard,
+                                                         std::unique_ptr<IVirtualKeyboard>(keyboard)};
+    m_tab->show();
+    m_view->Lock();
+    ASSERT_TRUE(m_view->IsLocked);
+    QLineEdit* password = m_view->LoginFrameLocal->edtPassword;
+    if (m_view->LoginFrameLocal->KeyboardOpensAutomatically())
+        m_view->LoginFrameLocal->sbVirtualKbdClick();
+    m_tab->setFocus();
+    keyboard->ShownFor.clear();
+
+    Deliver(WM_SHOW_VIRTUAL_KEYBOARD);
+    EXPECT_EQ(m_tab->focusWidget(), password);
+    EXPECT_TRUE(keyboard->ShownFor.empty());
+
+    m_view->LoginFrameLocal->sbVirtualKbdClick();
+    keyboard->ShownFor.clear();
+    Deliver(WM_SHOW_VIRTUAL_KEYBOARD);
+    EXPECT_EQ(keyboard->ShownFor, std::vector<QWidget*>{password});
+}
+
 // A changed entry and a changed folder.
 
 TEST_F(ViewMessages, AChangedEntryRepaintsItsRowAlone)
 {
-    TInfo2Item* other = AddItem(Database().Passwords(), QStringLiteral("Other"));
+    AddItem(Database().Passwords(), QStringLiteral("Other")); // a row that stays as it is
     SelectFolder(&Database().Passwords(), {m_mail});
     QSignalSpy rows(&m_view->EntryListModel(), &QAbstractItemModel::dataChanged);
     QSignalSpy nodes(&m_view->FolderTreeModel(), &QAbstractItemModel::dataChanged);
@@ -234,7 +287,6 @@ TEST_F(ViewMessages, AChangedEntryRepaintsItsRowAlone)
     EXPECT_EQ(rows[0][1].toModelIndex().row(), mailRow.row());
     EXPECT_EQ(nodes.count(), 0) << "an entry has no node";
     EXPECT_EQ(resets.count(), 0);
-    (void)other;
 }
 
 TEST_F(ViewMessages, AChangedFolderRepaintsItsRowAndItsNode)
