@@ -288,6 +288,9 @@ void TMainView::WMItemsAdded(std::uintptr_t database, std::uintptr_t collection)
 void TMainView::RebuildFolderNode(TFolderTreeNode& node)
 {
     TInfo2Items* shown = ActiveCollection();
+    // The message follows the command that added the item and selected it; showing the folder again
+    // must not lose that selection.
+    const std::vector<TInfo2Item*> selectedRows = SelectedListItems();
     const std::set<QString> expanded = ExpandedFolders(&node);
     m_selectingNode = true;
     {
@@ -304,7 +307,18 @@ void TMainView::RebuildFolderNode(TFolderTreeNode& node)
         selected = &node;
     vtFolders->selectionModel()->setCurrentIndex(m_folderTree->IndexOf(selected), QItemSelectionModel::ClearAndSelect);
     m_selectingNode = false;
-    ShowFolder(selected);
+    ShowFolderContents(selected);
+    QItemSelectionModel* rows = vtEntries->selectionModel();
+    for (const TInfo2Item* item : selectedRows)
+        if (TEntryListModel::TRow* row = m_entryList->FindEntry(item)) {
+            const QModelIndex index = m_entryList->IndexOf(row);
+            rows->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            if (item == selectedRows.front()) {
+                rows->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+                vtEntries->scrollTo(index);
+            }
+        }
+    vtEntriesChange();
 }
 
 void TMainView::WMItemUpdated(std::uintptr_t item, std::uintptr_t database)

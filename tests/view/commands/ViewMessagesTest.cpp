@@ -337,6 +337,10 @@ protected:
 
 TEST_F(FolderContentsChanged, RebuildsTheSubtreeOfTheChangedFolderOnly)
 {
+    TInfo2Item* card = AddItem(m_bank->SubItems(), QStringLiteral("Card"));
+    TInfo2Item* loan = AddItem(m_bank->SubItems(), QStringLiteral("Loan"));
+    SelectFolder(&m_bank->SubItems(), {card, loan});
+    Node(m_home)->Data.Category = QStringLiteral("mark");
     TInfo2Item* savings = AddItem(m_bank->SubItems(), QStringLiteral("Savings"), true);
     AddItem(savings->SubItems(), QStringLiteral("Old"), true);
     ASSERT_EQ(Node(savings), nullptr);
@@ -351,6 +355,8 @@ TEST_F(FolderContentsChanged, RebuildsTheSubtreeOfTheChangedFolderOnly)
     EXPECT_EQ(Node(m_home)->Data.Category, QStringLiteral("mark")) << "other folders keep their nodes";
     EXPECT_TRUE(m_view->FoldersTree()->isExpanded(m_view->FolderTreeModel().IndexOf(bank)));
     EXPECT_EQ(m_view->ActiveCollection(), &m_bank->SubItems()) << "the shown folder stays shown";
+    EXPECT_NE(m_view->EntryListModel().FindEntry(savings), nullptr) << "and lists what was added";
+    EXPECT_EQ(m_view->SelectedListItems(), (std::vector<TInfo2Item*>{card, loan})) << "with its selection";
 }
 
 TEST_F(FolderContentsChanged, AFolderWithoutANodeRebuildsTheWholeTree)
