@@ -15,10 +15,10 @@
 #include "services/globals/MessageBoxes.h"
 #include "services/globals/ModalState.h"
 #include "services/globals/SystemErrorTexts.h"
-#include "services/globals/Theme.h"
 #include "services/globals/WindowMessages.h"
 #include "services/neighbours/VirtualKeyboard.h"
 #include "services/options/ProgramOptions.h"
+#include "ui/base/HeaderColors.h"
 #include "ui/widgets/Balloon.h"
 
 #include <QComboBox>
@@ -41,16 +41,6 @@ namespace {
 
 const QString kFailedLogins = QStringLiteral("FailedLogins");
 constexpr int kBlockInterval = 1000;
-
-QColor HeaderColor()
-{
-    return QColor(13, 78, 136);
-}
-
-QColor OfflineColor()
-{
-    return ActiveStyleName() == kDarkStyleName ? QColor(217, 106, 43) : QColor(185, 78, 31);
-}
 
 bool UsesKeyFile(int type)
 {
@@ -268,7 +258,7 @@ void TLoginLocalFrame::LoadFileObject(const TCurFile& file)
     SelectAuthType(FFileInfo.AuthType);
     PreselectKeyFile();
     if (FFileInfo.Location == flDIZServer && FFileInfo.Offline) {
-        SetTopBarColor(OfflineColor());
+        SetTopBarColor(AccentColor());
         SetTitle(kFrameOfflineTitle.arg(FFileInfo.ServerUser, FFileInfo.SVServer)
                      .arg(FFileInfo.ServerPort)
                      .arg(FFileInfo.RemoteFileName));

@@ -64,6 +64,8 @@ public:
     qint32 TimeCounter() const { return FTimeCounter; }
     QString Title() const;
     bool IsBusy() const { return m_attempt != nullptr; }
+    // The on-screen keyboard button is set to open the keyboard with the frame.
+    bool KeyboardOpensAutomatically() const { return m_keyboardShown; }
     TSignInFailure LastFailure() const { return m_lastFailure; }
     void SetKeyFileChooser(TKeyFileChooser chooser) { m_chooseKeyFile = std::move(chooser); }
 

@@ -13,6 +13,7 @@
 #include "ui/base/OwnerDrawnTabs.h"
 #include "view/MainView.h"
 #include "view/ViewActions.h"
+#include "view/ViewTexts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
 
 namespace sv {
 
@@ -209,6 +211,21 @@ int TMainWindowViewHost::AskSaveChanges()
                                               QStringLiteral("Do you want to save the changes?"),
                                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     return answer == QMessageBox::Yes ? 6 : answer == QMessageBox::No ? 7 : 2;
+}
+
+int TMainWindowViewHost::AskSetSecondPassword()
+{
+    QMessageBox box(QMessageBox::Warning, kProgramTitle, QString::fromUtf8(viewtexts::kSecondPasswordRequired),
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    box.setInformativeText(QString::fromUtf8(viewtexts::kSetSecondPasswordText));
+    const QPushButton* set = box.addButton(QString::fromUtf8(viewtexts::kSetSecondPassword), QMessageBox::AcceptRole);
+    const QPushButton* later = box.addButton(QString::fromUtf8(viewtexts::kRemindMeLater), QMessageBox::ActionRole);
+    // Closing the box neither sets the password nor puts the reminder off.
+    box.setEscapeButton(box.addButton(QMessageBox::Close));
+    box.exec();
+    if (box.clickedButton() == set)
+        return 6;
+    return box.clickedButton() == later ? 4 : 2;
 }
 
 void TMainWindowViewHost::SetStatusText(TMainView& view, int panel, const QString& text)

@@ -57,6 +57,7 @@ public:
     void PageControl1Change() override;
     bool IsTerminating() override;
     int AskSaveChanges() override;
+    int AskSetSecondPassword() override;
     void ShowWarning(const QString& text) override;
     // Only the current tab's view writes the status bar; a tab change asks the new one again.
     void SetStatusText(TMainView& view, int panel, const QString& text) override;

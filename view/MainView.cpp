@@ -244,6 +244,7 @@ void TMainView::ClearUI()
     m_dragDrop->Clear();
     DisableFileConnectedFuncs();
     ClearLists();
+    SetViewCaption(nullptr);
     FWorkingFile.reset();
     m_mainPanel->setVisible(false);
     FModified = false;
@@ -429,10 +430,13 @@ void TMainView::CheckMustSetSecondPassword(TInfo2Items* items)
     FMustSetSecondPassShown = false;
     if (answer != 6)
         return;
-    if (databaseTarget)
+    if (databaseTarget) {
         m_host->ShowDatabaseProperties(*this);
-    else
-        m_host->ShowFolderProperties(*this, *folderTarget);
+        return;
+    }
+    // The properties belong to the folder the tree shows.
+    SelectItem(folderTarget->FingerPrint, QString());
+    m_host->ShowFolderProperties(*this, *folderTarget);
 }
 
 void TMainView::Lock()
@@ -478,20 +482,9 @@ bool TMainView::TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCur
 
 bool TMainView::event(QEvent* event)
 {
-    switch (MessageOf(event)) {
-    case WM_UPDATE_STATUS:
-        // The server indicator comes with the server client.
-        UpdateStatusBar();
+    if (MessageOf(event) != 0 && HandleMessage(*static_cast<TMessageEvent*>(event)))
         return true;
-    case WM_LOCATE_START_ENTRY:
-        LocateStartEntry();
-        return true;
-    case WM_AFTER_LOAD:
-        ProcessBackups();
-        return true;
-    default:
-        return QWidget::event(event);
-    }
+    return QWidget::event(event);
 }
 
 QWidget* TMainView::DetailsPanel() const

@@ -14,11 +14,16 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
 class QLineEdit;
 class QSplitter;
 class QTimer;
@@ -42,6 +47,7 @@ struct TEntryListContext;
 class TInfo2Item;
 class TInfo2Items;
 class TLoginLocalFrame;
+class TMessageEvent;
 class TPassFile;
 struct TNodeEntry;
 
@@ -281,7 +287,8 @@ public:
     QWidget* ViewWidget() override { return this; }
     bool ViewLocked() const override { return IsLocked; }
     const ICustomIcons* CustomIcons() const override { return &m_imageLists; }
-    void LocateInfoItem(TInfo2Item* item) override { DoLocateInfoItem(item); }
+    // In top-bar mode the top bar shows the item instead.
+    void LocateInfoItem(TInfo2Item* item) override;
     // The shared icons the lists start from; by default the data module's, none for no standard icons.
     void SetSharedImages(const TSharedImages* images) { m_sharedImages = images; }
     const TSharedImages* SharedImages() const { return m_sharedImages; }
@@ -309,6 +316,23 @@ public:
     QWidget* MainToolbarPanel() const { return pnlMainToolbar; }
     QToolBar* SearchToolBar() const { return ToolBarSearch; }
     QToolButton* MainToolButton(const char* name) const;
+
+    // The view's messages and what they run.
+    // Runs the named view command the way its menu item does, only when it exists and is enabled; true
+    // when it ran.
+    bool RunEnabledAction(const char* name);
+    // The path box, which always holds exactly one item: a caption with its image of the small list,
+    // or the text and image of a folder-tree node (none: the database's root).
+    void SetViewCaption(const QString& caption, int imageIndex);
+    void SetViewCaption(const TFolderTreeNode* node);
+    // The header band: the database's name, the server user, and the colour of its state.
+    void UpdateTopHeader();
+    QFrame* TopHeader() const { return pnlTopHeader; }
+    // Back online after working offline; the refresh from the server comes with the server client.
+    void SwitchToOnlineMode();
+    // Delayed auto-completion, so that the double click has ended before keys go to another window.
+    QTimer* StartAC = nullptr;
+    void StartACTimer();
 
 protected:
     bool event(QEvent* event) override;
@@ -374,6 +398,28 @@ private:
 
     void LockWhileSigningIn();
     void WatchPendingLock();
+
+    // The view's messages.
+    bool HandleMessage(TMessageEvent& message);
+    void WMItemActivate();
+    void WMAfterLoad();
+    void WMFolderClick();
+    void WMShowVirtualKeyboard();
+    void WMServerModeChanged(bool offline);
+    void WMItemsAdded(std::uintptr_t database, std::uintptr_t collection);
+    void WMItemUpdated(std::uintptr_t item, std::uintptr_t database);
+    void RunDoubleClickAction(int action, TInfo2Item& item);
+    void RebuildFolderNode(TFolderTreeNode& node);
+    void SortFolderNodes(TFolderTreeNode* parent);
+    // The expanded folders by fingerprint, and expanding them again after the nodes were made anew.
+    std::set<QString> ExpandedFolders(TFolderTreeNode* parent) const;
+    void ExpandFolders(TFolderTreeNode* parent, const std::set<QString>& fingerprints);
+    void CreateHeader(QVBoxLayout& layout);
+    QFrame* pnlTopHeader = nullptr;
+    QLabel* lblTopHeader = nullptr;
+    QComboBox* edtPath = nullptr;
+    QLabel* imgUser = nullptr;
+    QLabel* lblUser = nullptr;
 
     // Saving.
     // Writes WorkingFile to CurFile; the modified state is cleared as acSaveListExecute says.

@@ -98,6 +98,7 @@ void TMainView::CreateLists()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    CreateHeader(*layout);
     CreateToolbars(*layout);
     connect(edtSearch, &QLineEdit::textEdited, this, [this] { edtSearchChange(true); });
     connect(edtSearch, &QLineEdit::returnPressed, this, [this] { edtSearchKeyUp(Qt::Key_Return); });

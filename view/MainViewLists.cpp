@@ -257,35 +257,13 @@ void TMainView::BuildTree()
 {
     if (!FWorkingFile)
         return;
-    std::set<QString> expanded;
-    m_folderTree->ForEachNode([&](TFolderTreeNode& node) {
-        if (node.Expanded && IsRealFolder(node))
-            expanded.insert(node.Data.Entries->Owner()->FingerPrint);
-    });
+    const std::set<QString> expanded = ExpandedFolders(nullptr);
     {
         const TFolderTreeUpdate update(*m_folderTree);
         BuildFolderTree(FWorkingFile.get(), *m_folderTree, false);
-        const int treeSort = ProgramOptions.TreeSort;
-        m_folderTree->SortChildren(nullptr, [this, treeSort](const TFolderTreeNode& a, const TFolderTreeNode& b) {
-            if (!IsRealFolder(a) || !IsRealFolder(b))
-                return false;
-            const TInfo2Item& first = *a.Data.Entries->Owner();
-            const TInfo2Item& second = *b.Data.Entries->Owner();
-            if (treeSort == 1)
-                return m_collator.compare(first.ID, second.ID) < 0;
-            if (treeSort == 2)
-                return m_collator.compare(first.Category, second.Category) < 0;
-            return false;
-        });
-        m_folderTree->ForEachNode([&](TFolderTreeNode& node) {
-            if (IsRealFolder(node) && expanded.count(node.Data.Entries->Owner()->FingerPrint))
-                node.Expanded = true;
-        });
+        SortFolderNodes(nullptr);
     }
-    m_folderTree->ForEachNode([&](TFolderTreeNode& node) {
-        if (node.Expanded)
-            vtFolders->setExpanded(m_folderTree->IndexOf(&node), true);
-    });
+    ExpandFolders(nullptr, expanded);
     SelectItem(FCurFile.CurrentNodeFinger, FCurFile.CurrentItemFinger);
     if (SelectedFolderNode() == nullptr) {
         TFolderTreeNode* root = FindFolderNodeByFingerprint(QString());
@@ -420,6 +398,7 @@ void TMainView::ShowFolderContents(TFolderTreeNode* node)
     const TEntryListUpdate update(*m_entryList);
     m_entryList->Clear();
     FSelectionCount = -1;
+    SetViewCaption(node);
     if (node == nullptr)
         return;
     const TNodeFolder& data = node->Data;

@@ -7,6 +7,7 @@
 #include "services/options/ProgramOptions.h"
 #include "view/foldertree/FolderTreeModel.h"
 #include "view/lists/EntryListModel.h"
+#include "view/lists/ListTexts.h"
 #include "view/search/SearchEntryEngine.h"
 #include "view/search/SearchWalk.h"
 
@@ -16,6 +17,11 @@
 #include <QTreeView>
 
 namespace sv {
+namespace {
+
+constexpr int kSearchResultsImage = 69;
+
+} // namespace
 
 void TMainView::SearchItems(const TInfo2Items& items, const TSearchEntryEngine& engine)
 {
@@ -28,6 +34,7 @@ void TMainView::SearchItems(const TInfo2Items& items, const TSearchEntryEngine& 
 
 void TMainView::PopulateSearchResults()
 {
+    SetViewCaption(QString::fromLatin1(listtexts::kSearchResults), kSearchResultsImage);
     const QString text = edtSearch->text().trimmed();
     if (text.isEmpty() || !FWorkingFile)
         return;

@@ -2,6 +2,7 @@
 
 #include "core/files/CurFile.h"
 #include "services/globals/MessageBoxes.h"
+#include "services/neighbours/ServerSession.h"
 #include "view/searchdialogs/GlobalSearchHost.h"
 
 #include <QString>
@@ -14,6 +15,7 @@ class TInfo2Item;
 class TMainView;
 class TPassFile;
 class TMRUItems;
+class ITopBar;
 
 // What a database view needs from the main window and from the subsystems around it. The main
 // window installs its implementation; tests install fakes. Every default does the least harmless
@@ -107,6 +109,17 @@ public:
 
     // A message box with the application title as caption.
     virtual void ShowWarning(const QString& text) { MessageBoxes().ShowMessage(mtWarning, QString(), text); }
+
+    // The view's messages: the top bar while the program is in top-bar mode and the bar exists (none
+    // otherwise), the enterprise server's connection, and the database the commands of the main window
+    // act on (the storage location and the name of the view whose header was refreshed last).
+    virtual ITopBar* TopBar() { return nullptr; }
+    virtual const IServerSession& ServerSession()
+    {
+        static const TUnavailableServerSession none;
+        return none;
+    }
+    virtual void SetActiveDatabase(const TCurFile& file) { (void)file; }
 };
 
 // The installed host; a default one until the main window installs its own.

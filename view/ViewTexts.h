@@ -14,5 +14,7 @@ inline constexpr auto kRemindMeLater = "Remind me later";
 inline constexpr auto kSaveChangesQuestion = "Do you want to save the changes?";
 inline constexpr auto kSave = "Save";
 inline constexpr auto kDoNotSave = "Do not save";
+// The header of a server database whose user is not the one signed in to the server.
+inline constexpr auto kDisconnected = "Disconnected";
 
 } // namespace sv::viewtexts

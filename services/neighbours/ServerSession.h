@@ -13,6 +13,9 @@ public:
     virtual ~IServerSession() = default;
     virtual bool Connected() const = 0;
     virtual bool Offline() const = 0;
+    // The user signed in to the server, with its domain, and the connection's status for the header.
+    virtual QString UserName() const { return {}; }
+    virtual QString StatusText() const { return {}; }
     // Writes host and port into the server sign-in frame and selects the server location.
     virtual void FillSignIn(const QString& host, int port) = 0;
     virtual void PressSignIn() = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "view/TopBar.h"
 #include "view/ViewHost.h"
 
 #include "core/common/Exceptions.h"
@@ -91,6 +92,25 @@ public:
         TabCaption = caption;
         TabImage = imageIndex;
     }
+
+    // The server connection as the test sets it up, the top bar while a test is in top-bar mode, and the
+    // database named active last.
+    struct TServer : TUnavailableServerSession
+    {
+        bool IsConnected = false;
+        bool IsOffline = false;
+        QString User;
+        QString Status;
+        bool Connected() const override { return IsConnected; }
+        bool Offline() const override { return IsOffline; }
+        QString UserName() const override { return User; }
+        QString StatusText() const override { return Status; }
+    } Server;
+    ITopBar* Bar = nullptr;
+    QString ActiveDatabase;
+    ITopBar* TopBar() override { return Bar; }
+    const IServerSession& ServerSession() override { return Server; }
+    void SetActiveDatabase(const TCurFile& file) override { ActiveDatabase = file.DisplayFileName; }
 };
 
 } // namespace sv::test

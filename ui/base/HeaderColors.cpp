@@ -1,5 +1,7 @@
 #include "ui/base/HeaderColors.h"
 
+#include "services/globals/Theme.h"
+
 namespace sv {
 
 namespace {
@@ -25,6 +27,11 @@ QColor SecondHeaderColor()
 void SetSecondHeaderColor(const QColor& color)
 {
     secondHeaderColor = color;
+}
+
+QColor AccentColor()
+{
+    return ActiveStyleName() == kDarkStyleName ? QColor(217, 106, 43) : QColor(185, 78, 31);
 }
 
 } // namespace sv

@@ -10,5 +10,8 @@ QColor HeaderColor();
 void SetHeaderColor(const QColor& color);
 QColor SecondHeaderColor();
 void SetSecondHeaderColor(const QColor& color);
+// The warning colour of a header (an offline copy, a server user who is not the one signed in): a
+// lighter orange in the dark style than in the light one.
+QColor AccentColor();
 
 } // namespace sv

@@ -7,8 +7,12 @@
 #include "core/model/PassFile.h"
 #include "ui/base/HeaderColors.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -64,6 +68,31 @@ TEST(ViewScreenshot, ShowsTreeListAndDetailsWithTheHeaderColour)
     EXPECT_EQ(view->EntriesList()->model()->rowCount(), 5);
     EXPECT_EQ(view->imlMainSmall().Count(), kEntryIcons);
     EXPECT_FALSE(view->FoldersTree()->model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+}
+
+TEST(ViewScreenshot, TheHeaderNamesTheDatabaseAndThePathBoxTheShownFolder)
+{
+    test::ScreenshotView screen;
+    std::unique_ptr<TPassFile> database = SmallDatabase();
+    const TInfo2Item* bank = database->Passwords()[0];
+    const QString bankFinger = bank->FingerPrint;
+    ASSERT_TRUE(screen.Show(std::move(database), QSize(1100, 480)));
+    TMainView& view = screen.View();
+    QCoreApplication::sendPostedEvents();
+    view.SelectItem(bankFinger, QString());
+
+    QFrame* header = view.TopHeader();
+    ASSERT_NE(header, nullptr);
+    const QImage picture = header->grab().toImage();
+    EXPECT_TRUE(test::ScreenshotView::SaveArtifact(picture, "view-header.png"));
+
+    const auto* path = view.findChild<QComboBox*>(QStringLiteral("edtPath"));
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->count(), 1);
+    EXPECT_EQ(path->currentText(), QStringLiteral("Bank"));
+    EXPECT_FALSE(view.findChild<QLabel*>(QStringLiteral("lblTopHeader"))->text().isEmpty());
+    // The band's corner lies in its margin, clear of every control.
+    EXPECT_EQ(picture.pixelColor(1, 1), QColor(13, 78, 136));
 }
 
 } // namespace

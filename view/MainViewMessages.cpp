@@ -1,0 +1,362 @@
+// The view's answers to the program's private messages: deferred clicks, the work after a load, the
+// header, the server's state, the start-up entry, and changed folders and entries.
+#include "view/MainView.h"
+
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
+#include "databases/LoginLocalFrame.h"
+#include "databases/items/ItemOperations.h"
+#include "services/globals/ModalState.h"
+#include "services/globals/WindowMessages.h"
+#include "services/neighbours/VirtualKeyboard.h"
+#include "services/options/ProgramOptions.h"
+#include "view/TopBar.h"
+#include "view/ViewHost.h"
+#include "view/foldertree/FolderTreeBuilder.h"
+#include "view/lists/EntryListModel.h"
+#include "view/lists/ViewFolderTreeModel.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QTreeView>
+
+namespace sv {
+namespace {
+
+constexpr int kStartACDelay = 500;
+
+// Double-click actions of the options "DblClckAction1" and "DblClckAction2".
+enum TDoubleClickAction : int {
+    dcNone = 0,
+    dcProperties = 1,
+    dcAutoCompletion = 2,
+    dcOpenURL = 3,
+    dcTopBar = 4,
+    dcCopyUser = 5,
+    dcCopyPassword = 6,
+    dcCopyURL = 7,
+};
+
+bool IsServerDatabase(const TCurFile& file)
+{
+    return file.Location == flDIZServer;
+}
+
+template <typename T>
+const T* FromParam(std::uintptr_t param)
+{
+    return reinterpret_cast<const T*>(param);
+}
+
+// Whether the item still lies somewhere in the collection, compared by address only: a posted
+// message may name an item that was freed since, which must never be read.
+bool HoldsItem(const TInfo2Items& items, const TInfo2Item* wanted)
+{
+    std::vector<const TInfo2Items*> pending{&items};
+    while (!pending.empty()) {
+        const TInfo2Items* collection = pending.back();
+        pending.pop_back();
+        for (const TInfo2Item& item : *collection) {
+            if (&item == wanted)
+                return true;
+            if (item.IsGroup)
+                pending.push_back(&item.SubItems());
+        }
+    }
+    return false;
+}
+
+bool DatabaseHoldsItem(const TPassFile& database, const TInfo2Item* item)
+{
+    return HoldsItem(database.Passwords(), item) || HoldsItem(database.TrashCan(), item) ||
+           HoldsItem(database.InfoTemplates(), item);
+}
+
+} // namespace
+
+bool TMainView::HandleMessage(TMessageEvent& message)
+{
+    switch (message.Message()) {
+    case WM_ITEM_UPDATED:
+        WMItemUpdated(message.WParam(), message.LParam());
+        return true;
+    case WM_ITEMS_ADDED:
+        WMItemsAdded(message.WParam(), message.LParam());
+        return true;
+    case WM_ITEM_ACTIVATE:
+        WMItemActivate();
+        return true;
+    case WM_AFTER_LOAD:
+        WMAfterLoad();
+        return true;
+    case WM_UPDATE_STATUS:
+        UpdateStatusBar();
+        UpdateTopHeader();
+        return true;
+    case WM_FOLDER_CLICK:
+        WMFolderClick();
+        return true;
+    case WM_SHOW_VIRTUAL_KEYBOARD:
+        WMShowVirtualKeyboard();
+        return true;
+    case WM_SERVER_MODE_CHANGED:
+        WMServerModeChanged(message.WParam() != 0);
+        return true;
+    case WM_LOCATE_START_ENTRY:
+        LocateStartEntry();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TMainView::RunEnabledAction(const char* name)
+{
+    QAction* action = findChild<QAction*>(QString::fromLatin1(name));
+    if (action == nullptr || !action->isEnabled())
+        return false;
+    action->trigger();
+    return true;
+}
+
+void TMainView::WMItemActivate()
+{
+    UpdateActions();
+    TInfo2Item* item = ActiveInfoItem();
+    if (item == nullptr)
+        return;
+    if (CurrentListMode == vmTrash) {
+        RunEnabledAction("acModify");
+        return;
+    }
+    if (item->IsGroup) {
+        SelectItem(item->FingerPrint, QString());
+        return;
+    }
+    if (CurrentListMode == vmSearch) {
+        RunEnabledAction("acOpenPath");
+        return;
+    }
+    const QPointer<TMainView> self(this);
+    for (const int action : {int(ProgramOptions.DblClckAction1), int(ProgramOptions.DblClckAction2)}) {
+        // The first action may have emptied the view or the list (a lock while its dialog was open).
+        TInfo2Item* focused = self.isNull() ? nullptr : ActiveInfoItem();
+        if (focused == nullptr)
+            return;
+        RunDoubleClickAction(action, *focused);
+    }
+}
+
+void TMainView::RunDoubleClickAction(int action, TInfo2Item& item)
+{
+    switch (action) {
+    case dcProperties:
+        RunEnabledAction("acModify");
+        break;
+    case dcAutoCompletion:
+        if (const auto* command = findChild<QAction*>(QStringLiteral("acAutoCompletion"));
+            command && command->isEnabled()) {
+            if (StartAC == nullptr) {
+                StartAC = new QTimer(this);
+                StartAC->setObjectName(QStringLiteral("StartAC"));
+                StartAC->setSingleShot(true);
+                StartAC->setInterval(kStartACDelay);
+                connect(StartAC, &QTimer::timeout, this, &TMainView::StartACTimer);
+            }
+            StartAC->start();
+        }
+        break;
+    case dcOpenURL:
+        if (const auto* command = findChild<QAction*>(QStringLiteral("acOpenURL")); command && command->isEnabled())
+            OpenInfoItem(&item);
+        break;
+    case dcTopBar:
+        RunEnabledAction("acTopBar");
+        break;
+    case dcCopyUser:
+        RunEnabledAction("acCopyUserToClip");
+        break;
+    case dcCopyPassword:
+        RunEnabledAction("acCopyPassToClip");
+        break;
+    case dcCopyURL:
+        RunEnabledAction("acCopyURLToClip");
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainView::StartACTimer()
+{
+    if (StartAC != nullptr)
+        StartAC->stop();
+    UpdateActions();
+    RunEnabledAction("acAutoCompletion");
+}
+
+void TMainView::WMAfterLoad()
+{
+    const QPointer<TMainView> self(this);
+    try {
+        QCoreApplication::processEvents();
+        if (self.isNull() || m_host->IsTerminating())
+            return;
+        ShowDetails();
+        if (FWorkingFile)
+            ProcessBackups();
+    } catch (...) {
+        // The work after a load is a convenience; the database stays open as it is.
+    }
+}
+
+void TMainView::WMFolderClick()
+{
+    if (IsLocked || IsInModalState())
+        return;
+    CheckMustSetSecondPassword(ActiveCollection());
+}
+
+void TMainView::WMShowVirtualKeyboard()
+{
+    const QWidget* main = window();
+    if (main == nullptr || !main->isVisible() || main->isMinimized())
+        return;
+    // The server sign-in frame comes with the server client.
+    if (LoginFrameLocal->isVisible()) {
+        QLineEdit* password = LoginFrameLocal->edtPassword;
+        if (password->isVisible() && password->isEnabled()) {
+            password->setFocus();
+            if (LoginFrameLocal->KeyboardOpensAutomatically())
+                ShowVirtualKeyboard(LoginFrameLocal, password);
+        }
+    } else if (vtEntries->isVisible() && vtEntries->isEnabled()) {
+        vtEntries->setFocus();
+    }
+    if (FMustCheckOffline && !IsLocked && FWorkingFile && IsServerDatabase(FCurFile) && !FCurFile.Offline) {
+        try {
+            RunEnabledAction("acRefresh");
+        } catch (...) {
+            // A failed refresh leaves the view as it was; the next one tries again.
+        }
+    }
+}
+
+void TMainView::WMServerModeChanged(bool offline)
+{
+    if (!FWorkingFile || IsLocked || !IsServerDatabase(FCurFile))
+        return;
+    FMustCheckOffline = true;
+    if (FCurFile.Offline == offline)
+        return;
+    FCurFile.Offline = offline;
+    PostMessage(this, WM_UPDATE_STATUS);
+    if (!offline)
+        SwitchToOnlineMode();
+}
+
+void TMainView::SwitchToOnlineMode()
+{
+    // Going online again refreshes from the server and posts the offline journal, both of which come
+    // with the server client; until then no server database is online.
+}
+
+void TMainView::WMItemsAdded(std::uintptr_t database, std::uintptr_t collection)
+{
+    if (!FWorkingFile || FromParam<TPassFile>(database) != FWorkingFile.get())
+        return;
+    try {
+        if (ITopBar* bar = m_host->TopBar()) {
+            if (bar->ShowsDatabase(*FWorkingFile))
+                bar->InitTrees();
+            return;
+        }
+        // Found by address only: the collection is read once a node shows that it still exists.
+        if (TFolderTreeNode* node = FindFolderNode(FromParam<TInfo2Items>(collection)))
+            RebuildFolderNode(*node);
+        else
+            BuildTree();
+    } catch (...) {
+        // The tree stays as it was; the next change or BuildTree brings it up to date.
+    }
+}
+
+void TMainView::RebuildFolderNode(TFolderTreeNode& node)
+{
+    TInfo2Items* shown = ActiveCollection();
+    // The message follows the command that added the item and selected it; showing the folder again
+    // must not lose that selection.
+    const std::vector<TInfo2Item*> selectedRows = SelectedListItems();
+    const std::set<QString> expanded = ExpandedFolders(&node);
+    m_selectingNode = true;
+    {
+        const TFolderTreeUpdate update(*m_folderTree);
+        m_folderTree->RemoveChildren(&node);
+        AddFolderNodes(*m_folderTree, &node, *node.Data.Entries);
+        SortFolderNodes(&node);
+    }
+    ExpandFolders(nullptr, expanded);
+    node.Expanded = true;
+    vtFolders->setExpanded(m_folderTree->IndexOf(&node), true);
+    TFolderTreeNode* selected = shown != nullptr ? FindFolderNode(shown) : nullptr;
+    if (selected == nullptr)
+        selected = &node;
+    vtFolders->selectionModel()->setCurrentIndex(m_folderTree->IndexOf(selected), QItemSelectionModel::ClearAndSelect);
+    m_selectingNode = false;
+    ShowFolderContents(selected);
+    QItemSelectionModel* rows = vtEntries->selectionModel();
+    for (const TInfo2Item* item : selectedRows)
+        if (TEntryListModel::TRow* row = m_entryList->FindEntry(item)) {
+            const QModelIndex index = m_entryList->IndexOf(row);
+            rows->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            if (item == selectedRows.front()) {
+                rows->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+                vtEntries->scrollTo(index);
+            }
+        }
+    vtEntriesChange();
+}
+
+void TMainView::WMItemUpdated(std::uintptr_t item, std::uintptr_t database)
+{
+    if (!FWorkingFile || FromParam<TPassFile>(database) != FWorkingFile.get())
+        return;
+    const auto* changed = FromParam<TInfo2Item>(item);
+    try {
+        if (ITopBar* bar = m_host->TopBar()) {
+            if (!bar->ShowsDatabase(*FWorkingFile) || !DatabaseHoldsItem(*FWorkingFile, changed))
+                return;
+            if (changed->IsGroup)
+                bar->UpdateSelectedFolder();
+            else
+                bar->RenameEntry(*changed);
+            return;
+        }
+        // Rows and nodes are taken away before their items are freed, so a row or node found for the
+        // address names a live item.
+        UpdateNodeEntry(changed);
+        m_folderTree->ForEachNode([&](TFolderTreeNode& node) {
+            if (node.Data.Mode == vmNormal && node.Data.Entries != nullptr && node.Data.Entries->Owner() == changed)
+                m_folderTree->NodeChanged(&node);
+        });
+    } catch (...) {
+        // A row that cannot be painted again keeps its old look.
+    }
+}
+
+void TMainView::LocateInfoItem(TInfo2Item* item)
+{
+    if (item == nullptr)
+        return;
+    if (ITopBar* bar = m_host->TopBar()) {
+        bar->DoLocateInfoItem(*item);
+        return;
+    }
+    DoLocateInfoItem(item);
+}
+
+} // namespace sv
