@@ -7,6 +7,7 @@
 #include "services/globals/WindowMessages.h"
 #include "view/MainView.h"
 #include "view/ViewHost.h"
+#include "view/menus/ViewMenus.h"
 
 #include <QAction>
 #include <QMenu>
@@ -60,29 +61,6 @@ constexpr TAddAction kAddActions[] = {
 
 } // namespace
 
-void FillInfoTemplates(TMainView& view, QMenu& menu)
-{
-    menu.clear();
-    const TPassFile* database = view.WorkingFile();
-    if (database == nullptr)
-        return;
-    const TInfo2Items& templates = database->InfoTemplates();
-    for (qsizetype index = 0; index < templates.Count(); ++index) {
-        const QString& description = templates[index]->ID;
-        QAction* item = menu.addAction(description);
-        item->setToolTip(description);
-        item->setData(static_cast<int>(index));
-        const int templateIndex = static_cast<int>(index);
-        QObject::connect(item, &QAction::triggered, &view, [v = &view, templateIndex] {
-            RunViewCommand([v, templateIndex] { v->acAddExecute(icCustom, templateIndex); });
-        });
-    }
-    if (templates.Count() == 0)
-        if (QAction* newTemplate = view.findChild<QAction*>(QStringLiteral("acAddTemplate")))
-            menu.addAction(newTemplate);
-    menu.setEnabled(!menu.isEmpty());
-}
-
 bool RunViewCommand(const std::function<void()>& command)
 {
     try {
@@ -131,6 +109,14 @@ void CreateDatabaseActions(TMainView& view)
         view, "acSearchAdvanced", QStringLiteral("Advanced Search"), [v] { v->acSearchAdvancedExecute(); },
         Qt::CTRL | Qt::ALT | Qt::Key_F);
     AddCommand(view, "acFolderSearch", QStringLiteral("Search"), [v] { v->acFolderSearchExecute(); });
+    // The TAN commands and Open containing folder; the menu update sets their captions and states. New
+    // template gets its handler with the template commands.
+    AddCommand(view, "acCopyTAN", QStringLiteral("Copy TAN to clipboard"), [v] { v->acCopyTANExecute(); });
+    AddCommand(view, "acEditTAN", QStringLiteral("Edit active TAN"), [v] { v->acEditTANExecute(); });
+    AddCommand(view, "acMarkTANasUsed", QStringLiteral("Mark active TAN as used"),
+               [v] { v->acMarkTANasUsedExecute(); });
+    AddCommand(view, "acOpenPath", QStringLiteral("Open containing folder"), [v] { v->acOpenPathExecute(); });
+    AddAction(view, "acAddTemplate", QStringLiteral("New template"))->setEnabled(false);
     QObject::connect(AddAction(view, "acSaveList", QStringLiteral("Save"), Qt::CTRL | Qt::Key_S), &QAction::triggered,
                      &view, [&view] {
                          if (!view.WorkingFile() || view.IsLocked)

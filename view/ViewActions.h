@@ -13,10 +13,6 @@ class TMainView;
 // shown. False when it raised.
 bool RunViewCommand(const std::function<void()>& command);
 
-// The menu of the database's custom entry types: one item per entry template, which adds an entry of
-// that type; without templates only "New template". Empty without an open database.
-void FillInfoTemplates(TMainView& view, QMenu& menu);
-
 // The view's commands that the main menu runs by their object names ("acSaveList", "acLock",
 // "acClose", the entry and folder commands). They are children of the view and go with it.
 void CreateDatabaseActions(TMainView& view);
