@@ -70,6 +70,8 @@ void HideDisabledMenuItems(QMenu& menu)
             bound->setVisible(bound->Action() && bound->Action()->isEnabled() && bound->Action()->isVisible());
         } else if (QMenu* sub = item->menu()) {
             HideDisabledMenuItems(*sub);
+            // A hidden action reads as disabled: shown first, it answers with the state it was given.
+            item->setVisible(true);
             item->setVisible(item->isEnabled() && HasVisibleItems(*sub));
         }
     }

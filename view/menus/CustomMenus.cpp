@@ -81,13 +81,13 @@ void FillInfoTemplates(TMainView& view, QMenu& menu)
     menu.menuAction()->setEnabled(!menu.isEmpty());
 }
 
-void FillCustomFields(TMainView& view, QMenu& menu)
+bool FillCustomFields(TMainView& view, QMenu& menu)
 {
     ClearMenu(menu);
     const TPassFile* database = view.WorkingFile();
     if (database == nullptr || view.IsLocked) {
         menu.menuAction()->setEnabled(false);
-        return;
+        return false;
     }
     int items = 0;
     if (const TInfo2Item* entry = view.ActiveInfoItem(); entry && HasOwnFieldMenu(*entry)) {
@@ -113,6 +113,7 @@ void FillCustomFields(TMainView& view, QMenu& menu)
             }
     }
     menu.menuAction()->setEnabled(items > 0);
+    return items > 0;
 }
 
 void CustomFieldMenuClick(TMainView& view, const QAction& item)

@@ -92,7 +92,9 @@ void TMainView::UpdateMenuItems()
     if (mainActiveTAN)
         ClearMenu(*mainActiveTAN);
 
-    const TInfo2Item* entry = SelectedEntryCount() == 1 ? ActiveInfoItem() : nullptr;
+    // Counting the rows first spares listing a large selection.
+    const TInfo2Item* entry =
+        SelectedRowCount(*EntriesList()) == 1 && SelectedEntryCount() == 1 ? ActiveInfoItem() : nullptr;
     const TTANItem* active = entry ? entry->TANs().GetActiveTAN() : nullptr;
     const QString label = active ? u'#' + active->SNumber : QString::fromLatin1(kNoTAN);
     // The enterprise server's sharing comes with the server client; until then nothing can be shared.

@@ -50,7 +50,8 @@ bool IsChecked(const QAction* action)
     return action && action->isChecked();
 }
 
-// Selected rows, grouping rows counted, without listing them: the selection holds whole-row ranges.
+} // namespace
+
 int SelectedRowCount(const QTreeView& list)
 {
     int rows = 0;
@@ -59,8 +60,6 @@ int SelectedRowCount(const QTreeView& list)
             rows += range.height();
     return rows;
 }
-
-} // namespace
 
 TViewMenus::TViewMenus(TMainView& view) : m_view(view)
 {
@@ -170,14 +169,15 @@ void TViewMenus::pmMainPopup()
     SetEnabled(command("acRestoreAll"), trashHolds);
 
     // 3. Favourites.
-    const int selected = view.SelectedEntryCount();
+    const QTreeView& list = *view.EntriesList();
+    const int rows = SelectedRowCount(list);
+    // Listing a large selection is the costly part: counted only when a rule depends on it.
+    const int selected = rows == 0 ? 0 : view.SelectedEntryCount();
     const TViewMode mode = view.CurrentListMode;
     SetEnabled(command("acAddToFavorites"), selected > 0 && mode == vmNormal);
     SetEnabled(command("acRemoveFromFavorites"), selected > 0 && mode == vmFavorites);
 
     // 4. and 5. The order of the favourites and of a folder's items, numbered by position.
-    const QTreeView& list = *view.EntriesList();
-    const int rows = SelectedRowCount(list);
     const QModelIndex current = rows == 1 ? list.selectionModel()->selectedRows().value(0) : QModelIndex();
     const bool byNumber = IsChecked(command("acByNumber"));
     const bool orderFavorites = mode == vmFavorites && byNumber && view.SortColumns[vmFavorites] == 3 && rows == 1;
@@ -207,8 +207,7 @@ void TViewMenus::pmMainPopup()
 
     // 7. The custom fields, here and in the main window's menu.
     QMenu& fields = CustomFieldsMenu();
-    FillCustomFields(view, fields);
-    fields.menuAction()->setVisible(fields.menuAction()->isEnabled());
+    fields.menuAction()->setVisible(FillCustomFields(view, fields));
     if (QMenu* mainFields = view.Host().MainWindowMenu(QStringLiteral("miCustomFields")))
         FillCustomFields(view, *mainFields);
 

@@ -5,6 +5,7 @@
 
 class QAction;
 class QMenu;
+class QTreeView;
 
 namespace sv {
 
@@ -48,12 +49,16 @@ private:
     QPointer<QMenu> m_trashPopup;
 };
 
+// The selected rows of a list, grouping rows counted, without listing them.
+int SelectedRowCount(const QTreeView& list);
+
 // The custom entry types of the database, one item each, which adds an entry of that type; without
 // templates only "New template". Empty and disabled without an open database.
 void FillInfoTemplates(TMainView& view, QMenu& menu);
 // The visible fields of the focused entry (none for templates, information, encrypted-file and passkey
 // entries), then after a separator the database's visible global fields; each item copies its value.
-void FillCustomFields(TMainView& view, QMenu& menu);
+// True when the menu has an item, and so is enabled.
+bool FillCustomFields(TMainView& view, QMenu& menu);
 // Copies the value of the field an item of FillCustomFields names; a birth date as a date.
 void CustomFieldMenuClick(TMainView& view, const QAction& item);
 
