@@ -52,6 +52,20 @@ bool IsChecked(const QAction* action)
 
 } // namespace
 
+bool AnySelectedEntry(const TMainView& view)
+{
+    const TEntryListModel& model = view.EntryListModel();
+    // During an update the selection still names rows that are gone.
+    if (model.IsUpdating())
+        return false;
+    for (const QItemSelectionRange& range : view.EntriesList()->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            if (const TEntryListModel::TRow* listed = model.RowOf(model.index(row, 0, range.parent()));
+                listed && listed->Data.Entry)
+                return true;
+    return false;
+}
+
 int SelectedRowCount(const QTreeView& list)
 {
     int rows = 0;
@@ -171,11 +185,10 @@ void TViewMenus::pmMainPopup()
     // 3. Favourites.
     const QTreeView& list = *view.EntriesList();
     const int rows = SelectedRowCount(list);
-    // Listing a large selection is the costly part: counted only when a rule depends on it.
-    const int selected = rows == 0 ? 0 : view.SelectedEntryCount();
+    const bool anyEntry = AnySelectedEntry(view);
     const TViewMode mode = view.CurrentListMode;
-    SetEnabled(command("acAddToFavorites"), selected > 0 && mode == vmNormal);
-    SetEnabled(command("acRemoveFromFavorites"), selected > 0 && mode == vmFavorites);
+    SetEnabled(command("acAddToFavorites"), anyEntry && mode == vmNormal);
+    SetEnabled(command("acRemoveFromFavorites"), anyEntry && mode == vmFavorites);
 
     // 4. and 5. The order of the favourites and of a folder's items, numbered by position.
     const QModelIndex current = rows == 1 ? list.selectionModel()->selectedRows().value(0) : QModelIndex();
@@ -184,7 +197,7 @@ void TViewMenus::pmMainPopup()
     SetEnabled(command("acFavoritesMoveUp"), orderFavorites && current.row() > 0);
     SetEnabled(command("acFavoritesMoveDown"),
                orderFavorites && current.row() >= 0 && current.row() < list.model()->rowCount() - 1);
-    const TInfo2Item* single = rows == 1 && selected == 1 ? view.ActiveInfoItem() : nullptr;
+    const TInfo2Item* single = rows == 1 && anyEntry ? view.ActiveInfoItem() : nullptr;
     const TInfo2Items* collection = single ? single->Collection() : nullptr;
     const qsizetype index = collection ? collection->IndexOf(single) : -1;
     const bool orderFolder = mode == vmNormal && view.FGroupMode == 0 && byNumber && collection;
@@ -205,11 +218,10 @@ void TViewMenus::pmMainPopup()
     openWith->menuAction()->setEnabled(canOpen);
     openWith->menuAction()->setVisible(canOpen);
 
-    // 7. The custom fields, here and in the main window's menu.
+    // 7. The custom fields, here and in the main window's menu: the menu update of step 1 has just filled
+    // both for this selection.
     QMenu& fields = CustomFieldsMenu();
-    fields.menuAction()->setVisible(FillCustomFields(view, fields));
-    if (QMenu* mainFields = view.Host().MainWindowMenu(QStringLiteral("miCustomFields")))
-        FillCustomFields(view, *mainFields);
+    fields.menuAction()->setVisible(!fields.actions().isEmpty() && fields.menuAction()->isEnabled());
 
     // 8. Nothing that would do nothing.
     HideDisabledMenuItems(menu);

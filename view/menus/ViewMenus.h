@@ -51,6 +51,8 @@ private:
 
 // The selected rows of a list, grouping rows counted, without listing them.
 int SelectedRowCount(const QTreeView& list);
+// Whether a selected row of the view's list holds an item, without listing the selection.
+bool AnySelectedEntry(const TMainView& view);
 
 // The custom entry types of the database, one item each, which adds an entry of that type; without
 // templates only "New template". Empty and disabled without an open database.
