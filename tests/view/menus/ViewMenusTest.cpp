@@ -274,6 +274,34 @@ INSTANTIATE_TEST_SUITE_P(Places, MoveCommands,
                          ::testing::Values(TMoveCase{1, true, true, true}, TMoveCase{0, true, false, true},
                                            TMoveCase{2, true, true, false}, TMoveCase{1, false, false, false}));
 
+TEST_F(ViewMenusFixture, OpenWithListsTheBrowsersByTheirHints)
+{
+    OpenWithCommands();
+    for (const char* hint : {"Open in Alpha", "Open in Beta"}) {
+        auto* browser = new QAction(QStringLiteral("Browser"), m_view);
+        browser->setToolTip(QString::fromLatin1(hint));
+        m_host.Browsers.push_back(browser);
+    }
+    TInfo2Item* entry = AddItem(Database().Passwords(), QStringLiteral("Mail"));
+    entry->SetURL(QStringLiteral("https://mail.example/"));
+    SelectFolder(&Database().Passwords(), {entry});
+
+    m_view->Menus().pmMainPopup();
+    ASSERT_TRUE(Shown("miOpenURL2"));
+    const QStringList expected{QStringLiteral("Open in Alpha"), QStringLiteral("Open in Beta")};
+    EXPECT_EQ(Captions(*MenuItem("miOpenURL2")->menu()), expected);
+    // Filled again, the sub-menu does not grow.
+    m_view->Menus().pmMainPopup();
+    EXPECT_EQ(Captions(*MenuItem("miOpenURL2")->menu()), expected);
+
+    QMenu open;
+    m_view->Menus().pmOpenURLPopup(open);
+    EXPECT_EQ(Captions(open), expected);
+    SelectFolder(&Database().Passwords());
+    m_view->Menus().pmOpenURLPopup(open);
+    EXPECT_TRUE(Captions(open).isEmpty()) << "nothing to open without a focused entry";
+}
+
 TEST_F(ViewMenusFixture, TheTANSubMenuIsOfferedForAnEntryWithUnusedTANs)
 {
     OpenWithCommands();
