@@ -45,4 +45,9 @@ bool ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& item, bool read
     return EntryDialogs().ShowDocumentEntryDialog(view, item, readOnly);
 }
 
+bool ShowTANEditor(TTANItem& tan, bool used)
+{
+    return EntryDialogs().ShowTANEditor(tan, used);
+}
+
 } // namespace sv

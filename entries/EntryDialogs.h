@@ -9,6 +9,7 @@ class QWidget;
 namespace sv {
 
 class TInfo2Item;
+class TTANItem;
 
 // The entry and folder dialogs that the views open, given what they may use of the view. The program
 // installs them in program/main.cpp, beside the message boxes: the stand-ins for now, and the full
@@ -22,6 +23,8 @@ public:
     virtual bool ShowModifyEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item, bool readOnly) = 0;
     virtual bool ShowGroupPropertiesDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& folder) = 0;
     virtual bool ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& item, bool readOnly) = 0;
+    // Edits one TAN; used pre-sets its use date to now.
+    virtual bool ShowTANEditor(TTANItem& tan, bool used) = 0;
 };
 
 // The installed dialogs (the stand-ins until others are installed).
@@ -33,5 +36,6 @@ bool ShowNewEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item
 bool ShowModifyEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item, bool readOnly);
 bool ShowGroupPropertiesDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& folder);
 bool ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& item, bool readOnly);
+bool ShowTANEditor(TTANItem& tan, bool used);
 
 } // namespace sv

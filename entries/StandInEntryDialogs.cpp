@@ -152,4 +152,10 @@ bool TStandInEntryDialogs::ShowDocumentEntryDialog(IEntryEditorView&, TInfo2Item
     throw EFeatureNotAvailable();
 }
 
+bool TStandInEntryDialogs::ShowTANEditor(TTANItem&, bool)
+{
+    ShowFeatureNotAvailable();
+    return false;
+}
+
 } // namespace sv

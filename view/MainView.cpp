@@ -5,6 +5,7 @@
 #include "view/ViewHost.h"
 #include "view/ViewTexts.h"
 #include "view/details/DetailsPane.h"
+#include "view/menus/ViewMenus.h"
 
 #include "core/common/Exceptions.h"
 #include "core/common/Text.h"
@@ -85,6 +86,7 @@ void TMainView::FormCreate()
     m_mainPanel->setVisible(false);
     layout->addWidget(m_mainPanel);
     CreateLists();
+    m_menus = std::make_unique<TViewMenus>(*this);
     LoginFrameLocal = new TLoginLocalFrame(this, this);
     layout->addWidget(LoginFrameLocal);
 

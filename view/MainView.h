@@ -41,6 +41,8 @@ class TFileStorageItem;
 class TFolderTreeNode;
 class TSVIniFile;
 class TViewActionStates;
+class TViewMenus;
+class TTANItem;
 class TViewDragDrop;
 class TViewFolderTreeModel;
 struct TEntryListContext;
@@ -192,6 +194,20 @@ public:
     void acFolderSearchExecute();
     void ShowAdvancedSearch(TInfo2Items* preselect);
 
+    // The TAN commands, Open containing folder and the list's pop-up menus.
+    void acCopyTANExecute();
+    void acEditTANExecute();
+    // The active TAN is stamped as used and stops being active in any case.
+    void acMarkTANasUsedExecute();
+    // Shows the folder of the first selected entry (in search results) and selects it there.
+    void acOpenPathExecute();
+    // A TAN item of an active-TAN menu chosen: its TAN becomes the focused entry's active one.
+    void TANMenuItemClick(const QAction* item);
+    // The TAN menus with their commands' captions and states, and the custom-type and custom-field menus
+    // of the view and the main window.
+    void UpdateMenuItems();
+    TViewMenus& Menus() const { return *m_menus; }
+
     // Saving.
     // The Save command: nothing while a save runs; the save right checked (silently with SilentSave);
     // the modified state cleared only when the save succeeded and nothing changed meanwhile. True when
@@ -279,7 +295,8 @@ public:
     void LoadImageLists(bool AComplete) override;
     const TViewImageList& imlMainSmall() const override { return m_imageLists.imlMainSmall; }
     const TViewImageList& imlMainLarge() const override { return m_imageLists.imlMainLarge; }
-    // The TAN editor is not part of this build yet.
+    // Edits the entry's active TAN (the first unused one when none is active); used pre-sets its use date.
+    // A TAN that now carries a use date is no longer active, so that the next unused one is.
     void EditActiveTAN(TInfo2Item* item, bool used) override;
     // The listed entries in list order, the grouping rows left out.
     std::vector<TInfo2Item*> ListedEntries() const override;
@@ -395,6 +412,7 @@ private:
     std::unique_ptr<TDetailsPane> m_detailsPane;
     std::unique_ptr<TViewDragDrop> m_dragDrop;
     std::unique_ptr<TViewActionStates> m_actionStates;
+    std::unique_ptr<TViewMenus> m_menus;
 
     void LockWhileSigningIn();
     void WatchPendingLock();

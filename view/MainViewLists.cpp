@@ -10,7 +10,6 @@
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/ProgramTitle.h"
 #include "services/images/EntryImages.h"
-#include "services/neighbours/FeatureNotAvailable.h"
 #include "services/options/ProgramOptions.h"
 #include "services/texts/EntryTexts.h"
 #include "services/texts/FormatText.h"
@@ -747,11 +746,6 @@ void TMainView::UseItem(TInfo2Item* item)
         return;
     ++item->UsageCount;
     item->LastAccessed = Host().Now();
-}
-
-void TMainView::EditActiveTAN(TInfo2Item*, bool)
-{
-    throw EFeatureNotAvailable();
 }
 
 std::vector<TInfo2Item*> TMainView::ListedEntries() const

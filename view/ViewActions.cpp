@@ -9,6 +9,7 @@
 #include "view/ViewActionStates.h"
 #include "view/ViewActionTable.h"
 #include "view/ViewHost.h"
+#include "view/menus/ViewMenus.h"
 
 #include <QAction>
 #include <QMenu>
@@ -70,6 +71,11 @@ void BindLandedCommands(TMainView& view)
     BindViewCommand(view, "acOpenURL", [v] { v->acOpenURLExecute(); });
     BindViewCommand(view, "acSearchAdvanced", [v] { v->acSearchAdvancedExecute(); });
     BindViewCommand(view, "acFolderSearch", [v] { v->acFolderSearchExecute(); });
+    // The menu update sets the TAN commands' captions and states.
+    BindViewCommand(view, "acCopyTAN", [v] { v->acCopyTANExecute(); });
+    BindViewCommand(view, "acEditTAN", [v] { v->acEditTANExecute(); });
+    BindViewCommand(view, "acMarkTANasUsed", [v] { v->acMarkTANasUsedExecute(); });
+    BindViewCommand(view, "acOpenPath", [v] { v->acOpenPathExecute(); });
     BindViewCommand(view, "acSaveList", [v] {
         if (!v->WorkingFile() || v->IsLocked)
             return;
@@ -88,29 +94,6 @@ void BindLandedCommands(TMainView& view)
 }
 
 } // namespace
-
-void FillInfoTemplates(TMainView& view, QMenu& menu)
-{
-    menu.clear();
-    const TPassFile* database = view.WorkingFile();
-    if (database == nullptr)
-        return;
-    const TInfo2Items& templates = database->InfoTemplates();
-    for (qsizetype index = 0; index < templates.Count(); ++index) {
-        const QString& description = templates[index]->ID;
-        QAction* item = menu.addAction(description);
-        item->setToolTip(description);
-        item->setData(static_cast<int>(index));
-        const int templateIndex = static_cast<int>(index);
-        QObject::connect(item, &QAction::triggered, &view, [v = &view, templateIndex] {
-            RunViewCommand([v, templateIndex] { v->acAddExecute(icCustom, templateIndex); });
-        });
-    }
-    if (templates.Count() == 0)
-        if (QAction* newTemplate = view.ViewAction("acAddTemplate"))
-            menu.addAction(newTemplate);
-    menu.setEnabled(!menu.isEmpty());
-}
 
 bool RunViewCommand(const std::function<void()>& command)
 {

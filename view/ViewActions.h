@@ -13,10 +13,6 @@ class TMainView;
 // shown. False when it raised.
 bool RunViewCommand(const std::function<void()>& command);
 
-// The menu of the database's custom entry types: one item per entry template, which adds an entry of
-// that type; without templates only "New template". Empty without an open database.
-void FillInfoTemplates(TMainView& view, QMenu& menu);
-
 // Every command of the view, made from the action table, with the handlers that have landed bound to
 // them. The main menu and the pop-up menus find them by their object names ("acSaveList", "acModify").
 // They are children of the view and go with it.

@@ -8,6 +8,10 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
+
+class QAction;
+class QMenu;
 
 namespace sv {
 
@@ -106,6 +110,16 @@ public:
         (void)caption;
         (void)imageIndex;
     }
+
+    // The main window's menus that follow the view's selection ("miActiveTAN", "miTANs", "miCustomFields",
+    // "miAddCustom"); none while the main window has not got them.
+    virtual QMenu* MainWindowMenu(const QString& name)
+    {
+        (void)name;
+        return nullptr;
+    }
+    // The main window's browser actions, one per browser to open an address with.
+    virtual std::vector<QAction*> BrowserActions() { return {}; }
 
     // A message box with the application title as caption.
     virtual void ShowWarning(const QString& text) { MessageBoxes().ShowMessage(mtWarning, QString(), text); }

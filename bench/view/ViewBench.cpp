@@ -9,6 +9,7 @@
 #include "view/ViewActionStates.h"
 #include "view/ViewActions.h"
 #include "view/details/DetailsPane.h"
+#include "view/menus/ViewMenus.h"
 
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
@@ -126,6 +127,28 @@ void ShowDetailsOfFullFolder(benchmark::State& state)
     bench::ReportPeakMemory(state);
 }
 BENCHMARK(ShowDetailsOfFullFolder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The list's pop-up menu, with the command states it updates first, while every row of the folder that
+// holds all entries is selected.
+void MainPopupWithEveryRowSelected(benchmark::State& state)
+{
+    TViewFixture fixture(static_cast<int>(state.range(0)));
+    TMainView& view = *fixture.view;
+    CreateDatabaseActions(view);
+    view.CurFile().CurrentNodeFinger = fixture.allFolder;
+    view.BuildTree();
+    view.EntriesList()->selectAll();
+    if (view.SelectedEntryCount() != state.range(0))
+        state.SkipWithError("not every row is selected");
+    for (auto _ : state) {
+        view.Menus().pmMainPopup();
+        // The sub-menus' items of the last fill go once control is back in the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    state.SetComplexityN(state.range(0));
+    bench::ReportPeakMemory(state);
+}
+BENCHMARK(MainPopupWithEveryRowSelected)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 // A view of the realistic data set, showing its first folder.
 struct TBenchViewFixture : bench::TBenchView

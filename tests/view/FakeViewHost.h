@@ -8,10 +8,12 @@
 #include "services/globals/ModalState.h"
 #include "services/settings/MRUItems.h"
 
+#include <QAction>
 #include <QStringList>
 
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace sv::test {
 
@@ -75,6 +77,9 @@ public:
     }
     void ShowProgress(const QString&, int maximum) override { ProgressMaximum = maximum; }
     void ShowWarning(const QString& text) override { Calls << QStringLiteral("Warning:") + text; }
+    // The main window's browser actions, as the test makes them.
+    std::vector<QAction*> Browsers;
+    std::vector<QAction*> BrowserActions() override { return Browsers; }
 
     // The status bar's panels as last written; every write of panel 0 starts one refresh.
     std::map<int, QString> Status;

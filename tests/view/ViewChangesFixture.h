@@ -15,6 +15,7 @@
 #include "core/crypto/KeyDerivation.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
+#include "core/model/TANItems.h"
 #include "core/model/UnlockedKeys.h"
 #include "entries/EntryDialogs.h"
 #include "services/neighbours/SignInPrompts.h"
@@ -43,6 +44,8 @@ public:
     bool Answer = true;
     std::function<void(TInfo2Item&)> Edit;
     std::function<void(IEntryEditorView&)> Look;
+    // The TAN editor's change when the user confirms.
+    std::function<void(TTANItem&)> EditTAN;
     QStringList Calls;
 
     bool ShowNewEntryDialog(QWidget*, IEntryEditorView& view, TInfo2Item& item) override
@@ -60,6 +63,13 @@ public:
     bool ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& item, bool readOnly) override
     {
         return Record("Document", view, item, readOnly);
+    }
+    bool ShowTANEditor(TTANItem& tan, bool used) override
+    {
+        Calls << QStringLiteral("TAN:%1%2").arg(tan.SNumber, used ? QStringLiteral(":used") : QString());
+        if (Answer && EditTAN)
+            EditTAN(tan);
+        return Answer;
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "services/globals/SystemErrorTexts.h"
 #include "services/globals/WindowMessages.h"
 #include "view/ViewActions.h"
+#include "view/menus/ViewMenus.h"
 
 #include <QAction>
 #include <QMenu>

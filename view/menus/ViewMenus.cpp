@@ -1,0 +1,298 @@
+#include "view/menus/ViewMenus.h"
+
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
+#include "ui/widgets/MenuItems.h"
+#include "view/MainView.h"
+#include "view/ViewActionStates.h"
+#include "view/ViewActions.h"
+#include "view/ViewHost.h"
+#include "view/foldertree/FolderTreeModel.h"
+#include "view/lists/EntryListModel.h"
+#include "view/lists/ViewFolderTreeModel.h"
+
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QTreeView>
+
+namespace sv {
+
+namespace {
+
+// The typed Add commands of the New sub-menu, in menu order.
+constexpr const char* kNewEntryCommands[] = {
+    "acAddPassword",      "acAddCreditCard", "acAddLicense", "acAddIdentity", "acAddInformation", "acAddECCard",
+    "acAddEncryptedFile", "acAddDocument",   "acAddRDP",     "acAddPuTTy",    "acAddTeamViewer",  "acAddCertificate",
+};
+constexpr const char* kGroupingCommands[] = {"acGroupNone", "acGroupType", "acGroupCategory", "acGroupSubfolders"};
+constexpr const char* kSortCommands[] = {
+    "acByImportance", "acByDescription", "acByNumber",   "acByURL",      "acByUsername",
+    "acByPassword",   "acByType",        "acByModified", "acByExpiring", "acByCategory",
+    "acByComment",    "acByAccessed",    nullptr,        "acSortAsc",    "acSortDesc",
+};
+
+QMenu* AddSubMenu(QMenu& menu, const char* name, const QString& title)
+{
+    QMenu* sub = menu.addMenu(title);
+    sub->setObjectName(QString::fromLatin1(name));
+    sub->menuAction()->setObjectName(QString::fromLatin1(name));
+    return sub;
+}
+
+void SetEnabled(QAction* action, bool enabled)
+{
+    if (action)
+        action->setEnabled(enabled);
+}
+
+bool IsChecked(const QAction* action)
+{
+    return action && action->isChecked();
+}
+
+} // namespace
+
+bool AnySelectedEntry(const TMainView& view)
+{
+    const TEntryListModel& model = view.EntryListModel();
+    // During an update the selection still names rows that are gone.
+    if (model.IsUpdating())
+        return false;
+    for (const QItemSelectionRange& range : view.EntriesList()->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            if (const TEntryListModel::TRow* listed = model.RowOf(model.index(row, 0, range.parent()));
+                listed && listed->Data.Entry)
+                return true;
+    return false;
+}
+
+int SelectedRowCount(const QTreeView& list)
+{
+    int rows = 0;
+    for (const QItemSelectionRange& range : list.selectionModel()->selection())
+        if (range.left() == 0)
+            rows += range.height();
+    return rows;
+}
+
+TViewMenus::TViewMenus(TMainView& view) : m_view(view)
+{
+    QTreeView* list = view.EntriesList();
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(list, &QWidget::customContextMenuRequested, &view,
+                     [this, list](const QPoint& at) { ShowMainPopup(list->viewport()->mapToGlobal(at)); });
+    QTreeView* tree = view.FoldersTree();
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(tree, &QWidget::customContextMenuRequested, &view, [this, tree](const QPoint& at) {
+        ShowTreePopup(tree->viewport()->mapToGlobal(at), m_view.FolderTreeModel().NodeOf(tree->indexAt(at)));
+    });
+}
+
+QAction* TViewMenus::Item(const QString& name)
+{
+    return MainPopup().findChild<QAction*>(name);
+}
+
+QMenu& TViewMenus::MainPopup()
+{
+    if (!m_mainPopup)
+        BuildMainPopup();
+    return *m_mainPopup;
+}
+
+void TViewMenus::BuildMainPopup()
+{
+    m_mainPopup = new QMenu(&m_view);
+    QMenu& menu = *m_mainPopup;
+    menu.setObjectName(QStringLiteral("pmMainPopup"));
+    const auto command = [this](const char* name) { return m_view.findChild<QAction*>(QString::fromLatin1(name)); };
+    const auto add = [&](QMenu& into, const char* name, const char* itemName = nullptr) {
+        AddActionItem(into, command(name), itemName ? QString::fromLatin1(itemName) : QString());
+    };
+
+    QMenu* newEntry = AddSubMenu(menu, "miAddEntry2", QStringLiteral("New"));
+    for (const char* name : kNewEntryCommands)
+        add(*newEntry, name);
+    AddSubMenu(*newEntry, "miCustom1", QStringLiteral("Custom"));
+    add(menu, "acAddGroup");
+    menu.addSeparator();
+    for (const char* name : {"acModify", "acDelete", "acDuplicate", "acCreateLink", "acChangeType",
+                             "acRegeneratePassword", "acRestoreFromBin"})
+        add(menu, name);
+    menu.addSeparator();
+    for (const char* name : {"acCopyUserToClip", "acCopyPassToClip", "acPartialPassword", "acCopyURLToClip"})
+        add(menu, name);
+    AddSubMenu(menu, "miCustomfields2", QStringLiteral("Copy custom field"));
+    QMenu* tans = AddSubMenu(menu, "miTANs2", QStringLiteral("TANs"));
+    for (const char* name : {"acCopyTAN", "acEditTAN", "acMarkTANasUsed"})
+        add(*tans, name);
+    AddSubMenu(*tans, "miActiveTAN2", QStringLiteral("Active TAN"));
+    menu.addSeparator();
+    add(menu, "acOpenURL");
+    AddSubMenu(menu, "miOpenURL2", QStringLiteral("Open with"));
+    for (const char* name : {"acAutoCompletion", "acOpenPath", "acCreateShellLink", "acPrintPassword", "acGrantAccess",
+                             "acCreateSharedLink"})
+        add(menu, name);
+    menu.addSeparator();
+    for (const char* name : {"acAddToFavorites", "acRemoveFromFavorites", "acFavoritesMoveUp", "acFavoritesMoveDown",
+                             "acMoveUp", "acMoveDown"})
+        add(menu, name);
+    menu.addSeparator();
+    add(menu, "acRestoreAll", "miRestoreAll2");
+    add(menu, "acEmptyRecyleBin");
+    add(menu, "acAddTemplate", "Newtemplate1");
+    menu.addSeparator();
+    QMenu* grouping = AddSubMenu(menu, "miGrouping2", QStringLiteral("Grouping"));
+    for (const char* name : kGroupingCommands)
+        add(*grouping, name);
+    QMenu* sort = AddSubMenu(menu, "miSort2", QStringLiteral("Sort"));
+    for (const char* name : kSortCommands) {
+        if (name == nullptr)
+            sort->addSeparator();
+        else
+            add(*sort, name);
+    }
+    add(menu, "acRefresh", "miRefresh2");
+    add(menu, "acSelectAll");
+}
+
+QMenu& TViewMenus::ActiveTANMenu()
+{
+    return *MainPopup().findChild<QMenu*>(QStringLiteral("miActiveTAN2"));
+}
+
+QMenu& TViewMenus::CustomFieldsMenu()
+{
+    return *MainPopup().findChild<QMenu*>(QStringLiteral("miCustomfields2"));
+}
+
+void TViewMenus::pmMainPopup()
+{
+    QMenu& menu = MainPopup();
+    TMainView& view = m_view;
+    const auto command = [&view](const char* name) { return view.findChild<QAction*>(QString::fromLatin1(name)); };
+    TPassFile* database = view.WorkingFile();
+
+    // 1. The command states and the TAN menus.
+    view.ActionStates().UpdateActions();
+    view.UpdateMenuItems();
+
+    // 2. The recycle bin's commands.
+    const bool trashHolds = database && database->TrashCan().Count() > 0;
+    SetEnabled(command("acEmptyRecyleBin"), trashHolds);
+    SetEnabled(command("acRestoreAll"), trashHolds);
+
+    // 3. Favourites.
+    const QTreeView& list = *view.EntriesList();
+    const int rows = SelectedRowCount(list);
+    const bool anyEntry = AnySelectedEntry(view);
+    const TViewMode mode = view.CurrentListMode;
+    SetEnabled(command("acAddToFavorites"), anyEntry && mode == vmNormal);
+    SetEnabled(command("acRemoveFromFavorites"), anyEntry && mode == vmFavorites);
+
+    // 4. and 5. The order of the favourites and of a folder's items, numbered by position.
+    const QModelIndex current = rows == 1 ? list.selectionModel()->selectedRows().value(0) : QModelIndex();
+    const bool byNumber = IsChecked(command("acByNumber"));
+    const bool orderFavorites = mode == vmFavorites && byNumber && view.SortColumns[vmFavorites] == 3 && rows == 1;
+    SetEnabled(command("acFavoritesMoveUp"), orderFavorites && current.row() > 0);
+    SetEnabled(command("acFavoritesMoveDown"),
+               orderFavorites && current.row() >= 0 && current.row() < list.model()->rowCount() - 1);
+    const TInfo2Item* single = rows == 1 && anyEntry ? view.ActiveInfoItem() : nullptr;
+    const TInfo2Items* collection = single ? single->Collection() : nullptr;
+    const qsizetype index = collection ? collection->IndexOf(single) : -1;
+    const bool orderFolder = mode == vmNormal && view.FGroupMode == 0 && byNumber && collection;
+    SetEnabled(command("acMoveUp"), orderFolder && index > 0);
+    SetEnabled(command("acMoveDown"), orderFolder && index >= 0 && index < collection->Count() - 1);
+
+    // 6. Open with: one item per browser of the main window, while the address can be opened.
+    QMenu* openWith = menu.findChild<QMenu*>(QStringLiteral("miOpenURL2"));
+    ClearMenu(*openWith);
+    const QAction* openURL = command("acOpenURL");
+    const bool canOpen = openURL && openURL->isEnabled();
+    if (canOpen)
+        for (QAction* browser : view.Host().BrowserActions())
+            if (TActionItem* item = AddActionItem(*openWith, browser)) {
+                item->SetHintAsCaption(true);
+                item->Sync();
+            }
+    openWith->menuAction()->setEnabled(canOpen);
+    openWith->menuAction()->setVisible(canOpen);
+
+    // 7. The custom fields, here and in the main window's menu: the menu update of step 1 has just filled
+    // both for this selection.
+    QMenu& fields = CustomFieldsMenu();
+    fields.menuAction()->setVisible(!fields.actions().isEmpty() && fields.menuAction()->isEnabled());
+
+    // 8. Nothing that would do nothing.
+    HideDisabledMenuItems(menu);
+
+    // 9. Items that belong to some lists only.
+    const auto showOnly = [&](const char* name, bool shown) {
+        if (QAction* item = Item(QString::fromLatin1(name)))
+            item->setVisible(item->isVisible() && shown);
+    };
+    const QAction* addTemplate = command("acAddTemplate");
+    if (QAction* newTemplate = Item(QStringLiteral("Newtemplate1")))
+        newTemplate->setVisible(addTemplate && addTemplate->isEnabled() && mode == vmTemplates);
+    const bool noRows = rows == 0;
+    showOnly("miGrouping2", noRows);
+    showOnly("miSort2", noRows);
+    showOnly("miRefresh2", noRows);
+    showOnly("miAddEntry2", mode == vmNormal);
+    showOnly("miRestoreAll2", mode == vmTrash);
+
+    // 10. The custom entry types of the New sub-menu.
+    FillInfoTemplates(view, *menu.findChild<QMenu*>(QStringLiteral("miCustom1")));
+}
+
+QMenu& TViewMenus::TrashGroupPopup()
+{
+    if (!m_trashPopup) {
+        m_trashPopup = new QMenu(&m_view);
+        m_trashPopup->setObjectName(QStringLiteral("pmTrashGroupPopup"));
+        for (const char* name : {"acEmptyRecyleBin", "acRestoreAll"})
+            AddActionItem(*m_trashPopup, m_view.findChild<QAction*>(QString::fromLatin1(name)));
+    }
+    return *m_trashPopup;
+}
+
+void TViewMenus::pmTrashGroupPopup()
+{
+    const TPassFile* database = m_view.WorkingFile();
+    const bool holds = database && database->TrashCan().Count() > 0;
+    for (const char* name : {"acEmptyRecyleBin", "acRestoreAll"})
+        SetEnabled(m_view.findChild<QAction*>(QString::fromLatin1(name)), holds);
+    HideDisabledMenuItems(TrashGroupPopup());
+}
+
+void TViewMenus::pmOpenURLPopup(QMenu& menu)
+{
+    ClearMenu(menu);
+    if (m_view.ActiveInfoItem() == nullptr)
+        return;
+    for (QAction* browser : m_view.Host().BrowserActions())
+        if (TActionItem* item = AddActionItem(menu, browser)) {
+            item->SetHintAsCaption(true);
+            item->Sync();
+        }
+}
+
+void TViewMenus::ShowMainPopup(const QPoint& position)
+{
+    if (!m_view.WorkingFile() || m_view.IsLocked)
+        return;
+    pmMainPopup();
+    if (HasVisibleItems(MainPopup()))
+        MainPopup().popup(position);
+}
+
+void TViewMenus::ShowTreePopup(const QPoint& position, const TFolderTreeNode* node)
+{
+    if (!m_view.WorkingFile() || m_view.IsLocked || !node || node->Data.Mode != vmTrash)
+        return;
+    pmTrashGroupPopup();
+    if (HasVisibleItems(TrashGroupPopup()))
+        TrashGroupPopup().popup(position);
+}
+
+} // namespace sv

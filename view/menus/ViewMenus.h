@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QPoint>
+#include <QPointer>
+
+class QAction;
+class QMenu;
+class QTreeView;
+
+namespace sv {
+
+class TFolderTreeNode;
+class TMainView;
+
+// The menus of one view that are filled when they open: the entry list's pop-up menu with its
+// custom-field, template, open-with and TAN sub-menus, and the recycle bin's pop-up menu. Items run the
+// view's commands by name; a command the view does not have gets no item.
+class TViewMenus
+{
+public:
+    explicit TViewMenus(TMainView& view);
+    TViewMenus(const TViewMenus&) = delete;
+    TViewMenus& operator=(const TViewMenus&) = delete;
+
+    // The entry list's pop-up menu (built on first use, once the view's commands exist).
+    QMenu& MainPopup();
+    // Brings the entry list's pop-up menu up to date: the command states, the sub-menus, and only the
+    // items that do something shown.
+    void pmMainPopup();
+    // The recycle bin's pop-up menu and its update.
+    QMenu& TrashGroupPopup();
+    void pmTrashGroupPopup();
+    // The open drop-down of the details tool bar: the browsers to open the focused entry's address with.
+    void pmOpenURLPopup(QMenu& menu);
+
+    // The view's sub-menus that other updates fill.
+    QMenu& ActiveTANMenu();
+    QMenu& CustomFieldsMenu();
+    // A menu item or sub-menu item of the entry list's pop-up menu by object name; none when absent.
+    QAction* Item(const QString& name);
+
+private:
+    void BuildMainPopup();
+    void ShowMainPopup(const QPoint& position);
+    void ShowTreePopup(const QPoint& position, const TFolderTreeNode* node);
+
+    TMainView& m_view;
+    QPointer<QMenu> m_mainPopup;
+    QPointer<QMenu> m_trashPopup;
+};
+
+// The selected rows of a list, grouping rows counted, without listing them.
+int SelectedRowCount(const QTreeView& list);
+// Whether a selected row of the view's list holds an item, without listing the selection.
+bool AnySelectedEntry(const TMainView& view);
+
+// The custom entry types of the database, one item each, which adds an entry of that type; without
+// templates only "New template". Empty and disabled without an open database.
+void FillInfoTemplates(TMainView& view, QMenu& menu);
+// The visible fields of the focused entry (none for templates, information, encrypted-file and passkey
+// entries), then after a separator the database's visible global fields; each item copies its value.
+// True when the menu has an item, and so is enabled.
+bool FillCustomFields(TMainView& view, QMenu& menu);
+// Copies the value of the field an item of FillCustomFields names; a birth date as a date.
+void CustomFieldMenuClick(TMainView& view, const QAction& item);
+
+} // namespace sv
