@@ -39,12 +39,6 @@ QMenu* AddSubMenu(QMenu& menu, const char* name, const QString& title)
     return sub;
 }
 
-void SetEnabled(QAction* action, bool enabled)
-{
-    if (action)
-        action->setEnabled(enabled);
-}
-
 bool IsChecked(const QAction* action)
 {
     return action && action->isChecked();
@@ -170,39 +164,41 @@ void TViewMenus::pmMainPopup()
 {
     QMenu& menu = MainPopup();
     TMainView& view = m_view;
-    const auto command = [&view](const char* name) { return view.findChild<QAction*>(QString::fromLatin1(name)); };
+    const auto command = [&view](const char* name) { return view.ViewAction(name); };
     TPassFile* database = view.WorkingFile();
+    // Through the states, so that a command without its handler or on a read-only database stays off.
+    TViewActionStates& states = view.ActionStates();
 
     // 1. The command states and the TAN menus.
-    view.ActionStates().UpdateActions();
+    states.UpdateActions();
     view.UpdateMenuItems();
 
     // 2. The recycle bin's commands.
     const bool trashHolds = database && database->TrashCan().Count() > 0;
-    SetEnabled(command("acEmptyRecyleBin"), trashHolds);
-    SetEnabled(command("acRestoreAll"), trashHolds);
+    states.SetEnabled(command("acEmptyRecyleBin"), trashHolds);
+    states.SetEnabled(command("acRestoreAll"), trashHolds);
 
     // 3. Favourites.
     const QTreeView& list = *view.EntriesList();
     const int rows = SelectedRowCount(list);
     const bool anyEntry = AnySelectedEntry(view);
     const TViewMode mode = view.CurrentListMode;
-    SetEnabled(command("acAddToFavorites"), anyEntry && mode == vmNormal);
-    SetEnabled(command("acRemoveFromFavorites"), anyEntry && mode == vmFavorites);
+    states.SetEnabled(command("acAddToFavorites"), anyEntry && mode == vmNormal);
+    states.SetEnabled(command("acRemoveFromFavorites"), anyEntry && mode == vmFavorites);
 
     // 4. and 5. The order of the favourites and of a folder's items, numbered by position.
     const QModelIndex current = rows == 1 ? list.selectionModel()->selectedRows().value(0) : QModelIndex();
     const bool byNumber = IsChecked(command("acByNumber"));
     const bool orderFavorites = mode == vmFavorites && byNumber && view.SortColumns[vmFavorites] == 3 && rows == 1;
-    SetEnabled(command("acFavoritesMoveUp"), orderFavorites && current.row() > 0);
-    SetEnabled(command("acFavoritesMoveDown"),
-               orderFavorites && current.row() >= 0 && current.row() < list.model()->rowCount() - 1);
+    states.SetEnabled(command("acFavoritesMoveUp"), orderFavorites && current.row() > 0);
+    states.SetEnabled(command("acFavoritesMoveDown"),
+                      orderFavorites && current.row() >= 0 && current.row() < list.model()->rowCount() - 1);
     const TInfo2Item* single = rows == 1 && anyEntry ? view.ActiveInfoItem() : nullptr;
     const TInfo2Items* collection = single ? single->Collection() : nullptr;
     const qsizetype index = collection ? collection->IndexOf(single) : -1;
     const bool orderFolder = mode == vmNormal && view.FGroupMode == 0 && byNumber && collection;
-    SetEnabled(command("acMoveUp"), orderFolder && index > 0);
-    SetEnabled(command("acMoveDown"), orderFolder && index >= 0 && index < collection->Count() - 1);
+    states.SetEnabled(command("acMoveUp"), orderFolder && index > 0);
+    states.SetEnabled(command("acMoveDown"), orderFolder && index >= 0 && index < collection->Count() - 1);
 
     // 6. Open with: one item per browser of the main window, while the address can be opened.
     QMenu* openWith = menu.findChild<QMenu*>(QStringLiteral("miOpenURL2"));
@@ -261,7 +257,7 @@ void TViewMenus::pmTrashGroupPopup()
     const TPassFile* database = m_view.WorkingFile();
     const bool holds = database && database->TrashCan().Count() > 0;
     for (const char* name : {"acEmptyRecyleBin", "acRestoreAll"})
-        SetEnabled(m_view.findChild<QAction*>(QString::fromLatin1(name)), holds);
+        m_view.ActionStates().SetEnabled(name, holds);
     HideDisabledMenuItems(TrashGroupPopup());
 }
 

@@ -2,6 +2,7 @@
 
 #include "tests/view/ViewChangesFixture.h"
 
+#include "view/ViewActionStates.h"
 #include "view/ViewActions.h"
 #include "view/menus/ViewMenus.h"
 
@@ -20,7 +21,8 @@ public:
     {
         QStringList captions;
         for (const QAction* item : menu.actions())
-            captions << (item->isSeparator() ? QStringLiteral("-") : item->text());
+            // A menu item shows its command's shortcut after a tab.
+            captions << (item->isSeparator() ? QStringLiteral("-") : item->text().section(u'\t', 0, 0));
         return captions;
     }
 
@@ -32,11 +34,9 @@ protected:
         for (const char* name :
              {"acEmptyRecyleBin", "acRestoreAll", "acAddToFavorites", "acRemoveFromFavorites", "acFavoritesMoveUp",
               "acFavoritesMoveDown", "acMoveUp", "acMoveDown", "acByNumber", "acGroupNone", "acRefresh"})
-            if (Command(name) == nullptr) {
-                auto* action = new QAction(QString::fromLatin1(name), &view);
-                action->setObjectName(QString::fromLatin1(name));
-                action->setCheckable(QByteArray(name) == "acByNumber");
-            }
+            // Their handlers come later; the menus only need them to follow their rules.
+            if (QAction* action = Command(name); action && !view.ActionStates().IsLanded(action))
+                BindViewCommand(view, name, [] {});
         return view;
     }
 

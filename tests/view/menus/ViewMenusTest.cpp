@@ -228,6 +228,17 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"miAddEntry2", "pmiacAddToFavorites", "miGrouping2"}}),
     [](const auto& info) { return std::string(info.param.Scenario); });
 
+TEST_F(ViewMenusFixture, ACommandWhoseHandlerHasNotLandedIsNotOffered)
+{
+    CreateDatabaseActions(Open());
+    TInfo2Item* entry = AddItem(Database().Passwords(), QStringLiteral("Mail"));
+    SelectFolder(&Database().Passwords(), {entry});
+    m_view->Menus().pmMainPopup();
+    EXPECT_FALSE(Command("acAddToFavorites")->isEnabled());
+    EXPECT_FALSE(Shown("pmiacAddToFavorites"));
+    EXPECT_TRUE(Shown("pmiacModify"));
+}
+
 TEST_F(ViewMenusFixture, TheRecycleBinCommandsNeedSomethingInTheBin)
 {
     OpenWithCommands();
