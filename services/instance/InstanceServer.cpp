@@ -43,7 +43,11 @@ private:
             Answer(kHandOverRefused);
             return;
         case THandOverReader::TState::Complete:
-            Deliver();
+            // Delivered from the event loop, not inside the socket's own signal: the receiver's work may
+            // serve events, and nothing may end the socket while it is still reporting.
+            m_answered = true;
+            m_timer.stop();
+            QTimer::singleShot(0, this, &THandOverConnection::Deliver);
             return;
         }
     }
@@ -52,8 +56,6 @@ private:
     {
         // The receiver may open a dialog with an event loop of its own: nothing of this connection may
         // answer meanwhile, and the connection may be gone when it returns.
-        m_answered = true;
-        m_timer.stop();
         QPointer<THandOverConnection> alive(this);
         const char answer = Handle();
         if (alive)
