@@ -234,6 +234,8 @@ public:
     // The folder tree and the entry list.
     TInfo2Items* ActiveCollection() const;
     std::vector<TInfo2Item*> SelectedListItems() const;
+    // The first of them in list order; none when no entry is selected.
+    TInfo2Item* FirstSelectedListItem() const;
     int SelectedEntryCount() const;
     void RefreshCurrentView();
     void BuildTree();

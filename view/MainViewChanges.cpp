@@ -271,8 +271,7 @@ TInfo2Item* TMainView::ActiveInfoItem() const
 {
     if (!FWorkingFile)
         return nullptr;
-    const std::vector<TInfo2Item*> selected = SelectedListItems();
-    return selected.empty() ? nullptr : selected.front();
+    return FirstSelectedListItem();
 }
 
 TInfo2Items* TMainView::ActiveInfoItems() const

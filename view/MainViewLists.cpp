@@ -125,20 +125,34 @@ TInfo2Items* TMainView::ActiveCollection() const
 
 namespace {
 
+// Rows nest one level, below grouping rows: a row's place is its top row's position, then its own.
+std::pair<int, int> PlaceInList(const TEntryListModel::TRow* row)
+{
+    return row->Parent ? std::pair(row->Parent->Position, row->Position) : std::pair(row->Position, -1);
+}
+
+// Every selected row, grouping rows included, in no particular order. The list selects whole rows, so
+// the selection's ranges name them; QItemSelectionModel::selectedRows would test each row against
+// every range, which grows faster than the selection.
+template <typename Visit>
+void ForEachSelectedRow(const QTreeView& list, const TEntryListModel& model, Visit visit)
+{
+    if (list.selectionModel() == nullptr)
+        return;
+    for (const QItemSelectionRange& range : list.selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            if (const TEntryListModel::TRow* listed = model.RowOf(model.index(row, 0, range.parent())))
+                visit(listed);
+}
+
 // The selected rows, grouping rows included, in list order.
 std::vector<const TEntryListModel::TRow*> SelectedRows(const QTreeView& list, const TEntryListModel& model)
 {
     std::vector<const TEntryListModel::TRow*> rows;
-    if (list.selectionModel() == nullptr)
-        return rows;
-    for (const QModelIndex& index : list.selectionModel()->selectedRows())
-        if (const TEntryListModel::TRow* row = model.RowOf(index))
-            rows.push_back(row);
-    // Rows nest one level, below grouping rows: a row's place is its top row's position, then its own.
-    const auto place = [](const TEntryListModel::TRow* row) {
-        return row->Parent ? std::pair(row->Parent->Position, row->Position) : std::pair(row->Position, -1);
-    };
-    std::sort(rows.begin(), rows.end(), [&](const auto* a, const auto* b) { return place(a) < place(b); });
+    ForEachSelectedRow(list, model, [&rows](const TEntryListModel::TRow* row) { rows.push_back(row); });
+    std::sort(rows.begin(), rows.end(), [](const auto* a, const auto* b) { return PlaceInList(a) < PlaceInList(b); });
+    // Ranges may overlap after the user toggled rows; each row counts once.
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 
@@ -153,10 +167,26 @@ std::vector<TInfo2Item*> TMainView::SelectedListItems() const
     return items;
 }
 
+TInfo2Item* TMainView::FirstSelectedListItem() const
+{
+    // One pass without sorting: the menus ask for it with every row of a large list selected.
+    const TEntryListModel::TRow* first = nullptr;
+    ForEachSelectedRow(*vtEntries, *m_entryList, [&first](const TEntryListModel::TRow* row) {
+        if (row->Data.Entry && (first == nullptr || PlaceInList(row) < PlaceInList(first)))
+            first = row;
+    });
+    return first ? first->Data.Entry : nullptr;
+}
+
 int TMainView::SelectedEntryCount() const
 {
     // During an update the selection still names rows that are gone.
-    return m_entryList->IsUpdating() ? 0 : static_cast<int>(SelectedListItems().size());
+    if (m_entryList->IsUpdating())
+        return 0;
+    int count = 0;
+    ForEachSelectedRow(*vtEntries, *m_entryList,
+                       [&count](const TEntryListModel::TRow* row) { count += row->Data.Entry != nullptr ? 1 : 0; });
+    return count;
 }
 
 QString TMainView::GetFolderCellText(const TFolderTreeNode* node) const
@@ -635,16 +665,22 @@ void TMainView::vtEntriesChange()
     // During an update the selection still names rows that are gone; the reset reports again.
     if (m_entryList->IsUpdating())
         return;
-    const std::vector<const TEntryListModel::TRow*> rows = SelectedRows(*vtEntries, *m_entryList);
-    const TNodeEntry* first = rows.empty() ? nullptr : &rows.front()->Data;
-    const auto count = static_cast<qint32>(
-        std::count_if(rows.begin(), rows.end(), [](const auto* row) { return row->Data.Entry != nullptr; }));
+    // One pass: a click in a list of every row selected must not sort them.
+    const TEntryListModel::TRow* firstRow = nullptr;
+    qint32 count = 0;
+    ForEachSelectedRow(*vtEntries, *m_entryList, [&](const TEntryListModel::TRow* row) {
+        if (firstRow == nullptr || PlaceInList(row) < PlaceInList(firstRow))
+            firstRow = row;
+        count += row->Data.Entry != nullptr ? 1 : 0;
+    });
+    const TNodeEntry* first = firstRow ? &firstRow->Data : nullptr;
     if (first == FCurrentNode && count == FSelectionCount)
         return;
     FCurrentNode = first;
     FSelectionCount = count;
     ShowDetails();
     UpdateActions();
+    UpdateMenuItems();
     UpdateStatusBar();
 }
 

@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <QItemSelectionModel>
+
 #include <gtest/gtest.h>
 
 namespace sv {
@@ -203,6 +205,24 @@ TEST_F(MainViewLists, TheRememberedFolderAndEntryAreShownAgain)
     TMainView& view = Open(file);
     EXPECT_EQ(view.ActiveCollection(), &m.Bank->SubItems());
     EXPECT_EQ(view.SelectedListItems(), std::vector<TInfo2Item*>{m.Card});
+}
+
+TEST_F(MainViewLists, ASelectionNamesEachEntryOnceAndTheFirstInListOrder)
+{
+    TMainView& view = Open();
+    QItemSelectionModel& selection = *view.EntriesList()->selectionModel();
+    TEntryListModel& list = view.EntryListModel();
+    const auto rows = [&](const TInfo2Item* from, const TInfo2Item* to) {
+        return QItemSelection(list.IndexOf(list.FindEntry(from), 0), list.IndexOf(list.FindEntry(to), 0));
+    };
+    // A shift-extended selection is kept apart as the current one until the next click.
+    selection.select(rows(m.Beta, m.Alpha), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selection.select(rows(m.Alpha, m.Alpha),
+                     QItemSelectionModel::Select | QItemSelectionModel::Current | QItemSelectionModel::Rows);
+
+    const std::vector<TInfo2Item*> selected = view.SelectedListItems();
+    EXPECT_EQ(std::count(selected.begin(), selected.end(), m.Alpha), 1);
+    EXPECT_EQ(view.FirstSelectedListItem(), selected.front());
 }
 
 TEST_F(MainViewLists, AMovedEntryIsFoundInItsNewFolder)

@@ -74,7 +74,8 @@ bool HasItems(const QMenu* menu)
 
 void TMainView::UpdateMenuItems()
 {
-    if (!FWorkingFile)
+    // The menus hold items of the view's commands: they are built once the commands exist.
+    if (!FWorkingFile || ActionStates().Actions().empty())
         return;
     const auto command = [this](const char* name) { return ViewAction(name); };
     // Through the states, so that a command without its handler or on a read-only database stays off.

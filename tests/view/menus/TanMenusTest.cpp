@@ -162,6 +162,7 @@ TEST_F(ViewMenusFixture, EditingTheActiveTANIntoAUsedOneMakesTheNextActive)
     TInfo2Item* entry = AddTANs(*AddItem(Database().Passwords(), QStringLiteral("Bank")), 3);
     entry->TANs().SetActiveTAN(entry->TANs()[1]);
     SelectFolder(&Database().Passwords(), {entry});
+    m_view->UpdateMenuItems();
     m_dialogs->EditTAN = [](TTANItem& tan) { tan.Used = 45100; };
 
     Command("acEditTAN")->trigger();
