@@ -69,7 +69,7 @@ public:
                 const TFrame frame = frames.back();
                 if (frame.FolderDepth > kMaxFolderDepth)
                     throw EInvalidFileFormat();
-                TInfo2Item* item = frame.Items->AddUnidentified();
+                TInfo2Item* item = frame.Items->AddUnidentified(m_context.ReadTime);
                 TXmlNode node;
                 reader.FillNode(node);
                 if (node.HasAttribute(u"name")) {
@@ -151,7 +151,7 @@ private:
         if (depth > kMaxFolderDepth)
             throw EInvalidFileFormat();
         for (const auto& child : node.ChildNodes()) {
-            TInfo2Item* item = items.AddUnidentified();
+            TInfo2Item* item = items.AddUnidentified(m_context.ReadTime);
             if (child->HasAttribute(u"name")) {
                 ReadFolder(*child, *item);
                 if (child->HasChildNodes())
@@ -167,7 +167,7 @@ private:
         ReadEntry(node, item);
         if (const TXmlNode* versions = node.GetChildNode(u"hitems"))
             for (const auto& version : versions->ChildNodes())
-                ReadEntry(*version, *item.HistoryItems().AddUnidentified());
+                ReadEntry(*version, *item.HistoryItems().AddUnidentified(m_context.ReadTime));
     }
 
     void ReadFolder(const TXmlNode& node, TInfo2Item& folder)

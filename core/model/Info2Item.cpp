@@ -31,8 +31,10 @@ bool IsCollectionName(QLatin1StringView name, std::initializer_list<QLatin1Strin
 
 } // namespace
 
-TInfo2Item::TInfo2Item(TInfo2Items* collection)
-    : Created(Now()), m_subItems(std::make_unique<TInfo2Items>(this, collection ? collection->PassFile() : nullptr)),
+TInfo2Item::TInfo2Item(TInfo2Items* collection) : TInfo2Item(collection, Now()) {}
+
+TInfo2Item::TInfo2Item(TInfo2Items* collection, TDateTime created)
+    : Created(created), m_subItems(std::make_unique<TInfo2Items>(this, collection ? collection->PassFile() : nullptr)),
       m_tans(std::make_unique<TTANItems>()), m_attachments(std::make_unique<TAttachments>()),
       m_fields(std::make_unique<TPswFields>(this)),
       m_historyItems(std::make_unique<TInfo2Items>(nullptr, collection ? collection->PassFile() : nullptr)),

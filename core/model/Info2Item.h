@@ -34,6 +34,8 @@ class TInfo2Item
 public:
     // Defaults as declared; the fingerprint comes from the collection's Add.
     explicit TInfo2Item(TInfo2Items* collection = nullptr);
+    // Created at the given moment, for a reader that makes many items at one time.
+    TInfo2Item(TInfo2Items* collection, TDateTime created);
     TInfo2Item(const TInfo2Item&) = delete;
     TInfo2Item& operator=(const TInfo2Item&) = delete;
     ~TInfo2Item();

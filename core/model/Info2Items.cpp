@@ -54,7 +54,12 @@ TInfo2Item* TInfo2Items::Add()
 
 TInfo2Item* TInfo2Items::AddUnidentified()
 {
-    TInfo2Item* item = Adopt(std::make_unique<TInfo2Item>(this));
+    return AddUnidentified(Now());
+}
+
+TInfo2Item* TInfo2Items::AddUnidentified(TDateTime created)
+{
+    TInfo2Item* item = Adopt(std::make_unique<TInfo2Item>(this, created));
     if (FOwner)
         item->Hash = FOwner->Hash;
     else if (FPassFile)

@@ -37,6 +37,8 @@ public:
     TInfo2Item* Add();
     // Add without the fingerprint, for a reader that gives the item the stored one.
     TInfo2Item* AddUnidentified();
+    // The same, created at the given moment rather than now.
+    TInfo2Item* AddUnidentified(TDateTime created);
     // Add, then the entry type with its fixed fields, the change and access times, and the
     // folder's hash, category, importance, tags and expiry date.
     TInfo2Item* AddNewItem(TInfoClass infoClass);

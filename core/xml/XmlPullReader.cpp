@@ -87,6 +87,17 @@ void ForEachAttribute(std::string_view tag, F visit)
     }
 }
 
+// What UnescapeXmlValue gives for the text, without its copy when nothing needs undoing: the
+// blanks it trims are single bytes in UTF-8.
+QString UnescapedText(std::string_view raw)
+{
+    const std::string_view trimmed = TrimBytes(raw);
+    QString text = Utf8Text(trimmed);
+    if (trimmed.find('&') == npos)
+        return text;
+    return UnescapeXmlValue(text);
+}
+
 } // namespace
 
 QString Utf8Text(std::string_view bytes)
@@ -193,7 +204,7 @@ void TXmlPullReader::FillNode(TXmlNode& node) const
     node.Name = Utf8Text(m_name);
     ForEachAttribute(m_tag, [&](std::string_view name, std::string_view value, bool quoted) {
         if (quoted)
-            node.Attributes().Add(Utf8Text(name), UnescapeXmlValue(Utf8Text(value)));
+            node.Attributes().Add(Utf8Text(name), UnescapedText(value));
         else
             node.Attributes().Add(Utf8Text(name));
         return true;
@@ -209,7 +220,7 @@ TXmlNode* TXmlPullReader::AddTo(TXmlNode& parent) const
 
 QString TXmlPullReader::Value() const
 {
-    return UnescapeXmlValue(Utf8Text(m_value));
+    return UnescapedText(m_value);
 }
 
 void TXmlPullReader::ReadSubtree(TXmlNode& node)

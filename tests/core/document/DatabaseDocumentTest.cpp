@@ -315,6 +315,15 @@ INSTANTIATE_TEST_SUITE_P(
                    [](QByteArray d) { return d.replace("<data>", "<data id=\"a>b\">"); }, true},
         TOuterForm{"DataAfterASelfClosingChild", [](QByteArray d) { return d.replace("<data>", "<data><note/>"); },
                    true},
+        TOuterForm{"HeaderAfterData",
+                   [](QByteArray d) {
+                       const qsizetype start = d.indexOf("<header>");
+                       const qsizetype end = d.indexOf("</header>") + 9;
+                       const QByteArray header = d.mid(start, end - start);
+                       d.remove(start, end - start);
+                       return d.insert(d.indexOf("</data>") + 7, header);
+                   },
+                   true},
         TOuterForm{"SecondDataIgnored", [](QByteArray d) { return d.replace("</data>", "</data><data>AAAA</data>"); },
                    true},
         TOuterForm{"CommentSwallowsHeaderAndData",

@@ -81,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"AttributesWithBlanks", R"(<a x="1" y="2 3">text</a>)", R"(a[x=1;y=2 3]"text")"},
         ParseCase{"TrimmedValue", "<a>  hello \t </a>", R"(a"hello")"},
         ParseCase{"AmpersandEntityLast", "<a>&amp;lt; &quot;&apos;&gt;</a>", R"(a"&lt; "'>")"},
+        ParseCase{"TrimmedBeforeUnescaping", "<a> \n&lt; x &gt;\t</a>", R"(a"< x >")"},
+        ParseCase{"BlankValueIsEmpty", "<r><a> \r\n </a></r>", "r(a)"},
         ParseCase{"OnlyTheFiveEntities", "<a>&#65; &nbsp;</a>", R"(a"&#65; &nbsp;")"},
         ParseCase{"SelfClosingThenText", "<r><s/><t>x</t></r>", R"(r(s,t"x"))"},
         ParseCase{"TextAfterSelfClosingChildReplacesParentValue", "<r>before<s/>after</r>", R"(r"after"(s))"},
@@ -107,6 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"NonAsciiNamesAndValues", "<r \xc3\xa4=\"\xe2\x82\xac\"><\xc3\xb6>\xf0\x9f\x98\x80 </\xc3\xb6></r>",
                   "r[\xc3\xa4=\xe2\x82\xac](\xc3\xb6\"\xf0\x9f\x98\x80\")"},
         ParseCase{"ByteOrderMarkStartingAValueIsKept", "<a>\xef\xbb\xbfv</a>", "a\"\xef\xbb\xbfv\""},
+        ParseCase{"ByteOrderMarkAfterBlanksIsKept", "<a x=\" \xef\xbb\xbf&amp; \"> \xef\xbb\xbfv </a>",
+                  "a[x=\xef\xbb\xbf&]\"\xef\xbb\xbfv\""},
         ParseCase{"UnclosedElementsAreKept", "<a><b><c>x</c><d>y", R"(a(b(c"x",d)))"},
         ParseCase{"EmptyTextAfterAChildClearsTheValue", "<a>v<b/></a>", "a(b)"}),
     [](const auto& info) { return std::string(info.param.Name); });
