@@ -62,14 +62,28 @@ struct TViewFixture : bench::TBenchView
         : TBenchView(FolderDatabase(entries)), allFolder(view->WorkingFile()->Passwords()[kFolders / 2]->FingerPrint)
     {
     }
+
+    // Builds the tree again, showing the folder that holds every entry.
+    void ShowAllFolder()
+    {
+        view->CurFile().CurrentNodeFinger = allFolder;
+        view->BuildTree();
+    }
+
+    // The view's commands made, and every row of the folder that holds all entries selected.
+    void SelectEveryRow()
+    {
+        CreateDatabaseActions(*view);
+        ShowAllFolder();
+        view->EntriesList()->selectAll();
+    }
 };
 
 void BuildTreeAndPopulate(benchmark::State& state)
 {
     TViewFixture fixture(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        fixture.view->CurFile().CurrentNodeFinger = fixture.allFolder;
-        fixture.view->BuildTree();
+        fixture.ShowAllFolder();
         benchmark::DoNotOptimize(fixture.view->FTotal);
     }
     if (fixture.view->FTotal != state.range(0))
@@ -82,8 +96,7 @@ BENCHMARK(BuildTreeAndPopulate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilli
 void SortByDescription(benchmark::State& state)
 {
     TViewFixture fixture(static_cast<int>(state.range(0)));
-    fixture.view->CurFile().CurrentNodeFinger = fixture.allFolder;
-    fixture.view->BuildTree();
+    fixture.ShowAllFolder();
     for (auto _ : state)
         fixture.view->vtEntriesHeaderClick(2);
     state.SetComplexityN(state.range(0));
@@ -95,8 +108,7 @@ BENCHMARK(SortByDescription)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisec
 void SortByPosition(benchmark::State& state)
 {
     TViewFixture fixture(static_cast<int>(state.range(0)));
-    fixture.view->CurFile().CurrentNodeFinger = fixture.allFolder;
-    fixture.view->BuildTree();
+    fixture.ShowAllFolder();
     for (auto _ : state)
         fixture.view->vtEntriesHeaderClick(3);
     state.SetComplexityN(state.range(0));
@@ -133,11 +145,8 @@ BENCHMARK(ShowDetailsOfFullFolder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMi
 void MainPopupWithEveryRowSelected(benchmark::State& state)
 {
     TViewFixture fixture(static_cast<int>(state.range(0)));
+    fixture.SelectEveryRow();
     TMainView& view = *fixture.view;
-    CreateDatabaseActions(view);
-    view.CurFile().CurrentNodeFinger = fixture.allFolder;
-    view.BuildTree();
-    view.EntriesList()->selectAll();
     if (view.SelectedEntryCount() != state.range(0))
         state.SkipWithError("not every row is selected");
     for (auto _ : state) {
@@ -160,11 +169,8 @@ struct TBenchViewFixture : bench::TBenchView
 void UpdateActionsAllSelected(benchmark::State& state)
 {
     TViewFixture fixture(static_cast<int>(state.range(0)));
+    fixture.SelectEveryRow();
     TMainView& view = *fixture.view;
-    CreateDatabaseActions(view);
-    view.CurFile().CurrentNodeFinger = fixture.allFolder;
-    view.BuildTree();
-    view.EntriesList()->selectAll();
     for (auto _ : state)
         view.ActionStates().UpdateActions();
     if (view.ViewAction("acDelete")->isEnabled() != true || view.ViewAction("acDuplicate")->isEnabled())
