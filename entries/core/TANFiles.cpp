@@ -49,6 +49,23 @@ std::vector<QStringView> LineViews(QStringView text)
     return lines;
 }
 
+// Whether the text has more lines than a list may, counted as LineViews counts them, without
+// making the list of a file of line breaks.
+bool HasTooManyLines(QStringView text)
+{
+    qsizetype lines = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n')
+            continue;
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        if (++lines > kMaxTANListLines)
+            return true;
+    }
+    const bool openLast = !text.isEmpty() && text.back() != u'\r' && text.back() != u'\n';
+    return lines + (openLast ? 1 : 0) > kMaxTANListLines;
+}
+
 [[noreturn]] void StopAt(const QString& message, const char* where, qsizetype number)
 {
     throw ETANImportError(message + u'\n' + QLatin1StringView(where) + u' ' + QString::number(number));
@@ -617,7 +634,7 @@ qsizetype ReadTANList(QByteArrayView bytes, TTANFileFormat format, TTANItems& ta
         return ReadXmlList(bytes, tans);
 
     const TWipingString text(DecodeTANFile(bytes));
-    if (static_cast<qsizetype>(LineViews(text.Text()).size()) > kMaxTANListLines)
+    if (HasTooManyLines(text.Text()))
         throw ETANImportError(QLatin1StringView(kListTooLong));
     return format == TTANFileFormat::Csv ? ReadCsvList(text.Text(), tans) : ReadTextList(text.Text(), tans);
 }

@@ -247,6 +247,8 @@ TEST_P(TANFiles, ThousandLinesAreAcceptedAndOneMoreRefusedBeforeAnyIsAdded)
     for (TTANFileFormat format : {TTANFileFormat::Text, TTANFileFormat::Csv}) {
         TTANItems accepted;
         EXPECT_EQ(ReadTANList(file, format, accepted), 1000);
+        TTANItems unterminated;
+        EXPECT_EQ(ReadTANList(file.chopped(2), format, unterminated), 1000);
         try {
             ReadTANList(file + "last", format, tans);
             ADD_FAILURE() << "1001 lines were read";
