@@ -171,6 +171,14 @@ TEST_P(TANFiles, XmlHoldsItsLinesInOrder)
     EXPECT_EQ(QString::fromUtf8(WriteTANList(All(tans), TTANFileFormat::Xml)), expected);
 }
 
+TEST_P(TANFiles, ValuesThatLookLikeFormulasAreWrittenAsTheyStand)
+{
+    TTANItems tans;
+    AddTAN(tans, "=1", "+2");
+    AddTAN(tans, "@3", "-4");
+    EXPECT_EQ(WriteTANList(All(tans), TTANFileFormat::Csv), QByteArray("=1,+2,,0,,\r\n@3,-4,,0,,\r\n"));
+}
+
 TEST_P(TANFiles, ATANUsedAtDayOneIsExportedWithoutADate)
 {
     TTANItems tans;
@@ -400,7 +408,7 @@ TEST_P(TANFiles, MoreThanAThousandRecordsAreRefusedBeforeAnyIsAdded)
     EXPECT_EQ(ReadTANList("<TANLIST>" + record.repeated(1000) + "</TANLIST>", TTANFileFormat::Xml, tans), 1);
     tans.Clear();
     try {
-        ReadTANList("<TANLIST>" + record.repeated(1000) + "<X/></TANLIST>", TTANFileFormat::Xml, tans);
+        ReadTANList("<TANLIST>" + record.repeated(1001) + "</TANLIST>", TTANFileFormat::Xml, tans);
         ADD_FAILURE() << "1001 records were read";
     } catch (const ETANImportError& error) {
         EXPECT_EQ(error.Message(), QStringLiteral("List too long"));
