@@ -145,8 +145,7 @@ QString CsvList(std::span<const TTANItem* const> tans)
                            TANAmountToStr(tan->Amount),
                            WithoutLineBreaks(tan->Comment),
                            tan->CCode};
-        TWipingString line(ToCommaText(values));
-        values[1].fill(u'\0');
+        const TWipingString line(ToCommaText(values));
         AddLine(out, line.Text());
     }
     return out;
