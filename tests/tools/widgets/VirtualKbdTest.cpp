@@ -3,12 +3,16 @@
 #include "services/globals/PressEffect.h"
 #include "services/globals/WindowMessages.h"
 #include "services/neighbours/VirtualKeyboard.h"
+#include "services/options/IniFile.h"
+#include "tests/support/TempDir.h"
 #include "tools/widgets/DecoyCursors.h"
+#include "tools/widgets/IniKeyboardSettings.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -257,6 +261,35 @@ TEST_F(DecoyCursors, NoneAreDrawnWhileTheOptionIsOffAndSixWhileItIsOn)
     EXPECT_EQ(Part<QFrame>(form, "pnlWork").cursor().pixmap().cacheKey(),
               form.Keys().front()->cursor().pixmap().cacheKey());
     EXPECT_FALSE(DecoyCursorImage().isNull());
+}
+
+TEST_F(DecoyCursors, AMoveOverAKeyDrawsThemAroundThePointersPlaceOnThePanel)
+{
+    TfrmVirtualKbd& form = Form();
+    Part<QAction>(form, "tbEmulateCursors").trigger();
+    QToolButton& key = Key(3, 5);
+    const QPointF inKey(3, 4);
+    QMouseEvent move(QEvent::MouseMove, inKey, key.mapToGlobal(inKey), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&key, &move);
+    ASSERT_EQ(form.DecoyPositions().size(), 6u);
+    // Each decoy lies within the panel's width of the pointer's place, wrapped by the remainder.
+    const QFrame& panel = Part<QFrame>(form, "pnlWork");
+    for (const QPoint& at : form.DecoyPositions())
+        EXPECT_LT(std::abs(at.x()), panel.width()) << at.x();
+}
+
+TEST(KeyboardIniSettings, TheKeysLiveInTheKeyboardsSectionAndAMissingFileGivesTheDefaults)
+{
+    TempDir dir;
+    TSVIniFile file(dir.File(QStringLiteral("settings.ini")));
+    TIniKeyboardSettings settings([&file] { return &file; });
+    settings.WriteInteger(QStringLiteral("PosLeft"), 120);
+    settings.WriteBool(QStringLiteral("EmulateCursors"), true);
+    EXPECT_EQ(file.ReadInteger(QStringLiteral("Virtual Keyboard"), QStringLiteral("PosLeft"), 0), 120);
+    EXPECT_TRUE(settings.ReadBool(QStringLiteral("EmulateCursors"), false));
+    TIniKeyboardSettings gone([]() -> TSVIniFile* { throw std::logic_error("no data module"); });
+    EXPECT_EQ(gone.ReadInteger(QStringLiteral("PosLeft"), 7), 7);
+    gone.WriteInteger(QStringLiteral("PosLeft"), 9);
 }
 
 } // namespace
