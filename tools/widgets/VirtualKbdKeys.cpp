@@ -307,8 +307,15 @@ void TfrmVirtualKbd::FillLanguageMenu()
     FCapsDown = desktop && desktop->CapsLock();
     ui->popLangs->clear();
     const QStringList layouts = desktop ? desktop->InstalledLayouts().mid(0, kMaxInstalledLayouts) : QStringList();
-    for (const QString& layout : layouts) {
-        QAction* item = ui->popLangs->addAction(GetLangName(layout));
+    QStringList names;
+    for (const QString& layout : layouts)
+        names << GetLangName(layout);
+    for (qsizetype i = 0; i < layouts.size(); ++i) {
+        const QString& layout = layouts.at(i);
+        // Two layouts of one language are told apart by their own names.
+        const QString caption =
+            names.count(names.at(i)) > 1 ? QStringLiteral("%1 (%2)").arg(names.at(i), layout) : names.at(i);
+        QAction* item = ui->popLangs->addAction(caption);
         item->setData(layout);
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, layout] { LanguageItemClick(layout); });

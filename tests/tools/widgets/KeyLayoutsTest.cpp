@@ -277,6 +277,17 @@ TEST_F(KeyTyping, TheSyncFollowsTheDesktopButKeepsAPickedLayoutWhileTheDesktopsS
     EXPECT_EQ(Part<QLabel>(Form(), "lblLangId").text(), QStringLiteral("FR"));
 }
 
+TEST_F(KeyTyping, TwoLayoutsOfOneLanguageAreToldApartInTheMenu)
+{
+    m_world.Installed = {QStringLiteral("us"), QStringLiteral("us(intl)"), QStringLiteral("de")};
+    Open("us");
+    QStringList captions;
+    for (QAction* item : Part<QMenu>(Form(), "popLangs").actions())
+        captions << item->text();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("American English (us)"),
+                                     QStringLiteral("American English (us(intl))"), QStringLiteral("Deutsch")}));
+}
+
 TEST(LayoutMaps, EveryMapHasTheKeysOfTheGridAndTheActionKeysInTheirPlaces)
 {
     for (int id = 0; id <= static_cast<int>(TKeyboardMapId::Japanese); ++id) {
