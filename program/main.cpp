@@ -8,6 +8,7 @@
 #include "services/globals/MessageBoxes.h"
 #include "services/instance/ProgramBody.h"
 #include "services/neighbours/ServerItems.h"
+#include "tools/widgets/OnScreenKeyboard.h"
 #include "ui/widgets/Styles.h"
 #include "ui/widgets/WidgetMessageBoxes.h"
 #include "ui/widgets/WidgetPolicyDialogs.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
         // The stand-ins until the entry editors and the server client come; they replace them here.
         sv::SetEntryDialogs(std::make_unique<sv::TStandInEntryDialogs>());
         sv::SetServerItems(std::make_unique<sv::TOfflineServerItems>());
+        sv::SetVirtualKeyboard(sv::CreateProgramKeyboard());
         sv::InstallStyleSwitcher();
         sv::InstallWidgetPolicyDialogs();
     };

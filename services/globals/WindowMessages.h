@@ -10,6 +10,8 @@ namespace sv {
 // QEvent::User + the message number, so that the numbers stay recognisable in traces. Posted messages
 // to a window that is destroyed meanwhile are dropped with it.
 inline constexpr int WM_VKBD_STATE = 0x070F;
+// Sent to the on-screen keyboard by the stand-alone keyboard program: come to the front.
+inline constexpr int WM_VIRTUAL_KEYBOARD_ACTIVATE = 0x080F;
 inline constexpr int WM_SYNC_EDIT_ACTION = 0x04B2;
 inline constexpr int WM_APPBAR_NOTIFY = 0x0EC1;
 inline constexpr int WM_DEFERRED_START = 0x1610;

@@ -2,6 +2,7 @@
 
 #include "core/common/Text.h"
 #include "services/globals/Theme.h"
+#include "ui/widgets/PressEffectStyle.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -41,7 +42,8 @@ bool SwitchStyle(const QString& styleName)
     const bool dark = SameText(styleName, kDarkStyleName);
     if (!dark && !SameText(styleName, kLightStyleName))
         return false;
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // The press effect stays switchable whichever style the theme chooses.
+    QApplication::setStyle(new TPressEffectStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
     QApplication::setPalette(dark ? DarkPalette() : QApplication::style()->standardPalette());
     return true;
 }
