@@ -29,6 +29,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -150,8 +151,11 @@ void TfrmNewModPasswd::FormShow()
     ui->cbBrowser1->move(ui->cbBrowser1->x(), ui->Label4->y() + ui->Label4->height());
     if (GeneralVisible() && edtDescription != nullptr && edtDescription->isEnabled()) {
         edtDescription->setFocus(Qt::OtherFocusReason);
-        edtDescription->deselect();
-        edtDescription->setCursorPosition(edtDescription->text().size());
+        // The activation that follows selects the text again: deselect once it is through.
+        QTimer::singleShot(0, edtDescription, [edit = edtDescription] {
+            edit->deselect();
+            edit->setCursorPosition(edit->text().size());
+        });
     }
     if (ui->PageControl1->isTabVisible(ui->PageControl1->indexOf(ui->tsVersions)) && FTempItem != nullptr) {
         const QString author = FTempItem->Author.isEmpty() ? TranslatedTexts.strsUnknown : FTempItem->Author;

@@ -8,6 +8,7 @@
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
 #include "services/datamodule/DmStorage.h"
+#include "services/images/EntryImages.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -24,6 +25,7 @@ void Screenshot(TInfoClass type, const char* artifact, const std::function<void(
     ASSERT_TRUE(dmStorage().RebuildImageLists(FolderSvgReader()));
     auto database = std::make_unique<TPassFile>();
     TInfo2Item* entry = database->Passwords().AddNewItem(type);
+    ResetItemImage(*entry);
     fill(*entry);
     ASSERT_TRUE(screen.Show(std::move(database), QSize(900, 700)));
     TInfo2Item* shown = screen.View().WorkingFile()->Passwords()[0];

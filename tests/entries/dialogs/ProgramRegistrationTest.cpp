@@ -38,6 +38,7 @@ TEST_F(ProgramEntryDialogs, EntriesOpenInTheEntryDialogAndFoldersInTheStandIn)
 {
     const QString path = QStringLiteral(SV_TEST_DATA_DIR "/databases/gcm-pbkdf2.vltd");
     TCurFile record;
+    record.FileType = ftVLTD;
     record.GetInfoFromFile(path);
     auto database = std::make_unique<TPassFile>();
     database->LoadFromFile(path, record.KeyFromPassword(QStringLiteral("Fixture pass 1"), std::nullopt));
