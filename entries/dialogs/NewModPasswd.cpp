@@ -84,7 +84,8 @@ void TfrmNewModPasswd::FormCreate()
         const QString path = equals < 0 ? QString() : row.mid(equals + 1);
         ui->cbBrowser1->addItem(name, path);
     }
-    ui->lbGeneral->installEventFilter(this);
+    // The viewport, not the scroll box: it has its new size once the box has laid it out.
+    ui->lbGeneral->viewport()->installEventFilter(this);
     connect(ui->PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
     connect(ui->btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -267,7 +268,7 @@ void TfrmNewModPasswd::lbGeneralResize()
 
 bool TfrmNewModPasswd::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ui->lbGeneral && event->type() == QEvent::Resize)
+    if (watched == ui->lbGeneral->viewport() && event->type() == QEvent::Resize)
         lbGeneralResize();
     return QDialog::eventFilter(watched, event);
 }

@@ -35,6 +35,15 @@ QStringList RowNames(TfrmNewModPasswd& form)
     return names;
 }
 
+// The next control that Tab reaches.
+QWidget* NextTabStop(QWidget* from)
+{
+    QWidget* next = from->nextInFocusChain();
+    while (next != from && !(next->focusPolicy() & Qt::TabFocus))
+        next = next->nextInFocusChain();
+    return next;
+}
+
 void SetText(TfrmNewModPasswd& form, const char* name, const QString& text)
 {
     QWidget* control = form.findChild<QWidget*>(QString::fromLatin1(name));
@@ -437,6 +446,64 @@ TEST_F(LayoutEdges, TheUrlLabelTakesTheFittedWidthAndTheEcUrlLabelIsNotIt)
     TInfo2Item* card = AddEntry(icECCard);
     Open(
         *card, [](TfrmNewModPasswd& form) { EXPECT_EQ(form.lblURL, nullptr); }, false);
+}
+
+TEST_F(LayoutEdges, TheIconTakesNoClickOnAServerDatabaseOpenOffline)
+{
+    TInfo2Item* entry = AddEntry(icPassword);
+    Open(
+        *entry,
+        [](TfrmNewModPasswd& form) {
+            EXPECT_EQ(Find<QLabel>(form, "imgEntryIcon")->cursor().shape(), Qt::PointingHandCursor);
+        },
+        false);
+    OnServer(test::FakeServerItems::Offline);
+    Open(
+        *entry,
+        [](TfrmNewModPasswd& form) {
+            auto* icon = Find<QLabel>(form, "imgEntryIcon");
+            EXPECT_NE(icon->cursor().shape(), Qt::PointingHandCursor);
+            EXPECT_TRUE(icon->toolTip().isEmpty());
+        },
+        false);
+}
+
+TEST_F(LayoutEdges, TheRemoteDesktopComputerRowComesSecondInTheTabOrder)
+{
+    TInfo2Item* entry = AddEntry(icRDP);
+    Open(
+        *entry,
+        [](TfrmNewModPasswd& form) {
+            auto* description = Find<QLineEdit>(form, "edtDescription");
+            EXPECT_EQ(NextTabStop(description), Find<QLineEdit>(form, "edtURL"));
+            EXPECT_EQ(NextTabStop(Find<QLineEdit>(form, "edtURL")), Find<QLineEdit>(form, "edtUser"));
+            EXPECT_FALSE(
+                Find<QLineEdit>(form, "edtURL")->findChild<QAction*>(QStringLiteral("RightButton"))->isVisible());
+            EXPECT_EQ(form.lblURL->text(), QStringLiteral("Computer:"));
+        },
+        false);
+}
+
+TEST_F(LayoutEdges, TheCommentsRowTakesTheRoomThatIsLeft)
+{
+    TInfo2Item* entry = AddEntry(icTeamViewer);
+    Open(
+        *entry,
+        [](TfrmNewModPasswd& form) {
+            form.resize(600, 900);
+            QCoreApplication::processEvents();
+            const int rows = form.findChild<QWidget*>(QStringLiteral("lbGeneral"))
+                                 ->findChild<QWidget*>("qt_scrollarea_viewport")
+                                 ->height();
+            int others = 0;
+            for (QWidget* panel :
+                 form.lbGeneralContents()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if (panel != form.memComments->parentWidget())
+                    others += panel->height();
+            EXPECT_EQ(form.memComments->parentWidget()->height(), std::max(rows - others - 20, 120));
+            EXPECT_GT(form.memComments->parentWidget()->height(), 120);
+        },
+        false);
 }
 
 TEST_F(LayoutEdges, RichInformationIsShownAndStoredAsPlainText)
