@@ -523,5 +523,23 @@ TEST_F(EntryLifecycle, ADialogWithAnOwnerIsCentredOverIt)
     entrydialog::ShowModifyEntryDialog(&owner, m_view, *entry, false);
 }
 
+TEST_F(EntryLifecycle, WithoutAnOwnerItIsAWindowOfItsOwnCentredOverTheActiveWindow)
+{
+    QWidget active;
+    active.setGeometry(200, 150, 800, 600);
+    active.show();
+    QApplication::setActiveWindow(&active);
+    TInfo2Item* entry = AddEntry(icPassword);
+    WhenOpen(
+        [&](TfrmNewModPasswd& form) {
+            EXPECT_EQ(form.parentWidget(), nullptr);
+            EXPECT_TRUE(form.isWindow());
+            EXPECT_NEAR(form.frameGeometry().center().x(), active.frameGeometry().center().x(), 2);
+            EXPECT_NEAR(form.frameGeometry().center().y(), active.frameGeometry().center().y(), 2);
+        },
+        QDialog::Rejected);
+    entrydialog::ShowModifyEntryDialog(nullptr, m_view, *entry, false);
+}
+
 } // namespace
 } // namespace sv
