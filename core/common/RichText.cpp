@@ -64,6 +64,9 @@ public:
                 if (m_groups.size() <= 1)
                     break;
                 m_groups.pop_back();
+                // The document ends with its outermost group; what follows is not part of it.
+                if (m_groups.size() == 1)
+                    break;
             } else if (c == u'\\') {
                 ++m_pos;
                 if (!ReadControl())

@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRtfCase{"SkipsDestinations",
                  "{\\rtf1{\\stylesheet{\\s0 Normal;}}{\\info{\\title T}}{\\*\\generator W;}{\\pict ab12}x}", "x"},
         TRtfCase{"EscapedBraces", "{\\rtf1 a\\{b\\}c\\\\d}", "a{b}c\\d"},
-        TRtfCase{"UnicodeSkipCount", "{\\rtf1\\uc2\\u228 ab\\u-4064 ?c}",
+        TRtfCase{"UnicodeSkipCount", "{\\rtf1\\uc2\\u228 ab\\u-4064 ??c}",
                  "\xc3\xa4\xef\x80\xa0"
                  "c"},
         TRtfCase{"UnicodeSkipIsPerGroup", "{\\rtf1{\\uc0\\u228 a}\\u228 bc}",
