@@ -1,6 +1,7 @@
 #include "tests/entries/dialogs/DialogFixture.h"
 
 #include "core/common/Exceptions.h"
+#include "core/model/AccessRights.h"
 #include "core/model/PassFile.h"
 #include "entries/dialogs/DatePicker.h"
 #include "services/datamodule/DmStorage.h"
@@ -83,6 +84,20 @@ TEST_F(EntryLifecycle, AnAutomaticLockClosesWithoutUnlockingOrWriting)
     EXPECT_FALSE(entrydialog::ShowModifyEntryDialog(nullptr, m_view, *entry, false));
     EXPECT_TRUE(entry->GetLogin().isEmpty());
     EXPECT_EQ(m_server->Calls, QStringList{QStringLiteral("lock:") + entry->FingerPrint});
+}
+
+TEST_F(EntryLifecycle, AMissingReadRightEndsBeforeTheLockAndTheForm)
+{
+    OnServer();
+    TInfo2Item* entry = AddEntry(icPassword);
+    m_view.Database.AccessPolicy = true;
+    entry->AccessDenyFlag = rights::Read;
+    test::TModalDialogCounter dialogs;
+    EXPECT_THROW(entrydialog::ShowModifyEntryDialog(nullptr, m_view, *entry, false), EAbort);
+    EXPECT_EQ(dialogs.Opened(), 0);
+    EXPECT_TRUE(m_server->Calls.isEmpty());
+    EXPECT_EQ(m_boxes.Shown().size(), 1U);
+    EXPECT_EQ(ModalStateCount(), 0);
 }
 
 TEST_F(EntryLifecycle, ARefusedLockReturnsFalseWithoutAForm)
