@@ -1,5 +1,5 @@
 #include "databases/prompts/AskSecondPasswordDialog.h"
-#include "entries/StandInEntryDialogs.h"
+#include "entries/dialogs/EntryDialogRoutines.h"
 #include "mainwindow/MainWindow.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/desktop/DesktopSounds.h"
@@ -29,8 +29,9 @@ int main(int argc, char** argv)
             return view ? view->CurFile().DisplayFileName : QString();
         });
         sv::SetSoundPlayer(sv::CreateDesktopSoundPlayer());
-        // The stand-ins until the entry editors and the server client come; they replace them here.
-        sv::SetEntryDialogs(std::make_unique<sv::TStandInEntryDialogs>());
+        // The entry dialog, with the stand-ins for the dialogs still to come; the offline server until the
+        // server client comes.
+        sv::InstallEntryDialogs();
         sv::SetServerItems(std::make_unique<sv::TOfflineServerItems>());
         sv::SetVirtualKeyboard(sv::CreateProgramKeyboard());
         sv::InstallStyleSwitcher();

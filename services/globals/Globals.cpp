@@ -65,3 +65,22 @@ void SetDarkMode(bool dark)
 }
 
 } // namespace sv
+
+namespace sv {
+namespace {
+
+bool g_closingModalDialogs = false;
+
+} // namespace
+
+bool ClosingModalDialogs()
+{
+    return g_closingModalDialogs;
+}
+
+void SetClosingModalDialogs(bool closing)
+{
+    g_closingModalDialogs = closing;
+}
+
+} // namespace sv

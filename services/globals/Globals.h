@@ -23,3 +23,12 @@ bool IsDarkMode();
 void SetDarkMode(bool dark);
 
 } // namespace sv
+
+namespace sv {
+
+// Set while the main window closes every modal dialog for an automatic lock: the dialogs then close
+// without saving and send no unlock; cleared when a dialog or a view is usable again.
+bool ClosingModalDialogs();
+void SetClosingModalDialogs(bool closing);
+
+} // namespace sv

@@ -7,6 +7,7 @@
 
 namespace sv {
 
+class TGenTemplate;
 class TInfo2Item;
 struct TCurFile;
 
@@ -32,6 +33,11 @@ public:
     virtual bool UpdateFolder(const TCurFile& file, TInfo2Item& folder) = 0;
     // Deletes the entries of the fingerprints in one request.
     virtual bool DeleteItems(const TCurFile& file, const QStringList& fingerprints, const QString& reason) = 0;
+    // Stores a new or changed generator template in the server database, or deletes it there.
+    virtual bool AddGenTemplate(const TCurFile& file, const TGenTemplate& genTemplate) = 0;
+    virtual bool DeleteGenTemplate(const TCurFile& file, const TGenTemplate& genTemplate) = 0;
+    // The translated text of the last server result, for the callers' error messages.
+    virtual QString LastServerResponse() const = 0;
 };
 
 // Until the server client comes: the answers of a database open offline, every operation granted
@@ -46,6 +52,9 @@ public:
     bool UpdateItem(const TCurFile&, TInfo2Item&) override { return true; }
     bool UpdateFolder(const TCurFile&, TInfo2Item&) override { return true; }
     bool DeleteItems(const TCurFile&, const QStringList&, const QString&) override { return true; }
+    bool AddGenTemplate(const TCurFile&, const TGenTemplate&) override { return true; }
+    bool DeleteGenTemplate(const TCurFile&, const TGenTemplate&) override { return true; }
+    QString LastServerResponse() const override { return {}; }
 };
 
 IServerItems& ServerItems();

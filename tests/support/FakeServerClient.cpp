@@ -1,5 +1,7 @@
 #include "tests/support/FakeServerClient.h"
 
+#include "core/common/Exceptions.h"
+#include "core/model/GenTemplates.h"
 #include "core/model/Info2Item.h"
 
 #include <QFileInfo>
@@ -20,6 +22,90 @@ bool FakeServerManager::RequestApproval(const TCurFile& file, TInfo2Item& item, 
         return false;
     Requests << QStringLiteral("approval:%1:%2").arg(item.FingerPrint, reason);
     return Result;
+}
+
+bool FakeServerItems::Send(const QString& call)
+{
+    switch (Mode) {
+    case Offline:
+        return true;
+    case Online:
+        Calls << call;
+        m_last.clear();
+        return true;
+    case Refuse:
+        Calls << call;
+        m_last = Response;
+        return false;
+    case Throw:
+        Calls << call;
+        throw ESVException(Response);
+    }
+    return false;
+}
+
+void FakeServerItems::EnsureConnected(const TCurFile& file)
+{
+    if (ConnectionLost && !file.Offline && Mode != Offline)
+        throw EAbort();
+}
+
+bool FakeServerItems::LockItem(const TCurFile&, TInfo2Item& item)
+{
+    // A failed request is no lock, whatever the reason.
+    try {
+        return Send(QStringLiteral("lock:%1").arg(item.FingerPrint));
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+bool FakeServerItems::UnlockItem(const TCurFile&, TInfo2Item& item)
+{
+    try {
+        return Send(QStringLiteral("unlock:%1").arg(item.FingerPrint));
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+bool FakeServerItems::CreateItem(const TCurFile&, TInfo2Item* parentFolder, TInfo2Item& item)
+{
+    return Send(
+        QStringLiteral("create:%1:%2").arg(parentFolder ? parentFolder->FingerPrint : QString(), item.FingerPrint));
+}
+
+bool FakeServerItems::UpdateItem(const TCurFile&, TInfo2Item& item)
+{
+    return Send(QStringLiteral("update:%1").arg(item.FingerPrint));
+}
+
+bool FakeServerItems::UpdateFolder(const TCurFile&, TInfo2Item& folder)
+{
+    return Send(QStringLiteral("updatefolder:%1").arg(folder.FingerPrint));
+}
+
+bool FakeServerItems::DeleteItems(const TCurFile&, const QStringList& fingerprints, const QString& reason)
+{
+    return Send(QStringLiteral("delete:%1:%2").arg(fingerprints.join(QLatin1Char(',')), reason));
+}
+
+bool FakeServerItems::AddGenTemplate(const TCurFile&, const TGenTemplate& genTemplate)
+{
+    try {
+        return Send(QStringLiteral("addgentemplate:%1").arg(genTemplate.ID));
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+bool FakeServerItems::DeleteGenTemplate(const TCurFile&, const TGenTemplate& genTemplate)
+{
+    try {
+        return Send(QStringLiteral("deletegentemplate:%1").arg(genTemplate.ID));
+    } catch (const Exception&) {
+        return false;
+    }
 }
 
 void FakeOfflineRecorder::SaveToFile(const QString& databaseFileName)

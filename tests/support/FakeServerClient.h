@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/server/ServerClient.h"
+#include "services/neighbours/ServerItems.h"
 
 #include <QStringList>
 
@@ -21,6 +22,36 @@ public:
     QString LastServerResponse() const override { return Response; }
     bool IsConnected() const override { return Connected; }
     QString ConnectedHost() const override { return Host; }
+};
+
+// The server operations on items, scripted: online each request is logged and granted, offline
+// everything is granted without sending (as the offline stand-in answers), Refuse answers false with
+// Response as the server's text, Throw raises from the request. Calls logs "<operation>:<fingerprint>"
+// of every request that reached the server.
+class FakeServerItems : public IServerItems
+{
+public:
+    enum TMode { Online, Offline, Refuse, Throw };
+    TMode Mode = Online;
+    QString Response = QStringLiteral("Access denied.");
+    QStringList Calls;
+    // Raised by EnsureConnected, e.g. the silent abort of a lost connection; none when empty.
+    bool ConnectionLost = false;
+
+    void EnsureConnected(const TCurFile& file) override;
+    bool LockItem(const TCurFile& file, TInfo2Item& item) override;
+    bool UnlockItem(const TCurFile& file, TInfo2Item& item) override;
+    bool CreateItem(const TCurFile& file, TInfo2Item* parentFolder, TInfo2Item& item) override;
+    bool UpdateItem(const TCurFile& file, TInfo2Item& item) override;
+    bool UpdateFolder(const TCurFile& file, TInfo2Item& folder) override;
+    bool DeleteItems(const TCurFile& file, const QStringList& fingerprints, const QString& reason) override;
+    bool AddGenTemplate(const TCurFile& file, const TGenTemplate& genTemplate) override;
+    bool DeleteGenTemplate(const TCurFile& file, const TGenTemplate& genTemplate) override;
+    QString LastServerResponse() const override { return m_last; }
+
+private:
+    bool Send(const QString& call);
+    QString m_last;
 };
 
 // Keeps the journal as plain bytes and stores it where the real one does.

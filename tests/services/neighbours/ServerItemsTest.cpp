@@ -1,6 +1,7 @@
 #include "services/neighbours/ServerItems.h"
 
 #include "core/files/CurFile.h"
+#include "core/model/GenTemplates.h"
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 
@@ -29,7 +30,11 @@ TEST(ServerItems, TheStandInGrantsEveryOperationAsOfflineWithoutTouchingTheItems
     EXPECT_TRUE(server.UpdateItem(file, *entry));
     EXPECT_TRUE(server.UpdateFolder(file, *folder));
     EXPECT_TRUE(server.DeleteItems(file, {entry->FingerPrint}, QStringLiteral("old")));
+    TGenTemplate genTemplate;
+    EXPECT_TRUE(server.AddGenTemplate(file, genTemplate));
+    EXPECT_TRUE(server.DeleteGenTemplate(file, genTemplate));
     EXPECT_TRUE(server.UnlockItem(file, *entry));
+    EXPECT_TRUE(server.LastServerResponse().isEmpty());
     EXPECT_EQ(entry->CDate(), entryChanged);
     EXPECT_EQ(folder->CDate(), folderChanged);
 }

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "entries/EntryDialogs.h"
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace sv {
+
+class IEntryEditorView;
+class TfrmNewModPasswd;
+class TInfo2Item;
+
+// The entry routines of TfrmNewModPasswd; beside the seam's functions of the same names, which reach the
+// installed dialogs.
+namespace entrydialog {
+
+// Opens an existing entry on a working copy, behind the policy checks and, on a server database, the
+// server's edit lock. True only when the dialog was editable and closed with OK; the entry then holds the
+// copy's values.
+bool ShowModifyEntryDialog(QWidget* parentWnd, IEntryEditorView& view, TInfo2Item& entry, bool readOnly);
+// Opens the new entry that the caller made in its target collection; true on OK (the caller frees the
+// entry on false).
+bool ShowNewEntryDialog(QWidget* parentWnd, IEntryEditorView& view, TInfo2Item& entry);
+
+} // namespace entrydialog
+
+// Runs right after the form is loaded and before its modal run, for tests and the issues that add tabs.
+std::function<void(TfrmNewModPasswd&)>& EntryDialogLoaded();
+
+// The entry dialogs of this library, with the stand-ins for those that have not come yet (folders,
+// documents, the TAN editor, custom entries and entry templates).
+class TEntryDialogs : public IEntryDialogs
+{
+public:
+    TEntryDialogs();
+    ~TEntryDialogs() override;
+
+    bool ShowNewEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item) override;
+    bool ShowModifyEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item, bool readOnly) override;
+    bool ShowGroupPropertiesDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& folder) override;
+    bool ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& item, bool readOnly) override;
+    bool ShowTANEditor(TTANItem& tan, bool used) override;
+
+private:
+    std::unique_ptr<IEntryDialogs> m_standIns;
+};
+
+// Installs these dialogs for the program (at start-up, beside the message boxes).
+void InstallEntryDialogs();
+
+} // namespace sv

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "entries/dialogs/EntryDialogEnvironment.h"
+#include "entries/dialogs/EntryDialogRoutines.h"
+#include "entries/dialogs/NewModPasswd.h"
+
+#include "tests/entries/FakeEditorView.h"
+#include "tests/services/support/ProgramSandbox.h"
+#include "tests/services/support/RecordingMessageBoxes.h"
+#include "tests/services/support/SandboxedDataModule.h"
+#include "tests/support/FakeServerClient.h"
+#include "tests/support/ModalDialogs.h"
+#include "tests/support/ScopedInstall.h"
+#include "tests/support/TestApplication.h"
+
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
+#include "services/globals/Globals.h"
+#include "services/neighbours/ServerItems.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace sv::test {
+
+// 16 December 2026, 14:30.
+inline constexpr TDateTime kFixedNow = 46372.0 + 14.5 / 24.0;
+
+// A database view without a view, the data module, recorded message boxes, the scripted server and a
+// clock that stands still; the work area is 1000 x 800.
+class EntryDialogTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        EnsureWidgetsApplication();
+    }
+
+    EntryDialogTest()
+    {
+        auto server = std::make_unique<FakeServerItems>();
+        m_server = server.get();
+        m_serverInstall.emplace(SetServerItems, std::move(server));
+        m_savedEnvironment = EntryDialogEnvironment();
+        EntryDialogEnvironment().Now = [] { return kFixedNow; };
+        EntryDialogEnvironment().WorkArea = [this](const QWidget&) { return m_workArea; };
+        EntryDialogEnvironment().Scale = 1.0F;
+        EntryDialogLoaded() = [this](TfrmNewModPasswd& form) {
+            if (m_onLoaded)
+                m_onLoaded(form);
+        };
+        SetClosingModalDialogs(false);
+    }
+
+    ~EntryDialogTest() override
+    {
+        EntryDialogLoaded() = nullptr;
+        EntryDialogEnvironment() = m_savedEnvironment;
+        SetClosingModalDialogs(false);
+    }
+
+    TInfo2Item* AddEntry(TInfoClass infoClass, const QString& title = QStringLiteral("Mail"))
+    {
+        TInfo2Item* item = m_view.Database.Passwords().AddNewItem(infoClass);
+        item->ID = title;
+        return item;
+    }
+
+    void OnServer(FakeServerItems::TMode mode = FakeServerItems::Online)
+    {
+        m_view.File.Location = flDIZServer;
+        m_view.File.Offline = mode == FakeServerItems::Offline;
+        m_server->Mode = mode;
+    }
+
+    // The next modal entry dialog gets the action, then the given answer (Accepted or Rejected).
+    void WhenOpen(std::function<void(TfrmNewModPasswd&)> act, int answer = QDialog::Accepted)
+    {
+        WhenModalOpens<TfrmNewModPasswd>([act = std::move(act), answer](TfrmNewModPasswd& form) {
+            if (act)
+                act(form);
+            form.done(answer);
+        });
+    }
+
+    template <class Control>
+    static Control* Find(QWidget& form, const char* name)
+    {
+        return ChildNamed<Control>(form, name);
+    }
+
+    ProgramSandbox m_sandbox;
+    TSandboxedDataModule m_module{m_sandbox};
+    TRecordingMessageBoxes m_boxes;
+    TFakeEditorView m_view;
+    FakeServerItems* m_server = nullptr;
+    std::optional<TScopedInstall<IServerItems>> m_serverInstall;
+    TEntryDialogEnvironment m_savedEnvironment;
+    QRect m_workArea{0, 0, 1000, 800};
+    std::function<void(TfrmNewModPasswd&)> m_onLoaded;
+};
+
+} // namespace sv::test

@@ -1,0 +1,76 @@
+#include "entries/dialogs/EntryDialogRoutines.h"
+#include "entries/dialogs/NewModPasswd.h"
+
+#include "tests/support/ModalDialogs.h"
+#include "tests/view/ScreenshotView.h"
+
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
+#include "services/datamodule/DmStorage.h"
+#include "services/images/EntryImages.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace sv {
+namespace {
+
+// The General tab of an entry as the user sees it on the X server, kept as a test artefact.
+void Screenshot(TInfoClass type, const char* artifact, const std::function<void(TInfo2Item&)>& fill)
+{
+    test::ScreenshotView screen;
+    ASSERT_TRUE(dmStorage().RebuildImageLists(FolderSvgReader()));
+    auto database = std::make_unique<TPassFile>();
+    TInfo2Item* entry = database->Passwords().AddNewItem(type);
+    ResetItemImage(*entry);
+    fill(*entry);
+    ASSERT_TRUE(screen.Show(std::move(database), QSize(900, 700)));
+    TInfo2Item* shown = screen.View().WorkingFile()->Passwords()[0];
+
+    bool saved = false;
+    test::WhenModalOpens<TfrmNewModPasswd>([&](TfrmNewModPasswd& form) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QCoreApplication::processEvents();
+        const QImage picture = form.grab().toImage();
+        EXPECT_GT(picture.width(), 300);
+        saved = test::ScreenshotView::SaveArtifact(picture, artifact);
+        form.reject();
+    });
+    entrydialog::ShowModifyEntryDialog(&screen.Window(), screen.View(), *shown, false);
+    EXPECT_TRUE(saved);
+}
+
+TEST(EntryDialogScreenshot, PasswordEntry)
+{
+    Screenshot(icPassword, "entry-dialog-password.png", [](TInfo2Item& entry) {
+        entry.ID = QStringLiteral("Online banking");
+        entry.SetLogin(QStringLiteral("anna.berg"));
+        entry.SetPass(QStringLiteral("correct horse"));
+        entry.SetURL(QStringLiteral("https://bank.example/login"));
+        entry.Category = QStringLiteral("Finance");
+        entry.Tags = QStringLiteral("bank, daily");
+        entry.EDate = 46500;
+        entry.SetComment(QStringLiteral("Second factor on the phone."));
+    });
+}
+
+TEST(EntryDialogScreenshot, CreditCard)
+{
+    Screenshot(icCreditCard, "entry-dialog-credit-card.png", [](TInfo2Item& entry) {
+        entry.ID = QStringLiteral("Travel card");
+        TPswFields& fields = entry.GetFields();
+        fields[0]->SetValue(QStringLiteral("2"));
+        fields[1]->SetValue(QStringLiteral("Anna Berg"));
+        fields[2]->SetValue(QStringLiteral("4111 1111 1111 1111"));
+        fields[4]->SetValue(QStringLiteral("123"));
+        fields[5]->SetValue(QStringLiteral("+46 8 123 456"));
+        fields[6]->SetValue(QStringLiteral("https://card.example"));
+        entry.EDate = 46600;
+    });
+}
+
+} // namespace
+} // namespace sv
