@@ -8,6 +8,9 @@
 #include "services/globals/MessageBoxes.h"
 #include "services/instance/ProgramBody.h"
 #include "services/neighbours/ServerItems.h"
+#include "services/passwordtools/PasswordTools.h"
+#include "tools/core/Dictionary.h"
+#include "tools/core/QualityEstimate.h"
 #include "ui/widgets/Styles.h"
 #include "ui/widgets/WidgetMessageBoxes.h"
 #include "ui/widgets/WidgetPolicyDialogs.h"
@@ -28,6 +31,9 @@ int main(int argc, char** argv)
             return view ? view->CurFile().DisplayFileName : QString();
         });
         sv::SetSoundPlayer(sv::CreateDesktopSoundPlayer());
+        // The real estimate and dictionary replace the stand-in that knows no words.
+        sv::OpenDictionary();
+        sv::SetPasswordTools(sv::CreatePasswordTools());
         // The stand-ins until the entry editors and the server client come; they replace them here.
         sv::SetEntryDialogs(std::make_unique<sv::TStandInEntryDialogs>());
         sv::SetServerItems(std::make_unique<sv::TOfflineServerItems>());

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <exception>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -141,7 +140,7 @@ bool FindDictionaryWord(const QString& password, QString& word, IWordDictionary&
                 }
             }
         }
-    } catch (const std::exception&) {
+    } catch (...) {
         word.clear();
     }
     return false;
