@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,12 +41,14 @@ private:
     int m_fd;
 };
 
-void ReadRecord(int fd, qint64 index, unsigned char* record)
+// Reads count records from index on; a file that ends before them cannot be read.
+void ReadRecords(int fd, qint64 index, qint64 count, unsigned char* records)
 {
-    std::size_t done = 0;
+    const std::size_t size = std::size_t(count) * kDictionaryRecordSize;
     const off_t start = static_cast<off_t>(index) * kDictionaryRecordSize;
-    while (done < kDictionaryRecordSize) {
-        const ssize_t n = ::pread(fd, record + done, kDictionaryRecordSize - done, start + off_t(done));
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, records + done, size - done, start + off_t(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -53,6 +56,10 @@ void ReadRecord(int fd, qint64 index, unsigned char* record)
         done += std::size_t(n);
     }
 }
+
+// The last steps of a search stay within a few kilobytes, which one read fetches at once: the probes
+// are the same, the system calls far fewer.
+constexpr qint64 kBlockRecords = 1024;
 
 } // namespace
 
@@ -86,10 +93,21 @@ bool TPasswordDictionary::IsWord(const QString& word)
     const QByteArray key = QCryptographicHash::hash(word.toUtf8(), QCryptographicHash::Sha1);
     qint64 lo = 0;
     qint64 hi = qint64(status.st_size / kDictionaryRecordSize) - 1;
-    unsigned char record[kDictionaryRecordSize];
+    unsigned char single[kDictionaryRecordSize];
+    std::vector<unsigned char> block;
+    qint64 blockStart = -1;
     while (lo <= hi) {
         const qint64 mid = lo + (hi - lo) / 2;
-        ReadRecord(file.Handle(), mid, record);
+        if (blockStart < 0 && hi - lo + 1 <= kBlockRecords) {
+            block.resize(std::size_t(hi - lo + 1) * kDictionaryRecordSize);
+            ReadRecords(file.Handle(), lo, hi - lo + 1, block.data());
+            blockStart = lo;
+        }
+        const unsigned char* record = single;
+        if (blockStart >= 0)
+            record = block.data() + std::size_t(mid - blockStart) * kDictionaryRecordSize;
+        else
+            ReadRecords(file.Handle(), mid, 1, single);
         const int order = std::memcmp(record, key.constData(), kDictionaryRecordSize);
         if (order < 0) {
             lo = mid + 1;

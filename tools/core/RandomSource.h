@@ -18,7 +18,8 @@ public:
     virtual char AnsiChar(QByteArrayView alphabet) = 0;
 };
 
-// The secure source: SecureRandomBelow and SecureRandomAnsiChar; failures raise ESecureRandom.
+// The secure source: the operating system's generator (SecureRandomBytes), uniform as SecureRandomBelow
+// and SecureRandomAnsiChar are; failures raise ESecureRandom. User-interface thread only.
 IRandomSource& SecureRandomSource();
 
 } // namespace sv

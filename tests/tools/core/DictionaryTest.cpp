@@ -51,6 +51,23 @@ TEST_F(DictionaryFile, FindsEveryWordFromTheFirstRecordToTheLast)
     EXPECT_FALSE(m_dictionary.IsWord(QString()));
 }
 
+TEST_F(DictionaryFile, SearchesALargeFileFromEndToEnd)
+{
+    // Several thousand records: the search reads single records first and the last stretch at once.
+    QStringList words;
+    for (int i = 0; i < 5000; ++i)
+        words << QStringLiteral("word%1").arg(i);
+    Open(words);
+    for (int i = 0; i < 5000; i += 37)
+        ASSERT_TRUE(m_dictionary.IsWord(words.at(i))) << i;
+    QStringList sorted = words;
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return Digest(a) < Digest(b); });
+    EXPECT_TRUE(m_dictionary.IsWord(sorted.front()));
+    EXPECT_TRUE(m_dictionary.IsWord(sorted.back()));
+    for (int i = 0; i < 100; ++i)
+        ASSERT_FALSE(m_dictionary.IsWord(QStringLiteral("other%1").arg(i))) << i;
+}
+
 TEST_F(DictionaryFile, MatchesTheExactSpellingOnly)
 {
     Open(kWords);
