@@ -40,8 +40,9 @@ QStringList ParseWordList(QByteArrayView data)
         while (end < size && data[end] != '\r' && data[end] != '\n')
             ++end;
         if (end > start) {
+            // Decoding can leave nothing (a line of one byte-order mark), so emptiness is judged after it.
             QString word = QString::fromUtf8(data.sliced(start, end - start));
-            if (!seen.contains(word)) {
+            if (!word.isEmpty() && !seen.contains(word)) {
                 seen.insert(word);
                 words.append(std::move(word));
             }

@@ -42,8 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"kept_as_written",
                                 " eins\nEins\n\xC3\xA4rger",
                                 {QStringLiteral(" eins"), QStringLiteral("Eins"), QStringLiteral("\u00e4rger")}},
-                      ParseCase{"only_breaks", "\r\n\n\r\r\n", {}}, ParseCase{"empty", "", {}},
-                      ParseCase{"only_bom", "\xEF\xBB\xBF", {}}),
+                      ParseCase{"only_breaks", "\r\n\n\r\r\n", {}},
+                      ParseCase{"inner_marks", "eins\n\xEF\xBB\xBF\nzwei\r\xEF\xBB\xBF\r\ndrei", kThree},
+                      ParseCase{"empty", "", {}}, ParseCase{"only_bom", "\xEF\xBB\xBF", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class WordListCache : public ::testing::Test
