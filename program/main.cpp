@@ -8,6 +8,9 @@
 #include "services/globals/MessageBoxes.h"
 #include "services/instance/ProgramBody.h"
 #include "services/neighbours/ServerItems.h"
+#include "services/passwordtools/PasswordTools.h"
+#include "tools/core/Dictionary.h"
+#include "tools/core/QualityEstimate.h"
 #include "tools/widgets/OnScreenKeyboard.h"
 #include "ui/widgets/Styles.h"
 #include "ui/widgets/WidgetMessageBoxes.h"
@@ -29,6 +32,9 @@ int main(int argc, char** argv)
             return view ? view->CurFile().DisplayFileName : QString();
         });
         sv::SetSoundPlayer(sv::CreateDesktopSoundPlayer());
+        // The real estimate and dictionary replace the stand-in that knows no words.
+        sv::OpenDictionary();
+        sv::SetPasswordTools(sv::CreatePasswordTools());
         // The entry dialog, with the stand-ins for the dialogs still to come; the offline server until the
         // server client comes.
         sv::InstallEntryDialogs();

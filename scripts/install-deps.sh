@@ -11,6 +11,7 @@ packages=(
     xvfb xauth openbox xdotool dbus locales
     libxkbcommon-dev libxkbcommon-x11-dev xkb-data x11-xkb-utils
     clang-14 libclang-rt-14-dev llvm-14 lld
+    wamerican wngerman
 )
 
 missing=()

@@ -57,6 +57,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <exception>
+
 namespace sv {
 namespace {
 
@@ -669,7 +671,16 @@ void TfrmNewFile::edbEnterPasswordChange()
 
 void TfrmNewFile::UpdateQualityDisplay()
 {
-    lblSecsToCrack->setText(EstimatePasswordString(edbEnterPassword->text(), m_qualityScore));
+    int score = 0;
+    QString text;
+    try {
+        text = EstimatePasswordString(edbEnterPassword->text(), score);
+    } catch (const std::exception&) {
+        // A dictionary that cannot be read now keeps the last strength shown; the next change tries again.
+        return;
+    }
+    m_qualityScore = score;
+    lblSecsToCrack->setText(text);
     PaintQualityImage();
 }
 

@@ -43,7 +43,8 @@ int QualityScore(double entropyBits, double dictionaryShare)
     if (dictionaryShare > 90)
         return 1;
     const double unshared = (100.0 - dictionaryShare) / 100.0;
-    return static_cast<int>(std::lround(entropyBits * unshared * unshared));
+    // Halves go to the even neighbour (the default rounding mode), and the square is taken first.
+    return static_cast<int>(std::nearbyint(entropyBits * (unshared * unshared)));
 }
 
 TPasswordStrength StrengthOfScore(int score)

@@ -24,12 +24,16 @@
 #include "tests/support/ScopedInstall.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
+#include "tools/core/Dictionary.h"
+#include "tools/core/QualityEstimate.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -38,6 +42,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -587,6 +592,30 @@ TEST_F(NewFileQuality, TheBarKeepsTheConfirmationBoxsWidthWhenTheWizardGrows)
     ASSERT_GT(m_wizard.edbRetypePassword->width(), before);
     EXPECT_EQ(m_wizard.Image1->width(), m_wizard.edbRetypePassword->width());
     EXPECT_EQ(m_wizard.Image1->pixmap().width(), m_wizard.edbRetypePassword->width());
+}
+
+// The program's own estimate over a dictionary that disappears while the wizard is open.
+TEST_F(NewFileWizard, AVanishedDictionaryKeepsTheLastStrengthShown)
+{
+    const QString path = m_dir.Write(QStringLiteral("passwords.dic"),
+                                     QCryptographicHash::hash("sunshine", QCryptographicHash::Sha1));
+    ASSERT_TRUE(ProgramDictionary().Open(path));
+    const auto closeDictionary = qScopeGuard([] { ProgramDictionary().Close(); });
+    test::TScopedInstall<IPasswordTools> tools(SetPasswordTools, CreatePasswordTools());
+    ShowWizard();
+    GoToProtectionCard(atPasswordOnly);
+    m_wizard.edbEnterPassword->setText(QStringLiteral("sunshine"));
+    int score = -1;
+    const QString shown = m_wizard.lblSecsToCrack->text();
+    EXPECT_EQ(shown, EstimatePasswordString(QStringLiteral("sunshine"), score));
+    EXPECT_EQ(score, 1) << "a whole dictionary word";
+    const QImage bar = m_wizard.Image1->pixmap().toImage();
+
+    ASSERT_TRUE(QFile::remove(path));
+    QTest::keyClicks(m_wizard.edbEnterPassword, QStringLiteral("12"));
+    EXPECT_EQ(m_wizard.edbEnterPassword->text(), QStringLiteral("sunshine12"));
+    EXPECT_EQ(m_wizard.lblSecsToCrack->text(), shown);
+    EXPECT_EQ(m_wizard.Image1->pixmap().toImage(), bar);
 }
 
 TEST_F(NewFileQuality, PwnedAsksTheBreachLookupOnlyForATypedPassword)

@@ -34,7 +34,11 @@ INSTANTIATE_TEST_SUITE_P(Estimates, QualityScores,
                                            ScoreCase{80, 10, 65, psGood}, ScoreCase{20, 0, 20, psVeryWeak},
                                            ScoreCase{21, 0, 21, psWeak}, ScoreCase{90, 0, 90, psStrong},
                                            ScoreCase{71, 0, 71, psStrong}, ScoreCase{200, 91, 1, psVeryWeak},
-                                           ScoreCase{200, 90, 2, psVeryWeak}));
+                                           ScoreCase{200, 90, 2, psVeryWeak},
+                                           // Halves round to the even neighbour.
+                                           ScoreCase{2.5, 0, 2, psVeryWeak}, ScoreCase{3.5, 0, 4, psVeryWeak},
+                                           // bits x (a x a) is exactly 0.5 here, (bits x a) x a a little more.
+                                           ScoreCase{1.0204081632653064, 30, 0, psVeryWeak}));
 
 TEST(PasswordQuality, AnEmptyPasswordScoresZeroWithoutAClass)
 {

@@ -1,0 +1,145 @@
+// The password tools on a warm cache: the estimate and the dictionary search against a dictionary of
+// 1,000,000 records, raw and weighted generation, and passphrases from the shipped words.txt.
+#include "tools/core/Dictionary.h"
+#include "tools/core/Passphrases.h"
+#include "tools/core/PasswordGenerator.h"
+#include "tools/core/QualityEstimate.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace sv {
+namespace {
+
+constexpr int kRecords = 1000000;
+
+// A dictionary of random digests and a few real words, made once per run.
+TPasswordDictionary& BenchDictionary()
+{
+    static QTemporaryDir dir;
+    static TPasswordDictionary dictionary = [] {
+        std::vector<QByteArray> digests;
+        digests.reserve(kRecords);
+        for (const char* word : {"password", "sunshine", "dragon", "monkey"})
+            digests.push_back(QCryptographicHash::hash(word, QCryptographicHash::Sha1));
+        std::mt19937 random(7);
+        while (digests.size() < std::size_t(kRecords)) {
+            QByteArray digest(kDictionaryRecordSize, Qt::Uninitialized);
+            for (char& byte : digest)
+                byte = char(random());
+            digests.push_back(digest);
+        }
+        std::sort(digests.begin(), digests.end());
+        QFile file(dir.filePath(QStringLiteral("passwords.dic")));
+        if (!file.open(QIODevice::WriteOnly))
+            std::abort();
+        for (const QByteArray& digest : digests)
+            file.write(digest);
+        file.close();
+        TPasswordDictionary made;
+        made.Open(file.fileName());
+        // A warm cache: every record read once.
+        QFile warm(file.fileName());
+        if (warm.open(QIODevice::ReadOnly))
+            (void)warm.readAll();
+        return made;
+    }();
+    return dictionary;
+}
+
+QString Password(int length)
+{
+    static const QString pool = QStringLiteral("qwxzkjvbmnQWXZKJ3479$%&");
+    QString password;
+    for (int i = 0; i < length; ++i)
+        password.append(pool.at((i * 7 + i / 3) % pool.size()));
+    return password;
+}
+
+void BM_EstimatePasswordQuality(benchmark::State& state)
+{
+    TPasswordDictionary& dictionary = BenchDictionary();
+    const QString password = Password(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EstimateQuality(password, dictionary));
+}
+BENCHMARK(BM_EstimatePasswordQuality)->Arg(8)->Arg(16)->Arg(24)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_FindDictionaryWord(benchmark::State& state)
+{
+    TPasswordDictionary& dictionary = BenchDictionary();
+    const QString password = Password(16);
+    QString word;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindDictionaryWord(password, word, dictionary));
+}
+BENCHMARK(BM_FindDictionaryWord)->Unit(benchmark::kMillisecond);
+
+void BM_RawGeneratedCharacters(benchmark::State& state)
+{
+    TWeightedGenerator generator(
+        SecureRandomSource(), [](const QString&) { return false; }, [](const QString&) { return 0; });
+    TGeneratorOptions options;
+    options.Length = 256;
+    options.Rounds = 1;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(generator.Generate(options));
+    state.SetItemsProcessed(state.iterations() * options.Length);
+}
+BENCHMARK(BM_RawGeneratedCharacters);
+
+void BM_WeightedRunWithDictionary(benchmark::State& state)
+{
+    TPasswordDictionary& dictionary = BenchDictionary();
+    TWeightedGenerator generator(
+        SecureRandomSource(),
+        [&dictionary](const QString& password) {
+            QString word;
+            return FindDictionaryWord(password, word, dictionary);
+        },
+        [&dictionary](const QString& password) { return EstimateQuality(password, dictionary).Score; });
+    TGeneratorOptions options;
+    options.Length = 24;
+    options.CheckDictionary = true;
+    options.Rounds = int(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(generator.Generate(options));
+}
+BENCHMARK(BM_WeightedRunWithDictionary)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+const QString kWordFolder = QStringLiteral(SV_WORDLIST_DIR);
+
+void BM_PassphraseFirstLoad(benchmark::State& state)
+{
+    TPassphraseOptions options;
+    for (auto _ : state) {
+        TWordListCache cache;
+        benchmark::DoNotOptimize(
+            GeneratePassphrase(options, SecureRandomSource(), [&cache](const QString& name) -> const QStringList& {
+                return cache.Load(kWordFolder, name);
+            }));
+    }
+}
+BENCHMARK(BM_PassphraseFirstLoad)->Unit(benchmark::kMillisecond);
+
+void BM_PassphraseCached(benchmark::State& state)
+{
+    TPassphraseOptions options;
+    TWordListCache cache;
+    auto load = [&cache](const QString& name) -> const QStringList& { return cache.Load(kWordFolder, name); };
+    GeneratePassphrase(options, SecureRandomSource(), load);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GeneratePassphrase(options, SecureRandomSource(), load));
+}
+BENCHMARK(BM_PassphraseCached)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace sv
