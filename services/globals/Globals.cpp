@@ -65,3 +65,9 @@ void SetDarkMode(bool dark)
 }
 
 } // namespace sv
+
+namespace sv {
+
+bool ClosingModalDialogs = false;
+
+} // namespace sv

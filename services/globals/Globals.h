@@ -23,3 +23,11 @@ bool IsDarkMode();
 void SetDarkMode(bool dark);
 
 } // namespace sv
+
+namespace sv {
+
+// Set while an automatic lock closes the open dialogs: they close without their questions and lose
+// their edits. The view clears it when its file functions come back after a sign-in.
+extern bool ClosingModalDialogs;
+
+} // namespace sv
