@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
     xvfb xauth openbox xdotool dbus locales
     clang-14 libclang-rt-14-dev llvm-14 lld
+    libxss-dev trayer
 )
 
 missing=()
