@@ -28,8 +28,8 @@ class TBusIdleTime : public IMachineIdleTime
 {
 public:
     TBusIdleTime(const QDBusConnection& bus, const QString& service, const QString& path, const QString& interface,
-                 const QString& method, bool inSeconds)
-        : m_interface(service, path, interface, bus), m_method(method), m_inSeconds(inSeconds)
+                 const QString& method)
+        : m_interface(service, path, interface, bus), m_method(method)
     {
         m_interface.setTimeout(kBusTimeoutMs);
     }
@@ -43,14 +43,12 @@ public:
         const qulonglong value = reply.arguments().constFirst().toULongLong(&ok);
         if (!ok)
             return std::nullopt;
-        const qulonglong ms = m_inSeconds ? value * 1000 : value;
-        return static_cast<std::uint32_t>(std::min<qulonglong>(ms, UINT32_MAX));
+        return static_cast<std::uint32_t>(std::min<qulonglong>(value, UINT32_MAX));
     }
 
 private:
     QDBusInterface m_interface;
     QString m_method;
-    bool m_inSeconds;
 };
 
 } // namespace
@@ -69,13 +67,13 @@ std::unique_ptr<IMachineIdleTime> CreateSessionBusIdleTime(const QDBusConnection
         return nullptr;
     auto mutter = std::make_unique<TBusIdleTime>(
         bus, QStringLiteral("org.gnome.Mutter.IdleMonitor"), QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"),
-        QStringLiteral("org.gnome.Mutter.IdleMonitor"), QStringLiteral("GetIdletime"), false);
+        QStringLiteral("org.gnome.Mutter.IdleMonitor"), QStringLiteral("GetIdletime"));
     if (mutter->IdleMilliseconds())
         return mutter;
     // The screen lockers that offer it count in milliseconds.
     auto saver = std::make_unique<TBusIdleTime>(
         bus, QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-        QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("GetSessionIdleTime"), false);
+        QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("GetSessionIdleTime"));
     if (saver->IdleMilliseconds())
         return saver;
     return nullptr;
@@ -83,8 +81,15 @@ std::unique_ptr<IMachineIdleTime> CreateSessionBusIdleTime(const QDBusConnection
 
 std::unique_ptr<IMachineIdleTime> SessionIdleTime(QString& unavailableReason)
 {
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return SessionIdleTime(unavailableReason, QDBusConnection::sessionBus());
+    return SessionIdleTime(unavailableReason, QDBusConnection(QString()));
+}
+
+std::unique_ptr<IMachineIdleTime> SessionIdleTime(QString& unavailableReason, const QDBusConnection& sessionBus)
+{
     if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        if (auto source = CreateSessionBusIdleTime(QDBusConnection::sessionBus()))
+        if (auto source = CreateSessionBusIdleTime(sessionBus))
             return source;
         unavailableReason = QStringLiteral("The desktop session does not tell how long the computer has been idle, "
                                            "so the databases are not locked after idle time.");

@@ -27,6 +27,8 @@ std::unique_ptr<IMachineIdleTime> CreateSessionBusIdleTime(const QDBusConnection
 // The source of this session, or none with the reason the machine-idle lock is off. Under Wayland the X
 // server sees only its own clients' input, so only the session's idle monitor can tell.
 std::unique_ptr<IMachineIdleTime> SessionIdleTime(QString& unavailableReason);
+// The same with the session bus given.
+std::unique_ptr<IMachineIdleTime> SessionIdleTime(QString& unavailableReason, const QDBusConnection& sessionBus);
 
 // The idle timer's interval in milliseconds for "AutoMinimizeT" and "IdleMinimizeT" (seconds); 0 when the
 // timer does not run.

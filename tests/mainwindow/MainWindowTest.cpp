@@ -77,6 +77,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include <csignal>
@@ -2030,6 +2032,107 @@ TEST_F(LogindSignals, ShutdownClosesWithoutMinimisingAndThenFreesTheShutdownInhi
     EmitManager("PrepareForShutdown", true);
     ASSERT_TRUE(WaitFor([this] { return TabCount() == 1; }));
     EXPECT_TRUE(WaitFor([this] { return m_logind.Closed(1); }));
+}
+
+// An idle monitor of the session: answers its method with a fixed idle time.
+class FakeIdleMonitor : public QDBusVirtualObject
+{
+public:
+    FakeIdleMonitor(QString method, QVariant idle) : m_method(std::move(method)), m_idle(std::move(idle)) {}
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.member() != m_method)
+            return false;
+        connection.send(message.createReply(m_idle));
+        return true;
+    }
+
+private:
+    QString m_method;
+    QVariant m_idle;
+};
+
+class WaylandIdle : public ::testing::Test
+{
+protected:
+    WaylandIdle()
+    {
+        test::EnsureWidgetsApplication();
+        m_wayland = qgetenv("WAYLAND_DISPLAY");
+        qputenv("WAYLAND_DISPLAY", "wayland-test");
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        m_started = m_daemon.waitForStarted() && m_daemon.waitForReadyRead(10000);
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    }
+    ~WaylandIdle() override
+    {
+        for (const char* name : {"fake-monitor", "sv-idle"})
+            QDBusConnection::disconnectFromBus(QString::fromLatin1(name));
+        if (m_wayland.isNull())
+            qunsetenv("WAYLAND_DISPLAY");
+        else
+            qputenv("WAYLAND_DISPLAY", m_wayland);
+        m_daemon.terminate();
+        m_daemon.waitForFinished();
+    }
+    void Offer(FakeIdleMonitor& monitor, const QString& service, const QString& path)
+    {
+        QDBusConnection server = QDBusConnection::connectToBus(m_address, QStringLiteral("fake-monitor"));
+        ASSERT_TRUE(server.registerVirtualObject(path, &monitor));
+        ASSERT_TRUE(server.registerService(service));
+    }
+    // The bus calls are answered by this thread, so the source asks from another.
+    std::optional<std::uint32_t> AskFromAnotherThread(QString& reason)
+    {
+        std::optional<std::uint32_t> answer;
+        std::atomic<bool> finished{false};
+        std::thread asking([&] {
+            const QDBusConnection bus = QDBusConnection::connectToBus(m_address, QStringLiteral("sv-idle"));
+            if (std::unique_ptr<IMachineIdleTime> source = SessionIdleTime(reason, bus))
+                answer = source->IdleMilliseconds();
+            finished = true;
+        });
+        const QDeadlineTimer deadline(10000);
+        while (!finished && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        asking.join();
+        return answer;
+    }
+
+    QByteArray m_wayland;
+    QProcess m_daemon;
+    bool m_started = false;
+    QString m_address;
+};
+
+TEST_F(WaylandIdle, TheIdleTimeComesFromTheSessionsIdleMonitor)
+{
+    ASSERT_TRUE(m_started);
+    FakeIdleMonitor monitor(QStringLiteral("GetIdletime"), QVariant::fromValue(qulonglong(42000)));
+    Offer(monitor, QStringLiteral("org.gnome.Mutter.IdleMonitor"),
+          QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"));
+    QString reason;
+    EXPECT_EQ(AskFromAnotherThread(reason), std::optional<std::uint32_t>(42000));
+    EXPECT_TRUE(reason.isEmpty());
+}
+
+TEST_F(WaylandIdle, TheScreenSaverAnswersWhenThereIsNoIdleMonitor)
+{
+    ASSERT_TRUE(m_started);
+    FakeIdleMonitor saver(QStringLiteral("GetSessionIdleTime"), QVariant::fromValue(uint(7000)));
+    Offer(saver, QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"));
+    QString reason;
+    EXPECT_EQ(AskFromAnotherThread(reason), std::optional<std::uint32_t>(7000));
+}
+
+TEST_F(WaylandIdle, WithoutAMonitorTheMachineIdleLockIsOffAndSaysWhy)
+{
+    ASSERT_TRUE(m_started);
+    QString reason;
+    EXPECT_EQ(AskFromAnotherThread(reason), std::nullopt);
+    EXPECT_FALSE(reason.isEmpty());
 }
 
 } // namespace
