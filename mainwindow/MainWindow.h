@@ -202,6 +202,8 @@ public:
     // The tray icon's picture and hint follow the open databases.
     void UpdateTrayIcon();
     void TrayIconMouseUp();
+    // Opens the online help page of the active window's help keyword ("welcome" for this one).
+    void AppHelp();
     // A click on a notification shown with a tag: -4 the current view's clean-up, 3 Restore.
     void TrayIconBalloonClick(int tag);
     QSystemTrayIcon* TrayIconOf() const { return TrayIcon; }
@@ -262,6 +264,7 @@ private:
 
     void CreateIdleTimer();
     void CreateTrayIcon();
+    void CreateHelpCommand();
     void BindTitleBarButtons();
     // Hides the window into the tray, or minimises it where there is no tray to come back from.
     void HideIntoTray();

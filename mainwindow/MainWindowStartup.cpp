@@ -122,6 +122,7 @@ void TfrmMain::FormCreate()
     BuildMenus();
     BuildStatusBar();
     CreateTrayIcon();
+    CreateHelpCommand();
     BindTitleBarButtons();
     Command(QStringLiteral("acSearchForUpdate"))->setEnabled(QFileInfo::exists(ProgramFolder() + "svUpdater"));
     // 17, 18.

@@ -156,10 +156,16 @@ void TfrmMain::BindTitleBarButtons()
 
 void TfrmMain::BuildStatusBar()
 {
+    // Panels 0 and 1 share what panels 2 to 4 leave.
+    const double scale = logicalDpiY() / kDefaultPixelsPerInch;
+    const int widths[5] = {0, 0, 267, 267, 67};
     for (int i = 0; i < 5; ++i) {
         auto* panel = new QLabel(statusBar());
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        if (widths[i] > 0)
+            panel->setFixedWidth(int(widths[i] * scale));
         m_statusPanels.push_back(panel);
-        statusBar()->addWidget(panel, i == 0 ? 1 : 0);
+        statusBar()->addWidget(panel, i < 2 ? 1 : 0);
     }
 }
 

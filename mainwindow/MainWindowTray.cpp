@@ -1,14 +1,17 @@
 #include "mainwindow/MainWindow.h"
 
+#include "mainwindow/DeploymentAddresses.h"
 #include "services/globals/ModalState.h"
 #include "services/globals/ProgramTitle.h"
 #include "services/neighbours/ServerSession.h"
+#include "services/options/ProgramOptions.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QFileInfo>
 #include <QIcon>
+#include <QKeySequence>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -89,6 +92,32 @@ void TfrmMain::UpdateTrayIcon()
     }
     TrayIcon->setToolTip(hint);
     TrayIcon->setVisible(TrayAvailable());
+}
+
+void TfrmMain::AppHelp()
+{
+    const QWidget* active = QApplication::activeWindow();
+    QString keyword = active ? active->property("HelpKeyword").toString() : QString();
+    if (keyword.isEmpty())
+        keyword = QStringLiteral("welcome");
+    const QString address =
+        HelpPageAddress(DeploymentAddress(QStringLiteral("HelpPages")), keyword, ProgramOptions.Language);
+    if (!address.isEmpty() && m_services.OpenAddress)
+        m_services.OpenAddress(address);
+}
+
+void TfrmMain::CreateHelpCommand()
+{
+    auto* contents = new QAction(QStringLiteral("Contents"), this);
+    contents->setObjectName(QStringLiteral("acHelpContents"));
+    contents->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    m_commands[contents->objectName()] = contents;
+    addAction(contents);
+    connect(contents, &QAction::triggered, this, &TfrmMain::AppHelp);
+    // Without the pages' address there is no help to open.
+    const bool available = !DeploymentAddress(QStringLiteral("HelpPages")).isEmpty();
+    contents->setVisible(available);
+    contents->setEnabled(available);
 }
 
 void TfrmMain::TrayIconMouseUp()

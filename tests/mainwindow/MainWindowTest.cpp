@@ -7,6 +7,7 @@
 #include "core/model/UnlockedKeys.h"
 #include "databases/items/ItemOperations.h"
 #include "databases/items/MassAccessGuard.h"
+#include "mainwindow/DeploymentAddresses.h"
 #include "mainwindow/HotKeyAction.h"
 #include "mainwindow/MachineIdle.h"
 #include "mainwindow/MainUnit.h"
@@ -1953,6 +1954,8 @@ protected:
         QDBusConnection server = QDBusConnection::connectToBus(m_address, QStringLiteral("fake-logind"));
         server.registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), &m_logind);
         server.registerService(QStringLiteral("org.freedesktop.login1"));
+        // The screen saver's signals come from the same fake.
+        server.registerService(QStringLiteral("org.freedesktop.ScreenSaver"));
         m_sessionEvents =
             std::make_shared<TSessionEvents>(QDBusConnection::connectToBus(m_address, QStringLiteral("sv-system")),
                                              QDBusConnection::connectToBus(m_address, QStringLiteral("sv-session")));
@@ -2022,6 +2025,32 @@ TEST_F(LogindSignals, TheSessionsLockSignalLocksAll)
     EXPECT_TRUE(WaitFor([this] { return LockedViews() == 2; }));
 }
 
+TEST_F(LogindSignals, AnInactiveSessionAndAnActiveScreenSaverLockAsTheirOptionsSay)
+{
+    ASSERT_TRUE(m_started);
+    ProgramOptions.SessionChangeMinimize = true;
+    WindowWithDatabases();
+    ASSERT_TRUE(WaitFor([this] { return m_sessionEvents->WatchesSession(); }));
+    Emit(QStringLiteral("/org/freedesktop/login1/session/c1"), QStringLiteral("org.freedesktop.DBus.Properties"),
+         QStringLiteral("PropertiesChanged"),
+         {QStringLiteral("org.freedesktop.login1.Session"),
+          QVariant::fromValue(QVariantMap{{QStringLiteral("Active"), false}}), QStringList()});
+    ASSERT_TRUE(WaitFor([this] { return LockedViews() == 2; }));
+
+    for (FakeView* view : m_views)
+        view->Locked = false;
+    ProgramOptions.SuspendMinimize = false;
+    QDBusMessage saver =
+        QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                   QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("ActiveChanged"));
+    saver << true;
+    int heard = 0;
+    QObject::connect(m_sessionEvents.get(), &TSessionEvents::SessionLocked, [&heard] { ++heard; });
+    QDBusConnection(QStringLiteral("fake-logind")).send(saver);
+    ASSERT_TRUE(WaitFor([&heard] { return heard == 1; }));
+    EXPECT_EQ(LockedViews(), 0) << "\"SuspendMinimize\" off leaves the databases open";
+}
+
 TEST_F(LogindSignals, ShutdownClosesWithoutMinimisingAndThenFreesTheShutdownInhibitor)
 {
     ASSERT_TRUE(m_started);
@@ -2032,6 +2061,43 @@ TEST_F(LogindSignals, ShutdownClosesWithoutMinimisingAndThenFreesTheShutdownInhi
     EmitManager("PrepareForShutdown", true);
     ASSERT_TRUE(WaitFor([this] { return TabCount() == 1; }));
     EXPECT_TRUE(WaitFor([this] { return m_logind.Closed(1); }));
+}
+
+struct THelpCase
+{
+    const char* Base;
+    const char* Keyword;
+    int Language;
+    const char* Address;
+};
+
+class HelpPages : public ::testing::TestWithParam<THelpCase>
+{};
+
+TEST_P(HelpPages, AreFoundByKeywordAndLanguageUnderTheBase)
+{
+    const THelpCase& c = GetParam();
+    EXPECT_EQ(HelpPageAddress(QString::fromLatin1(c.Base), QString::fromLatin1(c.Keyword), c.Language),
+              QString::fromLatin1(c.Address));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HelpPages,
+    ::testing::Values(THelpCase{"https://help.example", "welcome", 1,
+                                "https://help.example/en/documentation/onlinehelp-client/welcome-en.htm"},
+                      THelpCase{"https://help.example/", "welcome", 2,
+                                "https://help.example/de/dokumentation/onlinehilfe-client/welcome-de.htm"},
+                      THelpCase{"https://help.example", "a/../b", 3,
+                                "https://help.example/en/documentation/onlinehelp-client/a%2F..%2Fb-en.htm"},
+                      THelpCase{"", "welcome", 1, ""}));
+
+TEST_F(WindowStates, WithoutTheHelpPagesAddressTheHelpCommandIsHidden)
+{
+    TfrmMain& window = CreateWindow();
+    QAction* contents = window.Command(QStringLiteral("acHelpContents"));
+    ASSERT_NE(contents, nullptr);
+    EXPECT_FALSE(contents->isVisible());
+    EXPECT_FALSE(contents->isEnabled());
 }
 
 // An idle monitor of the session: answers its method with a fixed idle time.
