@@ -287,6 +287,7 @@ private:
     std::unique_ptr<ITopBarWindow> m_topBar;
     std::shared_ptr<TSessionEvents> m_sessionEvents;
     bool m_unattendedClose = false;
+    int m_endAttempts = 0;
     bool m_terminating = false;
     bool m_inClipboardChain = false;
     QMetaObject::Connection m_clipboardWatch;

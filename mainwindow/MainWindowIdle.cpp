@@ -32,6 +32,9 @@
 namespace sv {
 namespace {
 
+// How often the end waits for dialogs to close before it closes over them.
+constexpr int kEndAttempts = 100;
+
 // The program's activity clock: input to any of its windows, never a mouse move alone.
 class TActivityFilter : public QObject
 {
@@ -263,8 +266,14 @@ void TfrmMain::EndSessionUnattended()
 {
     if (m_terminating)
         return;
+    // A dialog's own loop must end before the tabs under it go: close it, and come back once it has.
+    if (IsInModalState() && m_endAttempts < kEndAttempts) {
+        ++m_endAttempts;
+        TryToCloseModalDialogs();
+        QTimer::singleShot(0, this, &TfrmMain::EndSessionUnattended);
+        return;
+    }
     m_unattendedClose = true;
-    TryToCloseModalDialogs();
     m_tag = kCloseByCommandTag;
     close();
     m_unattendedClose = false;

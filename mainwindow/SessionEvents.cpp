@@ -21,6 +21,8 @@ const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
 const QString kSession = QStringLiteral("org.freedesktop.login1.Session");
 
 int g_signalPipe[2] = {-1, -1};
+// The objects that take the end signals; the default action comes back when the last one goes.
+int g_signalCatchers = 0;
 
 void WriteSignal(int number)
 {
@@ -62,7 +64,7 @@ TSessionEvents::TSessionEvents(const QDBusConnection& systemBus, const QDBusConn
 
 TSessionEvents::~TSessionEvents()
 {
-    if (m_signalNotifier) {
+    if (m_signalNotifier && --g_signalCatchers == 0) {
         std::signal(SIGTERM, SIG_DFL);
         std::signal(SIGHUP, SIG_DFL);
     }
@@ -128,6 +130,7 @@ void TSessionEvents::CatchEndSignals()
     if (g_signalPipe[0] < 0 && ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     m_signalNotifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
+    ++g_signalCatchers;
     connect(m_signalNotifier, &QSocketNotifier::activated, this, &TSessionEvents::ReadSignalPipe);
     struct sigaction action = {};
     action.sa_handler = WriteSignal;

@@ -1879,6 +1879,24 @@ TEST_F(IdleLock, AnEndNobodyCanAnswerClosesWithoutQuestionsKeepingTheUnsavedChan
     EXPECT_EQ(kept, 2);
 }
 
+TEST_F(IdleLock, AnEndWhileADialogRunsClosesTheDialogFirst)
+{
+    TfrmMain& window = WindowWithDatabases();
+    bool closedFirst = false;
+    QTimer::singleShot(0, &window, [&window] { window.EndSessionUnattended(); });
+    {
+        QDialog dialog(&window);
+        TModalStateGuard modal;
+        dialog.exec();
+        closedFirst = TabCount() == 3;
+    }
+    const QDeadlineTimer deadline(2000);
+    while (TabCount() > 1 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(closedFirst) << "the tabs outlive the dialog's loop";
+    EXPECT_EQ(TabCount(), 1);
+}
+
 TEST_F(IdleLock, SigtermReachesTheLoopAndEndsTheProgramWithoutAQuestion)
 {
     TfrmMain& window = WindowWithDatabases();
