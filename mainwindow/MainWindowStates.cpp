@@ -108,7 +108,17 @@ void TfrmMain::UpdateStyleColors(bool)
     QPalette palette = m_header->palette();
     palette.setColor(QPalette::Window, HeaderColor());
     palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::ButtonText, Qt::white);
     m_header->setPalette(palette);
+    // The caption buttons: the band's colour at rest, the system's highlight when hovered, its hot-light
+    // (the link colour) when pressed.
+    const QPalette system = QApplication::palette();
+    m_header->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: white; border: none; }"
+                                           "QToolButton:hover { background: %2; color: %3; }"
+                                           "QToolButton:pressed { background: %4; color: %3; }")
+                                .arg(HeaderColor().name(), system.color(QPalette::Highlight).name(),
+                                     system.color(QPalette::HighlightedText).name(),
+                                     system.color(QPalette::Link).name()));
 }
 
 void TfrmMain::InitTitleBar()
