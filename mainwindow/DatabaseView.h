@@ -41,6 +41,20 @@ public:
     virtual void DeleteLocalFile() = 0;
     virtual void ClosePasswordFile() = 0;
     virtual void LockView() = 0;
+    // A lock nobody asked for (idle time, minimising, suspend, a session change): a failed save leaves a
+    // recovery copy instead of the error. False, with the reason, when the view stays open.
+    virtual bool AutoLockView(QString& failure)
+    {
+        Q_UNUSED(failure);
+        LockView();
+        return IsLocked();
+    }
+    // The program ends with nobody to answer: unsaved changes go to a recovery copy instead of a question.
+    virtual void KeepUnsavedChanges() {}
+    // A dialog over the view was closed by the automatic lock; the next unlock says so.
+    virtual void NoteDialogsDiscarded() {}
+    // Selects the folder and entry of the record and shows the sign-in's keyboard when so configured.
+    virtual void SelectCurrentItem() {}
     virtual void SetShellEntry(const QString& entry) = 0;
     virtual void SetShellPath(const QString& path) = 0;
     // The view's command of that name (e.g. "acSaveList"), or none.

@@ -8,4 +8,8 @@ namespace sv {
 // deployment sets none, which hides what would open it.
 QString DeploymentAddress(const QString& name);
 
+// The online help page of a help keyword under the help pages' base address, in German for "Language" 2
+// and in English otherwise; empty without a base.
+QString HelpPageAddress(const QString& base, const QString& keyword, int language);
+
 } // namespace sv

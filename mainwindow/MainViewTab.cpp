@@ -7,6 +7,7 @@
 #include "services/globals/MainWindowRef.h"
 #include "services/globals/MessageBoxes.h"
 #include "services/globals/ProgramTitle.h"
+#include "services/globals/WindowMessages.h"
 #include "services/instance/CommandLine.h"
 #include "services/neighbours/FeatureNotAvailable.h"
 #include "services/settings/SettingsContainer.h"
@@ -115,6 +116,31 @@ void TMainViewTab::LockView()
 {
     if (m_view)
         m_view->Lock();
+}
+
+bool TMainViewTab::AutoLockView(QString& failure)
+{
+    return !m_view || m_view->Lock(TLockOrigin::Automatic, &failure);
+}
+
+void TMainViewTab::KeepUnsavedChanges()
+{
+    if (m_view)
+        m_view->KeepUnsavedChanges();
+}
+
+void TMainViewTab::NoteDialogsDiscarded()
+{
+    if (m_view)
+        m_view->NoteDialogsDiscarded();
+}
+
+void TMainViewTab::SelectCurrentItem()
+{
+    if (!m_view)
+        return;
+    m_view->SelectItem(m_view->CurFile().CurrentNodeFinger, m_view->CurFile().CurrentItemFinger);
+    PostMessage(m_view, WM_SHOW_VIRTUAL_KEYBOARD);
 }
 
 void TMainViewTab::SetShellEntry(const QString& entry)

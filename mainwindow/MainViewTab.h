@@ -31,6 +31,10 @@ public:
     void DeleteLocalFile() override;
     void ClosePasswordFile() override;
     void LockView() override;
+    bool AutoLockView(QString& failure) override;
+    void NoteDialogsDiscarded() override;
+    void KeepUnsavedChanges() override;
+    void SelectCurrentItem() override;
     void SetShellEntry(const QString& entry) override;
     void SetShellPath(const QString& path) override;
     QAction* Action(const QString& name) const override;

@@ -5,6 +5,7 @@
 #include "mainwindow/DatabaseView.h"
 #include "mainwindow/RunCounter.h"
 #include "mainwindow/StartState.h"
+#include "mainwindow/TopBarWindow.h"
 #include "services/instance/InstanceReceiver.h"
 
 #include <QMainWindow>
@@ -20,11 +21,17 @@ class QAction;
 class QIcon;
 class QLabel;
 class QMenu;
+class QMenuBar;
+class QToolButton;
+class QSystemTrayIcon;
 class QTimer;
 
 namespace sv {
 
+class IMachineIdleTime;
+class TSessionEvents;
 class IServerSession;
+enum class TLockOrigin;
 class IRemoteFiles;
 class IExtensionChannel;
 class IHotKeyDesktop;
@@ -69,6 +76,14 @@ struct TMainWindowServices
     // true on Finish, with the record completed and the new database created and handed over.
     std::function<bool(TCurFile& file, std::unique_ptr<TPassFile>& database, TFileStorageItem* location)>
         NewDatabaseWizard;
+    // How long the machine has gone without input; none: the session's own source, when it has one.
+    std::shared_ptr<IMachineIdleTime> MachineIdle;
+    // Whether the desktop has a tray to hide in; none: the tray icon's own answer.
+    std::function<bool()> TrayAvailable;
+    // Suspend, shutdown and session changes; none: those of the session's buses.
+    std::shared_ptr<TSessionEvents> SessionEvents;
+    // Makes the top bar; none until the top bar comes, and then the window never gives way to one.
+    TTopBarFactory TopBarFactory;
 
     // The program's own: the stand-in views, the unavailable neighbours, real dialogs.
     static TMainWindowServices ForProgram();
@@ -146,8 +161,34 @@ public:
     void LeaveClipboardChain();
     bool InClipboardChain() const { return m_inClipboardChain; }
 
-    // Later behaviour of the window, here in their least form.
+    // The idle timer: minimises after "AutoMinimizeT" seconds without input to the program, locks all after
+    // "IdleMinimizeT" seconds without input on the machine.
+    void StartAutoMinimizeTimer();
+    void StopAutoMinimizeTimer();
+    void TimerAutoMinimizeTimer();
+    QTimer* TimerAutoMinimize() const { return m_timerAutoMinimize; }
+    // The tick count of the last input to any window of the program.
+    std::uint32_t LastTick() const { return FLastTick; }
+    // Why the machine-idle lock is off; empty while it works.
+    const QString& MachineIdleLockOff() const { return m_machineIdleOff; }
+    // The application is being minimised, or comes back from it.
+    void AppMinimize();
+    void AppRestore();
+    bool MinimisedByCommand() const { return m_minimisedByCommand; }
+    // Closes an open pop-up menu and every visible dialog, the last first, with Cancel (2), and sets the
+    // forced-close flag; the number of dialogs closed.
+    int TryToCloseModalDialogs();
+    // Lock all: the command's, or one nobody asked for, whose failed saves leave recovery copies.
     void acLockAllExecute();
+    void LockAll(TLockOrigin origin);
+    // Suspend, a locked session, a switch of user: Lock all as the options say, unless a dialog is open.
+    void SessionSuspending();
+    void SessionLocked();
+    void SessionDisconnected();
+    // The machine shuts down or the program is told to end: nobody can answer, so the close asks nothing,
+    // modified databases get recovery copies, and the program ends.
+    void EndSessionUnattended();
+    TSessionEvents* SessionEvents() const { return m_sessionEvents.get(); }
     void acGlobalSearchExecute();
     void Restore();
     void Minimise();
@@ -158,7 +199,15 @@ public:
     void RegisterHotkeys() {}
     void UnregisterHotkeys() {}
     void UpdateBrowsers() {}
-    void UpdateTrayIcon() {}
+    // The tray icon's picture and hint follow the open databases.
+    void UpdateTrayIcon();
+    void TrayIconMouseUp();
+    // Opens the online help page of the active window's help keyword ("welcome" for this one).
+    void AppHelp();
+    // A click on a notification shown with a tag: -4 the current view's clean-up, 3 Restore.
+    void TrayIconBalloonClick(int tag);
+    QSystemTrayIcon* TrayIconOf() const { return TrayIcon; }
+    QMenu* TrayMenu() const { return pmTrayIcon; }
     void RefreshToolbars() {}
     void AdjustMainMenu() {}
     void UpdateMenuItems() {}
@@ -173,11 +222,17 @@ public:
     QAction* Command(const QString& name) const;
     QLabel* StatusPanel(int index) const;
     QWidget* HeaderBand() const { return m_header; }
+    ITopBarWindow* TopBar() const { return m_topBar.get(); }
+    QMenuBar* MainMenuBar() const { return m_menuBar; }
+    // The title panel's buttons: options, lock all, global search.
+    const std::vector<QToolButton*>& TitleBarButtons() const { return m_titleButtons; }
 
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FormCreate();
@@ -207,8 +262,33 @@ private:
     void ReleaseClipboard();
     void ClipboardChanged();
 
+    void CreateIdleTimer();
+    void CreateTrayIcon();
+    void CreateHelpCommand();
+    void BindTitleBarButtons();
+    // Hides the window into the tray, or minimises it where there is no tray to come back from.
+    void HideIntoTray();
+    bool TrayAvailable() const;
+    void FormResize();
+
     TMainWindowServices m_services;
     QTimer* m_clipboardTimer = nullptr;
+    QTimer* m_timerAutoMinimize = nullptr;
+    QSystemTrayIcon* TrayIcon = nullptr;
+    QMenu* pmTrayIcon = nullptr;
+    std::uint32_t FLastTick = 0;
+    QString m_machineIdleOff;
+    // An automatic lock's "could not lock" notice is shown once per idle period.
+    bool m_lockFailureNotified = false;
+    // The forced close of the last idle tick closed dialogs; the lock that follows says so.
+    bool m_dialogsClosedByLock = false;
+    bool m_lockingAll = false;
+    bool m_wasMaximised = false;
+    std::unique_ptr<ITopBarWindow> m_topBar;
+    std::shared_ptr<TSessionEvents> m_sessionEvents;
+    bool m_unattendedClose = false;
+    int m_endAttempts = 0;
+    bool m_terminating = false;
     bool m_inClipboardChain = false;
     QMetaObject::Connection m_clipboardWatch;
     // What this window replaced when it installed itself for the item operations; put back when it goes.
@@ -217,6 +297,11 @@ private:
     QWidget* m_tsHome = nullptr;
     TfrmManager* m_manager = nullptr;
     QWidget* m_header = nullptr;
+    QMenuBar* m_menuBar = nullptr;
+    QMenu* m_optionsMenu = nullptr;
+    std::vector<QToolButton*> m_titleButtons;
+    QToolButton* m_lockAllButton = nullptr;
+    QToolButton* m_searchButton = nullptr;
     std::map<const QWidget*, std::unique_ptr<IDatabaseView>> m_views;
     IDatabaseView* m_currentView = nullptr;
     std::map<QString, QAction*> m_menuItems;

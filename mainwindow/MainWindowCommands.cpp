@@ -13,7 +13,7 @@ namespace sv {
 void TfrmMain::BuildMenus()
 {
     for (const TMenuGroup& group : MainMenuLayout()) {
-        QMenu* menu = menuBar()->addMenu(group.Caption);
+        QMenu* menu = m_menuBar->addMenu(group.Caption);
         QMenu* target = menu;
         for (const TMenuBinding& binding : group.Items) {
             if (binding.SubMenu && target == menu)
@@ -48,7 +48,7 @@ void TfrmMain::BuildMenus()
     QAction* create = Command(QStringLiteral("acNewList"));
     create->setText(QStringLiteral("New database"));
     create->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N));
-    QMenu* databaseMenu = menuBar()->actions().constFirst()->menu();
+    QMenu* databaseMenu = m_menuBar->actions().constFirst()->menu();
     databaseMenu->insertAction(MenuItem(QStringLiteral("miSave")), create);
     databaseMenu->insertAction(MenuItem(QStringLiteral("miSave")), open);
     Command(QStringLiteral("acExit"))->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
@@ -74,13 +74,6 @@ void TfrmMain::acGlobalSearchExecute()
 {
     TMainWindowViewHost host;
     ShowGlobalSearch(host, this);
-}
-
-void TfrmMain::acLockAllExecute()
-{
-    for (int i = 1; i < m_pageControl->count(); ++i)
-        if (IDatabaseView* view = ViewOfTab(i); view && !view->IsLocked())
-            view->LockView();
 }
 
 } // namespace sv

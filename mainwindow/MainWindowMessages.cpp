@@ -7,6 +7,7 @@
 #include "services/instance/CommandLine.h"
 #include "services/options/ProgramOptions.h"
 #include "ui/base/OwnerDrawnTabs.h"
+#include "view/MainView.h"
 
 namespace sv {
 
@@ -29,9 +30,9 @@ bool TfrmMain::event(QEvent* event)
         if (data->WParam() == 1) {
             Minimise();
             if (ProgramOptions.AutoMinimizeLock)
-                acLockAllExecute();
+                LockAll(TLockOrigin::Automatic);
         } else {
-            acLockAllExecute();
+            LockAll(TLockOrigin::Automatic);
         }
         break;
     case WM_HOTKEY_ACTION:
@@ -86,8 +87,9 @@ void TfrmMain::ReceiveInstanceCommand(int command)
 {
     raise();
     activateWindow();
+    // Asked for by a second start, with nobody at this one to answer a failed save.
     if (command == 1)
-        acLockAllExecute();
+        LockAll(TLockOrigin::Automatic);
     else
         Restore();
 }

@@ -7,6 +7,7 @@
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MainWindowShared.h"
 #include "mainwindow/RecentList.h"
+#include "mainwindow/SessionEvents.h"
 #include "mainwindow/SharedLink.h"
 #include "mainwindow/TabPaths.h"
 #include "mainwindow/home/Manager.h"
@@ -49,6 +50,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QScreen>
+#include <QSessionManager>
 #include <QVBoxLayout>
 
 #include <openssl/crypto.h>
@@ -87,6 +89,7 @@ void TfrmMain::FormCreate()
     // messages of a failed start.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/svg/PROGRAM.svg")));
     CreateClipboardTimer();
+    CreateIdleTimer();
     // 1. DPI changes during creation are ignored.
     m_dpiHandlerInstalled = false;
     // 2.
@@ -118,6 +121,9 @@ void TfrmMain::FormCreate()
     // 16.
     BuildMenus();
     BuildStatusBar();
+    CreateTrayIcon();
+    CreateHelpCommand();
+    BindTitleBarButtons();
     Command(QStringLiteral("acSearchForUpdate"))->setEnabled(QFileInfo::exists(ProgramFolder() + "svUpdater"));
     // 17, 18.
     SetDefaultBounds();
@@ -189,7 +195,8 @@ void TfrmMain::ApplyStartState()
 {
     const TStartPlan plan =
         StartPlanFor(ProgramOptions.StartState, ProgramOptions.StartLocked, ProgramOptions.LastState);
-    if (plan.SetTopBarMode)
+    // Until a top bar can be made, a top-bar start is a normal one.
+    if (plan.SetTopBarMode && m_services.TopBarFactory)
         SetTopBarMode(true);
     if (plan.ShowWindow)
         ShowMainWindow();
@@ -199,6 +206,9 @@ void TfrmMain::ApplyStartState()
         acLockAllExecute();
     if (plan.EnterTopBar && m_currentView && m_currentView->HasWorkingFile())
         TopBarMode();
+    // A state outside the table shows nothing: without a tray the taskbar must keep the way back.
+    if (plan == TStartPlan{} && !TrayAvailable())
+        HideIntoTray();
 }
 
 void TfrmMain::LoadSharedTexts() {}
@@ -270,13 +280,37 @@ void TfrmMain::ShowMainWindow()
     show();
     raise();
     activateWindow();
+    StartAutoMinimizeTimer();
 }
 
 void TfrmMain::SubscribeSessionSignals()
 {
-    // Their handling comes with the idle lock; the subscription is what start-up owes.
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    FRegisteredSessionNotification = bus.isConnected();
+    m_sessionEvents = m_services.SessionEvents ? m_services.SessionEvents : TSessionEvents::ForSession();
+    FRegisteredSessionNotification = m_sessionEvents->Subscribed();
+    TSessionEvents* events = m_sessionEvents.get();
+    connect(events, &TSessionEvents::Suspending, this, &TfrmMain::SessionSuspending);
+    connect(events, &TSessionEvents::SessionLocked, this, &TfrmMain::SessionLocked);
+    connect(events, &TSessionEvents::SessionDisconnected, this, &TfrmMain::SessionDisconnected);
+    connect(events, &TSessionEvents::EndRequested, this, &TfrmMain::EndSessionUnattended);
+    events->CatchEndSignals();
+    // Log-off through the session manager: the one end at which the user can still answer.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (!manager.allowsInteraction()) {
+            EndSessionUnattended();
+            return;
+        }
+        m_tag = kCloseByCommandTag;
+        const bool closing = FormCloseQuery();
+        m_tag = 0;
+        if (closing) {
+            m_closeAccepted = true;
+            TryToCloseModalDialogs();
+            m_sessionEvents->ReleaseShutdownInhibitor();
+        } else {
+            manager.cancel();
+        }
+        manager.release();
+    });
 }
 
 void TfrmMain::RestoreSession()
@@ -464,7 +498,9 @@ bool TfrmMain::FormCloseQuery()
     SaveSession();
     for (int i = m_pageControl->count() - 1; i >= 1; --i) {
         IDatabaseView* view = ViewOfTab(i);
-        if (view && !view->CanContinueOnSave())
+        if (view && m_unattendedClose)
+            view->KeepUnsavedChanges();
+        else if (view && !view->CanContinueOnSave())
             return false;
         if (view) {
             if (m_currentView == view)
@@ -481,9 +517,11 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 {
     m_closeAccepted = FormCloseQuery();
     m_tag = 0;
-    if (m_closeAccepted)
+    if (m_closeAccepted) {
+        m_terminating = true;
+        StopAutoMinimizeTimer();
         event->accept();
-    else
+    } else
         event->ignore();
 }
 

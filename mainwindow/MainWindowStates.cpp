@@ -2,36 +2,85 @@
 
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MainWindowShared.h"
+#include "mainwindow/home/Manager.h"
 #include "services/globals/Globals.h"
+#include "services/globals/ModalState.h"
 #include "services/globals/ProgramTitle.h"
+#include "services/globals/WindowMessages.h"
+#include "services/options/ProgramOptions.h"
 #include "ui/base/HeaderColors.h"
 #include "ui/base/OwnerDrawnTabs.h"
+#include "ui/widgets/WindowChores.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScopeGuard>
 #include <QStatusBar>
+#include <QSvgRenderer>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace sv {
 
+namespace {
+
+// The shield of the white logo: the square at the left of the logo picture.
+QPixmap WhiteLogo(int size)
+{
+    QSvgRenderer renderer(QStringLiteral(":/mainwindow/logo_top.svg"));
+    renderer.setViewBox(QRectF(0, 0, 48, 48));
+    QPixmap picture(size, size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    renderer.render(&painter);
+    return picture;
+}
+
+} // namespace
+
 void TfrmMain::BuildHeader()
 {
+    const double scale = logicalDpiY() / kDefaultPixelsPerInch;
+    const int height = int(48 * scale);
     m_header = new QWidget(this);
-    m_header->setObjectName(QStringLiteral("pnlHeader"));
+    m_header->setObjectName(QStringLiteral("TitleBarPanel1"));
     m_header->setAutoFillBackground(true);
-    m_header->setFixedHeight(56);
+    m_header->setFixedHeight(height);
     auto* layout = new QHBoxLayout(m_header);
-    layout->setContentsMargins(16, 8, 16, 8);
-    auto* logo = new QLabel(QStringLiteral("\u25C6"), m_header);
-    auto* name = new QLabel(kProgramTitle, m_header);
+    layout->setContentsMargins(0, 0, int(8 * scale), 0);
+    layout->setSpacing(int(4 * scale));
+    // The logo fills the square of the panel's height, 10 pixels in from every side.
+    const int logoSize = std::max(1, height - int(20 * scale));
+    auto* logo = new QLabel(m_header);
+    logo->setObjectName(QStringLiteral("imgLogo"));
+    logo->setFixedSize(height, height);
+    logo->setAlignment(Qt::AlignCenter);
+    logo->setPixmap(WhiteLogo(logoSize));
+    layout->addWidget(logo);
+    auto* name = new QLabel(QStringLiteral("Sentrova Vault"), m_header);
     name->setObjectName(QStringLiteral("lblProductName"));
-    for (QLabel* label : {logo, name}) {
-        QFont font = label->font();
-        font.setPointSizeF(font.pointSizeF() * 1.5);
-        label->setFont(font);
-        layout->addWidget(label);
-    }
+    QFont font = name->font();
+    font.setPixelSize(int(16 * scale));
+    name->setFont(font);
+    layout->addWidget(name);
+    m_menuBar = new QMenuBar(m_header);
+    m_menuBar->setObjectName(QStringLiteral("ToolBarMenu"));
+    m_menuBar->setNativeMenuBar(false);
+    // Transparent on the band, white text; the drop-down menus keep the style's own look.
+    m_menuBar->setStyleSheet(
+        QStringLiteral("QMenuBar { background: transparent; color: white; }"
+                       "QMenuBar::item { background: transparent; color: white; padding: 4px 8px; }"
+                       "QMenuBar::item:selected { background: rgba(255, 255, 255, 48); }"
+                       "QMenuBar::item:disabled { color: rgba(255, 255, 255, 128); }"));
+    layout->addSpacing(int(16 * scale));
+    layout->addWidget(m_menuBar, 0, Qt::AlignVCenter);
     layout->addStretch(1);
     UpdateStyleColors(IsDarkMode());
 
@@ -59,17 +108,74 @@ void TfrmMain::UpdateStyleColors(bool)
     QPalette palette = m_header->palette();
     palette.setColor(QPalette::Window, HeaderColor());
     palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::ButtonText, Qt::white);
     m_header->setPalette(palette);
+    // The caption buttons: the band's colour at rest, the system's highlight when hovered, its hot-light
+    // (the link colour) when pressed.
+    const QPalette system = QApplication::palette();
+    m_header->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: white; border: none; }"
+                                           "QToolButton:hover { background: %2; color: %3; }"
+                                           "QToolButton:pressed { background: %4; color: %3; }")
+                                .arg(HeaderColor().name(), system.color(QPalette::Highlight).name(),
+                                     system.color(QPalette::HighlightedText).name(),
+                                     system.color(QPalette::Link).name()));
 }
 
-void TfrmMain::InitTitleBar() {}
+void TfrmMain::InitTitleBar()
+{
+    // Options, lock all, global search, in this order; lock and search follow their commands.
+    const double scale = logicalDpiY() / kDefaultPixelsPerInch;
+    const auto button = [this, scale](const char* name, const char* icon) {
+        auto* tool = new QToolButton(m_header);
+        tool->setObjectName(QString::fromLatin1(name));
+        tool->setAutoRaise(true);
+        tool->setIconSize(QSize(int(16 * scale), int(16 * scale)));
+        tool->setFixedSize(int(40 * scale), int(40 * scale));
+        tool->setIcon(QIcon(QStringLiteral(":/svg/%1.svg").arg(QLatin1StringView(icon))));
+        m_header->layout()->addWidget(tool);
+        return tool;
+    };
+    QToolButton* options = button("FOptionsButtonItem", "CMD_62");
+    options->setToolTip(QStringLiteral("Options"));
+    options->setPopupMode(QToolButton::InstantPopup);
+    m_optionsMenu = new QMenu(options);
+    m_optionsMenu->setObjectName(QStringLiteral("pmOptionsButton"));
+    options->setMenu(m_optionsMenu);
+    QToolButton* lock = button("FLockAllButtonItem", "CMD_1");
+    QToolButton* search = button("FSearchButtonItem", "CMD_69");
+    m_titleButtons = {options, lock, search};
+    m_lockAllButton = lock;
+    m_searchButton = search;
+}
+
+void TfrmMain::BindTitleBarButtons()
+{
+    QAction* lockAll = Command(QStringLiteral("acLockAll"));
+    lockAll->setText(QStringLiteral("Lock all"));
+    lockAll->setIcon(QIcon(QStringLiteral(":/svg/CMD_1.svg")));
+    QAction* search = Command(QStringLiteral("acGlobalSearch"));
+    search->setIcon(QIcon(QStringLiteral(":/svg/CMD_69.svg")));
+    m_lockAllButton->setDefaultAction(lockAll);
+    m_searchButton->setDefaultAction(search);
+    for (QToolButton* tool : {m_lockAllButton, m_searchButton})
+        tool->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const char* name : {"acRestore", "acOptions", "acGeneratePassword", "acAbout", "acExit"})
+        if (QAction* action = Command(QString::fromLatin1(name)))
+            m_optionsMenu->addAction(action);
+}
 
 void TfrmMain::BuildStatusBar()
 {
+    // Panels 0 and 1 share what panels 2 to 4 leave.
+    const double scale = logicalDpiY() / kDefaultPixelsPerInch;
+    const int widths[5] = {0, 0, 267, 267, 67};
     for (int i = 0; i < 5; ++i) {
         auto* panel = new QLabel(statusBar());
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        if (widths[i] > 0)
+            panel->setFixedWidth(int(widths[i] * scale));
         m_statusPanels.push_back(panel);
-        statusBar()->addWidget(panel, i == 0 ? 1 : 0);
+        statusBar()->addWidget(panel, i < 2 ? 1 : 0);
     }
 }
 
@@ -80,24 +186,86 @@ QLabel* TfrmMain::StatusPanel(int index) const
 
 void TfrmMain::Restore()
 {
+    if (m_terminating || QCoreApplication::closingDown())
+        return;
     m_minimisedByCommand = false;
-    if (isMinimized())
-        showNormal();
-    ShowMainWindow();
+    if (IsTopBarMode() && m_topBar) {
+        ProgramOptions.LastState = 2;
+        m_topBar->Show();
+        StartAutoMinimizeTimer();
+        return;
+    }
+    setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) |
+                   (m_wasMaximised ? Qt::WindowMaximized : Qt::WindowNoState));
+    show();
+    ProgramOptions.LastState = 0;
+    EnsureWindowVisible(*this);
+    if (m_currentView)
+        PostMessage(m_currentView->Widget(), WM_SHOW_VIRTUAL_KEYBOARD);
+    else if (m_manager)
+        PostMessage(m_manager, WM_REBUILD_LOCATIONS);
+    StartAutoMinimizeTimer();
 }
 
 void TfrmMain::Minimise()
 {
+    if (m_terminating || QCoreApplication::closingDown() || IsInModalState())
+        return;
     m_minimisedByCommand = true;
+    ProgramOptions.LastState = 1;
     showMinimized();
 }
 
 void TfrmMain::NormalMode()
 {
+    if (m_terminating || QCoreApplication::closingDown() || IsInModalState())
+        return;
+    TModalStateGuard modal;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto done = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    m_minimisedByCommand = false;
+    ProgramOptions.LastState = 0;
+    if (m_topBar)
+        m_topBar->Hide();
+    setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) |
+                   (m_wasMaximised ? Qt::WindowMaximized : Qt::WindowNoState));
+    show();
+    raise();
+    activateWindow();
+    QCoreApplication::processEvents();
+    if (m_currentView)
+        m_currentView->SelectCurrentItem();
     SetTopBarMode(false);
-    ShowMainWindow();
+    m_topBar.reset();
+    StartAutoMinimizeTimer();
 }
 
-void TfrmMain::TopBarMode() {}
+void TfrmMain::TopBarMode()
+{
+    if (m_terminating || QCoreApplication::closingDown() || IsInModalState())
+        return;
+    // Without a bar the window would hide into nothing.
+    if (!m_services.TopBarFactory) {
+        SetTopBarMode(false);
+        return;
+    }
+    TModalStateGuard modal;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto done = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    SetTopBarMode(true);
+    m_minimisedByCommand = false;
+    m_wasMaximised = isMaximized();
+    if (!m_topBar)
+        m_topBar = m_services.TopBarFactory(ProgramOptions.TopBarMonitorDevice,
+                                            m_currentView ? m_currentView->WorkingFile() : nullptr,
+                                            ProgramOptions.TopBarMode == 1 || ProgramOptions.TopBarMode == 2);
+    if (!m_topBar) {
+        SetTopBarMode(false);
+        return;
+    }
+    ProgramOptions.LastState = 2;
+    m_topBar->Show();
+    hide();
+}
 
 } // namespace sv

@@ -1,6 +1,7 @@
 #include "databases/wizard/NewFile.h"
 #include "mainwindow/MainViewTab.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TaskDialog.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -20,12 +21,15 @@ TMainWindowServices TMainWindowServices::ForProgram()
         return std::make_unique<TMainViewTab>(file, parent, host.get());
     };
     services.LocalCopyQuestion = [](const QString& title, const QString& text) {
-        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Cancel, QApplication::activeWindow());
-        QPushButton* anyway = box.addButton(QStringLiteral("Open Anyway"), QMessageBox::AcceptRole);
-        QPushButton* offline = box.addButton(QStringLiteral("Open in Offline Mode"), QMessageBox::AcceptRole);
-        box.setDefaultButton(anyway);
-        box.exec();
-        return box.clickedButton() == anyway ? kOpenAnyway : box.clickedButton() == offline ? kOpenOffline : 2;
+        TTaskDialog dialog;
+        dialog.Title = title;
+        dialog.Text = text;
+        dialog.MainIcon = QMessageBox::Warning;
+        dialog.CommonButtons = QMessageBox::Cancel;
+        dialog.Buttons = {{QStringLiteral("Open Anyway"), kOpenAnyway},
+                          {QStringLiteral("Open in Offline Mode"), kOpenOffline}};
+        dialog.DefaultResult = kOpenAnyway;
+        return dialog.Execute(QApplication::activeWindow());
     };
     services.OpenDialog = [](const QString& filter, const QString& folder) {
         QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("Open Database"), folder, filter);
@@ -34,17 +38,14 @@ TMainWindowServices TMainWindowServices::ForProgram()
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
     services.SurveyPrompt = [] {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("We need your help:"),
-                        QStringLiteral("Please take 5 minutes to complete our survey."), QMessageBox::NoButton,
-                        QApplication::activeWindow());
-        QPushButton* take = box.addButton(QStringLiteral("Take survey"), QMessageBox::AcceptRole);
-        QPushButton* later = box.addButton(QStringLiteral("Remind me later"), QMessageBox::RejectRole);
-        QPushButton* never = box.addButton(QStringLiteral("Do not ask again"), QMessageBox::DestructiveRole);
-        box.exec();
-        return box.clickedButton() == take    ? kTakeSurvey
-               : box.clickedButton() == later ? kRemindLater
-               : box.clickedButton() == never ? kDoNotAskAgain
-                                              : 0;
+        TTaskDialog dialog;
+        dialog.Title = QStringLiteral("We need your help:");
+        dialog.Text = QStringLiteral("Please take 5 minutes to complete our survey.");
+        dialog.CommonButtons = QMessageBox::NoButton;
+        dialog.Buttons = {{QStringLiteral("Take survey"), kTakeSurvey},
+                          {QStringLiteral("Remind me later"), kRemindLater},
+                          {QStringLiteral("Do not ask again"), kDoNotAskAgain}};
+        return dialog.Execute(QApplication::activeWindow());
     };
     services.BeginnerModeQuestion = [] {
         return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Beginner Mode"),

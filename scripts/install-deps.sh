@@ -12,6 +12,7 @@ packages=(
     libxkbcommon-dev libxkbcommon-x11-dev xkb-data x11-xkb-utils
     clang-14 libclang-rt-14-dev llvm-14 lld
     wamerican wngerman
+    libxss-dev trayer
 )
 
 missing=()

@@ -14,7 +14,9 @@
 #include "databases/LoginLocalFrame.h"
 #include "databases/ReadOnlyFile.h"
 #include "databases/saving/SaveDatabase.h"
+#include "services/folders/DataFolder.h"
 #include "services/folders/Paths.h"
+#include "services/globals/Globals.h"
 #include "services/globals/MainWindowRef.h"
 #include "services/globals/MessageBoxes.h"
 #include "services/globals/ModalState.h"
@@ -22,13 +24,16 @@
 #include "services/neighbours/FeatureNotAvailable.h"
 #include "services/options/ProgramOptions.h"
 #include "services/settings/MRUItems.h"
+#include "services/texts/FormatText.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -37,6 +42,14 @@
 namespace sv {
 
 namespace {
+
+const QString kRecoveryCopyNote =
+    QStringLiteral("When the database was locked automatically, it could not be saved: %s\n\nIts unsaved changes "
+                   "were kept in a copy, which opens with this database's password:\n%s");
+const QString kCouldNotLockNote = QStringLiteral("\"%s\" could not be locked because it could not be saved: %s");
+const QString kDialogsDiscardedNote =
+    QStringLiteral("A dialog that was open when the database was locked automatically was closed; its changes were "
+                   "discarded.");
 
 double WholeDay(TDateTime moment)
 {
@@ -285,6 +298,11 @@ void TMainView::EnableFileConnectedFuncs()
 {
     FileFunctionsDisabled = false;
     IsLocked = false;
+    // Signed in again: dialogs ask their questions again.
+    SetClosingModalDialogs(false);
+    // After the sign-in has ended, not inside it.
+    if (!m_unlockNotes.isEmpty())
+        QTimer::singleShot(0, this, &TMainView::ShowUnlockNotes);
     m_actionStates->EnableFileConnectedFuncs();
     m_actionStates->RequestUpdate();
 }
@@ -441,23 +459,74 @@ void TMainView::CheckMustSetSecondPassword(TInfo2Items* items)
     m_host->ShowFolderProperties(*this, *folderTarget);
 }
 
-void TMainView::Lock()
+bool TMainView::Lock(TLockOrigin origin, QString* failure)
 {
     if (!FWorkingFile) {
         if (LoginFrameLocal->IsBusy())
             LockWhileSigningIn();
-        return;
+        return true;
     }
     if (IsLocked)
-        return;
+        return true;
     // Locking frees the database: with its changes unsaved they would be lost. The failed save has
     // shown its error; the database stays open and modified.
-    if (FModified && (!SaveWorkingFile() || FModified))
-        return;
+    if (FModified && origin == TLockOrigin::User && (!SaveWorkingFile() || FModified))
+        return false;
+    if (FModified && origin == TLockOrigin::Automatic) {
+        QString reason;
+        const quint64 changesBefore = m_changeCount;
+        const bool saved = SaveDatabaseQuietly(FCurFile, *FWorkingFile, reason) && m_changeCount == changesBefore;
+        // A server database's changes are on the server already; its local copy is a convenience.
+        if (!saved && !IsServerDatabase(FCurFile)) {
+            try {
+                const QString copy = SaveRecoveryCopy(FCurFile, *FWorkingFile, DataFolder + QStringLiteral("/Recovery"),
+                                                      QDateTime::currentDateTime());
+                m_unlockNotes << FormatText(kRecoveryCopyNote, {reason, copy});
+            } catch (const std::exception&) {
+                if (failure)
+                    *failure = FormatText(kCouldNotLockNote, {FCurFile.DisplayFileName, reason});
+                return false;
+            }
+        }
+    }
     FLockedFile = FCurFile;
     ClosePasswordFile();
     IsLocked = true;
     LoginFrameLocal->LockFrame(FLockedFile);
+    return true;
+}
+
+void TMainView::KeepUnsavedChanges()
+{
+    if (!FWorkingFile || !FModified || IsServerDatabase(FCurFile))
+        return;
+    try {
+        SaveRecoveryCopy(FCurFile, *FWorkingFile, DataFolder + QStringLiteral("/Recovery"),
+                         QDateTime::currentDateTime());
+        FModified = false;
+        FWorkingFile->Modified = false;
+    } catch (const std::exception&) {
+        QString failure;
+        if (SaveDatabaseQuietly(FCurFile, *FWorkingFile, failure)) {
+            FModified = false;
+            FWorkingFile->Modified = false;
+        }
+    }
+}
+
+void TMainView::NoteDialogsDiscarded()
+{
+    if (!m_unlockNotes.contains(kDialogsDiscardedNote))
+        m_unlockNotes << kDialogsDiscardedNote;
+}
+
+void TMainView::ShowUnlockNotes()
+{
+    if (m_unlockNotes.isEmpty() || !FWorkingFile)
+        return;
+    const QString text = m_unlockNotes.join(QStringLiteral("\n\n"));
+    m_unlockNotes.clear();
+    m_host->ShowWarning(text);
 }
 
 // The frame drops the result of its running attempt and asks again in lock mode.

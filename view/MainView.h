@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -54,6 +55,10 @@ class TPassFile;
 struct TNodeEntry;
 
 inline constexpr int kViewModes = vmTemplates + 1;
+
+// Who asked for a lock: an automatic one (idle time, minimising, suspend, a session change) has nobody
+// to answer a failed save.
+enum class TLockOrigin { User, Automatic };
 
 // The storage location of the backup copies; closing a database opened from it leaves the recently
 // used list alone.
@@ -138,8 +143,17 @@ public:
     void ApplySecondPassword(TInfo2Item* folder, const QString& oldHash, const QString& newHash);
     void CheckMustSetSecondPassword(TInfo2Items* items);
     // Writes pending changes, keeps the record for the sign-in frame and shows it in lock mode. During
-    // a sign-in its result is dropped and the frame asks again in lock mode.
-    void Lock();
+    // a sign-in its result is dropped and the frame asks again in lock mode. A lock the user asked for
+    // stops at a failed save with its error; an automatic one writes the recovery copy instead and
+    // names it after the next unlock, and stays open (false, failure set) only when that fails too.
+    bool Lock(TLockOrigin origin = TLockOrigin::User, QString* failure = nullptr);
+    // A dialog was closed by the automatic lock: the next unlock says its changes were discarded.
+    void NoteDialogsDiscarded();
+    // The program ends with nobody to answer: a modified database is written to a recovery copy, its own
+    // file left as it was; only when the copy fails is the database saved where it lives.
+    void KeepUnsavedChanges();
+    // What the next unlock tells the user about the last lock.
+    const QStringList& UnlockNotes() const { return m_unlockNotes; }
 
     // Changes through the view: entries, folders and their commands.
     // Armed by every change; its tick saves the modified database silently.
@@ -455,6 +469,8 @@ private:
     // A lock that arrived while the sign-in frame was deriving the key.
     bool m_lockPending = false;
     QTimer* m_lockPendingWatch = nullptr;
+    QStringList m_unlockNotes;
+    void ShowUnlockNotes();
 };
 
 } // namespace sv

@@ -140,6 +140,9 @@ void CopyFileInto(const QString& source, int handle)
 struct TSaveJob
 {
     QString Target;
+    // The file whose container documents the new one keeps: the target itself, or for a copy elsewhere the
+    // database's own file.
+    QString Source;
     TFileType FileType;
     TKey256 Key;
     TBuiltDocument Document;
@@ -172,8 +175,9 @@ struct TSaveJob
             }
         } else {
             // The documents of the container stay: the new member goes into a copy of the old file.
-            if (exists && DetectFileType(Target) == ftVLTE)
-                CopyFileInto(Target, temporary.Handle());
+            const QString source = Source.isEmpty() ? Target : Source;
+            if (QFileInfo::exists(source) && DetectFileType(source) == ftVLTE)
+                CopyFileInto(source, temporary.Handle());
             temporary.CloseHandle();
             SaveDocumentToContainer(temporary.Path(), [this](QIODevice& member) { Write(member, Document, Key); });
             if (Journal)
@@ -276,8 +280,10 @@ bool IsTemporaryFileOf(const QString& databaseName, const QString& name)
     return true;
 }
 
-bool SaveDatabaseToLocation(const QString& fileName, TCurFile& curFile, TPassFile& database,
-                            const QByteArray* offlineJournal)
+namespace {
+
+// Writes the database and uploads it; raises what failed. False when the save right was refused.
+bool SaveOrRaise(const QString& fileName, TCurFile& curFile, TPassFile& database, const QByteArray* offlineJournal)
 {
     if (fileName.isEmpty())
         return true;
@@ -292,31 +298,80 @@ bool SaveDatabaseToLocation(const QString& fileName, TCurFile& curFile, TPassFil
         if (!MayWriteServerCopy(curFile, database))
             return false;
     }
-    try {
-        if (SaveAsLocalFile)
-            RetargetAtLocalFile(fileName, curFile);
-        const QString target = curFile.LocalFileName;
-        if (!ForcePrivateDirectories(QFileInfo(target).absolutePath()))
-            RaiseSystemError(errno);
-        QString errorText;
-        if (!CanWriteToFolder(target, errorText))
-            throw ESVException(errorText);
-        // The rename needs only the folder's permission: a file the user may not write would be replaced.
-        if (IsReadOnlyFile(target))
-            throw ESVException(SysErrorMessage(ERROR_ACCESS_DENIED));
-        if (curFile.FileType != ftVLTD && curFile.FileType != ftVLTE)
-            throw ESVException(SysErrorMessage(ERROR_INVALID_DATA));
+    if (SaveAsLocalFile)
+        RetargetAtLocalFile(fileName, curFile);
+    const QString target = curFile.LocalFileName;
+    if (!ForcePrivateDirectories(QFileInfo(target).absolutePath()))
+        RaiseSystemError(errno);
+    QString errorText;
+    if (!CanWriteToFolder(target, errorText))
+        throw ESVException(errorText);
+    // The rename needs only the folder's permission: a file the user may not write would be replaced.
+    if (IsReadOnlyFile(target))
+        throw ESVException(SysErrorMessage(ERROR_ACCESS_DENIED));
+    if (curFile.FileType != ftVLTD && curFile.FileType != ftVLTE)
+        throw ESVException(SysErrorMessage(ERROR_INVALID_DATA));
 
-        TSaveJob job{target, curFile.FileType, curFile.Key, database.BuildDocument(true), std::nullopt, Writer()};
-        if (offlineJournal && curFile.Location == flDIZServer)
-            job.Journal = *offlineJournal;
-        RunInBackground([&job] { job.Run(); }, true);
-        RemoveLeftoverTemporaryFiles(target);
-        return Upload(curFile);
+    TSaveJob job{target,       QString(), curFile.FileType, curFile.Key, database.BuildDocument(true),
+                 std::nullopt, Writer()};
+    if (offlineJournal && curFile.Location == flDIZServer)
+        job.Journal = *offlineJournal;
+    RunInBackground([&job] { job.Run(); }, true);
+    RemoveLeftoverTemporaryFiles(target);
+    return Upload(curFile);
+}
+
+} // namespace
+
+bool SaveDatabaseToLocation(const QString& fileName, TCurFile& curFile, TPassFile& database,
+                            const QByteArray* offlineJournal)
+{
+    try {
+        return SaveOrRaise(fileName, curFile, database, offlineJournal);
     } catch (const std::exception& error) {
         MessageBoxes().ShowMessage(mtWarning, FormatText(kCannotSaveTitle, {fileName}), ExceptionText(error));
         return false;
     }
+}
+
+bool SaveDatabaseQuietly(TCurFile& curFile, TPassFile& database, QString& failure)
+{
+    try {
+        if (SaveOrRaise(curFile.DisplayFileName, curFile, database, nullptr))
+            return true;
+        failure = QStringLiteral("Saving is not allowed.");
+    } catch (const std::exception& error) {
+        failure = ExceptionText(error);
+    }
+    return false;
+}
+
+QString RecoveryCopyName(const TCurFile& curFile, const QDateTime& when)
+{
+    const QFileInfo info(curFile.LocalFileName.isEmpty() ? curFile.DisplayFileName : curFile.LocalFileName);
+    QString name = info.completeBaseName() + QLatin1Char('-') + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (!info.suffix().isEmpty())
+        name += QLatin1Char('.') + info.suffix();
+    return name;
+}
+
+QString SaveRecoveryCopy(const TCurFile& curFile, TPassFile& database, const QString& folder, const QDateTime& when)
+{
+    if (curFile.FileType != ftVLTD && curFile.FileType != ftVLTE)
+        throw ESVException(SysErrorMessage(ERROR_INVALID_DATA));
+    if (!ForcePrivateDirectories(folder))
+        RaiseSystemError(errno);
+    // The folder may have been made by someone else's umask or by hand: the copies are for this user only.
+    ::chmod(QFile::encodeName(folder).constData(), S_IRWXU);
+    const QString target = folder + QLatin1Char('/') + RecoveryCopyName(curFile, when);
+    const TModalStateGuard modal;
+    TSaveJob job{target,      curFile.LocalFileName,        curFile.FileType,
+                 curFile.Key, database.BuildDocument(true), std::nullopt,
+                 Writer()};
+    RunInBackground([&job] { job.Run(); }, true);
+    // A copy made anew is the user's alone, whatever mode an older file of that name had.
+    ::chmod(QFile::encodeName(target).constData(), S_IRUSR | S_IWUSR);
+    return target;
 }
 
 } // namespace sv

@@ -3,6 +3,7 @@
 #include "core/common/Keys.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QIODevice>
 #include <QString>
 
@@ -33,6 +34,16 @@ inline const QString kStorageNotFound = QStringLiteral("Could not find the file 
 // unsaved changes, or nullptr.
 bool SaveDatabaseToLocation(const QString& fileName, TCurFile& curFile, TPassFile& database,
                             const QByteArray* offlineJournal = nullptr);
+
+// The same save without its warning: false with the reason in failure.
+bool SaveDatabaseQuietly(TCurFile& curFile, TPassFile& database, QString& failure);
+
+// The copy of a database that an automatic lock could not save: written, sealed with the database's own
+// key in its own format, to "<folder>/<base name>-<yyyyMMdd-HHmmss>.<extension>" (0600, the folder
+// 0700); a container copies the documents of the database's own file. Returns the copy's path;
+// raises what failed.
+QString SaveRecoveryCopy(const TCurFile& curFile, TPassFile& database, const QString& folder, const QDateTime& when);
+QString RecoveryCopyName(const TCurFile& curFile, const QDateTime& when);
 
 // Writes the sealed document into the temporary file (or the container's member). Tests replace it
 // with one that fails part-way; an empty writer puts the real one back. Returns the one replaced.

@@ -24,6 +24,8 @@ public:
     virtual void RemoveLinkToOpen(const QString& link) = 0;
     // "open" or "approve" of a shared link on the connected server.
     virtual void RunSharedLinkAction(const QString& action, const QString& identifier) = 0;
+    // The Home page's sign-out, as Lock all ends every session.
+    virtual void SignOut() {}
 };
 
 // Until the server subsystem comes: never connected; signing in answers that it is not available.

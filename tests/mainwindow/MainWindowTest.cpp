@@ -4,16 +4,21 @@
 #include "core/common/Fingerprint.h"
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
+#include "core/model/UnlockedKeys.h"
 #include "databases/items/ItemOperations.h"
 #include "databases/items/MassAccessGuard.h"
+#include "mainwindow/DeploymentAddresses.h"
 #include "mainwindow/HotKeyAction.h"
+#include "mainwindow/MachineIdle.h"
 #include "mainwindow/MainUnit.h"
+#include "mainwindow/SessionEvents.h"
 #include "mainwindow/home/Manager.h"
 #include "services/account/Account.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/folders/DataFolder.h"
 #include "services/folders/Paths.h"
 #include "services/folders/ProgramFolder.h"
+#include "services/globals/Globals.h"
 #include "services/globals/MessageBoxes.h"
 #include "services/globals/ModalState.h"
 #include "services/globals/SystemErrorTexts.h"
@@ -40,6 +45,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusUnixFileDescriptor>
+#include <QDBusVirtualObject>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -51,16 +62,30 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QMoveEvent>
+#include <QProcess>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
+
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 namespace sv {
 namespace {
@@ -132,8 +157,30 @@ public:
     void LockView() override
     {
         ++Log.Locks;
-        Locked = true;
+        if (OnLock)
+            OnLock();
+        // As the view's Lock: a database whose save fails stays open with its error.
+        Locked = !SaveFails || !Open;
     }
+    bool AutoLockView(QString& failure) override
+    {
+        ++AutoLocks;
+        if (OnLock)
+            OnLock();
+        if (SaveFails && CopyFails) {
+            failure = QStringLiteral("could not lock ") + m_file.DisplayFileName;
+            return false;
+        }
+        Locked = true;
+        return true;
+    }
+    void NoteDialogsDiscarded() override { ++DialogNotes; }
+    void KeepUnsavedChanges() override
+    {
+        if (OnKeep)
+            OnKeep();
+    }
+    void SelectCurrentItem() override { ++Selections; }
     void SetShellEntry(const QString& entry) override { Log.ShellEntry = entry; }
     void SetShellPath(const QString& path) override { Log.ShellPath = path; }
     QAction* Action(const QString& name) const override
@@ -164,6 +211,13 @@ public:
     bool Open = false;
     bool AllowClose = true;
     bool RefuseTakeOver = false;
+    bool SaveFails = false;
+    bool CopyFails = false;
+    int AutoLocks = 0;
+    int DialogNotes = 0;
+    int Selections = 0;
+    std::function<void()> OnLock;
+    std::function<void()> OnKeep;
     std::unique_ptr<TPassFile> Database;
     TFileStorageItem* Location = nullptr;
     std::map<QString, QAction*> Actions;
@@ -211,6 +265,12 @@ protected:
         TMainWindowServices services;
         services.Server = m_server;
         services.HotKeyDesktop = m_hotKeyDesktop;
+        services.MachineIdle = m_machineIdle;
+        services.TrayAvailable = [this] { return m_trayAvailable; };
+        services.TopBarFactory = m_topBarFactory;
+        services.SessionEvents =
+            m_sessionEvents ? m_sessionEvents
+                            : std::make_shared<TSessionEvents>(QDBusConnection(QString()), QDBusConnection(QString()));
         services.Arguments = arguments;
         services.ViewFactory = [this](const TCurFile& file, QWidget* parent) {
             auto view = std::make_unique<FakeView>(file, parent);
@@ -267,6 +327,10 @@ protected:
 
     std::shared_ptr<FakeServer> m_server;
     std::shared_ptr<IHotKeyDesktop> m_hotKeyDesktop;
+    std::shared_ptr<IMachineIdleTime> m_machineIdle;
+    bool m_trayAvailable = true;
+    TTopBarFactory m_topBarFactory;
+    std::shared_ptr<TSessionEvents> m_sessionEvents;
     std::vector<FakeView*> m_views;
     test::TRecordingMessageBoxes m_boxes;
     int m_localCopyQuestions = 0;
@@ -698,7 +762,7 @@ TEST_F(MainWindow, TheHandOverIsRefusedWhileAModalDialogIsOpenButInstanceCommand
         EXPECT_FALSE(window.ReceiveCommandLine(Database(QStringLiteral("b.vlte"))));
         EXPECT_EQ(TabCount(), 2);
         SendMessage(&window, WM_INSTANCE_COMMAND, 1);
-        EXPECT_EQ(View(1)->Log.Locks, 1);
+        EXPECT_TRUE(View(1)->Locked);
     }
     EXPECT_FALSE(window.ReceiveCommandLine(QString()));
 }
@@ -1326,6 +1390,833 @@ TEST_F(MainWindowClipboard, ClosingTheWindowClearsOurCopy)
     CopyItemToClipboard(nullptr, kCopyText, QStringLiteral("copied"));
     CloseWindow();
     EXPECT_EQ(ClipboardText(), QString());
+}
+
+struct TIntervalCase
+{
+    int AutoMinimize;
+    int IdleMinimize;
+    int Interval;
+};
+
+class IdleTimerIntervals : public ::testing::TestWithParam<TIntervalCase>
+{};
+
+TEST_P(IdleTimerIntervals, FollowTheProgramsIdleTimeAndTickAtLeastEveryFiveSecondsForTheMachines)
+{
+    const TIntervalCase& c = GetParam();
+    EXPECT_EQ(IdleTimerInterval(c.AutoMinimize, c.IdleMinimize), c.Interval);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, IdleTimerIntervals,
+                         ::testing::Values(TIntervalCase{3, 300, 3000}, TIntervalCase{60, 300, 5000},
+                                           TIntervalCase{0, 0, 0}, TIntervalCase{0, 300, 5000},
+                                           TIntervalCase{60, 0, 60000}, TIntervalCase{-1, -5, 0}));
+
+class FakeMachineIdle : public IMachineIdleTime
+{
+public:
+    std::optional<std::uint32_t> Idle = 0U;
+    std::optional<std::uint32_t> IdleMilliseconds() override { return Idle; }
+};
+
+// The main window with two open databases, a clock and the machine's idle time of the test's, and the
+// shown notifications.
+class IdleLock : public CapturedForms
+{
+protected:
+    IdleLock()
+    {
+        CloseWindow();
+        m_views.clear();
+        m_idle = std::make_shared<FakeMachineIdle>();
+        m_machineIdle = m_idle;
+    }
+    ~IdleLock() override
+    {
+        CloseWindow();
+        SetClosingModalDialogs(false);
+        UnlockedKeys().Clear();
+    }
+
+    TfrmMain& WindowWithDatabases()
+    {
+        TfrmMain& window = CreateWindow();
+        window.OpenFileObject(LocalRecord(Database(QStringLiteral("a.vlte"))));
+        window.OpenFileObject(LocalRecord(Database(QStringLiteral("b.vlte"))));
+        return window;
+    }
+    // One tick of the idle timer, and what it posted.
+    void Tick()
+    {
+        m_window->TimerAutoMinimizeTimer();
+        QCoreApplication::sendPostedEvents(m_window.get());
+    }
+    void MachineIdleFor(int seconds) { m_idle->Idle = std::uint32_t(seconds) * 1000U; }
+    int LockedViews() const
+    {
+        return int(std::count_if(m_views.begin(), m_views.end(), [](const FakeView* view) { return view->Locked; }));
+    }
+
+    std::shared_ptr<FakeMachineIdle> m_idle;
+};
+
+TEST_F(IdleLock, TheMachinesIdleTimeLocksAllOnEveryTickWhileItLasts)
+{
+    ProgramOptions.IdleMinimizeT = 300;
+    TfrmMain& window = WindowWithDatabases();
+    EXPECT_TRUE(window.TimerAutoMinimize()->isActive());
+    EXPECT_EQ(window.TimerAutoMinimize()->interval(), 5000);
+    MessageWatch watch(&window);
+    MachineIdleFor(300);
+    Tick();
+    EXPECT_EQ(LockedViews(), 0);
+    MachineIdleFor(301);
+    Tick();
+    EXPECT_EQ(LockedViews(), 2);
+    EXPECT_EQ(View(1)->AutoLocks, 1) << "an idle lock is an automatic one";
+    Tick();
+    EXPECT_EQ(std::count(watch.Messages.begin(), watch.Messages.end(), WM_IDLE_ACTION), 2);
+}
+
+TEST_F(IdleLock, TypingElsewhereResetsTheMachinesIdleTimeButNotTheProgramsOwn)
+{
+    ProgramOptions.AutoMinimizeT = 3;
+    ProgramOptions.IdleMinimizeT = 300;
+    TfrmMain& window = WindowWithDatabases();
+    EXPECT_EQ(window.TimerAutoMinimize()->interval(), 3000);
+    MachineIdleFor(0);
+    m_now += 3000;
+    Tick();
+    EXPECT_FALSE(window.isMinimized());
+    m_now += 1;
+    Tick();
+    EXPECT_TRUE(window.isMinimized());
+    EXPECT_EQ(LockedViews(), 0) << "minimising for inactivity locks only with AutoMinimizeLock";
+}
+
+TEST_F(IdleLock, TheProgramsIdleTimeWithAutoMinimizeLockClosesTheDialogsAndLocks)
+{
+    ProgramOptions.AutoMinimizeT = 3;
+    ProgramOptions.IdleMinimizeT = 0;
+    ProgramOptions.AutoMinimizeLock = true;
+    TfrmMain& window = WindowWithDatabases();
+    m_now += 3001;
+    Tick();
+    EXPECT_TRUE(window.isMinimized());
+    EXPECT_EQ(LockedViews(), 2);
+    EXPECT_TRUE(ClosingModalDialogs());
+}
+
+TEST_F(IdleLock, KeysClicksWheelsAndWindowMovesAreActivityButMouseMovesAreNot)
+{
+    TfrmMain& window = CreateWindow();
+    QWidget* target = window.PageControl1();
+    const QPointF at(5, 5);
+    const auto activity = [&](QEvent&& event, QObject* receiver) {
+        const std::uint32_t before = window.LastTick();
+        m_now += 1000;
+        QCoreApplication::sendEvent(receiver, &event);
+        return window.LastTick() != before;
+    };
+    EXPECT_FALSE(activity(QMouseEvent(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier), target));
+    EXPECT_TRUE(activity(QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier), target));
+    EXPECT_TRUE(activity(QMouseEvent(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier),
+                         target));
+    EXPECT_TRUE(activity(
+        QWheelEvent(at, at, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false), target));
+    EXPECT_TRUE(activity(QMoveEvent(QPoint(10, 10), QPoint(0, 0)), &window));
+    EXPECT_FALSE(activity(QMoveEvent(QPoint(10, 10), QPoint(0, 0)), target)) << "a layout moving a child";
+    QDialog other;
+    EXPECT_TRUE(activity(QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier), &other)) << "any of its windows";
+}
+
+TEST_F(IdleLock, LockAllClearsTheSecondPasswordKeysBeforeTheViewsFromTheLastTab)
+{
+    TfrmMain& window = WindowWithDatabases();
+    UnlockedKeys().Add(QStringLiteral("ab12"), TKey128{});
+    std::vector<std::pair<int, bool>> order;
+    for (int tab : {1, 2})
+        View(tab)->OnLock = [&order, tab] { order.emplace_back(tab, UnlockedKeys().Contains(QStringLiteral("ab12"))); };
+    window.acLockAllExecute();
+    EXPECT_EQ(order, (std::vector<std::pair<int, bool>>{{2, false}, {1, false}}));
+    EXPECT_FALSE(window.isVisible()) << "the program stays in the tray";
+    EXPECT_EQ(View(1)->AutoLocks, 0) << "the user's own command";
+}
+
+TEST_F(IdleLock, ADialogOpenWhenTheIdleLockStrikesIsClosedAndTheViewToldOfIt)
+{
+    ProgramOptions.IdleMinimizeT = 60;
+    TfrmMain& window = WindowWithDatabases();
+    QDialog dialog(&window);
+    EnterModalState();
+    QObject::connect(&dialog, &QDialog::finished, [] { LeaveModalState(); });
+    dialog.open();
+    ASSERT_TRUE(dialog.isVisible());
+    MachineIdleFor(61);
+    Tick();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 2);
+    EXPECT_TRUE(ClosingModalDialogs());
+    EXPECT_EQ(LockedViews(), 2);
+    EXPECT_EQ(View(2)->DialogNotes, 1) << "the current view";
+    EXPECT_EQ(View(1)->DialogNotes, 0);
+    EXPECT_EQ(ModalStateCount(), 0);
+}
+
+TEST_F(IdleLock, TheIdleActionWaitsWhileAModalDialogIsStillOpen)
+{
+    WindowWithDatabases();
+    {
+        TModalStateGuard modal;
+        PostMessage(m_window.get(), WM_IDLE_ACTION, 0);
+        QCoreApplication::sendPostedEvents(m_window.get());
+    }
+    EXPECT_EQ(LockedViews(), 0);
+}
+
+TEST_F(IdleLock, ALockThatCannotSaveIsReportedOncePerIdlePeriodWhileTheTicksGoOn)
+{
+    ProgramOptions.IdleMinimizeT = 60;
+    WindowWithDatabases();
+    View(1)->SaveFails = View(1)->CopyFails = true;
+    MachineIdleFor(61);
+    Tick();
+    Tick();
+    EXPECT_EQ(View(1)->AutoLocks, 2);
+    EXPECT_FALSE(View(1)->Locked);
+    EXPECT_TRUE(View(2)->Locked);
+    ASSERT_EQ(m_shown.size(), 1);
+    EXPECT_TRUE(m_shown[0].contains(QStringLiteral("could not lock"))) << m_shown[0].toStdString();
+    MachineIdleFor(0);
+    Tick();
+    MachineIdleFor(61);
+    Tick();
+    EXPECT_EQ(m_shown.size(), 2) << "a new idle period";
+}
+
+TEST_F(IdleLock, ALockAllByTheUserStopsAtAFailedSaveLocksTheOthersAndShowsTheWindowAgain)
+{
+    TfrmMain& window = WindowWithDatabases();
+    View(1)->SaveFails = true;
+    window.acLockAllExecute();
+    EXPECT_TRUE(View(2)->Locked);
+    EXPECT_FALSE(View(1)->Locked);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_EQ(window.PageControl1()->currentIndex(), 1);
+}
+
+TEST_F(IdleLock, MinimisingLocksWithAutoLockOnMinimizeAndThenLeavesTheLastState)
+{
+    ProgramOptions.AutoLockOnMinimize = true;
+    TfrmMain& window = WindowWithDatabases();
+    ProgramOptions.LastState = 0;
+    window.showMinimized();
+    EXPECT_EQ(LockedViews(), 2);
+    EXPECT_EQ(ProgramOptions.LastState, 0);
+}
+
+TEST_F(IdleLock, MinimisingWithoutAutoLockOnMinimizeRecordsTheStateAndStopsTheTimerWithoutMachineIdle)
+{
+    ProgramOptions.AutoMinimizeT = 30;
+    ProgramOptions.IdleMinimizeT = 0;
+    TfrmMain& window = WindowWithDatabases();
+    ASSERT_TRUE(window.TimerAutoMinimize()->isActive());
+    window.showMinimized();
+    EXPECT_EQ(LockedViews(), 0);
+    EXPECT_EQ(ProgramOptions.LastState, 1);
+    EXPECT_FALSE(window.TimerAutoMinimize()->isActive());
+    m_now += 5000;
+    window.Restore();
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_EQ(window.LastTick(), m_now) << "the restore resets the activity clock";
+    EXPECT_TRUE(window.TimerAutoMinimize()->isActive());
+    EXPECT_EQ(ProgramOptions.LastState, 0);
+}
+
+TEST_F(IdleLock, TheMinimiseCommandNeverLocks)
+{
+    ProgramOptions.AutoLockOnMinimize = true;
+    TfrmMain& window = WindowWithDatabases();
+    window.Minimise();
+    EXPECT_TRUE(window.isMinimized());
+    EXPECT_EQ(LockedViews(), 0);
+    EXPECT_EQ(ProgramOptions.LastState, 1);
+    {
+        TModalStateGuard modal;
+        window.Restore();
+        window.Minimise();
+        EXPECT_FALSE(window.isMinimized()) << "not while a modal dialog is open";
+    }
+}
+
+TEST_F(IdleLock, WithoutATrayLockAllMinimisesAndTheWindowComesBackFromTheTaskbar)
+{
+    m_trayAvailable = false;
+    TfrmMain& window = WindowWithDatabases();
+    window.acLockAllExecute();
+    EXPECT_EQ(LockedViews(), 2);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.isMinimized());
+    window.Restore();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isMinimized());
+}
+
+TEST_F(IdleLock, ASecondStartsLockIsAnAutomaticOne)
+{
+    TfrmMain& window = WindowWithDatabases();
+    window.ReceiveInstanceCommand(1);
+    EXPECT_EQ(View(1)->AutoLocks, 1);
+    EXPECT_EQ(LockedViews(), 2);
+}
+
+class FakeTopBar : public ITopBarWindow
+{
+public:
+    explicit FakeTopBar(std::vector<QString>& log) : m_log(log) { m_log.push_back(QStringLiteral("made")); }
+    ~FakeTopBar() override { m_log.push_back(QStringLiteral("freed")); }
+    void Show() override { m_log.push_back(QStringLiteral("shown")); }
+    void Hide() override { m_log.push_back(QStringLiteral("hidden")); }
+
+private:
+    std::vector<QString>& m_log;
+};
+
+using WindowStates = IdleLock;
+
+TEST_F(WindowStates, WithoutATopBarTheTopBarModeLeavesTheWindowShown)
+{
+    TfrmMain& window = WindowWithDatabases();
+    window.TopBarMode();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(IsTopBarMode());
+}
+
+TEST_F(WindowStates, TheTopBarHidesTheWindowAndNormalModeBringsItBackWithTheViewsEntry)
+{
+    std::vector<QString> log;
+    QString monitor;
+    TPassFile* database = nullptr;
+    ProgramOptions.TopBarMonitorDevice = QStringLiteral("DP-1");
+    m_topBarFactory = [&](const QString& device, TPassFile* shown, bool) {
+        monitor = device;
+        database = shown;
+        return std::make_unique<FakeTopBar>(log);
+    };
+    TfrmMain& window = WindowWithDatabases();
+    View(2)->Database = std::make_unique<TPassFile>();
+    window.TopBarMode();
+    EXPECT_TRUE(IsTopBarMode());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(ProgramOptions.LastState, 2);
+    EXPECT_EQ(monitor, QStringLiteral("DP-1"));
+    EXPECT_EQ(database, View(2)->WorkingFile());
+    EXPECT_EQ(log, (std::vector<QString>{QStringLiteral("made"), QStringLiteral("shown")}));
+
+    window.NormalMode();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(IsTopBarMode());
+    EXPECT_EQ(ProgramOptions.LastState, 0);
+    EXPECT_EQ(View(2)->Selections, 1);
+    EXPECT_EQ(window.TopBar(), nullptr);
+    EXPECT_EQ(log.back(), QStringLiteral("freed"));
+}
+
+TEST_F(WindowStates, LockAllFreesTheTopBarButKeepsTheModeSoRestoreShowsTheWindow)
+{
+    std::vector<QString> log;
+    m_topBarFactory = [&](const QString&, TPassFile*, bool) { return std::make_unique<FakeTopBar>(log); };
+    TfrmMain& window = WindowWithDatabases();
+    window.TopBarMode();
+    window.acLockAllExecute();
+    EXPECT_EQ(window.TopBar(), nullptr);
+    EXPECT_TRUE(IsTopBarMode());
+    window.Restore();
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(WindowStates, RestoreBringsAWindowFromNoMonitorToFiftyFiftyAndAMaximisedOneMaximised)
+{
+    TfrmMain& window = CreateWindow();
+    window.hide();
+    window.move(-20000, -20000);
+    window.Restore();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(50, 50));
+
+    window.showMaximized();
+    window.Minimise();
+    ASSERT_TRUE(window.isMinimized());
+    window.Restore();
+    EXPECT_TRUE(window.isMaximized());
+    EXPECT_FALSE(window.MinimisedByCommand());
+}
+
+TEST_F(WindowStates, TheTrayHintNamesTheLocalFileNotTheDisplayPath)
+{
+    TfrmMain& window = WindowWithDatabases();
+    FakeView* view = View(2);
+    view->m_file.DisplayFileName = QStringLiteral("https://alice@example.com/vaults/team.vltd");
+    view->m_file.LocalFileName = m_databases + QStringLiteral("/work copy.vltd");
+    window.PageControl1Change();
+    EXPECT_EQ(window.TrayIconOf()->toolTip(), QStringLiteral("Sentrova Vault 19\r\nwork copy.vltd"));
+    window.PageControl1()->setCurrentIndex(0);
+    EXPECT_EQ(window.TrayIconOf()->toolTip(), QStringLiteral("Sentrova Vault 19")) << "Lock all stays enabled";
+    for (FakeView* each : m_views)
+        each->Open = false;
+    window.PageControl1Change();
+    EXPECT_EQ(window.TrayIconOf()->toolTip(), QStringLiteral("Sentrova Vault 19\r\nNo open databases"));
+}
+
+TEST_F(WindowStates, TheTrayMenuShowsOnlyTheCommandsThatWork)
+{
+    TfrmMain& window = CreateWindow();
+    QStringList shown;
+    for (const QAction* action : window.TrayMenu()->actions())
+        shown << (action->isSeparator() ? QStringLiteral("-") : action->isVisible() ? action->objectName() : QString());
+    shown.removeAll(QString());
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("acRestore"), QStringLiteral("-"), QStringLiteral("-"),
+                                  QStringLiteral("-"), QStringLiteral("acExit")}));
+    window.hide();
+    window.Command(QStringLiteral("acRestore"))->trigger();
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(WindowStates, ABalloonClickRunsTheCleanUpOnlyWithTheWindowShown)
+{
+    TfrmMain& window = WindowWithDatabases();
+    QAction cleanUp;
+    int runs = 0;
+    QObject::connect(&cleanUp, &QAction::triggered, [&runs] { ++runs; });
+    View(2)->Actions[QStringLiteral("acCheckOldPasswords")] = &cleanUp;
+    window.TrayIconBalloonClick(-4);
+    EXPECT_EQ(runs, 1);
+    window.Minimise();
+    window.TrayIconBalloonClick(-4);
+    window.hide();
+    window.TrayIconBalloonClick(-4);
+    EXPECT_EQ(runs, 1);
+    window.TrayIconBalloonClick(3);
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(WindowStates, TheTitlePanelHoldsTheMenuAndThreeButtonsThatFollowTheirCommands)
+{
+    TfrmMain& window = CreateWindow();
+    QWidget* panel = window.HeaderBand();
+    EXPECT_EQ(panel->objectName(), QStringLiteral("TitleBarPanel1"));
+    EXPECT_EQ(panel->height(), 48);
+    EXPECT_EQ(window.MainMenuBar()->objectName(), QStringLiteral("ToolBarMenu"));
+    EXPECT_EQ(window.MainMenuBar()->parentWidget(), panel);
+    EXPECT_FALSE(window.MainMenuBar()->actions().isEmpty());
+    QStringList names;
+    for (const QToolButton* button : window.TitleBarButtons())
+        names << button->objectName();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("FOptionsButtonItem"), QStringLiteral("FLockAllButtonItem"),
+                                  QStringLiteral("FSearchButtonItem")}));
+    EXPECT_FALSE(window.TitleBarButtons()[1]->isEnabled()) << "no open database";
+    window.OpenFileObject(LocalRecord(Database(QStringLiteral("a.vlte"))));
+    EXPECT_TRUE(window.TitleBarButtons()[1]->isEnabled());
+    EXPECT_TRUE(window.TitleBarButtons()[2]->isEnabled());
+}
+
+struct TSessionCase
+{
+    const char* Name;
+    void (TfrmMain::*Event)();
+    bool SuspendMinimize;
+    bool SessionChangeMinimize;
+    bool ModalDialog;
+    bool Locks;
+};
+
+class SessionChanges : public IdleLock, public ::testing::WithParamInterface<TSessionCase>
+{};
+
+TEST_P(SessionChanges, LockAllAsTheirOptionSaysAndNeverOverAModalDialog)
+{
+    const TSessionCase& c = GetParam();
+    ProgramOptions.SuspendMinimize = c.SuspendMinimize;
+    ProgramOptions.SessionChangeMinimize = c.SessionChangeMinimize;
+    TfrmMain& window = WindowWithDatabases();
+    {
+        std::optional<TModalStateGuard> modal;
+        if (c.ModalDialog)
+            modal.emplace();
+        (window.*c.Event)();
+    }
+    EXPECT_EQ(LockedViews(), c.Locks ? 2 : 0);
+    if (c.Locks)
+        EXPECT_EQ(View(1)->AutoLocks, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, SessionChanges,
+    ::testing::Values(TSessionCase{"Suspend", &TfrmMain::SessionSuspending, true, false, false, true},
+                      TSessionCase{"SuspendOptionOff", &TfrmMain::SessionSuspending, false, true, false, false},
+                      TSessionCase{"SuspendOverADialog", &TfrmMain::SessionSuspending, true, true, true, false},
+                      TSessionCase{"LockedSession", &TfrmMain::SessionLocked, true, false, false, true},
+                      TSessionCase{"LockedSessionOptionOff", &TfrmMain::SessionLocked, false, true, false, false},
+                      TSessionCase{"SwitchOfUser", &TfrmMain::SessionDisconnected, false, true, false, true},
+                      TSessionCase{"SwitchOfUserOptionOff", &TfrmMain::SessionDisconnected, true, false, false, false},
+                      TSessionCase{"SwitchOverADialog", &TfrmMain::SessionDisconnected, true, true, true, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(IdleLock, AnEndNobodyCanAnswerClosesWithoutQuestionsKeepingTheUnsavedChanges)
+{
+    ProgramOptions.CloseAsMinimize = true;
+    TfrmMain& window = WindowWithDatabases();
+    int kept = 0;
+    for (FakeView* view : m_views) {
+        view->OnKeep = [&kept] { ++kept; };
+        // A question would be answered "keep open".
+        view->AllowClose = false;
+    }
+    window.EndSessionUnattended();
+    EXPECT_EQ(TabCount(), 1) << "closed with the tag of the Exit command, and no question asked";
+    EXPECT_EQ(kept, 2);
+}
+
+TEST_F(IdleLock, AnEndWhileADialogRunsClosesTheDialogFirst)
+{
+    TfrmMain& window = WindowWithDatabases();
+    bool closedFirst = false;
+    QTimer::singleShot(0, &window, [&window] { window.EndSessionUnattended(); });
+    {
+        QDialog dialog(&window);
+        TModalStateGuard modal;
+        dialog.exec();
+        closedFirst = TabCount() == 3;
+    }
+    const QDeadlineTimer deadline(2000);
+    while (TabCount() > 1 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(closedFirst) << "the tabs outlive the dialog's loop";
+    EXPECT_EQ(TabCount(), 1);
+}
+
+TEST_F(IdleLock, SigtermReachesTheLoopAndEndsTheProgramWithoutAQuestion)
+{
+    TfrmMain& window = WindowWithDatabases();
+    int kept = 0;
+    for (FakeView* view : m_views) {
+        view->OnKeep = [&kept] { ++kept; };
+        view->AllowClose = false;
+    }
+    ::raise(SIGTERM);
+    const QDeadlineTimer deadline(2000);
+    while (TabCount() > 1 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(TabCount(), 1);
+    EXPECT_EQ(kept, 2);
+    EXPECT_FALSE(window.isVisible());
+}
+
+// logind as far as the program uses it: inhibitor descriptors it watches being closed, the session of a
+// process, and its signals.
+class FakeLogind : public QDBusVirtualObject
+{
+public:
+    ~FakeLogind() override
+    {
+        for (int fd : m_watched)
+            ::close(fd);
+    }
+    QStringList Inhibited;
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.member() == QStringLiteral("Inhibit")) {
+            Inhibited << message.arguments().value(0).toString();
+            int ends[2];
+            if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+                return false;
+            m_watched.push_back(ends[0]);
+            const QDBusUnixFileDescriptor handed(ends[1]);
+            ::close(ends[1]);
+            connection.send(message.createReply(QVariant::fromValue(handed)));
+            return true;
+        }
+        if (message.member() == QStringLiteral("GetSessionByPID")) {
+            connection.send(message.createReply(
+                QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/freedesktop/login1/session/c1")))));
+            return true;
+        }
+        return false;
+    }
+    // Whether every copy of the n-th descriptor handed out is closed.
+    bool Closed(int n) const
+    {
+        if (n >= int(m_watched.size()))
+            return false;
+        pollfd poll{m_watched[n], POLLIN, 0};
+        char byte;
+        return ::poll(&poll, 1, 0) == 1 && ::read(m_watched[n], &byte, 1) == 0;
+    }
+
+private:
+    std::vector<int> m_watched;
+};
+
+class LogindSignals : public IdleLock
+{
+protected:
+    LogindSignals()
+    {
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        m_started = m_daemon.waitForStarted() && m_daemon.waitForReadyRead(10000);
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        QDBusConnection server = QDBusConnection::connectToBus(m_address, QStringLiteral("fake-logind"));
+        server.registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), &m_logind);
+        server.registerService(QStringLiteral("org.freedesktop.login1"));
+        // The screen saver's signals come from the same fake.
+        server.registerService(QStringLiteral("org.freedesktop.ScreenSaver"));
+        m_sessionEvents =
+            std::make_shared<TSessionEvents>(QDBusConnection::connectToBus(m_address, QStringLiteral("sv-system")),
+                                             QDBusConnection::connectToBus(m_address, QStringLiteral("sv-session")));
+    }
+    ~LogindSignals() override
+    {
+        CloseWindow();
+        m_sessionEvents.reset();
+        for (const char* name : {"fake-logind", "sv-system", "sv-session"})
+            QDBusConnection::disconnectFromBus(QString::fromLatin1(name));
+        m_daemon.terminate();
+        m_daemon.waitForFinished();
+    }
+    void Emit(const QString& path, const QString& interface, const QString& name, const QVariantList& arguments)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(path, interface, name);
+        signal.setArguments(arguments);
+        QDBusConnection(QStringLiteral("fake-logind")).send(signal);
+    }
+    void EmitManager(const char* name, bool start)
+    {
+        Emit(QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
+             QString::fromLatin1(name), {start});
+    }
+    bool WaitFor(const std::function<bool()>& condition)
+    {
+        const QDeadlineTimer deadline(5000);
+        while (!condition() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return condition();
+    }
+
+    QProcess m_daemon;
+    bool m_started = false;
+    QString m_address;
+    FakeLogind m_logind;
+};
+
+TEST_F(LogindSignals, SleepLocksAllThenFreesTheSleepInhibitorAndTakesANewOneOnWaking)
+{
+    ASSERT_TRUE(m_started);
+    ProgramOptions.SuspendMinimize = true;
+    WindowWithDatabases();
+    ASSERT_TRUE(WaitFor([this] { return m_logind.Inhibited.size() == 2 && m_sessionEvents->HoldsSleepInhibitor(); }));
+    EXPECT_EQ(m_logind.Inhibited, (QStringList{QStringLiteral("sleep"), QStringLiteral("shutdown")}));
+    EXPECT_FALSE(m_logind.Closed(0));
+
+    EmitManager("PrepareForSleep", true);
+    ASSERT_TRUE(WaitFor([this] { return LockedViews() == 2; }));
+    EXPECT_TRUE(WaitFor([this] { return m_logind.Closed(0); })) << "the machine may sleep once all is locked";
+    EXPECT_FALSE(m_logind.Closed(1));
+
+    EmitManager("PrepareForSleep", false);
+    ASSERT_TRUE(WaitFor([this] { return m_logind.Inhibited.size() == 3; }));
+    EXPECT_EQ(m_logind.Inhibited.last(), QStringLiteral("sleep"));
+}
+
+TEST_F(LogindSignals, TheSessionsLockSignalLocksAll)
+{
+    ASSERT_TRUE(m_started);
+    WindowWithDatabases();
+    ASSERT_TRUE(WaitFor([this] { return m_logind.Inhibited.size() == 2; }));
+    // The session's object is found asynchronously; its signals count once it is.
+    ASSERT_TRUE(WaitFor([this] { return m_sessionEvents->WatchesSession(); }));
+    Emit(QStringLiteral("/org/freedesktop/login1/session/c1"), QStringLiteral("org.freedesktop.login1.Session"),
+         QStringLiteral("Lock"), {});
+    EXPECT_TRUE(WaitFor([this] { return LockedViews() == 2; }));
+}
+
+TEST_F(LogindSignals, AnInactiveSessionAndAnActiveScreenSaverLockAsTheirOptionsSay)
+{
+    ASSERT_TRUE(m_started);
+    ProgramOptions.SessionChangeMinimize = true;
+    WindowWithDatabases();
+    ASSERT_TRUE(WaitFor([this] { return m_sessionEvents->WatchesSession(); }));
+    Emit(QStringLiteral("/org/freedesktop/login1/session/c1"), QStringLiteral("org.freedesktop.DBus.Properties"),
+         QStringLiteral("PropertiesChanged"),
+         {QStringLiteral("org.freedesktop.login1.Session"),
+          QVariant::fromValue(QVariantMap{{QStringLiteral("Active"), false}}), QStringList()});
+    ASSERT_TRUE(WaitFor([this] { return LockedViews() == 2; }));
+
+    for (FakeView* view : m_views)
+        view->Locked = false;
+    ProgramOptions.SuspendMinimize = false;
+    QDBusMessage saver =
+        QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                   QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("ActiveChanged"));
+    saver << true;
+    int heard = 0;
+    QObject::connect(m_sessionEvents.get(), &TSessionEvents::SessionLocked, [&heard] { ++heard; });
+    QDBusConnection(QStringLiteral("fake-logind")).send(saver);
+    ASSERT_TRUE(WaitFor([&heard] { return heard == 1; }));
+    EXPECT_EQ(LockedViews(), 0) << "\"SuspendMinimize\" off leaves the databases open";
+}
+
+TEST_F(LogindSignals, ShutdownClosesWithoutMinimisingAndThenFreesTheShutdownInhibitor)
+{
+    ASSERT_TRUE(m_started);
+    ProgramOptions.CloseAsMinimize = true;
+    WindowWithDatabases();
+    ASSERT_TRUE(
+        WaitFor([this] { return m_logind.Inhibited.size() == 2 && m_sessionEvents->HoldsShutdownInhibitor(); }));
+    EmitManager("PrepareForShutdown", true);
+    ASSERT_TRUE(WaitFor([this] { return TabCount() == 1; }));
+    EXPECT_TRUE(WaitFor([this] { return m_logind.Closed(1); }));
+}
+
+struct THelpCase
+{
+    const char* Base;
+    const char* Keyword;
+    int Language;
+    const char* Address;
+};
+
+class HelpPages : public ::testing::TestWithParam<THelpCase>
+{};
+
+TEST_P(HelpPages, AreFoundByKeywordAndLanguageUnderTheBase)
+{
+    const THelpCase& c = GetParam();
+    EXPECT_EQ(HelpPageAddress(QString::fromLatin1(c.Base), QString::fromLatin1(c.Keyword), c.Language),
+              QString::fromLatin1(c.Address));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HelpPages,
+    ::testing::Values(THelpCase{"https://help.example", "welcome", 1,
+                                "https://help.example/en/documentation/onlinehelp-client/welcome-en.htm"},
+                      THelpCase{"https://help.example/", "welcome", 2,
+                                "https://help.example/de/dokumentation/onlinehilfe-client/welcome-de.htm"},
+                      THelpCase{"https://help.example", "a/../b", 3,
+                                "https://help.example/en/documentation/onlinehelp-client/a%2F..%2Fb-en.htm"},
+                      THelpCase{"", "welcome", 1, ""}));
+
+TEST_F(WindowStates, WithoutTheHelpPagesAddressTheHelpCommandIsHidden)
+{
+    TfrmMain& window = CreateWindow();
+    QAction* contents = window.Command(QStringLiteral("acHelpContents"));
+    ASSERT_NE(contents, nullptr);
+    EXPECT_FALSE(contents->isVisible());
+    EXPECT_FALSE(contents->isEnabled());
+}
+
+// An idle monitor of the session: answers its method with a fixed idle time.
+class FakeIdleMonitor : public QDBusVirtualObject
+{
+public:
+    FakeIdleMonitor(QString method, QVariant idle) : m_method(std::move(method)), m_idle(std::move(idle)) {}
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.member() != m_method)
+            return false;
+        connection.send(message.createReply(m_idle));
+        return true;
+    }
+
+private:
+    QString m_method;
+    QVariant m_idle;
+};
+
+class WaylandIdle : public ::testing::Test
+{
+protected:
+    WaylandIdle()
+    {
+        test::EnsureWidgetsApplication();
+        m_wayland = qgetenv("WAYLAND_DISPLAY");
+        qputenv("WAYLAND_DISPLAY", "wayland-test");
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        m_started = m_daemon.waitForStarted() && m_daemon.waitForReadyRead(10000);
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    }
+    ~WaylandIdle() override
+    {
+        for (const char* name : {"fake-monitor", "sv-idle"})
+            QDBusConnection::disconnectFromBus(QString::fromLatin1(name));
+        if (m_wayland.isNull())
+            qunsetenv("WAYLAND_DISPLAY");
+        else
+            qputenv("WAYLAND_DISPLAY", m_wayland);
+        m_daemon.terminate();
+        m_daemon.waitForFinished();
+    }
+    void Offer(FakeIdleMonitor& monitor, const QString& service, const QString& path)
+    {
+        QDBusConnection server = QDBusConnection::connectToBus(m_address, QStringLiteral("fake-monitor"));
+        ASSERT_TRUE(server.registerVirtualObject(path, &monitor));
+        ASSERT_TRUE(server.registerService(service));
+    }
+    // The bus calls are answered by this thread, so the source asks from another.
+    std::optional<std::uint32_t> AskFromAnotherThread(QString& reason)
+    {
+        std::optional<std::uint32_t> answer;
+        std::atomic<bool> finished{false};
+        std::thread asking([&] {
+            const QDBusConnection bus = QDBusConnection::connectToBus(m_address, QStringLiteral("sv-idle"));
+            if (std::unique_ptr<IMachineIdleTime> source = SessionIdleTime(reason, bus))
+                answer = source->IdleMilliseconds();
+            finished = true;
+        });
+        const QDeadlineTimer deadline(10000);
+        while (!finished && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        asking.join();
+        return answer;
+    }
+
+    QByteArray m_wayland;
+    QProcess m_daemon;
+    bool m_started = false;
+    QString m_address;
+};
+
+TEST_F(WaylandIdle, TheIdleTimeComesFromTheSessionsIdleMonitor)
+{
+    ASSERT_TRUE(m_started);
+    FakeIdleMonitor monitor(QStringLiteral("GetIdletime"), QVariant::fromValue(qulonglong(42000)));
+    Offer(monitor, QStringLiteral("org.gnome.Mutter.IdleMonitor"),
+          QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"));
+    QString reason;
+    EXPECT_EQ(AskFromAnotherThread(reason), std::optional<std::uint32_t>(42000));
+    EXPECT_TRUE(reason.isEmpty());
+}
+
+TEST_F(WaylandIdle, TheScreenSaverAnswersWhenThereIsNoIdleMonitor)
+{
+    ASSERT_TRUE(m_started);
+    FakeIdleMonitor saver(QStringLiteral("GetSessionIdleTime"), QVariant::fromValue(uint(7000)));
+    Offer(saver, QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"));
+    QString reason;
+    EXPECT_EQ(AskFromAnotherThread(reason), std::optional<std::uint32_t>(7000));
+}
+
+TEST_F(WaylandIdle, WithoutAMonitorTheMachineIdleLockIsOffAndSaysWhy)
+{
+    ASSERT_TRUE(m_started);
+    QString reason;
+    EXPECT_EQ(AskFromAnotherThread(reason), std::nullopt);
+    EXPECT_FALSE(reason.isEmpty());
 }
 
 } // namespace

@@ -9,17 +9,22 @@
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
 #include "databases/saving/SaveDatabase.h"
+#include "services/folders/DataFolder.h"
+#include "services/globals/Globals.h"
 #include "services/globals/ModalState.h"
 #include "services/images/EntryImages.h"
 #include "services/options/ProgramOptions.h"
 
 #include "tests/services/support/RecordingMessageBoxes.h"
+#include "tests/support/FileModes.h"
 
 #include <QAbstractItemDelegate>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QMetaObject>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QTreeView>
 
@@ -369,6 +374,133 @@ TEST_F(AutoSave, AManualSaveAfterFailedAutoSavesBringsBackTheNormalPace)
     EXPECT_FALSE(view.FModified);
     view.MarkModified(true);
     EXPECT_EQ(view.TimerAutoSave->interval(), kInterval);
+}
+
+// Automatic locks: nobody is there to answer a failed save, and nothing may be lost.
+class AutomaticLock : public MainViewSaving
+{
+protected:
+    void SetUp() override
+    {
+        m_previousDataFolder = DataFolder;
+        DataFolder = m_dir.Path() + QStringLiteral("/data");
+    }
+    void TearDown() override
+    {
+        DataFolder = m_previousDataFolder;
+        SetClosingModalDialogs(false);
+        MainViewSaving::TearDown();
+    }
+
+    // The database's own file cannot be written; copies elsewhere can, unless failCopies.
+    void FailTheDatabaseFile(bool failCopies = false)
+    {
+        SetDocumentWriter([this, failCopies](QIODevice& target, const TBuiltDocument& document, const TKey256& key) {
+            if (m_writes++ == 0 || failCopies)
+                FailingWriter(target, document, key);
+            document.WriteTo(target, key);
+        });
+    }
+
+    QStringList RecoveryCopies() const { return QDir(DataFolder + QStringLiteral("/Recovery")).entryList(QDir::Files); }
+
+    // Signs in again with the database and waits for what the view says afterwards.
+    QString UnlockAndWaitForWarning(TMainView& view)
+    {
+        auto database = std::make_unique<TPassFile>();
+        EXPECT_TRUE(view.LoadWorkingFile(view.LockedFile(), database));
+        view.EnableFileConnectedFuncs();
+        QDeadlineTimer deadline(2000);
+        while (!deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            for (const QString& call : m_host.Calls)
+                if (call.startsWith(QStringLiteral("Warning:")))
+                    return call;
+        }
+        return {};
+    }
+
+    QString m_previousDataFolder;
+    int m_writes = 0;
+};
+
+TEST_F(AutomaticLock, AFailedSaveLeavesARecoveryCopyLocksAndTheUnlockNamesIt)
+{
+    TMainView& view = ModifiedView();
+    const TKey256 key = view.CurFile().Key;
+    FailTheDatabaseFile();
+    QString failure;
+    ASSERT_TRUE(view.Lock(TLockOrigin::Automatic, &failure));
+    EXPECT_TRUE(view.IsLocked);
+    EXPECT_TRUE(failure.isEmpty());
+    EXPECT_TRUE(m_boxes.Shown().empty()) << "nobody is there to answer";
+    EXPECT_EQ(FileBytes(view.LockedFile().LocalFileName), "old file");
+
+    const QStringList copies = RecoveryCopies();
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^db-\\d{8}-\\d{6}\\.vltd$")).match(copies[0]).hasMatch())
+        << copies[0].toStdString();
+    const QString copy = DataFolder + QStringLiteral("/Recovery/") + copies[0];
+    EXPECT_EQ(test::ModeOf(copy), 0600u);
+    EXPECT_EQ(test::ModeOf(DataFolder + QStringLiteral("/Recovery")), 0700u);
+    const auto back = LoadPassFileFromFile(copy, key);
+    ASSERT_GE(back->Passwords().Count(), 1);
+    EXPECT_EQ(back->Passwords()[0]->ID, QStringLiteral("Bank"));
+
+    const QString warning = UnlockAndWaitForWarning(view);
+    EXPECT_TRUE(warning.contains(copy)) << warning.toStdString();
+    EXPECT_TRUE(warning.contains(EWriteError().Message())) << warning.toStdString();
+}
+
+TEST_F(AutomaticLock, WhenTheRecoveryCopyFailsTooTheViewStaysOpenAndSaysWhy)
+{
+    TMainView& view = ModifiedView();
+    FailTheDatabaseFile(true);
+    QString failure;
+    EXPECT_FALSE(view.Lock(TLockOrigin::Automatic, &failure));
+    EXPECT_FALSE(view.IsLocked);
+    EXPECT_NE(view.WorkingFile(), nullptr);
+    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(failure.contains(QStringLiteral("could not be locked because it could not be saved")))
+        << failure.toStdString();
+    EXPECT_TRUE(m_boxes.Shown().empty());
+    EXPECT_TRUE(RecoveryCopies().isEmpty());
+}
+
+TEST_F(AutomaticLock, AnUnmodifiedDatabaseLocksWithoutACopy)
+{
+    TMainView& view = ModifiedView();
+    view.MarkModified(false);
+    FailTheDatabaseFile(true);
+    EXPECT_TRUE(view.Lock(TLockOrigin::Automatic));
+    EXPECT_TRUE(view.IsLocked);
+    EXPECT_TRUE(RecoveryCopies().isEmpty());
+    EXPECT_EQ(m_writes, 0);
+}
+
+TEST_F(AutomaticLock, TheUnlockSaysThatAClosedDialogsChangesWereDiscardedAndClearsTheForcedClose)
+{
+    TMainView& view = ModifiedView();
+    SetClosingModalDialogs(true);
+    view.NoteDialogsDiscarded();
+    ASSERT_TRUE(view.Lock(TLockOrigin::Automatic));
+    const QString warning = UnlockAndWaitForWarning(view);
+    EXPECT_TRUE(warning.contains(QStringLiteral("changes were discarded"))) << warning.toStdString();
+    EXPECT_FALSE(ClosingModalDialogs());
+}
+
+TEST_F(AutomaticLock, AnEndWithNobodyToAnswerKeepsTheChangesInACopyAndLeavesTheFile)
+{
+    TMainView& view = ModifiedView();
+    const TKey256 key = view.CurFile().Key;
+    view.KeepUnsavedChanges();
+    EXPECT_FALSE(view.FModified) << "nothing left to ask about";
+    EXPECT_EQ(FileBytes(view.CurFile().LocalFileName), "old file");
+    const QStringList copies = RecoveryCopies();
+    ASSERT_EQ(copies.size(), 1);
+    const auto back = LoadPassFileFromFile(DataFolder + QStringLiteral("/Recovery/") + copies[0], key);
+    EXPECT_EQ(back->Passwords()[0]->ID, QStringLiteral("Bank"));
+    EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
 } // namespace

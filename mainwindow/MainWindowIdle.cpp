@@ -1,0 +1,326 @@
+#include "mainwindow/MainWindow.h"
+
+#include "core/model/UnlockedKeys.h"
+#include "mainwindow/MachineIdle.h"
+#include "mainwindow/MainUnit.h"
+#include "mainwindow/MainWindowShared.h"
+#include "mainwindow/SessionEvents.h"
+#include "mainwindow/home/Manager.h"
+#include "services/datamodule/DmStorage.h"
+#include "services/globals/Globals.h"
+#include "services/globals/ModalState.h"
+#include "services/globals/WindowMessages.h"
+#include "services/neighbours/ServerSession.h"
+#include "services/notify/Toast.h"
+#include "services/options/ProgramOptions.h"
+#include "ui/base/OwnerDrawnTabs.h"
+#include "ui/base/TickCount.h"
+#include "ui/widgets/FormPlacement.h"
+#include "view/MainView.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWindow>
+#include <QWindowStateChangeEvent>
+
+namespace sv {
+namespace {
+
+// How often the end waits for dialogs to close before it closes over them.
+constexpr int kEndAttempts = 100;
+
+// The program's activity clock: input to any of its windows, never a mouse move alone.
+class TActivityFilter : public QObject
+{
+public:
+    TActivityFilter(QObject* parent, std::uint32_t& lastTick) : QObject(parent), m_lastTick(lastTick) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::Wheel:
+            m_lastTick = TickCount();
+            break;
+        case QEvent::WindowActivate:
+        case QEvent::Move:
+            // Only windows: a layout moving child widgets is nobody's input.
+            if (watched->isWindowType() || (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()))
+                m_lastTick = TickCount();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    std::uint32_t& m_lastTick;
+};
+
+} // namespace
+
+void TfrmMain::CreateIdleTimer()
+{
+    m_timerAutoMinimize = new QTimer(this);
+    m_timerAutoMinimize->setObjectName(QStringLiteral("TimerAutoMinimize"));
+    m_timerAutoMinimize->setInterval(5000);
+    connect(m_timerAutoMinimize, &QTimer::timeout, this, &TfrmMain::TimerAutoMinimizeTimer);
+    if (!m_services.MachineIdle)
+        m_services.MachineIdle = SessionIdleTime(m_machineIdleOff);
+    FLastTick = TickCount();
+    qApp->installEventFilter(new TActivityFilter(this, FLastTick));
+}
+
+void TfrmMain::StartAutoMinimizeTimer()
+{
+    m_timerAutoMinimize->stop();
+    const int interval = IdleTimerInterval(ProgramOptions.AutoMinimizeT, ProgramOptions.IdleMinimizeT);
+    FLastTick = TickCount();
+    if (interval <= 0)
+        return;
+    m_timerAutoMinimize->setInterval(interval);
+    m_timerAutoMinimize->start();
+}
+
+void TfrmMain::StopAutoMinimizeTimer()
+{
+    m_timerAutoMinimize->stop();
+}
+
+void TfrmMain::TimerAutoMinimizeTimer()
+{
+    if (ProgramOptions.IdleMinimizeT > 0) {
+        const std::optional<std::uint32_t> idle =
+            m_services.MachineIdle ? m_services.MachineIdle->IdleMilliseconds() : std::nullopt;
+        if (idle && *idle > std::uint32_t(ProgramOptions.IdleMinimizeT) * 1000U) {
+            if (TryToCloseModalDialogs() > 0)
+                m_dialogsClosedByLock = true;
+            PostMessage(this, WM_IDLE_ACTION, 0);
+        } else if (idle) {
+            // The user is back: a lock that fails again is reported again.
+            m_lockFailureNotified = false;
+        }
+    }
+    if (ProgramOptions.AutoMinimizeT > 0 && !isMinimized() &&
+        std::uint32_t(TickCount() - FLastTick) > std::uint32_t(ProgramOptions.AutoMinimizeT) * 1000U) {
+        if (ProgramOptions.AutoMinimizeLock) {
+            if (TryToCloseModalDialogs() > 0)
+                m_dialogsClosedByLock = true;
+            PostMessage(this, WM_IDLE_ACTION, 1);
+        } else if (!IsInModalState()) {
+            showMinimized();
+        }
+    }
+}
+
+void TfrmMain::AppMinimize()
+{
+    if (!m_minimisedByCommand && !m_terminating && !QCoreApplication::closingDown()) {
+        if (ProgramOptions.AutoLockOnMinimize) {
+            LockAll(TLockOrigin::Automatic);
+        } else {
+            if (IsTopBarMode() && m_topBar)
+                m_topBar->Hide();
+            else if (ProgramOptions.MinimizeToTray && TrayAvailable())
+                hide();
+            ProgramOptions.LastState = 1;
+        }
+    }
+    // Out of sight: only the machine-idle lock keeps the timer running.
+    if (ProgramOptions.IdleMinimizeT <= 0)
+        StopAutoMinimizeTimer();
+}
+
+void TfrmMain::AppRestore()
+{
+    m_minimisedByCommand = false;
+    FLastTick = TickCount();
+}
+
+int TfrmMain::TryToCloseModalDialogs()
+{
+    SetClosingModalDialogs(true);
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    int closed = 0;
+    // The modal stack from its top: each dialog's loop ends after the one it opened.
+    for (int guard = 0; guard < 64; ++guard) {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        if (!dialog || !dialog->isVisible())
+            break;
+        try {
+            dialog->done(2);
+            ++closed;
+        } catch (...) {
+            // One dialog failing to close keeps no other open.
+        }
+        QCoreApplication::processEvents();
+    }
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        QPointer<QDialog> dialog = qobject_cast<QDialog*>(*it);
+        if (!dialog || !dialog->isVisible() || !dialog->isEnabled())
+            continue;
+        try {
+            dialog->done(2);
+            ++closed;
+        } catch (...) {
+        }
+        QCoreApplication::processEvents();
+    }
+    return closed;
+}
+
+void TfrmMain::acLockAllExecute()
+{
+    LockAll(TLockOrigin::User);
+}
+
+void TfrmMain::LockAll(TLockOrigin origin)
+{
+    if (m_lockingAll)
+        return;
+    m_lockingAll = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto done = qScopeGuard([this] {
+        QApplication::restoreOverrideCursor();
+        m_lockingAll = false;
+    });
+    const bool dialogsClosed = std::exchange(m_dialogsClosedByLock, false);
+    // 1. The bar goes at the end; the mode stays, so that Restore shows the normal window.
+    if (IsTopBarMode() && m_topBar)
+        m_topBar->Hide();
+    const auto freeBar = qScopeGuard([this] { m_topBar.reset(); });
+    // 2.
+    SaveFormPlacement(*this, QStringLiteral("Main"), dmStorage().SettingsFile());
+    HideIntoTray();
+    // 3. Before the views: no second-password key outlives the lock.
+    UnlockedKeys().Clear();
+    // 4.
+    QStringList failures;
+    QWidget* stillOpen = nullptr;
+    for (int i = m_pageControl->count() - 1; i >= 1; --i) {
+        IDatabaseView* view = ViewOfTab(i);
+        if (!view || view->IsLocked())
+            continue;
+        if (dialogsClosed && view == m_currentView && view->HasWorkingFile())
+            view->NoteDialogsDiscarded();
+        if (origin == TLockOrigin::Automatic) {
+            QString failure;
+            if (!view->AutoLockView(failure))
+                failures << failure;
+        } else {
+            view->LockView();
+            if (view->HasWorkingFile() && !view->IsLocked())
+                stillOpen = m_pageControl->widget(i);
+        }
+    }
+    // 5. 6.
+    m_services.Server->SignOut();
+    PageControl1Change();
+    if (!failures.isEmpty() && !m_lockFailureNotified) {
+        m_lockFailureNotified = true;
+        ShowToastNotification(failures.join(QLatin1Char('\n')));
+    }
+    // The user asked to lock: a database that could not be saved stays in sight with its error.
+    if (stillOpen) {
+        Restore();
+        m_pageControl->setCurrentWidget(stillOpen);
+    }
+}
+
+void TfrmMain::SessionSuspending()
+{
+    if (ProgramOptions.SuspendMinimize && !IsInModalState())
+        LockAll(TLockOrigin::Automatic);
+    // The machine may sleep now; the inhibitor comes back with the wake-up.
+    m_sessionEvents->ReleaseSleepInhibitor();
+}
+
+void TfrmMain::SessionLocked()
+{
+    if (ProgramOptions.SuspendMinimize && !IsInModalState())
+        LockAll(TLockOrigin::Automatic);
+}
+
+void TfrmMain::SessionDisconnected()
+{
+    if (ProgramOptions.SessionChangeMinimize && !IsInModalState())
+        LockAll(TLockOrigin::Automatic);
+}
+
+void TfrmMain::EndSessionUnattended()
+{
+    if (m_terminating)
+        return;
+    // A dialog's own loop must end before the tabs under it go: close it, and come back once it has.
+    if (IsInModalState() && m_endAttempts < kEndAttempts) {
+        ++m_endAttempts;
+        TryToCloseModalDialogs();
+        QTimer::singleShot(0, this, &TfrmMain::EndSessionUnattended);
+        return;
+    }
+    m_unattendedClose = true;
+    m_tag = kCloseByCommandTag;
+    close();
+    m_unattendedClose = false;
+    m_sessionEvents->ReleaseShutdownInhibitor();
+    QCoreApplication::quit();
+}
+
+void TfrmMain::HideIntoTray()
+{
+    if (TrayAvailable()) {
+        hide();
+    } else {
+        // Nothing hides into nothing: the taskbar keeps the way back. Minimised on purpose, so that the
+        // minimise event neither locks nor records a state.
+        m_minimisedByCommand = true;
+        showMinimized();
+    }
+}
+
+bool TfrmMain::TrayAvailable() const
+{
+    return m_services.TrayAvailable ? m_services.TrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TfrmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+    if (isMinimized() && !(before & Qt::WindowMinimized))
+        AppMinimize();
+    else if (!isMinimized() && (before & Qt::WindowMinimized))
+        AppRestore();
+    FormResize();
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TfrmMain::FormResize()
+{
+    if (!isMinimized())
+        m_wasMaximised = isMaximized();
+}
+
+} // namespace sv

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace sv {
+
+class TPassFile;
+
+// What the main window asks of the top bar it gives way to.
+class ITopBarWindow
+{
+public:
+    virtual ~ITopBarWindow() = default;
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+};
+
+// Makes the bar on the monitor of that device name (empty: the primary one) for the database (or none);
+// as an application desktop toolbar when asDesktopToolbar.
+using TTopBarFactory = std::function<std::unique_ptr<ITopBarWindow>(const QString& monitorDevice, TPassFile* database,
+                                                                    bool asDesktopToolbar)>;
+
+} // namespace sv

@@ -1,0 +1,160 @@
+#include "mainwindow/MainWindow.h"
+
+#include "core/model/PassFile.h"
+#include "mainwindow/SessionEvents.h"
+#include "mainwindow/TaskDialog.h"
+#include "services/settings/StorageLocationIds.h"
+#include "tests/mainwindow/MainWindowSandbox.h"
+#include "tests/support/TestApplication.h"
+
+#include <QCheckBox>
+#include <QDBusConnection>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace sv {
+namespace {
+
+// A database tab that shows a named file as open.
+class OpenView : public IDatabaseView
+{
+public:
+    OpenView(const TCurFile& file, QWidget* parent) : m_widget(new QWidget(parent)), m_file(file) {}
+    QWidget* Widget() override { return m_widget; }
+    const TCurFile& CurFile() const override { return m_file; }
+    const TCurFile& LockedFile() const override { return m_file; }
+    bool IsLocked() const override { return m_locked; }
+    bool HasWorkingFile() const override { return !m_locked; }
+    TPassFile* WorkingFile() const override { return nullptr; }
+    bool InitializationRequired() const override { return false; }
+    void SetInitializationRequired(bool) override {}
+    void SetFileStorageItem(TFileStorageItem*) override {}
+    void PasswordPrompt(const TCurFile& file) override { m_file = file; }
+    void LoadWorkingFile(const TCurFile&, std::unique_ptr<TPassFile>&) override {}
+    bool CanContinueOnSave() override { return true; }
+    void DeleteLocalFile() override {}
+    void ClosePasswordFile() override {}
+    void LockView() override { m_locked = true; }
+    void SetShellEntry(const QString&) override {}
+    void SetShellPath(const QString&) override {}
+    QAction* Action(const QString&) const override { return nullptr; }
+    bool AddNewBrowserPassword(const QString&, std::unique_ptr<TInfo2Item>&) override { return false; }
+    TInfo2Item* ActiveInfoItem() const override { return nullptr; }
+    void UseItem(TInfo2Item*) override {}
+    void ProcessFindAndFill(TWindowHandle, int) override {}
+
+    QWidget* m_widget;
+    TCurFile m_file;
+    bool m_locked = false;
+};
+
+class MainWindowX11 : public MainWindowSandbox
+{
+protected:
+    static void SetUpTestSuite() { qputenv("QT_QPA_PLATFORM", "xcb"); }
+
+    TfrmMain& CreateWindow(std::function<bool()> trayAvailable = {})
+    {
+        TMainWindowServices services;
+        services.ViewFactory = [](const TCurFile& file, QWidget* parent) {
+            return std::make_unique<OpenView>(file, parent);
+        };
+        services.TrayAvailable = std::move(trayAvailable);
+        services.SessionEvents =
+            std::make_shared<TSessionEvents>(QDBusConnection(QString()), QDBusConnection(QString()));
+        m_window = std::make_unique<TfrmMain>(std::move(services));
+        return *m_window;
+    }
+
+    TCurFile Record(const QString& display, const QString& local)
+    {
+        for (const QString& path : {display, local}) {
+            QFile file(path);
+            file.open(QIODevice::WriteOnly);
+        }
+        TCurFile record;
+        record.DisplayFileName = display;
+        record.LocalFileName = local;
+        record.Location = flLocal;
+        record.FileStorageUUID = kLocalStorageLocationUuid;
+        return record;
+    }
+
+    static void Keep(QWidget& widget, const char* name)
+    {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+        QCoreApplication::processEvents();
+        const QImage image = widget.grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral(SV_ARTIFACT_DIR)));
+        EXPECT_TRUE(image.save(QStringLiteral(SV_ARTIFACT_DIR "/%1.png").arg(QLatin1StringView(name))));
+    }
+};
+
+TEST_F(MainWindowX11, WithATrayTheIconsHintNamesTheLocalFile)
+{
+    QProcess trayer;
+    trayer.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("bottom")});
+    ASSERT_TRUE(trayer.waitForStarted());
+    const QDeadlineTimer deadline(10000);
+    while (!QSystemTrayIcon::isSystemTrayAvailable() && !deadline.hasExpired())
+        QTest::qWait(50);
+    ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
+
+    TfrmMain& window = CreateWindow();
+    window.OpenFileObject(
+        Record(m_databases + QStringLiteral("/Team.vltd"), m_databases + QStringLiteral("/copy.vltd")));
+    EXPECT_TRUE(window.TrayIconOf()->isVisible());
+    EXPECT_EQ(window.TrayIconOf()->toolTip(), QStringLiteral("Sentrova Vault 19\r\ncopy.vltd"));
+    window.acLockAllExecute();
+    EXPECT_FALSE(window.isVisible()) << "hidden into the tray";
+    window.Restore();
+    EXPECT_TRUE(window.isVisible());
+    CloseWindow();
+    trayer.terminate();
+    trayer.waitForFinished();
+}
+
+TEST_F(MainWindowX11, WithoutATrayLockAllMinimisesToTheTaskbar)
+{
+    TfrmMain& window = CreateWindow([] { return false; });
+    window.OpenFileObject(Record(m_databases + QStringLiteral("/a.vltd"), m_databases + QStringLiteral("/a.vltd")));
+    window.acLockAllExecute();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.isMinimized());
+    window.Restore();
+    EXPECT_FALSE(window.isMinimized());
+}
+
+TEST_F(MainWindowX11, ScreenshotsOfTheWindowWithItsTitlePanelAndOfTheTaskDialog)
+{
+    TfrmMain& window = CreateWindow([] { return false; });
+    window.resize(1000, 640);
+    window.OpenFileObject(
+        Record(m_databases + QStringLiteral("/Family.vltd"), m_databases + QStringLiteral("/Family.vltd")));
+    window.Restore();
+    Keep(window, "mainwindow-title-panel");
+
+    TTaskDialog dialog;
+    dialog.Title = QStringLiteral("Open a local copy of a server database");
+    dialog.Text = QStringLiteral("This is a local copy of a database from the Sentrova Vault Server.");
+    dialog.MainIcon = QMessageBox::Warning;
+    dialog.CommonButtons = QMessageBox::Cancel;
+    dialog.Buttons = {{QStringLiteral("Open Anyway"), 6}, {QStringLiteral("Open in Offline Mode"), 11}};
+    dialog.DefaultResult = 6;
+    dialog.VerificationText = QStringLiteral("Do not show this message again");
+    auto box = dialog.Build(&window);
+    box->show();
+    Keep(*box, "task-dialog");
+    EXPECT_TRUE(box->checkBox()->isVisible());
+}
+
+} // namespace
+} // namespace sv
