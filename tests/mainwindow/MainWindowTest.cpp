@@ -2142,6 +2142,7 @@ class WaylandIdle : public ::testing::Test
 protected:
     WaylandIdle()
     {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
         test::EnsureWidgetsApplication();
         m_wayland = qgetenv("WAYLAND_DISPLAY");
         qputenv("WAYLAND_DISPLAY", "wayland-test");
