@@ -30,19 +30,14 @@ std::uint32_t SecureRandomUInt32()
            std::uint32_t(bytes[3]) << 24;
 }
 
+void ThrowZeroRandomBound()
+{
+    throw ESecureRandom(QStringLiteral("SecureRandomBelow: bound must be > 0"));
+}
+
 std::uint32_t SecureRandomBelow(std::uint32_t bound)
 {
-    if (bound == 0)
-        throw ESecureRandom(QStringLiteral("SecureRandomBelow: bound must be > 0"));
-    if (bound == 1)
-        return 0;
-    constexpr std::uint32_t largest = std::numeric_limits<std::uint32_t>::max();
-    const std::uint32_t limit = largest - largest % bound;
-    std::uint32_t value;
-    do
-        value = SecureRandomUInt32();
-    while (value >= limit);
-    return value % bound;
+    return UniformBelow(bound, SecureRandomUInt32);
 }
 
 char SecureRandomAnsiChar(QByteArrayView alphabet)

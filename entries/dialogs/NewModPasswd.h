@@ -120,6 +120,8 @@ private:
     void AddExpiresRow();
     void AddTagsRow();
     void AddCommentsRow();
+    // Category, importance, expiry, tags and comments, the rows most types end with.
+    void AddClosingRows(const QString& categoryCaption);
     void LoadTypeRows(TInfo2Item& entry);
     void SaveTypeRows(TInfo2Item& entry);
     void HalveCurrentRow();

@@ -166,6 +166,15 @@ void TfrmNewModPasswd::HalveCurrentRow()
     panel->setFixedHeight(panel->height() / 2);
 }
 
+void TfrmNewModPasswd::AddClosingRows(const QString& categoryCaption)
+{
+    AddCategoryRow(categoryCaption);
+    AddImportanceRow();
+    AddExpiresRow();
+    AddTagsRow();
+    AddCommentsRow();
+}
+
 void TfrmNewModPasswd::AddCategoryRow(const QString& caption)
 {
     QStringList categories;
@@ -294,11 +303,7 @@ void TfrmNewModPasswd::LoadTypeRows(TInfo2Item& e)
             layout->insertWidget(layout->indexOf(descriptionRow) + (edtLinkedItem ? 2 : 1), row);
             AddRow("edtParamStrA", Txt("IDS_117", "Command line"), e.ParamStr, rkText);
         }
-        AddCategoryRow(TranslatedTexts.strSCategory);
-        AddImportanceRow();
-        AddExpiresRow();
-        AddTagsRow();
-        AddCommentsRow();
+        AddClosingRows(TranslatedTexts.strSCategory);
         break;
     }
     case icCreditCard: {
@@ -425,11 +430,7 @@ void TfrmNewModPasswd::LoadTypeRows(TInfo2Item& e)
         HideOpenInBrowser(m_builder->CurrentPanel());
         AddRow("edtPuTTyKeyPassword", Txt("IDS_135", "Key password"), Field(e, 2), rkMasked);
         AddRow("edtParamStrA", Txt("IDS_117", "Command line"), e.ParamStr, rkText);
-        AddCategoryRow(TranslatedTexts.strSCategory);
-        AddImportanceRow();
-        AddExpiresRow();
-        AddTagsRow();
-        AddCommentsRow();
+        AddClosingRows(TranslatedTexts.strSCategory);
         break;
     }
     case icTeamViewer: {
@@ -441,11 +442,7 @@ void TfrmNewModPasswd::LoadTypeRows(TInfo2Item& e)
         lblSecsToCrack = m_builder->CurrentPanel()->findChild<QLabel*>(QStringLiteral("lblSecsToCrack"));
         AddRow("cbTeamViewerMode", Txt("IDS_157", "Mode"), FieldIndex(e, 0), rkPickList,
                Lines({TranslatedTexts.strSRemoteControl, TranslatedTexts.strSFileTransfer}));
-        AddCategoryRow(Txt("IDS_90", "Category"));
-        AddImportanceRow();
-        AddExpiresRow();
-        AddTagsRow();
-        AddCommentsRow();
+        AddClosingRows(Txt("IDS_90", "Category"));
         break;
     }
     case icCertificate: {
@@ -455,11 +452,7 @@ void TfrmNewModPasswd::LoadTypeRows(TInfo2Item& e)
         AddRow("edtCertificatePrivate", Txt("IDS_160", "Private key:"),
                keys.Count() > 1 ? keys[1]->FileName : QString(), rkKeyFile);
         edtPassword = static_cast<QLineEdit*>(AddRow("edtPassword", Txt("IDS_88", "Password"), e.GetPass(), rkMasked));
-        AddCategoryRow(Txt("IDS_90", "Category"));
-        AddImportanceRow();
-        AddExpiresRow();
-        AddTagsRow();
-        AddCommentsRow();
+        AddClosingRows(Txt("IDS_90", "Category"));
         break;
     }
     case icPasskey: {

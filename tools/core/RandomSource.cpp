@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstring>
-#include <limits>
 
 namespace sv {
 namespace {
@@ -19,17 +18,7 @@ public:
 
     std::uint32_t Below(std::uint32_t bound) override
     {
-        if (bound == 0)
-            throw ESecureRandom(QStringLiteral("SecureRandomBelow: bound must be > 0"));
-        if (bound == 1)
-            return 0;
-        constexpr std::uint32_t largest = std::numeric_limits<std::uint32_t>::max();
-        const std::uint32_t limit = largest - largest % bound;
-        std::uint32_t value;
-        do
-            value = Next();
-        while (value >= limit);
-        return value % bound;
+        return UniformBelow(bound, [this] { return Next(); });
     }
 
     char AnsiChar(QByteArrayView alphabet) override
