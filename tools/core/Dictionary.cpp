@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include <fcntl.h>
@@ -61,7 +63,37 @@ void ReadRecords(int fd, qint64 index, qint64 count, unsigned char* records)
 // are the same, the system calls far fewer.
 constexpr qint64 kBlockRecords = 1024;
 
+// Enough for the upper levels of every search of a batch; records past it are read again.
+constexpr std::size_t kMaxRememberedRecords = 8192;
+
+using TRecord = std::array<unsigned char, kDictionaryRecordSize>;
+
 } // namespace
+
+// The open file of a batch, its record count and the single records its searches have read.
+struct TPasswordDictionary::TBatch
+{
+    std::optional<TReadOnlyFile> File;
+    qint64 Count = 0;
+    std::unordered_map<qint64, TRecord> Records;
+};
+
+TPasswordDictionary::TPasswordDictionary() = default;
+TPasswordDictionary::~TPasswordDictionary() = default;
+TPasswordDictionary::TPasswordDictionary(TPasswordDictionary&&) noexcept = default;
+TPasswordDictionary& TPasswordDictionary::operator=(TPasswordDictionary&&) noexcept = default;
+
+void TPasswordDictionary::BeginLookups()
+{
+    if (m_batchDepth++ == 0)
+        m_batch = std::make_unique<TBatch>();
+}
+
+void TPasswordDictionary::EndLookups() noexcept
+{
+    if (m_batchDepth > 0 && --m_batchDepth == 0)
+        m_batch.reset();
+}
 
 bool TPasswordDictionary::Open(const QString& path)
 {
@@ -79,21 +111,24 @@ void TPasswordDictionary::Close()
     m_available = false;
 }
 
-bool TPasswordDictionary::IsWord(const QString& word)
+namespace {
+
+qint64 RecordCount(const TReadOnlyFile& file)
 {
-    if (!m_available)
-        return false;
-    const TReadOnlyFile file(m_path);
-    if (!file.IsOpen())
-        throw EReadError();
     struct stat status
     {};
     if (::fstat(file.Handle(), &status) != 0)
         throw EReadError();
-    const QByteArray key = QCryptographicHash::hash(word.toUtf8(), QCryptographicHash::Sha1);
+    return qint64(status.st_size / kDictionaryRecordSize);
+}
+
+// The binary search of the file for one digest; single records come through readRecord, which may
+// answer from what an earlier search of the batch read.
+template <typename ReadRecord>
+bool SearchRecords(const TReadOnlyFile& file, qint64 count, const QByteArray& key, ReadRecord&& readRecord)
+{
     qint64 lo = 0;
-    qint64 hi = qint64(status.st_size / kDictionaryRecordSize) - 1;
-    unsigned char single[kDictionaryRecordSize];
+    qint64 hi = count - 1;
     std::vector<unsigned char> block;
     qint64 blockStart = -1;
     while (lo <= hi) {
@@ -103,11 +138,8 @@ bool TPasswordDictionary::IsWord(const QString& word)
             ReadRecords(file.Handle(), lo, hi - lo + 1, block.data());
             blockStart = lo;
         }
-        const unsigned char* record = single;
-        if (blockStart >= 0)
-            record = block.data() + std::size_t(mid - blockStart) * kDictionaryRecordSize;
-        else
-            ReadRecords(file.Handle(), mid, 1, single);
+        const unsigned char* record =
+            blockStart >= 0 ? block.data() + std::size_t(mid - blockStart) * kDictionaryRecordSize : readRecord(mid);
         const int order = std::memcmp(record, key.constData(), kDictionaryRecordSize);
         if (order < 0) {
             lo = mid + 1;
@@ -118,6 +150,43 @@ bool TPasswordDictionary::IsWord(const QString& word)
         }
     }
     return false;
+}
+
+} // namespace
+
+bool TPasswordDictionary::IsWord(const QString& word)
+{
+    if (!m_available)
+        return false;
+    const QByteArray key = QCryptographicHash::hash(word.toUtf8(), QCryptographicHash::Sha1);
+    if (!m_batch) {
+        const TReadOnlyFile file(m_path);
+        if (!file.IsOpen())
+            throw EReadError();
+        TRecord single;
+        return SearchRecords(file, RecordCount(file), key, [&](qint64 index) {
+            ReadRecords(file.Handle(), index, 1, single.data());
+            return single.data();
+        });
+    }
+    TBatch& batch = *m_batch;
+    if (!batch.File) {
+        TReadOnlyFile& file = batch.File.emplace(m_path);
+        if (!file.IsOpen()) {
+            batch.File.reset();
+            throw EReadError();
+        }
+        batch.Count = RecordCount(file);
+    }
+    TRecord single;
+    return SearchRecords(*batch.File, batch.Count, key, [&](qint64 index) -> const unsigned char* {
+        if (const auto known = batch.Records.find(index); known != batch.Records.end())
+            return known->second.data();
+        ReadRecords(batch.File->Handle(), index, 1, single.data());
+        if (batch.Records.size() < kMaxRememberedRecords)
+            return batch.Records.emplace(index, single).first->second.data();
+        return single.data();
+    });
 }
 
 TPasswordDictionary& ProgramDictionary()
@@ -149,6 +218,7 @@ bool FindDictionaryWord(const QString& password, QString& word, IWordDictionary&
         return false;
     const qsizetype shortest = std::max<qsizetype>(n - 3, 3);
     try {
+        const TLookupBatch batch(dictionary);
         for (qsizetype length = n; length >= shortest; --length) {
             for (qsizetype start = n - length; start >= 0; --start) {
                 const QString candidate = password.mid(start, length);

@@ -252,6 +252,8 @@ QString TWeightedGenerator::Generate(const TGeneratorOptions& options)
             WipeString(candidate.Password);
     };
     try {
+        // The rounds' dictionary checks and estimates search the same file again and again.
+        const TLookupBatch batch(ProgramDictionary());
         const int rounds = std::max(options.Rounds, 1);
         while (int(candidates.size()) < rounds) {
             QString password = options.UseOnly ? UseOnlyPass(options, excluded) : WeightedPass(options, excluded);

@@ -66,6 +66,7 @@ double CalcDictionaryShare(const QString& password, IWordDictionary& dictionary)
         return 100;
     if (!dictionary.Available() || n > 100)
         return 0;
+    const TLookupBatch batch(dictionary);
     if (dictionary.IsWord(password))
         return 100;
     double share = 0;

@@ -102,6 +102,39 @@ TEST_F(DictionaryFile, AnEmptyFileIsAvailableAndFindsNothing)
     EXPECT_TRUE(word.isEmpty());
 }
 
+TEST_F(DictionaryFile, ABatchAnswersAsSingleLookupsDoAndKeepsTheFileOnlyWhileItLasts)
+{
+    QStringList words;
+    for (int i = 0; i < 5000; ++i)
+        words << QStringLiteral("word%1").arg(i);
+    Open(words);
+    {
+        const TLookupBatch batch(m_dictionary);
+        const TLookupBatch nested(m_dictionary);
+        // The same probes again and again: the remembered records must not change an answer.
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < 5000; i += 7)
+                ASSERT_TRUE(m_dictionary.IsWord(words.at(i))) << i;
+            for (int i = 0; i < 300; ++i)
+                ASSERT_FALSE(m_dictionary.IsWord(QStringLiteral("other%1").arg(i))) << i;
+        }
+        // The batch reads the file it opened, even once the name is gone.
+        ASSERT_TRUE(QFile::remove(m_dictionary.Path()));
+        EXPECT_TRUE(m_dictionary.IsWord(words.at(1)));
+    }
+    // Once the batch ends nothing is held: the next lookup finds the file gone.
+    EXPECT_THROW(m_dictionary.IsWord(words.at(1)), EReadError);
+}
+
+TEST_F(DictionaryFile, ABatchWhoseFileIsGoneRaisesOnEveryLookup)
+{
+    Open(kWords);
+    ASSERT_TRUE(QFile::remove(m_dictionary.Path()));
+    const TLookupBatch batch(m_dictionary);
+    EXPECT_THROW(m_dictionary.IsWord(QStringLiteral("haus")), EReadError);
+    EXPECT_THROW(m_dictionary.IsWord(QStringLiteral("haus")), EReadError);
+}
+
 TEST_F(DictionaryFile, AMissingFileLeavesItUnavailableWithoutErrors)
 {
     EXPECT_FALSE(m_dictionary.Open(m_dir.File(QStringLiteral("passwords.dic"))));
