@@ -529,14 +529,19 @@ void TfrmNewModPasswd::SaveTypeRows(TInfo2Item& e)
         return edit ? edit->toPlainText() : QString();
     };
 
+    // A link's user name, password and address are its target's, never written from here.
+    const auto ownLogin = [&] {
+        if (!own)
+            return;
+        e.SetLogin(edtUser->text());
+        e.SetPass(edtPassword->text());
+        e.SetURL(edtURL->text());
+    };
+
     switch (e.InfoClass()) {
     case icPassword:
     case icRDP:
-        if (own) {
-            e.SetLogin(edtUser->text());
-            e.SetPass(edtPassword->text());
-            e.SetURL(edtURL->text());
-        }
+        ownLogin();
         importance();
         tags();
         if (e.InfoClass() == icRDP)
@@ -645,11 +650,7 @@ void TfrmNewModPasswd::SaveTypeRows(TInfo2Item& e)
         importance();
         break;
     case icPuTTy:
-        if (own) {
-            e.SetLogin(edtUser->text());
-            e.SetPass(edtPassword->text());
-            e.SetURL(edtURL->text());
-        }
+        ownLogin();
         importance();
         tags();
         expiry();
