@@ -13,6 +13,12 @@ bool TellNotAvailable()
     return false;
 }
 
+class TUnavailablePasswordGenerator : public IPasswordGenerator
+{
+public:
+    bool Execute(QWidget*, TWipingString&, TInfo2Item*) override { return TellNotAvailable(); }
+};
+
 class TUnavailablePrimaryPasswordGenerator : public IPrimaryPasswordGenerator
 {
 public:
@@ -25,7 +31,13 @@ public:
     bool Execute(QWidget*, QString&) override { return TellNotAvailable(); }
 };
 
-TSlot<IPrimaryPasswordGenerator>& PasswordGenerator()
+TSlot<IPasswordGenerator>& PasswordGenerator()
+{
+    static TSlot<IPasswordGenerator> generator{std::in_place_type<TUnavailablePasswordGenerator>};
+    return generator;
+}
+
+TSlot<IPrimaryPasswordGenerator>& PrimaryPasswordGenerator()
 {
     static TSlot<IPrimaryPasswordGenerator> generator{std::in_place_type<TUnavailablePrimaryPasswordGenerator>};
     return generator;
@@ -39,9 +51,14 @@ TSlot<IKeyFileGenerator>& KeyFileGenerator()
 
 } // namespace
 
+bool ExecutePasswordGenerator(QWidget* owner, TWipingString& password, TInfo2Item* entry)
+{
+    return PasswordGenerator().Get().Execute(owner, password, entry);
+}
+
 bool ExecutePrimaryPasswordGenerator(QWidget* owner, TWipingString& password)
 {
-    return PasswordGenerator().Get().Execute(owner, password);
+    return PrimaryPasswordGenerator().Get().Execute(owner, password);
 }
 
 bool ExecuteKeyFileGenerator(QWidget* owner, QString& fileName)
@@ -49,10 +66,15 @@ bool ExecuteKeyFileGenerator(QWidget* owner, QString& fileName)
     return KeyFileGenerator().Get().Execute(owner, fileName);
 }
 
+std::unique_ptr<IPasswordGenerator> SetPasswordGenerator(std::unique_ptr<IPasswordGenerator> generator)
+{
+    return PasswordGenerator().Set(std::move(generator));
+}
+
 std::unique_ptr<IPrimaryPasswordGenerator>
 SetPrimaryPasswordGenerator(std::unique_ptr<IPrimaryPasswordGenerator> generator)
 {
-    return PasswordGenerator().Set(std::move(generator));
+    return PrimaryPasswordGenerator().Set(std::move(generator));
 }
 
 std::unique_ptr<IKeyFileGenerator> SetKeyFileGenerator(std::unique_ptr<IKeyFileGenerator> generator)
