@@ -1,4 +1,5 @@
 #include "databases/prompts/AskSecondPasswordDialog.h"
+#include "entries/EditorViews.h"
 #include "entries/dialogs/EntryDialogRoutines.h"
 #include "mainwindow/MainWindow.h"
 #include "services/datamodule/DmStorage.h"
@@ -9,12 +10,15 @@
 #include "services/instance/ProgramBody.h"
 #include "services/neighbours/ServerItems.h"
 #include "services/passwordtools/PasswordTools.h"
+#include "tools/PasswordToolDialogs.h"
 #include "tools/core/Dictionary.h"
 #include "tools/core/QualityEstimate.h"
 #include "tools/widgets/OnScreenKeyboard.h"
+#include "ui/base/OwnerDrawnTabs.h"
 #include "ui/widgets/Styles.h"
 #include "ui/widgets/WidgetMessageBoxes.h"
 #include "ui/widgets/WidgetPolicyDialogs.h"
+#include "view/searchdialogs/SearchDialogView.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -38,6 +42,21 @@ int main(int argc, char** argv)
         // The entry dialog, with the stand-ins for the dialogs still to come; the offline server until the
         // server client comes.
         sv::InstallEntryDialogs();
+        sv::InstallPasswordToolDialogs();
+        sv::SetEditorViews(sv::MakeEditorViews(
+            []() -> sv::IEntryEditorView* {
+                const auto* window = qobject_cast<const sv::TfrmMain*>(sv::MainWindow());
+                sv::IDatabaseView* view = window ? window->CurrentView() : nullptr;
+                return view ? view->SearchView() : nullptr;
+            },
+            [] {
+                std::vector<sv::IEntryEditorView*> views;
+                if (const auto* window = qobject_cast<const sv::TfrmMain*>(sv::MainWindow()))
+                    for (int i = 1; i < window->PageControl1()->count(); ++i)
+                        if (sv::IDatabaseView* view = window->ViewOfTab(i); view && view->SearchView())
+                            views.push_back(view->SearchView());
+                return views;
+            }));
         sv::SetServerItems(std::make_unique<sv::TOfflineServerItems>());
         sv::SetVirtualKeyboard(sv::CreateProgramKeyboard());
         sv::InstallStyleSwitcher();

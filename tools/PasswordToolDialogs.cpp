@@ -1,0 +1,15 @@
+#include "tools/PasswordToolDialogs.h"
+
+#include "services/neighbours/PasswordGenerators.h"
+#include "tools/ExtKeyGenerator.h"
+#include "tools/RandPass.h"
+
+namespace sv {
+
+void InstallPasswordToolDialogs()
+{
+    SetPasswordGenerator(CreatePasswordGenerator());
+    SetKeyFileGenerator(CreateKeyFileGenerator());
+}
+
+} // namespace sv
