@@ -1,6 +1,7 @@
 #include "tools/PasswordToolDialogs.h"
 
 #include "services/neighbours/PasswordGenerators.h"
+#include "tools/EasyDizGenerator.h"
 #include "tools/ExtKeyGenerator.h"
 #include "tools/RandPass.h"
 
@@ -10,6 +11,7 @@ void InstallPasswordToolDialogs()
 {
     SetPasswordGenerator(CreatePasswordGenerator());
     SetKeyFileGenerator(CreateKeyFileGenerator());
+    SetPrimaryPasswordGenerator(CreatePrimaryPasswordGenerator());
 }
 
 } // namespace sv
