@@ -339,6 +339,96 @@ TEST_F(RandPassTest, MissingWordListShowsFileError)
     EXPECT_EQ(m_boxes.Shown().size(), 1u);
 }
 
+TEST_F(RandPassTest, WeightsFollowTheChangedBoxButNotAnAppliedTemplate)
+{
+    TGenTemplate* stored = AddTemplate(m_view.Database, QStringLiteral("Spread"), 20);
+    stored->Additional = true;
+    stored->LowerPos = 30;
+    stored->UpperPos = 25;
+    stored->NumbersPos = 20;
+    stored->SpecialPos = 15;
+    stored->AdditionalPos = 10;
+    auto form = Open();
+    Ui::TfrmRandPass& ui = form->Form();
+    ui.cbTemplate->setCurrentIndex(kFirstStoredTemplate);
+    form->cbTemplateChange();
+    EXPECT_EQ(form->AdvancedOptions().Weights, (TWeights{30, 25, 20, 15, 10}));
+
+    ui.cbTemplate->setCurrentIndex(kTemplateDefault);
+    form->cbTemplateChange();
+    ui.trLower->setValue(50);
+    EXPECT_EQ(form->AdvancedOptions().Weights, (TWeights{50, 17, 17, 17, 20}));
+}
+
+TEST_F(RandPassTest, ModeSwitchEnablesItsControls)
+{
+    auto form = Open();
+    Ui::TfrmRandPass& ui = form->Form();
+    EXPECT_TRUE(ui.chkLower->isEnabled());
+    EXPECT_FALSE(ui.edtUseOnly->isEnabled());
+    EXPECT_FALSE(ui.trAdditional->isEnabled());
+    EXPECT_FALSE(ui.edtAdditional->isEnabled());
+    ui.chkAdditional->click();
+    EXPECT_TRUE(ui.trAdditional->isEnabled());
+    EXPECT_TRUE(ui.edtAdditional->isEnabled());
+    ui.rbUseOnly->click();
+    EXPECT_TRUE(ui.edtUseOnly->isEnabled());
+    for (QWidget* control : std::initializer_list<QWidget*>{ui.chkLower, ui.trLower, ui.chkForceAll, ui.edtAdditional})
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+}
+
+TEST_F(RandPassTest, UseOnlyExclusionIgnoresCharactersAboveLatin1)
+{
+    auto form = Open();
+    Ui::TfrmRandPass& ui = form->Form();
+    ui.rbUseOnly->click();
+    ui.edtUseOnly->setText(QStringLiteral("AB"));
+    ui.chkExclude2->setChecked(true);
+    ui.edtExcludeBad2->setText(QStringLiteral(u"Ł"));
+    ui.seMaxLength2->setValue(8);
+    form->btnGenerateClick();
+    EXPECT_TRUE(m_boxes.Shown().empty());
+    EXPECT_EQ(ui.edtPassword2->text().size(), 8);
+    EXPECT_TRUE(ui.edtPassword2->text().contains(QLatin1Char('A')));
+}
+
+TEST_F(RandPassTest, RememberedShowingAndPageKeywords)
+{
+    m_view.Database.LastShowEditPass = true;
+    auto shown = Open();
+    EXPECT_EQ(shown->Form().edtPassword->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(shown->Form().sbtnShowText2->text(), QStringLiteral("Hide"));
+    shown->Form().sbtnShowText2->click();
+    EXPECT_EQ(shown->Form().edtPassword2->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(shown->Form().sbtnShowText2->text(), QStringLiteral("Show"));
+
+    m_view.Database.LastShowEditPass = false;
+    auto masked = Open();
+    EXPECT_EQ(masked->Form().edtPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(masked->Form().sbtnShowText->text(), QStringLiteral("Show"));
+    const char* const keywords[] = {"password-generator-standard", "advanced-password-generator",
+                                    "password-generator-passphrase"};
+    for (int page : {2, 0, 1}) {
+        masked->Form().PageControl1->setCurrentIndex(page);
+        EXPECT_EQ(masked->HelpKeyword(), QString::fromLatin1(keywords[page]));
+    }
+}
+
+TEST(EditorViews, EntryFindsTheViewOfItsDatabase)
+{
+    test::TFakeEditorView front;
+    test::TFakeEditorView back;
+    const auto views = MakeEditorViews([&front] { return &front; },
+                                       [&] {
+                                           return std::vector<IEntryEditorView*>{&front, &back};
+                                       });
+    TInfo2Item* entry = back.Database.Passwords().AddNewItem(icPassword);
+    EXPECT_EQ(views->ActiveView(), &front);
+    EXPECT_EQ(views->ViewOf(*entry), &back);
+    const TInfo2Item loose;
+    EXPECT_EQ(views->ViewOf(loose), nullptr);
+}
+
 // Through the program's seam, OK stores the options of the active page only.
 class RandPassSeamTest : public RandPassTest
 {
