@@ -194,6 +194,22 @@ TEST_F(RandPassTest, PolicyBoxRaisesLengthToMinimum)
     EXPECT_TRUE(ui.chkLowercase->isEnabled());
 }
 
+TEST_F(RandPassTest, PolicyBoxAsksTheDatabasePolicySilently)
+{
+    m_view.Database.PolicyForce = true;
+    m_view.Database.PolicyMinLength = 5;
+    m_view.Database.PolicySelectedGroups = 1;
+    m_view.Database.PolicyIncludeAtLeast = true;
+    for (const int groups : {2, 1}) {
+        m_view.Database.PolicyMinGroups = groups;
+        auto form = Open();
+        Move(*form, 5);
+        ASSERT_EQ(form->Form().edtPassword->text().size(), 5);
+        EXPECT_EQ(form->Form().btnOK->isEnabled(), groups == 1) << groups;
+    }
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
 TEST_F(RandPassTest, EntryOfBackgroundDatabaseTakesItsPolicyAndTemplates)
 {
     test::TFakeEditorView second;
