@@ -461,7 +461,7 @@ void TfrmRandPass::btnGenPhraseClick()
     options.Language = ui->cbLanguage->currentIndex();
     options.Capitalize = ui->chkCapitalize->isChecked();
     try {
-        TWipingString phrase(GeneratePassphrase(options, m_random));
+        TWipingString phrase(GeneratePassphrase(options, m_random, m_loadWordList));
         ui->memPassphrase->setPlainText(phrase.Text());
     } catch (const std::exception& error) {
         MessageBoxes().ShowMessage(mtWarning, QString(), ExceptionText(error));

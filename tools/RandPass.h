@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/core/Passphrases.h"
 #include "tools/core/PasswordGenerator.h"
 #include "tools/core/RandomSource.h"
 
@@ -37,6 +38,9 @@ public:
     enum TPage { pgStandard, pgAdvanced, pgPassphrase };
 
     Ui::TfrmRandPass& Form() const { return *ui; }
+    // Where the Passphrase page reads its word lists (the files beside the program by default).
+    using TWordListLoader = std::function<const QStringList&(const QString& fileName)>;
+    void SetWordListLoader(TWordListLoader loader) { m_loadWordList = std::move(loader); }
     TMatrixBox& MatrixGenerator() const { return *m_matrix; }
     QMenu& RoundsMenu() const { return *m_roundsMenu; }
     int Rounds() const noexcept { return FRounds; }
@@ -87,6 +91,9 @@ private:
     TInfo2Item* FItem;
     QString FPassword;
     IRandomSource& m_random;
+    TWordListLoader m_loadWordList = [](const QString& fileName) -> const QStringList& {
+        return LoadWordList(fileName);
+    };
     TMatrixBox* m_matrix = nullptr;
     QMenu* m_roundsMenu = nullptr;
     int FRounds = 10;

@@ -5,6 +5,7 @@
 
 #include "tests/tools/GeneratorFixture.h"
 
+#include "core/common/Exceptions.h"
 #include "core/common/WipingString.h"
 #include "core/model/GenTemplates.h"
 #include "core/model/Info2Item.h"
@@ -348,6 +349,9 @@ TEST_F(RandPassTest, MissingWordListShowsFileError)
 {
     ProgramOptions.DizGeneratorTab = TfrmRandPass::pgPassphrase;
     auto form = Open();
+    form->SetWordListLoader([](const QString& fileName) -> const QStringList& {
+        throw EFOpenError(fileName, QStringLiteral("No such file or directory"));
+    });
     form->Form().cbLanguage->setCurrentIndex(2);
     form->Form().memPassphrase->setPlainText(QStringLiteral("kept"));
     form->btnGenPhraseClick();
