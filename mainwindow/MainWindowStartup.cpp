@@ -1,6 +1,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "core/common/Exceptions.h"
+#include "mainwindow/AddonPages.h"
 #include "mainwindow/AppCommands.h"
 #include "mainwindow/DeploymentAddresses.h"
 #include "mainwindow/HotKeyAction.h"
@@ -122,9 +123,9 @@ void TfrmMain::FormCreate()
     BuildMenus();
     BuildStatusBar();
     CreateTrayIcon();
-    CreateHelpCommand();
     BindTitleBarButtons();
-    Command(QStringLiteral("acSearchForUpdate"))->setEnabled(QFileInfo::exists(ProgramFolder() + "svUpdater"));
+    RebuildTitlePictures();
+    Command(QStringLiteral("acUpdateManager"))->setEnabled(QFileInfo::exists(ProgramFolder() + "svUpdater"));
     // 17, 18.
     SetDefaultBounds();
     RestoreFormPlacement(*this, QStringLiteral("Main"), dmStorage().SettingsFile());
@@ -161,6 +162,7 @@ void TfrmMain::FormCreate()
     FSVPasskeyClient = std::make_unique<TSVPasskeyClient>();
     m_services.ExtensionChannel->StartPipeServer();
     UpdateTrayIcon();
+    ApplyMode();
     RefreshToolbars();
     SetMainWindow(this);
     // 32 to 36: painting stays frozen while the tabs come back, in any case.
@@ -406,13 +408,12 @@ void TfrmMain::DeferredStart()
     m_deferredStartDone = true;
     if (PortableMode) {
         QAction* usb = Command(QStringLiteral("acInstallUSB"));
-        usb->setVisible(false);
-        usb->setEnabled(false);
+        SetUnavailable(usb);
         usb->setProperty("Tag", 0);
     }
     if (!QFileInfo::exists(ProgramFolder() + "svFileTools"))
-        for (const char* name : {"acEncryptFile", "acDecryptFile", "acEraseFile"})
-            Command(QString::fromLatin1(name))->setVisible(false);
+        for (const char* name : {"acEncryptExternal", "acDecryptExternal", "acEraseExternal"})
+            SetUnavailable(Command(QString::fromLatin1(name)));
     StartUpdaterCheck();
     CheckBeginnerMode();
     CheckSurveyStatus();
@@ -469,7 +470,9 @@ void TfrmMain::CheckSurveyStatus()
         }
         if (!PortableMode)
             Registry().WriteValue(QString(), QStringLiteral("SurveyStatus"), QString::number(m_runStatus.SurveyStatus));
-    } else if (m_runStatus.RatingStatus == kPromptDue && m_services.RatingPrompt) {
+    } else if (m_runStatus.RatingStatus == kPromptDue && m_services.RatingPrompt &&
+               TRatingLinks::FromDeployment().Any()) {
+        // Without a page to send the user to, the prompt would ask for nothing.
         m_runStatus.RatingStatus = m_services.RatingPrompt() ? kPromptNever : kPromptNotDue;
         if (!PortableMode)
             Registry().WriteValue(QString(), QStringLiteral("RatingStatus"), QString::number(m_runStatus.RatingStatus));
