@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QCommandLinkButton>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -105,6 +106,8 @@ void TfrmRatingPrompt::showEvent(QShowEvent* event)
     const TVirtualImageList& icons = dmStorage().Images().svgLarge;
     if (kPreventImage < icons.Count())
         m_ui->imgPrevent->setPixmap(QPixmap::fromImage(icons.Image(kPreventImage)));
+    else
+        m_ui->imgPrevent->setPixmap(QIcon(QStringLiteral(":/svg/PROGRAM.svg")).pixmap(48, 48));
     m_ui->imgPrevent->setContentsMargins(0, 12, 0, 0);
     if (QAbstractButton* first = m_scale->button(1); first && m_ui->CardPanel1->currentWidget() == m_ui->Card1)
         first->setFocus();
