@@ -340,6 +340,8 @@ private:
     QMenu* m_openURLwith = nullptr;
     std::vector<QAction*> m_browserActions;
     std::vector<QIcon> m_svgHeader;
+    std::function<void(int)> m_previousClickHandler;
+    bool m_clickHandlerInstalled = false;
     std::vector<QMetaObject::Connection> m_menuBindings;
     std::vector<QLabel*> m_statusPanels;
     std::unique_ptr<TSVPasskeyClient> FSVPasskeyClient;

@@ -30,6 +30,7 @@
 #include "services/neighbours/ProgramChannels.h"
 #include "services/neighbours/RemoteFiles.h"
 #include "services/neighbours/ServerSession.h"
+#include "services/notify/Toast.h"
 #include "services/options/IniFile.h"
 #include "services/options/OptionsStore.h"
 #include "services/options/ProgramOptions.h"
@@ -78,6 +79,8 @@ TfrmMain::~TfrmMain()
     ReleaseClipboard();
     if (MainWindow() == this)
         SetMainWindow(nullptr);
+    if (m_clickHandlerInstalled)
+        SetNotificationClickHandler(std::move(m_previousClickHandler));
     // The views go before the widgets that hold them.
     m_currentView = nullptr;
     m_views.clear();
@@ -123,6 +126,9 @@ void TfrmMain::FormCreate()
     BuildMenus();
     BuildStatusBar();
     CreateTrayIcon();
+    // A click on a notification shown with a tag is a click on the tray's balloon.
+    m_previousClickHandler = SetNotificationClickHandler([this](int tag) { TrayIconBalloonClick(tag); });
+    m_clickHandlerInstalled = true;
     BindTitleBarButtons();
     RebuildTitlePictures();
     Command(QStringLiteral("acUpdateManager"))->setEnabled(QFileInfo::exists(ProgramFolder() + "svUpdater"));

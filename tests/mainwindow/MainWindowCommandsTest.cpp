@@ -15,6 +15,7 @@
 #include "services/globals/ModalState.h"
 #include "services/neighbours/FeatureNotAvailable.h"
 #include "services/neighbours/ServerSession.h"
+#include "services/notify/Toast.h"
 #include "services/options/IniFile.h"
 #include "services/options/ProgramOptions.h"
 #include "services/policy/PolicyContainer.h"
@@ -33,6 +34,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -41,6 +43,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -451,7 +454,6 @@ TEST_F(Commands, OpenUrlWithListsTheBrowsersWhileTheViewCanOpenAndUsesTheChosenO
 
     view.Action(QStringLiteral("acOpenURL"))->setEnabled(true);
     view.Action(QStringLiteral("acAdd"))->setEnabled(true);
-    window.UpdateMenuItems();
     QStringList captions;
     for (const QAction* item : openWith->actions())
         captions << item->text();
@@ -563,6 +565,52 @@ TEST_F(Commands, ExitClosesEvenWhenClosingWouldMinimise)
     window.Command(QStringLiteral("acExit"))->trigger();
     EXPECT_FALSE(window.isVisible());
     ProgramOptions.CloseAsMinimize = false;
+}
+
+TEST_F(Commands, AClickOnANotificationWithTagThreeRestoresTheWindowWhileItLives)
+{
+    TfrmMain& window = CreateWindow();
+    window.hide();
+    NotificationClicked(3);
+    EXPECT_TRUE(window.isVisible());
+    window.hide();
+    CloseWindow();
+    EXPECT_NO_THROW(NotificationClicked(3)) << "the handler went with the window";
+}
+
+TEST_F(Commands, TheTrayMenuAndTheOptionsButtonCarryTheWorkingCommands)
+{
+    int runs = 0;
+    test::TScopedInstall<IOptionsDialog> dialog(SetOptionsDialog, std::make_unique<FakeOptionsDialog>(false, &runs));
+    TfrmMain& window = CreateWindow();
+    for (const char* name : {"acOptions", "acGeneratePassword", "acAbout"}) {
+        QAction* command = window.Command(QString::fromLatin1(name));
+        EXPECT_TRUE(window.TrayMenu()->actions().contains(command)) << name;
+        EXPECT_TRUE(window.TitleBarButtons()[0]->menu()->actions().contains(command)) << name;
+        EXPECT_TRUE(command->isEnabled() && command->isVisible()) << name;
+    }
+    window.TitleBarButtons()[0]->menu()->actions()[1]->trigger();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(Commands, TheTitleButtonsCarryTheWhiteHeaderPicturesRebuiltForTheDpi)
+{
+    TfrmMain& window = CreateWindow();
+    ASSERT_EQ(window.SVGHeader().size(), 6u);
+    const QImage lock = window.TitleBarButtons()[1]->icon().pixmap(16, 16).toImage();
+    int white = 0, other = 0;
+    for (int y = 0; y < lock.height(); ++y)
+        for (int x = 0; x < lock.width(); ++x) {
+            const QColor pixel = lock.pixelColor(x, y);
+            if (pixel.alpha() == 0)
+                continue;
+            (pixel.red() > 250 && pixel.green() > 250 && pixel.blue() > 250 ? white : other)++;
+        }
+    EXPECT_GT(white, 0);
+    EXPECT_EQ(other, 0);
+    window.FormAfterMonitorDpiChanged();
+    EXPECT_EQ(window.SVGHeader().size(), 6u);
+    EXPECT_FALSE(window.TitleBarButtons()[2]->icon().isNull());
 }
 
 TEST_F(Commands, TheAboutBoxShowsTheVersionAs64BitAndHasNoOwnerWhileTheWindowIsHidden)
