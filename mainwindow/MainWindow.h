@@ -199,6 +199,9 @@ public:
     // The machine shuts down or the program is told to end: nobody can answer, so the close asks nothing,
     // modified databases get recovery copies, and the program ends.
     void EndSessionUnattended();
+    // The session manager's commit request before a log-off: with the user there, the close query may ask
+    // and refuse (false: the log-off is cancelled); without, the unattended end.
+    bool CommitDataRequest(bool interactive);
     TSessionEvents* SessionEvents() const { return m_sessionEvents.get(); }
     void acGlobalSearchExecute();
     void Restore();

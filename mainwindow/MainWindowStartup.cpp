@@ -304,21 +304,30 @@ void TfrmMain::SubscribeSessionSignals()
     // Log-off through the session manager: the one end at which the user can still answer.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
         if (!manager.allowsInteraction()) {
-            EndSessionUnattended();
+            CommitDataRequest(false);
             return;
         }
-        m_tag = kCloseByCommandTag;
-        const bool closing = FormCloseQuery();
-        m_tag = 0;
-        if (closing) {
-            m_closeAccepted = true;
-            TryToCloseModalDialogs();
-            m_sessionEvents->ReleaseShutdownInhibitor();
-        } else {
+        if (!CommitDataRequest(true))
             manager.cancel();
-        }
         manager.release();
     });
+}
+
+bool TfrmMain::CommitDataRequest(bool interactive)
+{
+    if (!interactive) {
+        EndSessionUnattended();
+        return true;
+    }
+    m_tag = kCloseByCommandTag;
+    const bool closing = FormCloseQuery();
+    m_tag = 0;
+    if (closing) {
+        m_closeAccepted = true;
+        TryToCloseModalDialogs();
+        m_sessionEvents->ReleaseShutdownInhibitor();
+    }
+    return closing;
 }
 
 void TfrmMain::RestoreSession()

@@ -7,6 +7,7 @@
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/RatingPrompt.h"
 #include "mainwindow/RunCounter.h"
+#include "mainwindow/SessionEvents.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/folders/DataFolder.h"
 #include "services/folders/ProgramFolder.h"
@@ -25,12 +26,14 @@
 #include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/support/FileModes.h"
 #include "tests/support/ScopedInstall.h"
+#include "ui/base/OwnerDrawnTabs.h"
 
 #include "tests/mainwindow/MainWindowSandbox.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCommandLinkButton>
+#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -72,9 +75,13 @@ public:
     void SetFileStorageItem(TFileStorageItem*) override {}
     void PasswordPrompt(const TCurFile&) override {}
     void LoadWorkingFile(const TCurFile&, std::unique_ptr<TPassFile>&) override {}
-    bool CanContinueOnSave() override { return true; }
+    bool CanContinueOnSave() override
+    {
+        ++CloseQuestions;
+        return AllowClose;
+    }
     void DeleteLocalFile() override {}
-    void ClosePasswordFile() override {}
+    void ClosePasswordFile() override { ++*Closes; }
     void LockView() override {}
     void SetShellEntry(const QString&) override {}
     void SetShellPath(const QString&) override {}
@@ -97,6 +104,10 @@ public:
     std::vector<TInfo2Item*> Used;
     int ToolbarRefreshes = 0;
     int SelectionRefreshes = 0;
+    int CloseQuestions = 0;
+    // Outlives the view, which its tab frees.
+    int* Closes = nullptr;
+    bool AllowClose = true;
 };
 
 class FakeOptionsDialog : public IOptionsDialog
@@ -142,8 +153,11 @@ protected:
     {
         TMainWindowServices services;
         services.TrayAvailable = [] { return false; };
+        services.SessionEvents =
+            std::make_shared<TSessionEvents>(QDBusConnection(QString()), QDBusConnection(QString()));
         services.ViewFactory = [this](const TCurFile& file, QWidget* parent) {
             auto view = std::make_unique<CommandView>(file, parent);
+            view->Closes = &m_closes;
             m_view = view.get();
             return view;
         };
@@ -205,6 +219,7 @@ protected:
     bool m_lastDialogDecrypt = false;
     QStringList m_steps;
     int m_ratingPrompts = 0;
+    int m_closes = 0;
 };
 
 TEST_F(Commands, EveryMenuOpensFromTheKeyboardWithAltAndItsLetter)
@@ -611,6 +626,23 @@ TEST_F(Commands, TheTitleButtonsCarryTheWhiteHeaderPicturesRebuiltForTheDpi)
     window.FormAfterMonitorDpiChanged();
     EXPECT_EQ(window.SVGHeader().size(), 6u);
     EXPECT_FALSE(window.TitleBarButtons()[2]->icon().isNull());
+}
+
+TEST_F(Commands, ALogOffWithTheUserThereAsksTheViewsAndARefusalCancelsIt)
+{
+    ProgramOptions.CloseAsMinimize = true;
+    TfrmMain& window = CreateWindow();
+    CommandView& view = OpenView();
+    view.AllowClose = false;
+    EXPECT_FALSE(window.CommitDataRequest(true)) << "the view kept its unsaved changes";
+    EXPECT_EQ(view.CloseQuestions, 1) << "closing as minimise does not stand in the way of a log-off";
+    EXPECT_EQ(window.PageControl1()->count(), 2);
+    EXPECT_FALSE(window.isMinimized());
+    view.AllowClose = true;
+    EXPECT_TRUE(window.CommitDataRequest(true));
+    EXPECT_EQ(m_closes, 1);
+    EXPECT_EQ(window.PageControl1()->count(), 1);
+    ProgramOptions.CloseAsMinimize = false;
 }
 
 TEST_F(Commands, TheAboutBoxShowsTheVersionAs64BitAndHasNoOwnerWhileTheWindowIsHidden)
