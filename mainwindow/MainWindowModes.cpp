@@ -2,6 +2,7 @@
 
 #include "core/common/Exceptions.h"
 #include "core/model/Info2Item.h"
+#include "mainwindow/AddonPages.h"
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/home/Manager.h"
 #include "services/browsers/Browsers.h"
@@ -49,6 +50,15 @@ QIcon HeaderIcon(const QString& name, int size, qreal ratio)
     painter.end();
     picture.setDevicePixelRatio(ratio);
     return QIcon(picture);
+}
+
+// The icon of the browser's desktop file: a file, or a name of the icon theme.
+QIcon BrowserIcon(const QString& program)
+{
+    const QString name = BrowserIconName(program);
+    if (name.isEmpty())
+        return {};
+    return QFileInfo(name).isAbsolute() ? QIcon(name) : QIcon::fromTheme(name);
 }
 
 } // namespace
@@ -212,11 +222,16 @@ void TfrmMain::UpdateBrowsers()
         action->setObjectName(QStringLiteral("aclBrowsers%1").arg(i));
         action->setStatusTip(name);
         action->setProperty("Tag", int(i));
-        if (!program.isEmpty())
-            action->setIcon(QIcon::fromTheme(QFileInfo(program).completeBaseName()));
+        action->setIcon(BrowserIcon(program));
         connect(action, &QAction::triggered, this, [this, i] { aclBrowsersExecute(int(i)); });
         m_browserActions.push_back(action);
     }
+    // The add-on items show the icon of the browser they open.
+    for (const auto& [name, browser] :
+         {std::pair{"miFirefox", TAddonBrowser::Firefox}, std::pair{"miChrome", TAddonBrowser::Chrome},
+          std::pair{"miEdge", TAddonBrowser::Edge}})
+        if (QAction* item = Command(QString::fromLatin1(name)))
+            item->setIcon(BrowserIcon(FindAddonBrowser(browsers, browser)));
 }
 
 void TfrmMain::UpdateMenuItems()

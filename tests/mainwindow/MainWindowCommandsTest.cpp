@@ -560,6 +560,34 @@ TEST_F(Commands, ConfiguredAddressesShowTheirCommandsWhichOpenThem)
     EXPECT_EQ(m_starter->Started[0].Arguments, QStringList{QStringLiteral("https://addons.example/sv")});
 }
 
+TEST_F(Commands, TheAddOnItemsAndBrowserCommandsTakeTheBrowsersIconFromItsDesktopFile)
+{
+    const QByteArray previousHome = qgetenv("XDG_DATA_HOME");
+    const QByteArray previousDirs = qgetenv("XDG_DATA_DIRS");
+    const QString data = m_sandbox.Path(QStringLiteral("xdg"));
+    QDir().mkpath(data + QStringLiteral("/applications"));
+    const QString firefox = m_programFolder + QStringLiteral("/firefox");
+    MakeProgram("firefox");
+    {
+        QFile desktop(data + QStringLiteral("/applications/firefox.desktop"));
+        ASSERT_TRUE(desktop.open(QIODevice::WriteOnly));
+        desktop.write("[Desktop Entry]\nType=Application\nName=Firefox\nCategories=Network;WebBrowser;\nExec=\"" +
+                      firefox.toUtf8() + "\" %u\nIcon=:/svg/PROGRAM.svg\n");
+    }
+    qputenv("XDG_DATA_HOME", data.toUtf8());
+    qputenv("XDG_DATA_DIRS", m_sandbox.Path(QStringLiteral("none")).toUtf8());
+    TfrmMain& window = CreateWindow();
+    qputenv("XDG_DATA_HOME", previousHome);
+    qputenv("XDG_DATA_DIRS", previousDirs);
+    ASSERT_TRUE(BrowserList().contains(QStringLiteral("Firefox=") + firefox)) << BrowserList().join(" ").toStdString();
+    EXPECT_FALSE(window.Command(QStringLiteral("miFirefox"))->icon().isNull());
+    EXPECT_TRUE(window.Command(QStringLiteral("miChrome"))->icon().isNull()) << "no such browser";
+    const auto firefoxAction = std::find_if(window.BrowserActions().begin(), window.BrowserActions().end(),
+                                            [](const QAction* action) { return action->statusTip() == "Firefox"; });
+    ASSERT_NE(firefoxAction, window.BrowserActions().end());
+    EXPECT_FALSE((*firefoxAction)->icon().isNull());
+}
+
 TEST_F(Commands, TheUpdaterStartsFromTheProgramFolderWithoutArguments)
 {
     MakeProgram("svUpdater");
@@ -727,6 +755,14 @@ TEST_F(RatingPrompt, CancelAfterAFollowedLinkStillAnswersTrue)
     prompt.btnCancel()->click();
     EXPECT_EQ(prompt.result(), QDialog::Rejected);
     EXPECT_TRUE(prompt.Result());
+}
+
+TEST_F(RatingPrompt, WithTheShippedEmptyAddressesEveryLinkButtonIsHidden)
+{
+    TfrmRatingPrompt prompt(TRatingLinks::FromDeployment(), {});
+    prompt.show();
+    for (const char* name : {"btnCapterra", "btnFirefox", "btnChrome", "btnEdge", "btnTrustpilot", "btnSupport"})
+        EXPECT_TRUE(prompt.LinkButton(QString::fromLatin1(name))->isHidden()) << name;
 }
 
 TEST_F(RatingPrompt, ALinkWithoutAnAddressIsHidden)
