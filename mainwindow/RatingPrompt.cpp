@@ -128,7 +128,12 @@ void TfrmRatingPrompt::NextClick()
         accept();
         return;
     }
-    const bool reviews = Rating() >= 9;
+    // The review card without a site to offer would ask for nothing: support instead.
+    bool reviewSites = false;
+    for (const QCommandLinkButton* button :
+         {m_ui->btnCapterra, m_ui->btnFirefox, m_ui->btnChrome, m_ui->btnEdge, m_ui->btnTrustpilot})
+        reviewSites = reviewSites || !button->toolTip().isEmpty();
+    const bool reviews = Rating() >= 9 && reviewSites;
     m_ui->CardPanel1->setCurrentWidget(reviews ? m_ui->Card2 : m_ui->Card3);
     UpdateButtons();
 }

@@ -539,6 +539,24 @@ TEST_F(Commands, WithTheShippedEmptyAddressesTheWebCommandsAreHiddenAndTheRating
     EXPECT_FALSE(TRatingLinks::FromDeployment().Any());
 }
 
+TEST_F(Commands, ADueRatingPromptShowsOnlyWhenItHasAnAddressToOffer)
+{
+    m_registry->WriteValue(QString(), QStringLiteral("RatingStatus"), QString::number(kPromptDue));
+    CreateWindow().DeferredStart();
+    EXPECT_EQ(m_ratingPrompts, 0);
+    CloseWindow();
+
+    const QString ini = m_sandbox.Path(QStringLiteral("addresses.ini"));
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Addresses]\nSupportCenter=https://support.example/\n");
+    file.close();
+    SetDeploymentAddressFile(ini);
+    m_registry->WriteValue(QString(), QStringLiteral("RatingStatus"), QString::number(kPromptDue));
+    CreateWindow().DeferredStart();
+    EXPECT_EQ(m_ratingPrompts, 1);
+}
+
 TEST_F(Commands, ConfiguredAddressesShowTheirCommandsWhichOpenThem)
 {
     const QString ini = m_sandbox.Path(QStringLiteral("addresses.ini"));
@@ -778,6 +796,17 @@ TEST_F(RatingPrompt, ALinkWithoutAnAddressIsHidden)
     EXPECT_FALSE(prompt.LinkButton(QStringLiteral("btnTrustpilot"))->isVisible());
     EXPECT_TRUE(prompt.LinkButton(QStringLiteral("btnChrome"))->isVisible());
     EXPECT_EQ(prompt.LinkButton(QStringLiteral("btnChrome"))->toolTip(), links.Chrome);
+}
+
+TEST_F(RatingPrompt, ATopRatingWithoutReviewSitesLeadsToSupport)
+{
+    TRatingLinks links;
+    links.Support = QStringLiteral("https://support.example/sv");
+    TfrmRatingPrompt prompt(links, {});
+    prompt.show();
+    QTest::mouseClick(prompt.RatingButton(10), Qt::LeftButton);
+    prompt.btnNext()->click();
+    EXPECT_EQ(prompt.CardPanel1()->currentWidget(), prompt.Card(3));
 }
 
 } // namespace
