@@ -110,9 +110,8 @@ void TfrmMain::CreateHelpCommand()
     addAction(contents);
     connect(contents, &QAction::triggered, this, &TfrmMain::AppHelp);
     // Without the pages' address there is no help to open.
-    const bool available = !DeploymentAddress(QStringLiteral("HelpPages")).isEmpty();
-    contents->setVisible(available);
-    contents->setEnabled(available);
+    if (DeploymentAddress(QStringLiteral("HelpPages")).isEmpty())
+        SetUnavailable(contents);
 }
 
 void TfrmMain::TrayIconMouseUp()

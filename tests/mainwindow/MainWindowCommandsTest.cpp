@@ -340,6 +340,8 @@ TEST_P(CustomMode, HidesExactlyTheCommandsTheFileSetsOff)
         EXPECT_EQ(window.Command(name)->isVisible(), visible && !c.Hidden.contains(name)) << name.toStdString();
     EXPECT_TRUE(window.MainMenu(QStringLiteral("mmTools"))->menuAction()->isVisible());
     EXPECT_TRUE(window.Command(QStringLiteral("acCustomMode"))->isChecked());
+    EXPECT_FALSE(Visible("acHelpContents")) << "without help pages no mode shows it";
+    EXPECT_FALSE(Visible("acFeedback"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -352,6 +354,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     QByteArray("<?xml version=\"1.0\"?><Configuration><Commands>"
                                                "<acGeneratePassword>0</acGeneratePassword><acBrowser>0</acBrowser>"
                                                "<acAbout>1</acAbout><acShowGroups>0</acShowGroups>"
+                                               "<acHelpContents>1</acHelpContents><acFeedback>1</acFeedback>"
                                                "</Commands></Configuration>"),
                                     false,
                                     {QStringLiteral("acGeneratePassword"), QStringLiteral("acBrowser")}}),
