@@ -68,6 +68,10 @@ public:
     virtual void UseItem(TInfo2Item* entry) = 0;
     // Finds the entry for the window (by its title) and fills it, as the hot key asks.
     virtual void ProcessFindAndFill(TWindowHandle window, int hotKey) = 0;
+    // Shows or hides its tool bars and panes as the options say.
+    virtual void RefreshToolbars() {}
+    // Refreshes the view as if its first selected entry had just been selected.
+    virtual void RefreshSelection() {}
     // Sets the caption and image of the view's tab through the main window.
     virtual void UpdateParentCaption() {}
     // What the search dialogs may use of the view; none for a view they cannot search.

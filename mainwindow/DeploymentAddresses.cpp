@@ -5,11 +5,29 @@
 #include <QSettings>
 #include <QUrl>
 
+#include <utility>
+
 namespace sv {
+
+namespace {
+
+QString& AddressFileOverride()
+{
+    static QString fileName;
+    return fileName;
+}
+
+} // namespace
+
+QString SetDeploymentAddressFile(const QString& fileName)
+{
+    return std::exchange(AddressFileOverride(), fileName);
+}
 
 QString DeploymentAddress(const QString& name)
 {
-    const QSettings settings(DeploymentFileName(), QSettings::IniFormat);
+    const QString& chosen = AddressFileOverride();
+    const QSettings settings(chosen.isEmpty() ? DeploymentFileName() : chosen, QSettings::IniFormat);
     return settings.value(QStringLiteral("Addresses/") + name).toString().trimmed();
 }
 

@@ -189,6 +189,12 @@ void TMainViewTab::UpdateParentCaption()
         m_view->UpdateParentCaption();
 }
 
+void TMainViewTab::RefreshToolbars()
+{
+    if (m_view)
+        m_view->RefreshToolbars();
+}
+
 ISearchDialogView* TMainViewTab::SearchView()
 {
     return m_view.data();

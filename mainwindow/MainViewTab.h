@@ -43,6 +43,7 @@ public:
     void UseItem(TInfo2Item* entry) override;
     void ProcessFindAndFill(TWindowHandle window, int hotKey) override;
     void UpdateParentCaption() override;
+    void RefreshToolbars() override;
     ISearchDialogView* SearchView() override;
 
 private:

@@ -84,10 +84,21 @@ struct TMainWindowServices
     std::shared_ptr<TSessionEvents> SessionEvents;
     // Makes the top bar; none until the top bar comes, and then the window never gives way to one.
     TTopBarFactory TopBarFactory;
+    // The files chosen for the file tools (for decrypt: the encrypted files' filter), empty for Cancel.
+    std::function<QStringList(bool decrypt)> ExternalFilesDialog;
+    // Told the name of each step of the options follow-up before it runs; none in the program.
+    std::function<void(const QString& step)> OptionsStepTrace;
 
     // The program's own: the stand-in views, the unavailable neighbours, real dialogs.
     static TMainWindowServices ForProgram();
 };
+
+enum class TFileTool { Encrypt, Decrypt, Erase };
+
+// The list file of the file-tools program in the private temporary folder (0600): UTF-8, CR LF, the
+// folder of the files with a trailing "/", then each file's name. Raises, writing nothing, for a name
+// that holds a line break.
+QString WriteFileToolList(const QStringList& files);
 
 // The main window: the Home tab and one tab per open database, start-up and shut-down, opening
 // databases and the private window messages.
@@ -188,6 +199,9 @@ public:
     // The machine shuts down or the program is told to end: nobody can answer, so the close asks nothing,
     // modified databases get recovery copies, and the program ends.
     void EndSessionUnattended();
+    // The session manager's commit request before a log-off: with the user there, the close query may ask
+    // and refuse (false: the log-off is cancelled); without, the unattended end.
+    bool CommitDataRequest(bool interactive);
     TSessionEvents* SessionEvents() const { return m_sessionEvents.get(); }
     void acGlobalSearchExecute();
     void Restore();
@@ -198,7 +212,10 @@ public:
     void InitTitleBar();
     void RegisterHotkeys() {}
     void UnregisterHotkeys() {}
-    void UpdateBrowsers() {}
+    // One "Open URL with" command per browser of the list.
+    void UpdateBrowsers();
+    const std::vector<QAction*>& BrowserActions() const { return m_browserActions; }
+    void aclBrowsersExecute(int index);
     // The tray icon's picture and hint follow the open databases.
     void UpdateTrayIcon();
     void TrayIconMouseUp();
@@ -208,11 +225,20 @@ public:
     void TrayIconBalloonClick(int tag);
     QSystemTrayIcon* TrayIconOf() const { return TrayIcon; }
     QMenu* TrayMenu() const { return pmTrayIcon; }
-    void RefreshToolbars() {}
-    void AdjustMainMenu() {}
-    void UpdateMenuItems() {}
-    void ApplyMode() {}
-    void FormAfterMonitorDpiChanged() {}
+    void RefreshToolbars();
+    void AdjustMainMenu();
+    void UpdateMenuItems();
+    // Expert (0), beginner (1) or custom (2, "mode.cfg"): which commands and menus show.
+    void ApplyMode();
+    void FormAfterMonitorDpiChanged();
+    // The white pictures of the title panel's buttons, for the current DPI.
+    void RebuildTitlePictures();
+    const std::vector<QIcon>& SVGHeader() const { return m_svgHeader; }
+    // The options dialog and what the program does after it was confirmed.
+    void acOptionsExecute();
+    void acGeneratePasswordExecute();
+    void RunFileTool(TFileTool tool);
+    void siLangChangeLanguage();
 
     TMainPageControl* PageControl1() const { return m_pageControl; }
     TfrmManager* frmManager() const { return m_manager; }
@@ -220,6 +246,8 @@ public:
     IDatabaseView* ViewOfTab(int index) const;
     QAction* MenuItem(const QString& name) const;
     QAction* Command(const QString& name) const;
+    // A menu of the main menu by its name ("mmDatabase", …, "mmHelp").
+    QMenu* MainMenu(const QString& name) const;
     QLabel* StatusPanel(int index) const;
     QWidget* HeaderBand() const { return m_header; }
     ITopBarWindow* TopBar() const { return m_topBar.get(); }
@@ -243,6 +271,11 @@ private:
     void OpenCommandLineOrLastFile();
     void BuildHeader();
     void BuildMenus();
+    void BindCommandHandlers();
+    void BindViewToggles();
+    // Hides a command for good: no mode shows it again.
+    void SetUnavailable(QAction* command);
+    void TraceStep(const char* step);
     void BuildStatusBar();
     void BindMenus(IDatabaseView* view);
     void UnbindMenus();
@@ -306,6 +339,12 @@ private:
     IDatabaseView* m_currentView = nullptr;
     std::map<QString, QAction*> m_menuItems;
     std::map<QString, QAction*> m_commands;
+    std::map<QString, QMenu*> m_menus;
+    QMenu* m_openURLwith = nullptr;
+    std::vector<QAction*> m_browserActions;
+    std::vector<QIcon> m_svgHeader;
+    std::function<void(int)> m_previousClickHandler;
+    bool m_clickHandlerInstalled = false;
     std::vector<QMetaObject::Connection> m_menuBindings;
     std::vector<QLabel*> m_statusPanels;
     std::unique_ptr<TSVPasskeyClient> FSVPasskeyClient;

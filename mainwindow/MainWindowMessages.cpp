@@ -14,8 +14,13 @@ namespace sv {
 bool TfrmMain::event(QEvent* event)
 {
     const int message = MessageOf(event);
-    if (message == 0)
-        return QMainWindow::event(event);
+    if (message == 0) {
+        const bool handled = QMainWindow::event(event);
+        // A move to a monitor of another DPI.
+        if (event->type() == QEvent::ScreenChangeInternal)
+            FormAfterMonitorDpiChanged();
+        return handled;
+    }
     auto* data = static_cast<TMessageEvent*>(event);
     switch (message) {
     case WM_DEFERRED_START:

@@ -1,6 +1,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "core/common/Exceptions.h"
+#include "mainwindow/AddonPages.h"
 #include "mainwindow/AppCommands.h"
 #include "mainwindow/DeploymentAddresses.h"
 #include "mainwindow/HotKeyAction.h"
@@ -29,6 +30,7 @@
 #include "services/neighbours/ProgramChannels.h"
 #include "services/neighbours/RemoteFiles.h"
 #include "services/neighbours/ServerSession.h"
+#include "services/notify/Toast.h"
 #include "services/options/IniFile.h"
 #include "services/options/OptionsStore.h"
 #include "services/options/ProgramOptions.h"
@@ -77,6 +79,8 @@ TfrmMain::~TfrmMain()
     ReleaseClipboard();
     if (MainWindow() == this)
         SetMainWindow(nullptr);
+    if (m_clickHandlerInstalled)
+        SetNotificationClickHandler(std::move(m_previousClickHandler));
     // The views go before the widgets that hold them.
     m_currentView = nullptr;
     m_views.clear();
@@ -122,9 +126,12 @@ void TfrmMain::FormCreate()
     BuildMenus();
     BuildStatusBar();
     CreateTrayIcon();
-    CreateHelpCommand();
+    // A click on a notification shown with a tag is a click on the tray's balloon.
+    m_previousClickHandler = SetNotificationClickHandler([this](int tag) { TrayIconBalloonClick(tag); });
+    m_clickHandlerInstalled = true;
     BindTitleBarButtons();
-    Command(QStringLiteral("acSearchForUpdate"))->setEnabled(QFileInfo::exists(ProgramFolder() + "svUpdater"));
+    RebuildTitlePictures();
+    Command(QStringLiteral("acUpdateManager"))->setEnabled(QFileInfo::exists(ProgramFolder() + "svUpdater"));
     // 17, 18.
     SetDefaultBounds();
     RestoreFormPlacement(*this, QStringLiteral("Main"), dmStorage().SettingsFile());
@@ -161,6 +168,7 @@ void TfrmMain::FormCreate()
     FSVPasskeyClient = std::make_unique<TSVPasskeyClient>();
     m_services.ExtensionChannel->StartPipeServer();
     UpdateTrayIcon();
+    ApplyMode();
     RefreshToolbars();
     SetMainWindow(this);
     // 32 to 36: painting stays frozen while the tabs come back, in any case.
@@ -296,21 +304,30 @@ void TfrmMain::SubscribeSessionSignals()
     // Log-off through the session manager: the one end at which the user can still answer.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
         if (!manager.allowsInteraction()) {
-            EndSessionUnattended();
+            CommitDataRequest(false);
             return;
         }
-        m_tag = kCloseByCommandTag;
-        const bool closing = FormCloseQuery();
-        m_tag = 0;
-        if (closing) {
-            m_closeAccepted = true;
-            TryToCloseModalDialogs();
-            m_sessionEvents->ReleaseShutdownInhibitor();
-        } else {
+        if (!CommitDataRequest(true))
             manager.cancel();
-        }
         manager.release();
     });
+}
+
+bool TfrmMain::CommitDataRequest(bool interactive)
+{
+    if (!interactive) {
+        EndSessionUnattended();
+        return true;
+    }
+    m_tag = kCloseByCommandTag;
+    const bool closing = FormCloseQuery();
+    m_tag = 0;
+    if (closing) {
+        m_closeAccepted = true;
+        TryToCloseModalDialogs();
+        m_sessionEvents->ReleaseShutdownInhibitor();
+    }
+    return closing;
 }
 
 void TfrmMain::RestoreSession()
@@ -406,13 +423,12 @@ void TfrmMain::DeferredStart()
     m_deferredStartDone = true;
     if (PortableMode) {
         QAction* usb = Command(QStringLiteral("acInstallUSB"));
-        usb->setVisible(false);
-        usb->setEnabled(false);
+        SetUnavailable(usb);
         usb->setProperty("Tag", 0);
     }
     if (!QFileInfo::exists(ProgramFolder() + "svFileTools"))
-        for (const char* name : {"acEncryptFile", "acDecryptFile", "acEraseFile"})
-            Command(QString::fromLatin1(name))->setVisible(false);
+        for (const char* name : {"acEncryptExternal", "acDecryptExternal", "acEraseExternal"})
+            SetUnavailable(Command(QString::fromLatin1(name)));
     StartUpdaterCheck();
     CheckBeginnerMode();
     CheckSurveyStatus();
@@ -469,7 +485,9 @@ void TfrmMain::CheckSurveyStatus()
         }
         if (!PortableMode)
             Registry().WriteValue(QString(), QStringLiteral("SurveyStatus"), QString::number(m_runStatus.SurveyStatus));
-    } else if (m_runStatus.RatingStatus == kPromptDue && m_services.RatingPrompt) {
+    } else if (m_runStatus.RatingStatus == kPromptDue && m_services.RatingPrompt &&
+               TRatingLinks::FromDeployment().Any()) {
+        // Without a page to send the user to, the prompt would ask for nothing.
         m_runStatus.RatingStatus = m_services.RatingPrompt() ? kPromptNever : kPromptNotDue;
         if (!PortableMode)
             Registry().WriteValue(QString(), QStringLiteral("RatingStatus"), QString::number(m_runStatus.RatingStatus));

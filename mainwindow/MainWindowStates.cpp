@@ -151,10 +151,10 @@ void TfrmMain::InitTitleBar()
 void TfrmMain::BindTitleBarButtons()
 {
     QAction* lockAll = Command(QStringLiteral("acLockAll"));
-    lockAll->setText(QStringLiteral("Lock all"));
-    lockAll->setIcon(QIcon(QStringLiteral(":/svg/CMD_1.svg")));
     QAction* search = Command(QStringLiteral("acGlobalSearch"));
-    search->setIcon(QIcon(QStringLiteral(":/svg/CMD_69.svg")));
+    // They carry the white pictures of the header, which a menu's light background would swallow.
+    for (QAction* action : {lockAll, search})
+        action->setIconVisibleInMenu(false);
     m_lockAllButton->setDefaultAction(lockAll);
     m_searchButton->setDefaultAction(search);
     for (QToolButton* tool : {m_lockAllButton, m_searchButton})

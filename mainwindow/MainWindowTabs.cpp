@@ -471,6 +471,10 @@ void TfrmMain::BindMenus(IDatabaseView* view)
             m_menuBindings.push_back(
                 connect(action, &QAction::changed, item, [item, action] { item->setEnabled(action->isEnabled()); }));
         }
+    // The sub-menus that follow the view's commands.
+    for (const char* name : {"acOpenURL", "acAdd", "acAddCustom"})
+        if (QAction* action = view->Action(QString::fromLatin1(name)))
+            m_menuBindings.push_back(connect(action, &QAction::changed, this, &TfrmMain::UpdateMenuItems));
 }
 
 } // namespace sv

@@ -52,7 +52,6 @@ void TfrmMain::CreateTrayIcon()
     QAction* restore = command("acRestore", QStringLiteral("Open"));
     connect(restore, &QAction::triggered, this, &TfrmMain::Restore);
     pmTrayIcon->addAction(restore);
-    // Their handlers come with the main window's commands; until then they are neither shown nor usable.
     QAction* options = command("acOptions", QStringLiteral("Options"));
     pmTrayIcon->addAction(options);
     pmTrayIcon->addSeparator();
@@ -63,10 +62,6 @@ void TfrmMain::CreateTrayIcon()
     pmTrayIcon->addAction(about);
     pmTrayIcon->addSeparator();
     pmTrayIcon->addAction(command("acExit", QStringLiteral("Exit")));
-    for (QAction* waiting : {options, generate, about}) {
-        waiting->setEnabled(false);
-        waiting->setVisible(false);
-    }
     connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
             Restore();
@@ -115,9 +110,8 @@ void TfrmMain::CreateHelpCommand()
     addAction(contents);
     connect(contents, &QAction::triggered, this, &TfrmMain::AppHelp);
     // Without the pages' address there is no help to open.
-    const bool available = !DeploymentAddress(QStringLiteral("HelpPages")).isEmpty();
-    contents->setVisible(available);
-    contents->setEnabled(available);
+    if (DeploymentAddress(QStringLiteral("HelpPages")).isEmpty())
+        SetUnavailable(contents);
 }
 
 void TfrmMain::TrayIconMouseUp()

@@ -1,6 +1,7 @@
 #include "databases/wizard/NewFile.h"
 #include "mainwindow/MainViewTab.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/RatingPrompt.h"
 #include "mainwindow/TaskDialog.h"
 
 #include <QApplication>
@@ -58,6 +59,14 @@ TMainWindowServices TMainWindowServices::ForProgram()
         QProcess::startDetached(program, arguments);
     };
     services.NewDatabaseWizard = ExecuteNewDatabaseWizard;
+    services.RatingPrompt = [] { return ShowRatingPrompt(QApplication::activeWindow()); };
+    services.ExternalFilesDialog = [](bool decrypt) {
+        QFileDialog dialog(QApplication::activeWindow());
+        dialog.setNameFilter(decrypt ? QStringLiteral("Sentrova Vault encrypted files (*.vlfe *.vlfz)")
+                                     : QStringLiteral("All Files (*)"));
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+    };
     return services;
 }
 

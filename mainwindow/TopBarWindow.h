@@ -16,6 +16,8 @@ public:
     virtual ~ITopBarWindow() = default;
     virtual void Show() = 0;
     virtual void Hide() = 0;
+    // Moves to the monitor the options name now.
+    virtual void ApplyMonitor() {}
 };
 
 // Makes the bar on the monitor of that device name (empty: the primary one) for the database (or none);

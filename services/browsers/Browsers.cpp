@@ -1,16 +1,16 @@
 #include "services/browsers/Browsers.h"
 
-#include "services/launchers/ProcessStarter.h"
 #include "core/common/Exceptions.h"
 #include "core/common/Masks.h"
 #include "core/common/Urls.h"
-#include "services/datamodule/DmStorage.h"
 #include "core/entrytexts/Placeholders.h"
+#include "core/model/Info2Item.h"
+#include "core/model/PassFile.h"
+#include "services/datamodule/DmStorage.h"
 #include "services/folders/Paths.h"
 #include "services/folders/ProgramFolder.h"
 #include "services/globals/MessageBoxes.h"
-#include "core/model/Info2Item.h"
-#include "core/model/PassFile.h"
+#include "services/launchers/ProcessStarter.h"
 #include "services/neighbours/BrowserIntegration.h"
 #include "services/settings/SettingsContainer.h"
 #include "services/texts/FormatText.h"
@@ -53,6 +53,7 @@ struct TDesktopBrowser
 {
     QString Name;
     QString Program;
+    QString Icon;
 };
 
 // The browser a desktop file names; none for other applications and for hidden or broken files.
@@ -63,7 +64,7 @@ std::optional<TDesktopBrowser> ReadDesktopBrowser(const QString& fileName)
         return std::nullopt;
     QTextStream stream(&file);
     bool inEntry = false;
-    QString name, exec, type, categories, mimeTypes;
+    QString name, exec, type, categories, mimeTypes, icon;
     bool hidden = false;
     while (!stream.atEnd()) {
         const QString line = stream.readLine().trimmed();
@@ -86,6 +87,8 @@ std::optional<TDesktopBrowser> ReadDesktopBrowser(const QString& fileName)
             categories = value;
         else if (key == QLatin1String("MimeType"))
             mimeTypes = value;
+        else if (key == QLatin1String("Icon"))
+            icon = value;
         else if (key == QLatin1String("Hidden") || key == QLatin1String("NoDisplay"))
             hidden = hidden || value == QLatin1String("true");
     }
@@ -96,7 +99,7 @@ std::optional<TDesktopBrowser> ReadDesktopBrowser(const QString& fileName)
     const QStringList command = QProcess::splitCommand(exec);
     if (name.isEmpty() || command.isEmpty() || command.front().startsWith(u'-'))
         return std::nullopt;
-    return TDesktopBrowser{name, command.front()};
+    return TDesktopBrowser{name, command.front(), icon};
 }
 
 struct TPrivateSwitch
@@ -181,6 +184,25 @@ bool GetInstalledBrowsers(QStringList& list, const QStringList& customBrowsers)
             AddRow(list, row.left(equals), row.mid(equals + 1));
     }
     return true;
+}
+
+QString BrowserIconName(const QString& program)
+{
+    if (program.isEmpty())
+        return {};
+    QStringList seenFiles;
+    for (const QString& folder : DesktopFileFolders()) {
+        const QStringList files = QDir(folder).entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name);
+        for (const QString& file : files) {
+            if (seenFiles.contains(file))
+                continue;
+            seenFiles.append(file);
+            if (const std::optional<TDesktopBrowser> browser = ReadDesktopBrowser(folder + u'/' + file);
+                browser && browser->Program == program)
+                return browser->Icon;
+        }
+    }
+    return {};
 }
 
 bool GetInstalledBrowsers(QStringList& list)

@@ -21,6 +21,9 @@ bool GetInstalledBrowsers(QStringList& list, const QStringList& customBrowsers);
 // The same with the custom browsers of the application settings.
 bool GetInstalledBrowsers(QStringList& list);
 
+// The icon (a theme name or a file) of the desktop file that names the browser program; empty when none does.
+QString BrowserIconName(const QString& program);
+
 // The "applications" folders of the desktop files, most important first.
 QStringList DesktopFileFolders();
 

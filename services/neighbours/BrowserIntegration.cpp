@@ -2,6 +2,8 @@
 
 #include "platform/Slot.h"
 
+#include "services/neighbours/FeatureNotAvailable.h"
+
 #include <QElapsedTimer>
 
 namespace sv {
@@ -36,6 +38,14 @@ bool ShowInternalBrowser(TInfo2Item& entry)
 {
     IBrowserIntegration* integration = Registered().Find();
     return integration && integration->ShowInternalBrowser(entry);
+}
+
+bool ShowInternalBrowser()
+{
+    if (IBrowserIntegration* integration = Registered().Find())
+        return integration->ShowEmptyInternalBrowser();
+    ShowFeatureNotAvailable();
+    return false;
 }
 
 const TLastLaunchedEntry& LastLaunchedEntry()

@@ -21,6 +21,8 @@ public:
     virtual TInfo2Item* SelectPasswordForURL(QWidget* parent, const QString& text) = 0;
     // Shows the entry in the built-in browser (one window for the whole run); false when it cannot.
     virtual bool ShowInternalBrowser(TInfo2Item& entry) = 0;
+    // Shows the built-in browser on its start page, for no entry.
+    virtual bool ShowEmptyInternalBrowser() { return false; }
 };
 
 // The registered integration (nullptr: none) and the one it replaces. Without one, no entry is chosen
@@ -29,6 +31,9 @@ std::unique_ptr<IBrowserIntegration> SetBrowserIntegration(std::unique_ptr<IBrow
 
 TInfo2Item* SelectPasswordForURL(QWidget* parent, const QString& text);
 bool ShowInternalBrowser(TInfo2Item& entry);
+// The built-in browser without an entry; without an integration the user is told that it is not available
+// yet, and the answer is false.
+bool ShowInternalBrowser();
 
 // The entry whose address was last opened in an external browser, so that the page's logins can prefer
 // it shortly after.

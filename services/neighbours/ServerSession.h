@@ -26,6 +26,8 @@ public:
     virtual void RunSharedLinkAction(const QString& action, const QString& identifier) = 0;
     // The Home page's sign-out, as Lock all ends every session.
     virtual void SignOut() {}
+    // Selects the enterprise server's node of the Home page, for the user to connect.
+    virtual void ShowServerView() { ShowFeatureNotAvailable(); }
 };
 
 // Until the server subsystem comes: never connected; signing in answers that it is not available.

@@ -3,13 +3,18 @@
 #include "core/common/Text.h"
 #include "platform/Slot.h"
 #include "services/globals/ProgramTitle.h"
+#include "services/notify/NotificationActions.h"
 #include "services/options/ProgramOptions.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QVariantMap>
 
 #include <time.h>
+
+#include <utility>
 
 namespace sv {
 namespace {
@@ -19,6 +24,17 @@ TSlot<INotificationCenter>& Center()
     static TSlot<INotificationCenter> center;
     return center;
 }
+
+std::function<void(int)>& ClickHandler()
+{
+    static std::function<void(int)> handler;
+    return handler;
+}
+
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+// The tags of notifications nobody clicked or closed are forgotten beyond this many.
+constexpr std::size_t kMaxPendingTags = 64;
 
 qint64 MillisecondsSinceBoot()
 {
@@ -37,7 +53,7 @@ class TDesktopNotificationCenter : public INotificationCenter
 {
 public:
     TDesktopNotificationCenter(QDBusConnection bus, QString applicationName)
-        : m_bus(std::move(bus)), m_applicationName(std::move(applicationName))
+        : m_bus(bus), m_applicationName(std::move(applicationName)), m_actions(std::move(bus))
     {
     }
 
@@ -49,18 +65,81 @@ public:
         QVariantMap hints;
         hints.insert(QStringLiteral("suppress-sound"), !notification.SoundEnabled);
         hints.insert(QStringLiteral("x-sentrova-name"), notification.Name);
+        // A tagged notification gets the default action: a click on its body.
+        const QStringList actions =
+            notification.Tag != 0 ? QStringList{QStringLiteral("default"), QString()} : QStringList();
         call << m_applicationName << uint(0) << QString() << notification.Title << EscapeMarkup(notification.AlertBody)
-             << QStringList() << hints << int(-1);
+             << actions << hints << int(-1);
         // Never waits for the server: the user-interface thread goes on at once.
-        m_bus.send(call);
+        if (notification.Tag == 0) {
+            m_bus.send(call);
+            return;
+        }
+        auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), &m_actions);
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &m_actions,
+                         [actions = &m_actions, tag = notification.Tag](QDBusPendingCallWatcher* done) {
+                             const QDBusPendingReply<uint> reply = *done;
+                             if (!reply.isError())
+                                 actions->Remember(reply.value(), tag);
+                             done->deleteLater();
+                         });
     }
 
 private:
     QDBusConnection m_bus;
     QString m_applicationName;
+    TNotificationActions m_actions;
 };
 
 } // namespace
+
+TNotificationActions::TNotificationActions(QDBusConnection bus) : m_bus(std::move(bus))
+{
+    m_bus.connect(kService, kPath, kService, QStringLiteral("ActionInvoked"), this, SLOT(ActionInvoked(uint, QString)));
+    m_bus.connect(kService, kPath, kService, QStringLiteral("NotificationClosed"), this,
+                  SLOT(NotificationClosed(uint, uint)));
+}
+
+TNotificationActions::~TNotificationActions()
+{
+    m_bus.disconnect(kService, kPath, kService, QStringLiteral("ActionInvoked"), this,
+                     SLOT(ActionInvoked(uint, QString)));
+    m_bus.disconnect(kService, kPath, kService, QStringLiteral("NotificationClosed"), this,
+                     SLOT(NotificationClosed(uint, uint)));
+}
+
+void TNotificationActions::Remember(uint id, int tag)
+{
+    if (m_tags.size() >= kMaxPendingTags)
+        m_tags.erase(m_tags.begin());
+    m_tags[id] = tag;
+}
+
+void TNotificationActions::ActionInvoked(uint id, const QString& action)
+{
+    const auto it = m_tags.find(id);
+    if (it == m_tags.end() || action != QLatin1String("default"))
+        return;
+    const int tag = it->second;
+    m_tags.erase(it);
+    NotificationClicked(tag);
+}
+
+void TNotificationActions::NotificationClosed(uint id, uint)
+{
+    m_tags.erase(id);
+}
+
+std::function<void(int tag)> SetNotificationClickHandler(std::function<void(int tag)> handler)
+{
+    return std::exchange(ClickHandler(), std::move(handler));
+}
+
+void NotificationClicked(int tag)
+{
+    if (const std::function<void(int)> handler = ClickHandler())
+        handler(tag);
+}
 
 INotificationCenter* NotificationCenter()
 {
@@ -72,7 +151,7 @@ std::unique_ptr<INotificationCenter> SetNotificationCenter(std::unique_ptr<INoti
     return Center().Set(std::move(center));
 }
 
-void ShowToastNotification(const QString& text)
+void ShowToastNotification(const QString& text, int tag)
 {
     try {
         INotificationCenter* center = NotificationCenter();
@@ -83,6 +162,7 @@ void ShowToastNotification(const QString& text)
         notification.Title = kProgramTitle;
         notification.AlertBody = Trim(text);
         notification.SoundEnabled = !ProgramOptions.NoSounds;
+        notification.Tag = tag;
         center->Present(notification);
     } catch (...) {
         // A notification only echoes what happened; failing to show it must not undo that.

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace sv {
@@ -12,6 +13,8 @@ struct TToastNotification
     QString Title;
     QString AlertBody;
     bool SoundEnabled = true;
+    // Not 0: a click on the notification is reported to the click handler with this tag.
+    int Tag = 0;
 };
 
 // The desktop's notification centre.
@@ -29,7 +32,12 @@ std::unique_ptr<INotificationCenter> SetNotificationCenter(std::unique_ptr<INoti
 
 // Shows the text, trimmed of blanks and control characters, as a notification titled with the
 // program's name, with a sound unless sounds are off. Does nothing without a centre; never raises.
-void ShowToastNotification(const QString& text);
+void ShowToastNotification(const QString& text, int tag = 0);
+
+// Told the tag of a notification the user clicked; none: clicks are ignored. Returns the one it replaces.
+std::function<void(int tag)> SetNotificationClickHandler(std::function<void(int tag)> handler);
+// Reports a click on a notification with that tag to the handler, if any.
+void NotificationClicked(int tag);
 
 // The centre of "org.freedesktop.Notifications" on the session bus, or on the bus at busAddress; none
 // when there is no bus.

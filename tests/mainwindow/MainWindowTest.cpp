@@ -1777,7 +1777,8 @@ TEST_F(WindowStates, TheTrayMenuShowsOnlyTheCommandsThatWork)
     for (const QAction* action : window.TrayMenu()->actions())
         shown << (action->isSeparator() ? QStringLiteral("-") : action->isVisible() ? action->objectName() : QString());
     shown.removeAll(QString());
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("acRestore"), QStringLiteral("-"), QStringLiteral("-"),
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("acRestore"), QStringLiteral("acOptions"), QStringLiteral("-"),
+                                  QStringLiteral("acGeneratePassword"), QStringLiteral("-"), QStringLiteral("acAbout"),
                                   QStringLiteral("-"), QStringLiteral("acExit")}));
     window.hide();
     window.Command(QStringLiteral("acRestore"))->trigger();

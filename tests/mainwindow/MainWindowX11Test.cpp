@@ -1,5 +1,9 @@
 #include "mainwindow/MainWindow.h"
 
+#include "mainwindow/AboutBox.h"
+#include "mainwindow/RatingPrompt.h"
+#include "services/options/ProgramOptions.h"
+
 #include "core/model/PassFile.h"
 #include "mainwindow/SessionEvents.h"
 #include "mainwindow/TaskDialog.h"
@@ -13,7 +17,12 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
 
@@ -96,6 +105,18 @@ protected:
         ASSERT_TRUE(QDir().mkpath(QStringLiteral(SV_ARTIFACT_DIR)));
         EXPECT_TRUE(image.save(QStringLiteral(SV_ARTIFACT_DIR "/%1.png").arg(QLatin1StringView(name))));
     }
+
+    // The screen under the window and its open menu: a grab of the window alone leaves the pop-up out.
+    static void KeepWithMenu(QWidget& window, QMenu& menu, const char* name)
+    {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+        QTest::qWait(100);
+        const QRect area = window.frameGeometry().united(menu.geometry());
+        const QImage image = window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+        ASSERT_FALSE(image.isNull());
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral(SV_ARTIFACT_DIR)));
+        EXPECT_TRUE(image.save(QStringLiteral(SV_ARTIFACT_DIR "/%1.png").arg(QLatin1StringView(name))));
+    }
 };
 
 TEST_F(MainWindowX11, WithATrayTheIconsHintNamesTheLocalFile)
@@ -154,6 +175,53 @@ TEST_F(MainWindowX11, ScreenshotsOfTheWindowWithItsTitlePanelAndOfTheTaskDialog)
     box->show();
     Keep(*box, "task-dialog");
     EXPECT_TRUE(box->checkBox()->isVisible());
+}
+
+TEST_F(MainWindowX11, ScreenshotsOfTheMainMenuInExpertAndBeginnerMode)
+{
+    TfrmMain& window = CreateWindow([] { return false; });
+    window.resize(1000, 640);
+    window.move(20, 20);
+    window.Restore();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const auto& [mode, name] : {std::pair{0, "main-menu-expert"}, std::pair{1, "main-menu-beginner"}}) {
+        ProgramOptions.Mode = mode;
+        window.ApplyMode();
+        QCoreApplication::processEvents();
+        QMenu* view = window.MainMenu(QStringLiteral("mmView"));
+        window.MainMenuBar()->setActiveAction(view->menuAction());
+        KeepWithMenu(window, *view, name);
+        view->close();
+        QCoreApplication::processEvents();
+    }
+    ProgramOptions.Mode = 0;
+}
+
+TEST_F(MainWindowX11, ScreenshotsOfTheAboutBoxAndTheThreeCardsOfTheRatingPrompt)
+{
+    TfrmAbout about;
+    about.show();
+    Keep(about, "about-box");
+    about.close();
+
+    TRatingLinks links;
+    links.Capterra = QStringLiteral("https://reviews.example/capterra");
+    links.Trustpilot = QStringLiteral("https://reviews.example/trustpilot");
+    links.Support = QStringLiteral("https://support.example/sentrova-vault");
+    links.Firefox = QStringLiteral("https://addons.example/firefox/sentrova-vault");
+    links.Chrome = QStringLiteral("https://addons.example/chrome/sentrova-vault");
+    links.Edge = QStringLiteral("https://addons.example/edge/sentrova-vault");
+    TfrmRatingPrompt prompt(links, {});
+    prompt.show();
+    prompt.RatingButton(7)->click();
+    Keep(prompt, "rating-card1");
+    prompt.RatingButton(10)->click();
+    prompt.btnNext()->click();
+    Keep(prompt, "rating-card2");
+    prompt.btnBack()->click();
+    prompt.RatingButton(5)->click();
+    prompt.btnNext()->click();
+    Keep(prompt, "rating-card3");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QVariantMap>
@@ -75,33 +76,105 @@ public:
     struct TCall
     {
         QString App, Summary, Body;
+        QStringList Actions;
         QVariantMap Hints;
     };
     std::vector<TCall> Calls;
 
 public slots:
     uint Notify(const QString& app, uint, const QString&, const QString& summary, const QString& body,
-                const QStringList&, const QVariantMap& hints, int)
+                const QStringList& actions, const QVariantMap& hints, int)
     {
-        Calls.push_back({app, summary, body, hints});
+        Calls.push_back({app, summary, body, actions, hints});
         return uint(Calls.size());
     }
 };
 
-TEST_F(ToastTest, TheDesktopCentreCallsTheNotificationServer)
+// A private session bus for one test: started by the fixture, ended with it.
+class PrivateBus : public ToastTest
 {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    (void)app;
+protected:
+    void SetUp() override
+    {
+        int argc = 1;
+        static char name[] = "test";
+        static char* argv[] = {name, nullptr};
+        static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+        (void)app;
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        ASSERT_TRUE(m_daemon.waitForStarted());
+        ASSERT_TRUE(m_daemon.waitForReadyRead(10000));
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    }
+    void TearDown() override
+    {
+        QDBusConnection::disconnectFromBus(QStringLiteral("fake-server"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("sv-notifications"));
+        m_daemon.terminate();
+        m_daemon.waitForFinished();
+        ToastTest::TearDown();
+    }
+    template <class Condition>
+    static bool WaitFor(Condition condition)
+    {
+        const QDeadlineTimer deadline(10000);
+        while (!condition() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return condition();
+    }
 
-    QProcess daemon;
-    daemon.start(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-    ASSERT_TRUE(daemon.waitForStarted());
-    ASSERT_TRUE(daemon.waitForReadyRead(10000));
-    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+    QProcess m_daemon;
+    QString m_address;
+};
+
+TEST_F(PrivateBus, AClickOnATaggedNotificationReportsItsTagOnce)
+{
+    QDBusConnection server = QDBusConnection::connectToBus(m_address, QStringLiteral("fake-server"));
+    ASSERT_TRUE(server.isConnected());
+    FakeNotificationServer fake;
+    ASSERT_TRUE(server.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
+                                      QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(server.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    std::vector<int> clicks;
+    const auto previous = SetNotificationClickHandler([&clicks](int tag) { clicks.push_back(tag); });
+    {
+        test::TScopedInstall center(SetNotificationCenter,
+                                    CreateDesktopNotificationCenter(QStringLiteral("Sentrova Vault 19"), m_address));
+        ShowToastNotification(QStringLiteral("plain"));
+        ShowToastNotification(QStringLiteral("clean up"), -4);
+        ShowToastNotification(QStringLiteral("restore"), 3);
+        ASSERT_TRUE(WaitFor([&] { return fake.Calls.size() == 3; }));
+        EXPECT_TRUE(fake.Calls[0].Actions.isEmpty());
+        EXPECT_EQ(fake.Calls[1].Actions, (QStringList{QStringLiteral("default"), QString()}));
+        // One more round trip on the centre's connection: the replies with the identifiers are in by then.
+        QDBusConnection client(QStringLiteral("sv-notifications"));
+        client.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                   QStringLiteral("/org/freedesktop/DBus"),
+                                                   QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+        QCoreApplication::processEvents();
+        const auto signal = [&server](uint id, const QString& action) {
+            QDBusMessage message = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                              QStringLiteral("org.freedesktop.Notifications"),
+                                                              QStringLiteral("ActionInvoked"));
+            message << id << action;
+            server.send(message);
+        };
+        signal(1, QStringLiteral("default")); // the untagged one
+        signal(2, QStringLiteral("other"));
+        signal(2, QStringLiteral("default"));
+        signal(2, QStringLiteral("default")); // reported once only
+        signal(3, QStringLiteral("default"));
+        // The signals come in order: once the last one is in, so are the others.
+        ASSERT_TRUE(WaitFor([&] { return clicks.size() >= 2; }));
+        EXPECT_EQ(clicks, (std::vector<int>{-4, 3}));
+    }
+    SetNotificationClickHandler(previous);
+}
+
+TEST_F(PrivateBus, TheDesktopCentreCallsTheNotificationServer)
+{
+    const QString& address = m_address;
 
     {
         QDBusConnection server = QDBusConnection::connectToBus(address, QStringLiteral("fake-server"));
@@ -126,10 +199,6 @@ TEST_F(ToastTest, TheDesktopCentreCallsTheNotificationServer)
         EXPECT_EQ(fake.Calls[0].Body, QStringLiteral("&lt;b&gt;Saved&lt;/b&gt; &amp; done"));
         EXPECT_TRUE(fake.Calls[0].Hints.value(QStringLiteral("suppress-sound")).toBool());
     }
-    QDBusConnection::disconnectFromBus(QStringLiteral("fake-server"));
-    QDBusConnection::disconnectFromBus(QStringLiteral("sv-notifications"));
-    daemon.terminate();
-    daemon.waitForFinished();
 }
 
 } // namespace
