@@ -46,6 +46,8 @@ public:
     std::optional<TWindowHandle> ForegroundWindow() override { return x11::ActiveWindow(m_display); }
 
     QStringList ListTopLevelWindows() override { return x11::ListTopLevelWindows(m_display); }
+    QString WindowTitle(TWindowHandle window) override { return x11::WindowTitle(m_display, window); }
+    bool ActivateWindow(TWindowHandle window) override { return x11::ActivateWindow(m_display, window); }
 
 private:
     x11::TX11Display m_display;
