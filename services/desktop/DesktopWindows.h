@@ -32,6 +32,8 @@ public:
         (void)window;
         return {};
     }
+    // The other program's window under the pointer (a drop's target), or none.
+    virtual std::optional<TWindowHandle> WindowUnderPointer() { return std::nullopt; }
     // Asks the window manager to bring the window to the front; false when it did not.
     virtual bool ActivateWindow(TWindowHandle window)
     {
