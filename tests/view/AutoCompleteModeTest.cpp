@@ -1,17 +1,21 @@
 #include "view/autocomplete/AutoCompleteMode.h"
 #include "view/autocomplete/AutoCompletion.h"
 
+#include "core/crypto/StringCipher.h"
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
+#include "databases/items/AutoType.h"
 #include "databases/items/MassAccessGuard.h"
 #include "services/options/ProgramOptions.h"
 #include "ui/base/TickCount.h"
 
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/ModelItems.h"
+#include "tests/support/ScopedInstall.h"
 #include "tests/support/TestApplication.h"
 #include "tests/view/ViewFixture.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -77,6 +81,29 @@ TEST_F(AutoCompleteModeWindowTest, EscAndCancelEndTheModeAndTheSuggestFormSaysWh
     delete suggest;
 }
 
+// What the player sends, as text: characters, and pointer moves and clicks in brackets.
+class TypedInput : public IAutoTypeInput
+{
+public:
+    QString& Typed;
+    explicit TypedInput(QString& typed) : Typed(typed) {}
+    QString Unavailable() override { return {}; }
+    void TypeCharacter(char32_t character, bool, const std::function<void()>&) override
+    {
+        Typed += QString::fromUcs4(&character, 1);
+    }
+    void KeyEvent(x11::TX11KeySym, bool) override {}
+    bool CapsLockOn() override { return false; }
+    void SetCapsLock(bool) override {}
+    void PrimaryButtonEvent(bool down) override
+    {
+        if (down)
+            Typed += QStringLiteral("[click]");
+    }
+    QPoint CursorPos() override { return {}; }
+    void MoveCursor(const QPoint& point) override { Typed += QStringLiteral("[%1,%2]").arg(point.x()).arg(point.y()); }
+};
+
 // The view's command with a clock of the test's; the wait for the click is cancelled each time.
 class ViewAutoCompletion : public test::ViewFixture
 {
@@ -126,6 +153,22 @@ TEST_F(ViewAutoCompletion, AnotherEntryWithinFourSecondsAsksForPermission)
     m_now += 4001;
     EXPECT_TRUE(AutoComplete(m_b));
     EXPECT_EQ(questions.Opened(), 1);
+}
+
+TEST_F(ViewAutoCompletion, AnInsertDataItemTypesItsValueAtTheDropPoint)
+{
+    QString typed;
+    test::TScopedInstall<IAutoTypeInput> input(SetAutoTypeInput, std::make_unique<TypedInput>(typed));
+    SetAutoTypePause([](int, bool) {});
+    QAction item;
+    item.setStatusTip(ProtectString(QStringLiteral("4711")));
+    DropTarget().Point = QPoint(30, 40);
+    InsertDataClick(*m_view, item);
+    EXPECT_TRUE(typed.isEmpty()) << "no focused entry";
+    m_view->SelectItem(m_a);
+    InsertDataClick(*m_view, item);
+    SetAutoTypePause(nullptr);
+    EXPECT_EQ(typed, QStringLiteral("[30,40][click][click]4711"));
 }
 
 } // namespace

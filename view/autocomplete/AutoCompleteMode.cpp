@@ -60,7 +60,8 @@ void TfrmAutoCompleteMode::showEvent(QShowEvent* event)
     const QWidget* active = QApplication::activeWindow();
     QScreen* screen = active && active->screen() ? active->screen() : QGuiApplication::primaryScreen();
     if (screen) {
-        const QSize size = sizeHint().expandedTo(minimumSizeHint());
+        // The form's own size (716 x 221 at 144 dpi), unless its texts need more.
+        const QSize size = this->size().expandedTo(sizeHint());
         setGeometry(AutoCompleteModePlace(screen->availableGeometry(), size, ProgramOptions.AutoCompletePos));
     }
     QWidget::showEvent(event);

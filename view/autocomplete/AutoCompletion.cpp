@@ -1,5 +1,7 @@
 #include "view/autocomplete/AutoCompletion.h"
 
+#include "core/common/WipingString.h"
+#include "core/crypto/StringCipher.h"
 #include "core/model/AccessRights.h"
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
@@ -7,6 +9,7 @@
 #include "databases/items/ItemOperations.h"
 #include "databases/items/MassAccessGuard.h"
 #include "services/datamodule/DmStorage.h"
+#include "services/desktop/DesktopWindows.h"
 #include "services/globals/MessageBoxes.h"
 #include "services/images/EntryImages.h"
 #include "services/options/ProgramOptions.h"
@@ -16,6 +19,7 @@
 #include "view/ViewHost.h"
 #include "view/autocomplete/AutoCompleteMode.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -118,6 +122,12 @@ void TDragImageWindow::paintEvent(QPaintEvent*)
         painter.drawPixmap(0, 0, m_image);
 }
 
+TDropTarget& DropTarget()
+{
+    static TDropTarget target;
+    return target;
+}
+
 bool BeginDragImage(const QPixmap& image)
 {
     if (DragImage())
@@ -198,6 +208,7 @@ void TAutoCompletion::WMLButtonDown(const QPoint& screenPoint)
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect reference = mode ? mode->frameGeometry() : (screen ? screen->virtualGeometry() : QRect());
     if (!reference.contains(screenPoint)) {
+        DropTarget() = TDropTarget{screenPoint, DesktopWindows().WindowUnderPointer()};
         try {
             if (TInfo2Item* item = m_entry ? m_entry() : nullptr) {
                 DoubleClickAt(screenPoint);
@@ -227,6 +238,16 @@ void TAutoCompletion::End()
     if (m_mainWindow)
         m_mainWindow->show();
     deleteLater();
+}
+
+void InsertDataClick(TMainView& view, const QAction& item)
+{
+    TInfo2Item* entry = view.ActiveInfoItem();
+    if (!view.WorkingFile() || !entry)
+        return;
+    // Wiped when it goes, also when typing fails.
+    const TWipingString value(UnprotectString(item.statusTip()));
+    ClickAndTypeText(entry, DropTarget().Point, value.Text());
 }
 
 void AutoCompleteActiveEntry(TMainView& view)

@@ -8,11 +8,24 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
+
+class QAction;
 
 namespace sv {
 
 class TInfo2Item;
+
+// Where the last click into another program landed, and the window there: program-wide, for the
+// commands that type at the drop (the insert-data menu).
+struct TDropTarget
+{
+    QPoint Point;
+    std::optional<std::uint64_t> Window;
+};
+TDropTarget& DropTarget();
 
 // The picture that follows the pointer while a click into another program is awaited: a small frameless
 // window beside the pointer (there is no global mouse hook). It holds the pointer grab, since an X11 grab
@@ -90,5 +103,9 @@ class TMainView;
 // The view's Auto-completion command (F6): the checks, the mass-access guard shared with copying, then
 // the wait for the click into the target.
 void AutoCompleteActiveEntry(TMainView& view);
+
+// A value of the insert-data menu chosen: the item's hint (its status tip) holds the value protected
+// with the string cipher; it is typed at the drop point into the target window and wiped.
+void InsertDataClick(TMainView& view, const QAction& item);
 
 } // namespace sv
