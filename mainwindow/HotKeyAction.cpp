@@ -2,9 +2,14 @@
 
 #include "core/model/AccessRights.h"
 #include "core/model/Info2Item.h"
+#include "databases/items/AutoType.h"
+#include "mainwindow/MainUnit.h"
 #include "mainwindow/MainWindow.h"
 #include "services/datamodule/DmStorage.h"
-#include "services/neighbours/FeatureNotAvailable.h"
+#include "services/desktop/GlobalHotKeys.h"
+#include "services/globals/ModalState.h"
+#include "services/globals/WindowMessages.h"
+#include "services/options/ProgramOptions.h"
 #include "ui/base/TickCount.h"
 
 #include <QCoreApplication>
@@ -14,18 +19,42 @@
 namespace sv {
 namespace {
 
-// A hot key is pressed with Ctrl; typing starts once it is up, or the action is dropped.
-constexpr std::uint32_t kControlReleaseTimeout = 2000;
+// Typing starts once the hot key's modifiers are up, or the action is dropped.
+constexpr std::uint32_t kModifierReleaseTimeout = 2000;
 
 class TProgramHotKeyDesktop : public IHotKeyDesktop
 {
 public:
     std::optional<TWindowHandle> ForegroundWindow() override { return DesktopWindows().ForegroundWindow(); }
-    bool ControlKeyHeld() override { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier); }
+    Qt::KeyboardModifiers HeldModifiers() override { return QGuiApplication::queryKeyboardModifiers(); }
     QPoint CursorPos() override { return QCursor::pos(); }
-    void SendTextKeys(TInfo2Item*, const QString&) override { throw EFeatureNotAvailable(); }
-    void RunAutoTypeSequence(TInfo2Item&, const QPoint&) override { throw EFeatureNotAvailable(); }
+    void SendTextKeys(TInfo2Item* item, const QString& text) override { sv::SendTextKeys(item, text); }
+    void RunAutoTypeSequence(TInfo2Item& item, const QPoint& cursor) override
+    {
+        sv::RunAutoTypeSequence(&item, cursor);
+    }
 };
+
+// A modifier still held would change every key typed (Alt+letter opens the target's menus), so the action
+// waits for all those of its hot key; Ctrl when the key is not one of the table's.
+Qt::KeyboardModifiers ModifiersOfHotKey(int id)
+{
+    for (const THotKeySlot& slot : MainWindowHotKeys) {
+        if (slot.Identifier != id)
+            continue;
+        const std::uint16_t shortcut = ProgramOptions.*slot.Shortcut;
+        Qt::KeyboardModifiers modifiers;
+        if (shortcut & 0x2000)
+            modifiers |= Qt::ShiftModifier;
+        if (shortcut & 0x4000)
+            modifiers |= Qt::ControlModifier;
+        if (shortcut & 0x8000)
+            modifiers |= Qt::AltModifier;
+        if (modifiers)
+            return modifiers;
+    }
+    return Qt::ControlModifier;
+}
 
 } // namespace
 
@@ -34,10 +63,75 @@ std::shared_ptr<IHotKeyDesktop> ProgramHotKeyDesktop()
     return std::make_shared<TProgramHotKeyDesktop>();
 }
 
+std::unique_ptr<IHotKeyRegistrar> MakeDesktopHotKeys(std::function<void(int)> onHotKey)
+{
+    auto hotKeys = std::make_unique<TGlobalHotKeys>(std::move(onHotKey));
+    if (!hotKeys->IsAvailable())
+        return nullptr;
+    return hotKeys;
+}
+
+void TfrmMain::RegisterHotkeys()
+{
+    if (!m_hotKeys && !m_hotKeysOff.isEmpty())
+        return;
+    if (!m_hotKeys) {
+        const THotKeyRegistrarFactory factory =
+            m_services.HotKeyRegistrar ? m_services.HotKeyRegistrar : THotKeyRegistrarFactory(MakeDesktopHotKeys);
+        m_hotKeys = factory([this](int id) { HotKeyPressed(id); });
+        if (!m_hotKeys) {
+            m_hotKeysOff = QString::fromLatin1(kHotKeysNeedX11);
+            m_hotKeysRegistered.fill(false);
+            return;
+        }
+    }
+    // A key that another program holds stays unregistered without a message; the options show which.
+    m_hotKeysRegistered = RegisterMainWindowHotKeys(ProgramOptions, *m_hotKeys);
+}
+
+void TfrmMain::UnregisterHotkeys()
+{
+    if (m_hotKeys)
+        UnregisterMainWindowHotKeys(*m_hotKeys);
+    m_hotKeysRegistered.fill(false);
+}
+
+void TfrmMain::HotKeyPressed(int id)
+{
+    if (IsInModalState() || m_terminating)
+        return;
+    const auto restoreOrMinimise = [this] {
+        if (m_minimisedByCommand)
+            Restore();
+        else
+            Minimise();
+    };
+    switch (id) {
+    case 214:
+        if (IsTopBarMode())
+            NormalMode();
+        else
+            restoreOrMinimise();
+        break;
+    case 215:
+        if (!IsTopBarMode())
+            TopBarMode();
+        else
+            restoreOrMinimise();
+        break;
+    default:
+        // Posted, so that the key's own event has ended before typing starts.
+        if ((id >= kHotKeyFindAndFillFirst && id <= kHotKeyFindAndFillLast) ||
+            (id >= kHotKeyTypeUserName && id <= kHotKeyTypeOneTimePassword))
+            PostMessage(this, WM_HOTKEY_ACTION, std::uintptr_t(id));
+        break;
+    }
+}
+
 void TfrmMain::ProcessHotKeyAction(int id)
 {
     IDatabaseView* view = m_currentView;
-    if (view == nullptr || view->WorkingFile() == nullptr || view->IsLocked() || FProcessingHotKey)
+    if (view == nullptr || view->WorkingFile() == nullptr || view->IsLocked() || FProcessingHotKey || IsInModalState())
         return;
     FProcessingHotKey = true;
     struct TClear
@@ -51,9 +145,10 @@ void TfrmMain::ProcessHotKeyAction(int id)
     if (!window)
         return;
     const QPoint cursor = desktop.CursorPos();
+    const Qt::KeyboardModifiers modifiers = ModifiersOfHotKey(id);
     const std::uint32_t start = TickCount();
-    while (desktop.ControlKeyHeld() && !QCoreApplication::closingDown()) {
-        if (TickCount() - start > kControlReleaseTimeout)
+    while ((desktop.HeldModifiers() & modifiers) && !QCoreApplication::closingDown()) {
+        if (TickCount() - start > kModifierReleaseTimeout)
             return;
         QCoreApplication::processEvents();
     }

@@ -5,11 +5,13 @@
 #include <QPoint>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace sv {
 
+class IHotKeyRegistrar;
 class TInfo2Item;
 
 // The hot-key identifiers of the actions that type into another program's window.
@@ -27,7 +29,8 @@ class IHotKeyDesktop
 public:
     virtual ~IHotKeyDesktop() = default;
     virtual std::optional<TWindowHandle> ForegroundWindow() = 0;
-    virtual bool ControlKeyHeld() = 0;
+    // The modifiers held on the keyboard now, wherever the focus is.
+    virtual Qt::KeyboardModifiers HeldModifiers() = 0;
     virtual QPoint CursorPos() = 0;
     // Types the text into the window that has the focus, by the item's input method.
     virtual void SendTextKeys(TInfo2Item* item, const QString& text) = 0;
@@ -35,8 +38,15 @@ public:
     virtual void RunAutoTypeSequence(TInfo2Item& item, const QPoint& cursor) = 0;
 };
 
-// The desktop's window and keyboard; the typing comes with the auto-complete sequences and answers
-// "This feature is not available yet." until then.
+// The desktop's window and keyboard, typing with the auto-complete player.
 std::shared_ptr<IHotKeyDesktop> ProgramHotKeyDesktop();
+
+// Makes the system-wide hot keys that report each press to onHotKey; none where the desktop has none.
+using THotKeyRegistrarFactory = std::function<std::unique_ptr<IHotKeyRegistrar>(std::function<void(int)> onHotKey)>;
+// The X11 desktop's grabs; none without an X11 display.
+std::unique_ptr<IHotKeyRegistrar> MakeDesktopHotKeys(std::function<void(int)> onHotKey);
+
+// Why the hot keys are off when the desktop has none.
+inline constexpr char kHotKeysNeedX11[] = "Global hot keys need an X11 display, and this session has none.";
 
 } // namespace sv

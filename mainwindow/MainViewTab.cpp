@@ -160,10 +160,9 @@ QAction* TMainViewTab::Action(const QString& name) const
     return m_view ? m_view->findChild<QAction*>(name) : nullptr;
 }
 
-bool TMainViewTab::AddNewBrowserPassword(const QString&, std::unique_ptr<TInfo2Item>&)
+bool TMainViewTab::AddNewBrowserPassword(const QString& url, std::unique_ptr<TInfo2Item>& entry)
 {
-    // The view's capture prompts come with the browser integration.
-    throw EFeatureNotAvailable();
+    return m_view && m_view->AddNewBrowserPassword(url, entry);
 }
 
 TInfo2Item* TMainViewTab::ActiveInfoItem() const
@@ -177,10 +176,10 @@ void TMainViewTab::UseItem(TInfo2Item* entry)
         m_view->UseItem(entry);
 }
 
-void TMainViewTab::ProcessFindAndFill(TWindowHandle, int)
+void TMainViewTab::ProcessFindAndFill(TWindowHandle window, int hotKey)
 {
-    // Finding the entry for a window comes with the view's find-and-fill command.
-    throw EFeatureNotAvailable();
+    if (m_view)
+        m_view->ProcessFindAndFill(window, hotKey);
 }
 
 void TMainViewTab::UpdateParentCaption()

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -35,6 +36,7 @@ enum class TLockOrigin;
 class IRemoteFiles;
 class IExtensionChannel;
 class IHotKeyDesktop;
+class IHotKeyRegistrar;
 class TSVPasskeyClient;
 class TfrmManager;
 class TMainPageControl;
@@ -59,6 +61,8 @@ struct TMainWindowServices
     std::shared_ptr<IExtensionChannel> ExtensionChannel;
     // The foreground window, keyboard and typing of the hot-key actions.
     std::shared_ptr<IHotKeyDesktop> HotKeyDesktop;
+    // Makes the system-wide hot keys, reporting each press; none: the X11 desktop's grabs.
+    std::function<std::unique_ptr<IHotKeyRegistrar>(std::function<void(int)> onHotKey)> HotKeyRegistrar;
     // The command line without the program's name.
     QStringList Arguments;
     // Title and text of the local-copy question; kOpenAnyway, kOpenOffline or anything else for Cancel.
@@ -210,8 +214,14 @@ public:
     void TopBarMode();
     void UpdateStyleColors(bool dark);
     void InitTitleBar();
-    void RegisterHotkeys() {}
-    void UnregisterHotkeys() {}
+    // The system-wide hot keys of the options, in the table's order; each slot's result stays for the
+    // options dialog. Without a desktop that has hot keys none registers, and HotKeysOff says why.
+    void RegisterHotkeys();
+    void UnregisterHotkeys();
+    const std::array<bool, 10>& RegisteredHotKeys() const { return m_hotKeysRegistered; }
+    const QString& HotKeysOff() const { return m_hotKeysOff; }
+    // A system-wide hot key was pressed (WM_HOTKEY).
+    void HotKeyPressed(int id);
     // One "Open URL with" command per browser of the list.
     void UpdateBrowsers();
     const std::vector<QAction*>& BrowserActions() const { return m_browserActions; }
@@ -357,6 +367,9 @@ private:
     QString FLastSubmitURL;
     std::uint32_t FLastSubmitTick = 0;
     bool FProcessingHotKey = false;
+    std::unique_ptr<IHotKeyRegistrar> m_hotKeys;
+    std::array<bool, 10> m_hotKeysRegistered{};
+    QString m_hotKeysOff;
     bool FPageControlChanging = false;
     bool m_restoringSession = false;
     bool m_creationAborted = false;

@@ -15,6 +15,7 @@
 #include "services/account/Account.h"
 #include "services/browsers/Browsers.h"
 #include "services/datamodule/DmStorage.h"
+#include "services/desktop/GlobalHotKeys.h"
 #include "services/folders/DataFolder.h"
 #include "services/folders/Paths.h"
 #include "services/folders/ProgramFolder.h"

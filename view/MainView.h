@@ -363,6 +363,14 @@ public:
     QFrame* TopHeader() const { return pnlTopHeader; }
     // Back online after working offline; the refresh from the server comes with the server client.
     void SwitchToOnlineMode();
+    // The hot-key fill (216 to 219): the entry whose window title matches the window's is typed there.
+    void ProcessFindAndFill(std::uint64_t window, int hotKey);
+    // Whether the site is on the database's list of sites to ignore (and, for a server database, on the
+    // application's).
+    bool IsIgnoredURL(const QString& url) const;
+    // A login the browser add-on captured on the page at url: true when the view took the entry as a new
+    // one (and emptied the pointer); false when it updated a stored entry or was declined.
+    bool AddNewBrowserPassword(const QString& url, std::unique_ptr<TInfo2Item>& entry);
     // Delayed auto-completion, so that the double click has ended before keys go to another window.
     QTimer* StartAC = nullptr;
     void StartACTimer();

@@ -9,6 +9,7 @@
 #include "view/ViewActionStates.h"
 #include "view/ViewActionTable.h"
 #include "view/ViewHost.h"
+#include "view/autocomplete/AutoCompletion.h"
 #include "view/menus/ViewMenus.h"
 
 #include <QAction>
@@ -91,6 +92,7 @@ void BindLandedCommands(TMainView& view)
         if (QObject* window = MainWindow())
             PostMessage(window, WM_CLOSE_TAB, 0, reinterpret_cast<std::uintptr_t>(v));
     });
+    BindViewCommand(view, "acAutoCompletion", [v] { AutoCompleteActiveEntry(*v); });
 }
 
 } // namespace

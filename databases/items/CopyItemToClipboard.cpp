@@ -172,6 +172,12 @@ void CopyItemToClipboard(TInfo2Item* item, int kind, const QString& text)
     TellCopied(kind, clearingSeconds);
 }
 
+void PutOwnCopyOnClipboard(const QString& text)
+{
+    ClipboardCopy().Assign(text);
+    CopyTextToClipboard(text);
+}
+
 bool ClipboardHoldsOwnCopy()
 {
     const QString& copy = ClipboardCopy().Text();

@@ -22,6 +22,10 @@ inline constexpr int kCopyTOTP = 6;
 // permission of the mass-access guard and a value that is blank end it quietly. Clipboard errors propagate.
 void CopyItemToClipboard(TInfo2Item* item, int kind, const QString& text = QString());
 
+// Puts the text on the clipboard, marked as a secret, as the program's own copy that ClearOwnClipboard
+// clears again (auto-complete's paste methods).
+void PutOwnCopyOnClipboard(const QString& text);
+
 // Empties the clipboard when it still holds exactly the text copied last, then overwrites that copy with
 // random characters of the same length, so that nothing the user copies later matches it.
 void ClearOwnClipboard();

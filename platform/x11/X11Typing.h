@@ -2,8 +2,10 @@
 
 #include "platform/x11/X11Display.h"
 
+#include <QPoint>
 #include <QString>
 
+#include <functional>
 #include <map>
 
 namespace sv::x11 {
@@ -25,6 +27,25 @@ public:
     bool HasBorrowedKeys() const noexcept { return !m_borrowed.empty(); }
     // Gives the borrowed key codes their empty mapping back.
     void RestoreKeyboardMap();
+
+    // Whether the server takes synthesized input (the XTest extension).
+    bool HasXTest() const;
+
+    // The pieces the auto-complete player is made of. Each is false without a display or XTest.
+    // One character: the key and level that give it in the layout group in use (pressing Shift or
+    // AltGr as the level asks), else a spare key code; spareKeyOnly takes the spare code for every
+    // character. whileDown runs between the key's press and its release.
+    bool TypeCharacter(char32_t character, bool spareKeyOnly, const std::function<void()>& whileDown = {});
+    // A key by its symbol (Tab, Control_L, Insert, ...), pressed or released.
+    bool KeyEvent(TX11KeySym keySym, bool down);
+    // Caps Lock as its indicator shows it, and locked or unlocked as the key would.
+    bool CapsLockOn() const;
+    bool SetCapsLock(bool on);
+    // The primary (or secondary) button as the user's pointer map has it, pressed or released at the
+    // pointer's place.
+    bool PrimaryButtonEvent(bool down);
+    bool MovePointer(const QPoint& screenPoint);
+    QPoint PointerPosition() const;
 
 private:
     friend class TKeyboardMap;

@@ -96,6 +96,80 @@ std::optional<TX11Window> ActiveWindow(const TX11Display& display)
     return active.front();
 }
 
+namespace {
+
+bool HasWmState(const TX11Display& display, Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool has = XGetWindowProperty(display.Handle(), window, Intern(display, "WM_STATE"), 0, 0, False,
+                                        AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
+                     type != 0;
+    if (data)
+        XFree(data);
+    return has;
+}
+
+// Bounded: a hierarchy deeper than this is not one of a real desktop.
+constexpr int kDeepestWindow = 64;
+
+} // namespace
+
+std::optional<TX11Window> FocusedTopLevelWindow(const TX11Display& display)
+{
+    if (!display.IsOpen())
+        return std::nullopt;
+    TX11ErrorTrap trap(display);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display.Handle(), &focus, &revert);
+    const Window root = display.Root();
+    // PointerRoot and None are no windows.
+    if (focus == PointerRoot || focus == 0 || focus == root)
+        return std::nullopt;
+    // The client (the window with WM_STATE) that holds the focus, else the focus window's top level.
+    Window current = focus;
+    std::optional<TX11Window> client;
+    for (int depth = 0; depth < kDeepestWindow; ++depth) {
+        if (HasWmState(display, current))
+            client = current;
+        Window rootReturn = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display.Handle(), current, &rootReturn, &parent, &children, &count))
+            return std::nullopt;
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            break;
+        current = parent;
+    }
+    if (trap.Failed())
+        return std::nullopt;
+    return client ? client : std::optional<TX11Window>(current);
+}
+
+std::optional<TX11Window> WindowUnderPointer(const TX11Display& display)
+{
+    if (!display.IsOpen())
+        return std::nullopt;
+    TX11ErrorTrap trap(display);
+    Window current = display.Root();
+    for (int depth = 0; depth < kDeepestWindow; ++depth) {
+        Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned int mask = 0;
+        if (!XQueryPointer(display.Handle(), current, &root, &child, &rootX, &rootY, &x, &y, &mask) || child == 0)
+            return std::nullopt;
+        if (HasWmState(display, child))
+            return trap.Failed() ? std::nullopt : std::optional<TX11Window>(child);
+        current = child;
+    }
+    return std::nullopt;
+}
+
 std::optional<TX11Window> FindProcessWindow(const TX11Display& display, pid_t processId)
 {
     for (const TX11Window window : TopLevelWindows(display))

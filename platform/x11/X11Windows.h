@@ -21,6 +21,11 @@ std::vector<TX11Window> TopLevelWindows(const TX11Display& display);
 QString WindowTitle(const TX11Display& display, TX11Window window);
 std::optional<pid_t> WindowProcessId(const TX11Display& display, TX11Window window);
 std::optional<TX11Window> ActiveWindow(const TX11Display& display);
+// The window with the input focus, walked up to its top-level window; for managers without
+// _NET_ACTIVE_WINDOW.
+std::optional<TX11Window> FocusedTopLevelWindow(const TX11Display& display);
+// The client window under the pointer: walked down from the root to the window that carries WM_STATE.
+std::optional<TX11Window> WindowUnderPointer(const TX11Display& display);
 
 // The topmost top-level window that belongs to the process.
 std::optional<TX11Window> FindProcessWindow(const TX11Display& display, pid_t processId);

@@ -43,9 +43,17 @@ public:
         return typed;
     }
 
-    std::optional<TWindowHandle> ForegroundWindow() override { return x11::ActiveWindow(m_display); }
+    std::optional<TWindowHandle> ForegroundWindow() override
+    {
+        if (const std::optional<x11::TX11Window> active = x11::ActiveWindow(m_display))
+            return active;
+        return x11::FocusedTopLevelWindow(m_display);
+    }
+    std::optional<TWindowHandle> WindowUnderPointer() override { return x11::WindowUnderPointer(m_display); }
 
     QStringList ListTopLevelWindows() override { return x11::ListTopLevelWindows(m_display); }
+    QString WindowTitle(TWindowHandle window) override { return x11::WindowTitle(m_display, window); }
+    bool ActivateWindow(TWindowHandle window) override { return x11::ActivateWindow(m_display, window); }
 
 private:
     x11::TX11Display m_display;

@@ -26,6 +26,20 @@ public:
     virtual std::optional<TWindowHandle> ForegroundWindow() = 0;
     // The titles of the top-level windows, sorted, without duplicates (case ignored).
     virtual QStringList ListTopLevelWindows() = 0;
+    // The window's title; empty when it has none or is gone.
+    virtual QString WindowTitle(TWindowHandle window)
+    {
+        (void)window;
+        return {};
+    }
+    // The other program's window under the pointer (a drop's target), or none.
+    virtual std::optional<TWindowHandle> WindowUnderPointer() { return std::nullopt; }
+    // Asks the window manager to bring the window to the front; false when it did not.
+    virtual bool ActivateWindow(TWindowHandle window)
+    {
+        (void)window;
+        return false;
+    }
 };
 
 IDesktopWindows& DesktopWindows();

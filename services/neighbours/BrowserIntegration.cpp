@@ -48,6 +48,32 @@ bool ShowInternalBrowser()
     return false;
 }
 
+std::optional<TInfo2Item*> ChooseFillEntry(TWindowHandle target, const std::vector<TInfo2Item*>& entries)
+{
+    IBrowserIntegration* integration = Registered().Find();
+    if (!integration)
+        return std::nullopt;
+    return integration->ChooseFillEntry(target, entries);
+}
+
+TInfo2Item* FindExistingLogin(QWidget* parent, const QString& url, const TInfo2Item& newEntry)
+{
+    IBrowserIntegration* integration = Registered().Find();
+    return integration ? integration->FindExistingLogin(parent, url, newEntry) : nullptr;
+}
+
+bool ShowAddPasswordPrompt(QWidget* parent, const TInfo2Item& newEntry, TInfo2Items*& target)
+{
+    IBrowserIntegration* integration = Registered().Find();
+    return integration && integration->ShowAddPasswordPrompt(parent, newEntry, target);
+}
+
+bool ShowUpdatePasswordPrompt(QWidget* parent, const TInfo2Item& existing, const TInfo2Item& newEntry)
+{
+    IBrowserIntegration* integration = Registered().Find();
+    return integration && integration->ShowUpdatePasswordPrompt(parent, existing, newEntry);
+}
+
 const TLastLaunchedEntry& LastLaunchedEntry()
 {
     return LastLaunched();

@@ -5,6 +5,7 @@
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
 #include "core/model/UnlockedKeys.h"
+#include "databases/items/AutoType.h"
 #include "databases/items/ItemOperations.h"
 #include "databases/items/MassAccessGuard.h"
 #include "mainwindow/DeploymentAddresses.h"
@@ -15,6 +16,7 @@
 #include "mainwindow/home/Manager.h"
 #include "services/account/Account.h"
 #include "services/datamodule/DmStorage.h"
+#include "services/desktop/GlobalHotKeys.h"
 #include "services/folders/DataFolder.h"
 #include "services/folders/Paths.h"
 #include "services/folders/ProgramFolder.h"
@@ -265,6 +267,7 @@ protected:
         TMainWindowServices services;
         services.Server = m_server;
         services.HotKeyDesktop = m_hotKeyDesktop;
+        services.HotKeyRegistrar = m_hotKeyRegistrar;
         services.MachineIdle = m_machineIdle;
         services.TrayAvailable = [this] { return m_trayAvailable; };
         services.TopBarFactory = m_topBarFactory;
@@ -327,6 +330,10 @@ protected:
 
     std::shared_ptr<FakeServer> m_server;
     std::shared_ptr<IHotKeyDesktop> m_hotKeyDesktop;
+    // No grabs on whatever X server the test machine has; the hot-key tests put a recorder here.
+    THotKeyRegistrarFactory m_hotKeyRegistrar = [](std::function<void(int)>) {
+        return std::unique_ptr<IHotKeyRegistrar>();
+    };
     std::shared_ptr<IMachineIdleTime> m_machineIdle;
     bool m_trayAvailable = true;
     TTopBarFactory m_topBarFactory;
@@ -1074,6 +1081,20 @@ public:
     QStringList ListTopLevelWindows() override { return {}; }
 };
 
+// The player's desktop where there is no display.
+class NoDisplayInput : public IAutoTypeInput
+{
+public:
+    QString Unavailable() override { return QStringLiteral("no display here"); }
+    void TypeCharacter(char32_t, bool, const std::function<void()>&) override {}
+    void KeyEvent(x11::TX11KeySym, bool) override {}
+    bool CapsLockOn() override { return false; }
+    void SetCapsLock(bool) override {}
+    void PrimaryButtonEvent(bool) override {}
+    QPoint CursorPos() override { return {}; }
+    void MoveCursor(const QPoint&) override {}
+};
+
 // The main window with one open database whose focused entry has a user name, a password and a
 // one-time-password secret, typing into a desktop of the test's.
 class HotKeyActions : public MainWindow
@@ -1085,11 +1106,15 @@ protected:
         std::optional<TWindowHandle> Foreground = 0x4400001;
         // Answers of ControlKeyHeld, each after the step; then the key is up.
         std::function<bool()> ControlHeld = [] { return false; };
+        // The modifiers held at each poll; by default Ctrl as ControlHeld says.
+        std::function<Qt::KeyboardModifiers()> Held = [this] {
+            return ControlHeld() ? Qt::KeyboardModifiers(Qt::ControlModifier) : Qt::KeyboardModifiers();
+        };
         QStringList Typed;
         std::vector<std::pair<TInfo2Item*, QPoint>> Sequences;
 
         std::optional<TWindowHandle> ForegroundWindow() override { return Foreground; }
-        bool ControlKeyHeld() override { return ControlHeld(); }
+        Qt::KeyboardModifiers HeldModifiers() override { return Held(); }
         QPoint CursorPos() override { return QPoint(321, 123); }
         void SendTextKeys(TInfo2Item*, const QString& text) override { Typed << text; }
         void RunAutoTypeSequence(TInfo2Item& item, const QPoint& cursor) override
@@ -1214,12 +1239,132 @@ TEST_F(HotKeyActions, ATypingErrorIsShownAndTheNextKeyStillWorks)
     View(1)->Database = std::make_unique<TPassFile>();
     View(1)->Focused = View(1)->Database->Passwords().AddNewItem(icPassword);
     View(1)->Focused->SetLogin(QStringLiteral("bob"));
-    // The program's own desktop types nothing yet; without an X server it finds no foreground window.
+    // The program's own desktop types with the player, which cannot type without a display.
     test::TScopedInstall<IDesktopWindows> windows(SetDesktopWindows, std::make_unique<ForegroundOnly>());
+    test::TScopedInstall<IAutoTypeInput> input(SetAutoTypeInput, std::make_unique<NoDisplayInput>());
     Press(226);
     Press(226);
-    EXPECT_EQ(m_boxes.Texts(), (QStringList{QStringLiteral("This feature is not available yet."),
-                                            QStringLiteral("This feature is not available yet.")}));
+    EXPECT_EQ(m_boxes.Texts(), (QStringList{QStringLiteral("no display here"), QStringLiteral("no display here")}));
+}
+
+TEST_F(HotKeyActions, EveryModifierOfTheHotKeyMustBeUpBeforeTyping)
+{
+    // 226 is Ctrl+Alt+Shift+U: Ctrl goes up first, Alt and Shift later.
+    const std::vector<Qt::KeyboardModifiers> held{Qt::ControlModifier | Qt::AltModifier,
+                                                  Qt::AltModifier,
+                                                  Qt::AltModifier | Qt::ShiftModifier,
+                                                  Qt::ShiftModifier,
+                                                  {}};
+    std::size_t poll = 0;
+    m_desktop->Held = [&] {
+        m_now += 100;
+        EXPECT_TRUE(m_desktop->Typed.isEmpty()) << "typed while a modifier was held";
+        return poll < held.size() ? held[poll++] : Qt::KeyboardModifiers();
+    };
+    Press(226);
+    EXPECT_EQ(poll, held.size());
+    EXPECT_EQ(m_desktop->Typed, QStringList{QStringLiteral("alice")});
+
+    // A modifier the hot key does not hold (Meta) does not hold it up.
+    m_desktop->Held = [] { return Qt::KeyboardModifiers(Qt::MetaModifier); };
+    Press(226);
+    EXPECT_EQ(m_desktop->Typed.size(), 2);
+}
+
+TEST_F(HotKeyActions, AHotKeyDuringAModalDialogDoesNothing)
+{
+    {
+        TModalStateGuard modal;
+        m_window->HotKeyPressed(216);
+        Press(226);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(m_desktop->Typed.isEmpty());
+    EXPECT_TRUE(View(1)->Filled.empty());
+    m_window->HotKeyPressed(216);
+    EXPECT_TRUE(View(1)->Filled.empty()) << "posted, not run inside the key's own event";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(View(1)->Filled, (std::vector<std::pair<TWindowHandle, int>>{{0x4400001, 216}}));
+}
+
+// Records the registrations of the main window's hot keys.
+class RecordingRegistrar : public IHotKeyRegistrar
+{
+public:
+    std::vector<std::pair<int, std::uint16_t>>& Registered;
+    std::vector<int>& Released;
+    int Refuse = 0;
+
+    RecordingRegistrar(std::vector<std::pair<int, std::uint16_t>>& registered, std::vector<int>& released)
+        : Registered(registered), Released(released)
+    {
+    }
+    bool RegisterGlobalHotKey(std::uint16_t shortcut, int identifier) override
+    {
+        Registered.push_back({identifier, shortcut});
+        return identifier != Refuse;
+    }
+    bool UnregisterGlobalHotKey(int identifier) override
+    {
+        Released.push_back(identifier);
+        return true;
+    }
+};
+
+class HotKeyRegistration : public MainWindow
+{
+protected:
+    HotKeyRegistration()
+    {
+        m_hotKeyRegistrar = [this](std::function<void(int)> onHotKey) {
+            m_onHotKey = std::move(onHotKey);
+            auto registrar = std::make_unique<RecordingRegistrar>(m_registered, m_released);
+            registrar->Refuse = 217;
+            return registrar;
+        };
+    }
+    // The window's registrar writes into the lists below until the window goes.
+    ~HotKeyRegistration() override { CloseWindow(); }
+
+    std::vector<std::pair<int, std::uint16_t>> m_registered;
+    std::vector<int> m_released;
+    std::function<void(int)> m_onHotKey;
+};
+
+TEST_F(HotKeyRegistration, RegistersInTheTablesOrderAndKeepsEachResult)
+{
+    ProgramOptions.GlobalTopbar = 0;
+    TfrmMain& window = CreateWindow();
+    std::vector<int> order;
+    for (const auto& [id, shortcut] : m_registered)
+        order.push_back(id);
+    EXPECT_EQ(order, (std::vector<int>{214, 216, 217, 219, 218, 226, 227, 229, 228}));
+    EXPECT_EQ(m_registered.front().second, 0x4000 | 0x8000 | 'R');
+    EXPECT_EQ(window.RegisteredHotKeys(),
+              (std::array<bool, 10>{true, false, true, false, true, true, true, true, true, true}));
+    EXPECT_TRUE(window.HotKeysOff().isEmpty());
+
+    window.UnregisterHotkeys();
+    EXPECT_EQ(m_released, (std::vector<int>{214, 215, 216, 217, 219, 218, 226, 227, 229, 228}));
+    EXPECT_EQ(window.RegisteredHotKeys(), (std::array<bool, 10>{}));
+    ProgramOptions.GlobalTopbar = 0x4000 | 0x8000 | 'T';
+}
+
+TEST_F(HotKeyRegistration, TheShowKeyMinimisesOrRestores)
+{
+    TfrmMain& window = CreateWindow();
+    ASSERT_TRUE(m_onHotKey);
+    m_onHotKey(214);
+    EXPECT_TRUE(window.MinimisedByCommand());
+    m_onHotKey(214);
+    EXPECT_FALSE(window.MinimisedByCommand());
+}
+
+TEST_F(MainWindow, WithoutADesktopWithHotKeysNoneRegistersAndTheReasonIsKept)
+{
+    TfrmMain& window = CreateWindow();
+    EXPECT_EQ(window.HotKeysOff(), QString::fromLatin1(kHotKeysNeedX11));
+    EXPECT_EQ(window.RegisteredHotKeys(), (std::array<bool, 10>{}));
 }
 
 class NewDatabase : public MainWindow

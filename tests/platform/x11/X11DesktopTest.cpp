@@ -152,5 +152,22 @@ TEST(X11Windows, FindsActivatesAndListsTopLevelWindows)
     EXPECT_EQ(FindProcessWindow(display, otherProcess), twin.Id());
 }
 
+TEST(X11Windows, FindsTheClientUnderThePointerAndTheFocusedTopLevelWindow)
+{
+    TX11Display display;
+    ASSERT_TRUE(display.IsOpen());
+    TX11TestWindow window(display, QStringLiteral("Pointer target"), getpid() + 100000);
+    ASSERT_TRUE(window.WaitUntilManaged());
+    ASSERT_TRUE(ActivateWindow(display, window.Id()));
+    // The manager puts a frame around the client: the walk goes through it to the client.
+    Window child = 0;
+    int x = 0, y = 0;
+    XTranslateCoordinates(display.Handle(), window.Id(), display.Root(), 100, 50, &x, &y, &child);
+    XTestFakeMotionEvent(display.Handle(), -1, x, y, CurrentTime);
+    display.Sync();
+    EXPECT_TRUE(WaitUntil([&] { return WindowUnderPointer(display) == window.Id(); }));
+    EXPECT_TRUE(WaitUntil([&] { return FocusedTopLevelWindow(display) == window.Id(); }));
+}
+
 } // namespace
 } // namespace sv::x11
