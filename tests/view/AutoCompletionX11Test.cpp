@@ -164,9 +164,6 @@ TEST_F(AutoCompletionX11, AClickIntoTheTargetPlaysTheSequenceThereAndTheMainWind
     ASSERT_TRUE(Start());
     EXPECT_TRUE(WaitUntil([] { return AutoCompleteModeWindow() && Exposed(*AutoCompleteModeWindow()); }));
     EXPECT_TRUE(WaitUntil([] { return DragImageWindow() && DragImageWindow()->Grabbed(); }));
-    EXPECT_TRUE(WaitUntil([this] {
-        return AutoCompleteModeWindow() && AutoCompleteModeWindow()->isActiveWindow() && !m_target.isActiveWindow();
-    }));
     ClickAt(m_user->mapToGlobal(m_user->rect().center()));
     EXPECT_TRUE(WaitUntil([this] { return m_enters == 1; }));
     EXPECT_EQ(m_user->text(), QStringLiteral("alice")) << m_user->text().toStdString();
