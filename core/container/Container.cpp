@@ -145,6 +145,12 @@ TDocumentRemover TCurFile::DocumentRemover() const
 
 bool ReencryptContainerDocuments(const TCurFile& oldFile, const TCurFile& newFile, QString& errorText)
 {
+    return ReencryptContainerDocuments(oldFile, newFile, errorText, {});
+}
+
+bool ReencryptContainerDocuments(const TCurFile& oldFile, const TCurFile& newFile, QString& errorText,
+                                 const TReencryptStep& step)
+{
     if (oldFile.FileType != ftVLTE)
         return true;
     std::unique_ptr<TZipArchive> target;
@@ -152,9 +158,17 @@ bool ReencryptContainerDocuments(const TCurFile& oldFile, const TCurFile& newFil
         const TZipArchive source = TZipArchive::OpenForReading(oldFile.LocalFileName);
         target = std::make_unique<TZipArchive>(TZipArchive::CreateNew(newFile.LocalFileName));
         const QStringList names = source.Names();
-        for (qsizetype k = 0; k < names.size(); ++k) {
-            if (names[k] == kDatabaseMember || names[k] == kOfflineMember)
-                continue;
+        std::vector<qsizetype> documents;
+        for (qsizetype k = 0; k < names.size(); ++k)
+            if (names[k] != kDatabaseMember && names[k] != kOfflineMember)
+                documents.push_back(k);
+        const auto count = static_cast<qsizetype>(documents.size());
+        for (qsizetype d = 0; d < count; ++d) {
+            const qsizetype k = documents[static_cast<std::size_t>(d)];
+            if (step && !step(d, count, names[k])) {
+                errorText.clear();
+                return false;
+            }
             TMemoryStream sealed;
             const qint64 stored = source.ReadMember(k, sealed);
             TMemoryStream plain;
