@@ -227,6 +227,12 @@ public:
     // the modified state cleared only when the save succeeded and nothing changed meanwhile. True when
     // the database was written.
     bool acSaveListExecute();
+    // The numbered backup: chosen by the user (nothing in top-bar mode; always written and announced), or
+    // after a save or an opening (written only when due, without a word).
+    void acBackupExecute(bool chosen);
+    // The change of protection of a plain or container file: the new file replaces the old one only once
+    // it opens with the new key, and only then do the record and the database take the new protection.
+    void acChangeListAccessKeyExecute();
 
     // Timers.
     // The auto-save tick: while a modal dialog is open, the program ends or a name is edited in place it

@@ -8,9 +8,11 @@
 #include "core/model/PassFile.h"
 #include "databases/saving/BackgroundWork.h"
 #include "databases/saving/TemporaryFile.h"
+#include "platform/Slot.h"
 #include "services/globals/MessageBoxes.h"
 #include "services/globals/ModalState.h"
 #include "services/globals/SystemErrorTexts.h"
+#include "services/neighbours/FeatureNotAvailable.h"
 #include "services/texts/FormatText.h"
 
 #include <QFile>
@@ -142,7 +144,45 @@ void RecordInHistory(TMPHistoryItems& history, const TWipingString& password, in
         history.Delete(0);
 }
 
+class TUnavailableChangeProtectionDialog : public IChangeProtectionDialog
+{
+public:
+    bool Execute(QWidget*, TPassFile&, const TCurFile&, TProtectionChange&) override
+    {
+        ShowFeatureNotAvailable();
+        return false;
+    }
+};
+
+TSlot<IChangeProtectionDialog>& ChangeProtectionDialog()
+{
+    static TSlot<IChangeProtectionDialog> dialog{std::in_place_type<TUnavailableChangeProtectionDialog>};
+    return dialog;
+}
+
 } // namespace
+
+bool ExecuteChangeProtection(QWidget* owner, TPassFile& database, const TCurFile& curFile, TProtectionChange& change)
+{
+    return ChangeProtectionDialog().Get().Execute(owner, database, curFile, change);
+}
+
+std::unique_ptr<IChangeProtectionDialog> SetChangeProtectionDialog(std::unique_ptr<IChangeProtectionDialog> dialog)
+{
+    return ChangeProtectionDialog().Set(std::move(dialog));
+}
+
+bool TDatabasePasswordHistory::ContainsPassword(QStringView password) const
+{
+    return m_database.MPHistoryItems().FindByHash(TMPHistoryItems::GetHash(password)) != nullptr;
+}
+
+std::optional<TDateTime> TDatabasePasswordHistory::LastChange() const
+{
+    if (m_database.MPHistoryItems().Count() == 0)
+        return std::nullopt;
+    return m_database.MPHistoryItems().GetPassAge();
+}
 
 TProtectionStepHook SetProtectionStepHook(TProtectionStepHook hook)
 {

@@ -3,10 +3,14 @@
 #include "core/common/WipingString.h"
 #include "core/container/Container.h"
 #include "core/files/CurFile.h"
+#include "services/policy/PolicyContainer.h"
 
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class QWidget;
 
 namespace sv {
 
@@ -22,6 +26,18 @@ struct TProtectionChange
     QString Hint;
     TWipingString NewPassword;
     int HistoryLimit = 0;
+};
+
+// The database's master-password history as the local policy reads it.
+class TDatabasePasswordHistory : public IMasterPasswordHistory
+{
+public:
+    explicit TDatabasePasswordHistory(const TPassFile& database) : m_database(database) {}
+    bool ContainsPassword(QStringView password) const override;
+    std::optional<TDateTime> LastChange() const override;
+
+private:
+    const TPassFile& m_database;
 };
 
 // The steps of the commit, in order; tests stop the commit after any of them.
@@ -45,5 +61,19 @@ TProtectionStepHook SetProtectionStepHook(TProtectionStepHook hook);
 // the rename keeps the new protection (the local file has it) and shows the save warning.
 bool CommitNewProtection(TCurFile& curFile, TPassFile& database, const TProtectionChange& change,
                          const TReencryptStep& step = {});
+
+// The dialog that asks for the new protection (the current credentials first), which lives above this
+// library. True with the change filled in when the user finished it.
+class IChangeProtectionDialog
+{
+public:
+    virtual ~IChangeProtectionDialog() = default;
+    virtual bool Execute(QWidget* owner, TPassFile& database, const TCurFile& curFile, TProtectionChange& change) = 0;
+};
+
+// Until the dialog is installed, it tells the user that the feature is not available yet and returns false.
+bool ExecuteChangeProtection(QWidget* owner, TPassFile& database, const TCurFile& curFile, TProtectionChange& change);
+// Installs a replacement (nullptr: the stand-in) and returns the one it replaces.
+std::unique_ptr<IChangeProtectionDialog> SetChangeProtectionDialog(std::unique_ptr<IChangeProtectionDialog> dialog);
 
 } // namespace sv
