@@ -1,4 +1,5 @@
 #include "databases/prompts/AskSecondPasswordDialog.h"
+#include "databases/wizard/ChangePass.h"
 #include "entries/dialogs/EntryDialogRoutines.h"
 #include "mainwindow/MainWindow.h"
 #include "services/datamodule/DmStorage.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
         // The entry dialog, with the stand-ins for the dialogs still to come; the offline server until the
         // server client comes.
         sv::InstallEntryDialogs();
+        sv::InstallChangeProtectionDialog();
         sv::SetServerItems(std::make_unique<sv::TOfflineServerItems>());
         sv::SetVirtualKeyboard(sv::CreateProgramKeyboard());
         sv::InstallStyleSwitcher();
