@@ -396,6 +396,7 @@ void TfrmPasswordFilePrompt::FailedAttempt()
                                                             ui->btnCancel, ui->btnOK})
         control->setEnabled(false);
     tmrBlock->start(kBlockInterval);
+    adjustSize();
     update();
     MessageBoxes().ShowMessage(mtWarning, QString(), kPromptWrongPassOrExtFile);
 }
@@ -417,6 +418,7 @@ void TfrmPasswordFilePrompt::tmrBlockTimer()
     ui->btnOK->setEnabled(true);
     ui->lblPrevent->hide();
     ui->imgPrevent->hide();
+    adjustSize();
     FocusInput();
     update();
 }

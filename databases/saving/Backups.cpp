@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -156,14 +157,22 @@ QString WriteNumberedBackup(const TCurFile& curFile, TPassFile& database, const 
     if (curFile.FileType != ftVLTD && curFile.FileType != ftVLTE)
         throw ESVException(SysErrorMessage(ERROR_INVALID_DATA));
 
+    // The older generations move up by a rename each, which keeps their bytes and dates and leaves every
+    // name either at its old or its new copy; copy 1 is copied, so that it stays until it is rewritten.
     for (int n = generations; n >= 2; --n) {
         const QString older = NumberedBackupPath(folder, curFile.DisplayFileName, n - 1);
         if (!QFileInfo::exists(older))
             continue;
         const QString copy = NumberedBackupPath(folder, curFile.DisplayFileName, n);
         try {
-            CopyFileAtomically(older, copy);
-            CopyFileDate(older, copy);
+            if (n > 2) {
+                if (::rename(QFile::encodeName(older).constData(), QFile::encodeName(copy).constData()) != 0)
+                    continue;
+                ::chmod(QFile::encodeName(copy).constData(), S_IRUSR | S_IWUSR);
+            } else {
+                CopyFileAtomically(older, copy);
+                CopyFileDate(older, copy);
+            }
         } catch (const std::exception&) {
             // This generation stays as it was.
         }

@@ -100,14 +100,31 @@ struct TProtectionJob
             TCurFile into = NewFile;
             into.LocalFileName = temporary.Path();
             QString errorText;
-            if (!ReencryptContainerDocuments(OldFile, into, errorText, Step)) {
+            // The database member goes into the same archive, which is then written once.
+            std::exception_ptr memberFailure;
+            const auto writeDatabase = [&](QIODevice& member) {
+                try {
+                    Reached(TProtectionStep::DocumentsReencrypted);
+                    Write(member, Document, NewFile.Key);
+                } catch (...) {
+                    memberFailure = std::current_exception();
+                    throw;
+                }
+            };
+            bool written = false;
+            try {
+                written = ReencryptContainerDocuments(OldFile, into, errorText, Step, writeDatabase);
+            } catch (...) {
+                if (!memberFailure)
+                    throw;
+            }
+            if (memberFailure)
+                std::rethrow_exception(memberFailure);
+            if (!written) {
                 if (errorText.isEmpty())
                     return false;
                 throw ESVException(errorText);
             }
-            Reached(TProtectionStep::DocumentsReencrypted);
-            SaveDocumentToContainer(temporary.Path(),
-                                    [this](QIODevice& member) { Write(member, Document, NewFile.Key); });
         } else {
             QFile file;
             if (!file.open(temporary.Handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))

@@ -3,9 +3,11 @@
 #include "ui_ChangePass.h"
 
 #include "databases/wizard/KeyDerivationRows.h"
+#include "databases/wizard/NewFile.h"
 #include "databases/wizard/WizardTexts.h"
 
 #include "core/common/Exceptions.h"
+#include "core/common/Fingerprint.h"
 #include "core/common/WipingString.h"
 #include "core/crypto/Wipe.h"
 #include "core/model/PassFile.h"
@@ -24,6 +26,7 @@
 #include "services/texts/FormatText.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -124,6 +127,7 @@ TfrmChangePass::TfrmChangePass(QWidget* owner) : TfrmDialogTemplate(owner), ui(s
         }
     };
 
+    connect(Security->btnBenchmark, &QPushButton::clicked, this, [this] { btnBenchmarkClick(); });
     connect(ui->btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
     connect(ui->btnBack, &QPushButton::clicked, this, [this] { btnBackClick(); });
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -466,6 +470,29 @@ void TfrmChangePass::btnBackClick()
 {
     if (!m_busy)
         SetCard(Card() - GoBack());
+}
+
+void TfrmChangePass::btnBenchmarkClick()
+{
+    if (m_busy || !StoreSecuritySettings())
+        return;
+    const TCurFile file = FNewFile;
+    const QString password = NewFingerprint();
+    qint64 elapsed = 0;
+    RunBusy([&] {
+        RunInBackground(
+            [&] {
+                QElapsedTimer timer;
+                timer.start();
+                TKey256 key = KeyDerivation(file, password, std::nullopt);
+                elapsed = timer.elapsed();
+                WipeKey(key);
+            },
+            false);
+    });
+    const QString title =
+        QString(kBenchmarkTitle).replace(QStringLiteral("%.3f"), QString::number(elapsed / 1000.0, 'f', 3));
+    MessageBoxes().ShowMessage(mtInformation, title, BenchmarkAdvice(elapsed));
 }
 
 void InstallChangeProtectionDialog()

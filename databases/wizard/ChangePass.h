@@ -49,6 +49,8 @@ public:
     void btnNextClick();
     void btnBackClick();
     void cbAuthenticationTypeChange();
+    // The wizard's timing test of the chosen derivation.
+    void btnBenchmarkClick();
     void UpdateActions();
     bool IsBusy() const noexcept { return m_busy; }
 
