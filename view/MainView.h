@@ -245,6 +245,10 @@ public:
     // For the sign-in frame: the view's LoadWorkingFile; false when it failed (it freed the object).
     bool TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file) override;
     QWidget* OwnerWidget() override { return this; }
+    // A key that rests on identifiers gets the one-time notice after the next take-over.
+    void NoteKeyRestsOnIdentifiers(bool restsOnIdentifiers) override { m_identifierKeyNotice = restsOnIdentifiers; }
+    // The notice: the key rests on identifiers that others can know; Yes opens the change of protection.
+    void ShowIdentifierKeyNotice();
 
     // The body shown while a database is open.
     QWidget* MainPanel() const { return m_mainPanel; }
@@ -469,6 +473,7 @@ private:
     void ResetAutoSaveDelay();
     // Raised by every change, so that a save can tell whether the database changed while it ran.
     quint64 m_changeCount = 0;
+    bool m_identifierKeyNotice = false;
 
     IViewHost* m_host;
     QWidget* m_mainPanel = nullptr;

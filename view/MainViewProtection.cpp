@@ -32,6 +32,9 @@ const QString kDirError = QStringLiteral("Directory %s does not exist!");
 const QString kNoBackup = QStringLiteral("Could not create backup file!");
 const QString kBackupCreated = QStringLiteral("Backup file created.");
 const QString kErrorSaving = QStringLiteral("Error saving the database.");
+const QString kIdentifierKeyNotice = QStringLiteral(
+    "The key of this database rests on identifiers that others can know, not on a secret of yours. Change its "
+    "protection to a primary password?\n\nYes opens the change of protection now.");
 const QString kChangingProtection = QStringLiteral("Changing the database protection...");
 
 QString NumberedBackupFolder()
@@ -50,6 +53,9 @@ void TMainView::acBackupExecute(bool chosen)
     } catch (const EAbort&) {
         return;
     }
+    // The options always name a folder once they are loaded; before that there is nowhere to write.
+    if (ProgramOptions.Backups.trimmed().isEmpty())
+        return;
     const QString folder = NumberedBackupFolder();
     if (folder.isEmpty() || !ForcePrivateDirectories(folder)) {
         m_host->ShowWarning(FormatText(kDirError, {folder}) + QStringLiteral("\r\r") + kNoBackup);
@@ -65,6 +71,14 @@ void TMainView::acBackupExecute(bool chosen)
     }
     if (chosen && !written.isEmpty())
         ShowToastNotification(kBackupCreated + QStringLiteral("\r\n") + written);
+}
+
+void TMainView::ShowIdentifierKeyNotice()
+{
+    if (!FWorkingFile || IsLocked)
+        return;
+    if (MessageBoxes().AskWarningQuestion(QString(), kIdentifierKeyNotice))
+        acChangeListAccessKeyExecute();
 }
 
 void TMainView::acChangeListAccessKeyExecute()

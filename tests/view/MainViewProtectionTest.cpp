@@ -14,6 +14,7 @@
 #include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/support/ScopedInstall.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -44,8 +45,11 @@ private:
 class FinishingDialog : public IChangeProtectionDialog
 {
 public:
+    explicit FinishingDialog(int* shown = nullptr) : m_shown(shown) {}
     bool Execute(QWidget*, TPassFile&, const TCurFile& curFile, TProtectionChange& change) override
     {
+        if (m_shown)
+            ++*m_shown;
         change.NewFile = curFile;
         change.NewFile.Key = KeyOf(9);
         change.NewFile.AuthType = atPasswordOnly;
@@ -53,6 +57,9 @@ public:
         change.HistoryLimit = 3;
         return true;
     }
+
+private:
+    int* m_shown;
 };
 
 class MainViewProtection : public test::ViewFixture
@@ -125,6 +132,40 @@ TEST_F(MainViewProtection, WithoutTheDialogNothingChanges)
     EXPECT_TRUE(SameKey(view.CurFile().Key, KeyOf(1)));
     EXPECT_NO_THROW(LoadPassFileFromFile(m_file.LocalFileName, KeyOf(1)));
 }
+
+class IdentifierKeyNotice : public MainViewProtection, public ::testing::WithParamInterface<bool>
+{};
+
+TEST_P(IdentifierKeyNotice, ShowsOnceWhenTheKeyRestsOnIdentifiersAndOpensTheChange)
+{
+    const bool onIdentifiers = GetParam();
+    m_file.DisplayFileName = m_dir.File(QStringLiteral("Passkey.vltd"));
+    m_file.LocalFileName = m_file.DisplayFileName;
+    m_file.FileType = ftVLTD;
+    m_file.AuthType = atWebAuthn;
+    m_file.Key = KeyOf(4);
+    auto database = std::make_unique<TPassFile>();
+    database->AuthType = atWebAuthn;
+    ASSERT_TRUE(SaveDatabaseToLocation(m_file.DisplayFileName, m_file, *database));
+    int dialogs = 0;
+    const test::TScopedInstall<IChangeProtectionDialog> dialog(SetChangeProtectionDialog,
+                                                               std::make_unique<FinishingDialog>(&dialogs));
+    TMainView& view = View(m_file);
+    view.NoteKeyRestsOnIdentifiers(onIdentifiers);
+    m_boxes.Answer(true);
+    ASSERT_TRUE(view.TakeOverDatabase(std::move(database), m_file));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_boxes.Shown().size(), onIdentifiers ? 1u : 0u);
+    EXPECT_EQ(dialogs, onIdentifiers ? 1 : 0);
+    if (onIdentifiers)
+        EXPECT_TRUE(SameKey(view.CurFile().Key, KeyOf(9)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_boxes.Shown().size(), onIdentifiers ? 1u : 0u) << "once per opening";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, IdentifierKeyNotice, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "OnIdentifiers" : "HmacSecret"; });
 
 } // namespace
 } // namespace sv
