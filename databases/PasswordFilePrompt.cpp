@@ -17,6 +17,7 @@
 #include "services/globals/MessageBoxes.h"
 #include "services/globals/ModalState.h"
 #include "services/globals/SystemErrorTexts.h"
+#include "services/images/SvgImages.h"
 #include "services/neighbours/VirtualKeyboard.h"
 #include "services/options/ProgramOptions.h"
 #include "ui/widgets/Balloon.h"
@@ -24,10 +25,13 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QPixmap>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QShowEvent>
 #include <QTimer>
+
+#include <utility>
 
 namespace sv {
 namespace {
@@ -48,6 +52,8 @@ const QString kPromptTypes[] = {
     QStringLiteral("WebAuthn/Passkeys"),
 };
 constexpr int kBlockInterval = 1000;
+constexpr int kHintImage = 64;
+constexpr int kPreventImage = 66;
 constexpr int WM_PROMPT_SHOWN = 0x1717;
 
 bool UsesKeyFile(int type)
@@ -180,6 +186,10 @@ void TfrmPasswordFilePrompt::cbAuthenticationTypeChange(bool bySender)
 
 void TfrmPasswordFilePrompt::ArrangePanels()
 {
+    const TVirtualImageList& icons = dmStorage().Images().svgSmall;
+    for (const auto& [label, index] : {std::pair{ui->imgHint, kHintImage}, std::pair{ui->imgPrevent, kPreventImage}})
+        if (index < icons.Count())
+            label->setPixmap(QPixmap::fromImage(icons.Image(index, label->devicePixelRatioF())));
     const int type = ui->cbAuthenticationType->currentIndex();
     ui->pnlOffline->setVisible(ui->pnlOffline->property("shown").toBool());
     ui->pnlDetails->setVisible(ProgramOptions.CommentsVisible);
