@@ -360,14 +360,18 @@ std::unique_ptr<TPassFile> TLoginLocalFrame::OpenDatabase()
 
     // The identity-provider and passkey sign-ins open windows of their own: they run here.
     std::optional<TKey256> signedInKey;
+    m_keyRestsOnIdentifiers = type == atAzure || type == atOidc;
     if (type == atAzure || type == atOidc || type == atWebAuthn) {
         try {
             if (type == atAzure)
                 signedInKey = GetAzureDatabaseKey();
             else if (type == atOidc)
                 signedInKey = GetOidcDatabaseKey();
-            else
-                signedInKey = GetPasskeyDatabaseKey(m_owner ? m_owner->OwnerWidget() : this);
+            else {
+                bool fromHmacSecret = false;
+                signedInKey = GetPasskeyDatabaseKey(m_owner ? m_owner->OwnerWidget() : this, &fromHmacSecret);
+                m_keyRestsOnIdentifiers = !fromHmacSecret;
+            }
         } catch (...) {
             if (!self)
                 return nullptr;
@@ -426,6 +430,8 @@ void TLoginLocalFrame::btnOKClick()
     }
     edtPassword->clear();
     try {
+        if (m_owner)
+            m_owner->NoteKeyRestsOnIdentifiers(m_keyRestsOnIdentifiers);
         if (m_owner && !m_owner->TakeOverDatabase(std::move(database), FFileInfo))
             CloseOwnTab();
     } catch (const Exception& error) {

@@ -122,6 +122,7 @@ private:
     qint32 FTimeCounter = 0;
     bool m_keyboardShown = false;
     TSignInFailure m_lastFailure = TSignInFailure::None;
+    bool m_keyRestsOnIdentifiers = false;
     QString m_lastMessage;
     TKeyFileChooser m_chooseKeyFile;
     std::unique_ptr<TSignInAttempt> m_attempt;

@@ -65,8 +65,10 @@ TKey256 GetOidcDatabaseKey()
     return LegacyTextKey(connector->FUserId() + connector->FUserName());
 }
 
-TKey256 GetPasskeyDatabaseKey(QWidget* owner)
+TKey256 GetPasskeyDatabaseKey(QWidget* owner, bool* fromHmacSecret)
 {
+    if (fromHmacSecret)
+        *fromHmacSecret = false;
     TSVPasskeyServer server = InitPasskeyServer();
     const std::optional<QByteArray> options = server.StartClientAssertion();
     if (!options)
@@ -81,8 +83,11 @@ TKey256 GetPasskeyDatabaseKey(QWidget* owner)
         owner, *options,
         SecureBytes(reinterpret_cast<const std::uint8_t*>(salt.constData()),
                     reinterpret_cast<const std::uint8_t*>(salt.constData()) + salt.size()));
-    if (assertion.Secret && assertion.Secret->size() == TKey256::size())
+    if (assertion.Secret && assertion.Secret->size() == TKey256::size()) {
+        if (fromHmacSecret)
+            *fromHmacSecret = true;
         return TKey256(std::span<const std::uint8_t>(assertion.Secret->data(), assertion.Secret->size()));
+    }
     return KeyOfAssertion(assertion.ResponseJson);
 }
 

@@ -35,7 +35,8 @@ void FillServerRecord(const TCurFile& file);
 // The sign-ins open their own modal windows: user-interface thread only.
 TKey256 GetAzureDatabaseKey();
 TKey256 GetOidcDatabaseKey();
-// The passkey dialog is owned by owner.
-TKey256 GetPasskeyDatabaseKey(QWidget* owner);
+// The passkey dialog is owned by owner. fromHmacSecret, when given, tells whether the key is the
+// authenticator's hmac-secret output rather than one made of the credential's identifiers.
+TKey256 GetPasskeyDatabaseKey(QWidget* owner, bool* fromHmacSecret = nullptr);
 
 } // namespace sv

@@ -1,4 +1,5 @@
 #include "databases/prompts/AskSecondPasswordDialog.h"
+#include "databases/wizard/ChangePass.h"
 #include "entries/EditorViews.h"
 #include "entries/dialogs/EntryDialogRoutines.h"
 #include "mainwindow/MainWindow.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv)
                             views.push_back(view->SearchView());
                 return views;
             }));
+        sv::InstallChangeProtectionDialog();
         sv::SetServerItems(std::make_unique<sv::TOfflineServerItems>());
         sv::SetVirtualKeyboard(sv::CreateProgramKeyboard());
         sv::InstallStyleSwitcher();

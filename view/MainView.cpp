@@ -34,7 +34,9 @@
 #include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
+
 #include <QVBoxLayout>
+#include <utility>
 
 #include <cmath>
 #include <limits>
@@ -540,8 +542,13 @@ void TMainView::LockWhileSigningIn()
 
 bool TMainView::TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file)
 {
+    const bool notice = std::exchange(m_identifierKeyNotice, false);
     try {
-        return LoadWorkingFile(file, database);
+        const bool loaded = LoadWorkingFile(file, database);
+        // Once per opening, after the sign-in has ended.
+        if (loaded && notice)
+            QTimer::singleShot(0, this, &TMainView::ShowIdentifierKeyNotice);
+        return loaded;
     } catch (const EAbort&) {
         return false;
     } catch (const Exception& error) {

@@ -227,6 +227,12 @@ public:
     // the modified state cleared only when the save succeeded and nothing changed meanwhile. True when
     // the database was written.
     bool acSaveListExecute();
+    // The numbered backup: chosen by the user (nothing in top-bar mode; always written and announced), or
+    // after a save or an opening (written only when due, without a word).
+    void acBackupExecute(bool chosen);
+    // The change of protection of a plain or container file: the new file replaces the old one only once
+    // it opens with the new key, and only then do the record and the database take the new protection.
+    void acChangeListAccessKeyExecute();
 
     // Timers.
     // The auto-save tick: while a modal dialog is open, the program ends or a name is edited in place it
@@ -239,6 +245,10 @@ public:
     // For the sign-in frame: the view's LoadWorkingFile; false when it failed (it freed the object).
     bool TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file) override;
     QWidget* OwnerWidget() override { return this; }
+    // A key that rests on identifiers gets the one-time notice after the next take-over.
+    void NoteKeyRestsOnIdentifiers(bool restsOnIdentifiers) override { m_identifierKeyNotice = restsOnIdentifiers; }
+    // The notice: the key rests on identifiers that others can know; Yes opens the change of protection.
+    void ShowIdentifierKeyNotice();
 
     // The body shown while a database is open.
     QWidget* MainPanel() const { return m_mainPanel; }
@@ -471,6 +481,7 @@ private:
     void ResetAutoSaveDelay();
     // Raised by every change, so that a save can tell whether the database changed while it ran.
     quint64 m_changeCount = 0;
+    bool m_identifierKeyNotice = false;
 
     IViewHost* m_host;
     QWidget* m_mainPanel = nullptr;

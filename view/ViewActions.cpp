@@ -84,6 +84,8 @@ void BindLandedCommands(TMainView& view)
         // A save may re-target the record; the tab shows the local file's name.
         v->Host().PageControl1Change();
     });
+    BindViewCommand(view, "acBackup", [v] { v->acBackupExecute(true); });
+    BindViewCommand(view, "acChangeListAccessKey", [v] { v->acChangeListAccessKeyExecute(); });
     BindViewCommand(view, "acLock", [v] {
         v->Lock();
         v->Host().PageControl1Change();

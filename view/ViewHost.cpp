@@ -1,6 +1,8 @@
 #include "view/ViewHost.h"
 
+#include "databases/saving/Backups.h"
 #include "platform/Slot.h"
+#include "view/MainView.h"
 
 namespace sv {
 
@@ -13,6 +15,18 @@ TSlot<IViewHost>& InstalledHost()
 }
 
 } // namespace
+
+void IViewHost::RunBackupCommand(TMainView& view)
+{
+    view.acBackupExecute(false);
+}
+
+bool IViewHost::CreateDatabaseBackup(const TCurFile& file, TPassFile& database)
+{
+    QString errorText;
+    QString fileName = file.LocalFileName;
+    return sv::CreateDatabaseBackup(database, errorText, fileName, true, [this] { return Now(); });
+}
 
 IViewHost& ViewHost()
 {

@@ -60,14 +60,10 @@ public:
     }
     virtual void ShowDatabaseProperties(TMainView& view) { (void)view; }
 
-    // Backups: the numbered copy of the Backup command, and a timed copy; false when it failed.
-    virtual void RunBackupCommand(TMainView& view) { (void)view; }
-    virtual bool CreateDatabaseBackup(const TCurFile& file, const TPassFile& database)
-    {
-        (void)file;
-        (void)database;
-        return false;
-    }
+    // Backups: the numbered copy of the Backup command (by default the view's own, run without a sender),
+    // and a timed copy of the local working copy (by default written silently); false when it failed.
+    virtual void RunBackupCommand(TMainView& view);
+    virtual bool CreateDatabaseBackup(const TCurFile& file, TPassFile& database);
 
     // The enterprise server: sends a re-keyed item (false when refused), saves the offline copy and
     // tells it that a database was closed.

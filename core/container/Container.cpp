@@ -13,6 +13,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <exception>
+#include <thread>
 #include <vector>
 
 namespace sv {
@@ -145,6 +148,12 @@ TDocumentRemover TCurFile::DocumentRemover() const
 
 bool ReencryptContainerDocuments(const TCurFile& oldFile, const TCurFile& newFile, QString& errorText)
 {
+    return ReencryptContainerDocuments(oldFile, newFile, errorText, {});
+}
+
+bool ReencryptContainerDocuments(const TCurFile& oldFile, const TCurFile& newFile, QString& errorText,
+                                 const TReencryptStep& step, const std::function<void(QIODevice&)>& writeDatabase)
+{
     if (oldFile.FileType != ftVLTE)
         return true;
     std::unique_ptr<TZipArchive> target;
@@ -152,17 +161,57 @@ bool ReencryptContainerDocuments(const TCurFile& oldFile, const TCurFile& newFil
         const TZipArchive source = TZipArchive::OpenForReading(oldFile.LocalFileName);
         target = std::make_unique<TZipArchive>(TZipArchive::CreateNew(newFile.LocalFileName));
         const QStringList names = source.Names();
-        for (qsizetype k = 0; k < names.size(); ++k) {
-            if (names[k] == kDatabaseMember || names[k] == kOfflineMember)
-                continue;
+        std::vector<qsizetype> documents;
+        for (qsizetype k = 0; k < names.size(); ++k)
+            if (names[k] != kDatabaseMember && names[k] != kOfflineMember)
+                documents.push_back(k);
+        const auto count = static_cast<qsizetype>(documents.size());
+        // The archive is read and written on this thread; deciphering and enciphering, which cost the most,
+        // run for a few documents at a time side by side.
+        const qsizetype lanes = std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1, 4);
+        for (qsizetype first = 0; first < count; first += lanes) {
+            const qsizetype last = std::min(count, first + lanes);
+            std::vector<TMemoryStream> sealed(static_cast<std::size_t>(last - first));
+            std::vector<qint64> stored(sealed.size());
+            for (qsizetype d = first; d < last; ++d) {
+                const qsizetype k = documents[static_cast<std::size_t>(d)];
+                if (step && !step(d, count, names[k])) {
+                    errorText.clear();
+                    return false;
+                }
+                stored[static_cast<std::size_t>(d - first)] =
+                    source.ReadMember(k, sealed[static_cast<std::size_t>(d - first)]);
+            }
+            std::vector<QByteArray> resealed(sealed.size());
+            std::vector<std::exception_ptr> failures(sealed.size());
+            const auto rekey = [&](std::size_t i) {
+                try {
+                    TMemoryStream plain;
+                    DecryptDecompressStream(sealed[i], plain, oldFile.Key, oldFile.EncType, InflateLimit(stored[i]));
+                    plain.seek(0);
+                    TMemoryStream output;
+                    CompressEncryptStream(plain, output, newFile.Key, newFile.EncType);
+                    resealed[i] = ToByteArray(output);
+                } catch (...) {
+                    failures[i] = std::current_exception();
+                }
+            };
+            std::vector<std::thread> helpers;
+            for (std::size_t i = 1; i < sealed.size(); ++i)
+                helpers.emplace_back(rekey, i);
+            rekey(0);
+            for (std::thread& helper : helpers)
+                helper.join();
+            for (std::size_t i = 0; i < sealed.size(); ++i) {
+                if (failures[i])
+                    std::rethrow_exception(failures[i]);
+                target->AddStored(names[documents[static_cast<std::size_t>(first) + i]], resealed[i]);
+            }
+        }
+        if (writeDatabase) {
             TMemoryStream sealed;
-            const qint64 stored = source.ReadMember(k, sealed);
-            TMemoryStream plain;
-            DecryptDecompressStream(sealed, plain, oldFile.Key, oldFile.EncType, InflateLimit(stored));
-            plain.seek(0);
-            TMemoryStream resealed;
-            CompressEncryptStream(plain, resealed, newFile.Key, newFile.EncType);
-            target->AddStored(names[k], ToByteArray(resealed));
+            writeDatabase(sealed);
+            target->AddStored(kDatabaseMember, ToByteArray(sealed));
         }
         target->Commit();
         return true;

@@ -28,6 +28,13 @@ void SaveDocumentToContainer(const QString& fileName, const std::function<void(Q
 // enciphered with the new record's, into a new archive at the new record's file. Neither the
 // database member nor the offline journal is copied. False with the error's text on failure.
 bool ReencryptContainerDocuments(const TCurFile& oldFile, const TCurFile& newFile, QString& errorText);
+// The same, calling step before each document it copies (its index among the documents, their count and
+// its member name); a step that returns false stops the copy, which then returns false with an empty text.
+// With writeDatabase, the new archive also gets the database member it writes, so that the archive is
+// written once.
+using TReencryptStep = std::function<bool(qsizetype index, qsizetype count, const QString& member)>;
+bool ReencryptContainerDocuments(const TCurFile& oldFile, const TCurFile& newFile, QString& errorText,
+                                 const TReencryptStep& step, const std::function<void(QIODevice&)>& writeDatabase = {});
 
 // The offline journal as its owner stores it in a container: deflated, replacing an older one.
 void SaveOfflineJournalToContainer(const QString& fileName, const QByteArray& journal);

@@ -9,6 +9,7 @@
 #include "core/files/FileTypes.h"
 #include "core/model/PassFile.h"
 #include "databases/saving/BackgroundWork.h"
+#include "databases/saving/TemporaryFile.h"
 #include "platform/Volumes.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/folders/FileInfo.h"
@@ -44,7 +45,6 @@ bool SilentSave = false;
 namespace {
 
 constexpr std::uint32_t kSaveRight = 0x400;
-constexpr QLatin1StringView kTemporarySuffix(".temp");
 constexpr int kUniqueChars = 6;
 
 void WriteSealedDocument(QIODevice& target, const TBuiltDocument& document, const TKey256& key)
@@ -57,65 +57,6 @@ TDocumentWriter& Writer()
     static TDocumentWriter writer = WriteSealedDocument;
     return writer;
 }
-
-[[noreturn]] void RaiseSystemError(int code)
-{
-    throw ESVException(SystemErrorReason(code));
-}
-
-// A new, unique file beside the target ("<name>.XXXXXX.temp", 0600): no two databases of one folder
-// share one, and no database named "*.temp" is ever written through itself. Removed unless kept.
-class TTemporaryFile
-{
-public:
-    explicit TTemporaryFile(const QString& target)
-    {
-        QByteArray pattern = QFile::encodeName(target) + ".XXXXXX" + QByteArray(kTemporarySuffix.data());
-        m_handle = ::mkstemps(pattern.data(), static_cast<int>(kTemporarySuffix.size()));
-        if (m_handle < 0)
-            RaiseSystemError(errno);
-        m_path = QFile::decodeName(pattern);
-    }
-    TTemporaryFile(const TTemporaryFile&) = delete;
-    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
-    ~TTemporaryFile()
-    {
-        CloseHandle();
-        if (!m_path.isEmpty())
-            ::unlink(QFile::encodeName(m_path).constData());
-    }
-
-    int Handle() const noexcept { return m_handle; }
-    const QString& Path() const noexcept { return m_path; }
-    void CloseHandle()
-    {
-        if (m_handle >= 0)
-            ::close(std::exchange(m_handle, -1));
-    }
-
-    // Gives the file its final mode, makes its bytes durable and renames it over target.
-    void ReplaceTarget(const QString& target, mode_t mode)
-    {
-        CloseHandle();
-        const QByteArray path = QFile::encodeName(m_path);
-        const int handle = ::open(path.constData(), O_RDWR | O_CLOEXEC);
-        if (handle < 0)
-            RaiseSystemError(errno);
-        const bool synced = ::fchmod(handle, mode) == 0 && ::fsync(handle) == 0;
-        const int error = errno;
-        ::close(handle);
-        if (!synced)
-            RaiseSystemError(error);
-        if (::rename(path.constData(), QFile::encodeName(target).constData()) != 0)
-            RaiseSystemError(errno);
-        m_path.clear();
-        SyncFolderOf(target);
-    }
-
-private:
-    int m_handle = -1;
-    QString m_path;
-};
 
 void CopyFileInto(const QString& source, int handle)
 {
@@ -152,10 +93,7 @@ struct TSaveJob
     void Run() const
     {
         const TTargetLock lock(Target);
-        struct stat existing
-        {};
-        const bool exists = ::stat(QFile::encodeName(Target).constData(), &existing) == 0;
-        const mode_t mode = exists ? (existing.st_mode & 07777) : (S_IRUSR | S_IWUSR);
+        const mode_t mode = ReplacementMode(Target);
 
         TTemporaryFile temporary(Target);
         if (FileType == ftVLTD) {
@@ -187,6 +125,8 @@ struct TSaveJob
     }
 };
 
+} // namespace
+
 void RemoveLeftoverTemporaryFiles(const QString& target)
 {
     const QFileInfo info(target);
@@ -199,19 +139,7 @@ void RemoveLeftoverTemporaryFiles(const QString& target)
             folder.remove(candidate);
 }
 
-bool IsCloudLocation(TFileLocation location)
-{
-    return location >= flDropbox && location <= flHiDrive;
-}
-
-TFileStorageItem& FindStorage(const QString& uuid)
-{
-    TSettingsContainer* settings = dmStorage().AppSettings();
-    TFileStorageItem* storage = settings ? settings->StorageLocations.FindByUuid(uuid) : nullptr;
-    if (!storage)
-        throw ESVException(FormatText(kStorageNotFound, {uuid}));
-    return *storage;
-}
+namespace {
 
 void RetargetAtLocalFile(const QString& fileName, TCurFile& curFile)
 {
@@ -224,21 +152,6 @@ void RetargetAtLocalFile(const QString& fileName, TCurFile& curFile)
     curFile.Location = Volumes().IsRemovable(curFile.LocalFileName) ? flUSB : flLocal;
     ProgramOptions.FileLocation = static_cast<std::uint8_t>(curFile.Location);
     curFile.IsReadOnly = false;
-}
-
-bool Upload(const TCurFile& curFile)
-{
-    if (curFile.Location == flInternet) {
-        QString errorText;
-        if (!RemoteFiles().UploadInternetFile(FindStorage(curFile.FileStorageUUID), curFile.RemoteFileName,
-                                              curFile.LocalFileName, errorText, SilentSave))
-            throw ESVException(errorText);
-        return true;
-    }
-    if (IsCloudLocation(curFile.Location))
-        return RemoteFiles().UploadCloudFile(FindStorage(curFile.FileStorageUUID), curFile.RemoteFileName,
-                                             curFile.LocalFileName, SilentSave);
-    return true;
 }
 
 // Steps that only server databases take before writing; false when the save right is refused.
@@ -257,6 +170,11 @@ bool MayWriteServerCopy(const TCurFile& curFile, TPassFile& database)
 }
 
 } // namespace
+
+TDocumentWriter CurrentDocumentWriter()
+{
+    return Writer();
+}
 
 TDocumentWriter SetDocumentWriter(TDocumentWriter writer)
 {
@@ -318,7 +236,7 @@ bool SaveOrRaise(const QString& fileName, TCurFile& curFile, TPassFile& database
         job.Journal = *offlineJournal;
     RunInBackground([&job] { job.Run(); }, true);
     RemoveLeftoverTemporaryFiles(target);
-    return Upload(curFile);
+    return UploadDatabaseFile(curFile);
 }
 
 } // namespace
@@ -346,6 +264,17 @@ bool SaveDatabaseQuietly(TCurFile& curFile, TPassFile& database, QString& failur
     return false;
 }
 
+void WriteDatabaseCopy(const TCurFile& curFile, TPassFile& database, const QString& target)
+{
+    if (curFile.FileType != ftVLTD && curFile.FileType != ftVLTE)
+        throw ESVException(SysErrorMessage(ERROR_INVALID_DATA));
+    const TModalStateGuard modal;
+    TSaveJob job{target,      curFile.LocalFileName,        curFile.FileType,
+                 curFile.Key, database.BuildDocument(true), std::nullopt,
+                 Writer()};
+    RunInBackground([&job] { job.Run(); }, true);
+}
+
 QString RecoveryCopyName(const TCurFile& curFile, const QDateTime& when)
 {
     const QFileInfo info(curFile.LocalFileName.isEmpty() ? curFile.DisplayFileName : curFile.LocalFileName);
@@ -364,11 +293,7 @@ QString SaveRecoveryCopy(const TCurFile& curFile, TPassFile& database, const QSt
     // The folder may have been made by someone else's umask or by hand: the copies are for this user only.
     ::chmod(QFile::encodeName(folder).constData(), S_IRWXU);
     const QString target = folder + QLatin1Char('/') + RecoveryCopyName(curFile, when);
-    const TModalStateGuard modal;
-    TSaveJob job{target,      curFile.LocalFileName,        curFile.FileType,
-                 curFile.Key, database.BuildDocument(true), std::nullopt,
-                 Writer()};
-    RunInBackground([&job] { job.Run(); }, true);
+    WriteDatabaseCopy(curFile, database, target);
     // A copy made anew is the user's alone, whatever mode an older file of that name had.
     ::chmod(QFile::encodeName(target).constData(), S_IRUSR | S_IWUSR);
     return target;

@@ -45,6 +45,10 @@ bool SaveDatabaseQuietly(TCurFile& curFile, TPassFile& database, QString& failur
 QString SaveRecoveryCopy(const TCurFile& curFile, TPassFile& database, const QString& folder, const QDateTime& when);
 QString RecoveryCopyName(const TCurFile& curFile, const QDateTime& when);
 
+// Writes the database, sealed with the record's key in the record's format, to target, replacing it in one
+// rename (a new file is 0600); a container keeps the documents of the record's own file. Raises what failed.
+void WriteDatabaseCopy(const TCurFile& curFile, TPassFile& database, const QString& target);
+
 // Writes the sealed document into the temporary file (or the container's member). Tests replace it
 // with one that fails part-way; an empty writer puts the real one back. Returns the one replaced.
 using TDocumentWriter = std::function<void(QIODevice& target, const TBuiltDocument& document, const TKey256& key)>;

@@ -1,5 +1,6 @@
 #include "databases/wizard/NewFile.h"
 
+#include "databases/wizard/KeyDerivationRows.h"
 #include "databases/wizard/WizardTexts.h"
 
 #include "core/common/Exceptions.h"
@@ -63,19 +64,7 @@ namespace sv {
 namespace {
 
 enum { kNameCard, kProtectionCard, kSecurityCard, kDescriptionCard };
-enum { kKdfPbkdf2, kKdfArgon2id };
-enum { kCipherCbc, kCipherGcm };
 constexpr int kQualityBarHeight = 8;
-
-QSpinBox* NumberBox(int minimum, int maximum, int value, int step)
-{
-    auto* box = new QSpinBox;
-    box->setRange(minimum, maximum);
-    box->setValue(value);
-    box->setSingleStep(step);
-    box->setGroupSeparatorShown(true);
-    return box;
-}
 
 QWidget* Rows(QFormLayout*& layout)
 {
@@ -221,36 +210,18 @@ TfrmNewFile::TfrmNewFile(QWidget* owner) : TfrmDialogTemplate(owner)
     CardPanel->addWidget(card);
 
     card = Rows(rows);
-    rows->addRow(new QLabel(QStringLiteral("KEY DERIVATION FUNCTION (KDF)")));
-    cbKDFType = new QComboBox;
-    cbKDFType->addItems({QStringLiteral("PBKDF2-HMAC-SHA1"), QStringLiteral("Argon2id")});
-    btnBenchmark = new QPushButton(QStringLiteral("Benchmark"));
-    auto* kdfRow = new QHBoxLayout;
-    kdfRow->addWidget(cbKDFType, 1);
-    kdfRow->addWidget(btnBenchmark);
-    rows->addRow(QStringLiteral("KDF algorithm:"), kdfRow);
-    pnlIterations = Rows(section);
-    nbIterations = NumberBox(10000, 1000000, 600000, 10000);
-    section->addRow(QStringLiteral("Iterations:"), nbIterations);
-    section->addRow(QString(), new QLabel(QStringLiteral("Minimum recommended: 600,000.")));
-    rows->addRow(pnlIterations);
-    pnlArgon = Rows(section);
-    edArgonMemory = NumberBox(8192, 1048576, 65536, 1024);
-    edArgonTimeCost = NumberBox(1, 32, 3, 1);
-    edArgonParallelism = NumberBox(1, 16, 4, 1);
-    section->addRow(QStringLiteral("Memory (KB):"), edArgonMemory);
-    section->addRow(QString(), new QLabel(QStringLiteral("Recommended: 65536 KB (64 MB) or higher.")));
-    section->addRow(QStringLiteral("Iterations (time cost):"), edArgonTimeCost);
-    section->addRow(QString(), new QLabel(QStringLiteral("Minimum recommended: 3.")));
-    section->addRow(QStringLiteral("Parallelism:"), edArgonParallelism);
-    section->addRow(QString(), new QLabel(QStringLiteral("Number of lanes (threads). Typical value: 4.")));
-    rows->addRow(pnlArgon);
-    rows->addRow(new QLabel(QStringLiteral("ENCRYPTION ALGORITHM")));
-    cbAlgorithm = new QComboBox;
-    cbAlgorithm->addItems({QStringLiteral("AES-CBC"), QStringLiteral("AES-GCM")});
-    lblAlgorithm = new QLabel;
-    rows->addRow(QStringLiteral("Algorithm / Mode:"), cbAlgorithm);
-    rows->addRow(QString(), lblAlgorithm);
+    m_kdfRows = new TKeyDerivationRows;
+    rows->addRow(m_kdfRows);
+    cbKDFType = m_kdfRows->cbKDFType;
+    btnBenchmark = m_kdfRows->btnBenchmark;
+    pnlIterations = m_kdfRows->pnlIterations;
+    nbIterations = m_kdfRows->nbIterations;
+    pnlArgon = m_kdfRows->pnlArgon;
+    edArgonMemory = m_kdfRows->edArgonMemory;
+    edArgonTimeCost = m_kdfRows->edArgonTimeCost;
+    edArgonParallelism = m_kdfRows->edArgonParallelism;
+    cbAlgorithm = m_kdfRows->cbAlgorithm;
+    lblAlgorithm = m_kdfRows->lblAlgorithm;
     CardPanel->addWidget(card);
 
     card = Rows(rows);
@@ -295,8 +266,6 @@ TfrmNewFile::TfrmNewFile(QWidget* owner) : TfrmDialogTemplate(owner)
     connect(edbListName, &QLineEdit::textChanged, this, [this] { UpdateActions(); });
     connect(cbLocation, &QComboBox::currentIndexChanged, this, [this] { UpdateActions(); });
     connect(cbAuthenticationType, &QComboBox::currentIndexChanged, this, [this] { cbAuthenticationTypeChange(); });
-    connect(cbKDFType, &QComboBox::currentIndexChanged, this, [this] { cbKDFTypeChange(); });
-    connect(cbAlgorithm, &QComboBox::currentIndexChanged, this, [this] { cbAlgorithmChange(); });
     connect(edbEnterPassword, &QLineEdit::textChanged, this, [this] { edbEnterPasswordChange(); });
     connect(sbnEnterPassword, &QToolButton::clicked, this, [this] { sbnEnterPasswordClick(); });
     connect(btnEasyPassword, &QToolButton::clicked, this, [this] { btnEasyPasswordClick(); });
@@ -307,11 +276,7 @@ TfrmNewFile::TfrmNewFile(QWidget* owner) : TfrmDialogTemplate(owner)
     edbEnterPassword->installEventFilter(this);
     edbRetypePassword->installEventFilter(this);
 
-    cbAlgorithm->setCurrentIndex(kCipherGcm);
-    cbKDFType->setCurrentIndex(kKdfPbkdf2);
     cbAuthenticationType->setCurrentIndex(0);
-    cbAlgorithmChange();
-    cbKDFTypeChange();
     cbAuthenticationTypeChange();
     UpdatePasswordEye();
     SetCard(kNameCard);
@@ -416,13 +381,12 @@ void TfrmNewFile::cbAuthenticationTypeChange()
 
 void TfrmNewFile::cbKDFTypeChange()
 {
-    pnlIterations->setVisible(cbKDFType->currentIndex() == kKdfPbkdf2);
-    pnlArgon->setVisible(cbKDFType->currentIndex() == kKdfArgon2id);
+    m_kdfRows->cbKDFTypeChange();
 }
 
 void TfrmNewFile::cbAlgorithmChange()
 {
-    lblAlgorithm->setText(cbAlgorithm->currentIndex() == kCipherCbc ? kCipherCbcNote : kCipherGcmNote);
+    m_kdfRows->cbAlgorithmChange();
 }
 
 QString TfrmNewFile::DatabaseFileName() const
@@ -540,33 +504,7 @@ void TfrmNewFile::ApplySecuritySettings(TCurFile& file)
 {
     file.KDFSalt = NewFingerprint();
     file.FileType = ftVLTE;
-    switch (cbAlgorithm->currentIndex()) {
-    case kCipherCbc:
-        file.EncType = etAES_CBC;
-        break;
-    case kCipherGcm:
-        file.EncType = etAES_GCM;
-        break;
-    default:
-        throw ESVException(kUnsupportedCipher);
-    }
-    switch (cbKDFType->currentIndex()) {
-    case kKdfPbkdf2:
-        file.KDFType = kdfPBKDF2;
-        file.KDFIterations = nbIterations->value();
-        break;
-    case kKdfArgon2id:
-        // Argon2 needs at least 8 KiB per lane.
-        if (edArgonMemory->value() < 16 * edArgonParallelism->value())
-            edArgonMemory->setValue(16 * edArgonParallelism->value());
-        file.KDFType = kdfArgon2id;
-        file.KDFMemoryCost = static_cast<quint32>(edArgonMemory->value());
-        file.KDFTimeCost = static_cast<quint32>(edArgonTimeCost->value());
-        file.KDFParallelism = static_cast<quint32>(edArgonParallelism->value());
-        break;
-    default:
-        throw ESVException(kUnsupportedKdf);
-    }
+    m_kdfRows->Store(file);
 }
 
 void TfrmNewFile::RunBusy(const std::function<void()>& work)

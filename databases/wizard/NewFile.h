@@ -23,6 +23,7 @@ class QToolButton;
 namespace sv {
 
 class TFileStorageItem;
+class TKeyDerivationRows;
 class TPassFile;
 
 // The text of the benchmark's answer for the milliseconds the derivation took.
@@ -137,6 +138,7 @@ private:
     // takes no input.
     void RunBusy(const std::function<void()>& work);
     std::optional<TKey256> ReadSelectedKeyFile() const;
+    TKeyDerivationRows* m_kdfRows;
     bool m_busy = false;
     bool m_keyboardShown = false;
     int m_qualityScore = 0;

@@ -154,6 +154,7 @@ TEST_F(IdentitySignIn, TheObjectIdAndPrincipalNameOpenTheirDatabase)
     ASSERT_EQ(m_owner.TakeOvers, 1);
     EXPECT_EQ(m_graph.Logins, 1);
     EXPECT_EQ(m_owner.File.AuthType, atAzure);
+    EXPECT_EQ(m_owner.KeyRestsOnIdentifiers, true);
 }
 
 TEST_F(IdentitySignIn, AnotherAccountGivesAnotherKeyAndCounts)
@@ -213,6 +214,7 @@ TEST_F(IdentitySignIn, APasskeyDatabaseWithASaltButNoSecretFallsBackToIdAndUserH
     EXPECT_TRUE(m_frame->pnlKeyFile->isHidden());
     m_frame->btnOKClick();
     ASSERT_EQ(m_owner.TakeOvers, 1);
+    EXPECT_EQ(m_owner.KeyRestsOnIdentifiers, true) << "without the hmac-secret output";
     EXPECT_TRUE(m_passkey.SaltGiven);
     // No credential stored: any may answer.
     const TJson options = TJson::parse(m_passkey.Options.toStdString());
@@ -230,6 +232,7 @@ TEST_F(IdentitySignIn, ThePasskeysSecretIsTheKey)
                                  [](TPassFile& db) { db.KDFSecret = QStringLiteral("AAAA"); });
     SignIn(path, QString());
     EXPECT_EQ(m_owner.TakeOvers, 1);
+    EXPECT_EQ(m_owner.KeyRestsOnIdentifiers, false);
 }
 
 TEST_F(IdentitySignIn, APasskeyDatabaseWithoutSaltAsksWithoutIt)

@@ -24,8 +24,10 @@ class FakeOwner : public ILoginFrameOwner
 public:
     bool TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file) override;
     QWidget* OwnerWidget() override { return nullptr; }
+    void NoteKeyRestsOnIdentifiers(bool restsOnIdentifiers) override { KeyRestsOnIdentifiers = restsOnIdentifiers; }
 
     std::unique_ptr<TPassFile> Database;
+    std::optional<bool> KeyRestsOnIdentifiers;
     TCurFile File;
     int TakeOvers = 0;
     // Fails the take-over as a view whose LoadWorkingFile raised would.

@@ -65,7 +65,7 @@ public:
     }
     void ShowDatabaseProperties(TMainView&) override { Calls << QStringLiteral("DatabaseProperties"); }
     void RunBackupCommand(TMainView&) override { Calls << QStringLiteral("BackupCommand"); }
-    bool CreateDatabaseBackup(const TCurFile&, const TPassFile&) override
+    bool CreateDatabaseBackup(const TCurFile&, TPassFile&) override
     {
         Calls << QStringLiteral("TimedBackup");
         return BackupSucceeds;

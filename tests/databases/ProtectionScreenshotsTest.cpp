@@ -1,0 +1,92 @@
+#include "databases/PasswordFilePrompt.h"
+#include "databases/wizard/ChangePass.h"
+
+#include "tests/services/support/OptionsFixture.h"
+#include "tests/services/support/RecordingMessageBoxes.h"
+#include "tests/services/support/SandboxedDataModule.h"
+
+#include "core/model/PassFile.h"
+#include "services/images/SvgImages.h"
+#include "tests/support/TestApplication.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace sv::test {
+namespace {
+
+class ProtectionScreenshots : public OptionsTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        EnsureWidgetsApplication();
+    }
+    ProtectionScreenshots()
+    {
+        m_module.emplace(m_sandbox);
+        EXPECT_TRUE(m_module->Module().RebuildImageLists(FolderSvgReader()));
+    }
+
+    // Shows the dialog on the X server and keeps its picture as build/artifacts/<name>.png.
+    static void Keep(QWidget& dialog, const QString& name)
+    {
+        if (!dialog.isVisible()) {
+            dialog.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        }
+        QCoreApplication::processEvents();
+        const QImage image = dialog.grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral(SV_ARTIFACT_DIR)));
+        EXPECT_TRUE(image.save(QStringLiteral(SV_ARTIFACT_DIR "/%1.png").arg(name)));
+    }
+
+    std::optional<TSandboxedDataModule> m_module;
+    TRecordingMessageBoxes m_boxes;
+};
+
+TEST_F(ProtectionScreenshots, TheOpenPromptAlsoWhileBlocked)
+{
+    QFile fixture(QStringLiteral(SV_TEST_DATA_DIR "/databases/gcm-pbkdf2.vltd"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    TCurFile file;
+    file.LocalFileName = m_sandbox.Write(QStringLiteral("Private.vltd"), fixture.readAll());
+    file.DisplayFileName = file.LocalFileName;
+    TfrmPasswordFilePrompt prompt;
+    prompt.Prepare(file);
+    Keep(prompt, QStringLiteral("open-prompt"));
+    prompt.findChild<QLineEdit*>(QStringLiteral("edtPassword"))->setText(QStringLiteral("wrong"));
+    prompt.done(QDialog::Accepted);
+    ASSERT_TRUE(prompt.IsBlocked());
+    Keep(prompt, QStringLiteral("open-prompt-blocked"));
+    prompt.hide();
+}
+
+TEST_F(ProtectionScreenshots, TheFourCardsOfTheChangeOfProtection)
+{
+    TPassFile database;
+    database.Comments = QStringLiteral("Family accounts");
+    TCurFile file;
+    file.LocalFileName = m_sandbox.Path(QStringLiteral("Private.vlte"));
+    file.FileType = ftVLTE;
+    file.AuthType = atPasswordAndExtKey;
+    file.EncType = etAES_GCM;
+    file.KDFType = kdfArgon2id;
+    TfrmChangePass dialog;
+    dialog.InitChangeProtection(database, file);
+    for (int card = 0; card < 4; ++card) {
+        dialog.SetCard(card);
+        Keep(dialog, QStringLiteral("change-protection-card-%1").arg(card));
+    }
+    dialog.hide();
+}
+
+} // namespace
+} // namespace sv::test
