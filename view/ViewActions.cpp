@@ -9,6 +9,7 @@
 #include "view/ViewActionStates.h"
 #include "view/ViewActionTable.h"
 #include "view/ViewHost.h"
+#include "view/commands/CommandBindings.h"
 #include "view/menus/ViewMenus.h"
 
 #include <QAction>
@@ -76,6 +77,7 @@ void BindLandedCommands(TMainView& view)
     BindViewCommand(view, "acEditTAN", [v] { v->acEditTANExecute(); });
     BindViewCommand(view, "acMarkTANasUsed", [v] { v->acMarkTANasUsedExecute(); });
     BindViewCommand(view, "acOpenPath", [v] { v->acOpenPathExecute(); });
+    BindEntryAndFolderCommands(view);
     BindViewCommand(view, "acSaveList", [v] {
         if (!v->WorkingFile() || v->IsLocked)
             return;
