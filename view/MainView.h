@@ -404,6 +404,8 @@ public:
     // Entries that a cut moved here from another database: they are gone from there, so closing this one
     // without saving would lose them.
     bool FHoldsMovedEntries = false;
+    // The direction of the folder tree's order; it reverses real folders only.
+    bool FFolderSortDescending = false;
 
 protected:
     bool event(QEvent* event) override;

@@ -8,7 +8,6 @@
 #include "view/lists/ViewFolderTreeModel.h"
 
 #include <QHash>
-#include <QHeaderView>
 #include <QTreeView>
 
 #include <functional>
@@ -74,7 +73,7 @@ void TMainView::SortFolderNodes(TFolderTreeNode* parent)
 {
     const int treeSort = ProgramOptions.TreeSort;
     // Descending reverses the order of real folders only; the other nodes keep their places.
-    const bool descending = vtFolders->header()->sortIndicatorOrder() == Qt::DescendingOrder;
+    const bool descending = FFolderSortDescending;
     if (treeSort != 1 && treeSort != 2 && !(treeSort == 0 && descending))
         return;
     // The stored positions, taken once rather than searched for in every comparison.

@@ -216,9 +216,8 @@ void TMainView::UpdateTreeSortMarks()
     check("acSortGroupNone", ProgramOptions.TreeSort == 0);
     check("acSortGroupName", ProgramOptions.TreeSort == 1);
     check("acSortGroupCategory", ProgramOptions.TreeSort == 2);
-    const bool ascending = vtFolders->header()->sortIndicatorOrder() == Qt::AscendingOrder;
-    check("acSortGroupAsc", ascending);
-    check("acSortGroupDesc", !ascending);
+    check("acSortGroupAsc", !FFolderSortDescending);
+    check("acSortGroupDesc", FFolderSortDescending);
 }
 
 void TMainView::acSortGroupExecute(int treeSort)
@@ -231,7 +230,7 @@ void TMainView::acSortGroupExecute(int treeSort)
 
 void TMainView::acSortGroupAscExecute(bool ascending)
 {
-    vtFolders->header()->setSortIndicator(0, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    FFolderSortDescending = !ascending;
     UpdateTreeSortMarks();
     BuildTree();
 }
