@@ -401,6 +401,12 @@ public:
     void acCollapseAllExecute();
     void acEmptyRecyleBinExecute();
     void acRestoreFromBinExecute(bool all = false);
+    // The commands whose dialogs come with the rest of entry editing.
+    void acModifySeveralExecute();
+    void acChangeTypeExecute();
+    void acEditCategoriesExecute();
+    void acGlobalFieldsExecute();
+    void acAutoSequencesExecute();
     // Entries that a cut moved here from another database: they are gone from there, so closing this one
     // without saving would lose them.
     bool FHoldsMovedEntries = false;

@@ -29,6 +29,8 @@ inline constexpr auto IDS_93 =
     "This generates new passwords for the selected entries. Are you sure you want to continue?";
 inline constexpr auto IDS_749 = "Shortcut to %s";
 inline constexpr auto IDS_751 = "Open \"%s\" with %s.";
+inline constexpr auto IDS_886 = "Edit Categories";
+inline constexpr auto IDS_887 = "Categories";
 inline constexpr auto kShortcutFilter = "Desktop entries (*.desktop)";
 inline constexpr auto kMovedEntriesLost =
     "Entries were moved here from another database. Closing without saving loses them from both databases. "

@@ -3,6 +3,7 @@
 #include "view/ViewActionStates.h"
 
 #include "view/commands/CommandTexts.h"
+#include "view/commands/PasteSupport.h"
 #include "view/lists/EntryListModel.h"
 #include "view/lists/ViewFolderTreeModel.h"
 
@@ -19,6 +20,8 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QTreeView>
+
+#include <unordered_set>
 
 namespace sv {
 
@@ -313,7 +316,11 @@ void TMainView::acEmptyRecyleBinExecute()
         std::exception_ptr failure;
         for (qsizetype index = bin.Count() - 1; index >= 0; --index) {
             try {
-                DeleteInfoItem(bin[index]);
+                // Only documents have files to remove; the others go without a search of the bin.
+                if (HoldsDocuments(*bin[index]))
+                    DeleteInfoItem(bin[index]);
+                else
+                    bin.Delete(index);
             } catch (...) {
                 if (!failure)
                     failure = std::current_exception();
@@ -347,16 +354,18 @@ void TMainView::acRestoreFromBinExecute(bool all)
     // items back after it.
     QHash<QString, TInfo2Item*> folders;
     IndexFolders(FWorkingFile->Passwords(), folders);
+    const std::unordered_set<const TInfo2Item*> restored(items.begin(), items.end());
     const auto restore = [&] {
-        for (TInfo2Item* item : items) {
-            TInfo2Item* folder = item->SourceID.isEmpty() ? nullptr : folders.value(item->SourceID.toUpper());
-            TInfo2Items& target = folder != nullptr ? folder->SubItems() : FWorkingFile->Passwords();
-            item->MoveTo(target);
-            if (item->IsGroup) {
-                folders.insert(item->FingerPrint.toUpper(), item);
-                IndexFolders(item->SubItems(), folders);
+        bin.MoveItemsTo([&](TInfo2Item& item) -> TInfo2Items* {
+            if (restored.count(&item) == 0)
+                return nullptr;
+            TInfo2Item* folder = item.SourceID.isEmpty() ? nullptr : folders.value(item.SourceID.toUpper());
+            if (item.IsGroup) {
+                folders.insert(item.FingerPrint.toUpper(), &item);
+                IndexFolders(item.SubItems(), folders);
             }
-        }
+            return folder != nullptr && folder != &item ? &folder->SubItems() : &FWorkingFile->Passwords();
+        });
     };
     // The list's rows stay valid: the items move, none is freed.
     try {
