@@ -417,19 +417,19 @@ TEST_F(ViewChanges, ACommandWithoutHandlerStaysDisabledUntilBound)
     SelectFolder(&Database().Passwords(), {mail});
     TViewActionStates& states = m_view->ActionStates();
     states.UpdateActions();
-    QAction* addTemplate = m_view->ViewAction("acAddTemplate");
-    ASSERT_NE(addTemplate, nullptr);
-    EXPECT_FALSE(addTemplate->isEnabled());
-    states.SetEnabled(addTemplate, true);
-    EXPECT_FALSE(addTemplate->isEnabled()) << "nobody enables a command that does nothing";
+    QAction* selectAll = m_view->ViewAction("acSelectAll");
+    ASSERT_NE(selectAll, nullptr);
+    EXPECT_FALSE(selectAll->isEnabled());
+    states.SetEnabled(selectAll, true);
+    EXPECT_FALSE(selectAll->isEnabled()) << "nobody enables a command that does nothing";
     EXPECT_TRUE(m_view->ViewAction("acModify")->isEnabled()) << "a bound command follows its rule";
 
     int runs = 0;
-    ASSERT_TRUE(BindViewCommand(*m_view, "acAddTemplate", [&runs] { ++runs; }));
+    ASSERT_TRUE(BindViewCommand(*m_view, "acSelectAll", [&runs] { ++runs; }));
     EXPECT_FALSE(BindViewCommand(*m_view, "acNoSuchCommand", [] {}));
     states.UpdateActions();
-    EXPECT_TRUE(addTemplate->isEnabled());
-    addTemplate->trigger();
+    EXPECT_TRUE(selectAll->isEnabled());
+    selectAll->trigger();
     EXPECT_EQ(runs, 1);
 }
 

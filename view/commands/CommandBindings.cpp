@@ -2,6 +2,7 @@
 
 #include "view/MainView.h"
 #include "view/ViewActions.h"
+#include "view/commands/TemplateCommand.h"
 
 #include <QAction>
 
@@ -55,6 +56,7 @@ void BindEntryAndFolderCommands(TMainView& view)
     BindViewCommand(view, "acEditCategories", [v] { v->acEditCategoriesExecute(); });
     BindViewCommand(view, "acGlobalFields", [v] { v->acGlobalFieldsExecute(); });
     BindViewCommand(view, "acAutoSequences", [v] { v->acAutoSequencesExecute(); });
+    BindViewCommand(view, "acAddTemplate", [v] { AddEntryTemplate(*v); });
 }
 
 } // namespace sv

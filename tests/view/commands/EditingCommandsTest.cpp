@@ -2,6 +2,7 @@
 
 #include "core/model/AccessRights.h"
 #include "entries/StandInEntryDialogs.h"
+#include "view/commands/TemplateCommand.h"
 
 namespace sv {
 namespace {
@@ -23,6 +24,24 @@ TEST_F(ViewChanges, PropertiesOfSeveralEntriesHandOnlyThoseThatMayBeChanged)
     EXPECT_EQ(m_dialogs->Calls, QStringList{"Several:Mail,Bank"});
     EXPECT_TRUE(view.FModified);
     EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(ViewChanges, ANewTemplateIsKeptOnlyWhenTheDialogConfirms)
+{
+    TMainView& view = Open();
+    SelectFolder(&Database().InfoTemplates());
+    m_dialogs->Answer = false;
+    AddEntryTemplate(view);
+    EXPECT_TRUE(Database().InfoTemplates().IsEmpty());
+    EXPECT_FALSE(view.FModified);
+
+    m_dialogs->Answer = true;
+    m_dialogs->Edit = [](TInfo2Item& item) { item.ID = QStringLiteral("Router"); };
+    AddEntryTemplate(view);
+    ASSERT_EQ(Database().InfoTemplates().Count(), 1);
+    EXPECT_TRUE(Database().InfoTemplates()[0]->IsTemplate);
+    EXPECT_EQ(view.ListedEntries(), std::vector<TInfo2Item*>{Database().InfoTemplates()[0]});
+    EXPECT_TRUE(view.FModified);
 }
 
 // Each command of a later dialog, with the shipped stand-ins: the user is told, and nothing changes.
