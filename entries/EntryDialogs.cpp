@@ -2,6 +2,7 @@
 
 #include "entries/StandInEntryDialogs.h"
 #include "platform/Slot.h"
+#include "services/neighbours/FeatureNotAvailable.h"
 
 namespace sv {
 
@@ -14,6 +15,36 @@ TSlot<IEntryDialogs>& Installed()
 }
 
 } // namespace
+
+bool IEntryDialogs::ShowMultipleEntriesDialog(QWidget*, IEntryEditorView&, const std::vector<TInfo2Item*>&)
+{
+    ShowFeatureNotAvailable();
+    return false;
+}
+
+bool IEntryDialogs::ShowChangeTypeDialog(QWidget*, IEntryEditorView&, const std::vector<TInfo2Item*>&)
+{
+    ShowFeatureNotAvailable();
+    return false;
+}
+
+bool IEntryDialogs::ShowGlobalFieldsDialog(QWidget*, IEntryEditorView&)
+{
+    ShowFeatureNotAvailable();
+    return false;
+}
+
+bool IEntryDialogs::EditStringList(QWidget*, QStringList&, const QString&, const QString&, const QString&)
+{
+    ShowFeatureNotAvailable();
+    return false;
+}
+
+bool IEntryDialogs::EditAutoSequences(QWidget*, QStringList&)
+{
+    ShowFeatureNotAvailable();
+    return false;
+}
 
 IEntryDialogs& EntryDialogs()
 {

@@ -2,7 +2,10 @@
 
 #include "entries/EntryEditorView.h"
 
+#include <QStringList>
+
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -25,6 +28,21 @@ public:
     virtual bool ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& item, bool readOnly) = 0;
     // Edits one TAN; used pre-sets its use date to now.
     virtual bool ShowTANEditor(TTANItem& tan, bool used) = 0;
+
+    // The dialogs of the rest of entry editing. Until they land each tells the user that the feature is
+    // not available yet and reports no change.
+    // Edits the given entries together.
+    virtual bool ShowMultipleEntriesDialog(QWidget* owner, IEntryEditorView& view,
+                                           const std::vector<TInfo2Item*>& items);
+    // Gives the entries another type.
+    virtual bool ShowChangeTypeDialog(QWidget* owner, IEntryEditorView& view, const std::vector<TInfo2Item*>& items);
+    // The database's global custom fields.
+    virtual bool ShowGlobalFieldsDialog(QWidget* owner, IEntryEditorView& view);
+    // A list of lines, one per row (the categories).
+    virtual bool EditStringList(QWidget* owner, QStringList& lines, const QString& caption, const QString& label,
+                                const QString& helpKeyword);
+    // The database's auto-complete sequences.
+    virtual bool EditAutoSequences(QWidget* owner, QStringList& sequences);
 };
 
 // The installed dialogs (the stand-ins until others are installed).

@@ -13,6 +13,7 @@ packages=(
     clang-14 libclang-rt-14-dev llvm-14 lld
     wamerican wngerman
     libxss-dev trayer
+    desktop-file-utils
 )
 
 missing=()

@@ -4,6 +4,8 @@
 #include "view/ViewDragDrop.h"
 #include "view/ViewHost.h"
 #include "view/ViewTexts.h"
+#include "view/commands/CommandTexts.h"
+#include "view/commands/EntryClipboard.h"
 #include "view/details/DetailsPane.h"
 #include "view/menus/ViewMenus.h"
 
@@ -214,7 +216,9 @@ bool TMainView::CanContinueOnSave()
         // A save that failed leaves the changes unsaved: closing now would lose them.
         return acSaveListExecute() && !FModified;
     case 7:
-        return true;
+        // Entries a cut moved here are gone from their own database already.
+        return !FHoldsMovedEntries ||
+               MessageBoxes().AskWarningQuestion(QString(), QString::fromUtf8(commandtexts::kMovedEntriesLost));
     default:
         return false;
     }
@@ -256,6 +260,10 @@ void TMainView::ClosePasswordFile()
 
 void TMainView::ClearUI()
 {
+    // The pending copy or cut names items of the database that goes now.
+    if (EntryClipboard().SourceView == this)
+        FinalizeCopyCut();
+    FHoldsMovedEntries = false;
     FHistoryBack.clear();
     FHistoryForward.clear();
     m_dragDrop->Clear();

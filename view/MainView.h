@@ -385,10 +385,62 @@ public:
     QTimer* StartAC = nullptr;
     void StartACTimer();
 
+    // Copy, cut and paste of entries and folders within one database and between open databases, and the
+    // other commands on entries and folders.
+    // Ends the pending copy or cut: both lists and the source view are cleared and no row is dimmed.
+    void FinalizeCopyCut();
+    void acCopyExecute();
+    void acCutExecute();
+    void acPasteExecute();
+    void acDuplicateExecute();
+    void acCreateLinkExecute();
+    void acRegeneratePasswordExecute();
+    void acCreateShellLinkExecute();
+    // Writes the shortcut file for the entry; the command asks where first.
+    void WriteEntryShortcut(const TInfo2Item& item, const QString& fileName) const;
+    void acMoveUpExecute();
+    void acMoveDownExecute();
+    void acAddToFavoritesExecute();
+    void acRemoveFromFavoritesExecute();
+    void acFavoritesMoveUpExecute();
+    void acFavoritesMoveDownExecute();
+    void acSortFavExecute(bool ascending);
+    void acFavoritesExecute();
+    void acSortAscExecute();
+    void acSortDescExecute();
+    void acSortByExecute(int column);
+    void acSortGroupExecute(int treeSort);
+    void acSortGroupAscExecute(bool ascending);
+    void acGroupNoneExecute(int groupMode);
+    void acBackGroupExecute();
+    void acForwardGroupExecute();
+    void acUpGroupExecute();
+    void acExpandAllExecute();
+    void acCollapseAllExecute();
+    void acEmptyRecyleBinExecute();
+    void acRestoreFromBinExecute(bool all = false);
+    // The commands whose dialogs come with the rest of entry editing.
+    void acModifySeveralExecute();
+    void acChangeTypeExecute();
+    void acEditCategoriesExecute();
+    void acGlobalFieldsExecute();
+    void acAutoSequencesExecute();
+    // Entries that a cut moved here from another database: they are gone from there, so closing this one
+    // without saving would lose them.
+    bool FHoldsMovedEntries = false;
+    // The direction of the folder tree's order; it reverses real folders only.
+    bool FFolderSortDescending = false;
+
 protected:
     bool event(QEvent* event) override;
 
 private:
+    // The commands on entries and folders.
+    void MoveEntryInFolder(int direction);
+    void MoveFavorite(int direction);
+    void SelectAndShowNode(TFolderTreeNode* node);
+    void UpdateTreeSortMarks();
+
     TCurFile FCurFile;
     TCurFile FLockedFile;
     std::unique_ptr<TPassFile> FWorkingFile;

@@ -7,6 +7,7 @@
 #include "view/MainViewShared.h"
 #include "view/lists/ViewFolderTreeModel.h"
 
+#include <QHash>
 #include <QTreeView>
 
 #include <functional>
@@ -36,6 +37,16 @@ void ForEachNodeBelow(const TViewFolderTreeModel& tree, TFolderTreeNode* parent,
     }
 }
 
+std::vector<const TInfo2Item*> FolderItemsBelow(const TViewFolderTreeModel& tree, TFolderTreeNode* parent)
+{
+    std::vector<const TInfo2Item*> folders;
+    ForEachNodeBelow(tree, parent, [&folders](TFolderTreeNode& node) {
+        if (IsRealFolder(node))
+            folders.push_back(node.Data.Entries->Owner());
+    });
+    return folders;
+}
+
 } // namespace
 
 std::set<QString> TMainView::ExpandedFolders(TFolderTreeNode* parent) const
@@ -61,17 +72,31 @@ void TMainView::ExpandFolders(TFolderTreeNode* parent, const std::set<QString>& 
 void TMainView::SortFolderNodes(TFolderTreeNode* parent)
 {
     const int treeSort = ProgramOptions.TreeSort;
-    if (treeSort != 1 && treeSort != 2)
+    // Descending reverses the order of real folders only; the other nodes keep their places.
+    const bool descending = FFolderSortDescending;
+    if (treeSort != 1 && treeSort != 2 && !(treeSort == 0 && descending))
         return;
-    m_folderTree->SortChildren(parent, [this, treeSort](const TFolderTreeNode& a, const TFolderTreeNode& b) {
-        if (!IsRealFolder(a) || !IsRealFolder(b))
-            return false;
-        const TInfo2Item& first = *a.Data.Entries->Owner();
-        const TInfo2Item& second = *b.Data.Entries->Owner();
-        if (treeSort == 1)
-            return m_collator.compare(first.ID, second.ID) < 0;
-        return m_collator.compare(first.Category, second.Category) < 0;
-    });
+    // The stored positions, taken once rather than searched for in every comparison.
+    QHash<const TInfo2Item*, qsizetype> positions;
+    if (treeSort == 0)
+        for (const TInfo2Item* folder : FolderItemsBelow(*m_folderTree, parent)) {
+            const TInfo2Items& siblings = *folder->Collection();
+            if (!positions.contains(folder))
+                for (qsizetype index = 0; index < siblings.Count(); ++index)
+                    positions.insert(siblings[index], index);
+        }
+    m_folderTree->SortChildren(
+        parent, [this, treeSort, descending, &positions](const TFolderTreeNode& a, const TFolderTreeNode& b) {
+            if (!IsRealFolder(a) || !IsRealFolder(b))
+                return false;
+            const TInfo2Item& first = descending ? *b.Data.Entries->Owner() : *a.Data.Entries->Owner();
+            const TInfo2Item& second = descending ? *a.Data.Entries->Owner() : *b.Data.Entries->Owner();
+            if (treeSort == 0)
+                return positions.value(&first) < positions.value(&second);
+            if (treeSort == 1)
+                return m_collator.compare(first.ID, second.ID) < 0;
+            return m_collator.compare(first.Category, second.Category) < 0;
+        });
 }
 
 } // namespace sv

@@ -17,6 +17,7 @@
 #include "view/MainViewShared.h"
 #include "view/ViewActions.h"
 #include "view/ViewHost.h"
+#include "view/commands/EntryClipboard.h"
 #include "view/foldertree/FolderTreeBuilder.h"
 #include "view/lists/EntryListDisplay.h"
 #include "view/lists/EntryListModel.h"
@@ -93,6 +94,9 @@ QVariant TMainView::EntryDisplay(const TNodeEntry& node, int column, int role) c
         return ListImage(EntryCellImage(node, column, &m_imageLists));
     }
     case Qt::ForegroundRole:
+        // Rows copied or cut are drawn dimmed until the paste.
+        if (node.Entry && EntryClipboard().SourceView == this && EntryClipboard().IsMarked(node.Entry))
+            return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
         if (node.Entry && node.Entry->IsExpired())
             return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
         return {};

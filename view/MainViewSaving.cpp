@@ -41,6 +41,7 @@ bool TMainView::SaveWorkingFile()
     if (m_changeCount == changesBefore && FWorkingFile) {
         FModified = false;
         FWorkingFile->Modified = false;
+        FHoldsMovedEntries = false;
     }
     // A save that works again ends the waiting after failed automatic saves.
     ResetAutoSaveDelay();

@@ -7,6 +7,7 @@
 #include "databases/saving/SaveDatabase.h"
 #include "services/options/ProgramOptions.h"
 #include "view/MainView.h"
+#include "view/commands/EntryClipboard.h"
 #include "view/foldertree/FolderTreeModel.h"
 #include "view/lists/EntryListModel.h"
 
@@ -108,6 +109,12 @@ TViewActionStates::TViewActionStates(TMainView& view) : m_view(view)
 }
 
 TViewActionStates::~TViewActionStates() = default;
+
+bool TViewActionStates::SomethingToPaste() const
+{
+    const TEntryClipboard& clipboard = EntryClipboard();
+    return !clipboard.PasteRunning && !clipboard.IsEmpty();
+}
 
 void TViewActionStates::Register(QAction& action, TActionChange change, bool layoutDisabled)
 {

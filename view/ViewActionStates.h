@@ -56,7 +56,7 @@ public:
 
     // State of commands still to come, in their least form.
     // The entry clipboard has something to paste and no paste runs.
-    bool SomethingToPaste() const { return false; }
+    bool SomethingToPaste() const;
     // The top bar shows this view's database.
     bool TopBarActive() const { return false; }
 

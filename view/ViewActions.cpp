@@ -10,6 +10,7 @@
 #include "view/ViewActionTable.h"
 #include "view/ViewHost.h"
 #include "view/autocomplete/AutoCompletion.h"
+#include "view/commands/CommandBindings.h"
 #include "view/menus/ViewMenus.h"
 
 #include <QAction>
@@ -77,6 +78,7 @@ void BindLandedCommands(TMainView& view)
     BindViewCommand(view, "acEditTAN", [v] { v->acEditTANExecute(); });
     BindViewCommand(view, "acMarkTANasUsed", [v] { v->acMarkTANasUsedExecute(); });
     BindViewCommand(view, "acOpenPath", [v] { v->acOpenPathExecute(); });
+    BindEntryAndFolderCommands(view);
     BindViewCommand(view, "acSaveList", [v] {
         if (!v->WorkingFile() || v->IsLocked)
             return;

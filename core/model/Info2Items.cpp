@@ -100,6 +100,31 @@ void TInfo2Items::Assign(const TInfo2Items& source)
         Adopt(std::make_unique<TInfo2Item>(this))->Assign(item);
 }
 
+void TInfo2Items::MoveItemsTo(const std::function<TInfo2Items*(TInfo2Item&)>& targetOf)
+{
+    std::vector<TInfo2Items*> targets;
+    targets.reserve(static_cast<std::size_t>(Count()));
+    for (TInfo2Item& item : *this)
+        targets.push_back(targetOf(item));
+    // Taken from the end, so that no item left behind is shifted more than once per item taken.
+    std::vector<std::pair<std::unique_ptr<TInfo2Item>, TInfo2Items*>> moving;
+    for (qsizetype index = Count() - 1; index >= 0; --index) {
+        TInfo2Items* target = targets[static_cast<std::size_t>(index)];
+        if (target != nullptr && target != this)
+            moving.emplace_back(Extract(index), target);
+    }
+    for (auto it = moving.rbegin(); it != moving.rend(); ++it) {
+        TInfo2Item& item = *it->first;
+        if (it->second->FIsTrash) {
+            const TInfo2Item* folder = item.ParentItem();
+            item.SourceID = folder ? folder->FingerPrint : QString();
+        } else {
+            item.SourceID.clear();
+        }
+        it->second->Adopt(std::move(it->first));
+    }
+}
+
 TInfo2Item* TInfo2Items::Find(const QString& title) const
 {
     for (TInfo2Item& item : *this)

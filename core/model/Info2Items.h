@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace sv {
@@ -44,6 +45,10 @@ public:
     TInfo2Item* AddNewItem(TInfoClass infoClass);
     // A new item at position 0 with the constructor's defaults only.
     TInfo2Item* Insert();
+    // Moves each item for which targetOf names another collection into it, appended in this collection's
+    // order, as MoveTo does, in one pass: moving a whole recycle bin out costs no search per item.
+    // targetOf is asked in order, before anything moves.
+    void MoveItemsTo(const std::function<TInfo2Items*(TInfo2Item&)>& targetOf);
     // Replaces the items by copies of source's.
     void Assign(const TInfo2Items& source);
 

@@ -64,6 +64,15 @@ public:
     {
         return Record("Document", view, item, readOnly);
     }
+    // Several entries at once: the titles handed over, in order.
+    bool ShowMultipleEntriesDialog(QWidget*, IEntryEditorView&, const std::vector<TInfo2Item*>& items) override
+    {
+        QStringList titles;
+        for (const TInfo2Item* item : items)
+            titles << item->ID;
+        Calls << QStringLiteral("Several:%1").arg(titles.join(u','));
+        return Answer;
+    }
     bool ShowTANEditor(TTANItem& tan, bool used) override
     {
         Calls << QStringLiteral("TAN:%1%2").arg(tan.SNumber, used ? QStringLiteral(":used") : QString());

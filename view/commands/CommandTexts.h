@@ -19,4 +19,21 @@ inline constexpr auto kSecondPasswordLocked = "The folder is protected by a seco
 inline constexpr auto kServerRefused = "The server refused the change.";
 inline constexpr auto kDatabaseReadOnly = "The database is read-only.";
 
+inline constexpr auto IDS_114 = "Copying entries";
+inline constexpr auto IDS_115 = "Copying documents is not supported.";
+inline constexpr auto IDS_117 = "Error copying entry";
+inline constexpr auto IDS_118 = "Moving entries";
+inline constexpr auto IDS_121 = "Error moving entry";
+inline constexpr auto kLinkTitle = "Link -> %s";
+inline constexpr auto IDS_93 =
+    "This generates new passwords for the selected entries. Are you sure you want to continue?";
+inline constexpr auto IDS_749 = "Shortcut to %s";
+inline constexpr auto IDS_751 = "Open \"%s\" with %s.";
+inline constexpr auto IDS_886 = "Edit Categories";
+inline constexpr auto IDS_887 = "Categories";
+inline constexpr auto kShortcutFilter = "Desktop entries (*.desktop)";
+inline constexpr auto kMovedEntriesLost =
+    "Entries were moved here from another database. Closing without saving loses them from both databases. "
+    "Close without saving anyway?";
+
 } // namespace sv::commandtexts

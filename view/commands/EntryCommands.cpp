@@ -91,8 +91,10 @@ void TMainView::acModifyExecute()
 {
     if (!FWorkingFile)
         return;
-    if (SelectedListItems().size() >= 2)
-        return; // several entries are edited in the dialog for many, which comes with the entry dialogs
+    if (SelectedListItems().size() >= 2) {
+        acModifySeveralExecute();
+        return;
+    }
     TInfo2Item* item = ActiveInfoItem();
     if (item == nullptr)
         return;

@@ -1,0 +1,172 @@
+// Duplicate, linked entries and regenerated passwords.
+#include "view/MainView.h"
+
+#include "view/ViewHost.h"
+#include "view/commands/CommandSupport.h"
+#include "view/commands/CommandTexts.h"
+#include "view/commands/PasteSupport.h"
+
+#include "core/common/Exceptions.h"
+#include "core/common/Fingerprint.h"
+#include "core/crypto/Wipe.h"
+#include "core/entrytexts/UniqueTitle.h"
+#include "core/model/AccessRights.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
+#include "entries/EntryDialogs.h"
+#include "services/datamodule/DmStorage.h"
+#include "services/entries/ItemAuthor.h"
+#include "services/globals/Globals.h"
+#include "services/globals/MessageBoxes.h"
+#include "services/globals/ModalState.h"
+#include "services/globals/WindowMessages.h"
+#include "services/neighbours/FeatureNotAvailable.h"
+#include "services/options/ProgramOptions.h"
+#include "services/passwordtools/RegeneratePassword.h"
+#include "services/texts/FormatText.h"
+
+#include <QScopeGuard>
+
+namespace sv {
+
+namespace {
+
+bool IsServerDatabase(const TCurFile& file)
+{
+    return file.Location == flDIZServer;
+}
+
+void FreeItem(TInfo2Item* item)
+{
+    if (TInfo2Items* collection = item != nullptr ? item->Collection() : nullptr)
+        collection->Delete(collection->IndexOf(item));
+}
+
+} // namespace
+
+void TMainView::acDuplicateExecute()
+{
+    if (!FWorkingFile || IsLocked || CurrentListMode == vmTrash || CurrentListMode == vmFavorites)
+        return;
+    TInfo2Item* item = FirstSelectedListItem();
+    if (item == nullptr || item->InfoClass() == icDocument)
+        return;
+    TInfo2Items* target = item->Collection();
+    if (target == nullptr)
+        return;
+    CanCreateNewEntry(target, item->InfoClass(), false);
+    const QString title = MakeUniqueTitle(*target, item->ID);
+    TInfo2Item* copy = target->Add();
+    try {
+        copy->Assign(*item);
+        copy->ID = title;
+        copy->UsageCount = 0;
+        // A document's file belongs to the entry it was stored for; a duplicated folder goes without them.
+        DropDocuments(*copy);
+        copy->RenewFingerprints();
+        SetItemAuthor(FWorkingFile->ServerUser, *copy);
+        DoCreateNewEntry(*target, *copy);
+    } catch (...) {
+        FreeItem(copy);
+        PostMessage(this, WM_ITEMS_ADDED, reinterpret_cast<std::uintptr_t>(FWorkingFile.get()),
+                    reinterpret_cast<std::uintptr_t>(target));
+        throw;
+    }
+    if (copy->IsGroup)
+        BuildTree();
+    else
+        RefreshCurrentView();
+    DoLocateInfoItem(copy);
+}
+
+void TMainView::acCreateLinkExecute()
+{
+    if (!FWorkingFile || IsLocked || (CurrentListMode != vmNormal && CurrentListMode != vmSearch))
+        return;
+    TInfo2Item* source = FirstSelectedListItem();
+    if (source == nullptr || source->IsGroup || source->IsLink)
+        return;
+    const TInfoClass type = source->InfoClass();
+    if (type != icPassword && type != icRDP && type != icCustom)
+        return;
+    TInfo2Items* folder = source->Collection();
+    if (folder == nullptr)
+        return;
+    CheckChangesAllowed();
+    if (TInfo2Item* owner = folder->Owner())
+        dmStorage().CheckItemPolicy(FWorkingFile.get(), owner, rights::Update, 0, true);
+    else if (!FWorkingFile->CanInsert)
+        throw EAbort();
+    dmStorage().CheckItemPolicy(FWorkingFile.get(), source, rights::Read, 0, false);
+
+    const QString title =
+        MakeUniqueTitle(*folder, FormatText(QString::fromUtf8(commandtexts::kLinkTitle), {source->ID}));
+    TInfo2Item* link = folder->AddNewItem(icPassword);
+    try {
+        link->Assign(*source);
+        link->ID = title;
+        link->FingerPrint = NewFingerprint();
+        link->IsLink = true;
+        link->LinkedItem = source->FingerPrint;
+        link->HistoryItems().Clear();
+        link->UsageCount = 0;
+        SetItemAuthor(FWorkingFile->ServerUser, *link);
+        if (!ShowNewEntryDialog(this, *this, *link))
+            throw EAbort();
+        DoCreateNewEntry(*folder, *link);
+    } catch (const EAbort&) {
+        FreeItem(link);
+        return;
+    } catch (...) {
+        FreeItem(link);
+        throw;
+    }
+    RefreshCurrentView();
+    SelectItem(link);
+    CheckCategory(link->Category);
+    MarkModified(true);
+}
+
+void TMainView::acRegeneratePasswordExecute()
+{
+    if (!FWorkingFile || IsLocked)
+        return;
+    const std::vector<TInfo2Item*> selected = SelectedListItems();
+    if (selected.empty())
+        return;
+    CheckChangesAllowed();
+    TModalStateGuard modal;
+    if (!MessageBoxes().AskWarningQuestion(QString(), QString::fromUtf8(commandtexts::IDS_93)))
+        return;
+    if (IsServerDatabase(FCurFile))
+        throw EFeatureNotAvailable();
+
+    const auto refresh = qScopeGuard([this] {
+        MarkModified(true);
+        RefreshCurrentView();
+        ShowDetails();
+    });
+    try {
+        for (TInfo2Item* item : selected) {
+            if (item->IsGroup || item->IsLink || !item->CanModify())
+                continue;
+            dmStorage().CheckItemPolicy(FWorkingFile.get(), item, rights::Use | rights::Read, 0, false);
+            QString oldPassword = item->GetPass();
+            const auto wipeOld = qScopeGuard([&oldPassword] { WipeString(oldPassword); });
+            if (oldPassword.isEmpty())
+                continue;
+            QString newPassword = RegeneratePasswordLike(oldPassword);
+            const auto wipeNew = qScopeGuard([&newPassword] { WipeString(newPassword); });
+            item->AddToHistory(item->HistoryItems());
+            item->SetCDate(m_host->Now());
+            item->SetPass(newPassword);
+            item->EDate = GetDefaultExpiryDate(ProgramOptions.ExpiryMode);
+            SetItemAuthor(FWorkingFile->ServerUser, *item);
+        }
+    } catch (const EAbort&) {
+    } catch (const Exception& error) {
+        MessageBoxes().ShowMessage(mtWarning, QString(), error.Message());
+    }
+}
+
+} // namespace sv

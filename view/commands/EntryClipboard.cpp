@@ -1,0 +1,11 @@
+#include "view/commands/EntryClipboard.h"
+
+namespace sv {
+
+TEntryClipboard& EntryClipboard()
+{
+    static TEntryClipboard clipboard;
+    return clipboard;
+}
+
+} // namespace sv

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <vector>
+
+namespace sv {
+
+class TInfo2Item;
+class TInfo2Items;
+class TPassFile;
+
+// The items of the list that are still in the database (in its entries or its recycle bin), in their
+// order: an item deleted since it was copied or cut is left out rather than read.
+std::vector<TInfo2Item*> LiveItems(const TPassFile& database, const std::vector<TInfo2Item*>& items);
+
+// A document entry, or with inside also a folder holding one at any depth.
+bool HoldsDocuments(const TInfo2Item& item, bool inside = true);
+// Frees every document entry inside a folder, at any depth.
+void DropDocuments(TInfo2Item& folder);
+// An item with a custom icon takes the icon of the same name (letter case ignored) in the database, else
+// its type's default icon; the same for everything inside a folder.
+void FitCustomIcon(TInfo2Item& item, const TPassFile& database);
+
+// Unique titles for many items pasted into one collection: the titles are indexed once, so that each
+// new title costs a lookup, not a walk over the collection. The same rule as MakeUniqueTitle.
+class TUniqueTitles
+{
+public:
+    explicit TUniqueTitles(const TInfo2Items& items);
+    // The title itself when free, else the first free "title (n)" from n = 2; the result counts as taken.
+    QString Make(const QString& title);
+
+private:
+    // Letter case ignored, for every script.
+    QSet<QString> m_titles;
+    // The next number to try per title, so that many equal titles do not try the same numbers again.
+    QHash<QString, qint64> m_next;
+};
+
+} // namespace sv
