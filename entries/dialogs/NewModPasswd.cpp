@@ -19,6 +19,7 @@
 #include "ui/widgets/Balloon.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -32,6 +33,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -306,10 +308,28 @@ void TfrmNewModPasswd::lbGeneralResize()
     TimerPasswordStrengthTimer();
 }
 
+bool TfrmNewModPasswd::WheelByLines(QAbstractScrollArea& area, const QWheelEvent& event)
+{
+    if (!area.viewport()->rect().contains(event.position().toPoint()))
+        return false;
+    const int delta = event.angleDelta().y();
+    const int notches = std::max(1, std::abs(delta) / 120);
+    QScrollBar* bar = area.verticalScrollBar();
+    for (int n = 0; n < notches; ++n)
+        for (int line = 0; line < QApplication::wheelScrollLines(); ++line)
+            bar->triggerAction(delta <= 0 ? QAbstractSlider::SliderSingleStepAdd
+                                          : QAbstractSlider::SliderSingleStepSub);
+    return true;
+}
+
 bool TfrmNewModPasswd::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->lbGeneral->viewport() && event->type() == QEvent::Resize)
         lbGeneralResize();
+    if (event->type() == QEvent::Wheel)
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(watched->parent());
+            area != nullptr && area->viewport() == watched && WheelByLines(*area, *static_cast<QWheelEvent*>(event)))
+            return true;
     if (watched == ui->lblVKbd && event->type() == QEvent::MouseButtonRelease) {
         lblVKbdClick();
         return true;

@@ -11,7 +11,9 @@
 #include <memory>
 #include <optional>
 
+class QAbstractScrollArea;
 class QAction;
+class QWheelEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -124,6 +126,10 @@ public:
     void OpenURLClick(QWidget* edit);
     // The text the open button hands on: for the remote types, the computer's network view.
     static QString OpenURLTarget(TInfoClass type, const QString& text);
+
+    // The wheel over the General page and its memo rows: the system's line count of single steps per
+    // notch, down for a delta of 0 or less. False outside the control's client area.
+    static bool WheelByLines(QAbstractScrollArea& area, const QWheelEvent& event);
 
     // Where the last refusal pointed, and what it said; none before one.
     QWidget* LastRefusalControl() const { return m_refusalControl; }

@@ -22,6 +22,7 @@
 #include "services/texts/Translations.h"
 #include "ui/base/FormTexts.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -314,6 +315,10 @@ void TfrmNewModPasswd::LoadEntry(TInfo2Item& entry)
         static_cast<QBoxLayout*>(ui->lbGeneralContents->layout())
             ->addStretch(entry.InfoClass() == icInformation ? 0 : 1);
         SetGeneralTabOrder();
+        // Memo and rich-text rows scroll by lines under the wheel; their menu is Qt's standard one.
+        for (QAbstractScrollArea* area : ui->lbGeneralContents->findChildren<QAbstractScrollArea*>())
+            if (qobject_cast<QPlainTextEdit*>(area) || qobject_cast<QTextEdit*>(area))
+                area->viewport()->installEventFilter(this);
         SetTabVisibility(entry);
         if (edtPassword != nullptr && imgPassword != nullptr)
             connect(edtPassword, &QLineEdit::textChanged, this, [this] { RestartStrengthTimer(); });

@@ -20,10 +20,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 namespace sv {
 namespace {
@@ -864,6 +866,40 @@ TEST_F(EntryClosing, TheWebFormButtonFollowsTheAddOnBoxAtOnce)
         addon->setChecked(false);
         EXPECT_FALSE(button->isEnabled());
     });
+}
+
+} // namespace
+} // namespace sv
+
+namespace sv {
+namespace {
+
+TEST_F(EntryClosing, TheWheelStepsTheSystemsLineCountPerNotch)
+{
+    QApplication::setWheelScrollLines(3);
+    QPlainTextEdit memo;
+    memo.resize(200, 60);
+    QStringList lines;
+    for (int i = 0; i < 100; ++i)
+        lines << QString::number(i);
+    memo.setPlainText(lines.join(QLatin1Char('\n')));
+    memo.show();
+    QScrollBar* bar = memo.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 10);
+    const QPointF inside(10, 10);
+    const QWheelEvent down(inside, memo.viewport()->mapToGlobal(inside), {}, QPoint(0, -120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+    EXPECT_TRUE(TfrmNewModPasswd::WheelByLines(memo, down));
+    EXPECT_EQ(bar->value(), 3 * bar->singleStep());
+    const QWheelEvent up(inside, memo.viewport()->mapToGlobal(inside), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+    EXPECT_TRUE(TfrmNewModPasswd::WheelByLines(memo, up));
+    EXPECT_EQ(bar->value(), 0);
+    const QPointF outside(-5, -5);
+    const QWheelEvent away(outside, memo.viewport()->mapToGlobal(outside), {}, QPoint(0, -120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+    EXPECT_FALSE(TfrmNewModPasswd::WheelByLines(memo, away));
+    EXPECT_EQ(bar->value(), 0);
 }
 
 } // namespace
