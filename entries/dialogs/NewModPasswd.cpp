@@ -79,6 +79,9 @@ TfrmNewModPasswd::TfrmNewModPasswd(QWidget* owner, QWidget* centreOver, IEntryEd
         case TRowHandler::InsertExpireClick:
             InsertExpireClick(0);
             break;
+        case TRowHandler::SelectEntryClick:
+            SelectEntryClick();
+            break;
         default:
             ShowFeatureNotAvailable();
             break;

@@ -124,6 +124,8 @@ public:
     // Row buttons.
     void InsertExpireClick(int days);
     void OpenURLClick(QWidget* edit);
+    // Chooses the target of a link and shows the target's values.
+    void SelectEntryClick();
     // The text the open button hands on: for the remote types, the computer's network view.
     static QString OpenURLTarget(TInfoClass type, const QString& text);
 

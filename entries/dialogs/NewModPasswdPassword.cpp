@@ -6,8 +6,12 @@
 
 #include "core/common/WipingString.h"
 #include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
+#include "entries/EntryEditorView.h"
 #include "entries/dialogs/DatePicker.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
+#include "entries/dialogs/SelectEntry.h"
 #include "services/browsers/Browsers.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/Globals.h"
@@ -125,6 +129,23 @@ bool TfrmNewModPasswd::event(QEvent* event)
         return true;
     }
     return QDialog::event(event);
+}
+
+void TfrmNewModPasswd::SelectEntryClick()
+{
+    TPassFile* database = FCurrentFrame->WorkingFile();
+    if (database == nullptr || FTempItem == nullptr)
+        return;
+    TInfo2Item* target = database->Passwords().FindByFinger(FTempItem->LinkedItem, true);
+    if (!SelectEntry(*FCurrentFrame, target, this) || target == nullptr)
+        return;
+    FTempItem->LinkedItem = target->FingerPrint;
+    if (edtLinkedItem != nullptr)
+        edtLinkedItem->setText(target->ID);
+    if (edtUser != nullptr)
+        edtUser->setText(FTempItem->GetLogin());
+    if (edtPassword != nullptr)
+        edtPassword->setText(FTempItem->GetPass());
 }
 
 void TfrmNewModPasswd::InsertExpireClick(int days)

@@ -3,6 +3,7 @@
 #include "core/common/WipingString.h"
 #include "core/model/PassFile.h"
 #include "entries/dialogs/DatePicker.h"
+#include "entries/dialogs/SelectEntry.h"
 #include "services/globals/WindowMessages.h"
 #include "services/launchers/ProcessStarter.h"
 #include "services/neighbours/PasswordGenerators.h"
@@ -900,6 +901,35 @@ TEST_F(EntryClosing, TheWheelStepsTheSystemsLineCountPerNotch)
                            Qt::NoModifier, Qt::NoScrollPhase, false);
     EXPECT_FALSE(TfrmNewModPasswd::WheelByLines(memo, away));
     EXPECT_EQ(bar->value(), 0);
+}
+
+} // namespace
+} // namespace sv
+
+namespace sv {
+namespace {
+
+TEST_F(EntryClosing, ChoosingALinkTargetShowsTheNewTargetsValues)
+{
+    TInfo2Item* first = AddEntry(icPassword, QStringLiteral("First"));
+    first->SetLogin(QStringLiteral("one"));
+    TInfo2Item* second = AddEntry(icPassword, QStringLiteral("Second"));
+    second->SetLogin(QStringLiteral("two"));
+    TInfo2Item* link = AddEntry(icPassword, QStringLiteral("Link"));
+    link->IsLink = true;
+    link->LinkedItem = first->FingerPrint;
+    EXPECT_TRUE(Modify(*link, [&](TfrmNewModPasswd& form) {
+        test::WhenModalOpens<TfrmSelectEntry>([&](TfrmSelectEntry& picker) {
+            EXPECT_EQ(picker.SelectedEntry(), first);
+            picker.Preselect(second);
+            picker.accept();
+        });
+        form.RowHandler(TRowHandler::SelectEntryClick, form.edtLinkedItem);
+        EXPECT_EQ(form.edtLinkedItem->text(), QStringLiteral("Second"));
+        EXPECT_EQ(form.edtUser->text(), QStringLiteral("two"));
+        form.done(QDialog::Accepted);
+    }));
+    EXPECT_EQ(link->LinkedItem, second->FingerPrint);
 }
 
 } // namespace
