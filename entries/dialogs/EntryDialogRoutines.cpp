@@ -308,10 +308,10 @@ TEntryDialogs::~TEntryDialogs() = default;
 
 namespace {
 
-// Custom entries and entry templates get their rows with the template rows; until then the stand-in.
-bool HasRows(const TInfo2Item& item)
+// Every entry type and the entry templates have their rows.
+bool HasRows(const TInfo2Item&)
 {
-    return !item.IsTemplate && item.InfoClass() != icCustom;
+    return true;
 }
 
 } // namespace

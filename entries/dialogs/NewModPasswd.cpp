@@ -19,6 +19,7 @@
 #include "ui/widgets/Balloon.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -32,6 +33,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -58,10 +60,33 @@ TfrmNewModPasswd::TfrmNewModPasswd(QWidget* owner, QWidget* centreOver, IEntryEd
     : QDialog(owner), FCurrentFrame(&view), ui(std::make_unique<Ui::TfrmNewModPasswd>()), m_centreOver(centreOver)
 {
     ui->setupUi(this);
+    // The stored size holds, however much the other tabs would like.
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
     // No owner: a window of its own, with its task-bar entry.
     if (owner == nullptr)
         setWindowFlag(Qt::Window, true);
-    RowHandler = [](TRowHandler, QWidget*) { ShowFeatureNotAvailable(); };
+    RowHandler = [this](TRowHandler handler, QWidget* control) {
+        switch (handler) {
+        case TRowHandler::HidePasswordClick:
+            HidePasswordClick(control);
+            break;
+        case TRowHandler::PassGenClick:
+            PassGenClick(control);
+            break;
+        case TRowHandler::OpenURLClick:
+            OpenURLClick(control);
+            break;
+        case TRowHandler::InsertExpireClick:
+            InsertExpireClick(0);
+            break;
+        case TRowHandler::SelectEntryClick:
+            SelectEntryClick();
+            break;
+        default:
+            ShowFeatureNotAvailable();
+            break;
+        }
+    };
     FormCreate();
 }
 
@@ -89,6 +114,21 @@ void TfrmNewModPasswd::FormCreate()
     connect(ui->PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
     connect(ui->btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // A one-shot delay: the strength is scored once the typing pauses.
+    m_strengthTimer = new QTimer(this);
+    m_strengthTimer->setObjectName(QStringLiteral("TimerPasswordStrength"));
+    m_strengthTimer->setSingleShot(true);
+    m_strengthTimer->setInterval(100);
+    connect(m_strengthTimer, &QTimer::timeout, this, [this] { TimerPasswordStrengthTimer(); });
+    m_totpTimer = new QTimer(this);
+    m_totpTimer->setObjectName(QStringLiteral("TimerTOTP"));
+    m_totpTimer->setInterval(1000);
+    connect(m_totpTimer, &QTimer::timeout, this, [this] { TimerTOTPTimer(); });
+    ui->lblVKbd->setProperty("tag", 0);
+    ui->lblVKbd->setCursor(Qt::PointingHandCursor);
+    ui->lblVKbd->installEventFilter(this);
+    CreateActions();
 }
 
 QTabWidget* TfrmNewModPasswd::PageControl1() const
@@ -161,7 +201,7 @@ void TfrmNewModPasswd::FormShow()
     if (ui->PageControl1->isTabVisible(ui->PageControl1->indexOf(ui->tsVersions)) && FTempItem != nullptr) {
         const QString author = FTempItem->Author.isEmpty() ? TranslatedTexts.strsUnknown : FTempItem->Author;
         ui->lblVersion->setText(FormText("TfrmNewModPasswd.IDS_184", "The current version was created by: %s on %s")
-                                    .replace(QStringLiteral("%s"), QStringLiteral("%1"))
+                                    .replace(QStringLiteral("%s on %s"), QStringLiteral("%1 on %2"))
                                     .arg(author, DateTimeToStr(FTempItem->CDate())));
         ui->imgVersion->setFixedWidth(ui->imgVersion->height());
         const QIcon icon = FCurrentFrame->imlMainLarge().Icon(82);
@@ -174,6 +214,9 @@ void TfrmNewModPasswd::FormShow()
         cbCategory->lineEdit()->deselect();
     SetClosingModalDialogs(false);
     PageControl1Change();
+    UpdateActions();
+    if (GeneralVisible() && imgPassword != nullptr)
+        RestartStrengthTimer();
 
     // Centred over the owner, or over the window that was active, else on the screen.
     const QWidget* over = parentWidget() ? parentWidget()->window() : m_centreOver.data();
@@ -191,6 +234,7 @@ void TfrmNewModPasswd::FormHide()
     TSVIniFile& settings = dmStorage().SettingsFile();
     settings.WriteInteger(QStringLiteral("PropsDlg"), SizeKey('w', FItem), int(std::lround(width() / s)));
     settings.WriteInteger(QStringLiteral("PropsDlg"), SizeKey('h', FItem), int(std::lround(height() / s)));
+    m_totpTimer->stop();
     CloseVirtualKeyboard();
     HideBallon();
 }
@@ -264,12 +308,35 @@ void TfrmNewModPasswd::lbGeneralResize()
     layout->insertWidget(at, commentsRow);
     const int left = ui->lbGeneral->viewport()->height() - others - ScaledSize(20, Scale());
     commentsRow->setFixedHeight(std::max(left, 120));
+    TimerPasswordStrengthTimer();
+}
+
+bool TfrmNewModPasswd::WheelByLines(QAbstractScrollArea& area, const QWheelEvent& event)
+{
+    if (!area.viewport()->rect().contains(event.position().toPoint()))
+        return false;
+    const int delta = event.angleDelta().y();
+    const int notches = std::max(1, std::abs(delta) / 120);
+    QScrollBar* bar = area.verticalScrollBar();
+    for (int n = 0; n < notches; ++n)
+        for (int line = 0; line < QApplication::wheelScrollLines(); ++line)
+            bar->triggerAction(delta <= 0 ? QAbstractSlider::SliderSingleStepAdd
+                                          : QAbstractSlider::SliderSingleStepSub);
+    return true;
 }
 
 bool TfrmNewModPasswd::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->lbGeneral->viewport() && event->type() == QEvent::Resize)
         lbGeneralResize();
+    if (event->type() == QEvent::Wheel)
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(watched->parent());
+            area != nullptr && area->viewport() == watched && WheelByLines(*area, *static_cast<QWheelEvent*>(event)))
+            return true;
+    if (watched == ui->lblVKbd && event->type() == QEvent::MouseButtonRelease) {
+        lblVKbdClick();
+        return true;
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -323,22 +390,6 @@ void TfrmNewModPasswd::SizeToolBarButtons()
         for (QToolButton* button : bar->findChildren<QToolButton*>())
             button->setFixedSize(height + ScaledSize(2, s), height);
     }
-}
-
-void TfrmNewModPasswd::done(int result)
-{
-    if (result == QDialog::Accepted && ClosingModalDialogs())
-        result = QDialog::Rejected;
-    if (result == QDialog::Accepted && !FReadOnly && FTempItem != nullptr) {
-        try {
-            SaveEntry(*FTempItem);
-        } catch (const Exception& error) {
-            // The value cannot be written now (its second password is locked): the input stays.
-            ShowBallon(ui->btnOK, QStringLiteral("Warning"), error.Message());
-            return;
-        }
-    }
-    QDialog::done(result);
 }
 
 } // namespace sv

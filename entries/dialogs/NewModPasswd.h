@@ -1,14 +1,19 @@
 #pragma once
 
+#include "core/model/ModelTypes.h"
 #include "entries/dialogs/RowBuilder.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <optional>
 
+class QAbstractScrollArea;
+class QAction;
+class QWheelEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -16,6 +21,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTextEdit;
+class QTimer;
 
 namespace Ui {
 class TfrmNewModPasswd;
@@ -27,6 +33,7 @@ class IEntryEditorView;
 class TDatePicker;
 class TInfo2Item;
 class TInfo2Items;
+class TPswField;
 
 // The properties dialog of one entry. It edits a working copy (FTempItem) that lives in the form's own
 // collection, with the real entry's database and folder, and the entry routines assign the copy back to
@@ -92,13 +99,51 @@ public:
     QString HelpKeyword() const;
     float Scale() const;
 
-    // The close query: OK writes the rows back into the copy; a refusal keeps the dialog open.
+    // The close query: it writes the rows back into the copy; OK validates the copy, applies the
+    // password policy and creates or updates the entry on a server database, Cancel asks before changes
+    // are discarded. A refusal keeps the dialog open.
     void done(int result) override;
+    // The length of the information text, shown with its limit in the row's label.
+    int UpdateInformationCounter();
+    // False when another readable entry of the database has the copy's URL and user name.
+    bool IsLoginUnique() const;
+    // The enabled state of every command of the tabs, from the read-only mode, the link and the lists.
+    void UpdateActions();
+    QAction* Action(const char* name) const;
+
+    // The password row and the keyboard link.
+    void TimerPasswordStrengthTimer();
+    void RestartStrengthTimer();
+    void TimerTOTPTimer();
+    void PassGenClick(QWidget* passwordEdit);
+    void HidePasswordClick(QWidget* edit);
+    void lblVKbdClick();
+    QTimer* TimerPasswordStrength() const { return m_strengthTimer; }
+    QTimer* TimerTOTP() const { return m_totpTimer; }
+
+    // Row buttons.
+    void InsertExpireClick(int days);
+    void OpenURLClick(QWidget* edit);
+    // Chooses the target of a link and shows the target's values.
+    void SelectEntryClick();
+    // The text the open button hands on: for the remote types, the computer's network view.
+    static QString OpenURLTarget(TInfoClass type, const QString& text);
+
+    // The wheel over the General page and its memo rows: the system's line count of single steps per
+    // notch, down for a delta of 0 or less. False outside the control's client area.
+    static bool WheelByLines(QAbstractScrollArea& area, const QWheelEvent& event);
+
+    // Where the last refusal pointed, and what it said; none before one.
+    QWidget* LastRefusalControl() const { return m_refusalControl; }
+    QString LastRefusalText() const { return m_refusalText; }
+    // The controls of a custom entry's own fields, by template field, for this run.
+    const std::map<const TPswField*, QWidget*>& TemplateControls() const { return m_templateControls; }
 
     // What a row button or the icon does; until its handler is here it says the feature is not available.
     std::function<void(TRowHandler, QWidget*)> RowHandler;
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -130,12 +175,32 @@ private:
     Control* Row(const char* name) const;
     QString RowText(const char* name) const;
     bool IsLink() const;
+    bool TabShown(const QWidget* page) const;
+    void SetTabVisibility(const TInfo2Item& entry);
+    void LoadTabs(TInfo2Item& entry);
+    void SaveTabs(TInfo2Item& entry);
+    void LoadTemplate(TInfo2Item& entry);
+    void SaveTemplate(TInfo2Item& entry);
+    void AddTemplateFieldRow(TInfo2Item& entry, TPswField& field);
+    void SaveCustomRows(TInfo2Item& entry);
+    void LoadCustomRows(TInfo2Item& entry);
+    void MoveRowToURLs(QWidget* panel);
+    // OK: false keeps the dialog open.
+    bool CloseQueryOK();
+    void Refuse(QWidget* page, QWidget* control, const QString& text);
+    void CreateActions();
 
     std::unique_ptr<Ui::TfrmNewModPasswd> ui;
     QPointer<QWidget> m_centreOver;
     std::optional<TGeneralRowBuilder> m_builder;
     bool m_sizing = false;
     bool m_shownOnce = false;
+    bool m_inCloseQuery = false;
+    QTimer* m_strengthTimer = nullptr;
+    QTimer* m_totpTimer = nullptr;
+    QPointer<QWidget> m_refusalControl;
+    QString m_refusalText;
+    std::map<const TPswField*, QWidget*> m_templateControls;
 };
 
 // Pads a copy's fixed-field list (never cutting it) to its type's layout, and gives a certificate the two

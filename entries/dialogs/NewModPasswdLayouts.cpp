@@ -16,16 +16,19 @@
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/Globals.h"
 #include "services/images/EntryImages.h"
+#include "services/options/ProgramOptions.h"
 #include "services/texts/DateTexts.h"
 #include "services/texts/TranslatedTexts.h"
 #include "services/texts/Translations.h"
 #include "ui/base/FormTexts.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QToolButton>
@@ -157,6 +160,7 @@ QWidget* TfrmNewModPasswd::AddRow(const char* name, const QString& caption, cons
     QWidget* control = m_builder->AddFieldRow(caption, value, kind, list, readOnly);
     control->setObjectName(QString::fromLatin1(name));
     m_builder->CurrentPanel()->setObjectName(QStringLiteral("pnl") + QString::fromLatin1(name));
+    m_builder->CurrentPanel()->setProperty("generalRow", true);
     return control;
 }
 
@@ -195,6 +199,38 @@ void TfrmNewModPasswd::AddExpiresRow()
 {
     dtExpiresOn =
         static_cast<TDatePicker*>(AddRow("dtExpiresOn", Txt("IDS_95", "Expires"), FTempItem->EDate, rkExpiry));
+    auto* extend = m_builder->CurrentPanel()->findChild<QToolButton*>(QStringLiteral("btnExtend"));
+    if (extend == nullptr || extend->menu() == nullptr)
+        return;
+    extend->setText(Txt("IDS_85", "Extend"));
+    struct TPeriod
+    {
+        const char* Caption;
+        int Days;
+    };
+    static const TPeriod periods[] = {{"1 day", 1},      {"5 days", 5}, {nullptr, 0},    {"1 week", 7},
+                                      {"2 weeks", 14},   {nullptr, 0},  {"1 month", 30}, {"3 months", 91},
+                                      {"6 months", 182}, {nullptr, 0},  {"1 year", 365}};
+    for (const TPeriod& period : periods) {
+        if (period.Caption == nullptr) {
+            extend->menu()->addSeparator();
+            continue;
+        }
+        QAction* item = extend->menu()->addAction(QString::fromLatin1(period.Caption));
+        item->setProperty("tag", period.Days);
+        connect(item, &QAction::triggered, this, [this, days = period.Days] { InsertExpireClick(days); });
+    }
+}
+
+void TfrmNewModPasswd::MoveRowToURLs(QWidget* panel)
+{
+    // The row goes on top of the URLs tab, with the list's caption right below it.
+    ui->lbGeneralContents->layout()->removeWidget(panel);
+    panel->setParent(ui->tsURLs);
+    panel->setContentsMargins(0, m_builder->Scaled(12), 0, 0);
+    auto* layout = static_cast<QBoxLayout*>(ui->tsURLs->layout());
+    layout->insertWidget(0, panel);
+    panel->show();
 }
 
 void TfrmNewModPasswd::AddTagsRow()
@@ -210,6 +246,10 @@ void TfrmNewModPasswd::AddCommentsRow()
 
 void TfrmNewModPasswd::ClearGeneralRows()
 {
+    // A URL row that moved to the URLs tab goes with the other rows.
+    for (QWidget* panel : ui->tsURLs->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (panel->property("generalRow").toBool())
+            delete panel;
     edtDescription = edtLinkedItem = edtUser = edtPassword = edtURL = edtTags = nullptr;
     memComments = nullptr;
     dtExpiresOn = nullptr;
@@ -252,24 +292,42 @@ void TfrmNewModPasswd::LoadEntry(TInfo2Item& entry)
     m_builder.emplace(*ui->lbGeneralContents, entry, Scale(), std::move(environment));
 
     SetGeneralHelpKeyword(entry);
+    // A rebuild leaves nothing that refers to the rows of the previous run.
     ClearGeneralRows();
+    m_templateControls.clear();
 
-    // Until the other tabs come, the General tab is the dialog.
-    for (int i = 0; i < ui->PageControl1->count(); ++i)
-        ui->PageControl1->setTabVisible(i, ui->PageControl1->widget(i) == ui->tsGeneral);
-
-    edtDescription =
-        static_cast<QLineEdit*>(AddRow("edtDescription", Txt("IDS_86", "Description"), entry.ID, rkDescription));
-    imgEntryIcon = m_builder->CurrentPanel()->findChild<QLabel*>(QStringLiteral("imgEntryIcon"));
-    if (entry.IsLink) {
-        const TInfo2Item* master = entry.GetMasterItem();
-        edtLinkedItem = static_cast<QLineEdit*>(
-            AddRow("edtLinkedItem", Txt("IDS_173", "Linked to:"), master ? master->ID : QString(), rkLink));
-        edtLinkedItem->setReadOnly(true);
+    if (entry.IsTemplate) {
+        LoadTemplate(entry);
+    } else {
+        edtDescription =
+            static_cast<QLineEdit*>(AddRow("edtDescription", Txt("IDS_86", "Description"), entry.ID, rkDescription));
+        imgEntryIcon = m_builder->CurrentPanel()->findChild<QLabel*>(QStringLiteral("imgEntryIcon"));
+        if (entry.IsLink) {
+            const TInfo2Item* master = entry.GetMasterItem();
+            edtLinkedItem = static_cast<QLineEdit*>(
+                AddRow("edtLinkedItem", Txt("IDS_173", "Linked to:"), master ? master->ID : QString(), rkLink));
+            edtLinkedItem->setReadOnly(true);
+        }
+        if (entry.InfoClass() == icCustom)
+            LoadCustomRows(entry);
+        else
+            LoadTypeRows(entry);
+        static_cast<QBoxLayout*>(ui->lbGeneralContents->layout())
+            ->addStretch(entry.InfoClass() == icInformation ? 0 : 1);
+        SetGeneralTabOrder();
+        // Memo and rich-text rows scroll by lines under the wheel; their menu is Qt's standard one.
+        for (QAbstractScrollArea* area : ui->lbGeneralContents->findChildren<QAbstractScrollArea*>())
+            if (qobject_cast<QPlainTextEdit*>(area) || qobject_cast<QTextEdit*>(area))
+                area->viewport()->installEventFilter(this);
+        SetTabVisibility(entry);
+        if (edtPassword != nullptr && imgPassword != nullptr)
+            connect(edtPassword, &QLineEdit::textChanged, this, [this] { RestartStrengthTimer(); });
+        if (edtInformationText != nullptr) {
+            connect(edtInformationText, &QTextEdit::textChanged, this, [this] { UpdateInformationCounter(); });
+            UpdateInformationCounter();
+        }
     }
-    LoadTypeRows(entry);
-    static_cast<QBoxLayout*>(ui->lbGeneralContents->layout())->addStretch(entry.InfoClass() == icInformation ? 0 : 1);
-    SetGeneralTabOrder();
+    LoadTabs(entry);
 
     LoadDialogSize();
     SetRowLabelWidth(FittedLabelWidth(m_builder->WidestLabel(), ProgramScaleFactor()));
@@ -294,6 +352,8 @@ void TfrmNewModPasswd::LoadTypeRows(TInfo2Item& e)
             "edtURL", rdp ? Txt("IDS_105", "Computer:") : Txt("IDS_89", "Default URL/File"), e.GetURL(), rkAddress));
         lblURL = m_builder->CurrentLabel();
         lblURL->setObjectName(QStringLiteral("lblURL"));
+        if (!rdp && ProgramOptions.Mode != 1)
+            MoveRowToURLs(m_builder->CurrentPanel());
         if (rdp) {
             HideRightButton(edtURL);
             // The computer comes right under the description, before user and password.
@@ -388,6 +448,8 @@ void TfrmNewModPasswd::LoadTypeRows(TInfo2Item& e)
         AddRow("edtECAccountNumber", FieldName(e, 1), Field(e, 1), rkText);
         AddRow("edtECBLZ", FieldName(e, 2), Field(e, 2), rkText);
         edtURL = static_cast<QLineEdit*>(AddRow("edtURL", Txt("IDS_109", "URL"), e.GetURL(), rkFile));
+        if (ProgramOptions.Mode != 1)
+            MoveRowToURLs(m_builder->CurrentPanel());
         AddRow("edtECCardNumber", FieldName(e, 6), Field(e, 6), rkText);
         AddRow("edtECServicePhone", FieldName(e, 7), Field(e, 7), rkText);
         AddRow("edtECLegitimacyID", FieldName(e, 8), Field(e, 8), rkText);
@@ -458,6 +520,8 @@ void TfrmNewModPasswd::LoadTypeRows(TInfo2Item& e)
     case icPasskey: {
         edtUser = static_cast<QLineEdit*>(AddRow("edtUser", Txt("IDS_87", "User"), e.GetLogin(), rkUser, {}, link));
         edtURL = static_cast<QLineEdit*>(AddRow("edtURL", Txt("IDS_109", "URL"), e.GetURL(), rkFile));
+        if (ProgramOptions.Mode != 1)
+            MoveRowToURLs(m_builder->CurrentPanel());
         AddRow("edtPasskeyCredentialId", QStringLiteral("Credential Id"), Field(e, 2), rkText, {}, true);
         AddRow("edtPasskeyRelayingPartyId", QStringLiteral("Relaying Party Id"), Field(e, 3), rkText, {}, true);
         AddCategoryRow(TranslatedTexts.strSCategory);
@@ -491,15 +555,23 @@ void TfrmNewModPasswd::SetGeneralTabOrder()
 
 void TfrmNewModPasswd::SaveEntry(TInfo2Item& entry)
 {
-    if (edtDescription == nullptr)
-        return;
-    // The protected values first: when their key is locked the first one raises before anything changed.
-    SaveTypeRows(entry);
-    entry.ID = edtDescription->text().trimmed();
-    if (cbCategory != nullptr)
-        entry.Category = cbCategory->currentText();
-    if (memComments != nullptr && !entry.IsLink)
-        entry.SetComment(memComments->toPlainText());
+    if (entry.IsTemplate) {
+        SaveTemplate(entry);
+    } else {
+        if (edtDescription == nullptr)
+            return;
+        // The protected values first: when their key is locked the first one raises before anything changed.
+        if (entry.InfoClass() == icCustom)
+            SaveCustomRows(entry);
+        else
+            SaveTypeRows(entry);
+        entry.ID = edtDescription->text().trimmed();
+        if (cbCategory != nullptr)
+            entry.Category = cbCategory->currentText();
+        if (memComments != nullptr && !entry.IsLink)
+            entry.SetComment(memComments->toPlainText());
+    }
+    SaveTabs(entry);
 }
 
 void TfrmNewModPasswd::SaveTypeRows(TInfo2Item& e)

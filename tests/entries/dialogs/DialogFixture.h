@@ -83,6 +83,14 @@ protected:
             if (act)
                 act(form);
             form.done(answer);
+            // A refused close must not leave the test waiting: the lock's close gets through. A Cancel that
+            // asks about changes is the test's discard.
+            if (form.isVisible()) {
+                if (answer == QDialog::Accepted)
+                    ADD_FAILURE() << "the close was refused: " << form.LastRefusalText().toStdString();
+                SetClosingModalDialogs(true);
+                form.done(QDialog::Rejected);
+            }
         });
     }
 

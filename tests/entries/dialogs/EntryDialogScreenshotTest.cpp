@@ -8,9 +8,13 @@
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
 #include "services/datamodule/DmStorage.h"
+#include "services/globals/Globals.h"
 #include "services/images/EntryImages.h"
 
+#include <QDeadlineTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -19,7 +23,8 @@ namespace sv {
 namespace {
 
 // The General tab of an entry as the user sees it on the X server, kept as a test artefact.
-void Screenshot(TInfoClass type, const char* artifact, const std::function<void(TInfo2Item&)>& fill)
+void Screenshot(TInfoClass type, const char* artifact, const std::function<void(TInfo2Item&)>& fill,
+                const std::function<void(TfrmNewModPasswd&)>& prepare = {})
 {
     test::ScreenshotView screen;
     ASSERT_TRUE(dmStorage().RebuildImageLists(FolderSvgReader()));
@@ -34,27 +39,58 @@ void Screenshot(TInfoClass type, const char* artifact, const std::function<void(
     test::WhenModalOpens<TfrmNewModPasswd>([&](TfrmNewModPasswd& form) {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
         QCoreApplication::processEvents();
+        if (prepare)
+            prepare(form);
         const QImage picture = form.grab().toImage();
         EXPECT_GT(picture.width(), 300);
         saved = test::ScreenshotView::SaveArtifact(picture, artifact);
+        // Closed as the lock closes it: nothing is asked and nothing kept.
+        SetClosingModalDialogs(true);
         form.reject();
     });
     entrydialog::ShowModifyEntryDialog(&screen.Window(), screen.View(), *shown, false);
+    SetClosingModalDialogs(false);
     EXPECT_TRUE(saved);
 }
 
 TEST(EntryDialogScreenshot, PasswordEntry)
 {
-    Screenshot(icPassword, "entry-dialog-password.png", [](TInfo2Item& entry) {
-        entry.ID = QStringLiteral("Online banking");
-        entry.SetLogin(QStringLiteral("anna.berg"));
-        entry.SetPass(QStringLiteral("correct horse"));
-        entry.SetURL(QStringLiteral("https://bank.example/login"));
-        entry.Category = QStringLiteral("Finance");
-        entry.Tags = QStringLiteral("bank, daily");
-        entry.EDate = 46500;
-        entry.SetComment(QStringLiteral("Second factor on the phone."));
-    });
+    Screenshot(
+        icPassword, "entry-dialog-password.png",
+        [](TInfo2Item& entry) {
+            entry.ID = QStringLiteral("Online banking");
+            entry.SetLogin(QStringLiteral("anna.berg"));
+            entry.SetPass(QStringLiteral("correct horse"));
+            entry.SetURL(QStringLiteral("https://bank.example/login"));
+            entry.Category = QStringLiteral("Finance");
+            entry.Tags = QStringLiteral("bank, daily");
+            entry.EDate = 46500;
+            entry.SetComment(QStringLiteral("Second factor on the phone."));
+        },
+        [](TfrmNewModPasswd& form) {
+            // The strength shows once the timer has scored the password.
+            const QDeadlineTimer deadline(3000);
+            while (form.lblSecsToCrack->text().isEmpty() && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            EXPECT_FALSE(form.lblSecsToCrack->text().isEmpty());
+        });
+}
+
+TEST(EntryDialogScreenshot, PasswordEntryAdditionalTabWithOneTimeCode)
+{
+    Screenshot(
+        icPassword, "entry-dialog-password-additional.png",
+        [](TInfo2Item& entry) {
+            entry.ID = QStringLiteral("Online banking");
+            entry.SetLogin(QStringLiteral("anna.berg"));
+            entry.Secret = QStringLiteral("JBSWY3DPEHPK3PXP");
+            entry.Template = QStringLiteral("<USER><TAB><PASS><ENTER>");
+        },
+        [](TfrmNewModPasswd& form) {
+            form.PageControl1()->setCurrentWidget(form.Page("tsAdditional"));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(form.findChild<QLineEdit*>(QStringLiteral("edtTOTP"))->text().size(), 6);
+        });
 }
 
 TEST(EntryDialogScreenshot, CreditCard)

@@ -7,6 +7,7 @@
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/ModalState.h"
 #include "services/neighbours/FeatureNotAvailable.h"
+#include "services/options/ProgramOptions.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -38,7 +39,8 @@ TEST_F(EntryLifecycle, ModifyLocksAndUnlocksAfterOkAndWritesTheRowsBack)
     });
     EXPECT_TRUE(entrydialog::ShowModifyEntryDialog(nullptr, m_view, *entry, false));
     EXPECT_EQ(entry->GetLogin(), QStringLiteral("anna"));
-    EXPECT_EQ(m_server->Calls, (QStringList{lock, QStringLiteral("unlock:") + entry->FingerPrint}));
+    EXPECT_EQ(m_server->Calls, (QStringList{lock, QStringLiteral("update:") + entry->FingerPrint,
+                                            QStringLiteral("unlock:") + entry->FingerPrint}));
     EXPECT_EQ(ModalStateCount(), 0);
 }
 
@@ -47,6 +49,7 @@ TEST_F(EntryLifecycle, CancelUnlocksAndLeavesTheEntryAndDiscardsTheVersion)
     OnServer();
     TInfo2Item* entry = AddEntry(icPassword);
     entry->KeepHistory = 1;
+    m_boxes.Answer(true);
     WhenOpen(
         [&](TfrmNewModPasswd& form) {
             EXPECT_EQ(form.FTempItem->HistoryItems().Count(), 1);
@@ -241,11 +244,13 @@ INSTANTIATE_TEST_SUITE_P(Types, NewDefaults,
 TEST_F(EntryLifecycle, ANewCertificateAndIdentityGetTheirStartingValues)
 {
     TInfo2Item* certificate = m_view.Database.Passwords().AddNewItem(icCertificate);
+    certificate->ID = QStringLiteral("Key");
     WhenOpen({});
     EXPECT_TRUE(entrydialog::ShowNewEntryDialog(nullptr, m_view, *certificate));
     EXPECT_EQ(certificate->Attachments().Count(), 2);
 
     TInfo2Item* identity = m_view.Database.Passwords().AddNewItem(icIdentity);
+    identity->ID = QStringLiteral("Me");
     WhenOpen({});
     EXPECT_TRUE(entrydialog::ShowNewEntryDialog(nullptr, m_view, *identity));
     EXPECT_EQ(identity->GetFields()[13]->GetValue(), QStringLiteral("46372"));
@@ -288,6 +293,9 @@ TEST_F(EntryLifecycle, TheTopLevelWithoutTheInsertRightOpensNothing)
 
 TEST_F(EntryLifecycle, OlderCreditCardsGetTheirTypeAndExpiryText)
 {
+    // What the rows write back differs from the stored form: Cancel asks, and the test discards.
+    for (int i = 0; i < 2; ++i)
+        m_boxes.Answer(true);
     TInfo2Item* card = AddEntry(icCreditCard);
     card->GetFields()[0]->SetValue(QString());
     card->GetFields()[3]->SetValue(QString());
@@ -308,6 +316,9 @@ TEST_F(EntryLifecycle, OlderCreditCardsGetTheirTypeAndExpiryText)
 
 TEST_F(EntryLifecycle, OlderLicencesAndIdentitiesArePreparedWithoutLosingValues)
 {
+    // What the rows write back differs from the stored form: Cancel asks, and the test discards.
+    for (int i = 0; i < 2; ++i)
+        m_boxes.Answer(true);
     TInfo2Item* licence = AddEntry(icLicense);
     licence->GetFields()[9]->SetValue(QString());
     WhenOpen(
@@ -338,6 +349,9 @@ TEST_F(EntryLifecycle, OlderLicencesAndIdentitiesArePreparedWithoutLosingValues)
 
 TEST_F(EntryLifecycle, DamagedEntriesOpenAndStayUnchangedOnCancel)
 {
+    // What the rows write back differs from the stored form: Cancel asks, and the test discards.
+    for (int i = 0; i < 2; ++i)
+        m_boxes.Answer(true);
     TInfo2Item* shortCard = AddEntry(icCreditCard);
     while (shortCard->OwnFields().Count() > 3)
         shortCard->OwnFields().Delete(shortCard->OwnFields().Count() - 1);
@@ -454,6 +468,16 @@ TEST_F(EntryLifecycle, HidingTheDialogStoresItsSizeForTheType)
 
 TEST_F(EntryLifecycle, APasswordEntryIsFilledAndConfirmedFromTheKeyboard)
 {
+    // In beginner mode the address row stays on the General tab, after the password.
+    const std::int32_t mode = ProgramOptions.Mode;
+    ProgramOptions.Mode = 1;
+    struct TRestore
+    {
+        std::int32_t Mode;
+        ~TRestore() { ProgramOptions.Mode = Mode; }
+    } restore{mode};
+    m_view.Database.PolicyForce = false;
+    m_view.Database.DictionaryCheck = false;
     TInfo2Item* entry = AddEntry(icPassword, QString());
     test::WhenModalOpens<TfrmNewModPasswd>([](TfrmNewModPasswd& form) {
         QApplication::setActiveWindow(&form);
@@ -514,7 +538,7 @@ TEST_F(EntryLifecycle, CaptionsAndHelpKeywordsFollowTheEntry)
             EXPECT_EQ(form.windowTitle(), QStringLiteral("Properties of Mail"));
             EXPECT_EQ(form.HelpKeyword(), QStringLiteral("entry-software"));
             EXPECT_EQ(form.Page("tsGeneral")->property("helpKeyword").toString(), QStringLiteral("entry-software"));
-            EXPECT_FALSE(form.PageControl1()->isTabVisible(form.PageControl1()->indexOf(form.Page("tsSecurity"))));
+            EXPECT_TRUE(form.PageControl1()->isTabVisible(form.PageControl1()->indexOf(form.Page("tsSecurity"))));
             EXPECT_TRUE(form.isWindow());
         },
         QDialog::Rejected);

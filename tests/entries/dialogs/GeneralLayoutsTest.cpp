@@ -1,5 +1,7 @@
 #include "tests/entries/dialogs/DialogFixture.h"
 
+#include "services/options/ProgramOptions.h"
+
 #include "core/model/PassFile.h"
 #include "entries/dialogs/DatePicker.h"
 #include "services/texts/DateTexts.h"
@@ -76,8 +78,20 @@ struct TLayoutCase
     std::function<void(const TInfo2Item&)> Check;
 };
 
+// In beginner mode, where every row stays on the General tab, and without a password policy.
 class Layouts : public EntryDialogTest, public ::testing::WithParamInterface<TLayoutCase>
-{};
+{
+protected:
+    Layouts()
+    {
+        ProgramOptions.Mode = 1;
+        m_view.Database.PolicyForce = false;
+        m_view.Database.DictionaryCheck = false;
+    }
+    ~Layouts() override { ProgramOptions.Mode = m_mode; }
+
+    std::int32_t m_mode = ProgramOptions.Mode;
+};
 
 const QStringList kStandardTail{"cbCategory", "cbImportance", "dtExpiresOn", "edtTags", "memComments"};
 
@@ -128,7 +142,8 @@ const std::vector<TLayoutCase> kLayouts{
          EXPECT_EQ(e.GetURL(), "x.org");
          EXPECT_EQ(e.Importance, 0);
          EXPECT_EQ(e.Tags, "t");
-         EXPECT_EQ(e.EDate, 46400);
+         // A new password restarts the default expiry period, which is never here.
+         EXPECT_EQ(e.EDate, kNoExpiry);
      }},
     {"RemoteDesktop",
      icRDP,
