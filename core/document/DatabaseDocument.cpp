@@ -175,13 +175,14 @@ THeaderFlags ReadHeader(TPassFile& db, const TXmlNode& header)
     return flags;
 }
 
-// The sealed bytes that base64 text stands for, in storage of exactly their size.
+// The sealed bytes that base64 text stands for, in one pass: the room reserved is their size
+// but for what blanks or padding in the text would have held.
 template <class TUnit>
 SecureBytes DecodeSealed(std::span<const TUnit> text)
 {
     SecureBytes sealed;
-    sealed.resize_for_overwrite(Base64DecodedSize(text));
-    DecodeBase64(text, sealed.data());
+    sealed.resize_for_overwrite(Base64DecodedRoom(text));
+    sealed.resize_for_overwrite(DecodeBase64(text, sealed.data()));
     return sealed;
 }
 
