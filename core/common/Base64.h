@@ -54,15 +54,39 @@ std::size_t Base64DecodedSize(std::span<const TUnit> text)
     return digits * 6 / 8;
 }
 
+// At least Base64DecodedSize(text), without reading the text: room enough for DecodeBase64.
+template <class TUnit>
+constexpr std::size_t Base64DecodedRoom(std::span<const TUnit> text)
+{
+    return text.size() / 4 * 3 + 2;
+}
+
 // Writes exactly Base64DecodedSize(text) bytes to out; returns how many.
 template <class TUnit>
 std::size_t DecodeBase64(std::span<const TUnit> text, std::uint8_t* out)
 {
+    const TUnit* at = text.data();
+    const TUnit* const end = at + text.size();
     std::uint32_t bits = 0;
     int count = 0;
     std::size_t written = 0;
-    for (const TUnit unit : text) {
-        const std::int8_t digit = base64::Digit(unit);
+    while (at < end) {
+        // Four digits at a time while the groups are whole, which is all of a stored payload.
+        if (count == 0 && end - at >= 4) {
+            const std::int8_t a = base64::Digit(at[0]), b = base64::Digit(at[1]), c = base64::Digit(at[2]),
+                              d = base64::Digit(at[3]);
+            if ((a | b | c | d) >= 0) {
+                const auto quad =
+                    (std::uint32_t(a) << 18) | (std::uint32_t(b) << 12) | (std::uint32_t(c) << 6) | std::uint32_t(d);
+                out[written] = static_cast<std::uint8_t>(quad >> 16);
+                out[written + 1] = static_cast<std::uint8_t>(quad >> 8);
+                out[written + 2] = static_cast<std::uint8_t>(quad);
+                written += 3;
+                at += 4;
+                continue;
+            }
+        }
+        const std::int8_t digit = base64::Digit(*at++);
         if (digit == base64::kSkip)
             continue;
         bits = (bits << 6) | static_cast<std::uint32_t>(digit);

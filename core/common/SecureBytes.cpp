@@ -82,6 +82,19 @@ void SecureBytes::resize_for_overwrite(std::size_t size)
         if (from < m_size)
             OPENSSL_cleanse(m_data + from, m_size - from);
         m_wiped = std::min(m_wiped, size);
+#ifdef MADV_DONTNEED
+        // A buffer cut by much gives back the wiped pages it no longer uses; they read as zeros
+        // when it grows into them again.
+        constexpr std::size_t kGiveBackAtLeast = 1 << 20;
+        if (m_size - size >= kGiveBackAtLeast) {
+            const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+            const auto start = reinterpret_cast<std::uintptr_t>(m_data);
+            const std::uintptr_t first = page > 0 ? (start + size + page - 1) / page * page : 0;
+            const std::uintptr_t last = page > 0 ? (start + m_size) / page * page : 0;
+            if (last > first)
+                madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+        }
+#endif
     }
     m_size = size;
 }

@@ -5,6 +5,7 @@
 #include "core/common/SecureBytes.h"
 #include "core/common/StreamIO.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -229,6 +230,32 @@ void AESCryptStreamGCM(QIODevice& source, QIODevice& target, std::span<const std
         bool ignored = false;
         progress(length, length, ignored);
     }
+}
+
+std::span<std::uint8_t> AESDecipherGCMInPlace(std::span<std::uint8_t> sealed, std::span<const std::uint8_t> key)
+{
+    const auto length = static_cast<qint64>(sealed.size());
+    if (length < kNonceSize + kTagSize)
+        RaiseInvalidFormat();
+    const QString operation = QStringLiteral("BCryptDecrypt(AES-GCM)");
+    std::array<std::uint8_t, kNonceSize> nonce{};
+    std::memcpy(nonce.data(), sealed.data(), kNonceSize);
+    const std::span<std::uint8_t> plain = sealed.subspan(kNonceSize, std::size_t(length - kNonceSize - kTagSize));
+    try {
+        TAESKeyObject keyObject(key, TChainingMode::GCM, false, nonce);
+        keyObject.Transform(plain.data(), static_cast<qsizetype>(plain.size()), operation);
+        std::array<std::uint8_t, kTagSize> tag{};
+        std::memcpy(tag.data(), plain.data() + plain.size(), kTagSize);
+        if (EVP_CIPHER_CTX_ctrl(keyObject.Context(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) != 1)
+            RaiseCipherError(operation);
+        int finalLength = 0;
+        if (EVP_DecryptFinal_ex(keyObject.Context(), tag.data(), &finalLength) != 1)
+            throw ECipherException(QStringLiteral("AES-GCM authentication failed (tag mismatch)."));
+    } catch (...) {
+        OPENSSL_cleanse(plain.data(), plain.size());
+        throw;
+    }
+    return plain;
 }
 
 qint64 AESSealedSize(TEncryptionType cipherType, qint64 plainSize)

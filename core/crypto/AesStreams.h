@@ -30,6 +30,11 @@ void AESCryptStreamCBC(QIODevice& source, QIODevice& target, std::span<const std
 void AESCryptStreamGCM(QIODevice& source, QIODevice& target, std::span<const std::uint8_t> key, bool encrypt,
                        const TStreamProgressEvent& progress = {});
 
+// The GCM form deciphered where it lies: the plain bytes overwrite the ciphertext, and their span
+// (after the nonce) is returned once the tag holds. Raises as AESCryptStreamGCM does; a failed
+// tag leaves the ciphertext's place wiped.
+std::span<std::uint8_t> AESDecipherGCMInPlace(std::span<std::uint8_t> sealed, std::span<const std::uint8_t> key);
+
 // What the form makes of plainSize bytes when enciphering, so that the output can be reserved at
 // once; plainSize for an unknown type.
 qint64 AESSealedSize(TEncryptionType cipherType, qint64 plainSize);

@@ -175,13 +175,14 @@ THeaderFlags ReadHeader(TPassFile& db, const TXmlNode& header)
     return flags;
 }
 
-// The sealed bytes that base64 text stands for, in storage of exactly their size.
+// The sealed bytes that base64 text stands for, in one pass: the room reserved is their size
+// but for what blanks or padding in the text would have held.
 template <class TUnit>
 SecureBytes DecodeSealed(std::span<const TUnit> text)
 {
     SecureBytes sealed;
-    sealed.resize_for_overwrite(Base64DecodedSize(text));
-    DecodeBase64(text, sealed.data());
+    sealed.resize_for_overwrite(Base64DecodedRoom(text));
+    sealed.resize_for_overwrite(DecodeBase64(text, sealed.data()));
     return sealed;
 }
 
@@ -426,22 +427,44 @@ void TPassFile::LoadFromStream(QIODevice& stream, const TKey256& key, qint64 max
     if (!flags.Encrypted)
         return LoadPassFileByTree(*this, bytes, key, maxInflated);
 
-    SecureBytes sealed = DecodeDataText(outer.DataText);
-    bytes = SecureBytes();
-    // The whole payload is deciphered, and its tag checked, before any entry is read from it.
+    // The payload is decoded, and a GCM one deciphered, where the file's bytes lie: no second and
+    // third copy of the whole file is made, nor paged in.
     TMemoryStream plain;
-    DecipherData(*this, std::move(sealed), flags.Compressed, key, maxInflated, plain);
-    const std::optional<std::string_view> inner = StrictUtf8Text(plain.Bytes());
-    if (!inner)
-        return ReadInnerByTree(*this, plain, maxInflated);
+    std::span<const std::uint8_t> deciphered;
+    bool inPlace = false;
+    if (outer.DataText.find('&') != std::string_view::npos) {
+        SecureBytes sealed = DecodeDataText(outer.DataText);
+        bytes = SecureBytes();
+        DecipherData(*this, std::move(sealed), flags.Compressed, key, maxInflated, plain);
+    } else {
+        // The decoder writes fewer bytes than it has read, so no text is overwritten before it is read.
+        bytes.resize_for_overwrite(DecodeBase64(std::span(outer.DataText.data(), outer.DataText.size()), bytes.data()));
+        inPlace = EncType == etAES_GCM && !flags.Compressed;
+        // The whole payload is deciphered, and its tag checked, before any entry is read from it.
+        if (inPlace)
+            deciphered = AESDecipherGCMInPlace(std::span(bytes.data(), bytes.size()), key);
+        else
+            DecipherData(*this, std::move(bytes), flags.Compressed, key, maxInflated, plain);
+    }
+    SecureBytes& held = inPlace ? bytes : plain.Bytes();
+    if (!inPlace)
+        deciphered = std::span(held.data(), held.size());
+    const std::optional<std::string_view> inner = StrictUtf8Text(deciphered);
+    if (!inner) {
+        if (!inPlace)
+            return ReadInnerByTree(*this, plain, maxInflated);
+        TMemoryStream copy(deciphered);
+        bytes = SecureBytes();
+        return ReadInnerByTree(*this, copy, maxInflated);
+    }
     // The text read is wiped and given back as the entries are built, so that the whole text
     // and the whole model are not held at once.
     const std::size_t start =
-        static_cast<std::size_t>(reinterpret_cast<const std::uint8_t*>(inner->data()) - plain.Bytes().data());
+        static_cast<std::size_t>(reinterpret_cast<const std::uint8_t*>(inner->data()) - held.data());
     std::size_t released = 0;
     ReadInnerDocumentText(*this, *inner, maxInflated, [&](std::size_t read) {
         if (read - released >= kReleaseStep) {
-            plain.Bytes().release_front(start + read);
+            held.release_front(start + read);
             released = read;
         }
     });

@@ -5,10 +5,21 @@
 #include <utility>
 
 namespace sv {
+namespace {
+
+// Blanks a text only this node holds. A text shared with others (the model that was read from the
+// tree took it) lives on in them: filling would only make a copy and blank that.
+void BlankOwnText(QString& text)
+{
+    if (text.isDetached())
+        text.fill(u' ');
+}
+
+} // namespace
 
 TXmlAttribute::~TXmlAttribute()
 {
-    Value.fill(u' ');
+    BlankOwnText(Value);
 }
 
 template <class T>
@@ -42,7 +53,7 @@ TXmlNode::TXmlNode(TXmlNode* parent, QString name) : Name(std::move(name)), FPar
 
 TXmlNode::~TXmlNode()
 {
-    Value.fill(u' ');
+    BlankOwnText(Value);
     // Children are taken apart one level at a time instead of by nested destructors.
     std::vector<std::unique_ptr<TXmlNode>> pending = std::move(FChildNodes.m_items);
     while (!pending.empty()) {

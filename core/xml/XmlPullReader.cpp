@@ -199,9 +199,24 @@ bool TXmlPullReader::HasAttribute(std::string_view name) const
     return found;
 }
 
+const QString& TXmlPullReader::CachedName(std::string_view name) const
+{
+    // A small table that a hostile document can only churn, never grow.
+    std::size_t hash = name.size();
+    for (const char c : name)
+        hash = hash * 31 + static_cast<unsigned char>(c);
+    TCachedName& slot = m_names[hash % m_names.size()];
+    if (slot.Bytes != name || slot.Text.isNull()) {
+        slot.Bytes.assign(name);
+        slot.Text = Utf8Text(name);
+    }
+    return slot.Text;
+}
+
 void TXmlPullReader::FillNode(TXmlNode& node) const
 {
-    node.Name = Utf8Text(m_name);
+    constexpr std::size_t kLongestCachedName = 32;
+    node.Name = m_name.size() <= kLongestCachedName ? CachedName(m_name) : Utf8Text(m_name);
     ForEachAttribute(m_tag, [&](std::string_view name, std::string_view value, bool quoted) {
         if (quoted)
             node.Attributes().Add(Utf8Text(name), UnescapedText(value));

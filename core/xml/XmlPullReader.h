@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace sv {
@@ -48,6 +50,16 @@ public:
     void ReadSubtree(TXmlNode& node);
 
 private:
+    // Element names repeat from entry to entry: each distinct short name is decoded once.
+    const QString& CachedName(std::string_view name) const;
+
+    struct TCachedName
+    {
+        std::string Bytes;
+        QString Text;
+    };
+    mutable std::array<TCachedName, 64> m_names;
+
     std::string_view m_text;
     std::size_t m_pos = 0;
     int m_depth = 0;

@@ -14,6 +14,7 @@ QByteArray Decoded8(const QByteArray& text)
     QByteArray out(static_cast<qsizetype>(Base64DecodedSize(units)), '\0');
     const std::size_t written = DecodeBase64(units, reinterpret_cast<std::uint8_t*>(out.data()));
     EXPECT_EQ(written, static_cast<std::size_t>(out.size()));
+    EXPECT_GE(Base64DecodedRoom(units), written);
     return out;
 }
 
@@ -50,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, Base64Texts,
                                            TBase64Case{"LineBreaksAndBlanks", "aGVs\r\nbG8g\td29y bGQ="},
                                            TBase64Case{"PaddingInTheMiddle", "aGk=aGk="},
                                            TBase64Case{"StrayCharacters", "a!G-V_s*b.G8"},
+                                           TBase64Case{"BreaksInsideGroups", "aG\nVsbG\r8gd2\n9ybGQ"},
                                            TBase64Case{"SingleDigit", "a"}, TBase64Case{"PlusAndSlash", "+/+/++//"},
                                            TBase64Case{"OnlyPadding", "===="},
                                            TBase64Case{"NonAscii", "aGVs\xc3\xa9\xe2\x82\xac"

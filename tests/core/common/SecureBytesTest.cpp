@@ -1,5 +1,7 @@
 #include "core/common/SecureBytes.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace sv {
@@ -91,6 +93,20 @@ TEST(SecureBytes, BufferWithAReleasedFrontCanBeCutGrownAndMoved)
     const std::uint8_t more[] = {1, 2, 3};
     moved.append(more, 3);
     EXPECT_EQ(moved, (SecureBytes{1, 2, 3}));
+}
+
+// A cut of megabytes gives its pages back; the kept bytes stay, and growing again reads zeros.
+TEST(SecureBytes, ALargeCutKeepsTheStartAndGrowsBackIntoZeros)
+{
+    constexpr std::size_t kLarge = 3 << 20;
+    SecureBytes bytes(kLarge, 0xAB);
+    const std::uint8_t* storage = bytes.data();
+    bytes.resize_for_overwrite(10);
+    ASSERT_EQ(bytes.size(), 10U);
+    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0xAB; }));
+    bytes.resize(kLarge);
+    EXPECT_EQ(bytes.data(), storage);
+    EXPECT_TRUE(std::all_of(bytes.begin() + 10, bytes.end(), [](std::uint8_t b) { return b == 0; }));
 }
 
 } // namespace

@@ -207,6 +207,30 @@ TEST(AesGcm, AWrongKeyFailsTheTagCheck)
               "AES-GCM authentication failed (tag mismatch).");
 }
 
+// Deciphering where the bytes lie gives what the stream form gives, and raises what it raises.
+TEST(AesGcm, InPlaceDecipheringMatchesTheStreamForm)
+{
+    for (const std::size_t length : {std::size_t(0), std::size_t(1), std::size_t(40), std::size_t(70000)}) {
+        const Bytes plain = PatternBytes(length);
+        Bytes sealed = Encrypt(AESCryptStreamGCM, plain);
+        const std::span<std::uint8_t> result = AESDecipherGCMInPlace(sealed, kKey256);
+        EXPECT_EQ(result.data(), sealed.data() + 12);
+        EXPECT_EQ(Bytes(result.begin(), result.end()), plain) << length;
+    }
+    const Bytes good = Encrypt(AESCryptStreamGCM, PatternBytes(40));
+    for (std::size_t position : {std::size_t(0), std::size_t(12), good.size() - 1}) {
+        Bytes damaged = good;
+        damaged[position] ^= 0x40;
+        EXPECT_EQ(MessageOf([&] { AESDecipherGCMInPlace(damaged, kKey256); }),
+                  "AES-GCM authentication failed (tag mismatch).");
+        // Nothing deciphered is left behind.
+        EXPECT_EQ(Bytes(damaged.begin() + 12, damaged.end() - 16), Bytes(40, 0)) << position;
+    }
+    Bytes tooShort = PatternBytes(27);
+    EXPECT_EQ(MessageOf([&] { AESDecipherGCMInPlace(tooShort, kKey256); }),
+              MessageOf([&] { Decrypt(AESCryptStreamGCM, PatternBytes(27)); }));
+}
+
 TEST(AesGcm, MatchesOneShotGcmOnTheSameNonce)
 {
     const Bytes plain = PatternBytes(1000);

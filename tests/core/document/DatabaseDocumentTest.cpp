@@ -309,6 +309,10 @@ INSTANTIATE_TEST_SUITE_P(
                        return InData(d, [](const QByteArray& text) { return text.left(8) + "&#10;" + text.mid(8); });
                    },
                    false},
+        TOuterForm{"DigitsAddedToData",
+                   [](QByteArray d) { return InData(d, [](const QByteArray& text) { return text + "AAAA"; }); }, false},
+        TOuterForm{"DataCutToLessThanNonceAndTag",
+                   [](QByteArray d) { return InData(d, [](const QByteArray& text) { return text.left(32); }); }, false},
         TOuterForm{"NamesInCapitals",
                    [](QByteArray d) { return d.replace("<data>", "<DATA>").replace("<header>", "<Header>"); }, true},
         TOuterForm{"AttributeWithGreaterThanOnData",

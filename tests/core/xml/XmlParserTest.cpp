@@ -115,6 +115,20 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"EmptyTextAfterAChildClearsTheValue", "<a>v<b/></a>", "a(b)"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// Names are decoded once and kept in a small table; names that share or churn its slots, long
+// ones and empty ones must still come out as the tree has them.
+TEST(XmlPullReader, ManyDistinctNamesReadAsTheTreeReadsThem)
+{
+    QByteArray text = "<r>";
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 300; ++i)
+            text += QByteArray("<n") + QByteArray::number(i) + ">v</x>";
+        text += "<" + QByteArray(40, 'L') + ">long</x>< a=\"1\">empty</x><\xc3\xa4>wide</x>";
+    }
+    text += "</r>";
+    EXPECT_EQ(Pulled(text), Parsed(QString::fromUtf8(text)));
+}
+
 TEST(XmlParser, DeclarationFillsTheHeaderAndNotTheTree)
 {
     TXmlParser parser;
