@@ -1,0 +1,137 @@
+// The entry dialog on a large database: opening it with every tab loaded, the duplicate-login walk of
+// its close query, and the entry picker finding an entry three folders deep.
+#include "bench/support/BenchEntries.h"
+#include "bench/view/BenchApplication.h"
+
+#include "entries/EntryEditorView.h"
+#include "entries/dialogs/EntryDialogRoutines.h"
+#include "entries/dialogs/NewModPasswd.h"
+#include "entries/dialogs/SelectEntry.h"
+
+#include "core/files/CurFile.h"
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
+
+#include <QDialog>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace sv {
+namespace {
+
+class TNoIcons : public IEntryIconList
+{
+public:
+    int Size() const noexcept override { return 16; }
+    int Count() const noexcept override { return 0; }
+    QIcon Icon(int) const override { return {}; }
+};
+
+// A database as the dialog sees it through its view, without a view.
+class TBenchEditorView : public IEntryEditorView
+{
+public:
+    explicit TBenchEditorView(int entries) { bench::AddBenchEntries(Database, entries); }
+
+    TPassFile* WorkingFile() const override { return const_cast<TPassFile*>(&Database); }
+    const TCurFile& CurFile() const override { return File; }
+    const IEntryIconList& imlMainLarge() const override { return Icons; }
+    const IEntryIconList& imlMainSmall() const override { return Icons; }
+    bool Modified() const override { return false; }
+    void MarkModified(bool) override {}
+    void LoadImageLists(bool) override {}
+    void UseItem(TInfo2Item*) override {}
+    void EditActiveTAN(TInfo2Item*, bool) override {}
+    std::vector<TInfo2Item*> ListedEntries() const override { return {}; }
+
+    TPassFile Database;
+    TCurFile File;
+    TNoIcons Icons;
+};
+
+TInfo2Item* AddItem(TInfo2Items& items, TInfoClass type, const QString& title, bool folder)
+{
+    TInfo2Item* item = items.AddNewItem(type);
+    item->ID = title;
+    item->IsGroup = folder;
+    return item;
+}
+
+// An entry with a value on every tab that has one, at the end of the top level.
+TInfo2Item* AddFullEntry(TPassFile& database)
+{
+    TInfo2Item* entry = AddItem(database.Passwords(), icPassword, QStringLiteral("Bench entry"), false);
+    entry->SetLogin(QStringLiteral("bench@example.org"));
+    entry->SetPass(QStringLiteral("Correct-Horse-Battery-9"));
+    entry->SetURL(QStringLiteral("https://bench.example.org/login"));
+    entry->WndTitle = QStringLiteral("Bench - Sign in");
+    entry->Template = QStringLiteral("{USERNAME}{TAB}{PASSWORD}{ENTER}");
+    for (int k = 0; k < 5; ++k)
+        entry->URLs.Add(QStringLiteral("https://mirror%1.example.org").arg(k));
+    return entry;
+}
+
+void OpenEntryDialog(benchmark::State& state)
+{
+    bench::EnsureBenchApplication();
+    TBenchEditorView view(static_cast<int>(state.range(0)));
+    TInfo2Item* entry = AddFullEntry(view.Database);
+    // Closed as soon as its modal run starts: the time is the opening with every tab loaded.
+    EntryDialogLoaded() = [](TfrmNewModPasswd& form) {
+        QTimer::singleShot(0, &form, [&form] { form.done(QDialog::Rejected); });
+    };
+    for (auto _ : state) {
+        // The templates are read anew on each opening.
+        view.Database.Templates.clear();
+        benchmark::DoNotOptimize(entrydialog::ShowModifyEntryDialog(nullptr, view, *entry, true));
+    }
+    EntryDialogLoaded() = nullptr;
+}
+BENCHMARK(OpenEntryDialog)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void IsLoginUnique(benchmark::State& state)
+{
+    bench::EnsureBenchApplication();
+    TBenchEditorView view(static_cast<int>(state.range(0)));
+    TInfo2Item* entry = AddFullEntry(view.Database);
+    TfrmNewModPasswd form(nullptr, nullptr, view);
+    TInfo2Item copy;
+    copy.Assign(*entry);
+    form.FItem = entry;
+    form.FTempItem = &copy;
+    // Unique: the whole tree is walked.
+    for (auto _ : state)
+        benchmark::DoNotOptimize(form.IsLoginUnique());
+    if (!form.IsLoginUnique())
+        state.SkipWithError("the entry's own login counted as a duplicate");
+}
+BENCHMARK(IsLoginUnique)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void PickerPreselect(benchmark::State& state)
+{
+    bench::EnsureBenchApplication();
+    TBenchEditorView view(static_cast<int>(state.range(0)));
+    TInfo2Item* a = AddItem(view.Database.Passwords(), icPassword, QStringLiteral("A"), true);
+    TInfo2Item* b = AddItem(a->SubItems(), icPassword, QStringLiteral("B"), true);
+    TInfo2Item* c = AddItem(b->SubItems(), icPassword, QStringLiteral("C"), true);
+    TInfo2Item* deep = AddItem(c->SubItems(), icPassword, QStringLiteral("Deep"), false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = std::make_unique<TfrmSelectEntry>(view);
+        state.ResumeTiming();
+        form->Preselect(deep);
+        state.PauseTiming();
+        if (form->SelectedEntry() != deep)
+            state.SkipWithError("the entry was not preselected");
+        form.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(PickerPreselect)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace sv
