@@ -205,6 +205,9 @@ TfrmSelectEntry::TfrmSelectEntry(IEntryEditorView& view, QWidget* parent)
     ui->vtEntries->setModel(m_proxy);
     ui->vtEntries->sortByColumn(0, Qt::AscendingOrder);
     ui->vtEntries->setExpandsOnDoubleClick(true);
+    // Deeper levels indent their names: the name column grows with every level opened, so names stay whole.
+    ui->vtEntries->resizeColumnToContents(0);
+    connect(ui->vtEntries, &QTreeView::expanded, this, [this] { ui->vtEntries->resizeColumnToContents(0); });
     connect(ui->vtEntries->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateActions(); });
     connect(ui->vtEntries, &QTreeView::doubleClicked, this,
             [this](const QModelIndex& index) { vtEntriesDblClick(index); });

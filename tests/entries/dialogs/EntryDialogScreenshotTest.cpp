@@ -1,5 +1,6 @@
 #include "entries/dialogs/EntryDialogRoutines.h"
 #include "entries/dialogs/NewModPasswd.h"
+#include "entries/dialogs/SelectEntry.h"
 
 #include "tests/support/ModalDialogs.h"
 #include "tests/view/ScreenshotView.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +108,41 @@ TEST(EntryDialogScreenshot, CreditCard)
         fields[6]->SetValue(QStringLiteral("https://card.example"));
         entry.EDate = 46600;
     });
+}
+
+TEST(EntryDialogScreenshot, EntryPickerWithAPreselectedEntry)
+{
+    test::ScreenshotView screen;
+    ASSERT_TRUE(dmStorage().RebuildImageLists(FolderSvgReader()));
+    auto database = std::make_unique<TPassFile>();
+    auto add = [](TInfo2Items& items, const char* title, bool folder) {
+        TInfo2Item* item = items.AddNewItem(icPassword);
+        item->ID = QString::fromLatin1(title);
+        item->IsGroup = folder;
+        ResetItemImage(*item);
+        return item;
+    };
+    TInfo2Items& top = database->Passwords();
+    add(top, "Mail", false);
+    add(top, "Shop", false);
+    TInfo2Item* work = add(top, "Work", true);
+    add(top, "Private", true);
+    add(work->SubItems(), "Intranet", false);
+    TInfo2Item* servers = add(work->SubItems(), "Servers", true);
+    add(servers->SubItems(), "Build server", false);
+    // The view takes the database whole; its entries stay where they are.
+    TInfo2Item* target = add(servers->SubItems(), "Database server", false);
+    ASSERT_TRUE(screen.Show(std::move(database), QSize(900, 700)));
+
+    TfrmSelectEntry form(screen.View(), &screen.Window());
+    form.Preselect(target);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.SelectedEntry(), target);
+    const QImage picture = form.grab().toImage();
+    EXPECT_GT(picture.width(), 200);
+    EXPECT_TRUE(test::ScreenshotView::SaveArtifact(picture, "entry-picker-preselected.png"));
 }
 
 } // namespace
