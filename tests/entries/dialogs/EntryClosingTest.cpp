@@ -869,6 +869,30 @@ TEST_F(EntryClosing, TheWebFormButtonFollowsTheAddOnBoxAtOnce)
     });
 }
 
+TEST_F(EntryClosing, TheVerificationTextIsEnabledOnlyForAnEnabledCriticalLevel)
+{
+    TInfo2Item* entry = AddEntry(icPassword);
+    Modify(*entry, [](TfrmNewModPasswd& form) {
+        auto* warn = Find<QCheckBox>(form, "chkShowWarning");
+        auto* critical = Find<QRadioButton>(form, "rbWarningLevel4");
+        auto* modal = Find<QRadioButton>(form, "rbWarningLevel3");
+        auto* text = Find<QLineEdit>(form, "edtWarningVerification");
+        warn->setChecked(true);
+        modal->setChecked(true);
+        EXPECT_FALSE(text->isEnabled());
+        critical->setChecked(true);
+        EXPECT_TRUE(text->isEnabled());
+        // The critical level stays checked, but disabled it takes no text.
+        warn->setChecked(false);
+        EXPECT_FALSE(critical->isEnabled());
+        EXPECT_FALSE(text->isEnabled());
+        warn->setChecked(true);
+        EXPECT_TRUE(text->isEnabled());
+        modal->setChecked(true);
+        EXPECT_FALSE(text->isEnabled());
+    });
+}
+
 } // namespace
 } // namespace sv
 
