@@ -13,6 +13,7 @@
 
 class QAbstractScrollArea;
 class QAction;
+class QMenu;
 class QWheelEvent;
 class QComboBox;
 class QLabel;
@@ -118,6 +119,11 @@ public:
     void PassGenClick(QWidget* passwordEdit);
     void HidePasswordClick(QWidget* edit);
     void lblVKbdClick();
+    // The placeholders the parameters box offers: user name and password where the type has them, then
+    // the copy's own text fields, each enabled only when it holds a value.
+    void pmInsertFieldPopup(QMenu& menu);
+    // Puts the placeholder at the caret of the active page's box; nothing on other pages.
+    void InsertFieldClick(const QString& placeholder);
     QTimer* TimerPasswordStrength() const { return m_strengthTimer; }
     QTimer* TimerTOTP() const { return m_totpTimer; }
 

@@ -8,22 +8,26 @@
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
+#include "core/model/PswFields.h"
 #include "entries/EntryEditorView.h"
 #include "entries/dialogs/DatePicker.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/options/ProgramOptions.h"
 #include "services/texts/TranslatedTexts.h"
+#include "services/texts/Translations.h"
 #include "ui/base/FormTexts.h"
 #include "ui/widgets/EyeButtons.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -277,6 +281,14 @@ void TfrmNewModPasswd::CreateActions()
                                                    ui->rbWarningLevel4->isChecked());
         });
     connect(ui->chkDoAddon, &QCheckBox::toggled, this, [this] { UpdateActions(); });
+    QAction* insertField = ui->edtParamStr->addAction(QIcon(), QLineEdit::TrailingPosition);
+    insertField->setObjectName(QStringLiteral("acInsertField"));
+    insertField->setText(QStringLiteral("..."));
+    connect(insertField, &QAction::triggered, this, [this] {
+        QMenu menu(this);
+        pmInsertFieldPopup(menu);
+        menu.exec(QCursor::pos());
+    });
     for (QTreeWidget* list :
          {ui->lvFields, ui->lvAttachments, ui->lvTANs, ui->lvHistory, ui->lvEncFiles, ui->lvElements})
         connect(list, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateActions(); });
@@ -356,6 +368,62 @@ void TfrmNewModPasswd::UpdateActions()
     } catch (...) {
         // The states already set stay.
     }
+}
+
+void TfrmNewModPasswd::pmInsertFieldPopup(QMenu& menu)
+{
+    menu.clear();
+    if (FTempItem == nullptr)
+        return;
+    const auto add = [this, &menu](const QString& caption, const QString& placeholder, bool enabled) {
+        QAction* action = menu.addAction(caption);
+        action->setToolTip(placeholder);
+        action->setData(placeholder);
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, [this, placeholder] { InsertFieldClick(placeholder); });
+    };
+    const TInfoClass type = FTempItem->InfoClass();
+    if (type == icPassword || type == icRDP || type == icCustom) {
+        add(TranslatedTexts.strSUsername, QStringLiteral("<USER>"), true);
+        add(TranslatedTexts.strSPassword, QStringLiteral("<PASS>"), true);
+    }
+    for (const TPswField& entryField : FTempItem->GetFields()) {
+        const TPswField* field = &entryField;
+        if (field->Kind() != fkCustom)
+            continue;
+        switch (field->Type_) {
+        case ftText:
+        case ftPassword:
+        case ftMemo:
+        case ftEmail:
+        case ftURL:
+        case ftIBAN:
+        case ftProtected:
+            break;
+        default:
+            continue;
+        }
+        QString caption = field->Name;
+        // The built-in types name their fields by translation key.
+        if (type != icPassword) {
+            const QString translated = GetTranslatedText(field->Name);
+            if (!translated.isEmpty())
+                caption = translated;
+        }
+        add(caption, QLatin1Char('<') + field->Name + QLatin1Char('>'), !field->GetValue().isEmpty());
+    }
+}
+
+void TfrmNewModPasswd::InsertFieldClick(const QString& placeholder)
+{
+    QWidget* page = ui->PageControl1->currentWidget();
+    QLineEdit* target = nullptr;
+    if (page == ui->tsAdditional)
+        target = ui->edtParamStr;
+    else if (page == ui->tsURLs)
+        target = edtURL;
+    if (target != nullptr)
+        target->insert(placeholder);
 }
 
 } // namespace sv

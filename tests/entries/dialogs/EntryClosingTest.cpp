@@ -2,6 +2,7 @@
 
 #include "core/common/WipingString.h"
 #include "core/model/PassFile.h"
+#include "core/model/PswFields.h"
 #include "entries/dialogs/DatePicker.h"
 #include "entries/dialogs/SelectEntry.h"
 #include "services/globals/WindowMessages.h"
@@ -18,6 +19,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -866,6 +868,45 @@ TEST_F(EntryClosing, TheWebFormButtonFollowsTheAddOnBoxAtOnce)
         EXPECT_TRUE(button->isEnabled());
         addon->setChecked(false);
         EXPECT_FALSE(button->isEnabled());
+    });
+}
+
+TEST_F(EntryClosing, ThePlaceholderMenuOffersFilledTextFieldsAndInsertsOnItsPage)
+{
+    TInfo2Item* entry = AddEntry(icPassword);
+    TPswFields& fields = entry->GetFields();
+    TPswField* pin = fields.Add();
+    pin->Name = QStringLiteral("PIN");
+    pin->Type_ = ftText;
+    pin->SetValue(QStringLiteral("1234"));
+    TPswField* empty = fields.Add();
+    empty->Name = QStringLiteral("Memo");
+    empty->Type_ = ftMemo;
+    TPswField* number = fields.Add();
+    number->Name = QStringLiteral("Count");
+    number->Type_ = ftNumber;
+    number->SetValue(QStringLiteral("3"));
+    Modify(*entry, [](TfrmNewModPasswd& form) {
+        QMenu menu;
+        form.pmInsertFieldPopup(menu);
+        QStringList placeholders;
+        QList<bool> enabled;
+        for (QAction* action : menu.actions()) {
+            placeholders << action->data().toString();
+            enabled << action->isEnabled();
+        }
+        EXPECT_EQ(placeholders, (QStringList{"<USER>", "<PASS>", "<PIN>", "<Memo>"}));
+        EXPECT_EQ(enabled, (QList<bool>{true, true, true, false}));
+        auto* params = Find<QLineEdit>(form, "edtParamStr");
+        params->setText(QStringLiteral("ab"));
+        params->setCursorPosition(1);
+        // On the General page nothing is inserted anywhere.
+        form.PageControl1()->setCurrentWidget(form.Page("tsGeneral"));
+        menu.actions()[2]->trigger();
+        EXPECT_EQ(params->text(), QStringLiteral("ab"));
+        form.PageControl1()->setCurrentWidget(form.Page("tsAdditional"));
+        menu.actions()[2]->trigger();
+        EXPECT_EQ(params->text(), QStringLiteral("a<PIN>b"));
     });
 }
 
