@@ -124,6 +124,10 @@ public:
     void pmInsertFieldPopup(QMenu& menu);
     // Puts the placeholder at the caret of the active page's box; nothing on other pages.
     void InsertFieldClick(const QString& placeholder);
+    // The Add menu of the Template page: one item per field kind, its Tag the kind; a standard kind that a
+    // row of lvElements already holds (the row's Qt::UserRole + 1 data) is disabled.
+    void popAddPopup(QMenu& menu);
+    bool IsElementKindUsed(int kind) const;
     QTimer* TimerPasswordStrength() const { return m_strengthTimer; }
     QTimer* TimerTOTP() const { return m_totpTimer; }
 

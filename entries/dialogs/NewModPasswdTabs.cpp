@@ -426,4 +426,26 @@ void TfrmNewModPasswd::InsertFieldClick(const QString& placeholder)
         target->insert(placeholder);
 }
 
+void TfrmNewModPasswd::popAddPopup(QMenu& menu)
+{
+    menu.clear();
+    for (int kind = fkCustom; kind <= fkTags; ++kind) {
+        QAction* action = menu.addAction(dmStorage().FieldKindToStr(kind));
+        action->setData(kind);
+        action->setEnabled(!IsElementKindUsed(kind));
+    }
+}
+
+bool TfrmNewModPasswd::IsElementKindUsed(int kind) const
+{
+    if (kind == fkCustom)
+        return false;
+    for (int row = 0; row < ui->lvElements->topLevelItemCount(); ++row) {
+        const QVariant held = ui->lvElements->topLevelItem(row)->data(0, Qt::UserRole + 1);
+        if (held.isValid() && held.toInt() == kind)
+            return true;
+    }
+    return false;
+}
+
 } // namespace sv

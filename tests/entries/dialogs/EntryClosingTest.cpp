@@ -910,6 +910,24 @@ TEST_F(EntryClosing, ThePlaceholderMenuOffersFilledTextFieldsAndInsertsOnItsPage
     });
 }
 
+TEST_F(EntryClosing, TheAddMenuOffersEachStandardKindOnceAndCustomFieldsAlways)
+{
+    TInfo2Item* entry = AddEntry(icPassword);
+    Modify(*entry, [](TfrmNewModPasswd& form) {
+        auto* elements = Find<QTreeWidget>(form, "lvElements");
+        for (int kind : {int(fkCustom), int(fkPass)}) {
+            auto* row = new QTreeWidgetItem(elements);
+            row->setData(0, Qt::UserRole + 1, kind);
+        }
+        QMenu menu;
+        form.popAddPopup(menu);
+        ASSERT_EQ(menu.actions().size(), fkTags + 1);
+        for (QAction* action : menu.actions())
+            EXPECT_EQ(action->isEnabled(), action->data().toInt() != fkPass) << action->data().toInt();
+        EXPECT_FALSE(form.IsElementKindUsed(fkCustom));
+    });
+}
+
 TEST_F(EntryClosing, TheVerificationTextIsEnabledOnlyForAnEnabledCriticalLevel)
 {
     TInfo2Item* entry = AddEntry(icPassword);
