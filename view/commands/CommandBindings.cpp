@@ -57,6 +57,7 @@ void BindEntryAndFolderCommands(TMainView& view)
     BindViewCommand(view, "acGlobalFields", [v] { v->acGlobalFieldsExecute(); });
     BindViewCommand(view, "acAutoSequences", [v] { v->acAutoSequencesExecute(); });
     BindViewCommand(view, "acAddTemplate", [v] { AddEntryTemplate(*v); });
+    BindViewCommand(view, "acAddDocument", [v] { v->acAddDocumentExecute(); });
 }
 
 } // namespace sv
