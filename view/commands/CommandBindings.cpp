@@ -58,6 +58,9 @@ void BindEntryAndFolderCommands(TMainView& view)
     BindViewCommand(view, "acAutoSequences", [v] { v->acAutoSequencesExecute(); });
     BindViewCommand(view, "acAddTemplate", [v] { AddEntryTemplate(*v); });
     BindViewCommand(view, "acAddDocument", [v] { v->acAddDocumentExecute(); });
+    BindViewCommand(view, "acPartialPassword", [v] { RunPasswordTool(*v, TPasswordTool::PartialPassword); });
+    BindViewCommand(view, "acCheckOldPasswords", [v] { RunPasswordTool(*v, TPasswordTool::CleanUp); });
+    BindViewCommand(view, "acAnalyzePasswords", [v] { RunPasswordTool(*v, TPasswordTool::SecurityCheck); });
 }
 
 } // namespace sv
