@@ -22,6 +22,12 @@ bool IEntryDialogs::ShowMultipleEntriesDialog(QWidget*, IEntryEditorView&, const
     return false;
 }
 
+bool IEntryDialogs::ShowNewDocumentEntryDialog(QWidget*, IEntryEditorView&, TInfo2Item&)
+{
+    ShowFeatureNotAvailable();
+    return false;
+}
+
 bool IEntryDialogs::ShowChangeTypeDialog(QWidget*, IEntryEditorView&, const std::vector<TInfo2Item*>&)
 {
     ShowFeatureNotAvailable();
@@ -79,6 +85,11 @@ bool ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& item, bool read
 bool ShowTANEditor(TTANItem& tan, bool used)
 {
     return EntryDialogs().ShowTANEditor(tan, used);
+}
+
+bool ShowNewDocumentEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item)
+{
+    return EntryDialogs().ShowNewDocumentEntryDialog(owner, view, item);
 }
 
 } // namespace sv

@@ -34,6 +34,8 @@ public:
     // Edits the given entries together.
     virtual bool ShowMultipleEntriesDialog(QWidget* owner, IEntryEditorView& view,
                                            const std::vector<TInfo2Item*>& items);
+    // A new document entry whose fields name the chosen file; loads the file into it.
+    virtual bool ShowNewDocumentEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item);
     // Gives the entries another type.
     virtual bool ShowChangeTypeDialog(QWidget* owner, IEntryEditorView& view, const std::vector<TInfo2Item*>& items);
     // The database's global custom fields.
@@ -55,5 +57,6 @@ bool ShowModifyEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& i
 bool ShowGroupPropertiesDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& folder);
 bool ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& item, bool readOnly);
 bool ShowTANEditor(TTANItem& tan, bool used);
+bool ShowNewDocumentEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item);
 
 } // namespace sv

@@ -190,6 +190,7 @@ public:
     TInfo2Items* ActiveInfoItems() const;
     // The commands on entries and folders.
     void acAddExecute(TInfoClass infoClass, int templateIndex = -1);
+    void acAddDocumentExecute();
     void acModifyExecute();
     void acDeleteExecute(bool deleteComplete = false);
     void acAddGroupExecute();

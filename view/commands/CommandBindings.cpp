@@ -57,6 +57,10 @@ void BindEntryAndFolderCommands(TMainView& view)
     BindViewCommand(view, "acGlobalFields", [v] { v->acGlobalFieldsExecute(); });
     BindViewCommand(view, "acAutoSequences", [v] { v->acAutoSequencesExecute(); });
     BindViewCommand(view, "acAddTemplate", [v] { AddEntryTemplate(*v); });
+    BindViewCommand(view, "acAddDocument", [v] { v->acAddDocumentExecute(); });
+    BindViewCommand(view, "acPartialPassword", [v] { RunPasswordTool(*v, TPasswordTool::PartialPassword); });
+    BindViewCommand(view, "acCheckOldPasswords", [v] { RunPasswordTool(*v, TPasswordTool::CleanUp); });
+    BindViewCommand(view, "acAnalyzePasswords", [v] { RunPasswordTool(*v, TPasswordTool::SecurityCheck); });
 }
 
 } // namespace sv

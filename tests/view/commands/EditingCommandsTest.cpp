@@ -2,6 +2,8 @@
 
 #include "core/model/AccessRights.h"
 #include "entries/StandInEntryDialogs.h"
+#include "services/neighbours/PasswordToolDialogs.h"
+#include "view/commands/CommandBindings.h"
 #include "view/commands/TemplateCommand.h"
 
 namespace sv {
@@ -78,6 +80,55 @@ INSTANTIATE_TEST_SUITE_P(Commands, LaterDialogs,
                                            TLaterCommand{"GlobalFields", &TMainView::acGlobalFieldsExecute},
                                            TLaterCommand{"AutoSequences", &TMainView::acAutoSequencesExecute}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class PasswordToolCommands : public ViewChanges, public ::testing::WithParamInterface<TPasswordTool>
+{};
+
+TEST_P(PasswordToolCommands, StandInSaysTheFeatureIsNotAvailableAndChangesNothing)
+{
+    const test::TScopedInstall<IPasswordToolDialogs> standIns(SetPasswordToolDialogs, nullptr);
+    TMainView& view = Open();
+    TInfo2Item* mail = AddItem(Database().Passwords(), QStringLiteral("Mail"));
+    SelectFolder(&Database().Passwords(), {mail});
+    RunPasswordTool(view, GetParam());
+    EXPECT_EQ(AskedTexts(), QStringList{"This feature is not available yet."});
+    EXPECT_FALSE(view.FModified);
+}
+
+// A tool that changed something: it saw the view's database, folder and entry.
+class FakeTools : public IPasswordToolDialogs
+{
+public:
+    bool Record(IPasswordToolsView& view)
+    {
+        Database = view.ToolsDatabase();
+        Entry = view.ToolsEntry();
+        return true;
+    }
+    bool ShowPartialPassword(QWidget*, IPasswordToolsView& view) override { return Record(view); }
+    bool ShowCleanUp(QWidget*, IPasswordToolsView& view) override { return Record(view); }
+    bool ShowSecurityCheck(QWidget*, IPasswordToolsView& view) override { return Record(view); }
+    TPassFile* Database = nullptr;
+    TInfo2Item* Entry = nullptr;
+};
+
+TEST_P(PasswordToolCommands, AToolThatChangedTheDatabaseMarksItModified)
+{
+    auto tools = std::make_unique<FakeTools>();
+    FakeTools* fake = tools.get();
+    const test::TScopedInstall<IPasswordToolDialogs> install(SetPasswordToolDialogs, std::move(tools));
+    TMainView& view = Open();
+    TInfo2Item* mail = AddItem(Database().Passwords(), QStringLiteral("Mail"));
+    SelectFolder(&Database().Passwords(), {mail});
+    RunPasswordTool(view, GetParam());
+    EXPECT_EQ(fake->Database, &Database());
+    EXPECT_EQ(fake->Entry, mail);
+    EXPECT_TRUE(view.FModified);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, PasswordToolCommands,
+                         ::testing::Values(TPasswordTool::PartialPassword, TPasswordTool::CleanUp,
+                                           TPasswordTool::SecurityCheck));
 
 } // namespace
 } // namespace sv

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+
+class QWidget;
+
+namespace sv {
+
+class TInfo2Item;
+class TInfo2Items;
+class TPassFile;
+
+// What the password tools may use of a database view: the database, the folder shown and the entry.
+class IPasswordToolsView
+{
+public:
+    virtual ~IPasswordToolsView() = default;
+    virtual TPassFile* ToolsDatabase() const = 0;
+    virtual TInfo2Items* ToolsFolder() const = 0;
+    virtual TInfo2Item* ToolsEntry() const = 0;
+};
+
+// The dialogs of the password tools. Each returns true when it changed the database. Until the tools
+// register theirs, each tells the user that the feature is not available yet and reports no change.
+class IPasswordToolDialogs
+{
+public:
+    virtual ~IPasswordToolDialogs() = default;
+    virtual bool ShowPartialPassword(QWidget* owner, IPasswordToolsView& view);
+    virtual bool ShowCleanUp(QWidget* owner, IPasswordToolsView& view);
+    virtual bool ShowSecurityCheck(QWidget* owner, IPasswordToolsView& view);
+};
+
+IPasswordToolDialogs& PasswordToolDialogs();
+// Installs a replacement (nullptr: the stand-ins) and returns the one it replaces.
+std::unique_ptr<IPasswordToolDialogs> SetPasswordToolDialogs(std::unique_ptr<IPasswordToolDialogs> tools);
+
+} // namespace sv

@@ -1,0 +1,161 @@
+#include "view/commands/DocumentCommand.h"
+
+#include "view/MainView.h"
+
+#include "core/common/Exceptions.h"
+#include "core/files/FileTypes.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
+#include "core/model/PswFields.h"
+#include "databases/saving/SaveDatabase.h"
+#include "entries/EntryDialogs.h"
+#include "services/datamodule/DmStorage.h"
+#include "services/globals/MessageBoxes.h"
+#include "services/globals/ModalState.h"
+#include "services/globals/WindowMessages.h"
+#include "services/neighbours/FeatureNotAvailable.h"
+#include "services/settings/SettingsContainer.h"
+#include "services/settings/StorageLocationIds.h"
+#include "services/texts/FormatText.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+namespace sv {
+
+namespace {
+
+inline constexpr auto IDS_72 = "The \"Document\" entry type requires the VLTE format (version 10.5 or higher). Do "
+                               "you want to convert your file to VLTE database?";
+inline constexpr auto IDS_72A = "The database \"%s\" has been successfully converted.";
+
+TDocumentFileChooser& Chooser()
+{
+    static TDocumentFileChooser chooser;
+    return chooser;
+}
+
+QString ChooseDocumentFile(QWidget* owner)
+{
+    if (Chooser())
+        return Chooser()(owner);
+    return QFileDialog::getOpenFileName(owner);
+}
+
+QString ReplaceFileNamePart(const QString& path, const QString& newName)
+{
+    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.left(slash + 1) + newName;
+}
+
+} // namespace
+
+TDocumentFileChooser SetDocumentFileChooser(TDocumentFileChooser chooser)
+{
+    return std::exchange(Chooser(), std::move(chooser));
+}
+
+QString UniqueContainerName(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    const QDir folder = info.dir();
+    const QString base = info.completeBaseName();
+    QString candidate = folder.filePath(base + QStringLiteral(".vlte"));
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = folder.filePath(QStringLiteral("%1 (%2).vlte").arg(base).arg(n));
+    return candidate;
+}
+
+void TMainView::acAddDocumentExecute()
+{
+    if (!FWorkingFile || CurrentListMode != vmNormal)
+        return;
+    // Server databases cannot be opened until the server client lands.
+    if (FCurFile.Location == flDIZServer)
+        throw EFeatureNotAvailable();
+
+    if (FCurFile.FileType == ftVLTE) {
+        TInfo2Items* target = ActiveInfoItems();
+        CanCreateNewEntry(target, icDocument, false);
+        const auto refresh = qScopeGuard([this] { PostMessage(this, WM_UPDATE_STATUS); });
+        QString fileName;
+        {
+            TModalStateGuard modal;
+            fileName = ChooseDocumentFile(this);
+        }
+        if (fileName.isEmpty())
+            return;
+        const QFileInfo chosen(fileName);
+        TInfo2Item* item = target->AddNewItem(icDocument);
+        try {
+            if (const TInfo2Item* folder = target->Owner())
+                item->Category = folder->Category;
+            item->Importance = 1;
+            item->EDate = kNoExpiry;
+            item->ID = chosen.fileName();
+            TPswFields& fields = item->GetFields();
+            if (fields.Count() >= 2) {
+                fields[0]->SetValue(QDir::toNativeSeparators(chosen.absolutePath()) + QDir::separator());
+                fields[1]->SetValue(chosen.fileName());
+            }
+            if (!ShowNewDocumentEntryDialog(this, *this, *item))
+                throw EAbort();
+            DoCreateNewEntry(*target, *item);
+        } catch (const EAbort&) {
+            target->Delete(target->IndexOf(item));
+            return;
+        } catch (...) {
+            if (TInfo2Items* collection = item->Collection())
+                collection->Delete(collection->IndexOf(item));
+            throw;
+        }
+        RefreshCurrentView();
+        SelectItem(item);
+        MarkModified(true);
+        return;
+    }
+
+    CheckChangesAllowed();
+    {
+        TModalStateGuard modal;
+        if (!MessageBoxes().AskWarningQuestion(QString(), QString::fromUtf8(IDS_72)))
+            return;
+    }
+    if (!SaveDatabaseToLocation(FCurFile.LocalFileName, FCurFile, *FWorkingFile))
+        return;
+    const TSettingsContainer* settings = dmStorage().AppSettings();
+    if (settings == nullptr || settings->FindStorageLocation(FCurFile.FileStorageUUID) == nullptr)
+        throw ESVException(FormatText(kStorageNotFound, {FCurFile.FileStorageUUID}));
+    // Unique names are made here only for local files until the storage subsystem lands.
+    if (FCurFile.FileStorageUUID.compare(kLocalStorageLocationUuid, Qt::CaseInsensitive) != 0 ||
+        FCurFile.Location != flLocal)
+        throw EFeatureNotAvailable();
+
+    // The record changes only once the container is written and reads back as one, so a failure
+    // leaves the view on the plain file, which stays where it is in every case.
+    TCurFile converted = FCurFile;
+    const QString newName = UniqueContainerName(FCurFile.LocalFileName);
+    const QString newFileName = QFileInfo(newName).fileName();
+    const QString oldFileName = QFileInfo(FCurFile.LocalFileName).fileName();
+    converted.RemoteFileName.replace(oldFileName, newFileName, Qt::CaseInsensitive);
+    converted.DisplayFileName = ReplaceFileNamePart(converted.DisplayFileName, newFileName);
+    converted.LocalFileName = newName;
+    converted.FileType = ftVLTE;
+    if (!SaveDatabaseToLocation(converted.LocalFileName, converted, *FWorkingFile))
+        return;
+    if (DetectFileType(newName) != ftVLTE)
+        throw ESVException(FormatText(kCannotSaveTitle, {newName}));
+    converted.GetInfoFromFile(newName);
+    converted.FileType = ftVLTE;
+    FCurFile = converted;
+    {
+        TModalStateGuard modal;
+        MessageBoxes().ShowMessage(mtInformation, QString(),
+                                   FormatText(QString::fromUtf8(IDS_72A), {FCurFile.DisplayFileName}));
+    }
+    acAddDocumentExecute();
+}
+
+} // namespace sv
