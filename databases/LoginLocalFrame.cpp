@@ -8,7 +8,6 @@
 #include "databases/KeyFileList.h"
 #include "databases/LoginFrameTexts.h"
 #include "databases/UnlockKeys.h"
-#include "services/account/Account.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/folders/Paths.h"
 #include "services/globals/MainWindowRef.h"
@@ -387,25 +386,7 @@ std::unique_ptr<TPassFile> TLoginLocalFrame::OpenDatabase()
     auto key = std::make_shared<TKey256>();
     TSignInAttempt::TWork work = [info = FFileInfo, password = TWipingString(edtPassword->text()), externalKey,
                                   signedInKey, type, key]() -> std::unique_ptr<TPassFile> {
-        switch (type) {
-        case atPasswordOnly:
-            *key = info.KeyFromPassword(password.Text(), std::nullopt);
-            break;
-        case atPasswordAndExtKey:
-        case atExtKeyOnly:
-            *key = info.KeyFromPassword(password.Text(), externalKey);
-            break;
-        case atIntegrated:
-            *key = DeriveUserSIDKey();
-            break;
-        case atAzure:
-        case atOidc:
-        case atWebAuthn:
-            *key = *signedInKey;
-            break;
-        default:
-            throw Exception(kUnknownAuthenticationType);
-        }
+        *key = DeriveSignInKey(info, type, password.Text(), externalKey, signedInKey);
         return LoadDatabase(info, *key);
     };
     std::unique_ptr<TPassFile> database = RunAttempt(std::move(work));

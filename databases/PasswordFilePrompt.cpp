@@ -10,7 +10,6 @@
 #include "databases/KeyFileList.h"
 #include "databases/LoginFrameTexts.h"
 #include "databases/UnlockKeys.h"
-#include "services/account/Account.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/folders/Paths.h"
 #include "services/globals/Globals.h"
@@ -313,25 +312,7 @@ bool TfrmPasswordFilePrompt::TryOpenDatabase()
     auto key = std::make_shared<TKey256>();
     TSignInAttempt::TWork work = [info = FFileInfo, password = TWipingString(ui->edtPassword->text()), externalKey,
                                   signedInKey, type, key]() -> std::unique_ptr<TPassFile> {
-        switch (type) {
-        case atPasswordOnly:
-            *key = info.KeyFromPassword(password.Text(), std::nullopt);
-            break;
-        case atPasswordAndExtKey:
-        case atExtKeyOnly:
-            *key = info.KeyFromPassword(password.Text(), externalKey);
-            break;
-        case atIntegrated:
-            *key = DeriveUserSIDKey();
-            break;
-        case atAzure:
-        case atOidc:
-        case atWebAuthn:
-            *key = *signedInKey;
-            break;
-        default:
-            throw Exception(kUnknownAuthenticationType);
-        }
+        *key = DeriveSignInKey(info, type, password.Text(), externalKey, signedInKey);
         if (info.FileType == ftVLTE)
             return LoadPassFileFromContainer(info.LocalFileName, *key);
         if (info.FileType == ftVLTD)

@@ -1,6 +1,8 @@
 #include "databases/UnlockKeys.h"
 
 #include "core/files/CurFile.h"
+#include "databases/LoginFrameTexts.h"
+#include "services/account/Account.h"
 #include "services/neighbours/IdentityProviders.h"
 #include "services/neighbours/Passkeys.h"
 #include "services/neighbours/ServerRecord.h"
@@ -89,6 +91,26 @@ TKey256 GetPasskeyDatabaseKey(QWidget* owner, bool* fromHmacSecret)
         return TKey256(std::span<const std::uint8_t>(assertion.Secret->data(), assertion.Secret->size()));
     }
     return KeyOfAssertion(assertion.ResponseJson);
+}
+
+TKey256 DeriveSignInKey(const TCurFile& file, int type, QStringView password, const std::optional<TKey256>& externalKey,
+                        const std::optional<TKey256>& signedInKey)
+{
+    switch (type) {
+    case atPasswordOnly:
+        return file.KeyFromPassword(password, std::nullopt);
+    case atPasswordAndExtKey:
+    case atExtKeyOnly:
+        return file.KeyFromPassword(password, externalKey);
+    case atIntegrated:
+        return DeriveUserSIDKey();
+    case atAzure:
+    case atOidc:
+    case atWebAuthn:
+        return *signedInKey;
+    default:
+        throw Exception(kUnknownAuthenticationType);
+    }
 }
 
 } // namespace sv

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 class QWidget;
 
 namespace sv {
@@ -23,6 +25,12 @@ class EIdentitySignInFailed : public ESVException
 public:
     explicit EIdentitySignInFailed(QString message = kIdentitySignInFailed) : ESVException(std::move(message)) {}
 };
+
+// The database key of a sign-in of the given authentication type: from the password (and key file), the
+// account, or the key an identity-provider or passkey sign-in gave. Runs on the sign-in worker; raises
+// kUnknownAuthenticationType for any other type.
+TKey256 DeriveSignInKey(const TCurFile& file, int type, QStringView password, const std::optional<TKey256>& externalKey,
+                        const std::optional<TKey256>& signedInKey);
 
 // The legacy derivation of a text: no key file, an empty salt, 4096 iterations.
 TKey256 LegacyTextKey(QStringView text);
