@@ -289,7 +289,8 @@ void TfrmFileProps::LoadFromView(IFilePropsView& view)
 void TfrmFileProps::showEvent(QShowEvent* event)
 {
     setProperty("helpKeyword", QString::fromLatin1(kHelpKeywords[ui->pcMain->currentIndex()]));
-    const std::int64_t size = FLocalFile.isEmpty() ? -1 : GetFileSizeByName(FLocalFile);
+    const std::int64_t size =
+        FLocalFile.isEmpty() || !QFileInfo(FLocalFile).isFile() ? -1 : GetFileSizeByName(FLocalFile);
     ui->labFileSize->setText(size < 0 ? kNotAvailable
                                       : QStringLiteral("%1 KB").arg(static_cast<double>(size) / 1024.0, 0, 'f', 2));
     if (FCurrentFrame != nullptr && FCurrentFrame->WorkingFile() != nullptr)
