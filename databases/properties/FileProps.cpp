@@ -664,6 +664,9 @@ void TfrmFileProps::ApplyToView(IFilePropsView& view)
     }
 
     if (FProtectionChange) {
+        // The commit gives the database the change's description and hint: the ones the user left here.
+        FProtectionChange->Comments = database.Comments;
+        FProtectionChange->Hint = database.Hint;
         try {
             SaveProgramSettings(dmStorage().SettingsFile());
         } catch (const std::exception&) {

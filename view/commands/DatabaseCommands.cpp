@@ -91,6 +91,14 @@ void ShowAddActionsByTypes(TMainView& view)
         custom->setVisible((view.WorkingFile()->InfoClasses & kCustomTypeBit) != 0);
 }
 
+// The tree built anew keeps its selection; the list of the current folder is filled again too.
+void RebuildTree(TMainView& view)
+{
+    view.BuildTree();
+    if (view.CurrentListMode == vmNormal)
+        view.ShowFolder(view.SelectedFolderNode());
+}
+
 void FocusEntryList(TMainView& view)
 {
     QTreeView* list = view.EntriesList();
@@ -113,7 +121,7 @@ void acRefreshExecute(TMainView& view)
         throw EFeatureNotAvailable();
     }
     view.LoadImageLists(false);
-    view.BuildTree();
+    RebuildTree(view);
     view.ActionStates().UpdateSortMarks();
     ShowAddActionsByTypes(view);
     view.setEnabled(true);
@@ -260,7 +268,7 @@ void acSearchAndReplaceExecute(TMainView& view)
     if (!changed)
         return;
     view.MarkModified(true);
-    view.BuildTree();
+    RebuildTree(view);
 }
 
 void acSearchDuplicatesExecute(TMainView& view)
@@ -304,7 +312,7 @@ void RunDatabaseProperties(TMainView& view, int startPage)
     ShowAddActionsByTypes(view);
     view.LoadImageLists(false);
     database->ApplyRecycleBinSettings();
-    view.BuildTree();
+    RebuildTree(view);
     if (database->Hash.compare(oldHash, Qt::CaseInsensitive) != 0 &&
         MessageBoxes().AskWarningQuestion(kSecondPasswordChanged, kApplyToAll))
         view.ApplySecondPassword(nullptr, oldHash, database->Hash);
