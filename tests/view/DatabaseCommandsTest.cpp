@@ -4,6 +4,7 @@
 
 #include "core/common/MemoryStream.h"
 #include "core/container/Container.h"
+#include "core/crypto/StringCipher.h"
 #include "core/document/BuiltDocument.h"
 #include "core/files/FileTypes.h"
 #include "core/files/PassFileIO.h"
@@ -19,6 +20,7 @@
 #include "services/options/ProgramOptions.h"
 #include "ui_FileProps.h"
 #include "view/ViewActions.h"
+#include "view/commands/CommandBindings.h"
 #include "view/exchange/ExchangeDialogs.h"
 
 #include "tests/services/support/RecordingMessageBoxes.h"
@@ -26,12 +28,14 @@
 #include "tests/support/FileModes.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/ScopedInstall.h"
+#include "tests/support/TestApplication.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 
@@ -397,6 +401,35 @@ TEST_F(ExpiryNotice, NeverComesForADatabaseStartedMinimisedOrInTheTopBar)
         EXPECT_EQ(view.ExpiredItems, 2);
     }
     EXPECT_TRUE(m_notices.empty());
+}
+
+TEST(InsertDataMenu, NeverShowsForInformationAndEncryptedFileEntries)
+{
+    test::EnsureWidgetsApplication();
+    for (const TInfoClass type : {icInformation, icEncryptedFile}) {
+        TInfo2Item entry;
+        entry.SetInfoClass(type);
+        entry.SetLogin(QStringLiteral("someone"));
+        QMenu menu;
+        menu.addAction(QStringLiteral("left over"));
+        EXPECT_FALSE(FillInsertDataMenu(menu, entry)) << type;
+        EXPECT_TRUE(menu.isEmpty());
+    }
+}
+
+TEST(InsertDataMenu, KeepsTheValuesOfAPasswordEntryProtectedInTheHints)
+{
+    test::EnsureWidgetsApplication();
+    TInfo2Item entry;
+    entry.SetLogin(QStringLiteral("someone"));
+    entry.SetPass(QStringLiteral("s3cret"));
+    QMenu menu;
+    ASSERT_TRUE(FillInsertDataMenu(menu, entry));
+    const QList<QAction*> items = menu.actions();
+    ASSERT_GE(items.size(), 2);
+    EXPECT_EQ(items[1]->text(), QStringLiteral("Password"));
+    EXPECT_NE(items[1]->statusTip(), QStringLiteral("s3cret"));
+    EXPECT_EQ(UnprotectString(items[1]->statusTip()), QStringLiteral("s3cret"));
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #pragma once
 
+class QMenu;
+
 namespace sv {
 
+class TInfo2Item;
 class TMainView;
 
 // Binds the commands on entries and folders of the copy, paste, order, navigation and recycle-bin work
@@ -17,6 +20,10 @@ void RunDatabaseProperties(TMainView& view, int startPage);
 
 // Save as: the database written under a name the user chooses, which becomes its file.
 void acSaveListAsExecute(TMainView& view);
+
+// The insert-data menu of an entry: its user name, password, one-time code and fields, each value
+// protected in its item's hint. False (and empty) for folders, information and encrypted-file entries.
+bool FillInsertDataMenu(QMenu& menu, const TInfo2Item& entry);
 
 enum class TPasswordTool { PartialPassword, CleanUp, SecurityCheck, DuplicateSearch };
 // Opens a password tool on the view; a tool that changed the database marks it modified.
