@@ -138,6 +138,8 @@ TfrmFileProps::TfrmFileProps(QWidget* owner) : QDialog(owner), ui(std::make_uniq
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmFileProps"));
+    // Wide enough for all seven page tabs side by side.
+    setMinimumWidth(620);
     ui->pcMain->setCurrentIndex(fpGeneral);
     ui->memHint->installEventFilter(this);
     ui->memComments->installEventFilter(this);
