@@ -488,7 +488,7 @@ void TfrmFileProps::chkSecondEyeClick()
     TPassFile& database = *FCurrentFrame->WorkingFile();
     if (ui->chkSecondEye->isChecked()) {
         TWipingString password;
-        const bool set = ExecuteChangeSecondPassword(QString(), password);
+        const bool set = ExecuteChangeSecondPassword(database.Hash, password);
         FNewSecondPassword = set ? std::move(password) : TWipingString();
         FMustChangeSecondPassword = true;
         SetSecondEye(set);

@@ -307,7 +307,8 @@ void RunDatabaseProperties(TMainView& view, int startPage)
         return;
     const QString oldHash = database->Hash;
     TViewForProperties facade(view);
-    if (!ShowDatabaseProperties(facade, startPage) || view.CurFile().IsReadOnly)
+    // A database that may not be modified was shown only; nothing in it changed.
+    if (!ShowDatabaseProperties(facade, startPage) || view.CurFile().IsReadOnly || !database->CanModify)
         return;
     ShowAddActionsByTypes(view);
     view.LoadImageLists(false);
@@ -325,7 +326,8 @@ void BindDatabaseCommands(TMainView& view)
     BindViewCommand(view, "acSaveListAs", [v] { acSaveListAsExecute(*v); });
     BindViewCommand(view, "acRemoteBackup", [v] {
         TViewForProperties facade(*v);
-        if (v->WorkingFile() != nullptr && ShowDatabaseProperties(facade, fpBackup) && !v->CurFile().IsReadOnly)
+        if (v->WorkingFile() != nullptr && ShowDatabaseProperties(facade, fpBackup) && !v->CurFile().IsReadOnly &&
+            v->WorkingFile()->CanModify)
             v->MarkModified(true);
     });
     BindViewCommand(view, "acFileProperties", [v] { RunDatabaseProperties(*v, fpGeneral); });
