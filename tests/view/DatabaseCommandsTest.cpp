@@ -312,6 +312,22 @@ TEST_F(DatabaseCommands, ConfirmedChangeOfProtectionAppliesAfterCancelAndReturns
     EXPECT_TRUE(view.FModified);
 }
 
+TEST_F(DatabaseCommands, ConfirmedPropertiesHideTheAddCommandsOfUncheckedTypesAndMarkTheDatabase)
+{
+    TMainView& view = SavedView(QStringLiteral("Private.vltd"), ftVLTD);
+    test::WhenModalOpens<TfrmFileProps>([](TfrmFileProps& dialog) {
+        EXPECT_EQ(dialog.ui->pcMain->currentIndex(), fpGeneral);
+        dialog.EntryTypeBoxes[icCreditCard]->setChecked(false);
+        dialog.ui->btnOK->click();
+    });
+    view.FModified = false;
+    Run(view, "acFileProperties");
+    EXPECT_FALSE(view.ViewAction("acAddCreditCard")->isVisible());
+    EXPECT_TRUE(view.ViewAction("acAddPassword")->isVisible());
+    EXPECT_EQ(view.WorkingFile()->InfoClasses & (1u << icCreditCard), 0u);
+    EXPECT_TRUE(view.FModified);
+}
+
 TEST_F(DatabaseCommands, RefreshOfALocalDatabaseRebuildsAndOfAnOfflineServerOneDoesNothing)
 {
     TMainView& view = SavedView(QStringLiteral("Private.vltd"), ftVLTD);
