@@ -291,6 +291,12 @@ std::vector<ISearchDialogView*> TMainWindowViewHost::SearchViews()
     return views;
 }
 
+void TMainWindowViewHost::TopBarMode()
+{
+    if (TfrmMain* window = Window())
+        window->TopBarMode();
+}
+
 void TMainWindowViewHost::SelectFrame(ISearchDialogView& view)
 {
     TfrmMain* window = Window();

@@ -69,6 +69,7 @@ public:
     void SetTabCaption(TMainView& view, const QString& caption, int imageIndex) override;
     std::vector<ISearchDialogView*> SearchViews() override;
     void SelectFrame(ISearchDialogView& view) override;
+    void TopBarMode() override;
 
 private:
     TfrmMain* Window() const;

@@ -13,6 +13,8 @@
 #include "services/options/ProgramOptions.h"
 #include "view/TopBar.h"
 #include "view/ViewHost.h"
+
+#include "databases/saving/SaveDatabase.h"
 #include "view/foldertree/FolderTreeBuilder.h"
 #include "view/lists/EntryListModel.h"
 #include "view/lists/ViewFolderTreeModel.h"
@@ -21,6 +23,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QTreeView>
 
@@ -261,8 +264,13 @@ void TMainView::WMServerModeChanged(bool offline)
 
 void TMainView::SwitchToOnlineMode()
 {
-    // Going online again refreshes from the server and posts the offline journal, both of which come
-    // with the server client; until then no server database is online.
+    if (FModified && FWorkingFile) {
+        SilentSave = true;
+        const auto loudAgain = qScopeGuard([] { SilentSave = false; });
+        acSaveListExecute();
+    }
+    // The refresh from the server and the posting of the offline journal come with the server client;
+    // until then no server database is online.
 }
 
 void TMainView::WMItemsAdded(std::uintptr_t database, std::uintptr_t collection)

@@ -3,13 +3,18 @@
 #include "view/ViewHost.h"
 
 #include "databases/saving/SaveDatabase.h"
+#include "core/model/PassFile.h"
 #include "services/globals/ModalState.h"
+#include "services/notify/Toast.h"
+#include "services/options/ProgramOptions.h"
+#include "services/texts/FormatText.h"
 
 #include <QScopeGuard>
 #include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
+#include <cmath>
 
 namespace sv {
 
@@ -20,6 +25,30 @@ constexpr int kAutoSaveInterval = 2000;
 // failure shows the save's warning, which must not come back at the pace of the timer.
 constexpr int kFirstAutoSaveRetry = 60 * 1000;
 constexpr int kLongestAutoSaveRetry = 16 * 60 * 1000;
+
+const QString kExpiredNotice =
+    QStringLiteral("%d of your entries have expired or will expire soon. Click here to review them.");
+// The notice's click opens the clean-up of old passwords.
+constexpr int kExpiredNoticeTag = -4;
+constexpr std::uint8_t kStartMinimized = 1;
+constexpr std::uint8_t kStartInTopBar = 2;
+
+// Counts the expired entries at most once in two calendar days, and tells the user when the program was
+// not started out of sight.
+void CheckExpiredEntries(TMainView& view)
+{
+    TPassFile* database = view.WorkingFile();
+    if (!ProgramOptions.CheckExpired || database == nullptr || view.CurFile().Location == flDIZServer)
+        return;
+    if (std::trunc(view.Host().Now()) - std::trunc(database->LastExpiryCheck) <= 1)
+        return;
+    if (!view.CountExpiredItems())
+        return;
+    if (ProgramOptions.StartState == kStartMinimized || ProgramOptions.StartState == kStartInTopBar ||
+        view.Host().TopBar() != nullptr)
+        return;
+    ShowToastNotification(FormatText(kExpiredNotice, {view.ExpiredItems}), kExpiredNoticeTag);
+}
 
 } // namespace
 
@@ -52,6 +81,11 @@ void TMainView::TimerAutoSaveTimer()
     TimerAutoSave->stop();
     if (SavingDatabase || !FWorkingFile || !FModified)
         return;
+    try {
+        CheckExpiredEntries(*this);
+    } catch (...) {
+        // The notice is a courtesy; the save goes on.
+    }
     bool saved = false;
     try {
         SilentSave = true;

@@ -3,6 +3,10 @@
 #include "databases/saving/Backups.h"
 #include "platform/Slot.h"
 #include "view/MainView.h"
+#include "view/commands/CommandBindings.h"
+
+#include <QDir>
+#include <QFileDialog>
 
 namespace sv {
 
@@ -15,6 +19,18 @@ TSlot<IViewHost>& InstalledHost()
 }
 
 } // namespace
+
+void IViewHost::ShowDatabaseProperties(TMainView& view)
+{
+    RunDatabaseProperties(view, 6);
+}
+
+QString IViewHost::AskSaveAsFileName(TMainView& view, const QString& folder, const QString& proposed,
+                                     const QString& filters, QString& selectedFilter)
+{
+    return QFileDialog::getSaveFileName(&view, QStringLiteral("Save Database as"), QDir(folder).filePath(proposed),
+                                        filters, &selectedFilter);
+}
 
 void IViewHost::RunBackupCommand(TMainView& view)
 {

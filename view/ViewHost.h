@@ -58,7 +58,15 @@ public:
         (void)view;
         (void)folder;
     }
-    virtual void ShowDatabaseProperties(TMainView& view) { (void)view; }
+    // By default the view's own properties dialog on the Security page.
+    virtual void ShowDatabaseProperties(TMainView& view);
+    // Save as: the file name chosen in a save dialog that starts in folder with the proposed name and the
+    // filters (Qt's form, ";;" between them); selectedFilter is preset and receives the one chosen. Empty
+    // when cancelled.
+    virtual QString AskSaveAsFileName(TMainView& view, const QString& folder, const QString& proposed,
+                                      const QString& filters, QString& selectedFilter);
+    // The main window's switch to the top bar.
+    virtual void TopBarMode() {}
 
     // Backups: the numbered copy of the Backup command (by default the view's own, run without a sender),
     // and a timed copy of the local working copy (by default written silently); false when it failed.

@@ -14,6 +14,7 @@
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
+#include "databases/properties/FileProps.h"
 #include "view/foldertree/FolderTreeModel.h"
 #include "view/searchdialogs/GlobalSearch.h"
 #include "view/searchdialogs/GlobalSearchHost.h"
@@ -223,6 +224,28 @@ void GlobalSearchTwoDatabases(benchmark::State& state)
     bench::ReportPeakMemory(state);
 }
 BENCHMARK(GlobalSearchTwoDatabases)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The database properties' General and Content pages: folders, entries, expired entries and attachments
+// counted over the whole tree.
+void PropertiesContentCounts(benchmark::State& state)
+{
+    const auto database = bench::RealisticDatabase(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CountDatabaseContent(database->Passwords()).Entries);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(PropertiesContentCounts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The expiry count that the auto-save tick runs at most once in two days.
+void AutoSaveExpiryCount(benchmark::State& state)
+{
+    bench::TBenchView fixture(bench::RealisticDatabase(static_cast<int>(state.range(0))));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fixture.view->CountExpiredItems());
+    state.counters["expired"] = fixture.view->ExpiredItems;
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(AutoSaveExpiryCount)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
 } // namespace sv

@@ -216,8 +216,15 @@ bool SaveOrRaise(const QString& fileName, TCurFile& curFile, TPassFile& database
         if (!MayWriteServerCopy(curFile, database))
             return false;
     }
-    if (SaveAsLocalFile)
+    // Save as of a container takes its documents from the file it was until now, into the new file's
+    // temporary copy, so that a failed save leaves nothing under the new name.
+    QString documentsSource;
+    if (SaveAsLocalFile) {
+        documentsSource = curFile.LocalFileName;
         RetargetAtLocalFile(fileName, curFile);
+        if (QFileInfo(documentsSource) == QFileInfo(curFile.LocalFileName))
+            documentsSource.clear();
+    }
     const QString target = curFile.LocalFileName;
     if (!ForcePrivateDirectories(QFileInfo(target).absolutePath()))
         RaiseSystemError(errno);
@@ -230,7 +237,7 @@ bool SaveOrRaise(const QString& fileName, TCurFile& curFile, TPassFile& database
     if (curFile.FileType != ftVLTD && curFile.FileType != ftVLTE)
         throw ESVException(SysErrorMessage(ERROR_INVALID_DATA));
 
-    TSaveJob job{target,       QString(), curFile.FileType, curFile.Key, database.BuildDocument(true),
+    TSaveJob job{target,       documentsSource, curFile.FileType, curFile.Key, database.BuildDocument(true),
                  std::nullopt, Writer()};
     if (offlineJournal && curFile.Location == flDIZServer)
         job.Journal = *offlineJournal;

@@ -27,6 +27,12 @@ bool IPasswordToolDialogs::ShowCleanUp(QWidget*, IPasswordToolsView&)
     return false;
 }
 
+bool IPasswordToolDialogs::ShowDuplicateSearch(QWidget*, IPasswordToolsView&)
+{
+    ShowFeatureNotAvailable();
+    return false;
+}
+
 bool IPasswordToolDialogs::ShowSecurityCheck(QWidget*, IPasswordToolsView&)
 {
     ShowFeatureNotAvailable();

@@ -29,6 +29,8 @@ public:
     virtual bool ShowPartialPassword(QWidget* owner, IPasswordToolsView& view);
     virtual bool ShowCleanUp(QWidget* owner, IPasswordToolsView& view);
     virtual bool ShowSecurityCheck(QWidget* owner, IPasswordToolsView& view);
+    // The search for entries that share a password.
+    virtual bool ShowDuplicateSearch(QWidget* owner, IPasswordToolsView& view);
 };
 
 IPasswordToolDialogs& PasswordToolDialogs();

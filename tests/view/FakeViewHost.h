@@ -65,6 +65,19 @@ public:
     }
     void ShowDatabaseProperties(TMainView&) override { Calls << QStringLiteral("DatabaseProperties"); }
     void RunBackupCommand(TMainView&) override { Calls << QStringLiteral("BackupCommand"); }
+    // Save as: the name and filter the user picks, and what the dialog was offered.
+    QString SaveAsName;
+    QString SaveAsFilter;
+    QString OfferedSaveAs;
+    QString AskSaveAsFileName(TMainView&, const QString& folder, const QString& proposed, const QString&,
+                              QString& selectedFilter) override
+    {
+        OfferedSaveAs = folder + u'|' + proposed + u'|' + selectedFilter;
+        if (!SaveAsFilter.isEmpty())
+            selectedFilter = SaveAsFilter;
+        return SaveAsName;
+    }
+    void TopBarMode() override { Calls << QStringLiteral("TopBarMode"); }
     bool CreateDatabaseBackup(const TCurFile&, TPassFile&) override
     {
         Calls << QStringLiteral("TimedBackup");

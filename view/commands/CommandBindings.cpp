@@ -61,6 +61,7 @@ void BindEntryAndFolderCommands(TMainView& view)
     BindViewCommand(view, "acPartialPassword", [v] { RunPasswordTool(*v, TPasswordTool::PartialPassword); });
     BindViewCommand(view, "acCheckOldPasswords", [v] { RunPasswordTool(*v, TPasswordTool::CleanUp); });
     BindViewCommand(view, "acAnalyzePasswords", [v] { RunPasswordTool(*v, TPasswordTool::SecurityCheck); });
+    BindDatabaseCommands(view);
 }
 
 } // namespace sv

@@ -42,6 +42,9 @@ void RunPasswordTool(TMainView& view, TPasswordTool tool)
         case TPasswordTool::SecurityCheck:
             changed = PasswordToolDialogs().ShowSecurityCheck(&view, tools);
             break;
+        case TPasswordTool::DuplicateSearch:
+            changed = PasswordToolDialogs().ShowDuplicateSearch(&view, tools);
+            break;
         }
     }
     if (changed) {

@@ -1,0 +1,70 @@
+#include "databases/properties/FileProps.h"
+
+#include "tests/databases/properties/FakePropsView.h"
+#include "ui_FileProps.h"
+
+#include "tests/services/support/OptionsFixture.h"
+#include "tests/services/support/RecordingMessageBoxes.h"
+#include "tests/services/support/SandboxedDataModule.h"
+
+#include "core/model/Info2Item.h"
+#include "tests/support/TestApplication.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace sv::test {
+namespace {
+
+class FilePropsScreenshots : public OptionsTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        EnsureWidgetsApplication();
+    }
+    FilePropsScreenshots() { m_module.emplace(m_sandbox); }
+
+    std::optional<TSandboxedDataModule> m_module;
+    TRecordingMessageBoxes m_boxes;
+};
+
+TEST_F(FilePropsScreenshots, TheSevenPages)
+{
+    FakePropsView view;
+    view.File.DisplayFileName = m_sandbox.Write(QStringLiteral("Private.vltd"), QByteArray(4096, 'x'));
+    view.Database->Comments = QStringLiteral("Family accounts");
+    view.Database->Hint = QStringLiteral("The usual one, with the year");
+    view.Database->BackupPath = QStringLiteral("/home/user/Backups");
+    view.Database->BackupInterval = 7;
+    TInfo2Item* folder = view.Database->Passwords().Add();
+    folder->IsGroup = true;
+    folder->ID = QStringLiteral("Bank");
+    folder->SubItems().AddNewItem(icPassword)->ID = QStringLiteral("Current account");
+    view.Database->Passwords().AddNewItem(icPassword)->ID = QStringLiteral("Mail");
+
+    TfrmFileProps dialog;
+    dialog.LoadFromView(view);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(SV_ARTIFACT_DIR)));
+    const char* const names[] = {"general", "content", "advanced", "notes", "backup", "entries", "security"};
+    for (int page = 0; page < dialog.ui->pcMain->count(); ++page) {
+        dialog.ui->pcMain->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        const QImage image = dialog.grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(image.save(QStringLiteral(SV_ARTIFACT_DIR "/file-properties-%1.png").arg(QLatin1String(names[page]))));
+    }
+    dialog.hide();
+}
+
+} // namespace
+} // namespace sv::test

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+namespace sv {
+
+class TMainView;
+
+// The synchronisation of two open databases and the search and replace, which come with the
+// synchronisation work. Until they are installed each stand-in tells the user that the feature is not
+// available yet and reports no change.
+class ISyncDialogs
+{
+public:
+    virtual ~ISyncDialogs() = default;
+    // The other open database to synchronise with; none when the user chose none.
+    virtual TMainView* ExecuteSelectSync(TMainView& view);
+    // True when either database changed.
+    virtual bool ExecuteSyncDatabases(TMainView& first, TMainView& second);
+    // True when the database changed.
+    virtual bool ShowSearchAndReplace(TMainView& view);
+};
+
+ISyncDialogs& SyncDialogs();
+// Installs a replacement (nullptr: the stand-ins) and returns the one it replaces.
+std::unique_ptr<ISyncDialogs> SetSyncDialogs(std::unique_ptr<ISyncDialogs> dialogs);
+
+} // namespace sv
