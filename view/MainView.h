@@ -426,6 +426,10 @@ public:
     void acEditCategoriesExecute();
     void acGlobalFieldsExecute();
     void acAutoSequencesExecute();
+    // The focused text box's whole text, else every row of the entry list.
+    void acSelectAllExecute();
+    // Toggles "WordWrapMemo"; the memo the comments menu was opened on follows it at once.
+    void acWordwrapCommentsExecute();
     // Entries that a cut moved here from another database: they are gone from there, so closing this one
     // without saving would lose them.
     bool FHoldsMovedEntries = false;
