@@ -52,18 +52,23 @@ QString Text(const char* text)
     return QString::fromUtf8(text);
 }
 
-QIcon Picture(const TIconItem& icon, int size)
+// The icon's large picture at size x size. A picture that cannot be read is blank and keeps its place,
+// so that the icons after it keep theirs.
+QImage DrawnOrBlank(const TIconItem& icon, int size)
 {
     std::optional<QImage> image;
     if (!icon.Hidden)
         image = IconItemToBitmap(icon.StoredData(false), size, size);
-    if (!image || image->isNull()) {
-        // A picture that cannot be read keeps its place, so that the icons after it keep theirs.
-        QImage blank(size, size, QImage::Format_ARGB32);
-        blank.fill(Qt::transparent);
-        image = blank;
-    }
-    return QIcon(QPixmap::fromImage(*image));
+    if (image && !image->isNull())
+        return *image;
+    QImage blank(size, size, QImage::Format_ARGB32);
+    blank.fill(Qt::transparent);
+    return blank;
+}
+
+QIcon Picture(const TIconItem& icon, int size)
+{
+    return QIcon(QPixmap::fromImage(DrawnOrBlank(icon, size)));
 }
 
 bool IsServerDatabase(const IEntryEditorView& view)
@@ -380,13 +385,11 @@ void TfrmImageLstEditor::ClearIcons()
 
 void TfrmImageLstEditor::SavePicture(int index, const QString& fileName) const
 {
+    // Hidden icons are exported too, so their stored picture is read here.
     const TIconItem& icon = *FTempIcons[index];
     std::optional<QImage> image = IconItemToBitmap(icon.StoredData(false), m_largeSize, m_largeSize);
-    if (!image || image->isNull()) {
-        QImage blank(m_largeSize, m_largeSize, QImage::Format_ARGB32);
-        blank.fill(Qt::transparent);
-        image = blank;
-    }
+    if (!image || image->isNull())
+        image = DrawnOrBlank(icon, m_largeSize);
     WriteFileAtomically(
         fileName,
         [&](QIODevice& device) {
