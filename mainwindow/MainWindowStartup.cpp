@@ -4,6 +4,7 @@
 #include "mainwindow/AddonPages.h"
 #include "mainwindow/AppCommands.h"
 #include "mainwindow/DeploymentAddresses.h"
+#include "services/net/Favicon.h"
 #include "mainwindow/HotKeyAction.h"
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MainWindowShared.h"
@@ -106,6 +107,8 @@ void TfrmMain::FormCreate()
     // 3, 4 and 6 have nothing to do on this platform; 5 is AppException, called by the guards.
     // 7.
     FClientVersion = GetProgramVersion();
+    // The site-icon download asks this service; without one it requests nothing.
+    SetFaviconServiceBase(DeploymentAddress(QStringLiteral("FaviconService")));
     // 8, 9.
     ApplyColorTheme(ProgramOptions.ColorTheme);
     UpdateStyleColors(IsDarkMode());

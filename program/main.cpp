@@ -19,6 +19,7 @@
 #include "ui/widgets/Styles.h"
 #include "ui/widgets/WidgetMessageBoxes.h"
 #include "ui/widgets/WidgetPolicyDialogs.h"
+#include "view/images/EntryIconDownload.h"
 #include "view/searchdialogs/SearchDialogView.h"
 
 #include <QApplication>
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
         // server client comes.
         sv::InstallEntryDialogs();
         sv::InstallPasswordToolDialogs();
+        sv::InstallViewEntryIcons();
         sv::SetEditorViews(sv::MakeEditorViews(
             []() -> sv::IEntryEditorView* {
                 const auto* window = qobject_cast<const sv::TfrmMain*>(sv::MainWindow());

@@ -294,6 +294,13 @@ public:
     // The in-place rename of a folder node; false cancels the edit.
     bool RenameFolderNode(TFolderTreeNode& node, const QString& text);
     void vtFoldersExpanding(TFolderTreeNode& node);
+    // The keys of the two trees: true when the key ran (or was meant for) a command of the tree.
+    bool vtEntriesKeyDown(int key);
+    bool vtFoldersKeyDown(int key);
+    // The keys the folder tree claims before the window's shortcuts (F2 copies the password elsewhere).
+    static bool IsFolderTreeKey(int key, Qt::KeyboardModifiers modifiers);
+    // A double click on a row that holds an entry runs the double-click action after the click.
+    void vtEntriesNodeDblClick(const QModelIndex& index);
     void vtEntriesHeaderClick(int column);
     void UpdateLocationColumn();
     // The list's selection handed over to the details, the actions and the status bar; nothing when
@@ -426,6 +433,10 @@ public:
     void acEditCategoriesExecute();
     void acGlobalFieldsExecute();
     void acAutoSequencesExecute();
+    // The focused text box's whole text, else every row of the entry list.
+    void acSelectAllExecute();
+    // Toggles "WordWrapMemo"; the memo the comments menu was opened on follows it at once.
+    void acWordwrapCommentsExecute();
     // Entries that a cut moved here from another database: they are gone from there, so closing this one
     // without saving would lose them.
     bool FHoldsMovedEntries = false;
@@ -459,6 +470,7 @@ private:
 
     // The folder tree and the entry list.
     void CreateLists();
+    void InstallTreeKeys();
     void ClearLists();
     TEntryListContext ListContext() const;
     QVariant FolderDisplay(const TFolderTreeNode& node, int column, int role) const;

@@ -218,6 +218,7 @@ void TMainView::CreateLists()
     for (std::size_t mode = 0; mode < SortColumns.size(); ++mode)
         SortColumns[mode] = SortColumnDefault(static_cast<int>(mode));
     ApplyPaneWidths();
+    InstallTreeKeys();
 }
 
 void TMainView::pmHeaderPopup(QMenu& menu)

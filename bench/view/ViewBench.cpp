@@ -9,8 +9,10 @@
 #include "view/ViewActionStates.h"
 #include "view/ViewActions.h"
 #include "view/details/DetailsPane.h"
+#include "view/images/ImageLstEditor.h"
 #include "view/menus/ViewMenus.h"
 
+#include "core/model/IconItems.h"
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
@@ -20,6 +22,8 @@
 #include "view/searchdialogs/GlobalSearchHost.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QImage>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
@@ -140,6 +144,33 @@ void ShowDetailsOfFullFolder(benchmark::State& state)
     bench::ReportPeakMemory(state);
 }
 BENCHMARK(ShowDetailsOfFullFolder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The icon selector opened over a database with many custom icons: the working copy, both picture lists
+// and the sorted Custom tab.
+void OpenIconSelector(benchmark::State& state)
+{
+    auto database = std::make_unique<TPassFile>();
+    QImage image(32, 32, QImage::Format_ARGB32);
+    TPngImage picture;
+    for (int k = 0; k < state.range(0); ++k) {
+        image.fill(QColor::fromRgb(static_cast<QRgb>(0xFF000000u | static_cast<unsigned>(k * 2654435761u))));
+        picture.Image = image;
+        TIconItem* icon = database->IconItems().Add();
+        icon->Name = QStringLiteral("site%1.example").arg(k);
+        icon->SetIcon(TGraphic(picture), true);
+        icon->SetIcon(TGraphic(picture), false);
+    }
+    bench::TBenchView fixture(std::move(database));
+    TMainView& view = *fixture.view;
+    for (auto _ : state) {
+        TfrmImageLstEditor form(view, nullptr, false);
+        if (form.CustomPictureCount() != state.range(0))
+            state.SkipWithError("not every icon has its picture");
+    }
+    state.SetComplexityN(state.range(0));
+    bench::ReportPeakMemory(state);
+}
+BENCHMARK(OpenIconSelector)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
 // The list's pop-up menu, with the command states it updates first, while every row of the folder that
 // holds all entries is selected.

@@ -151,8 +151,11 @@ qint64 InflateLimit(qint64 compressedSize)
 void DecompressStream(QIODevice& source, QIODevice& target, qint64 maxOutput, const TStreamProgressEvent& progress)
 {
     maxOutput = std::min(maxOutput, kMaxInflatedSize);
-    SecureBytes input(kWorkBufferSize);
-    SecureBytes output(kWorkBufferSize);
+    // A small stream (an icon's picture) gets buffers of its own size: the full work buffers are cleared
+    // and wiped each time, which cost more than the inflation of a few kilobytes.
+    const qint64 available = source.isSequential() ? kWorkBufferSize : source.size() - source.pos();
+    SecureBytes input(static_cast<std::size_t>(std::clamp<qint64>(available, 1, kWorkBufferSize)));
+    SecureBytes output(static_cast<std::size_t>(std::clamp<qint64>(maxOutput, 1, kWorkBufferSize)));
 
     qint64 total = 0;
     if (progress) {

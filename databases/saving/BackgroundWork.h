@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 
 namespace sv {
@@ -9,5 +10,8 @@ namespace sv {
 // screen shows when the work takes longer than a moment. The caller keeps its own state unchanged
 // meanwhile (the modal state, a disabled view); without an application object the work simply runs.
 void RunInBackground(const std::function<void()>& work, bool waitScreen);
+// The same with a Cancel button on the wait screen: cancelling sets cancelRequested, which the work
+// reads to stop early; the call still returns only when the work has ended.
+void RunInBackground(const std::function<void()>& work, bool waitScreen, std::atomic<bool>& cancelRequested);
 
 } // namespace sv

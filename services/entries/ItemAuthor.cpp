@@ -9,7 +9,17 @@ namespace sv {
 
 void SetItemAuthor(const QString& serverUser, TInfo2Item& entry)
 {
-    entry.Author = serverUser.isEmpty() ? GetWindowsUserName() : serverUser;
+    StampItemAuthor(ItemAuthorName(serverUser), entry);
+}
+
+QString ItemAuthorName(const QString& serverUser)
+{
+    return serverUser.isEmpty() ? GetWindowsUserName() : serverUser;
+}
+
+void StampItemAuthor(const QString& author, TInfo2Item& entry)
+{
+    entry.Author = author;
     entry.SetCDate(FromQDateTime(QDateTime::currentDateTime()));
 }
 

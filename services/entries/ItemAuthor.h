@@ -10,4 +10,9 @@ class TInfo2Item;
 // else the account's user name; the change time becomes now.
 void SetItemAuthor(const QString& serverUser, TInfo2Item& entry);
 
+// The author SetItemAuthor writes. Asking the account costs a read of the account database, so a
+// command that stamps many entries asks once and stamps each with StampItemAuthor.
+QString ItemAuthorName(const QString& serverUser);
+void StampItemAuthor(const QString& author, TInfo2Item& entry);
+
 } // namespace sv

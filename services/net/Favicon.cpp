@@ -8,6 +8,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -33,6 +34,7 @@ struct TCurlDeleter
 struct TTransfer
 {
     QIODevice* Target = nullptr;
+    const std::atomic<bool>* Cancelled = nullptr;
     qint64 Written = 0;
     bool TooLarge = false;
     bool WriteFailed = false;
@@ -55,6 +57,13 @@ size_t OnBody(char* data, size_t size, size_t count, void* context)
     return size_t(length);
 }
 
+// Called often while the transfer runs, also while it waits for an answer: a cancel ends it at once.
+int OnProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto* transfer = static_cast<TTransfer*>(context);
+    return transfer->Cancelled != nullptr && transfer->Cancelled->load() ? 1 : 0;
+}
+
 size_t OnHeader(char* data, size_t size, size_t count, void* context)
 {
     auto* transfer = static_cast<TTransfer*>(context);
@@ -74,7 +83,7 @@ QString ReasonPhrase(const QByteArray& statusLine)
     return QString::fromLatin1(statusLine.mid(parts[0].size() + parts[1].size() + 2));
 }
 
-void Download(const QString& address, QIODevice& stream)
+void Download(const QString& address, QIODevice& stream, const std::atomic<bool>* cancelled)
 {
     const QString base = FaviconServiceBase();
     if (base.isEmpty())
@@ -101,8 +110,14 @@ void Download(const QString& address, QIODevice& stream)
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+    transfer.Cancelled = cancelled;
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
 
     const CURLcode result = curl_easy_perform(handle);
+    if (cancelled != nullptr && cancelled->load())
+        throw EAbort();
     if (transfer.TooLarge)
         throw Exception(QStringLiteral("The answer is too large."));
     if (transfer.WriteFailed)
@@ -155,14 +170,15 @@ bool ReportingErrors(QString& errorText, const std::function<void()>& download)
 
 bool DownloadFavicon(const QString& address, QIODevice& stream, QString& errorText)
 {
-    return ReportingErrors(errorText, [&] { Download(address, stream); });
+    return ReportingErrors(errorText, [&] { Download(address, stream, nullptr); });
 }
 
-bool DownloadFaviconToFile(const QString& address, const QString& fileName, QString& errorText)
+bool DownloadFaviconToFile(const QString& address, const QString& fileName, QString& errorText,
+                           const std::atomic<bool>* cancelled)
 {
     return ReportingErrors(errorText, [&] {
         WriteFileAtomically(
-            fileName, [&](QIODevice& device) { Download(address, device); }, TFileAccess::Shared);
+            fileName, [&](QIODevice& device) { Download(address, device, cancelled); }, TFileAccess::Shared);
     });
 }
 

@@ -417,19 +417,19 @@ TEST_F(ViewChanges, ACommandWithoutHandlerStaysDisabledUntilBound)
     SelectFolder(&Database().Passwords(), {mail});
     TViewActionStates& states = m_view->ActionStates();
     states.UpdateActions();
-    QAction* selectAll = m_view->ViewAction("acSelectAll");
-    ASSERT_NE(selectAll, nullptr);
-    EXPECT_FALSE(selectAll->isEnabled());
-    states.SetEnabled(selectAll, true);
-    EXPECT_FALSE(selectAll->isEnabled()) << "nobody enables a command that does nothing";
+    QAction* print = m_view->ViewAction("acPrintPassword");
+    ASSERT_NE(print, nullptr);
+    EXPECT_FALSE(print->isEnabled());
+    states.SetEnabled(print, true);
+    EXPECT_FALSE(print->isEnabled()) << "nobody enables a command that does nothing";
     EXPECT_TRUE(m_view->ViewAction("acModify")->isEnabled()) << "a bound command follows its rule";
 
     int runs = 0;
-    ASSERT_TRUE(BindViewCommand(*m_view, "acSelectAll", [&runs] { ++runs; }));
+    ASSERT_TRUE(BindViewCommand(*m_view, "acPrintPassword", [&runs] { ++runs; }));
     EXPECT_FALSE(BindViewCommand(*m_view, "acNoSuchCommand", [] {}));
     states.UpdateActions();
-    EXPECT_TRUE(selectAll->isEnabled());
-    selectAll->trigger();
+    EXPECT_TRUE(print->isEnabled());
+    print->trigger();
     EXPECT_EQ(runs, 1);
 }
 

@@ -1,5 +1,6 @@
 #include "view/commands/CommandBindings.h"
 
+#include "services/options/ProgramOptions.h"
 #include "view/MainView.h"
 #include "view/ViewActions.h"
 #include "view/commands/TemplateCommand.h"
@@ -62,6 +63,9 @@ void BindEntryAndFolderCommands(TMainView& view)
     BindViewCommand(view, "acCheckOldPasswords", [v] { RunPasswordTool(*v, TPasswordTool::CleanUp); });
     BindViewCommand(view, "acAnalyzePasswords", [v] { RunPasswordTool(*v, TPasswordTool::SecurityCheck); });
     BindDatabaseCommands(view);
+    BindViewCommand(view, "acSelectAll", [v] { v->acSelectAllExecute(); });
+    BindViewCommand(view, "acWordwrapComments", [v] { v->acWordwrapCommentsExecute(); });
+    view.ViewAction("acWordwrapComments")->setChecked(ProgramOptions.WordWrapMemo);
 }
 
 } // namespace sv

@@ -223,6 +223,7 @@ void TMainView::acPasteExecute()
     });
 
     TUniqueTitles titles(*target);
+    const QString author = ItemAuthorName(FWorkingFile->ServerUser);
     bool folderPasted = false;
     TInfo2Item* last = nullptr;
     int pasted = 0;
@@ -254,7 +255,7 @@ void TMainView::acPasteExecute()
                 copy->ID = titles.Make(title);
                 FitCustomIcon(*copy, *FWorkingFile);
                 DropDocuments(*copy);
-                SetItemAuthor(FWorkingFile->ServerUser, *copy);
+                StampItemAuthor(author, *copy);
                 copy->RenewFingerprints();
                 last = copy;
             }

@@ -146,6 +146,7 @@ void TMainView::acRegeneratePasswordExecute()
         RefreshCurrentView();
         ShowDetails();
     });
+    const QString author = ItemAuthorName(FWorkingFile->ServerUser);
     try {
         for (TInfo2Item* item : selected) {
             if (item->IsGroup || item->IsLink || !item->CanModify())
@@ -161,7 +162,7 @@ void TMainView::acRegeneratePasswordExecute()
             item->SetCDate(m_host->Now());
             item->SetPass(newPassword);
             item->EDate = GetDefaultExpiryDate(ProgramOptions.ExpiryMode);
-            SetItemAuthor(FWorkingFile->ServerUser, *item);
+            StampItemAuthor(author, *item);
         }
     } catch (const EAbort&) {
     } catch (const Exception& error) {

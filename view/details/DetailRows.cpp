@@ -170,9 +170,10 @@ QWidget* TDetailsPane::AddDetailRow(const QString& caption, const QString& rawVa
         edit->setObjectName(QStringLiteral("memValue"));
         edit->setReadOnly(true);
         edit->setPlainText(rawValue);
-        const bool wrap = ProgramOptions.WordWrapMemo;
-        edit->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-        edit->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+        SetMemoWordWrap(*edit, ProgramOptions.WordWrapMemo);
+        edit->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(edit, &QWidget::customContextMenuRequested, this,
+                [this, edit](const QPoint& at) { ShowCommentsMenu(*edit, at); });
         edit->setContentsMargins(4, 4, 8, 8);
         edit->viewport()->installEventFilter(this);
         layout->addWidget(edit, 1);

@@ -89,6 +89,9 @@ TDetailsPane::TDetailsPane(TMainView& view, QWidget* parent)
     m_ui->btnFavorite->hide();
     connect(m_ui->btnFavorite, &QToolButton::clicked, this, [this] { btnFavoriteClick(); });
     m_ui->memComments->viewport()->installEventFilter(this);
+    m_ui->memComments->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_ui->memComments, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { ShowCommentsMenu(*m_ui->memComments, at); });
     m_ui->ScrollBox1->viewport()->installEventFilter(this);
 
     for (const TSmallButton& button : kSmallButtons) {
@@ -272,9 +275,7 @@ void TDetailsPane::ShowInformationText(const TInfo2Item& item)
     const TPswFields& fields = item.GetFields();
     QPlainTextEdit& memo = *m_ui->memComments;
     memo.setPlainText(fields.Count() > 0 ? fields[0]->GetValue() : QString());
-    const bool wrap = ProgramOptions.WordWrapMemo;
-    memo.setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    memo.setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    SetMemoWordWrap(memo, ProgramOptions.WordWrapMemo);
     m_ui->ScrollBox1->hide();
     memo.show();
     memo.raise();
@@ -354,6 +355,37 @@ void TDetailsPane::pmCommentsPopup(QMenu& menu)
             action->setCheckable(true);
             action->setChecked(ProgramOptions.WordWrapMemo);
         }
+}
+
+std::unique_ptr<QMenu> TDetailsPane::pmComments(QPlainTextEdit& memo)
+{
+    std::unique_ptr<QMenu> menu(memo.createStandardContextMenu());
+    menu->setObjectName(QStringLiteral("pmComments"));
+    if (QAction* wrap = m_view.ViewAction("acWordwrapComments")) {
+        menu->addSeparator();
+        menu->addAction(wrap);
+    }
+    m_pmCommentsTag = &memo;
+    pmCommentsPopup(*menu);
+    return menu;
+}
+
+QPlainTextEdit* TDetailsPane::pmCommentsTag() const
+{
+    return m_pmCommentsTag.data();
+}
+
+void TDetailsPane::ShowCommentsMenu(QPlainTextEdit& memo, const QPoint& at)
+{
+    const std::unique_ptr<QMenu> menu = pmComments(memo);
+    menu->exec(memo.mapToGlobal(at));
+}
+
+void TDetailsPane::SetMemoWordWrap(QPlainTextEdit& memo, bool wrap)
+{
+    memo.setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    memo.setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    memo.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 bool TDetailsPane::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -9,6 +10,7 @@
 
 class QLabel;
 class QMenu;
+class QPoint;
 class QPlainTextEdit;
 class QScrollArea;
 class QToolBar;
@@ -59,6 +61,12 @@ public:
     bool memCommentsMouseWheel(QPlainTextEdit& memo, const QWheelEvent& event);
     bool ScrollBox1MouseWheel(const QWheelEvent& event);
     void pmCommentsPopup(QMenu& menu);
+    // The comments menu for a memo of the pane: its own editing commands and the word-wrap command.
+    // The memo stays the menu's target (pmCommentsTag) until the menu opens on another one.
+    std::unique_ptr<QMenu> pmComments(QPlainTextEdit& memo);
+    QPlainTextEdit* pmCommentsTag() const;
+    // Word wrap with a vertical scroll bar only, or no wrap with both bars.
+    static void SetMemoWordWrap(QPlainTextEdit& memo, bool wrap);
     // The details tool bar's icons by "MinibarIconSize" and its buttons bound to the view's commands.
     void RefreshToolbar();
 
@@ -99,6 +107,7 @@ private:
     void FinishRows(QWidget* commentRow);
     void ShowFavoriteStar(const TInfo2Item* item, int selectedCount);
     void ShowInformationText(const TInfo2Item& item);
+    void ShowCommentsMenu(QPlainTextEdit& memo, const QPoint& at);
     QWidget* AddFieldRow(const TInfo2Item& item, int index, int kind);
     void AddRowButtons(QWidget& row, QLabel& label, int kind);
     bool ScrollByWheel(QWidget& area, const QWheelEvent& event, const std::function<void(bool down)>& step);
@@ -111,6 +120,7 @@ private:
     QWidget* m_panel = nullptr;
     QVBoxLayout* m_rows = nullptr;
     QString m_shownFinger;
+    QPointer<QPlainTextEdit> m_pmCommentsTag;
 };
 
 } // namespace sv

@@ -2,6 +2,7 @@
 
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
+#include "services/options/ProgramOptions.h"
 #include "ui/widgets/MenuItems.h"
 #include "view/MainView.h"
 #include "view/ViewActionStates.h"
@@ -78,7 +79,7 @@ TViewMenus::TViewMenus(TMainView& view) : m_view(view)
     QTreeView* tree = view.FoldersTree();
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(tree, &QWidget::customContextMenuRequested, &view, [this, tree](const QPoint& at) {
-        ShowTreePopup(tree->viewport()->mapToGlobal(at), m_view.FolderTreeModel().NodeOf(tree->indexAt(at)));
+        vtFoldersContextPopup(tree->viewport()->mapToGlobal(at), m_view.FolderTreeModel().NodeOf(tree->indexAt(at)));
     });
 }
 
@@ -282,13 +283,109 @@ void TViewMenus::ShowMainPopup(const QPoint& position)
         MainPopup().popup(position);
 }
 
-void TViewMenus::ShowTreePopup(const QPoint& position, const TFolderTreeNode* node)
+QMenu& TViewMenus::GroupsPopup()
 {
-    if (!m_view.WorkingFile() || m_view.IsLocked || !node || node->Data.Mode != vmTrash)
-        return;
-    pmTrashGroupPopup();
-    if (HasVisibleItems(TrashGroupPopup()))
-        TrashGroupPopup().popup(position);
+    if (!m_groupsPopup) {
+        m_groupsPopup = new QMenu(&m_view);
+        QMenu& menu = *m_groupsPopup;
+        menu.setObjectName(QStringLiteral("pmGroups"));
+        const auto add = [this](QMenu& into, const char* name) {
+            AddActionItem(into, m_view.findChild<QAction*>(QString::fromLatin1(name)));
+        };
+        for (const char* name : {"acAddGroup", "acRenameGroup", "acDeleteGroup", "acGroupProps"})
+            add(menu, name);
+        menu.addSeparator();
+        for (const char* name : {"acFolderSearch", "acAddToFavorites"})
+            add(menu, name);
+        menu.addSeparator();
+        for (const char* name : {"acCopy", "acCut", "acPaste"})
+            add(menu, name);
+        menu.addSeparator();
+        for (const char* name : {"acExpandAll", "acCollapseAll"})
+            add(menu, name);
+        QMenu* sort = AddSubMenu(menu, "miSortGroups", QStringLiteral("Sort"));
+        for (const char* name : {"acSortGroupNone", "acSortGroupName", "acSortGroupCategory"})
+            add(*sort, name);
+        sort->addSeparator();
+        for (const char* name : {"acSortGroupAsc", "acSortGroupDesc"})
+            add(*sort, name);
+        menu.addSeparator();
+        add(menu, "acPrintFolder");
+    }
+    return *m_groupsPopup;
+}
+
+void TViewMenus::pmGroupsPopup()
+{
+    TViewActionStates& states = m_view.ActionStates();
+    const auto command = [this](const char* name) { return m_view.findChild<QAction*>(QString::fromLatin1(name)); };
+    const auto tick = [&](const char* name, bool checked) {
+        if (QAction* action = command(name))
+            action->setChecked(checked);
+    };
+    tick("acSortGroupNone", ProgramOptions.TreeSort == 0);
+    tick("acSortGroupName", ProgramOptions.TreeSort == 1);
+    tick("acSortGroupCategory", ProgramOptions.TreeSort == 2);
+    tick("acSortGroupAsc", !m_view.FFolderSortDescending);
+    tick("acSortGroupDesc", m_view.FFolderSortDescending);
+
+    const TFolderTreeNode* node = m_view.SelectedFolderNode();
+    const QModelIndex index = node != nullptr ? m_view.FolderTreeModel().IndexOf(node) : QModelIndex();
+    const bool expanded = node != nullptr && m_view.FoldersTree()->isExpanded(index);
+    states.SetEnabled(command("acPrintFolder"), node != nullptr);
+    states.SetEnabled(command("acCollapseAll"), expanded);
+    states.SetEnabled(command("acExpandAll"), node != nullptr && !expanded);
+    const TInfo2Items* shown = m_view.ActiveCollection();
+    const TPassFile* database = m_view.WorkingFile();
+    const bool realFolder = shown != nullptr && shown->Owner() != nullptr && m_view.CurrentListMode == vmNormal;
+    states.SetEnabled(command("acAddToFavorites"),
+                      realFolder && database != nullptr &&
+                          !database->Favorites.contains(shown->Owner()->FingerPrint));
+    HideDisabledMenuItems(GroupsPopup());
+}
+
+QMenu& TViewMenus::FavoritesPopup()
+{
+    if (!m_favoritesPopup) {
+        m_favoritesPopup = new QMenu(&m_view);
+        m_favoritesPopup->setObjectName(QStringLiteral("pmFavorites"));
+        for (const char* name : {"acSortFavAscending", "acSortFavDescending"})
+            AddActionItem(*m_favoritesPopup, m_view.findChild<QAction*>(QString::fromLatin1(name)));
+    }
+    return *m_favoritesPopup;
+}
+
+void TViewMenus::pmFavoritesPopup()
+{
+    HideDisabledMenuItems(FavoritesPopup());
+}
+
+QMenu* TViewMenus::vtFoldersContextPopup(const QPoint& position, const TFolderTreeNode* node)
+{
+    if (!m_view.WorkingFile() || m_view.IsLocked || node == nullptr)
+        return nullptr;
+    m_view.ActionStates().UpdateActions();
+    QMenu* menu = nullptr;
+    switch (node->Data.Mode) {
+    case vmNormal:
+        pmGroupsPopup();
+        menu = &GroupsPopup();
+        break;
+    case vmTrash:
+        pmTrashGroupPopup();
+        menu = &TrashGroupPopup();
+        break;
+    case vmFavorites:
+        pmFavoritesPopup();
+        menu = &FavoritesPopup();
+        break;
+    default:
+        return nullptr;
+    }
+    if (!HasVisibleItems(*menu))
+        return nullptr;
+    menu->popup(position);
+    return menu;
 }
 
 } // namespace sv

@@ -30,6 +30,15 @@ public:
     // The recycle bin's pop-up menu and its update.
     QMenu& TrashGroupPopup();
     void pmTrashGroupPopup();
+    // The folder tree's menus: pmGroups for the database node and the folders, pmFavorites for the
+    // favourites node; each update ticks and enables its commands and hides what does nothing.
+    QMenu& GroupsPopup();
+    void pmGroupsPopup();
+    QMenu& FavoritesPopup();
+    void pmFavoritesPopup();
+    // The right click in the folder tree: the menu that fits the node under the pointer, none for the
+    // other nodes. Returns the menu it opened.
+    QMenu* vtFoldersContextPopup(const QPoint& position, const TFolderTreeNode* node);
     // The open drop-down of the details tool bar: the browsers to open the focused entry's address with.
     void pmOpenURLPopup(QMenu& menu);
 
@@ -42,11 +51,12 @@ public:
 private:
     void BuildMainPopup();
     void ShowMainPopup(const QPoint& position);
-    void ShowTreePopup(const QPoint& position, const TFolderTreeNode* node);
 
     TMainView& m_view;
     QPointer<QMenu> m_mainPopup;
     QPointer<QMenu> m_trashPopup;
+    QPointer<QMenu> m_groupsPopup;
+    QPointer<QMenu> m_favoritesPopup;
 };
 
 // The selected rows of a list, grouping rows counted, without listing them.

@@ -5,6 +5,14 @@
 #include "services/neighbours/PasswordToolDialogs.h"
 #include "view/commands/CommandBindings.h"
 #include "view/commands/TemplateCommand.h"
+#include "view/TopBar.h"
+#include "view/ViewActionStates.h"
+#include "view/ViewActions.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeView>
 
 namespace sv {
 namespace {
@@ -99,17 +107,25 @@ TEST_P(PasswordToolCommands, StandInSaysTheFeatureIsNotAvailableAndChangesNothin
 class FakeTools : public IPasswordToolDialogs
 {
 public:
-    bool Record(IPasswordToolsView& view)
+    bool Record(IPasswordToolsView& view, TPasswordTool tool)
     {
         Database = view.ToolsDatabase();
         Entry = view.ToolsEntry();
+        Opened.push_back(tool);
         return true;
     }
-    bool ShowPartialPassword(QWidget*, IPasswordToolsView& view) override { return Record(view); }
-    bool ShowCleanUp(QWidget*, IPasswordToolsView& view) override { return Record(view); }
-    bool ShowSecurityCheck(QWidget*, IPasswordToolsView& view) override { return Record(view); }
+    bool ShowPartialPassword(QWidget*, IPasswordToolsView& view) override
+    {
+        return Record(view, TPasswordTool::PartialPassword);
+    }
+    bool ShowCleanUp(QWidget*, IPasswordToolsView& view) override { return Record(view, TPasswordTool::CleanUp); }
+    bool ShowSecurityCheck(QWidget*, IPasswordToolsView& view) override
+    {
+        return Record(view, TPasswordTool::SecurityCheck);
+    }
     TPassFile* Database = nullptr;
     TInfo2Item* Entry = nullptr;
+    std::vector<TPasswordTool> Opened;
 };
 
 TEST_P(PasswordToolCommands, AToolThatChangedTheDatabaseMarksItModified)
@@ -129,6 +145,91 @@ TEST_P(PasswordToolCommands, AToolThatChangedTheDatabaseMarksItModified)
 INSTANTIATE_TEST_SUITE_P(Commands, PasswordToolCommands,
                          ::testing::Values(TPasswordTool::PartialPassword, TPasswordTool::CleanUp,
                                            TPasswordTool::SecurityCheck));
+
+TEST_F(ViewChanges, EachPasswordToolCommandOpensItsOwnTool)
+{
+    auto tools = std::make_unique<FakeTools>();
+    FakeTools* fake = tools.get();
+    const test::TScopedInstall<IPasswordToolDialogs> install(SetPasswordToolDialogs, std::move(tools));
+    TMainView& view = Open();
+    TInfo2Item* mail = AddItem(Database().Passwords(), QStringLiteral("Mail"));
+    mail->SetPass(QStringLiteral("secret"));
+    CreateDatabaseActions(view);
+    SelectFolder(&Database().Passwords(), {mail});
+    view.ActionStates().UpdateActions();
+    for (const char* name : {"acPartialPassword", "acCheckOldPasswords", "acAnalyzePasswords"}) {
+        QAction* action = view.ViewAction(name);
+        ASSERT_NE(action, nullptr) << name;
+        EXPECT_TRUE(action->isEnabled()) << name;
+        action->trigger();
+    }
+    EXPECT_EQ(fake->Opened, (std::vector<TPasswordTool>{TPasswordTool::PartialPassword, TPasswordTool::CleanUp,
+                                                         TPasswordTool::SecurityCheck}));
+}
+
+// Select all: the focused text box's text, else every row of the list.
+class SelectAll : public ViewChanges
+{
+protected:
+    TMainView& ShowWithRows()
+    {
+        TMainView& view = Open();
+        for (const char* title : {"Mail", "Shop", "Bank"})
+            AddItem(Database().Passwords(), QString::fromLatin1(title));
+        CreateDatabaseActions(view);
+        m_tab->show();
+        m_tab->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_tab));
+        SelectFolder(&Database().Passwords(), {Database().Passwords()[0]});
+        view.ActionStates().UpdateActions();
+        return view;
+    }
+};
+
+TEST_F(SelectAll, SelectsTheWholeTextOfTheFocusedTextBoxAndLeavesTheRows)
+{
+    TMainView& view = ShowWithRows();
+    QLineEdit& search = *view.SearchBox();
+    search.setText(QStringLiteral("mail"));
+    search.setFocus();
+    ASSERT_TRUE(search.hasFocus());
+    view.ViewAction("acSelectAll")->trigger();
+    EXPECT_EQ(search.selectedText(), QStringLiteral("mail"));
+    EXPECT_EQ(view.SelectedListItems().size(), 1U);
+}
+
+TEST_F(SelectAll, SelectsEveryRowOfTheListAndFocusesIt)
+{
+    TMainView& view = ShowWithRows();
+    view.FoldersTree()->setFocus();
+    ASSERT_TRUE(view.FoldersTree()->hasFocus());
+    QAction* selectAll = view.ViewAction("acSelectAll");
+    EXPECT_TRUE(selectAll->isEnabled());
+    selectAll->trigger();
+    EXPECT_EQ(view.SelectedListItems().size(), 3U);
+    EXPECT_TRUE(view.EntriesList()->hasFocus());
+}
+
+class IdleTopBar : public ITopBar
+{
+public:
+    bool ShowsDatabase(const TPassFile&) const override { return false; }
+    void DoLocateInfoItem(TInfo2Item&) override {}
+    void InitTrees() override {}
+    void UpdateSelectedFolder() override {}
+    void RenameEntry(const TInfo2Item&) override {}
+};
+
+TEST_F(SelectAll, DoesNothingInTopBarMode)
+{
+    TMainView& view = ShowWithRows();
+    IdleTopBar bar;
+    m_host.Bar = &bar;
+    view.FoldersTree()->setFocus();
+    view.acSelectAllExecute();
+    m_host.Bar = nullptr;
+    EXPECT_EQ(view.SelectedListItems().size(), 1U);
+}
 
 } // namespace
 } // namespace sv

@@ -14,13 +14,16 @@
 #include "services/texts/DateTexts.h"
 #include "ui/base/TickCount.h"
 #include "view/MainView.h"
+#include "view/ViewActions.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -375,6 +378,48 @@ TEST_F(DetailsPane, AnInformationEntryFillsThePaneWithItsTextAndHasNoCommentRow)
     EXPECT_FALSE(other.memComments()->isVisibleTo(m_tab));
     EXPECT_EQ(Row(other, Text("Comments")).Value, QStringLiteral("a comment"));
     EXPECT_EQ(Row(other, Text("Comments")).Kind, 7);
+}
+
+TEST_F(DetailsPane, WordWrapTogglesTheOptionAndTheMemoTheMenuWasOpenedOn)
+{
+    const bool saved = ProgramOptions.WordWrapMemo;
+    const auto restore = qScopeGuard([saved] { ProgramOptions.WordWrapMemo = saved; });
+    ProgramOptions.WordWrapMemo = true;
+    TInfo2Item* entry = Add(icPassword, "Mail");
+    entry->SetComment(QStringLiteral("a comment long enough to wrap"));
+    Open();
+    CreateDatabaseActions(*m_view);
+    TDetailsPane& pane = Show(entry);
+    QPlainTextEdit* memo = nullptr;
+    for (QWidget* row : pane.Rows())
+        if (auto* found = row->findChild<QPlainTextEdit*>(QStringLiteral("memValue")))
+            memo = found;
+    ASSERT_NE(memo, nullptr);
+    QPlainTextEdit& other = *pane.memComments();
+    TDetailsPane::SetMemoWordWrap(other, true);
+
+    const std::unique_ptr<QMenu> menu = pane.pmComments(*memo);
+    QAction* wrap = menu->findChild<QAction*>(QStringLiteral("acWordwrapComments"));
+    if (wrap == nullptr)
+        for (QAction* action : menu->actions())
+            if (action->objectName() == QStringLiteral("acWordwrapComments"))
+                wrap = action;
+    ASSERT_NE(wrap, nullptr);
+    EXPECT_TRUE(wrap->isChecked());
+    EXPECT_FALSE(menu->actions().front()->isSeparator()) << "the memo's own commands come first";
+
+    wrap->trigger();
+    EXPECT_FALSE(ProgramOptions.WordWrapMemo);
+    EXPECT_FALSE(wrap->isChecked());
+    EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_EQ(other.lineWrapMode(), QPlainTextEdit::WidgetWidth) << "only the memo of the menu";
+
+    wrap->trigger();
+    EXPECT_TRUE(ProgramOptions.WordWrapMemo);
+    EXPECT_TRUE(wrap->isChecked());
+    EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
 TEST_F(DetailsPane, AFolderRowCountsWhatLiesBelowItAtEveryDepthEachTime)

@@ -234,8 +234,8 @@ TEST_F(ViewMenusFixture, ACommandWhoseHandlerHasNotLandedIsNotOffered)
     TInfo2Item* entry = AddItem(Database().Passwords(), QStringLiteral("Mail"));
     SelectFolder(&Database().Passwords(), {entry});
     m_view->Menus().pmMainPopup();
-    EXPECT_FALSE(Command("acSelectAll")->isEnabled());
-    EXPECT_FALSE(Shown("pmiacSelectAll"));
+    EXPECT_FALSE(Command("acPrintPassword")->isEnabled());
+    EXPECT_FALSE(Shown("pmiacPrintPassword"));
     EXPECT_TRUE(Shown("pmiacModify"));
 }
 

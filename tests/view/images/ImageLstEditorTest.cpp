@@ -1,0 +1,178 @@
+// The icon selector on a working copy of the database's custom icons.
+#include "view/images/ImageLstEditor.h"
+
+#include "tests/services/support/RecordingMessageBoxes.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestApplication.h"
+#include "tests/view/images/IconView.h"
+
+#include "core/model/IconItems.h"
+#include "services/images/IconImages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace sv {
+namespace {
+
+class ImageLstEditor : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        test::EnsureWidgetsApplication();
+    }
+
+    TIconItem* AddDatabaseIcon(const QString& name, Qt::GlobalColor color = Qt::darkCyan)
+    {
+        TIconItem* icon = m_view.Database->IconItems().Add();
+        icon->Name = name;
+        TPngImage picture;
+        picture.Image.loadFromData(test::PngIcon(color), "PNG");
+        icon->SetIcon(TGraphic(picture), true);
+        icon->SetIcon(TGraphic(picture), false);
+        return icon;
+    }
+
+    std::unique_ptr<TfrmImageLstEditor> Open()
+    {
+        m_view.File.DisplayFileName = m_files.File(QStringLiteral("Private.vltd"));
+        return std::make_unique<TfrmImageLstEditor>(m_view, nullptr, false);
+    }
+
+    template <class T>
+    static T* Child(const TfrmImageLstEditor& form, const char* name)
+    {
+        return form.findChild<T*>(QString::fromLatin1(name));
+    }
+
+    // The captions of the Custom tab with the icon index of each.
+    static QStringList Listed(const TfrmImageLstEditor& form)
+    {
+        QStringList listed;
+        const QListWidget& list = *Child<QListWidget>(form, "lvCustom");
+        for (int row = 0; row < list.count(); ++row)
+            listed << QStringLiteral("%1=%2").arg(list.item(row)->text()).arg(list.item(row)->data(Qt::UserRole).toInt());
+        return listed;
+    }
+
+    test::IconView m_view;
+    test::TempDir m_files;
+    test::TRecordingMessageBoxes m_boxes;
+};
+
+TEST_F(ImageLstEditor, DeletingAnIconHidesItAndTheIconsAfterItKeepTheirIndices)
+{
+    AddDatabaseIcon(QStringLiteral("Alpha"));
+    AddDatabaseIcon(QStringLiteral("Beta"));
+    AddDatabaseIcon(QStringLiteral("Gamma"));
+    auto form = Open();
+    EXPECT_EQ(Listed(*form), (QStringList{"Alpha=0", "Beta=1", "Gamma=2"}));
+
+    form->SelectCurrent({1, true, QStringLiteral("beta")});
+    m_boxes.Answer(true);
+    form->DeleteSelected();
+    EXPECT_EQ(Listed(*form), (QStringList{"Alpha=0", "Gamma=2"}));
+    EXPECT_EQ(m_view.Database->IconItems().Count(), 3) << "the database changes only on OK";
+    EXPECT_FALSE(m_view.Database->IconItems()[1]->Hidden);
+
+    form->SelectCurrent({2, true, QStringLiteral("Gamma")});
+    EXPECT_TRUE(form->StoreIcons());
+    const TEntryIconChoice choice = form->Choice();
+    EXPECT_EQ(choice.ImageIndex, 2);
+    EXPECT_TRUE(choice.ImageCustom);
+    EXPECT_EQ(choice.ImageName, QStringLiteral("Gamma"));
+    ASSERT_EQ(m_view.Database->IconItems().Count(), 3);
+    EXPECT_TRUE(m_view.Database->IconItems()[1]->Hidden);
+    EXPECT_EQ(m_view.Rebuilds, 1);
+    EXPECT_TRUE(m_view.IsModified);
+}
+
+TEST_F(ImageLstEditor, ADeleteAnsweredNoChangesNothing)
+{
+    AddDatabaseIcon(QStringLiteral("Alpha"));
+    auto form = Open();
+    form->SelectCurrent({0, true, QStringLiteral("Alpha")});
+    form->DeleteSelected();
+    EXPECT_EQ(Listed(*form), QStringList{"Alpha=0"});
+    EXPECT_FALSE(form->StoreIcons());
+}
+
+TEST_F(ImageLstEditor, AnIcoImportDropsItsExtensionAndOthersKeepTheirs)
+{
+    auto form = Open();
+    const QString ico = m_files.Write(QStringLiteral("site.ico"), test::PngIcon());
+    const QString png = m_files.Write(QStringLiteral("logo.png"), test::PngIcon(Qt::red));
+    form->ImportFiles({ico, png});
+    EXPECT_EQ(Listed(*form), (QStringList{"logo.png=1", "site=0"}));
+    EXPECT_TRUE(m_boxes.Shown().empty());
+    EXPECT_TRUE(form->NeedRebuild());
+}
+
+TEST_F(ImageLstEditor, AFileOver65535BytesIsRefusedWithAnError)
+{
+    auto form = Open();
+    QByteArray large = test::PngIcon();
+    large.append(QByteArray(70000 - large.size(), '\0'));
+    const QString file = m_files.Write(QStringLiteral("huge.png"), large);
+    const QString after = m_files.Write(QStringLiteral("after.png"), test::PngIcon());
+    form->ImportFiles({file, after});
+    ASSERT_EQ(m_boxes.Shown().size(), 1U);
+    EXPECT_EQ(m_boxes.Shown()[0].Type, mtError);
+    EXPECT_TRUE(m_boxes.Shown()[0].Text.contains(QStringLiteral("huge.png")));
+    EXPECT_TRUE(Listed(*form).isEmpty()) << "the import ends at the refused file";
+    EXPECT_FALSE(form->NeedRebuild());
+}
+
+TEST_F(ImageLstEditor, ExportAllWritesEveryIconHiddenOnesIncluded)
+{
+    AddDatabaseIcon(QStringLiteral("Alpha"));
+    AddDatabaseIcon(QStringLiteral("Beta"))->Hidden = true;
+    auto form = Open();
+    const QString folder = m_files.File(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    form->ExportAll(folder);
+    for (const char* name : {"Private_ico_1.png", "Private_ico_2.png"}) {
+        QImage image;
+        EXPECT_TRUE(image.load(folder + QLatin1Char('/') + QLatin1String(name), "PNG")) << name;
+        EXPECT_EQ(image.width(), 32) << name;
+    }
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/Private_ico_3.png")));
+}
+
+TEST_F(ImageLstEditor, AnIconThatCannotBeDecodedKeepsItsSlot)
+{
+    AddDatabaseIcon(QStringLiteral("Alpha"));
+    TIconItem* broken = AddDatabaseIcon(QStringLiteral("Broken"));
+    broken->SetStoredData(false, QByteArray("not a picture"));
+    AddDatabaseIcon(QStringLiteral("Gamma"));
+    auto form = Open();
+    EXPECT_EQ(form->CustomPictureCount(), 3);
+    EXPECT_EQ(Listed(*form), (QStringList{"Alpha=0", "Broken=1", "Gamma=2"}));
+}
+
+TEST_F(ImageLstEditor, TheCurrentIconIsSelectedOnItsTabAndOkNeedsASelection)
+{
+    AddDatabaseIcon(QStringLiteral("Alpha"));
+    auto form = Open();
+    form->SelectCurrent({7, false, QString()});
+    EXPECT_EQ(Child<QTabWidget>(*form, "PageControlXP1")->currentWidget(), Child<QWidget>(*form, "TabSheetXP1"));
+    EXPECT_EQ(form->Choice().ImageIndex, 7);
+    EXPECT_FALSE(form->Choice().ImageCustom);
+    EXPECT_TRUE(Child<QPushButton>(*form, "bbnOk")->isEnabled());
+
+    form->SelectCurrent({5, true, QStringLiteral("missing")});
+    EXPECT_EQ(Child<QTabWidget>(*form, "PageControlXP1")->currentWidget(), Child<QWidget>(*form, "TabSheetXP2"));
+    EXPECT_FALSE(Child<QPushButton>(*form, "bbnOk")->isEnabled()) << "nothing matches, nothing is selected";
+    EXPECT_FALSE(form->fromFile1()->isVisible());
+}
+
+} // namespace
+} // namespace sv
