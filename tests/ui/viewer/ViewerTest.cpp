@@ -143,7 +143,7 @@ TEST_F(PreviewFrame, AnSvgDrawsWithoutScriptsOrPicturesFromOutside)
     const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
                            "width='40' height='40'>"
                            "<script>document.location='http://127.0.0.1:9/steal'</script>"
-                           "<image x='0' y='0' width='40' height='20' xlink:href='file://" +
+                           "<image x='0' y='0' width='40' height='20' xlink:href='" +
                            red.toUtf8() +
                            "'/>"
                            "<rect x='0' y='20' width='40' height='20' fill='#0000ff'/></svg>";
