@@ -2,6 +2,7 @@
 
 #include "ui_CreateInstall.h"
 
+#include "services/globals/Globals.h"
 #include "services/options/IniFile.h"
 #include "services/options/ProgramOptions.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
@@ -333,6 +334,17 @@ TEST_F(CreateInstallWizard, ClosingAsksAndNoKeepsTheWizardOpen)
     boxes.Answer(true);
     wizard.ui->btnCancel->click();
     EXPECT_FALSE(wizard.isVisible());
+}
+
+TEST_F(CreateInstallWizard, ClosingBeforeAnIdleLockAsksNothing)
+{
+    TfrmCreateInstall wizard(Source());
+    wizard.show();
+    SetClosingModalDialogs(true);
+    wizard.done(2);
+    SetClosingModalDialogs(false);
+    EXPECT_FALSE(wizard.isVisible());
+    EXPECT_TRUE(boxes.Texts().isEmpty());
 }
 
 TEST_F(CreateInstallWizard, RemovableDrivesComeFirstAndTheLastChoiceIsRemembered)
