@@ -4,6 +4,7 @@
 #include "core/common/SafeFile.h"
 #include "core/common/WipingString.h"
 #include "databases/items/ItemOperations.h"
+#include "databases/portable/CreateInstall.h"
 #include "mainwindow/AboutBox.h"
 #include "mainwindow/AddonPages.h"
 #include "mainwindow/DeploymentAddresses.h"
@@ -12,6 +13,7 @@
 #include "mainwindow/home/Manager.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/folders/DataFolder.h"
+#include "services/folders/Paths.h"
 #include "services/folders/ProgramFolder.h"
 #include "services/folders/TempFiles.h"
 #include "services/globals/Globals.h"
@@ -108,8 +110,23 @@ void TfrmMain::BindCommandHandlers()
     if (!Command(QStringLiteral("miFirefox"))->isVisible() && !Command(QStringLiteral("miChrome"))->isVisible() &&
         !Command(QStringLiteral("miEdge"))->isVisible())
         SetUnavailable(Command(QStringLiteral("acAddons")));
-    // The portable installation comes later; until then the command stays hidden.
-    SetUnavailable(Command(QStringLiteral("acInstallUSB")));
+    on("acInstallUSB", [this] {
+        try {
+            ProgramPolicy().CheckFeature(kFeatureInstallUSB);
+            TPortableInstallSource source;
+            source.ProgramDir = ProgramFolder();
+            source.SettingsFile = SettingsFilePath();
+            source.DatabaseDir = ResolveProgramPath(ProgramOptions.Passwords.isEmpty() ? DefaultDatabaseFolder
+                                                                                       : ProgramOptions.Passwords);
+            source.Settings.Language = ProgramOptions.Language;
+            if (m_currentView && m_currentView->HasWorkingFile())
+                source.Settings.ActiveDisplayFile = m_currentView->CurFile().DisplayFileName;
+            ShowPortableInstall(this, source);
+        } catch (const EAbort&) {
+        } catch (const std::exception& error) {
+            MessageBoxes().ShowMessage(mtWarning, kProgramTitle, ExceptionText(error));
+        }
+    });
     for (const auto& [name, mode] :
          {std::pair{"acExpertMode", 0}, std::pair{"acBeginnerMode", 1}, std::pair{"acCustomMode", 2}}) {
         on(name, [this, mode = mode] {

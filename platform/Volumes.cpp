@@ -104,6 +104,40 @@ public:
         }
         return {};
     }
+
+    std::vector<TVolume> WritableVolumes() const override
+    {
+        std::vector<TVolume> volumes;
+        for (const QStorageInfo& storage : QStorageInfo::mountedVolumes()) {
+            if (!storage.isValid() || !storage.isReady() || storage.isReadOnly() || !IsRealFileSystem(storage))
+                continue;
+            const QString root = QDir::cleanPath(storage.rootPath());
+            const QString name = storage.name().isEmpty() ? root : storage.name() + QStringLiteral(" (") + root + ')';
+            volumes.push_back({root, name, IsRemovable(root)});
+        }
+        std::stable_partition(volumes.begin(), volumes.end(), [](const TVolume& volume) { return volume.Removable; });
+        return volumes;
+    }
+
+    std::optional<std::int64_t> FreeSpace(const QString& path) const override
+    {
+        QStorageInfo storage(NearestExisting(path));
+        if (!storage.isValid() || !storage.isReady())
+            return std::nullopt;
+        return storage.bytesAvailable();
+    }
+
+private:
+    // Block devices and network shares; the kernel's own file systems (proc, sysfs, tmpfs, …) and
+    // read-only images (squashfs of snaps) are not places to install to.
+    static bool IsRealFileSystem(const QStorageInfo& storage)
+    {
+        const QByteArray type = storage.fileSystemType();
+        if (type == "squashfs" || type == "iso9660" || type == "udf")
+            return false;
+        return storage.device().startsWith("/dev/") ||
+               IsNetworkFileSystem(QString::fromLatin1(type), QString::fromLocal8Bit(storage.device()));
+    }
 };
 
 TSlot<IVolumes>& Installed()

@@ -2,9 +2,20 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace sv {
+
+// A mounted volume the user can write to, as the drive lists show it.
+struct TVolume
+{
+    QString MountPoint;
+    QString DisplayName; // the volume's label, else its mount point
+    bool Removable = false;
+};
 
 // What the program asks about the volume (mounted file system) a path lies on: the Linux stand-in for
 // drive letters, drive types and volume serial numbers.
@@ -20,6 +31,10 @@ public:
     virtual bool IsNetwork(const QString& path) const = 0;
     // The volume's file-system identifier as hexadecimal digits without separators; empty when unknown.
     virtual QString SerialOf(const QString& path) const = 0;
+    // The mounted, writable volumes of real file systems (no pseudo or read-only ones), removable first.
+    virtual std::vector<TVolume> WritableVolumes() const = 0;
+    // The bytes this user may still write on the volume holding path; nothing when it cannot be read.
+    virtual std::optional<std::int64_t> FreeSpace(const QString& path) const = 0;
 };
 
 // The volumes of this machine, or a replacement installed by a test.

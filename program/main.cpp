@@ -16,6 +16,7 @@
 #include "tools/core/QualityEstimate.h"
 #include "tools/widgets/OnScreenKeyboard.h"
 #include "ui/base/OwnerDrawnTabs.h"
+#include "ui/viewer/Viewer.h"
 #include "ui/widgets/Styles.h"
 #include "ui/widgets/WidgetMessageBoxes.h"
 #include "ui/widgets/WidgetPolicyDialogs.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv)
         sv::InstallEntryDialogs();
         sv::InstallPasswordToolDialogs();
         sv::InstallViewEntryIcons();
+        // The internal viewer behind its seam, for the attachment and document windows.
+        sv::InstallFileViewer();
         sv::SetEditorViews(sv::MakeEditorViews(
             []() -> sv::IEntryEditorView* {
                 const auto* window = qobject_cast<const sv::TfrmMain*>(sv::MainWindow());

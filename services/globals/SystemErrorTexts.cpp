@@ -10,7 +10,8 @@
 namespace sv {
 
 namespace {
-constexpr std::array<std::pair<int, const char*>, 12> kTexts{{
+constexpr std::array<std::pair<int, const char*>, 13> kTexts{{
+    {ERROR_SUCCESS, "The operation completed successfully."},
     {ERROR_FILE_NOT_FOUND, "The system cannot find the file specified."},
     {ERROR_PATH_NOT_FOUND, "The system cannot find the path specified."},
     {ERROR_ACCESS_DENIED, "Access is denied."},

@@ -9,6 +9,7 @@ namespace sv {
 // The operating system's wording for the system error codes that the program shows (file not found,
 // invalid data, device not ready, …). One table of fixed English texts: the numbers are another
 // system's, so strerror would say something else for them.
+inline constexpr int ERROR_SUCCESS = 0;
 inline constexpr int ERROR_FILE_NOT_FOUND = 2;
 inline constexpr int ERROR_PATH_NOT_FOUND = 3;
 inline constexpr int ERROR_ACCESS_DENIED = 5;

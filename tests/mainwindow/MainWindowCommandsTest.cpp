@@ -288,7 +288,7 @@ TEST_F(Commands, BeginnerModeHidesTheTag110CommandsAndThreeMenusUntilExpertModeR
         EXPECT_TRUE(Visible(name)) << name;
     EXPECT_TRUE(window.MainMenu(QStringLiteral("mmFolder"))->menuAction()->isVisible());
     EXPECT_TRUE(Visible("acSortBy"));
-    EXPECT_FALSE(Visible("acInstallUSB")) << "the portable installation has not come yet";
+    EXPECT_TRUE(Visible("acInstallUSB")) << "outside portable mode the portable installation is offered";
     EXPECT_TRUE(window.Command(QStringLiteral("acExpertMode"))->isChecked());
 }
 

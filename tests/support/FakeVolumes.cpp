@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace sv::test {
 
 QString FakeVolumes::MountPointOf(const QString& path) const
@@ -23,6 +25,15 @@ bool FakeVolumes::IsRemovable(const QString& path) const
 bool FakeVolumes::IsNetwork(const QString& path) const
 {
     return NetworkMountPoints.contains(MountPointOf(path));
+}
+
+std::vector<TVolume> FakeVolumes::WritableVolumes() const
+{
+    std::vector<TVolume> volumes;
+    for (const QString& mount : MountPoints)
+        volumes.push_back({mount, QDir(mount).dirName(), IsRemovable(mount)});
+    std::stable_partition(volumes.begin(), volumes.end(), [](const TVolume& volume) { return volume.Removable; });
+    return volumes;
 }
 
 VolumesGuard::VolumesGuard() : VolumesGuard(std::make_unique<FakeVolumes>()) {}

@@ -18,11 +18,16 @@ public:
     QStringList RemovableMountPoints;
     QStringList NetworkMountPoints;
     QString Serial;
+    // The free space of every volume; nothing makes FreeSpace fail.
+    std::optional<std::int64_t> FreeBytes = std::int64_t(1) << 40;
 
     QString MountPointOf(const QString& path) const override;
     bool IsRemovable(const QString& path) const override;
     bool IsNetwork(const QString& path) const override;
     QString SerialOf(const QString&) const override { return Serial; }
+    // MountPoints, the removable ones first.
+    std::vector<TVolume> WritableVolumes() const override;
+    std::optional<std::int64_t> FreeSpace(const QString&) const override { return FreeBytes; }
 };
 
 // Installs a FakeVolumes and puts the previous volumes back when it goes.
