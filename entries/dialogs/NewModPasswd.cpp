@@ -100,14 +100,16 @@ void TfrmNewModPasswd::FormCreate()
 {
     ui->PageControl1->setCurrentIndex(0);
     FDummyCollection = std::make_unique<TInfo2Items>();
-    ui->cbBrowser1->addItem(FormText("TfrmNewModPasswd.IDS_22", "<Default Browser>"));
+    // The desktop names no single program as its default browser: its theme's browser icon stands for it.
+    ui->cbBrowser1->addItem(QIcon::fromTheme(QStringLiteral("web-browser")),
+                            FormText("TfrmNewModPasswd.IDS_22", "<Default Browser>"));
     QStringList browsers;
     GetInstalledBrowsers(browsers);
     for (const QString& row : browsers) {
         const qsizetype equals = row.indexOf(QLatin1Char('='));
         const QString name = equals < 0 ? row : row.left(equals);
         const QString path = equals < 0 ? QString() : row.mid(equals + 1);
-        ui->cbBrowser1->addItem(name, path);
+        ui->cbBrowser1->addItem(BrowserIcon(path), name, path);
     }
     // The viewport, not the scroll box: it has its new size once the box has laid it out.
     ui->lbGeneral->viewport()->installEventFilter(this);

@@ -128,6 +128,8 @@ public:
     // row of lvElements already holds (the row's Qt::UserRole + 1 data) is disabled.
     void popAddPopup(QMenu& menu);
     bool IsElementKindUsed(int kind) const;
+    // The shared small command picture as a menu icon; a null icon while the pictures are not loaded.
+    static QIcon CommandIcon(int image);
     QTimer* TimerPasswordStrength() const { return m_strengthTimer; }
     QTimer* TimerTOTP() const { return m_totpTimer; }
 

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -375,8 +376,9 @@ void TfrmNewModPasswd::pmInsertFieldPopup(QMenu& menu)
     menu.clear();
     if (FTempItem == nullptr)
         return;
-    const auto add = [this, &menu](const QString& caption, const QString& placeholder, bool enabled) {
-        QAction* action = menu.addAction(caption);
+    const auto add = [this, &menu](const QString& caption, const QString& placeholder, bool enabled, int image) {
+        QAction* action = menu.addAction(CommandIcon(image), caption);
+        action->setProperty("imageIndex", image);
         action->setToolTip(placeholder);
         action->setData(placeholder);
         action->setEnabled(enabled);
@@ -384,8 +386,8 @@ void TfrmNewModPasswd::pmInsertFieldPopup(QMenu& menu)
     };
     const TInfoClass type = FTempItem->InfoClass();
     if (type == icPassword || type == icRDP || type == icCustom) {
-        add(TranslatedTexts.strSUsername, QStringLiteral("<USER>"), true);
-        add(TranslatedTexts.strSPassword, QStringLiteral("<PASS>"), true);
+        add(TranslatedTexts.strSUsername, QStringLiteral("<USER>"), true, 61);
+        add(TranslatedTexts.strSPassword, QStringLiteral("<PASS>"), true, 60);
     }
     for (const TPswField& entryField : FTempItem->GetFields()) {
         const TPswField* field = &entryField;
@@ -410,7 +412,7 @@ void TfrmNewModPasswd::pmInsertFieldPopup(QMenu& menu)
             if (!translated.isEmpty())
                 caption = translated;
         }
-        add(caption, QLatin1Char('<') + field->Name + QLatin1Char('>'), !field->GetValue().isEmpty());
+        add(caption, QLatin1Char('<') + field->Name + QLatin1Char('>'), !field->GetValue().isEmpty(), 62);
     }
 }
 
@@ -426,11 +428,19 @@ void TfrmNewModPasswd::InsertFieldClick(const QString& placeholder)
         target->insert(placeholder);
 }
 
+QIcon TfrmNewModPasswd::CommandIcon(int image)
+{
+    const QImage picture = dmStorage().Images().svgSmall.Image(image);
+    return picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
+}
+
 void TfrmNewModPasswd::popAddPopup(QMenu& menu)
 {
     menu.clear();
     for (int kind = fkCustom; kind <= fkTags; ++kind) {
-        QAction* action = menu.addAction(dmStorage().FieldKindToStr(kind));
+        const int image = dmStorage().FieldKindToImageIndex(kind);
+        QAction* action = menu.addAction(CommandIcon(image), dmStorage().FieldKindToStr(kind));
+        action->setProperty("imageIndex", image);
         action->setData(kind);
         action->setEnabled(!IsElementKindUsed(kind));
     }
