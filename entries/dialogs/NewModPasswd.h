@@ -23,6 +23,9 @@ class QPushButton;
 class QTabWidget;
 class QTextEdit;
 class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace Ui {
 class TfrmNewModPasswd;
@@ -130,6 +133,25 @@ public:
     bool IsElementKindUsed(int kind) const;
     // The shared small command picture as a menu icon; a null icon while the pictures are not loaded.
     static QIcon CommandIcon(int image);
+    // The Custom fields and Template pages: lists over the copy's fields, changed at once.
+    void FillFieldList();
+    void FillElementList();
+    // Stores every row's value again under the copy's current protection.
+    void StoreFieldRows();
+    void ShowFieldRow(QTreeWidgetItem& row, TPswField& field);
+    void ShowElementRow(QTreeWidgetItem& row, TPswField& field);
+    // Negates the direction shared by every dialog of the run, then sorts by the column.
+    void SortFieldRows(int column);
+    static int FieldSortDirection();
+    void acAddFieldExecute();
+    void acEditFieldExecute();
+    void acDeleteFieldExecute();
+    void AddTemplateElement(int kind);
+    void acEditElementExecute();
+    void acDeleteElementExecute();
+    // Moves the selected row's field by one place in the collection.
+    void MoveField(QTreeWidget* list, int by);
+    void FlipMask(QToolButton* button);
     QTimer* TimerPasswordStrength() const { return m_strengthTimer; }
     QTimer* TimerTOTP() const { return m_totpTimer; }
 
@@ -201,6 +223,8 @@ private:
     bool CloseQueryOK();
     void Refuse(QWidget* page, QWidget* control, const QString& text);
     void CreateActions();
+    void CreateFieldActions();
+    void lvFieldsItemChanged(QTreeWidgetItem* row);
 
     std::unique_ptr<Ui::TfrmNewModPasswd> ui;
     QPointer<QWidget> m_centreOver;

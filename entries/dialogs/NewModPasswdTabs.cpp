@@ -119,10 +119,10 @@ void TfrmNewModPasswd::LoadTabs(TInfo2Item& entry)
     TPassFile* database = FCurrentFrame->WorkingFile();
     const bool showPasswords = database != nullptr && database->LastShowEditPass;
 
-    // The lists' own fill routines come with their tabs; until then each list stays empty.
+    // The lists of attachments and versions are filled by their own pages' work; until then they stay empty.
     if (TabShown(ui->tsFields)) {
         SetMaskButton(ui->btnMaskField, showPasswords);
-        ui->lvFields->clear();
+        FillFieldList();
     }
     if (TabShown(ui->tsTANs)) {
         SetMaskButton(ui->btnMaskTans, showPasswords);
@@ -220,6 +220,8 @@ void TfrmNewModPasswd::LoadTabs(TInfo2Item& entry)
 
 void TfrmNewModPasswd::SaveTabs(TInfo2Item& entry)
 {
+    if (TabShown(ui->tsFields))
+        StoreFieldRows();
     if (TabShown(ui->tsVersions) && ui->cbKeepHistory->currentIndex() != entry.KeepHistory)
         entry.KeepHistory = ui->cbKeepHistory->currentIndex();
     if (TabShown(ui->tsAdditional)) {
@@ -262,6 +264,7 @@ void TfrmNewModPasswd::CreateActions()
         auto* action = new QAction(this);
         action->setObjectName(QString::fromLatin1(name));
     }
+    CreateFieldActions();
     ui->cbACM->addItems({QStringLiteral("Use global settings"), QStringLiteral("Clipboard (Shift+Ins)"),
                          QStringLiteral("Clipboard (Ctrl+V)"), QStringLiteral("Keyboard input simulation"),
                          QStringLiteral("Multi-channel obfuscation"), QStringLiteral("Window messages")});
@@ -442,6 +445,7 @@ void TfrmNewModPasswd::popAddPopup(QMenu& menu)
         QAction* action = menu.addAction(CommandIcon(image), dmStorage().FieldKindToStr(kind));
         action->setProperty("imageIndex", image);
         action->setData(kind);
+        connect(action, &QAction::triggered, this, [this, kind] { AddTemplateElement(kind); });
         action->setEnabled(!IsElementKindUsed(kind));
     }
 }

@@ -94,10 +94,33 @@ protected:
         });
     }
 
+    // Runs act on the open dialog; the act closes it itself, else the test cancels it with the lock's close.
+    bool Modify(TInfo2Item& entry, std::function<void(TfrmNewModPasswd&)> act, bool readOnly = false)
+    {
+        WhenOpenThenClose(std::move(act));
+        return entrydialog::ShowModifyEntryDialog(nullptr, m_view, entry, readOnly);
+    }
+    bool New(TInfo2Item& entry, std::function<void(TfrmNewModPasswd&)> act)
+    {
+        WhenOpenThenClose(std::move(act));
+        return entrydialog::ShowNewEntryDialog(nullptr, m_view, entry);
+    }
+
     template <class Control>
     static Control* Find(QWidget& form, const char* name)
     {
         return ChildNamed<Control>(form, name);
+    }
+
+    static void WhenOpenThenClose(std::function<void(TfrmNewModPasswd&)> act)
+    {
+        WhenModalOpens<TfrmNewModPasswd>([act = std::move(act)](TfrmNewModPasswd& form) {
+            act(form);
+            if (form.isVisible()) {
+                SetClosingModalDialogs(true);
+                form.done(QDialog::Rejected);
+            }
+        });
     }
 
     ProgramSandbox m_sandbox;

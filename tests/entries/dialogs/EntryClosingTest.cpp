@@ -66,30 +66,6 @@ protected:
         return form.PageControl1()->isTabVisible(form.PageControl1()->indexOf(form.Page(page)));
     }
 
-    // Runs act on the open dialog; the act closes it itself, else the test cancels it with the lock's close.
-    bool Modify(TInfo2Item& entry, std::function<void(TfrmNewModPasswd&)> act, bool readOnly = false)
-    {
-        test::WhenModalOpens<TfrmNewModPasswd>([act = std::move(act)](TfrmNewModPasswd& form) {
-            act(form);
-            if (form.isVisible()) {
-                SetClosingModalDialogs(true);
-                form.done(QDialog::Rejected);
-            }
-        });
-        return entrydialog::ShowModifyEntryDialog(nullptr, m_view, entry, readOnly);
-    }
-    bool New(TInfo2Item& entry, std::function<void(TfrmNewModPasswd&)> act)
-    {
-        test::WhenModalOpens<TfrmNewModPasswd>([act = std::move(act)](TfrmNewModPasswd& form) {
-            act(form);
-            if (form.isVisible()) {
-                SetClosingModalDialogs(true);
-                form.done(QDialog::Rejected);
-            }
-        });
-        return entrydialog::ShowNewEntryDialog(nullptr, m_view, entry);
-    }
-
     std::int32_t m_mode = ProgramOptions.Mode;
     std::int32_t m_expiryMode = ProgramOptions.ExpiryMode;
     QString m_sequence = ProgramOptions.DefaultSequence;
