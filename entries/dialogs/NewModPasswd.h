@@ -38,6 +38,7 @@ class TDatePicker;
 class TInfo2Item;
 class TInfo2Items;
 class TPswField;
+class TTANItem;
 
 // The properties dialog of one entry. It edits a working copy (FTempItem) that lives in the form's own
 // collection, with the real entry's database and folder, and the entry routines assign the copy back to
@@ -152,6 +153,18 @@ public:
     // Moves the selected row's field by one place in the collection.
     void MoveField(QTreeWidget* list, int by);
     void FlipMask(QToolButton* button);
+    // The TANs page.
+    void FillTANList();
+    void ShowTANRow(QTreeWidgetItem& row, TTANItem& tan);
+    void SortTANRows(int column);
+    static int TANSortFactor();
+    void acAddTANExecute();
+    void acEditTANExecute();
+    void acDeleteTANExecute();
+    // Read-only: nothing.
+    void MarkTANs(bool used);
+    void acExportTANsExecute();
+    void acImportTANsExecute();
     QTimer* TimerPasswordStrength() const { return m_strengthTimer; }
     QTimer* TimerTOTP() const { return m_totpTimer; }
 
@@ -224,6 +237,7 @@ private:
     void Refuse(QWidget* page, QWidget* control, const QString& text);
     void CreateActions();
     void CreateFieldActions();
+    void CreateTANActions();
     void lvFieldsItemChanged(QTreeWidgetItem* row);
 
     std::unique_ptr<Ui::TfrmNewModPasswd> ui;

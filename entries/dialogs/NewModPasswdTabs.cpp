@@ -48,7 +48,7 @@ constexpr quint32 kTabAttachments = 64;
 const char* const kActionNames[] = {
     "acAddField",       "acDeleteField", "acEDitField",     "acFieldUp",        "acFieldDown",    "acAddEntry",
     "acDeleteEntry",    "acSaveToFile",  "acEraseFile",     "acOpenEntry",      "acOpenInternal", "acAddTAN",
-    "acEditTAN",        "acDeleteTAN",   "acMarkAsUsed",    "acMarkAsUnused",   "acExportTANs",   "acDeleteVersion",
+    "acEditTAN",        "acDeleteTAN",   "acMarkAsUsed",    "acMarkAsUnused",   "acImportTANs",   "acExportTANs",   "acDeleteVersion",
     "acRestoreVersion", "acCompare",     "acEncFileDelete", "acEncFileDecrypt", "acAddURL",       "acDeleteURL",
     "acEditURL",        "acClearURLs",   "acDeleteElement", "acEditElement",    "acElementUp",    "acElementDown",
 };
@@ -126,7 +126,7 @@ void TfrmNewModPasswd::LoadTabs(TInfo2Item& entry)
     }
     if (TabShown(ui->tsTANs)) {
         SetMaskButton(ui->btnMaskTans, showPasswords);
-        ui->lvTANs->clear();
+        FillTANList();
     }
     if (TabShown(ui->tsAttachments))
         ui->lvAttachments->clear();
@@ -265,6 +265,7 @@ void TfrmNewModPasswd::CreateActions()
         action->setObjectName(QString::fromLatin1(name));
     }
     CreateFieldActions();
+    CreateTANActions();
     ui->cbACM->addItems({QStringLiteral("Use global settings"), QStringLiteral("Clipboard (Shift+Ins)"),
                          QStringLiteral("Clipboard (Ctrl+V)"), QStringLiteral("Keyboard input simulation"),
                          QStringLiteral("Multi-channel obfuscation"), QStringLiteral("Window messages")});
@@ -341,6 +342,8 @@ void TfrmNewModPasswd::UpdateActions()
 
         const int tans = int(ui->lvTANs->selectedItems().size());
         set("acAddTAN", !ro);
+        // A read-only dialog takes no TANs from a file either.
+        set("acImportTANs", !ro);
         set("acEditTAN", tans == 1 && !ro);
         set("acDeleteTAN", tans > 0 && !ro);
         set("acMarkAsUsed", tans > 0 && !ro);

@@ -976,14 +976,15 @@ INSTANTIATE_TEST_SUITE_P(
                                   false,
                                   {"acAddField", "acDeleteField", "acEDitField", "acFieldUp", "acAddEntry",
                                    "acDeleteEntry", "acSaveToFile", "acAddTAN", "acEditTAN", "acDeleteTAN",
-                                   "acMarkAsUsed", "acMarkAsUnused", "acExportTANs", "acDeleteVersion",
+                                   "acMarkAsUsed", "acMarkAsUnused", "acImportTANs", "acExportTANs", "acDeleteVersion",
                                    "acRestoreVersion", "acCompare", "acAddURL"}},
                       TActionCase{"ReadOnly", true, false, {"acFieldUp", "acSaveToFile", "acExportTANs", "acCompare"}},
                       TActionCase{"Link",
                                   false,
                                   true,
                                   {"acAddEntry", "acDeleteEntry", "acSaveToFile", "acAddTAN", "acEditTAN",
-                                   "acDeleteTAN", "acMarkAsUsed", "acMarkAsUnused", "acExportTANs", "acDeleteVersion",
+                                   "acDeleteTAN", "acMarkAsUsed", "acMarkAsUnused", "acImportTANs", "acExportTANs",
+                                   "acDeleteVersion",
                                    "acRestoreVersion", "acCompare", "acAddURL"}}),
     [](const ::testing::TestParamInfo<TActionCase>& info) { return std::string(info.param.Name); });
 
