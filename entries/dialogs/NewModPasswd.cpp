@@ -113,6 +113,7 @@ void TfrmNewModPasswd::FormCreate()
     }
     // The viewport, not the scroll box: it has its new size once the box has laid it out.
     ui->lbGeneral->viewport()->installEventFilter(this);
+    ui->cbWndTitle->installEventFilter(this);
     connect(ui->PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
     connect(ui->btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -331,6 +332,8 @@ bool TfrmNewModPasswd::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->lbGeneral->viewport() && event->type() == QEvent::Resize)
         lbGeneralResize();
+    if (watched == ui->cbWndTitle && event->type() == QEvent::MouseButtonPress)
+        cbWndTitleDropDown();
     if (event->type() == QEvent::Wheel)
         if (auto* area = qobject_cast<QAbstractScrollArea*>(watched->parent());
             area != nullptr && area->viewport() == watched && WheelByLines(*area, *static_cast<QWheelEvent*>(event)))

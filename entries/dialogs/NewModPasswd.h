@@ -165,6 +165,13 @@ public:
     void MarkTANs(bool used);
     void acExportTANsExecute();
     void acImportTANsExecute();
+    // The URLs and Additional pages.
+    void acAddURLExecute();
+    void acEditURLExecute();
+    void btnTotpSettingsClick();
+    void edtTOTPRightButtonClick();
+    // Offers the titles of the desktop's top-level windows.
+    void cbWndTitleDropDown();
     QTimer* TimerPasswordStrength() const { return m_strengthTimer; }
     QTimer* TimerTOTP() const { return m_totpTimer; }
 
@@ -238,6 +245,7 @@ private:
     void CreateActions();
     void CreateFieldActions();
     void CreateTANActions();
+    void CreateURLActions();
     void lvFieldsItemChanged(QTreeWidgetItem* row);
 
     std::unique_ptr<Ui::TfrmNewModPasswd> ui;
