@@ -1,5 +1,6 @@
 #include "entries/dialogs/EntryDialogEnvironment.h"
 
+#include "databases/prompts/SecondPasswordDialog.h"
 #include "entries/dialogs/DatePicker.h"
 
 #include <QFileDialog>
@@ -28,6 +29,9 @@ TEntryDialogEnvironment& EntryDialogEnvironment()
                 return std::nullopt;
             return TFileChoice{dialog.selectedFiles().first(),
                                int(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1};
+        },
+        [](const QString& currentHash, TWipingString& newPassword) {
+            return ExecuteChangeSecondPassword(currentHash, newPassword);
         },
     };
     return environment;

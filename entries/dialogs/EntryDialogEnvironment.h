@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/DateTimes.h"
+#include "core/common/WipingString.h"
 
 #include <QDate>
 #include <QRect>
@@ -35,6 +36,8 @@ struct TEntryDialogEnvironment
     float Scale = 0;
     // The open or save dialog; none when cancelled.
     TFileChooser ChooseFile;
+    // Asks for the current second password (when there is a hash) and twice for the new one.
+    std::function<bool(const QString& currentHash, TWipingString& newPassword)> ChangeSecondPassword;
 };
 
 TEntryDialogEnvironment& EntryDialogEnvironment();

@@ -82,6 +82,9 @@ TfrmNewModPasswd::TfrmNewModPasswd(QWidget* owner, QWidget* centreOver, IEntryEd
         case TRowHandler::SelectEntryClick:
             SelectEntryClick();
             break;
+        case TRowHandler::acSelectIconExecute:
+            acSelectIconExecute();
+            break;
         default:
             ShowFeatureNotAvailable();
             break;

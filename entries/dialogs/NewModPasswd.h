@@ -172,6 +172,16 @@ public:
     void edtTOTPRightButtonClick();
     // Offers the titles of the desktop's top-level windows.
     void cbWndTitleDropDown();
+    // The icon: every change shows the copy's icon in the General and Template pages.
+    void ShowEntryIcon();
+    void acSelectIconExecute();
+    void acResetIconExecute();
+    // The card kind chosen: its card icon, or the generic one for none or the last kind ("other").
+    void CCChange(int index, int count);
+    // Sets or changes the second password; false when cancelled.
+    bool ChangeSecondPassword();
+    void RemoveSecondPassword();
+    void chkSecondEyeClick();
     QTimer* TimerPasswordStrength() const { return m_strengthTimer; }
     QTimer* TimerTOTP() const { return m_totpTimer; }
 
@@ -246,6 +256,7 @@ private:
     void CreateFieldActions();
     void CreateTANActions();
     void CreateURLActions();
+    void CreateSecurityActions();
     void lvFieldsItemChanged(QTreeWidgetItem* row);
 
     std::unique_ptr<Ui::TfrmNewModPasswd> ui;

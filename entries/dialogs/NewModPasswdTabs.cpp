@@ -267,6 +267,7 @@ void TfrmNewModPasswd::CreateActions()
     CreateFieldActions();
     CreateTANActions();
     CreateURLActions();
+    CreateSecurityActions();
     ui->cbACM->addItems({QStringLiteral("Use global settings"), QStringLiteral("Clipboard (Shift+Ins)"),
                          QStringLiteral("Clipboard (Ctrl+V)"), QStringLiteral("Keyboard input simulation"),
                          QStringLiteral("Multi-channel obfuscation"), QStringLiteral("Window messages")});

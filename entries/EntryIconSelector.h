@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+
+namespace sv {
+
+class IEntryEditorView;
+
+// The icon chosen in the entry-icon selector: a standard index, or a custom one with its name.
+struct TEntryIconChoice
+{
+    int ImageIndex = -1;
+    bool ImageCustom = false;
+    QString ImageName;
+};
+
+// The entry-icon selector, which lives with the entry icons. Until it is installed the stand-in tells the
+// user that the feature is not available yet and chooses nothing.
+class IEntryIconSelector
+{
+public:
+    virtual ~IEntryIconSelector() = default;
+    // True when a choice was made (written into choice). listsChanged is set when the selector changed the
+    // database's custom icons, whatever the answer.
+    virtual bool SelectEntryIcon(QWidget* owner, IEntryEditorView& view, TEntryIconChoice& choice,
+                                 bool& listsChanged);
+};
+
+IEntryIconSelector& EntryIconSelector();
+// Installs a replacement (nullptr: the stand-in) and returns the one it replaces.
+std::unique_ptr<IEntryIconSelector> SetEntryIconSelector(std::unique_ptr<IEntryIconSelector> selector);
+
+bool SelectEntryIcon(QWidget* owner, IEntryEditorView& view, TEntryIconChoice& choice, bool& listsChanged);
+
+} // namespace sv
