@@ -395,8 +395,14 @@ void TfrmNewModPasswd::SizeToolBarButtons()
             continue;
         // The bar's smallest height, then two pixels more; the buttons two pixels wider than high.
         const int height = bar->iconSize().height() + ScaledSize(2, s);
-        for (QToolButton* button : bar->findChildren<QToolButton*>())
+        for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+            // A command without a picture shows its caption, which needs its own width.
+            if (button->defaultAction() != nullptr && button->defaultAction()->icon().isNull()) {
+                button->setFixedHeight(height);
+                continue;
+            }
             button->setFixedSize(height + ScaledSize(2, s), height);
+        }
     }
 }
 

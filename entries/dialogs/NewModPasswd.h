@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@ class QPushButton;
 class QTabWidget;
 class QTextEdit;
 class QTimer;
+class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -253,6 +255,8 @@ private:
     bool CloseQueryOK();
     void Refuse(QWidget* page, QWidget* control, const QString& text);
     void CreateActions();
+    // Names the action, puts it on the tool bar and gives it its handler.
+    void BindAction(const char* name, const QString& text, QToolBar* bar, std::function<void()> handler);
     void CreateFieldActions();
     void CreateTANActions();
     void CreateURLActions();

@@ -305,13 +305,20 @@ void TfrmNewModPasswd::FlipMask(QToolButton* button)
         list->setFocus();
 }
 
+void TfrmNewModPasswd::BindAction(const char* name, const QString& text, QToolBar* bar, std::function<void()> handler)
+{
+    QAction* action = Action(name);
+    action->setText(text);
+    // The commands have no pictures yet: their captions stand beside the empty icons.
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->addAction(action);
+    connect(action, &QAction::triggered, this, std::move(handler));
+}
+
 void TfrmNewModPasswd::CreateFieldActions()
 {
-    const auto bind = [this](const char* name, const QString& text, QToolBar* bar, auto handler) {
-        QAction* action = Action(name);
-        action->setText(text);
-        bar->addAction(action);
-        connect(action, &QAction::triggered, this, handler);
+    const auto bind = [this](const char* name, const QString& text, QToolBar* bar, std::function<void()> handler) {
+        BindAction(name, text, bar, std::move(handler));
     };
     bind("acAddField", QStringLiteral("Add field"), ui->ToolBar1, [this] { acAddFieldExecute(); });
     bind("acEDitField", QStringLiteral("Edit field"), ui->ToolBar1, [this] { acEditFieldExecute(); });

@@ -216,11 +216,8 @@ void TfrmNewModPasswd::acImportTANsExecute()
 
 void TfrmNewModPasswd::CreateTANActions()
 {
-    const auto bind = [this](const char* name, const QString& text, auto handler) {
-        QAction* action = Action(name);
-        action->setText(text);
-        ui->ToolBar2->addAction(action);
-        connect(action, &QAction::triggered, this, handler);
+    const auto bind = [this](const char* name, const QString& text, std::function<void()> handler) {
+        BindAction(name, text, ui->ToolBar2, std::move(handler));
     };
     bind("acAddTAN", QStringLiteral("Add TAN"), [this] { acAddTANExecute(); });
     bind("acEditTAN", QStringLiteral("Edit TAN"), [this] { acEditTANExecute(); });

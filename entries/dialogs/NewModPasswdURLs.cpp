@@ -80,11 +80,8 @@ void TfrmNewModPasswd::cbWndTitleDropDown()
 
 void TfrmNewModPasswd::CreateURLActions()
 {
-    const auto bind = [this](const char* name, const QString& text, auto handler) {
-        QAction* action = Action(name);
-        action->setText(text);
-        ui->ToolBar6->addAction(action);
-        connect(action, &QAction::triggered, this, handler);
+    const auto bind = [this](const char* name, const QString& text, std::function<void()> handler) {
+        BindAction(name, text, ui->ToolBar6, std::move(handler));
     };
     bind("acAddURL", QStringLiteral("Add"), [this] { acAddURLExecute(); });
     bind("acEditURL", QStringLiteral("Edit"), [this] { acEditURLExecute(); });
