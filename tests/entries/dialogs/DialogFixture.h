@@ -18,12 +18,24 @@
 #include "services/globals/Globals.h"
 #include "services/neighbours/ServerItems.h"
 
+#include <QStringList>
+#include <QTreeWidget>
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
 namespace sv::test {
+
+// The texts of one column of a list, top to bottom.
+inline QStringList Column(const QTreeWidget& list, int column)
+{
+    QStringList texts;
+    for (int i = 0; i < list.topLevelItemCount(); ++i)
+        texts << list.topLevelItem(i)->text(column);
+    return texts;
+}
 
 // 16 December 2026, 14:30.
 inline constexpr TDateTime kFixedNow = 46372.0 + 14.5 / 24.0;

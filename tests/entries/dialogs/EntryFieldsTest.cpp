@@ -24,6 +24,7 @@
 namespace sv {
 namespace {
 
+using test::Column;
 using test::EntryDialogTest;
 using test::WhenModalOpens;
 
@@ -35,14 +36,6 @@ void WhenEditorOpens(std::function<void(TfrmEditCustomField&)> edit, int answer 
             edit(editor);
         editor.done(answer);
     });
-}
-
-QStringList Column(const QTreeWidget& list, int column)
-{
-    QStringList texts;
-    for (int i = 0; i < list.topLevelItemCount(); ++i)
-        texts << list.topLevelItem(i)->text(column);
-    return texts;
 }
 
 class EntryFields : public EntryDialogTest

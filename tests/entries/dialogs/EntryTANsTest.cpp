@@ -24,17 +24,10 @@
 namespace sv {
 namespace {
 
+using test::Column;
 using test::EntryDialogTest;
 using test::kFixedNow;
 using test::WhenModalOpens;
-
-QStringList Column(const QTreeWidget& list, int column)
-{
-    QStringList texts;
-    for (int i = 0; i < list.topLevelItemCount(); ++i)
-        texts << list.topLevelItem(i)->text(column);
-    return texts;
-}
 
 TTANItem* AddTAN(TTANItems& tans, const QString& number, const QString& value, TDateTime used = 0,
                  std::int64_t amount = 0)
