@@ -52,15 +52,6 @@ QIcon HeaderIcon(const QString& name, int size, qreal ratio)
     return QIcon(picture);
 }
 
-// The icon of the browser's desktop file: a file, or a name of the icon theme.
-QIcon BrowserIcon(const QString& program)
-{
-    const QString name = BrowserIconName(program);
-    if (name.isEmpty())
-        return {};
-    return QFileInfo(name).isAbsolute() ? QIcon(name) : QIcon::fromTheme(name);
-}
-
 } // namespace
 
 std::vector<QString> SVGHeaderNames()

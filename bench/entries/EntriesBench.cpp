@@ -4,6 +4,7 @@
 #include "bench/view/BenchApplication.h"
 
 #include "entries/EntryEditorView.h"
+#include "entries/dialogs/EditCustomField.h"
 #include "entries/dialogs/EntryDialogRoutines.h"
 #include "entries/dialogs/NewModPasswd.h"
 #include "entries/dialogs/SelectEntry.h"
@@ -12,6 +13,7 @@
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
+#include "core/model/PswFields.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -132,6 +134,40 @@ void PickerPreselect(benchmark::State& state)
     }
 }
 BENCHMARK(PickerPreselect)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Five fields on every entry, each name used by a tenth of the entries.
+void AddFiveFields(TInfo2Items& items, int& counter)
+{
+    for (const TInfo2Item& item : items) {
+        if (item.IsGroup) {
+            AddFiveFields(item.SubItems(), counter);
+            continue;
+        }
+        for (int k = 0; k < 5; ++k) {
+            TPswField* field = item.OwnFields().Add();
+            field->Name = QStringLiteral("Field %1").arg((counter++) % 1000);
+            field->SetValue(QStringLiteral("value"));
+        }
+    }
+}
+
+void OpenFieldEditor(benchmark::State& state)
+{
+    bench::EnsureBenchApplication();
+    TBenchEditorView view(static_cast<int>(state.range(0)));
+    int counter = 0;
+    AddFiveFields(view.Database.Passwords(), counter);
+    TPswFields fields;
+    TPswField* field = fields.Add();
+    field->Name = QStringLiteral("PIN");
+    // Building the form collects the suggestions from every entry.
+    for (auto _ : state) {
+        TfrmEditCustomField form(nullptr, &view.Database);
+        form.LoadField(*field);
+        benchmark::DoNotOptimize(&form);
+    }
+}
+BENCHMARK(OpenFieldEditor)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace sv

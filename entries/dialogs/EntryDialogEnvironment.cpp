@@ -1,7 +1,9 @@
 #include "entries/dialogs/EntryDialogEnvironment.h"
 
+#include "databases/prompts/SecondPasswordDialog.h"
 #include "entries/dialogs/DatePicker.h"
 
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -19,6 +21,18 @@ TEntryDialogEnvironment& EntryDialogEnvironment()
             return screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
         },
         0,
+        [](QWidget* owner, bool save, const QString& filters, const QString& proposed) -> std::optional<TFileChoice> {
+            QFileDialog dialog(owner, QString(), proposed, filters);
+            dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+            dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+                return std::nullopt;
+            return TFileChoice{dialog.selectedFiles().first(),
+                               int(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1};
+        },
+        [](const QString& currentHash, TWipingString& newPassword) {
+            return ExecuteChangeSecondPassword(currentHash, newPassword);
+        },
     };
     return environment;
 }

@@ -1,17 +1,31 @@
 #pragma once
 
 #include "core/common/DateTimes.h"
+#include "core/common/WipingString.h"
 
 #include <QDate>
 #include <QRect>
+#include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
 namespace sv {
 
-// What the entry dialog asks of the clock and the screen; tests replace it.
+// A file the user chose, with the 1-based index of the filter chosen with it.
+struct TFileChoice
+{
+    QString FileName;
+    int FilterIndex = 1;
+};
+
+// Filters as the file dialogs take them, entries separated by ";;".
+using TFileChooser = std::function<std::optional<TFileChoice>(QWidget* owner, bool save, const QString& filters,
+                                                              const QString& proposed)>;
+
+// What the entry dialog asks of the clock, the screen and the file dialogs; tests replace it.
 struct TEntryDialogEnvironment
 {
     // Now, as a day number with the time of day.
@@ -20,6 +34,10 @@ struct TEntryDialogEnvironment
     std::function<QRect(const QWidget&)> WorkArea;
     // The dialog's pixels per inch over 96; 0 takes it from the dialog's screen.
     float Scale = 0;
+    // The open or save dialog; none when cancelled.
+    TFileChooser ChooseFile;
+    // Asks for the current second password (when there is a hash) and twice for the new one.
+    std::function<bool(const QString& currentHash, TWipingString& newPassword)> ChangeSecondPassword;
 };
 
 TEntryDialogEnvironment& EntryDialogEnvironment();

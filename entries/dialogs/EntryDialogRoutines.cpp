@@ -12,6 +12,7 @@
 #include "entries/dialogs/DatePicker.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
 #include "entries/dialogs/NewModPasswd.h"
+#include "entries/dialogs/TANEditor.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/entries/ItemAuthor.h"
 #include "services/globals/Globals.h"
@@ -342,7 +343,8 @@ bool TEntryDialogs::ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& 
 
 bool TEntryDialogs::ShowTANEditor(TTANItem& tan, bool used)
 {
-    return m_standIns->ShowTANEditor(tan, used);
+    // The view hands over the TAN alone, so there is no list to look for duplicates in.
+    return sv::ShowTANEditor(QApplication::activeWindow(), tan, used, nullptr);
 }
 
 void InstallEntryDialogs()

@@ -82,6 +82,9 @@ TfrmNewModPasswd::TfrmNewModPasswd(QWidget* owner, QWidget* centreOver, IEntryEd
         case TRowHandler::SelectEntryClick:
             SelectEntryClick();
             break;
+        case TRowHandler::acSelectIconExecute:
+            acSelectIconExecute();
+            break;
         default:
             ShowFeatureNotAvailable();
             break;
@@ -100,17 +103,20 @@ void TfrmNewModPasswd::FormCreate()
 {
     ui->PageControl1->setCurrentIndex(0);
     FDummyCollection = std::make_unique<TInfo2Items>();
-    ui->cbBrowser1->addItem(FormText("TfrmNewModPasswd.IDS_22", "<Default Browser>"));
+    // The desktop names no single program as its default browser: its theme's browser icon stands for it.
+    ui->cbBrowser1->addItem(QIcon::fromTheme(QStringLiteral("web-browser")),
+                            FormText("TfrmNewModPasswd.IDS_22", "<Default Browser>"));
     QStringList browsers;
     GetInstalledBrowsers(browsers);
     for (const QString& row : browsers) {
         const qsizetype equals = row.indexOf(QLatin1Char('='));
         const QString name = equals < 0 ? row : row.left(equals);
         const QString path = equals < 0 ? QString() : row.mid(equals + 1);
-        ui->cbBrowser1->addItem(name, path);
+        ui->cbBrowser1->addItem(BrowserIcon(path), name, path);
     }
     // The viewport, not the scroll box: it has its new size once the box has laid it out.
     ui->lbGeneral->viewport()->installEventFilter(this);
+    ui->cbWndTitle->installEventFilter(this);
     connect(ui->PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
     connect(ui->btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -329,6 +335,8 @@ bool TfrmNewModPasswd::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->lbGeneral->viewport() && event->type() == QEvent::Resize)
         lbGeneralResize();
+    if (watched == ui->cbWndTitle && event->type() == QEvent::MouseButtonPress)
+        cbWndTitleDropDown();
     if (event->type() == QEvent::Wheel)
         if (auto* area = qobject_cast<QAbstractScrollArea*>(watched->parent());
             area != nullptr && area->viewport() == watched && WheelByLines(*area, *static_cast<QWheelEvent*>(event)))
@@ -387,8 +395,14 @@ void TfrmNewModPasswd::SizeToolBarButtons()
             continue;
         // The bar's smallest height, then two pixels more; the buttons two pixels wider than high.
         const int height = bar->iconSize().height() + ScaledSize(2, s);
-        for (QToolButton* button : bar->findChildren<QToolButton*>())
+        for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+            // A command without a picture shows its caption, which needs its own width.
+            if (button->defaultAction() != nullptr && button->defaultAction()->icon().isNull()) {
+                button->setFixedHeight(height);
+                continue;
+            }
             button->setFixedSize(height + ScaledSize(2, s), height);
+        }
     }
 }
 

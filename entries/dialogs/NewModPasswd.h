@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,6 +24,10 @@ class QPushButton;
 class QTabWidget;
 class QTextEdit;
 class QTimer;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace Ui {
 class TfrmNewModPasswd;
@@ -35,6 +40,7 @@ class TDatePicker;
 class TInfo2Item;
 class TInfo2Items;
 class TPswField;
+class TTANItem;
 
 // The properties dialog of one entry. It edits a working copy (FTempItem) that lives in the form's own
 // collection, with the real entry's database and folder, and the entry routines assign the copy back to
@@ -128,6 +134,56 @@ public:
     // row of lvElements already holds (the row's Qt::UserRole + 1 data) is disabled.
     void popAddPopup(QMenu& menu);
     bool IsElementKindUsed(int kind) const;
+    // The shared small command picture as a menu icon; a null icon while the pictures are not loaded.
+    static QIcon CommandIcon(int image);
+    // The Custom fields and Template pages: lists over the copy's fields, changed at once.
+    void FillFieldList();
+    void FillElementList();
+    // Stores every row's value again under the copy's current protection.
+    void StoreFieldRows();
+    void ShowFieldRow(QTreeWidgetItem& row, TPswField& field);
+    void ShowElementRow(QTreeWidgetItem& row, TPswField& field);
+    // Negates the direction shared by every dialog of the run, then sorts by the column.
+    void SortFieldRows(int column);
+    static int FieldSortDirection();
+    void acAddFieldExecute();
+    void acEditFieldExecute();
+    void acDeleteFieldExecute();
+    void AddTemplateElement(int kind);
+    void acEditElementExecute();
+    void acDeleteElementExecute();
+    // Moves the selected row's field by one place in the collection.
+    void MoveField(QTreeWidget* list, int by);
+    void FlipMask(QToolButton* button);
+    // The TANs page.
+    void FillTANList();
+    void ShowTANRow(QTreeWidgetItem& row, TTANItem& tan);
+    void SortTANRows(int column);
+    static int TANSortFactor();
+    void acAddTANExecute();
+    void acEditTANExecute();
+    void acDeleteTANExecute();
+    // Read-only: nothing.
+    void MarkTANs(bool used);
+    void acExportTANsExecute();
+    void acImportTANsExecute();
+    // The URLs and Additional pages.
+    void acAddURLExecute();
+    void acEditURLExecute();
+    void btnTotpSettingsClick();
+    void edtTOTPRightButtonClick();
+    // Offers the titles of the desktop's top-level windows.
+    void cbWndTitleDropDown();
+    // The icon: every change shows the copy's icon in the General and Template pages.
+    void ShowEntryIcon();
+    void acSelectIconExecute();
+    void acResetIconExecute();
+    // The card kind chosen: its card icon, or the generic one for none or the last kind ("other").
+    void CCChange(int index, int count);
+    // Sets or changes the second password; false when cancelled.
+    bool ChangeSecondPassword();
+    void RemoveSecondPassword();
+    void chkSecondEyeClick();
     QTimer* TimerPasswordStrength() const { return m_strengthTimer; }
     QTimer* TimerTOTP() const { return m_totpTimer; }
 
@@ -199,6 +255,13 @@ private:
     bool CloseQueryOK();
     void Refuse(QWidget* page, QWidget* control, const QString& text);
     void CreateActions();
+    // Names the action, puts it on the tool bar and gives it its handler.
+    void BindAction(const char* name, const QString& text, QToolBar* bar, std::function<void()> handler);
+    void CreateFieldActions();
+    void CreateTANActions();
+    void CreateURLActions();
+    void CreateSecurityActions();
+    void lvFieldsItemChanged(QTreeWidgetItem* row);
 
     std::unique_ptr<Ui::TfrmNewModPasswd> ui;
     QPointer<QWidget> m_centreOver;

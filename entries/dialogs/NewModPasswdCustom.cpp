@@ -162,8 +162,7 @@ void TfrmNewModPasswd::LoadTemplate(TInfo2Item& entry)
     const bool showPasswords = database != nullptr && database->LastShowEditPass;
     ui->btnMaskElements->setProperty("tag", showPasswords ? 0 : 1);
     UpdateEyeToolButton(ui->btnMaskElements, dmStorage().Images().svgSmall);
-    // The element list's fill routine comes with the template tab's elements.
-    ui->lvElements->clear();
+    FillElementList();
     SetTabVisibility(entry);
 }
 

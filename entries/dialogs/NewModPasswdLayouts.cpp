@@ -367,7 +367,9 @@ void TfrmNewModPasswd::LoadTypeRows(TInfo2Item& e)
         break;
     }
     case icCreditCard: {
-        AddRow("cbCreditCard", FieldName(e, 0), FieldIndex(e, 0), rkPickList, CardTypes());
+        if (auto* kind = qobject_cast<QComboBox*>(
+                AddRow("cbCreditCard", FieldName(e, 0), FieldIndex(e, 0), rkPickList, CardTypes())))
+            connect(kind, &QComboBox::activated, this, [this, kind](int index) { CCChange(index, kind->count()); });
         AddRow("edtCardHolder", FieldName(e, 1), Field(e, 1), rkText);
         AddRow("edtCardNumber", FieldName(e, 2), Field(e, 2), rkText);
         AddRow("dtCardExpires", Txt("IDS_103", "Expires on"), e.EDate, rkMonth);

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -47,7 +48,7 @@ constexpr quint32 kTabAttachments = 64;
 const char* const kActionNames[] = {
     "acAddField",       "acDeleteField", "acEDitField",     "acFieldUp",        "acFieldDown",    "acAddEntry",
     "acDeleteEntry",    "acSaveToFile",  "acEraseFile",     "acOpenEntry",      "acOpenInternal", "acAddTAN",
-    "acEditTAN",        "acDeleteTAN",   "acMarkAsUsed",    "acMarkAsUnused",   "acExportTANs",   "acDeleteVersion",
+    "acEditTAN",        "acDeleteTAN",   "acMarkAsUsed",    "acMarkAsUnused",   "acImportTANs",   "acExportTANs",   "acDeleteVersion",
     "acRestoreVersion", "acCompare",     "acEncFileDelete", "acEncFileDecrypt", "acAddURL",       "acDeleteURL",
     "acEditURL",        "acClearURLs",   "acDeleteElement", "acEditElement",    "acElementUp",    "acElementDown",
 };
@@ -118,14 +119,14 @@ void TfrmNewModPasswd::LoadTabs(TInfo2Item& entry)
     TPassFile* database = FCurrentFrame->WorkingFile();
     const bool showPasswords = database != nullptr && database->LastShowEditPass;
 
-    // The lists' own fill routines come with their tabs; until then each list stays empty.
+    // The lists of attachments and versions are filled by their own pages' work; until then they stay empty.
     if (TabShown(ui->tsFields)) {
         SetMaskButton(ui->btnMaskField, showPasswords);
-        ui->lvFields->clear();
+        FillFieldList();
     }
     if (TabShown(ui->tsTANs)) {
         SetMaskButton(ui->btnMaskTans, showPasswords);
-        ui->lvTANs->clear();
+        FillTANList();
     }
     if (TabShown(ui->tsAttachments))
         ui->lvAttachments->clear();
@@ -219,6 +220,8 @@ void TfrmNewModPasswd::LoadTabs(TInfo2Item& entry)
 
 void TfrmNewModPasswd::SaveTabs(TInfo2Item& entry)
 {
+    if (TabShown(ui->tsFields))
+        StoreFieldRows();
     if (TabShown(ui->tsVersions) && ui->cbKeepHistory->currentIndex() != entry.KeepHistory)
         entry.KeepHistory = ui->cbKeepHistory->currentIndex();
     if (TabShown(ui->tsAdditional)) {
@@ -261,6 +264,10 @@ void TfrmNewModPasswd::CreateActions()
         auto* action = new QAction(this);
         action->setObjectName(QString::fromLatin1(name));
     }
+    CreateFieldActions();
+    CreateTANActions();
+    CreateURLActions();
+    CreateSecurityActions();
     ui->cbACM->addItems({QStringLiteral("Use global settings"), QStringLiteral("Clipboard (Shift+Ins)"),
                          QStringLiteral("Clipboard (Ctrl+V)"), QStringLiteral("Keyboard input simulation"),
                          QStringLiteral("Multi-channel obfuscation"), QStringLiteral("Window messages")});
@@ -337,6 +344,8 @@ void TfrmNewModPasswd::UpdateActions()
 
         const int tans = int(ui->lvTANs->selectedItems().size());
         set("acAddTAN", !ro);
+        // A read-only dialog takes no TANs from a file either.
+        set("acImportTANs", !ro);
         set("acEditTAN", tans == 1 && !ro);
         set("acDeleteTAN", tans > 0 && !ro);
         set("acMarkAsUsed", tans > 0 && !ro);
@@ -375,8 +384,9 @@ void TfrmNewModPasswd::pmInsertFieldPopup(QMenu& menu)
     menu.clear();
     if (FTempItem == nullptr)
         return;
-    const auto add = [this, &menu](const QString& caption, const QString& placeholder, bool enabled) {
-        QAction* action = menu.addAction(caption);
+    const auto add = [this, &menu](const QString& caption, const QString& placeholder, bool enabled, int image) {
+        QAction* action = menu.addAction(CommandIcon(image), caption);
+        action->setProperty("imageIndex", image);
         action->setToolTip(placeholder);
         action->setData(placeholder);
         action->setEnabled(enabled);
@@ -384,8 +394,8 @@ void TfrmNewModPasswd::pmInsertFieldPopup(QMenu& menu)
     };
     const TInfoClass type = FTempItem->InfoClass();
     if (type == icPassword || type == icRDP || type == icCustom) {
-        add(TranslatedTexts.strSUsername, QStringLiteral("<USER>"), true);
-        add(TranslatedTexts.strSPassword, QStringLiteral("<PASS>"), true);
+        add(TranslatedTexts.strSUsername, QStringLiteral("<USER>"), true, 61);
+        add(TranslatedTexts.strSPassword, QStringLiteral("<PASS>"), true, 60);
     }
     for (const TPswField& entryField : FTempItem->GetFields()) {
         const TPswField* field = &entryField;
@@ -410,7 +420,7 @@ void TfrmNewModPasswd::pmInsertFieldPopup(QMenu& menu)
             if (!translated.isEmpty())
                 caption = translated;
         }
-        add(caption, QLatin1Char('<') + field->Name + QLatin1Char('>'), !field->GetValue().isEmpty());
+        add(caption, QLatin1Char('<') + field->Name + QLatin1Char('>'), !field->GetValue().isEmpty(), 62);
     }
 }
 
@@ -426,12 +436,21 @@ void TfrmNewModPasswd::InsertFieldClick(const QString& placeholder)
         target->insert(placeholder);
 }
 
+QIcon TfrmNewModPasswd::CommandIcon(int image)
+{
+    const QImage picture = dmStorage().Images().svgSmall.Image(image);
+    return picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
+}
+
 void TfrmNewModPasswd::popAddPopup(QMenu& menu)
 {
     menu.clear();
     for (int kind = fkCustom; kind <= fkTags; ++kind) {
-        QAction* action = menu.addAction(dmStorage().FieldKindToStr(kind));
+        const int image = dmStorage().FieldKindToImageIndex(kind);
+        QAction* action = menu.addAction(CommandIcon(image), dmStorage().FieldKindToStr(kind));
+        action->setProperty("imageIndex", image);
         action->setData(kind);
+        connect(action, &QAction::triggered, this, [this, kind] { AddTemplateElement(kind); });
         action->setEnabled(!IsElementKindUsed(kind));
     }
 }

@@ -205,6 +205,14 @@ QString BrowserIconName(const QString& program)
     return {};
 }
 
+QIcon BrowserIcon(const QString& program)
+{
+    const QString name = BrowserIconName(program);
+    if (name.isEmpty())
+        return {};
+    return QFileInfo(name).isAbsolute() ? QIcon(name) : QIcon::fromTheme(name);
+}
+
 bool GetInstalledBrowsers(QStringList& list)
 {
     const TSettingsContainer* settings = dmStorage().AppSettings();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,8 @@ bool GetInstalledBrowsers(QStringList& list);
 
 // The icon (a theme name or a file) of the desktop file that names the browser program; empty when none does.
 QString BrowserIconName(const QString& program);
+// That icon: a file, or a name of the icon theme; a null icon when no desktop file names the program.
+QIcon BrowserIcon(const QString& program);
 
 // The "applications" folders of the desktop files, most important first.
 QStringList DesktopFileFolders();

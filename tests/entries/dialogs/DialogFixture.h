@@ -18,12 +18,24 @@
 #include "services/globals/Globals.h"
 #include "services/neighbours/ServerItems.h"
 
+#include <QStringList>
+#include <QTreeWidget>
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
 namespace sv::test {
+
+// The texts of one column of a list, top to bottom.
+inline QStringList Column(const QTreeWidget& list, int column)
+{
+    QStringList texts;
+    for (int i = 0; i < list.topLevelItemCount(); ++i)
+        texts << list.topLevelItem(i)->text(column);
+    return texts;
+}
 
 // 16 December 2026, 14:30.
 inline constexpr TDateTime kFixedNow = 46372.0 + 14.5 / 24.0;
@@ -94,10 +106,33 @@ protected:
         });
     }
 
+    // Runs act on the open dialog; the act closes it itself, else the test cancels it with the lock's close.
+    bool Modify(TInfo2Item& entry, std::function<void(TfrmNewModPasswd&)> act, bool readOnly = false)
+    {
+        WhenOpenThenClose(std::move(act));
+        return entrydialog::ShowModifyEntryDialog(nullptr, m_view, entry, readOnly);
+    }
+    bool New(TInfo2Item& entry, std::function<void(TfrmNewModPasswd&)> act)
+    {
+        WhenOpenThenClose(std::move(act));
+        return entrydialog::ShowNewEntryDialog(nullptr, m_view, entry);
+    }
+
     template <class Control>
     static Control* Find(QWidget& form, const char* name)
     {
         return ChildNamed<Control>(form, name);
+    }
+
+    static void WhenOpenThenClose(std::function<void(TfrmNewModPasswd&)> act)
+    {
+        WhenModalOpens<TfrmNewModPasswd>([act = std::move(act)](TfrmNewModPasswd& form) {
+            act(form);
+            if (form.isVisible()) {
+                SetClosingModalDialogs(true);
+                form.done(QDialog::Rejected);
+            }
+        });
     }
 
     ProgramSandbox m_sandbox;

@@ -3,6 +3,9 @@
 #include "core/common/WipingString.h"
 #include "core/model/PassFile.h"
 #include "core/model/PswFields.h"
+#include "core/model/AccessRights.h"
+#include "services/datamodule/PolicyDialogs.h"
+#include "services/passwordtools/DisplayTexts.h"
 #include "entries/dialogs/DatePicker.h"
 #include "entries/dialogs/SelectEntry.h"
 #include "services/globals/WindowMessages.h"
@@ -10,11 +13,16 @@
 #include "services/neighbours/PasswordGenerators.h"
 #include "services/options/ProgramOptions.h"
 #include "tests/services/support/FakeNeighbours.h"
+#include "tests/services/support/FakePolicyDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -56,30 +64,6 @@ protected:
     static bool Shown(TfrmNewModPasswd& form, const char* page)
     {
         return form.PageControl1()->isTabVisible(form.PageControl1()->indexOf(form.Page(page)));
-    }
-
-    // Runs act on the open dialog; the act closes it itself, else the test cancels it with the lock's close.
-    bool Modify(TInfo2Item& entry, std::function<void(TfrmNewModPasswd&)> act, bool readOnly = false)
-    {
-        test::WhenModalOpens<TfrmNewModPasswd>([act = std::move(act)](TfrmNewModPasswd& form) {
-            act(form);
-            if (form.isVisible()) {
-                SetClosingModalDialogs(true);
-                form.done(QDialog::Rejected);
-            }
-        });
-        return entrydialog::ShowModifyEntryDialog(nullptr, m_view, entry, readOnly);
-    }
-    bool New(TInfo2Item& entry, std::function<void(TfrmNewModPasswd&)> act)
-    {
-        test::WhenModalOpens<TfrmNewModPasswd>([act = std::move(act)](TfrmNewModPasswd& form) {
-            act(form);
-            if (form.isVisible()) {
-                SetClosingModalDialogs(true);
-                form.done(QDialog::Rejected);
-            }
-        });
-        return entrydialog::ShowNewEntryDialog(nullptr, m_view, entry);
     }
 
     std::int32_t m_mode = ProgramOptions.Mode;
@@ -629,6 +613,85 @@ TEST_F(EntryClosing, ADuplicateLoginOfANewEntryIsAskedAbout)
     EXPECT_EQ(m_boxes.Shown().size(), 1U);
 }
 
+// Where the other entry with the same login lies, and whether the user may read it.
+struct TDuplicateCase
+{
+    const char* Name;
+    const char* OtherURL;
+    const char* OtherUser;
+    const char* NewURL;
+    const char* NewUser;
+    enum { InTree, InSubfolder, InRecycleBin, ReadDenied, SealedByOther } Where;
+    bool Unique;
+};
+
+class DuplicateLogin : public EntryClosing, public ::testing::WithParamInterface<TDuplicateCase>
+{};
+
+TEST_P(DuplicateLogin, ComparesReadableEntriesOfTheTreeOnly)
+{
+    const TDuplicateCase& c = GetParam();
+    TPassFile& database = m_view.Database;
+    TInfo2Item* other = nullptr;
+    switch (c.Where) {
+    case TDuplicateCase::InSubfolder: {
+        TInfo2Item* outer = AddEntry(icPassword, QStringLiteral("Outer"));
+        outer->IsGroup = true;
+        TInfo2Item* inner = outer->SubItems().AddNewItem(icPassword);
+        inner->IsGroup = true;
+        other = inner->SubItems().AddNewItem(icPassword);
+        break;
+    }
+    case TDuplicateCase::InRecycleBin:
+        other = database.TrashCan().AddNewItem(icPassword);
+        break;
+    default:
+        other = AddEntry(icPassword, QStringLiteral("Other"));
+    }
+    other->SetURL(QString::fromUtf8(c.OtherURL));
+    other->SetLogin(QString::fromUtf8(c.OtherUser));
+    if (c.Where == TDuplicateCase::ReadDenied)
+        other->AccessDenyFlag = rights::Read;
+    if (c.Where == TDuplicateCase::SealedByOther) {
+        database.AccessPolicy = true;
+        database.UserID = QStringLiteral("me");
+        TPWDAccessRights* seal = database.AccessPermissions().Add();
+        seal->Issuer = QStringLiteral("someone else");
+        seal->SealStatus = 2;
+        seal->ItemAllowRights = {other->FingerPrint + QStringLiteral("=1")};
+        ASSERT_FALSE(other->CanRead(true));
+    }
+    TInfo2Item* entry = database.Passwords().AddNewItem(icPassword);
+    entry->ID = QStringLiteral("New");
+    entry->SetURL(QString::fromUtf8(c.NewURL));
+    entry->SetLogin(QString::fromUtf8(c.NewUser));
+    New(*entry, [&](TfrmNewModPasswd& form) { EXPECT_EQ(form.IsLoginUnique(), c.Unique); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DuplicateLogin,
+    ::testing::Values(
+        TDuplicateCase{"SameLogin", "https://shop.example", "anna", "https://shop.example", "anna",
+                       TDuplicateCase::InTree, false},
+        TDuplicateCase{"TwoFoldersDown", "https://shop.example", "anna", "https://SHOP.example", "Anna",
+                       TDuplicateCase::InSubfolder, false},
+        TDuplicateCase{"OtherUser", "https://shop.example", "anna", "https://shop.example", "bert",
+                       TDuplicateCase::InTree, true},
+        // The address is compared as written: a trailing slash makes another address.
+        TDuplicateCase{"NoNormalisation", "https://shop.example/", "anna", "https://shop.example", "anna",
+                       TDuplicateCase::InTree, true},
+        // Only ASCII letters are folded.
+        TDuplicateCase{"NonAsciiCase", "https://shop.example", "\xc3\xa4nna", "https://shop.example",
+                       "\xc3\x84nna", TDuplicateCase::InTree, true},
+        TDuplicateCase{"EmptyURL", "", "anna", "", "anna", TDuplicateCase::InTree, true},
+        TDuplicateCase{"InTheRecycleBin", "https://shop.example", "anna", "https://shop.example", "anna",
+                       TDuplicateCase::InRecycleBin, true},
+        TDuplicateCase{"NotReadable", "https://shop.example", "anna", "https://shop.example", "anna",
+                       TDuplicateCase::ReadDenied, true},
+        TDuplicateCase{"SealedByAnother", "https://shop.example", "anna", "https://shop.example", "anna",
+                       TDuplicateCase::SealedByOther, true}),
+    [](const ::testing::TestParamInfo<TDuplicateCase>& info) { return std::string(info.param.Name); });
+
 TEST_F(EntryClosing, NeitherTheEntryNorItsCopyIsItsOwnDuplicate)
 {
     TInfo2Item* entry = m_view.Database.Passwords().AddNewItem(icPassword);
@@ -768,6 +831,38 @@ TEST_F(EntryClosing, ExtendWithADefaultOfNeverUnticksTheExpiry)
     });
 }
 
+TEST_F(EntryClosing, EachBrowserOfTheChoiceShowsTheIconOfItsDesktopFile)
+{
+    const QByteArray previousHome = qgetenv("XDG_DATA_HOME");
+    const QByteArray previousDirs = qgetenv("XDG_DATA_DIRS");
+    const QString data = m_sandbox.Path(QStringLiteral("xdg"));
+    QDir().mkpath(data + QStringLiteral("/applications"));
+    const QString picture = data + QStringLiteral("/browser.png");
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(picture));
+    {
+        QFile desktop(data + QStringLiteral("/applications/browser.desktop"));
+        ASSERT_TRUE(desktop.open(QIODevice::WriteOnly));
+        desktop.write("[Desktop Entry]\nType=Application\nName=Surfer\nCategories=Network;WebBrowser;\n"
+                      "Exec=/opt/surfer/surfer %u\nIcon=" + picture.toUtf8() + "\n");
+    }
+    qputenv("XDG_DATA_HOME", data.toUtf8());
+    qputenv("XDG_DATA_DIRS", m_sandbox.Path(QStringLiteral("none")).toUtf8());
+    TInfo2Item* entry = AddEntry(icPassword);
+    entry->CustomBrowser = QStringLiteral("Surfer");
+    Modify(*entry, [](TfrmNewModPasswd& form) {
+        auto* browsers = Find<QComboBox>(form, "cbBrowser1");
+        const int surfer = browsers->findText(QStringLiteral("Surfer"));
+        ASSERT_GT(surfer, 0);
+        EXPECT_EQ(browsers->currentIndex(), surfer);
+        EXPECT_FALSE(browsers->itemIcon(surfer).isNull());
+        EXPECT_EQ(browsers->itemData(surfer).toString(), QStringLiteral("/opt/surfer/surfer"));
+    });
+    qputenv("XDG_DATA_HOME", previousHome);
+    qputenv("XDG_DATA_DIRS", previousDirs);
+}
+
 TEST(OpenURLTarget, NamesTheComputersNetworkViewForTheRemoteTypes)
 {
     EXPECT_EQ(TfrmNewModPasswd::OpenURLTarget(icRDP, QStringLiteral("srv")), QStringLiteral("smb://srv"));
@@ -788,6 +883,40 @@ TEST_F(EntryClosing, AWebAddressGoesToTheBrowserAsOneArgument)
     ASSERT_EQ(recorder->Started.size(), 1U);
     EXPECT_EQ(recorder->Started[0].Arguments.size(), 1);
     EXPECT_EQ(recorder->Started[0].Arguments.last(), QStringLiteral("https://shop.example/a b;rm -rf"));
+}
+
+TEST_F(EntryClosing, AScriptIsConfirmedThenHandedToTheDesktopAsItsOnlyArgument)
+{
+    auto starter = std::make_unique<test::RecordingProcessStarter>();
+    test::RecordingProcessStarter* recorder = starter.get();
+    test::TScopedInstall<IProcessStarter> install(SetProcessStarter, std::move(starter));
+    auto dialogs = std::make_unique<test::FakePolicyDialogs>();
+    test::FakePolicyDialogs* policy = dialogs.get();
+    test::TScopedInstall<IPolicyDialogs> dialogsInstall(SetPolicyDialogs, std::move(dialogs));
+    const QString script = m_sandbox.Path(QStringLiteral("run me.sh"));
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\ntouch \"$0.ran\"\n");
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    }
+    TInfo2Item* entry = AddEntry(icPassword);
+    entry->SetURL(script);
+
+    // Refused: nothing starts.
+    policy->LaunchAnswer = {false, false};
+    Modify(*entry, [](TfrmNewModPasswd& form) { form.OpenURLClick(form.edtURL); });
+    EXPECT_EQ(policy->Asked, QStringList{QStringLiteral("launch:") + script});
+    EXPECT_TRUE(recorder->Started.empty());
+    EXPECT_TRUE(m_boxes.Shown().empty()) << "a refusal is no failure";
+
+    policy->LaunchAnswer = {true, false};
+    Modify(*entry, [](TfrmNewModPasswd& form) { form.OpenURLClick(form.edtURL); });
+    EXPECT_EQ(policy->Asked.size(), 2);
+    ASSERT_EQ(recorder->Started.size(), 1U);
+    EXPECT_EQ(recorder->Started[0].Program, QStringLiteral("xdg-open"));
+    EXPECT_EQ(recorder->Started[0].Arguments, QStringList{script});
+    EXPECT_FALSE(QFileInfo::exists(script + QStringLiteral(".ran")));
 }
 
 // ---- Action states
@@ -847,14 +976,15 @@ INSTANTIATE_TEST_SUITE_P(
                                   false,
                                   {"acAddField", "acDeleteField", "acEDitField", "acFieldUp", "acAddEntry",
                                    "acDeleteEntry", "acSaveToFile", "acAddTAN", "acEditTAN", "acDeleteTAN",
-                                   "acMarkAsUsed", "acMarkAsUnused", "acExportTANs", "acDeleteVersion",
+                                   "acMarkAsUsed", "acMarkAsUnused", "acImportTANs", "acExportTANs", "acDeleteVersion",
                                    "acRestoreVersion", "acCompare", "acAddURL"}},
                       TActionCase{"ReadOnly", true, false, {"acFieldUp", "acSaveToFile", "acExportTANs", "acCompare"}},
                       TActionCase{"Link",
                                   false,
                                   true,
                                   {"acAddEntry", "acDeleteEntry", "acSaveToFile", "acAddTAN", "acEditTAN",
-                                   "acDeleteTAN", "acMarkAsUsed", "acMarkAsUnused", "acExportTANs", "acDeleteVersion",
+                                   "acDeleteTAN", "acMarkAsUsed", "acMarkAsUnused", "acImportTANs", "acExportTANs",
+                                   "acDeleteVersion",
                                    "acRestoreVersion", "acCompare", "acAddURL"}}),
     [](const ::testing::TestParamInfo<TActionCase>& info) { return std::string(info.param.Name); });
 
@@ -891,12 +1021,15 @@ TEST_F(EntryClosing, ThePlaceholderMenuOffersFilledTextFieldsAndInsertsOnItsPage
         form.pmInsertFieldPopup(menu);
         QStringList placeholders;
         QList<bool> enabled;
+        QList<int> images;
         for (QAction* action : menu.actions()) {
             placeholders << action->data().toString();
             enabled << action->isEnabled();
+            images << action->property("imageIndex").toInt();
         }
         EXPECT_EQ(placeholders, (QStringList{"<USER>", "<PASS>", "<PIN>", "<Memo>"}));
         EXPECT_EQ(enabled, (QList<bool>{true, true, true, false}));
+        EXPECT_EQ(images, (QList<int>{61, 60, 62, 62}));
         auto* params = Find<QLineEdit>(form, "edtParamStr");
         params->setText(QStringLiteral("ab"));
         params->setCursorPosition(1);
@@ -922,8 +1055,10 @@ TEST_F(EntryClosing, TheAddMenuOffersEachStandardKindOnceAndCustomFieldsAlways)
         QMenu menu;
         form.popAddPopup(menu);
         ASSERT_EQ(menu.actions().size(), fkTags + 1);
-        for (QAction* action : menu.actions())
+        for (QAction* action : menu.actions()) {
             EXPECT_EQ(action->isEnabled(), action->data().toInt() != fkPass) << action->data().toInt();
+            EXPECT_EQ(action->property("imageIndex").toInt(), FieldKindToImageIndex(action->data().toInt()));
+        }
         EXPECT_FALSE(form.IsElementKindUsed(fkCustom));
     });
 }

@@ -1,6 +1,9 @@
 #include "entries/dialogs/EntryDialogRoutines.h"
 #include "entries/dialogs/NewModPasswd.h"
+#include "entries/dialogs/EditCustomField.h"
 #include "entries/dialogs/SelectEntry.h"
+#include "entries/dialogs/TANEditor.h"
+#include "entries/dialogs/TotpSettings.h"
 
 #include "tests/support/ModalDialogs.h"
 #include "tests/view/ScreenshotView.h"
@@ -8,6 +11,8 @@
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
+#include "core/model/PswFields.h"
+#include "core/model/TANItems.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/Globals.h"
 #include "services/images/EntryImages.h"
@@ -20,6 +25,9 @@
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
+#include <utility>
 
 namespace sv {
 namespace {
@@ -93,6 +101,78 @@ TEST(EntryDialogScreenshot, PasswordEntryAdditionalTabWithOneTimeCode)
             QCoreApplication::processEvents();
             EXPECT_EQ(form.findChild<QLineEdit*>(QStringLiteral("edtTOTP"))->text().size(), 6);
         });
+}
+
+void FillTabsEntry(TInfo2Item& entry)
+{
+    entry.ID = QStringLiteral("Online banking");
+    entry.SetLogin(QStringLiteral("anna.berg"));
+    for (const auto& [name, type, value] :
+         {std::tuple{"Customer number", ftText, "4711-0815"}, std::tuple{"PIN", ftPassword, "2468"},
+          std::tuple{"Opened on", ftDate, "45000"}, std::tuple{"Overdraft", ftBoolean, "1"}}) {
+        TPswField* field = entry.OwnFields().Add();
+        field->Name = QString::fromLatin1(name);
+        field->Type_ = type;
+        field->SetValue(QString::fromLatin1(value));
+    }
+    for (int i = 1; i <= 4; ++i) {
+        TTANItem* tan = entry.TANs().Add();
+        tan->SetValue(QStringLiteral("%1%1%1%1%1%1").arg(i));
+        tan->Amount = i == 2 ? 1250000 : 0;
+        tan->Used = i == 2 ? 46300.4 : 0;
+        tan->CCode = i == 2 ? QStringLiteral("OK-7") : QString();
+    }
+}
+
+TEST(EntryDialogScreenshot, CustomFieldsAndTANsTabs)
+{
+    for (const auto& [page, artifact] : {std::pair{"tsFields", "entry-dialog-custom-fields.png"},
+                                         std::pair{"tsTANs", "entry-dialog-tans.png"}}) {
+        Screenshot(icPassword, artifact, FillTabsEntry, [page = page](TfrmNewModPasswd& form) {
+            form.PageControl1()->setCurrentWidget(form.Page(page));
+            QCoreApplication::processEvents();
+        });
+    }
+}
+
+// A small dialog of the entry dialog as the user sees it.
+void SmallDialogScreenshot(QDialog& dialog, const char* artifact)
+{
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QCoreApplication::processEvents();
+    const QImage picture = dialog.grab().toImage();
+    EXPECT_GT(picture.width(), 150);
+    EXPECT_TRUE(test::ScreenshotView::SaveArtifact(picture, artifact));
+}
+
+TEST(EntryDialogScreenshot, FieldEditorTANEditorAndTotpSettings)
+{
+    test::ScreenshotView screen;
+    ASSERT_TRUE(dmStorage().RebuildImageLists(FolderSvgReader()));
+    TPswFields fields;
+    TPswField* field = fields.Add();
+    field->Name = QStringLiteral("Customer number");
+    field->SetValue(QStringLiteral("4711-0815"));
+    field->InputId = QStringLiteral("customer");
+    TfrmEditCustomField editor(&screen.Window(), nullptr);
+    editor.LoadField(*field);
+    SmallDialogScreenshot(editor, "field-editor.png");
+
+    TTANItems tans;
+    TTANItem* tan = tans.Add();
+    tan->SetValue(QStringLiteral("884213"));
+    tan->Amount = 1250000;
+    tan->Comment = QStringLiteral("Rent, March");
+    TfrmTANEditor tanEditor(&screen.Window(), false, &tans);
+    tanEditor.LoadTAN(*tan);
+    SmallDialogScreenshot(tanEditor, "tan-editor.png");
+
+    TInfo2Item entry;
+    entry.Secret = QStringLiteral("JBSWY3DPEHPK3PXP");
+    TfrmTotpSettings totp(&screen.Window());
+    totp.Load(entry);
+    SmallDialogScreenshot(totp, "totp-settings.png");
 }
 
 TEST(EntryDialogScreenshot, CreditCard)

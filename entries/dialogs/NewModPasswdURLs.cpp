@@ -1,0 +1,105 @@
+// The URLs, Additional and Conditional-access pages' own handlers.
+
+#include "entries/dialogs/NewModPasswd.h"
+
+#include "ui_NewModPasswd.h"
+
+#include "core/model/Info2Item.h"
+#include "databases/items/ItemOperations.h"
+#include "entries/dialogs/TotpSettings.h"
+#include "services/desktop/DesktopWindows.h"
+#include "ui/base/FormTexts.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+
+namespace sv {
+
+void TfrmNewModPasswd::acAddURLExecute()
+{
+    if (FReadOnly || FTempItem == nullptr)
+        return;
+    const QString address = edtURL != nullptr ? edtURL->text() : FTempItem->GetURL();
+    QString pattern;
+    if (!ShowURLAssociation(this, address, pattern) || pattern.isEmpty())
+        return;
+    for (int i = 0; i < ui->lbURLs->count(); ++i)
+        if (ui->lbURLs->item(i)->text().compare(pattern, Qt::CaseInsensitive) == 0)
+            return;
+    ui->lbURLs->addItem(pattern);
+}
+
+void TfrmNewModPasswd::acEditURLExecute()
+{
+    QListWidgetItem* item = ui->lbURLs->currentItem();
+    if (FReadOnly || item == nullptr)
+        return;
+    bool ok = false;
+    // Any text is taken, an empty one or a duplicate included.
+    const QString text = QInputDialog::getText(this, FormText("TfrmNewModPasswd.IDS_83", "Edit URL or Template"),
+                                               FormText("TfrmNewModPasswd.IDS_101", "URL (Template):"),
+                                               QLineEdit::Normal, item->text(), &ok);
+    if (ok)
+        item->setText(text);
+}
+
+void TfrmNewModPasswd::btnTotpSettingsClick()
+{
+    if (FTempItem == nullptr || !EditTotpSettings(this, *FTempItem))
+        return;
+    TimerTOTPTimer();
+    if (FTempItem->Secret.isEmpty())
+        m_totpTimer->stop();
+    else
+        m_totpTimer->start();
+}
+
+void TfrmNewModPasswd::edtTOTPRightButtonClick()
+{
+    // The code comes from the secret, not from the box, which may be a period behind.
+    if (FTempItem != nullptr && !ui->edtTOTP->text().isEmpty())
+        CopyItemToClipboard(FTempItem, kCopyTOTP);
+}
+
+void TfrmNewModPasswd::cbWndTitleDropDown()
+{
+    QStringList titles = DesktopWindows().ListTopLevelWindows();
+    titles.sort();
+    const QString current = ui->cbWndTitle->currentText();
+    ui->cbWndTitle->clear();
+    ui->cbWndTitle->addItems(titles);
+    ui->cbWndTitle->setCurrentText(current);
+}
+
+void TfrmNewModPasswd::CreateURLActions()
+{
+    const auto bind = [this](const char* name, const QString& text, std::function<void()> handler) {
+        BindAction(name, text, ui->ToolBar6, std::move(handler));
+    };
+    bind("acAddURL", QStringLiteral("Add"), [this] { acAddURLExecute(); });
+    bind("acEditURL", QStringLiteral("Edit"), [this] { acEditURLExecute(); });
+    bind("acDeleteURL", QStringLiteral("Delete"), [this] {
+        if (!FReadOnly)
+            delete ui->lbURLs->currentItem();
+    });
+    bind("acClearURLs", QStringLiteral("Clear"), [this] {
+        if (!FReadOnly)
+            ui->lbURLs->clear();
+    });
+    ui->cbWndTitle->lineEdit()->setMaxLength(255);
+    connect(ui->lbURLs, &QListWidget::itemDoubleClicked, this, [this] { acEditURLExecute(); });
+    connect(ui->btnTotpSettings, &QPushButton::clicked, this, [this] { btnTotpSettingsClick(); });
+    QAction* copyCode = ui->edtTOTP->addAction(QIcon(), QLineEdit::TrailingPosition);
+    copyCode->setObjectName(QStringLiteral("acCopyTOTP"));
+    copyCode->setText(QStringLiteral("Copy"));
+    connect(copyCode, &QAction::triggered, this, [this] { edtTOTPRightButtonClick(); });
+}
+
+} // namespace sv

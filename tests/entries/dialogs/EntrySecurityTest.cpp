@@ -1,0 +1,180 @@
+#include "tests/entries/dialogs/DialogFixture.h"
+
+#include "core/model/PswFields.h"
+#include "core/model/UnlockedKeys.h"
+#include "entries/EntryIconSelector.h"
+#include "tests/support/ScopedInstall.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QPushButton>
+
+namespace sv {
+namespace {
+
+using test::EntryDialogTest;
+
+class FakeIconSelector : public IEntryIconSelector
+{
+public:
+    int Calls = 0;
+    TEntryIconChoice Offered;
+    TEntryIconChoice Answer{12, false, QString()};
+    bool Chosen = true;
+    bool ListsChanged = false;
+    bool SelectEntryIcon(QWidget*, IEntryEditorView&, TEntryIconChoice& choice, bool& listsChanged) override
+    {
+        ++Calls;
+        Offered = choice;
+        listsChanged = ListsChanged;
+        if (Chosen)
+            choice = Answer;
+        return Chosen;
+    }
+};
+
+class EntrySecurity : public EntryDialogTest
+{
+protected:
+    EntrySecurity()
+    {
+        auto selector = std::make_unique<FakeIconSelector>();
+        m_selector = selector.get();
+        m_selectorInstall.emplace(SetEntryIconSelector, std::move(selector));
+        EntryDialogEnvironment().ChangeSecondPassword = [this](const QString& hash, TWipingString& password) {
+            m_askedWithHash << hash;
+            if (m_newPassword.isEmpty())
+                return false;
+            password.Assign(m_newPassword);
+            return true;
+        };
+    }
+
+    FakeIconSelector* m_selector = nullptr;
+    std::optional<test::TScopedInstall<IEntryIconSelector>> m_selectorInstall;
+    QString m_newPassword;
+    QStringList m_askedWithHash;
+};
+
+struct TCardCase
+{
+    const char* Name;
+    int Index; // -1: the last kind, "other"
+    bool CustomIcon;
+    int Expected;
+};
+
+class CardIcons : public EntrySecurity, public ::testing::WithParamInterface<TCardCase>
+{};
+
+TEST_P(CardIcons, FollowTheChosenCardKind)
+{
+    const TCardCase& c = GetParam();
+    TInfo2Item* card = AddEntry(icCreditCard);
+    card->ImageIndex = 7;
+    card->ImageCustom = c.CustomIcon;
+    Modify(*card, [&c](TfrmNewModPasswd& form) {
+        auto* kinds = Find<QComboBox>(form, "cbCreditCard");
+        const int index = c.Index < 0 ? kinds->count() - 1 : c.Index;
+        kinds->setCurrentIndex(index);
+        emit kinds->activated(index);
+        EXPECT_EQ(form.FTempItem->ImageIndex, c.Expected);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CardIcons,
+                         ::testing::Values(TCardCase{"Visa", 2, false, 56}, TCardCase{"MasterCard", 0, false, 54},
+                                           TCardCase{"Other", -1, false, 126}, TCardCase{"CustomIcon", 2, true, 7}),
+                         [](const ::testing::TestParamInfo<TCardCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(EntrySecurity, TheSelectorsChoiceGoesToTheCopyAndChangedIconsMarkTheDatabase)
+{
+    TInfo2Item* entry = AddEntry(icPassword);
+    entry->ImageIndex = -1;
+    m_selector->ListsChanged = true;
+    Modify(*entry, [this](TfrmNewModPasswd& form) {
+        form.acSelectIconExecute();
+        EXPECT_EQ(m_selector->Offered.ImageIndex, 0) << "no icon is offered as the first";
+        EXPECT_EQ(form.FTempItem->ImageIndex, 12);
+    });
+    EXPECT_EQ(entry->ImageIndex, -1) << "cancelled";
+    EXPECT_TRUE(m_view.IsModified) << "the icon lists changed at once";
+
+    Modify(*entry, [](TfrmNewModPasswd& form) { form.acSelectIconExecute(); }, true);
+    EXPECT_EQ(m_selector->Calls, 1) << "read-only: no selector";
+}
+
+TEST_F(EntrySecurity, ASecondPasswordIsStoredAsTheSaltedHashAndKeepsTheFieldValues)
+{
+    TInfo2Item* entry = AddEntry(icPassword);
+    entry->SetPass(QStringLiteral("pw"));
+    TPswField* pin = entry->OwnFields().Add();
+    pin->Name = QStringLiteral("PIN");
+    pin->SetValue(QStringLiteral("1234"));
+    m_newPassword = QStringLiteral("second");
+    Modify(*entry, [](TfrmNewModPasswd& form) {
+        auto* box = Find<QCheckBox>(form, "chkSecondEye");
+        EXPECT_FALSE(box->isChecked());
+        box->click();
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_TRUE(Find<QPushButton>(form, "btnSecondEye")->isEnabled());
+        EXPECT_TRUE(form.FModified);
+        form.done(QDialog::Accepted);
+    });
+    ASSERT_EQ(m_askedWithHash, QStringList{QString()});
+    const QString plainSha1 =
+        QString::fromLatin1(QCryptographicHash::hash("second", QCryptographicHash::Sha1).toHex());
+    EXPECT_EQ(entry->Hash.size(), 40);
+    EXPECT_NE(entry->Hash.toLower(), plainSha1);
+    EXPECT_TRUE(UnlockedKeys().Contains(entry->Hash));
+    EXPECT_TRUE(entry->SecondEye);
+    EXPECT_EQ(entry->OwnFields()[0]->GetValue(), QStringLiteral("1234"));
+    EXPECT_EQ(entry->GetPass(), QStringLiteral("pw"));
+
+    // Removing it stores the values again without it.
+    m_boxes.Answer(true);
+    Modify(*entry, [](TfrmNewModPasswd& form) {
+        auto* box = Find<QCheckBox>(form, "chkSecondEye");
+        EXPECT_TRUE(box->isChecked());
+        box->click();
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_FALSE(Find<QPushButton>(form, "btnSecondEye")->isEnabled());
+        form.done(QDialog::Accepted);
+    });
+    EXPECT_TRUE(entry->Hash.isEmpty());
+    EXPECT_FALSE(entry->SecondEye);
+    EXPECT_EQ(entry->OwnFields()[0]->GetValue(), QStringLiteral("1234"));
+    EXPECT_EQ(m_boxes.Shown().back().Caption, QStringLiteral("Remove Second Password"));
+}
+
+TEST_F(EntrySecurity, CancellingTheNewSecondPasswordUnticksTheBox)
+{
+    TInfo2Item* entry = AddEntry(icPassword);
+    Modify(*entry, [](TfrmNewModPasswd& form) {
+        auto* box = Find<QCheckBox>(form, "chkSecondEye");
+        box->click();
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_FALSE(Find<QPushButton>(form, "btnSecondEye")->isEnabled());
+        EXPECT_TRUE(form.FTempItem->Hash.isEmpty());
+        EXPECT_FALSE(form.FTempItem->SecondEye);
+    });
+}
+
+TEST_F(EntrySecurity, KeepingTheSecondPasswordTicksTheBoxAgain)
+{
+    TInfo2Item* entry = AddEntry(icPassword);
+    m_newPassword = QStringLiteral("second");
+    m_boxes.Answer(false);
+    Modify(*entry, [](TfrmNewModPasswd& form) {
+        auto* box = Find<QCheckBox>(form, "chkSecondEye");
+        box->click();
+        const QString hash = form.FTempItem->Hash;
+        box->click();
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_EQ(form.FTempItem->Hash, hash);
+    });
+}
+
+} // namespace
+} // namespace sv
