@@ -215,25 +215,52 @@ TEST_F(PreviewFrame, AHugeTextShowsItsBeginningAndSaysSo)
     EXPECT_EQ(owned->TextControl()->document()->characterCount() - 1, TFilePreviewFrame::kTextLimit);
 }
 
-// Copies of the marker in files changed since the test began, anywhere under the temporary folders.
-QStringList FilesHoldingMarker(const QDateTime& since)
+// The temporary and runtime folders pointed at a folder of the test's own while it lives, so that a search
+// for stray copies never walks folders that other programs share.
+class TPrivateTempFolders
 {
-    QStringList found;
-    QStringList roots{QDir::tempPath(), QStringLiteral("/tmp"), QStringLiteral("/var/tmp")};
-    roots.removeDuplicates();
-    for (const QString& root : roots) {
-        QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QFileInfo file(it.next());
-            if (file.lastModified() < since || file.size() > 64 * 1024 * 1024)
-                continue;
-            QFile content(file.filePath());
-            if (content.open(QIODevice::ReadOnly) && content.readAll().contains(kMarker))
-                found << file.filePath();
-        }
+public:
+    TPrivateTempFolders()
+        : m_oldTemp(qgetenv("TMPDIR")), m_oldRuntime(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        for (const char* folder : {"tmp", "run"})
+            QDir().mkpath(m_dir.File(QString::fromLatin1(folder)));
+        QFile::setPermissions(m_dir.File(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("TMPDIR", QFile::encodeName(m_dir.File(QStringLiteral("tmp"))));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.File(QStringLiteral("run"))));
     }
-    return found;
-}
+    ~TPrivateTempFolders()
+    {
+        Restore("TMPDIR", m_oldTemp);
+        Restore("XDG_RUNTIME_DIR", m_oldRuntime);
+    }
+
+    // Files anywhere below both folders that hold the marker.
+    QStringList FilesHoldingMarker() const
+    {
+        QStringList found;
+        QDirIterator it(m_dir.Path(), QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile content(it.next());
+            if (content.open(QIODevice::ReadOnly) && content.readAll().contains(kMarker))
+                found << content.fileName();
+        }
+        return found;
+    }
+
+private:
+    static void Restore(const char* name, const QByteArray& value)
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+
+    test::TempDir m_dir;
+    QByteArray m_oldTemp;
+    QByteArray m_oldRuntime;
+};
 
 TAttachment MakeAttachment(const QString& name, QByteArray bytes)
 {
@@ -264,7 +291,7 @@ protected:
 
 TEST_F(ViewerWindows, TwoAttachmentsGiveTwoWindowsAndNoCopyOnDisk)
 {
-    const QDateTime start = QDateTime::currentDateTime().addSecs(-2);
+    const TPrivateTempFolders temporaryFolders;
     FileViewer().ShowAttachmentViewer(MakeAttachment(QStringLiteral("secret.txt"), "top secret " + kMarker));
     TfrmViewer* first = LastViewer();
     FileViewer().ShowAttachmentViewer(MakeAttachment(QStringLiteral("memo.wav"), Wav()));
@@ -277,7 +304,7 @@ TEST_F(ViewerWindows, TwoAttachmentsGiveTwoWindowsAndNoCopyOnDisk)
     EXPECT_EQ(first->windowTitle(), QStringLiteral("secret.txt - Sentrova Vault Internal Viewer"));
     EXPECT_TRUE(first->PreviewFrame->TextControl()->toPlainText().endsWith(QString::fromLatin1(kMarker)));
     QApplication::processEvents();
-    EXPECT_EQ(FilesHoldingMarker(start), QStringList());
+    EXPECT_EQ(temporaryFolders.FilesHoldingMarker(), QStringList());
 
     QPointer<TfrmViewer> closing = second;
     second->close();
