@@ -169,6 +169,7 @@ void TfrmMain::acOptionsExecute()
     TraceStep("HotKeys");
     UnregisterHotkeys();
     RegisterHotkeys();
+    ReportUnregisteredHotKeys();
     // 8.
     TraceStep("TopBar");
     if (m_topBar)

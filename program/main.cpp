@@ -1,6 +1,7 @@
 #include "databases/prompts/AskSecondPasswordDialog.h"
 #include "databases/wizard/ChangePass.h"
 #include "entries/EditorViews.h"
+#include "entries/EntryDialogs.h"
 #include "entries/dialogs/EntryDialogRoutines.h"
 #include "mainwindow/MainWindow.h"
 #include "services/datamodule/DmStorage.h"
@@ -10,12 +11,15 @@
 #include "services/globals/MessageBoxes.h"
 #include "services/instance/ProgramBody.h"
 #include "services/neighbours/ServerItems.h"
+#include "services/options/OptionsStore.h"
 #include "services/passwordtools/PasswordTools.h"
+#include "services/ui/OptionsDialog.h"
 #include "tools/PasswordToolDialogs.h"
 #include "tools/core/Dictionary.h"
 #include "tools/core/QualityEstimate.h"
 #include "tools/widgets/OnScreenKeyboard.h"
 #include "ui/base/OwnerDrawnTabs.h"
+#include "ui/widgets/OptionsForm.h"
 #include "ui/widgets/Styles.h"
 #include "ui/widgets/WidgetMessageBoxes.h"
 #include "ui/widgets/WidgetPolicyDialogs.h"
@@ -63,6 +67,20 @@ int main(int argc, char** argv)
         sv::SetVirtualKeyboard(sv::CreateProgramKeyboard());
         sv::InstallStyleSwitcher();
         sv::InstallWidgetPolicyDialogs();
+        sv::SetMonitorDeviceLister([] {
+            QStringList names;
+            for (const QScreen* screen : QGuiApplication::screens())
+                names << screen->name();
+            return names;
+        });
+        sv::SetOptionsDialog(std::make_unique<sv::TOptionsDialog>([] {
+            auto* window = qobject_cast<sv::TfrmMain*>(sv::MainWindow());
+            sv::TOptionsDialogHost host = window ? window->OptionsDialogHost() : sv::TOptionsDialogHost{};
+            host.ShowSequenceEditor = [window](QString& sequence) {
+                return sv::EntryDialogs().ShowSequenceEditor(window, sequence, {});
+            };
+            return host;
+        }));
     };
     parts.CreateDataModules = []() -> std::shared_ptr<void> {
         sv::TdmStorage::TStartUp startUp;
