@@ -231,6 +231,7 @@ public:
     TOptionsDialogHost OptionsDialogHost();
     // After the hot keys were registered again: one notice naming those that another program holds.
     void ReportUnregisteredHotKeys();
+    bool IsTerminating() const { return m_terminating; }
     void aclBrowsersExecute(int index);
     // The tray icon's picture and hint follow the open databases.
     void UpdateTrayIcon();

@@ -4,6 +4,8 @@
 #include "entries/EntryDialogs.h"
 #include "entries/dialogs/EntryDialogRoutines.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/StorePassword.h"
+#include "services/automation/AutomationHost.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/desktop/DesktopSounds.h"
 #include "services/folders/DataFolder.h"
@@ -92,6 +94,7 @@ int main(int argc, char** argv)
         sv::TMainWindowServices services = sv::TMainWindowServices::ForProgram();
         services.Arguments = QApplication::arguments().mid(1);
         auto window = std::make_unique<sv::TfrmMain>(std::move(services));
+        sv::SetAutomationHost(sv::MakeAutomationHost(*window));
         if (window->CreationAborted())
             QMetaObject::invokeMethod(
                 qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);

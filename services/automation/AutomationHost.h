@@ -35,8 +35,6 @@ public:
     virtual void DoCreateNewEntry(TInfo2Items& folder, TInfo2Item& entry) = 0;
     // The name the entry's author is set from (the server user of a server database).
     virtual QString ServerUser() const { return {}; }
-    // The chooser among the entries matching text, owned by the caller's window; none when nothing was chosen.
-    virtual TInfo2Item* SelectPasswordForURL(std::uint32_t parent, const QString& text) = 0;
 };
 
 IAutomationHost* AutomationHost();

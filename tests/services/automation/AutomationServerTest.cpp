@@ -50,7 +50,6 @@ public:
     }
     void CanCreateNewEntry(TInfo2Items&) override {}
     void DoCreateNewEntry(TInfo2Items&, TInfo2Item& entry) override { Created.push_back(&entry); }
-    TInfo2Item* SelectPasswordForURL(std::uint32_t, const QString&) override { return nullptr; }
 };
 
 class AutomationServer : public ::testing::Test
