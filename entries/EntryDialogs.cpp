@@ -52,6 +52,12 @@ bool IEntryDialogs::EditAutoSequences(QWidget*, QStringList&)
     return false;
 }
 
+bool IEntryDialogs::ShowSequenceEditor(QWidget*, QString&, const QStringList&)
+{
+    ShowFeatureNotAvailable();
+    return false;
+}
+
 IEntryDialogs& EntryDialogs()
 {
     return Installed().Get();

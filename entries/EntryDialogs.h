@@ -45,6 +45,8 @@ public:
                                 const QString& helpKeyword);
     // The database's auto-complete sequences.
     virtual bool EditAutoSequences(QWidget* owner, QStringList& sequences);
+    // The auto-complete sequence editor on sequence, offering the custom fields named; true after OK.
+    virtual bool ShowSequenceEditor(QWidget* owner, QString& sequence, const QStringList& customFields);
 };
 
 // The installed dialogs (the stand-ins until others are installed).

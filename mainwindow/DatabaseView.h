@@ -15,6 +15,7 @@ namespace sv {
 class ISearchDialogView;
 class TFileStorageItem;
 class TInfo2Item;
+class TMainView;
 class TPassFile;
 
 // What the main window asks of the database view in one of its tabs.
@@ -76,6 +77,8 @@ public:
     virtual void UpdateParentCaption() {}
     // What the search dialogs may use of the view; none for a view they cannot search.
     virtual ISearchDialogView* SearchView() { return nullptr; }
+    // The view itself, for the automation requests; none for a view without one.
+    virtual TMainView* MainView() const { return nullptr; }
 };
 
 using TDatabaseViewFactory = std::function<std::unique_ptr<IDatabaseView>(const TCurFile& file, QWidget* parent)>;

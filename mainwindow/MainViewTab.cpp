@@ -26,6 +26,11 @@
 
 namespace sv {
 
+TMainView* TMainViewTab::MainView() const
+{
+    return m_view.data();
+}
+
 TMainViewTab::TMainViewTab(const TCurFile& file, QWidget* parent, IViewHost* host)
     : m_view(new TMainView(parent, file, host))
 {

@@ -45,6 +45,7 @@ public:
     void UpdateParentCaption() override;
     void RefreshToolbars() override;
     ISearchDialogView* SearchView() override;
+    TMainView* MainView() const override;
 
 private:
     QPointer<TMainView> m_view;

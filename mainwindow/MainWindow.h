@@ -29,6 +29,8 @@ class QTimer;
 
 namespace sv {
 
+struct TOptionsDialogHost;
+
 class IMachineIdleTime;
 class TSessionEvents;
 class IServerSession;
@@ -225,6 +227,11 @@ public:
     // One "Open URL with" command per browser of the list.
     void UpdateBrowsers();
     const std::vector<QAction*>& BrowserActions() const { return m_browserActions; }
+    // What the options dialog uses of this window.
+    TOptionsDialogHost OptionsDialogHost();
+    // After the hot keys were registered again: one notice naming those that another program holds.
+    void ReportUnregisteredHotKeys();
+    bool IsTerminating() const { return m_terminating; }
     void aclBrowsersExecute(int index);
     // The tray icon's picture and hint follow the open databases.
     void UpdateTrayIcon();

@@ -186,6 +186,7 @@ void TfrmMain::acOptionsExecute()
     TraceStep("HotKeys");
     UnregisterHotkeys();
     RegisterHotkeys();
+    ReportUnregisteredHotKeys();
     // 8.
     TraceStep("TopBar");
     if (m_topBar)

@@ -1,8 +1,11 @@
 #include "databases/prompts/AskSecondPasswordDialog.h"
 #include "databases/wizard/ChangePass.h"
 #include "entries/EditorViews.h"
+#include "entries/EntryDialogs.h"
 #include "entries/dialogs/EntryDialogRoutines.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/StorePassword.h"
+#include "services/automation/AutomationHost.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/desktop/DesktopSounds.h"
 #include "services/folders/DataFolder.h"
@@ -10,13 +13,16 @@
 #include "services/globals/MessageBoxes.h"
 #include "services/instance/ProgramBody.h"
 #include "services/neighbours/ServerItems.h"
+#include "services/options/OptionsStore.h"
 #include "services/passwordtools/PasswordTools.h"
+#include "services/ui/OptionsDialog.h"
 #include "tools/PasswordToolDialogs.h"
 #include "tools/core/Dictionary.h"
 #include "tools/core/QualityEstimate.h"
 #include "tools/widgets/OnScreenKeyboard.h"
 #include "ui/base/OwnerDrawnTabs.h"
 #include "ui/viewer/Viewer.h"
+#include "ui/widgets/OptionsForm.h"
 #include "ui/widgets/Styles.h"
 #include "ui/widgets/WidgetMessageBoxes.h"
 #include "ui/widgets/WidgetPolicyDialogs.h"
@@ -68,6 +74,20 @@ int main(int argc, char** argv)
         sv::SetVirtualKeyboard(sv::CreateProgramKeyboard());
         sv::InstallStyleSwitcher();
         sv::InstallWidgetPolicyDialogs();
+        sv::SetMonitorDeviceLister([] {
+            QStringList names;
+            for (const QScreen* screen : QGuiApplication::screens())
+                names << screen->name();
+            return names;
+        });
+        sv::SetOptionsDialog(std::make_unique<sv::TOptionsDialog>([] {
+            auto* window = qobject_cast<sv::TfrmMain*>(sv::MainWindow());
+            sv::TOptionsDialogHost host = window ? window->OptionsDialogHost() : sv::TOptionsDialogHost{};
+            host.ShowSequenceEditor = [window](QString& sequence) {
+                return sv::EntryDialogs().ShowSequenceEditor(window, sequence, {});
+            };
+            return host;
+        }));
     };
     parts.CreateDataModules = []() -> std::shared_ptr<void> {
         sv::TdmStorage::TStartUp startUp;
@@ -79,6 +99,7 @@ int main(int argc, char** argv)
         sv::TMainWindowServices services = sv::TMainWindowServices::ForProgram();
         services.Arguments = QApplication::arguments().mid(1);
         auto window = std::make_unique<sv::TfrmMain>(std::move(services));
+        sv::SetAutomationHost(sv::MakeAutomationHost(*window));
         if (window->CreationAborted())
             QMetaObject::invokeMethod(
                 qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);

@@ -48,6 +48,9 @@ std::optional<TContainerPath> SplitContainerPath(const QString& fileName)
 void ParseCommandLine(const QStringList& arguments)
 {
     StartFileName = arguments.value(0);
+    // The bus's activation starts the program for no database.
+    if (StartFileName.compare(QStringLiteral("-comserver"), Qt::CaseInsensitive) == 0)
+        StartFileName.clear();
     if (const auto split = SplitContainerPath(StartFileName)) {
         StartFileName = split->ContainerFile;
         StartInnerPath = split->InnerPath;

@@ -1,5 +1,6 @@
 #include "services/instance/ProgramBody.h"
 
+#include "services/automation/AutomationServer.h"
 #include "services/instance/InstanceClient.h"
 #include "services/instance/InstanceLock.h"
 #include "services/instance/InstanceName.h"
@@ -7,7 +8,11 @@
 #include "services/instance/StartDelay.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QPointer>
+
+#include <cstdio>
+#include <exception>
 
 namespace sv {
 namespace {
@@ -27,6 +32,9 @@ int RunFirstInstance(QApplication& application, const QStringList& arguments, co
     });
     // Without the server the program still runs; second starts then find no instance and end.
     server.Listen(InstanceServerName());
+    // The file-tools program's requests; without a session bus the program runs without them.
+    TAutomationServer automation(QDBusConnection::sessionBus());
+    automation.Start();
     const int exitCode = application.exec();
     server.Close();
     mainWindow.reset();
@@ -49,6 +57,21 @@ int RunProgramBody(int argc, char** argv, const TProgramParts& parts)
 {
     QApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
+    switch (RegistrationSwitchOf(arguments)) {
+    case TRegistrationSwitch::Register:
+        try {
+            RegisterAutomationServer(QCoreApplication::applicationFilePath());
+            return 0;
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            return 1;
+        }
+    case TRegistrationSwitch::Unregister:
+        UnregisterAutomationServer();
+        return 0;
+    case TRegistrationSwitch::None:
+        break;
+    }
     TInstanceLock lock(InstanceLockFileName());
     switch (lock.TryAcquire()) {
     case TInstanceLock::TResult::Acquired:

@@ -13,6 +13,8 @@ struct TTopBarSlot
 {
     std::int32_t Id = 0;
     bool Visible = false;
+
+    bool operator==(const TTopBarSlot&) const = default;
 };
 
 inline constexpr int kTopBarSlots = 25;
@@ -253,6 +255,8 @@ struct TProgramOptions
     std::int32_t UpdateInterval = 1;
     std::int32_t UpdateMode = 0;
     std::int32_t LastCheck = 0;
+
+    bool operator==(const TProgramOptions&) const = default;
 };
 
 extern TProgramOptions ProgramOptions;

@@ -27,6 +27,7 @@ struct TMasterPasswordPolicy
     qint32 MinGroups = 3;
 
     void Assign(const TMasterPasswordPolicy& source) { *this = source; }
+    bool operator==(const TMasterPasswordPolicy&) const = default;
     static std::span<const TPublishedProperty<TMasterPasswordPolicy>> Properties();
 };
 

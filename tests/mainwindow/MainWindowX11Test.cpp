@@ -2,7 +2,14 @@
 
 #include "mainwindow/AboutBox.h"
 #include "mainwindow/RatingPrompt.h"
+#include "services/desktop/GlobalHotKeys.h"
+#include "services/globals/KeyNames.h"
 #include "services/options/ProgramOptions.h"
+#include "services/ui/OptionsDialog.h"
+#include "ui/widgets/OptionsForm.h"
+#include "ui_OptionsForm.h"
+#include "tests/services/support/RecordingMessageBoxes.h"
+#include "tests/support/ScopedInstall.h"
 
 #include "core/model/PassFile.h"
 #include "mainwindow/SessionEvents.h"
@@ -175,6 +182,65 @@ TEST_F(MainWindowX11, ScreenshotsOfTheWindowWithItsTitlePanelAndOfTheTaskDialog)
     box->show();
     Keep(*box, "task-dialog");
     EXPECT_TRUE(box->checkBox()->isVisible());
+}
+
+TEST_F(MainWindowX11, ScreenshotsOfTheTwelveOptionCardsAndTheBeginnerForm)
+{
+    TfrmMain& window = CreateWindow([] { return false; });
+    window.Restore();
+    {
+        TfrmOptions dialog(window.OptionsDialogHost(), &window);
+        dialog.OptionsToControls();
+        dialog.show();
+        for (int card = 0; card < 12; ++card) {
+            dialog.ShowCard(card);
+            QCoreApplication::processEvents();
+            Keep(dialog, QStringLiteral("options-card-%1").arg(card, 2, 10, QLatin1Char('0')).toLatin1().constData());
+        }
+    }
+    ProgramOptions.Mode = 1;
+    {
+        TfrmOptions dialog(window.OptionsDialogHost(), &window);
+        dialog.OptionsToControls();
+        dialog.show();
+        Keep(dialog, "options-beginner");
+        EXPECT_TRUE(dialog.Form()->pnlBeginner->isVisible());
+    }
+    ProgramOptions.Mode = 0;
+}
+
+// Accepts at once without changing anything.
+class AcceptingOptionsDialog : public IOptionsDialog
+{
+public:
+    bool Execute(QWidget*, int) override { return true; }
+};
+
+TEST_F(MainWindowX11, AHotKeyAnotherClientHoldsIsShownAsNotRegisteredAndNamedAfterOk)
+{
+    // Another client of the X server takes the main window's key first.
+    TGlobalHotKeys other([](int) {});
+    ASSERT_TRUE(other.IsAvailable());
+    ASSERT_TRUE(other.RegisterGlobalHotKey(ProgramOptions.GlobalHotkey, 1));
+    TfrmMain& window = CreateWindow([] { return false; });
+    std::size_t slot = 0;
+    while (MainWindowHotKeys[slot].Shortcut != &TProgramOptions::GlobalHotkey)
+        ++slot;
+    EXPECT_FALSE(window.RegisteredHotKeys()[slot]);
+    {
+        TfrmOptions dialog(window.OptionsDialogHost(), &window);
+        dialog.OptionsToControls();
+        EXPECT_EQ(dialog.Form()->lblStateGlobalHotKey->text(), QStringLiteral("Not registered"));
+        EXPECT_EQ(dialog.Form()->lblStateGlobalTopbar->text(), QStringLiteral("Registered"));
+    }
+    test::TRecordingMessageBoxes boxes;
+    const test::TScopedInstall<IOptionsDialog> accept(SetOptionsDialog, std::make_unique<AcceptingOptionsDialog>());
+    window.acOptionsExecute();
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts()[0].contains(ShortCutToText(ProgramOptions.GlobalHotkey))) << boxes.Texts()[0].toStdString();
+    EXPECT_FALSE(boxes.Texts()[0].contains(ShortCutToText(ProgramOptions.GlobalTopbar)));
+    other.UnregisterGlobalHotKey(1);
+    CloseWindow();
 }
 
 TEST_F(MainWindowX11, ScreenshotsOfTheMainMenuInExpertAndBeginnerMode)

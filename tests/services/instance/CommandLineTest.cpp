@@ -89,6 +89,7 @@ TEST_P(ParseCommandLineCases, HandOverTextIsReadTheSameWay)
 
 const TParseCase kParseCases[] = {
     {"NoArguments", {}, {}, "", "KEEP", "", ""},
+    {"BusActivationOpensNoDatabase", {}, {"-COMSERVER"}, "", "KEEP", "", ""},
     {"PlainFile", {}, {"{dir}/a.vltd"}, "{dir}/a.vltd", "KEEP", "", ""},
     {"ContainerWithDocument", {"{dir}/a.vlte"}, {"{dir}/a.vlte/doc.txt"}, "{dir}/a.vlte", "doc.txt", "", ""},
     {"ContainerAloneKeepsInnerPath", {"{dir}/a.vlte"}, {"{dir}/a.vlte"}, "{dir}/a.vlte", "KEEP", "", ""},

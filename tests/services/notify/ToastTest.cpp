@@ -1,6 +1,7 @@
 #include "services/notify/Toast.h"
 
 #include "services/options/ProgramOptions.h"
+#include "tests/services/support/PrivateBus.h"
 #include "tests/support/ScopedInstall.h"
 
 #include <QCoreApplication>
@@ -101,30 +102,22 @@ protected:
         static char* argv[] = {name, nullptr};
         static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
         (void)app;
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-        ASSERT_TRUE(m_daemon.waitForStarted());
-        ASSERT_TRUE(m_daemon.waitForReadyRead(10000));
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        ASSERT_TRUE(m_bus.Start());
+        m_address = m_bus.Address();
     }
     void TearDown() override
     {
         QDBusConnection::disconnectFromBus(QStringLiteral("fake-server"));
         QDBusConnection::disconnectFromBus(QStringLiteral("sv-notifications"));
-        m_daemon.terminate();
-        m_daemon.waitForFinished();
         ToastTest::TearDown();
     }
     template <class Condition>
     static bool WaitFor(Condition condition)
     {
-        const QDeadlineTimer deadline(10000);
-        while (!condition() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        return condition();
+        return test::TPrivateBus::WaitFor(condition);
     }
 
-    QProcess m_daemon;
+    test::TPrivateBus m_bus;
     QString m_address;
 };
 

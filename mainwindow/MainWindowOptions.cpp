@@ -1,0 +1,67 @@
+#include "mainwindow/MainWindow.h"
+
+#include "mainwindow/AddonPages.h"
+#include "mainwindow/DeploymentAddresses.h"
+#include "mainwindow/MainUnit.h"
+#include "services/datamodule/DmStorage.h"
+#include "services/desktop/GlobalHotKeys.h"
+#include "services/globals/KeyNames.h"
+#include "services/globals/MessageBoxes.h"
+#include "services/globals/ProgramTitle.h"
+#include "services/options/ProgramOptions.h"
+#include "services/policy/ProgramPolicy.h"
+#include "ui/widgets/OptionsForm.h"
+
+#include <QPixmap>
+
+namespace sv {
+
+TOptionsDialogHost TfrmMain::OptionsDialogHost()
+{
+    TOptionsDialogHost host;
+    host.BrowserActions = [this] { return m_browserActions; };
+    host.Browsers = [] { return BrowserList(); };
+    host.BrowsersChanged = [this] { UpdateBrowsers(); };
+    // The top bar's layout dialog comes with the top bar's own work; until then its button stays hidden.
+    host.PolicyHook = [] {};
+    host.AddonAddresses = {DeploymentAddress(QStringLiteral("AddonFirefox")),
+                           DeploymentAddress(QStringLiteral("AddonChrome")),
+                           DeploymentAddress(QStringLiteral("AddonEdge"))};
+    host.OpenAddonPage = [](int addon, const QString& address) {
+        constexpr std::array<TAddonBrowser, 3> browsers{TAddonBrowser::Firefox, TAddonBrowser::Chrome,
+                                                        TAddonBrowser::Edge};
+        QString errorText;
+        if (!OpenAddonPage(BrowserList(), browsers.at(std::size_t(addon)), address, errorText))
+            MessageBoxes().ShowMessage(mtWarning, kProgramTitle, errorText);
+    };
+    host.HotKeyStates = [this] { return m_hotKeysRegistered; };
+    host.PageImage = [](int image) -> QIcon {
+        try {
+            return QIcon(QPixmap::fromImage(dmStorage().Images().svgSmall.Image(image)));
+        } catch (const std::logic_error&) {
+            return {};
+        }
+    };
+    host.Policy = &ProgramPolicy();
+    return host;
+}
+
+void TfrmMain::ReportUnregisteredHotKeys()
+{
+    // Without a desktop that grabs keys none can be had; the options' hot-key card says so for each.
+    if (!m_hotKeys)
+        return;
+    QStringList refused;
+    for (std::size_t slot = 0; slot < MainWindowHotKeys.size(); ++slot) {
+        const std::uint16_t shortcut = ProgramOptions.*MainWindowHotKeys[slot].Shortcut;
+        if (shortcut != 0 && !m_hotKeysRegistered[slot])
+            refused << ShortCutToText(shortcut);
+    }
+    if (!refused.isEmpty())
+        MessageBoxes().ShowMessage(
+            mtWarning, kProgramTitle,
+            QStringLiteral("These hot keys could not be registered, another program may use them: %1")
+                .arg(refused.join(QStringLiteral(", "))));
+}
+
+} // namespace sv

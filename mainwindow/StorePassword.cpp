@@ -1,0 +1,185 @@
+#include "mainwindow/StorePassword.h"
+
+#include "ui_StorePassword.h"
+
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
+#include "core/model/PswFields.h"
+#include "mainwindow/MainWindow.h"
+#include "services/automation/AutomationHost.h"
+#include "services/datamodule/DmStorage.h"
+#include "services/globals/ModalState.h"
+#include "services/globals/ProgramTitle.h"
+#include "services/images/EntryImages.h"
+#include "services/neighbours/BrowserIntegration.h"
+#include "view/MainView.h"
+#include "view/commands/EditInfoItem.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace sv {
+
+TfrmStorePassword::TfrmStorePassword(TMainView& view, QWidget* owner)
+    : TfrmDialogTemplate(owner), m_ui(std::make_unique<Ui::StorePasswordClient>()), m_view(view)
+{
+    setObjectName(QStringLiteral("frmStorePassword"));
+    m_ui->setupUi(ClientArea());
+    setWindowTitle(kProgramTitle);
+    // Its own task-bar button: the main window is hidden while it is open.
+    setWindowFlag(Qt::Window);
+    EditEntry = [this](TInfo2Item& entry) { return EditInfoItem(this, m_view, entry); };
+    connect(m_ui->bbnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_ui->bbnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ui->btnAdvanced, &QPushButton::clicked, this, [this] {
+        if (m_entry && EditEntry && EditEntry(*m_entry)) {
+            FillFrom(*m_entry, nullptr);
+            m_ui->cbGroup->setCurrentIndex(m_ui->cbGroup->count() > 0 ? 0 : -1);
+        }
+    });
+    m_ui->btnAdvanced->setEnabled(m_view.CurFile().Location != flDIZServer);
+}
+
+TfrmStorePassword::~TfrmStorePassword() = default;
+
+void TfrmStorePassword::FillFrom(TInfo2Item& entry, TInfo2Items* folder)
+{
+    m_entry = &entry;
+    m_ui->PassIDEdit->setText(entry.ID);
+    m_ui->PassEdit->setText(entry.GetPass());
+    m_ui->edtFiles->setPlainText(entry.GetFields().GetFiles());
+    m_ui->cbGroup->clear();
+    m_folders.clear();
+    if (const TPassFile* database = m_view.WorkingFile()) {
+        m_folders = GroupComboItems(*database, m_view.CustomIcons());
+        for (const TGroupComboItem& item : m_folders)
+            m_ui->cbGroup->addItem(m_view.imlMainSmall().Icon(item.ImageIndex),
+                                   QString(item.Indent * 4, u' ') + item.Caption);
+    }
+    const int selected = IndexOfComboItemData(m_folders, folder);
+    m_ui->cbGroup->setCurrentIndex(selected >= 0 ? selected : (m_folders.empty() ? -1 : 0));
+}
+
+void TfrmStorePassword::WriteBack(TInfo2Item& entry, TInfo2Items*& folder) const
+{
+    entry.ID = m_ui->PassIDEdit->text();
+    entry.SetPass(m_ui->PassEdit->text());
+    entry.GetFields().AddFiles(m_ui->edtFiles->toPlainText());
+    if (const int index = m_ui->cbGroup->currentIndex(); index >= 0 && std::size_t(index) < m_folders.size())
+        folder = m_folders[std::size_t(index)].Data;
+}
+
+void TfrmStorePassword::showEvent(QShowEvent* event)
+{
+    TfrmDialogTemplate::showEvent(event);
+    // Above every window once, then back in the normal order.
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    show();
+    raise();
+    activateWindow();
+    QTimer::singleShot(0, this, [this] {
+        setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        show();
+    });
+}
+
+bool ShowStorePasswordDialog(TfrmMain& window, TMainView& view, std::uint32_t, TInfo2Item& entry,
+                             TInfo2Items*& folder)
+{
+    // 1.
+    const TModalStateGuard modal;
+    const bool wasVisible = window.isVisible();
+    // 2.
+    TfrmStorePassword dialog(view);
+    window.hide();
+    dialog.FillFrom(entry, folder);
+    const bool added = dialog.exec() == QDialog::Accepted;
+    // 3.
+    if (added)
+        dialog.WriteBack(entry, folder);
+    // 4.
+    if (wasVisible)
+        window.show();
+    return added;
+}
+
+namespace {
+
+class TMainWindowAutomationHost : public IAutomationHost
+{
+public:
+    explicit TMainWindowAutomationHost(TfrmMain& window) : m_window(&window) {}
+
+    bool IsTerminating() const override { return !m_window || m_window->IsTerminating(); }
+    bool HasOpenDatabase() const override
+    {
+        const IDatabaseView* view = m_window ? m_window->CurrentView() : nullptr;
+        return view && (view->HasWorkingFile() || view->IsLocked());
+    }
+    bool HasUnlockedDatabase() const override
+    {
+        const TMainView* view = View();
+        return view && view->WorkingFile() && !view->ViewLocked();
+    }
+    TInfo2Items* ActiveInfoItems() const override
+    {
+        const TMainView* view = View();
+        return view ? view->ActiveInfoItems() : nullptr;
+    }
+    bool MayHandOutPasswords() const override
+    {
+        TMainView* view = View();
+        try {
+            return view && dmStorage().CheckPolicy(view->WorkingFile(), 0x40, true);
+        } catch (...) {
+            return false;
+        }
+    }
+    bool ShowStorePasswordDialog(std::uint32_t parent, TInfo2Item& entry, TInfo2Items*& folder) override
+    {
+        TMainView* view = View();
+        return view && sv::ShowStorePasswordDialog(*m_window, *view, parent, entry, folder);
+    }
+    void CanCreateNewEntry(TInfo2Items& folder) override { RequireView().CanCreateNewEntry(&folder, icEncryptedFile, true); }
+    void DoCreateNewEntry(TInfo2Items& folder, TInfo2Item& entry) override
+    {
+        TMainView& view = RequireView();
+        view.DoCreateNewEntry(folder, entry);
+        if (view.ActiveInfoItems() == &folder)
+            view.DoLocateInfoItem(&entry);
+    }
+    QString ServerUser() const override
+    {
+        const TMainView* view = View();
+        return view && view->WorkingFile() ? view->WorkingFile()->ServerUser : QString();
+    }
+
+private:
+    TMainView* View() const
+    {
+        IDatabaseView* view = m_window ? m_window->CurrentView() : nullptr;
+        return view ? view->MainView() : nullptr;
+    }
+    TMainView& RequireView() const
+    {
+        TMainView* view = View();
+        if (!view)
+            throw std::runtime_error("No database view.");
+        return *view;
+    }
+
+    // The window may go before the service stops.
+    QPointer<TfrmMain> m_window;
+};
+
+} // namespace
+
+std::unique_ptr<IAutomationHost> MakeAutomationHost(TfrmMain& window)
+{
+    return std::make_unique<TMainWindowAutomationHost>(window);
+}
+
+} // namespace sv
