@@ -416,16 +416,18 @@ TEST_F(ViewChanges, ACommandWithoutHandlerStaysDisabledUntilBound)
     CreateDatabaseActions(*m_view);
     SelectFolder(&Database().Passwords(), {mail});
     TViewActionStates& states = m_view->ActionStates();
+    // Every command of the table has its handler by now; one made here stands for a command still to come.
+    QAction* print = new QAction(m_view);
+    print->setObjectName(QStringLiteral("acStillToCome"));
+    states.Register(*print, TActionChange::None);
     states.UpdateActions();
-    QAction* print = m_view->ViewAction("acPrintPassword");
-    ASSERT_NE(print, nullptr);
     EXPECT_FALSE(print->isEnabled());
     states.SetEnabled(print, true);
     EXPECT_FALSE(print->isEnabled()) << "nobody enables a command that does nothing";
     EXPECT_TRUE(m_view->ViewAction("acModify")->isEnabled()) << "a bound command follows its rule";
 
     int runs = 0;
-    ASSERT_TRUE(BindViewCommand(*m_view, "acPrintPassword", [&runs] { ++runs; }));
+    ASSERT_TRUE(BindViewCommand(*m_view, "acStillToCome", [&runs] { ++runs; }));
     EXPECT_FALSE(BindViewCommand(*m_view, "acNoSuchCommand", [] {}));
     states.UpdateActions();
     EXPECT_TRUE(print->isEnabled());

@@ -7,8 +7,12 @@
 #include "services/texts/Translations.h"
 #include "tests/databases/items/FakeItemHost.h"
 #include "ui/base/TickCount.h"
+#include "ui/widgets/MenuItems.h"
+#include "view/ViewActionStates.h"
+#include "view/ViewActions.h"
 
 #include <QClipboard>
+#include <QMenu>
 #include <QGuiApplication>
 
 namespace sv {
@@ -233,10 +237,28 @@ TEST_F(ViewMenusFixture, ACommandWhoseHandlerHasNotLandedIsNotOffered)
     CreateDatabaseActions(Open());
     TInfo2Item* entry = AddItem(Database().Passwords(), QStringLiteral("Mail"));
     SelectFolder(&Database().Passwords(), {entry});
-    m_view->Menus().pmMainPopup();
-    EXPECT_FALSE(Command("acPrintPassword")->isEnabled());
-    EXPECT_FALSE(Shown("pmiacPrintPassword"));
-    EXPECT_TRUE(Shown("pmiacModify"));
+    // Every command of the pop-up menus has its handler by now; one made here stands for one still to come.
+    TViewActionStates& states = m_view->ActionStates();
+    QAction* pending = new QAction(m_view);
+    pending->setObjectName(QStringLiteral("acStillToCome"));
+    states.Register(*pending, TActionChange::None);
+    QMenu menu;
+    AddActionItem(menu, pending, QStringLiteral("pmiacStillToCome"));
+    AddActionItem(menu, Command("acModify"), QStringLiteral("pmiacModify"));
+    const auto shown = [&menu](const char* name) {
+        const QAction* item = menu.findChild<QAction*>(QString::fromLatin1(name));
+        return item && item->isVisible();
+    };
+
+    states.UpdateActions();
+    HideDisabledMenuItems(menu);
+    EXPECT_FALSE(shown("pmiacStillToCome"));
+    EXPECT_TRUE(shown("pmiacModify"));
+
+    ASSERT_TRUE(BindViewCommand(*m_view, "acStillToCome", [] {}));
+    states.UpdateActions();
+    HideDisabledMenuItems(menu);
+    EXPECT_TRUE(shown("pmiacStillToCome")) << "once its handler is bound it is offered";
 }
 
 TEST_F(ViewMenusFixture, TheRecycleBinCommandsNeedSomethingInTheBin)
