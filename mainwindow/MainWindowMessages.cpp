@@ -9,6 +9,8 @@
 #include "ui/base/OwnerDrawnTabs.h"
 #include "view/MainView.h"
 
+#include <QGuiApplication>
+
 namespace sv {
 
 bool TfrmMain::event(QEvent* event)
@@ -69,7 +71,8 @@ bool TfrmMain::event(QEvent* event)
 
 bool TfrmMain::ReceiveCommandLine(const QString& text)
 {
-    if (IsInModalState())
+    // The modal count knows only our own dialogs; a file dialog or a message box is modal all the same.
+    if (IsInModalState() || QGuiApplication::modalWindow())
         return false;
     TModalStateGuard modal;
     try {

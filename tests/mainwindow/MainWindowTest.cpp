@@ -55,6 +55,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
@@ -772,6 +773,20 @@ TEST_F(MainWindow, TheHandOverIsRefusedWhileAModalDialogIsOpenButInstanceCommand
         EXPECT_TRUE(View(1)->Locked);
     }
     EXPECT_FALSE(window.ReceiveCommandLine(QString()));
+}
+
+TEST_F(MainWindow, TheHandOverIsRefusedWhileAFileDialogIsOpen)
+{
+    TfrmMain& window = CreateWindow();
+    QFileDialog dialog(&window, QStringLiteral("Open Database"));
+    bool received = true;
+    QTimer::singleShot(0, &dialog, [&] {
+        received = window.ReceiveCommandLine(Database(QStringLiteral("b.vlte")));
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_FALSE(received);
+    EXPECT_EQ(TabCount(), 1);
 }
 
 TEST_F(MainWindow, UnlockFromASecondInstanceOnlyRestores)
