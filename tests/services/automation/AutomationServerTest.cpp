@@ -212,6 +212,33 @@ TEST_F(AutomationServer, GetPasswordHandsBackTheChosenEntrysPasswordProtected)
     EXPECT_EQ(Get(QStringLiteral("/tmp/a.txt")), std::make_pair(kAutomationFailed, QString()));
 }
 
+TEST_F(AutomationServer, GetPasswordForgetsTheRememberedChoiceOnEveryWayOut)
+{
+    TInfo2Item* entry = m_host->Root.Add();
+    entry->SetPass(QStringLiteral("file-pw"));
+    struct Case
+    {
+        const char* Name;
+        QString Files;
+        TInfo2Item* Choice;
+        bool HandOut;
+        uint Status;
+    };
+    const Case cases[] = {
+        {"chosen", QStringLiteral("/tmp/a.txt"), entry, true, kAutomationDone},
+        {"nothing chosen", QStringLiteral("/tmp/a.txt"), nullptr, true, kAutomationNotNow},
+        {"no right to hand out", QStringLiteral("/tmp/a.txt"), entry, false, kAutomationFailed},
+        {"no file name", QStringLiteral(" "), entry, true, kAutomationNotNow},
+    };
+    for (const Case& c : cases) {
+        m_browser->Choice = c.Choice;
+        m_host->HandOut = c.HandOut;
+        const int before = m_browser->SelectionsCleared;
+        EXPECT_EQ(Get(c.Files).first, c.Status) << c.Name;
+        EXPECT_EQ(m_browser->SelectionsCleared, before + 1) << c.Name;
+    }
+}
+
 TEST_F(AutomationServer, ACallerOfAnotherUserIsRefused)
 {
     m_server->SetOwnerUid(uint(::getuid()) + 1);
