@@ -1,12 +1,8 @@
 #include "mainwindow/StorePassword.h"
 
-#include "core/model/Info2Item.h"
-#include "core/model/Info2Items.h"
-#include "core/model/PassFile.h"
-#include "core/model/PswFields.h"
 #include "platform/x11/X11Windows.h"
+#include "tests/mainwindow/StorePasswordFixture.h"
 #include "tests/support/TestApplication.h"
-#include "tests/view/ViewFixture.h"
 
 #include <QDir>
 #include <QImage>
@@ -26,7 +22,7 @@ namespace sv {
 namespace {
 
 // The store dialog on the private X server, over a window that stands for the file-tools program.
-class StorePasswordX11 : public test::ViewFixture
+class StorePasswordX11 : public test::StorePasswordFixture
 {
 protected:
     static void SetUpTestSuite()
@@ -37,18 +33,6 @@ protected:
 
     StorePasswordX11()
     {
-        auto database = std::make_unique<TPassFile>();
-        TInfo2Item* folder = database->Passwords().AddNewItem(icPassword);
-        folder->ID = QStringLiteral("Reports");
-        folder->IsGroup = true;
-        m_folder = &folder->SubItems();
-        m_view = &OpenView(LocalFile(QStringLiteral("Team.vltd")), std::move(database));
-        m_entry = m_scratch.Add();
-        m_entry->SetInfoClass(icEncryptedFile);
-        m_entry->ID = QStringLiteral("q1.pdf");
-        m_entry->SetPass(QStringLiteral("s3cret"));
-        m_entry->GetFields().AddFiles(QStringLiteral("/home/u/Reports/q1.pdf\n/home/u/Reports/q2.pdf"));
-
         m_caller.setWindowTitle(QStringLiteral("File tools"));
         m_caller.setText(QStringLiteral("Encrypting q1.pdf, q2.pdf"));
         m_caller.setAlignment(Qt::AlignCenter);
@@ -72,9 +56,6 @@ protected:
     }
 
     x11::TX11Display m_display;
-    TInfo2Items* m_folder = nullptr;
-    TInfo2Items m_scratch;
-    TInfo2Item* m_entry = nullptr;
     QLabel m_caller;
 };
 
