@@ -79,9 +79,12 @@ void TfrmStorePassword::SetCallerWindow(std::uint32_t window)
 {
     m_caller.reset();
     KeepAboveCaller();
+    if (window == 0)
+        return;
+    // Only a window the desktop manages: an id from outside may name anything or nothing.
     const x11::TX11Display display;
     const std::vector<x11::TX11Window> windows = x11::TopLevelWindows(display);
-    if (window == 0 || std::find(windows.begin(), windows.end(), x11::TX11Window(window)) == windows.end())
+    if (std::find(windows.begin(), windows.end(), x11::TX11Window(window)) == windows.end())
         return;
     m_caller.reset(QWindow::fromWinId(WId(window)));
     KeepAboveCaller();
