@@ -7,6 +7,7 @@
 #include "core/model/PassFile.h"
 #include "core/model/PswFields.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/x11/X11Windows.h"
 #include "services/automation/AutomationHost.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/ModalState.h"
@@ -18,7 +19,9 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace sv {
@@ -72,9 +75,36 @@ void TfrmStorePassword::WriteBack(TInfo2Item& entry, TInfo2Items*& folder) const
         folder = m_folders[std::size_t(index)].Data;
 }
 
+void TfrmStorePassword::SetCallerWindow(std::uint32_t window)
+{
+    m_caller.reset();
+    KeepAboveCaller();
+    if (window == 0)
+        return;
+    // Only a window the desktop manages: an id from outside may name anything or nothing.
+    const x11::TX11Display display;
+    const std::vector<x11::TX11Window> windows = x11::TopLevelWindows(display);
+    if (std::find(windows.begin(), windows.end(), x11::TX11Window(window)) == windows.end())
+        return;
+    m_caller.reset(QWindow::fromWinId(WId(window)));
+    KeepAboveCaller();
+}
+
+void TfrmStorePassword::KeepAboveCaller()
+{
+    winId(); // the window handle exists from here on
+    windowHandle()->setTransientParent(m_caller.get());
+}
+
 void TfrmStorePassword::showEvent(QShowEvent* event)
 {
     TfrmDialogTemplate::showEvent(event);
+    // Over the caller's window the window manager keeps it on top; changing the flags would drop that owner.
+    if (m_caller) {
+        raise();
+        activateWindow();
+        return;
+    }
     // Above every window once, then back in the normal order.
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     show();
@@ -86,7 +116,7 @@ void TfrmStorePassword::showEvent(QShowEvent* event)
     });
 }
 
-bool ShowStorePasswordDialog(TfrmMain& window, TMainView& view, std::uint32_t, TInfo2Item& entry,
+bool ShowStorePasswordDialog(TfrmMain& window, TMainView& view, std::uint32_t parent, TInfo2Item& entry,
                              TInfo2Items*& folder)
 {
     // 1.
@@ -96,6 +126,7 @@ bool ShowStorePasswordDialog(TfrmMain& window, TMainView& view, std::uint32_t, T
     TfrmStorePassword dialog(view);
     window.hide();
     dialog.FillFrom(entry, folder);
+    dialog.SetCallerWindow(parent);
     const bool added = dialog.exec() == QDialog::Accepted;
     // 3.
     if (added)

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+class QWindow;
+
 namespace Ui {
 class StorePasswordClient;
 }
@@ -31,6 +33,8 @@ public:
     void FillFrom(TInfo2Item& entry, TInfo2Items* folder);
     // Writes the controls back into the entry; the chosen folder, when there is one, into folder.
     void WriteBack(TInfo2Item& entry, TInfo2Items*& folder) const;
+    // Keeps the dialog above the caller's window when window names a top-level window of the desktop.
+    void SetCallerWindow(std::uint32_t window);
 
     // Opens the full entry editor; tests replace it.
     std::function<bool(TInfo2Item&)> EditEntry;
@@ -39,6 +43,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void KeepAboveCaller();
+
+    std::unique_ptr<QWindow> m_caller;
     std::unique_ptr<Ui::StorePasswordClient> m_ui;
     TMainView& m_view;
     TInfo2Item* m_entry = nullptr;

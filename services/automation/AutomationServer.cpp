@@ -51,6 +51,22 @@ public:
     ~TBusyGuard() { Busy = false; }
 };
 
+// The choice the selection prompt remembered is for this request only.
+class TSelectionReset
+{
+public:
+    TSelectionReset() = default;
+    TSelectionReset(const TSelectionReset&) = delete;
+    TSelectionReset& operator=(const TSelectionReset&) = delete;
+    ~TSelectionReset()
+    {
+        try {
+            ClearSelectedPassword();
+        } catch (...) {
+        }
+    }
+};
+
 bool ReadyForRequest(const QString& text)
 {
     const IAutomationHost* host = AutomationHost();
@@ -222,6 +238,7 @@ uint TAutomationServer::GetPassword(uint parent, const QString& fileNames, const
     if (Busy)
         return kAutomationNotNow;
     const TBusyGuard busy;
+    const TSelectionReset selection;
     try {
         return DoGetPassword(parent, fileNames, passwordOut);
     } catch (...) {

@@ -34,6 +34,12 @@ TInfo2Item* SelectPasswordForURL(QWidget* parent, const QString& text)
     return integration ? integration->SelectPasswordForURL(parent, text) : nullptr;
 }
 
+void ClearSelectedPassword()
+{
+    if (IBrowserIntegration* integration = Registered().Find())
+        integration->ClearSelectedPassword();
+}
+
 bool ShowInternalBrowser(TInfo2Item& entry)
 {
     IBrowserIntegration* integration = Registered().Find();

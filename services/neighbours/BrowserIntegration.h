@@ -24,6 +24,8 @@ public:
     virtual ~IBrowserIntegration() = default;
     // The entry the user chose among those that match the text; nullptr when none was chosen.
     virtual TInfo2Item* SelectPasswordForURL(QWidget* parent, const QString& text) = 0;
+    // Forgets the choice the selection prompt remembered, so that the next request asks again.
+    virtual void ClearSelectedPassword() {}
     // Shows the entry in the built-in browser (one window for the whole run); false when it cannot.
     virtual bool ShowInternalBrowser(TInfo2Item& entry) = 0;
     // Shows the built-in browser on its start page, for no entry.
@@ -66,6 +68,7 @@ public:
 std::unique_ptr<IBrowserIntegration> SetBrowserIntegration(std::unique_ptr<IBrowserIntegration> integration);
 
 TInfo2Item* SelectPasswordForURL(QWidget* parent, const QString& text);
+void ClearSelectedPassword();
 bool ShowInternalBrowser(TInfo2Item& entry);
 // The built-in browser without an entry; without an integration the user is told that it is not available
 // yet, and the answer is false.

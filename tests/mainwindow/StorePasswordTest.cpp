@@ -2,11 +2,7 @@
 
 #include "ui_StorePassword.h"
 
-#include "core/model/Info2Item.h"
-#include "core/model/Info2Items.h"
-#include "core/model/PassFile.h"
-#include "core/model/PswFields.h"
-#include "tests/view/ViewFixture.h"
+#include "tests/mainwindow/StorePasswordFixture.h"
 
 #include <QDir>
 #include <QImage>
@@ -16,29 +12,7 @@
 namespace sv {
 namespace {
 
-class StorePasswordDialog : public test::ViewFixture
-{
-protected:
-    StorePasswordDialog()
-    {
-        auto database = std::make_unique<TPassFile>();
-        TInfo2Item* folder = database->Passwords().AddNewItem(icPassword);
-        folder->ID = QStringLiteral("Reports");
-        folder->IsGroup = true;
-        m_folder = &folder->SubItems();
-        m_view = &OpenView(LocalFile(QStringLiteral("Team.vltd")), std::move(database));
-        m_entry = m_scratch.Add();
-        m_entry->SetInfoClass(icEncryptedFile);
-        m_entry->ID = QStringLiteral("q1.pdf");
-        m_entry->SetPass(QStringLiteral("s3cret"));
-        m_entry->GetFields().AddFiles(QStringLiteral("/home/u/Reports/q1.pdf\n/home/u/Reports/q2.pdf"));
-    }
-
-    TMainView* m_view = nullptr;
-    TInfo2Items* m_folder = nullptr;
-    TInfo2Items m_scratch;
-    TInfo2Item* m_entry = nullptr;
-};
+using StorePasswordDialog = test::StorePasswordFixture;
 
 TEST_F(StorePasswordDialog, ShowsTheEntryAndTheGivenFolderAndWritesTheChoicesBack)
 {

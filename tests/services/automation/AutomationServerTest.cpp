@@ -18,6 +18,8 @@
 #include <QDBusPendingReply>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -57,9 +59,11 @@ class AutomationServer : public ::testing::Test
 protected:
     static void SetUpTestSuite() { test::EnsureCoreApplication(); }
 
+    virtual bool StartBus() { return m_bus.Start(); }
+
     void SetUp() override
     {
-        ASSERT_TRUE(m_bus.Start());
+        ASSERT_TRUE(StartBus());
         auto host = std::make_unique<FakeAutomationHost>();
         m_host = host.get();
         m_hostInstall.emplace(SetAutomationHost, std::move(host));
@@ -208,6 +212,33 @@ TEST_F(AutomationServer, GetPasswordHandsBackTheChosenEntrysPasswordProtected)
     EXPECT_EQ(Get(QStringLiteral("/tmp/a.txt")), std::make_pair(kAutomationFailed, QString()));
 }
 
+TEST_F(AutomationServer, GetPasswordForgetsTheRememberedChoiceOnEveryWayOut)
+{
+    TInfo2Item* entry = m_host->Root.Add();
+    entry->SetPass(QStringLiteral("file-pw"));
+    struct Case
+    {
+        const char* Name;
+        QString Files;
+        TInfo2Item* Choice;
+        bool HandOut;
+        uint Status;
+    };
+    const Case cases[] = {
+        {"chosen", QStringLiteral("/tmp/a.txt"), entry, true, kAutomationDone},
+        {"nothing chosen", QStringLiteral("/tmp/a.txt"), nullptr, true, kAutomationNotNow},
+        {"no right to hand out", QStringLiteral("/tmp/a.txt"), entry, false, kAutomationFailed},
+        {"no file name", QStringLiteral(" "), entry, true, kAutomationNotNow},
+    };
+    for (const Case& c : cases) {
+        m_browser->Choice = c.Choice;
+        m_host->HandOut = c.HandOut;
+        const int before = m_browser->SelectionsCleared;
+        EXPECT_EQ(Get(c.Files).first, c.Status) << c.Name;
+        EXPECT_EQ(m_browser->SelectionsCleared, before + 1) << c.Name;
+    }
+}
+
 TEST_F(AutomationServer, ACallerOfAnotherUserIsRefused)
 {
     m_server->SetOwnerUid(uint(::getuid()) + 1);
@@ -219,6 +250,69 @@ TEST_F(AutomationServer, ACallerOfAnotherUserIsRefused)
     EXPECT_EQ(Get(QStringLiteral("/tmp/a.txt")), std::make_pair(kAutomationFailed, QString()));
     EXPECT_EQ(m_host->Dialogs, 0);
     EXPECT_EQ(m_server->AutomationObjectCount(), 0);
+}
+
+// A bus that a second user may join, and a client that really runs as that user.
+class AutomationServerOtherUser : public AutomationServer
+{
+protected:
+    static constexpr const char* kNobody = "65534";
+
+    bool StartBus() override { return m_bus.StartOpenToAllUsers(); }
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "running a client as another user needs root";
+        AutomationServer::SetUp();
+    }
+
+    // Calls method through dbus-send, as uid when one is given, and returns the status it printed.
+    std::optional<uint> StatusFromClient(const QStringList& methodAndArguments, const char* uid = nullptr)
+    {
+        QStringList command{QStringLiteral("dbus-send"), QStringLiteral("--bus=") + m_bus.Address(),
+                            QStringLiteral("--print-reply"), QStringLiteral("--dest=") + kAutomationService,
+                            kAutomationPath, kAutomationInterface + QLatin1Char('.') + methodAndArguments[0]};
+        command += methodAndArguments.mid(1);
+        if (uid)
+            command = QStringList{QStringLiteral("--reuid=") + QLatin1StringView(uid),
+                                  QStringLiteral("--regid=") + QLatin1StringView(uid),
+                                  QStringLiteral("--clear-groups")} +
+                      command;
+        QProcess client;
+        client.start(uid ? QStringLiteral("setpriv") : command.takeFirst(), command);
+        EXPECT_TRUE(client.waitForStarted());
+        EXPECT_TRUE(test::TPrivateBus::WaitFor([&] { return client.state() == QProcess::NotRunning; }));
+        const QString output = QString::fromUtf8(client.readAllStandardOutput());
+        const QRegularExpressionMatch status = QRegularExpression(QStringLiteral("uint32 (\\d+)")).match(output);
+        if (!status.hasMatch()) {
+            ADD_FAILURE() << "no status: " << output.toStdString() << client.readAllStandardError().toStdString();
+            return std::nullopt;
+        }
+        return status.captured(1).toUInt();
+    }
+};
+
+TEST_F(AutomationServerOtherUser, IsRefusedWithNoDialogWhileOurOwnUserIsServed)
+{
+    TInfo2Item* entry = m_host->Root.Add();
+    entry->SetPass(QStringLiteral("file-pw"));
+    m_browser->Choice = entry;
+    const QString password = QStringLiteral("string:") + ProtectString(QStringLiteral("pw"));
+    const QStringList calls[] = {
+        {QStringLiteral("UnlockWindow"), QStringLiteral("int32:0")},
+        {QStringLiteral("StorePassword"), QStringLiteral("uint32:0"), QStringLiteral("string:/tmp/a.txt"), password},
+        {QStringLiteral("GetPassword"), QStringLiteral("uint32:0"), QStringLiteral("string:/tmp/a.txt"),
+         QStringLiteral("string:")},
+    };
+    for (const QStringList& call : calls) {
+        EXPECT_EQ(StatusFromClient(call, kNobody), kAutomationFailed) << call[0].toStdString();
+        EXPECT_EQ(m_host->Dialogs, 0);
+        EXPECT_EQ(m_server->AutomationObjectCount(), 0);
+    }
+    // The same bus and client as our own user get through, so the refusal above is the uid's.
+    EXPECT_EQ(StatusFromClient(calls[0]), kAutomationDone);
+    EXPECT_EQ(StatusFromClient(calls[1]), kAutomationDone);
+    EXPECT_EQ(m_host->Dialogs, 1);
 }
 
 TEST_F(AutomationServer, CallersAreCountedWhileTheirConnectionLives)

@@ -36,8 +36,10 @@ class FakeBrowserIntegration : public IBrowserIntegration
 public:
     TInfo2Item* Choice = nullptr;
     std::vector<TInfo2Item*> Shown;
+    int SelectionsCleared = 0;
 
     TInfo2Item* SelectPasswordForURL(QWidget*, const QString&) override { return Choice; }
+    void ClearSelectedPassword() override { ++SelectionsCleared; }
     bool ShowInternalBrowser(TInfo2Item& entry) override
     {
         Shown.push_back(&entry);
