@@ -5,7 +5,9 @@
 #include "ui_NewModPasswd.h"
 
 #include "core/model/Info2Item.h"
+#include "core/model/PswFields.h"
 #include "databases/items/ItemOperations.h"
+#include "entries/dialogs/SequenceEditor.h"
 #include "entries/dialogs/TotpSettings.h"
 #include "services/desktop/DesktopWindows.h"
 #include "ui/base/FormTexts.h"
@@ -68,6 +70,28 @@ void TfrmNewModPasswd::edtTOTPRightButtonClick()
         CopyItemToClipboard(FTempItem, kCopyTOTP);
 }
 
+void TfrmNewModPasswd::btnComposeClick()
+{
+    if (FTempItem == nullptr || FReadOnly)
+        return;
+    QStringList names;
+    for (const TPswField& field : FTempItem->GetFields())
+        names << field.Name;
+    names.removeAll(QString());
+    QString sequence = ui->cbAutoComplete->currentIndex() >= 0 ? ui->cbAutoComplete->currentText() : QString();
+    if (!ShowSequenceEditor(this, sequence, names))
+        return;
+    int line = -1;
+    for (int i = 0; i < ui->cbAutoComplete->count() && !sequence.isEmpty(); ++i)
+        if (ui->cbAutoComplete->itemText(i).compare(sequence, Qt::CaseInsensitive) == 0)
+            line = i;
+    if (line < 0 && !sequence.isEmpty()) {
+        ui->cbAutoComplete->addItem(sequence);
+        line = ui->cbAutoComplete->count() - 1;
+    }
+    ui->cbAutoComplete->setCurrentIndex(line);
+}
+
 void TfrmNewModPasswd::cbWndTitleDropDown()
 {
     QStringList titles = DesktopWindows().ListTopLevelWindows();
@@ -95,6 +119,7 @@ void TfrmNewModPasswd::CreateURLActions()
     });
     ui->cbWndTitle->lineEdit()->setMaxLength(255);
     connect(ui->lbURLs, &QListWidget::itemDoubleClicked, this, [this] { acEditURLExecute(); });
+    connect(ui->btnCompose, &QPushButton::clicked, this, [this] { btnComposeClick(); });
     connect(ui->btnTotpSettings, &QPushButton::clicked, this, [this] { btnTotpSettingsClick(); });
     QAction* copyCode = ui->edtTOTP->addAction(QIcon(), QLineEdit::TrailingPosition);
     copyCode->setObjectName(QStringLiteral("acCopyTOTP"));
