@@ -181,6 +181,13 @@ public:
     void ShowEntryIcon();
     void acSelectIconExecute();
     void acResetIconExecute();
+    // Replaces the information text with a file's text: an RTF document as its plain text, other
+    // files through their byte-order mark, else UTF-8, else Windows-1252. False, keeping the text and
+    // showing why, for a file that cannot be read or is larger than kMaxInformationFileSize.
+    bool LoadInformationFile(const QString& fileName);
+    void acFileOpenExecute();
+    void AddInformationOpenButton(QWidget& panel);
+    static constexpr qint64 kMaxInformationFileSize = 16 * 1024 * 1024;
     // The card kind chosen: its card icon, or the generic one for none or the last kind ("other").
     void CCChange(int index, int count);
     // Sets or changes the second password; false when cancelled.

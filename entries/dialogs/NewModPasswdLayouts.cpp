@@ -434,6 +434,7 @@ void TfrmNewModPasswd::LoadTypeRows(TInfo2Item& e)
             static_cast<QTextEdit*>(AddRow("edtInformationText", Txt("IDS_108", "Content"), Field(e, 0), rkRichText));
         // The content takes half the work area and then whatever room the tab has left.
         QWidget* panel = m_builder->CurrentPanel();
+        AddInformationOpenButton(*panel);
         panel->setMinimumHeight(EntryDialogEnvironment().WorkArea(*this).height() / 2);
         panel->setMaximumHeight(QWIDGETSIZE_MAX);
         panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);

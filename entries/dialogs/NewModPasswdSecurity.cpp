@@ -4,6 +4,8 @@
 
 #include "ui_NewModPasswd.h"
 
+#include "core/common/RichText.h"
+#include "core/common/TextDecoding.h"
 #include "core/crypto/KeyDerivation.h"
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
@@ -11,10 +13,17 @@
 #include "entries/EntryEditorView.h"
 #include "entries/EntryIconSelector.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
+#include "services/folders/UserFolders.h"
 #include "services/globals/MessageBoxes.h"
 #include "services/images/EntryImages.h"
 #include "services/neighbours/VirtualKeyboard.h"
 #include "ui/base/FormTexts.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QFile>
+#include <QToolButton>
+#include <QTextEdit>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -141,6 +150,77 @@ void TfrmNewModPasswd::CreateSecurityActions()
 {
     connect(ui->chkSecondEye, &QCheckBox::clicked, this, [this] { chkSecondEyeClick(); });
     connect(ui->btnSecondEye, &QPushButton::clicked, this, [this] { ChangeSecondPassword(); });
+}
+
+namespace {
+
+// A file's text as the information entry holds it; nothing when the bytes are no text.
+QString InformationFileText(const QByteArray& bytes)
+{
+    const std::span<const std::uint8_t> all(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                            std::size_t(bytes.size()));
+    const TMarkedText marked = DetectByteOrderMark(all, TTextEncoding::Utf8);
+    std::optional<QString> text = DecodeText(marked.Text, marked.Encoding);
+    if (!text && marked.Text.size() == all.size())
+        text = DecodeText(all, TTextEncoding::Ansi);
+    if (text && IsRichText(*text))
+        return RtfToPlainText(*text);
+    return text.value_or(QString());
+}
+
+} // namespace
+
+bool TfrmNewModPasswd::LoadInformationFile(const QString& fileName)
+{
+    if (edtInformationText == nullptr)
+        return false;
+    QString failure;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        failure = QStringLiteral("Cannot open the file \"%1\": %2").arg(fileName, file.errorString());
+    else if (file.size() > kMaxInformationFileSize)
+        failure = QStringLiteral("The file \"%1\" is larger than 16 MiB.").arg(fileName);
+    QByteArray bytes;
+    if (failure.isEmpty()) {
+        bytes = file.read(kMaxInformationFileSize + 1);
+        if (file.error() != QFileDevice::NoError || bytes.size() > kMaxInformationFileSize)
+            failure = QStringLiteral("Cannot read the file \"%1\": %2").arg(fileName, file.errorString());
+    }
+    if (!failure.isEmpty()) {
+        MessageBoxes().ShowMessage(mtWarning, QString(), failure);
+        return false;
+    }
+    edtInformationText->setPlainText(InformationFileText(bytes));
+    return true;
+}
+
+void TfrmNewModPasswd::AddInformationOpenButton(QWidget& panel)
+{
+    QAction* open = Action("acFileOpen");
+    if (open == nullptr) {
+        open = new QAction(QStringLiteral("Open..."), this);
+        open->setObjectName(QStringLiteral("acFileOpen"));
+        open->setShortcut(QKeySequence::Open);
+        addAction(open);
+        connect(open, &QAction::triggered, this, [this] { acFileOpenExecute(); });
+    }
+    open->setEnabled(!FReadOnly);
+    auto* button = new QToolButton(&panel);
+    button->setObjectName(QStringLiteral("btnFileOpen"));
+    button->setDefaultAction(open);
+    if (auto* layout = qobject_cast<QBoxLayout*>(panel.layout()))
+        layout->addWidget(button, 0, Qt::AlignTop);
+}
+
+void TfrmNewModPasswd::acFileOpenExecute()
+{
+    if (FReadOnly || edtInformationText == nullptr)
+        return;
+    const std::optional<TFileChoice> choice = EntryDialogEnvironment().ChooseFile(
+        this, false, QStringLiteral("Rich text files (*.rtf);;Text files (*.txt);;All files (*)"),
+        GetMyDocumentsFolder());
+    if (choice)
+        LoadInformationFile(choice->FileName);
 }
 
 } // namespace sv

@@ -8,6 +8,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QFile>
+#include <QLabel>
+#include <QTextEdit>
 #include <QPushButton>
 
 namespace sv {
@@ -175,6 +178,65 @@ TEST_F(EntrySecurity, KeepingTheSecondPasswordTicksTheBoxAgain)
         EXPECT_EQ(form.FTempItem->Hash, hash);
     });
 }
+
+struct TInformationFileCase
+{
+    const char* Name;
+    QByteArray Bytes;     // empty with Size: a file of Size zero bytes
+    qint64 Size = 0;      // -1: no file at all
+    QString Expected;     // the text afterwards; empty: unchanged, with a warning
+};
+
+class InformationFile : public EntryDialogTest, public ::testing::WithParamInterface<TInformationFileCase>
+{};
+
+TEST_P(InformationFile, OpenReplacesTheTextOrWarnsAndKeepsIt)
+{
+    const TInformationFileCase& c = GetParam();
+    const QString path = m_sandbox.Path(QStringLiteral("info.dat"));
+    if (c.Size >= 0) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.Bytes);
+        if (c.Size > 0)
+            ASSERT_TRUE(file.resize(c.Size));
+    }
+    QString proposed;
+    EntryDialogEnvironment().ChooseFile = [&](QWidget*, bool save, const QString&, const QString& start) {
+        EXPECT_FALSE(save);
+        proposed = start;
+        return std::optional<TFileChoice>(TFileChoice{path, 1});
+    };
+    TInfo2Item* entry = AddEntry(icInformation);
+    ASSERT_GT(entry->GetFields().Count(), 0);
+    entry->GetFields()[0]->SetValue(QStringLiteral("Old notes"));
+    Modify(*entry, [&](TfrmNewModPasswd& form) {
+        auto* text = Find<QTextEdit>(form, "edtInformationText");
+        ASSERT_NE(form.Action("acFileOpen"), nullptr);
+        form.Action("acFileOpen")->trigger();
+        EXPECT_FALSE(proposed.isEmpty());
+        const QString expected = c.Expected.isEmpty() ? QStringLiteral("Old notes") : c.Expected;
+        EXPECT_EQ(text->toPlainText(), expected);
+        EXPECT_EQ(m_boxes.Shown().size(), c.Expected.isEmpty() ? 1u : 0u);
+        const QLabel* counter = text->parentWidget()->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(counter, nullptr);
+        EXPECT_TRUE(counter->text().contains(QStringLiteral("[%1 / ").arg(expected.size()))) << counter->text().toStdString();
+        form.reject();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, InformationFile,
+    ::testing::Values(
+        TInformationFileCase{"RichTextShowsItsPlainText",
+                             QByteArray(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0 Door code\par K\'fcche 4711})"), 0,
+                             QString::fromUtf8("Door code\nK\u00fcche 4711")},
+        TInformationFileCase{"Utf8WithoutMark", QByteArray("Stra\xc3\x9f" "e"), 0, QString::fromUtf8("Stra\u00dfe")},
+        TInformationFileCase{"Utf16ByItsMark", QByteArray("\xff\xfeO\0k\0", 6), 0, QStringLiteral("Ok")},
+        TInformationFileCase{"NoUtf8IsWindows1252", QByteArray("caf\xe9 \x80"), 0, QString::fromUtf8("caf\u00e9 \u20ac")},
+        TInformationFileCase{"LargerThan16MiB", QByteArray("x"), 16 * 1024 * 1024 + 1, QString()},
+        TInformationFileCase{"Missing", QByteArray(), -1, QString()}),
+    [](const ::testing::TestParamInfo<TInformationFileCase>& info) { return std::string(info.param.Name); });
 
 } // namespace
 } // namespace sv
