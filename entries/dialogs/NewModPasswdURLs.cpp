@@ -9,7 +9,9 @@
 #include "databases/items/ItemOperations.h"
 #include "entries/dialogs/SequenceEditor.h"
 #include "entries/dialogs/TotpSettings.h"
+#include "services/datamodule/DmStorage.h"
 #include "services/desktop/DesktopWindows.h"
+#include "services/images/SvgImages.h"
 #include "ui/base/FormTexts.h"
 
 #include <QAction>
@@ -18,11 +20,19 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
 
 namespace sv {
+
+namespace {
+
+// The command picture of copying to the clipboard.
+constexpr int kCopyCommandImage = 20;
+
+} // namespace
 
 void TfrmNewModPasswd::acAddURLExecute()
 {
@@ -121,7 +131,9 @@ void TfrmNewModPasswd::CreateURLActions()
     connect(ui->lbURLs, &QListWidget::itemDoubleClicked, this, [this] { acEditURLExecute(); });
     connect(ui->btnCompose, &QPushButton::clicked, this, [this] { btnComposeClick(); });
     connect(ui->btnTotpSettings, &QPushButton::clicked, this, [this] { btnTotpSettingsClick(); });
-    QAction* copyCode = ui->edtTOTP->addAction(QIcon(), QLineEdit::TrailingPosition);
+    QAction* copyCode = ui->edtTOTP->addAction(
+        QIcon(QPixmap::fromImage(dmStorage().Images().svgSmall.Image(kCopyCommandImage))), QLineEdit::TrailingPosition);
+    copyCode->setProperty("imageIndex", kCopyCommandImage);
     copyCode->setObjectName(QStringLiteral("acCopyTOTP"));
     copyCode->setText(QStringLiteral("Copy"));
     connect(copyCode, &QAction::triggered, this, [this] { edtTOTPRightButtonClick(); });

@@ -85,6 +85,33 @@ TEST_F(EntryURLs, UntickingTheWarningDisablesEveryWarningControl)
     });
 }
 
+TEST_F(EntryURLs, TheCopyButtonCopiesTheCodeOfTheSecretNotTheBox)
+{
+    TInfo2Item* entry = AddEntry(icPassword);
+    entry->Secret = QStringLiteral("JBSWY3DPEHPK3PXP");
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    Modify(*entry, [](TfrmNewModPasswd& form) {
+        auto* code = Find<QLineEdit>(form, "edtTOTP");
+        QAction* copy = nullptr;
+        for (QAction* action : code->actions())
+            if (action->objectName() == QStringLiteral("acCopyTOTP"))
+                copy = action;
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->property("imageIndex").toInt(), 20);
+        // The box may be a period behind: what is copied comes from the secret.
+        code->setText(QStringLiteral("stale"));
+        TInfo2Item probe;
+        probe.Secret = QStringLiteral("JBSWY3DPEHPK3PXP");
+        const QString before = probe.GetOTP();
+        copy->trigger();
+        const QString copied = QApplication::clipboard()->text();
+        // A period may end between the two readings of the clock.
+        EXPECT_TRUE(copied == before || copied == probe.GetOTP()) << copied.toStdString();
+        EXPECT_EQ(copied.size(), 6);
+        form.done(QDialog::Rejected);
+    });
+}
+
 TEST_F(EntryURLs, TotpSettingsRefreshTheCodeAndItsTimer)
 {
     TInfo2Item* entry = AddEntry(icPassword);
