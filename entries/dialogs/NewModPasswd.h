@@ -175,6 +175,7 @@ public:
     // Composes a sequence in the sequence editor; the result is chosen in the box, not added to the
     // database's list.
     void btnComposeClick();
+    void btnWebFormDataClick();
     // Offers the titles of the desktop's top-level windows.
     void cbWndTitleDropDown();
     // The icon: every change shows the copy's icon in the General and Template pages.

@@ -7,6 +7,7 @@
 #include "core/model/Info2Item.h"
 #include "core/model/PswFields.h"
 #include "databases/items/ItemOperations.h"
+#include "entries/dialogs/EntryDialogEnvironment.h"
 #include "entries/dialogs/SequenceEditor.h"
 #include "entries/dialogs/TotpSettings.h"
 #include "services/datamodule/DmStorage.h"
@@ -102,6 +103,14 @@ void TfrmNewModPasswd::btnComposeClick()
     ui->cbAutoComplete->setCurrentIndex(line);
 }
 
+void TfrmNewModPasswd::btnWebFormDataClick()
+{
+    if (FTempItem == nullptr || FReadOnly || !EntryDialogEnvironment().EditWebFormData(this, *FTempItem))
+        return;
+    ui->cbWndTitle->setCurrentText(FTempItem->WndTitle);
+    FModified = true;
+}
+
 void TfrmNewModPasswd::cbWndTitleDropDown()
 {
     QStringList titles = DesktopWindows().ListTopLevelWindows();
@@ -129,6 +138,7 @@ void TfrmNewModPasswd::CreateURLActions()
     });
     ui->cbWndTitle->lineEdit()->setMaxLength(255);
     connect(ui->lbURLs, &QListWidget::itemDoubleClicked, this, [this] { acEditURLExecute(); });
+    connect(ui->btnWebFormData, &QPushButton::clicked, this, [this] { btnWebFormDataClick(); });
     connect(ui->btnCompose, &QPushButton::clicked, this, [this] { btnComposeClick(); });
     connect(ui->btnTotpSettings, &QPushButton::clicked, this, [this] { btnTotpSettingsClick(); });
     QAction* copyCode = ui->edtTOTP->addAction(

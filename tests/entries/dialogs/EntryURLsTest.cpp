@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -110,6 +111,41 @@ TEST_F(EntryURLs, TheCopyButtonCopiesTheCodeOfTheSecretNotTheBox)
         EXPECT_EQ(copied.size(), 6);
         form.done(QDialog::Rejected);
     });
+}
+
+TEST_F(EntryURLs, WebFormDataShowTheEditorsWindowTitleAndMarkTheDialogChanged)
+{
+    TInfo2Item* entry = AddEntry(icPassword);
+    bool accept = false;
+    int opened = 0;
+    EntryDialogEnvironment().EditWebFormData = [&](QWidget*, TInfo2Item& copy) {
+        ++opened;
+        EXPECT_NE(&copy, entry) << "the editor works on the dialog's copy";
+        copy.WndTitle = QStringLiteral("Shop - Sign in");
+        return accept;
+    };
+    Modify(*entry, [&](TfrmNewModPasswd& form) {
+        auto* button = Find<QPushButton>(form, "btnWebFormData");
+        auto* title = Find<QComboBox>(form, "cbWndTitle");
+        ASSERT_TRUE(button->isEnabled());
+        button->click();
+        EXPECT_FALSE(form.FModified);
+        EXPECT_TRUE(title->currentText().isEmpty());
+        accept = true;
+        button->click();
+        EXPECT_TRUE(form.FModified);
+        EXPECT_EQ(title->currentText(), QStringLiteral("Shop - Sign in"));
+        form.done(QDialog::Rejected);
+    });
+    EXPECT_EQ(opened, 2);
+}
+
+TEST_F(EntryURLs, TheWebFormDataEditorSaysItIsNotAvailableYet)
+{
+    TInfo2Item entry;
+    EXPECT_FALSE(ShowWebFormDataEditor(nullptr, entry));
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].Text, QStringLiteral("This feature is not available yet."));
 }
 
 TEST_F(EntryURLs, TotpSettingsRefreshTheCodeAndItsTimer)
