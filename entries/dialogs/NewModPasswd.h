@@ -182,6 +182,10 @@ public:
     void ShowEntryIcon();
     void acSelectIconExecute();
     void acResetIconExecute();
+    // Downloads the icon of the URL box's site; hidden while no favicon service address is set.
+    void acLoadIconURLExecute();
+    // The icon's pop-up menu: select, reset and load from the web site.
+    QMenu* popSelectIcon() const noexcept { return m_popSelectIcon; }
     // Replaces the information text with a file's text: an RTF document as its plain text, other
     // files through their byte-order mark, else UTF-8, else Windows-1252. False, keeping the text and
     // showing why, for a file that cannot be read or is larger than kMaxInformationFileSize.
@@ -285,6 +289,7 @@ private:
     QPointer<QWidget> m_refusalControl;
     QString m_refusalText;
     std::map<const TPswField*, QWidget*> m_templateControls;
+    QMenu* m_popSelectIcon = nullptr;
 };
 
 // Pads a copy's fixed-field list (never cutting it) to its type's layout, and gives a certificate the two

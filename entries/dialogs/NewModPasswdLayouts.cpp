@@ -302,6 +302,13 @@ void TfrmNewModPasswd::LoadEntry(TInfo2Item& entry)
         edtDescription =
             static_cast<QLineEdit*>(AddRow("edtDescription", Txt("IDS_86", "Description"), entry.ID, rkDescription));
         imgEntryIcon = m_builder->CurrentPanel()->findChild<QLabel*>(QStringLiteral("imgEntryIcon"));
+        if (imgEntryIcon != nullptr) {
+            imgEntryIcon->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(imgEntryIcon, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+                if (imgEntryIcon != nullptr)
+                    popSelectIcon()->popup(imgEntryIcon->mapToGlobal(at));
+            });
+        }
         if (entry.IsLink) {
             const TInfo2Item* master = entry.GetMasterItem();
             edtLinkedItem = static_cast<QLineEdit*>(

@@ -11,9 +11,11 @@
 #include "core/model/PassFile.h"
 #include "core/model/UnlockedKeys.h"
 #include "entries/EntryEditorView.h"
+#include "entries/EntryIconDownload.h"
 #include "entries/EntryIconSelector.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
 #include "services/folders/UserFolders.h"
+#include "services/net/Favicon.h"
 #include "services/globals/MessageBoxes.h"
 #include "services/images/EntryImages.h"
 #include "services/neighbours/VirtualKeyboard.h"
@@ -22,6 +24,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QFile>
+#include <QMenu>
 #include <QToolButton>
 #include <QTextEdit>
 
@@ -81,6 +84,22 @@ void TfrmNewModPasswd::acResetIconExecute()
         return;
     ResetItemImage(*FTempItem);
     ShowEntryIcon();
+}
+
+void TfrmNewModPasswd::acLoadIconURLExecute()
+{
+    if (FReadOnly || FTempItem == nullptr || FaviconServiceBase().isEmpty())
+        return;
+    if (edtURL != nullptr)
+        FTempItem->SetURL(edtURL->text());
+    if (DownloadEntryIcon(FCurrentFrame, *FTempItem) < 0) {
+        MessageBoxes().ShowMessage(mtWarning, QString(),
+                                   FormText("TfrmNewModPasswd.IDS_10a", "Could not find an icon to download."));
+        return;
+    }
+    FCurrentFrame->LoadImageLists(true);
+    ShowEntryIcon();
+    FCurrentFrame->MarkModified(true);
 }
 
 void TfrmNewModPasswd::CCChange(int index, int count)
@@ -150,6 +169,30 @@ void TfrmNewModPasswd::CreateSecurityActions()
 {
     connect(ui->chkSecondEye, &QCheckBox::clicked, this, [this] { chkSecondEyeClick(); });
     connect(ui->btnSecondEye, &QPushButton::clicked, this, [this] { ChangeSecondPassword(); });
+
+    m_popSelectIcon = new QMenu(this);
+    m_popSelectIcon->setObjectName(QStringLiteral("popSelectIcon"));
+    const auto add = [this](const char* name, const QString& text, const QKeySequence& key,
+                            std::function<void()> handler) {
+        QAction* action = m_popSelectIcon->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(key);
+        addAction(action);
+        connect(action, &QAction::triggered, this, std::move(handler));
+        return action;
+    };
+    add("acSelectIcon", QStringLiteral("Select icon..."), QKeySequence(Qt::CTRL | Qt::Key_I),
+        [this] { acSelectIconExecute(); });
+    add("acResetIcon", QStringLiteral("Reset"), QKeySequence(), [this] { acResetIconExecute(); });
+    add("acLoadIconURL", QStringLiteral("Load from URL"), QKeySequence(), [this] { acLoadIconURLExecute(); });
+    connect(m_popSelectIcon, &QMenu::aboutToShow, this, [this] {
+        for (const char* name : {"acSelectIcon", "acResetIcon", "acLoadIconURL"})
+            findChild<QAction*>(QString::fromLatin1(name))->setEnabled(!FReadOnly);
+        findChild<QAction*>(QStringLiteral("acLoadIconURL"))->setVisible(!FaviconServiceBase().isEmpty());
+    });
+    ui->imgIcon->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->imgIcon, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_popSelectIcon->popup(ui->imgIcon->mapToGlobal(at)); });
 }
 
 namespace {

@@ -2,7 +2,9 @@
 
 #include "core/model/PswFields.h"
 #include "core/model/UnlockedKeys.h"
+#include "entries/EntryIconDownload.h"
 #include "entries/EntryIconSelector.h"
+#include "services/net/Favicon.h"
 #include "tests/support/ScopedInstall.h"
 
 #include <QCheckBox>
@@ -10,6 +12,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QTextEdit>
 #include <QPushButton>
 
@@ -177,6 +181,63 @@ TEST_F(EntrySecurity, KeepingTheSecondPasswordTicksTheBoxAgain)
         EXPECT_TRUE(box->isChecked());
         EXPECT_EQ(form.FTempItem->Hash, hash);
     });
+}
+
+class FakeIconDownload : public IEntryIconDownload
+{
+public:
+    int DownloadEntryIcon(IEntryEditorView*, TInfo2Item& entry) override
+    {
+        Addresses << entry.GetURL();
+        if (Result >= 0) {
+            entry.ImageIndex = Result;
+            entry.ImageCustom = true;
+        }
+        return Result;
+    }
+    int Result = -1;
+    QStringList Addresses;
+};
+
+TEST_F(EntrySecurity, LoadFromURLTakesTheURLBoxAndIsHiddenWithoutAFaviconService)
+{
+    const QString savedBase = FaviconServiceBase();
+    auto download = std::make_unique<FakeIconDownload>();
+    FakeIconDownload* fake = download.get();
+    test::TScopedInstall<IEntryIconDownload> install(SetEntryIconDownload, std::move(download));
+    TInfo2Item* entry = AddEntry(icPassword);
+    entry->SetURL(QStringLiteral("https://old.example"));
+    Modify(*entry, [&](TfrmNewModPasswd& form) {
+        QMenu* menu = form.popSelectIcon();
+        ASSERT_NE(menu, nullptr);
+        QAction* load = form.findChild<QAction*>(QStringLiteral("acLoadIconURL"));
+        ASSERT_NE(load, nullptr);
+        SetFaviconServiceBase(QString());
+        emit menu->aboutToShow();
+        EXPECT_FALSE(load->isVisible());
+        load->trigger();
+        EXPECT_TRUE(fake->Addresses.isEmpty());
+
+        SetFaviconServiceBase(QStringLiteral("http://127.0.0.1:1"));
+        emit menu->aboutToShow();
+        EXPECT_TRUE(load->isVisible());
+        Find<QLineEdit>(form, "edtURL")->setText(QStringLiteral("https://shop.example/login"));
+        load->trigger();
+        EXPECT_EQ(fake->Addresses, QStringList{"https://shop.example/login"});
+        EXPECT_EQ(m_boxes.Texts(), QStringList{"Could not find an icon to download."});
+        EXPECT_FALSE(m_view.IsModified);
+
+        fake->Result = 3;
+        load->trigger();
+        EXPECT_EQ(form.FTempItem->ImageIndex, 3);
+        EXPECT_TRUE(m_view.IsModified);
+        EXPECT_EQ(m_boxes.Shown().size(), 1u);
+
+        form.findChild<QAction*>(QStringLiteral("acResetIcon"))->trigger();
+        EXPECT_FALSE(form.FTempItem->ImageCustom);
+        form.done(QDialog::Rejected);
+    });
+    SetFaviconServiceBase(savedBase);
 }
 
 struct TInformationFileCase
