@@ -2,6 +2,7 @@
 
 #include "databases/prompts/SecondPasswordDialog.h"
 #include "entries/dialogs/DatePicker.h"
+#include "services/neighbours/FeatureNotAvailable.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -33,8 +34,15 @@ TEntryDialogEnvironment& EntryDialogEnvironment()
         [](const QString& currentHash, TWipingString& newPassword) {
             return ExecuteChangeSecondPassword(currentHash, newPassword);
         },
+        [](QWidget* owner, TInfo2Item& entry) { return ShowWebFormDataEditor(owner, entry); },
     };
     return environment;
+}
+
+bool ShowWebFormDataEditor(QWidget*, TInfo2Item&)
+{
+    ShowFeatureNotAvailable();
+    return false;
 }
 
 TDateTime EntryDialogNow()

@@ -14,6 +14,8 @@ class QWidget;
 
 namespace sv {
 
+class TInfo2Item;
+
 // A file the user chose, with the 1-based index of the filter chosen with it.
 struct TFileChoice
 {
@@ -38,9 +40,13 @@ struct TEntryDialogEnvironment
     TFileChooser ChooseFile;
     // Asks for the current second password (when there is a hash) and twice for the new one.
     std::function<bool(const QString& currentHash, TWipingString& newPassword)> ChangeSecondPassword;
+    // The web-form data editor on the entry; true on OK.
+    std::function<bool(QWidget* owner, TInfo2Item& entry)> EditWebFormData;
 };
 
 TEntryDialogEnvironment& EntryDialogEnvironment();
+// The web-form data editor; until it is written it says that the feature is not available yet.
+bool ShowWebFormDataEditor(QWidget* owner, TInfo2Item& entry);
 TDateTime EntryDialogNow();
 QDate EntryDialogToday();
 // Today's whole day number.

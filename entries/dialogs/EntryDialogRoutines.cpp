@@ -12,6 +12,7 @@
 #include "entries/dialogs/DatePicker.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
 #include "entries/dialogs/NewModPasswd.h"
+#include "entries/dialogs/SequenceEditor.h"
 #include "entries/dialogs/TANEditor.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/entries/ItemAuthor.h"
@@ -345,6 +346,16 @@ bool TEntryDialogs::ShowTANEditor(TTANItem& tan, bool used)
 {
     // The view hands over the TAN alone, so there is no list to look for duplicates in.
     return sv::ShowTANEditor(QApplication::activeWindow(), tan, used, nullptr);
+}
+
+bool TEntryDialogs::EditAutoSequences(QWidget* owner, QStringList& sequences)
+{
+    return sv::EditAutoSequences(owner, sequences);
+}
+
+bool TEntryDialogs::ShowSequenceEditor(QWidget* owner, QString& sequence, const QStringList& customFields)
+{
+    return sv::ShowSequenceEditor(owner, sequence, customFields);
 }
 
 void InstallEntryDialogs()

@@ -43,6 +43,8 @@ public:
     bool ShowGroupPropertiesDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& folder) override;
     bool ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& item, bool readOnly) override;
     bool ShowTANEditor(TTANItem& tan, bool used) override;
+    bool EditAutoSequences(QWidget* owner, QStringList& sequences) override;
+    bool ShowSequenceEditor(QWidget* owner, QString& sequence, const QStringList& customFields) override;
 
 private:
     std::unique_ptr<IEntryDialogs> m_standIns;

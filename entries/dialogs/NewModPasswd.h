@@ -172,12 +172,27 @@ public:
     void acEditURLExecute();
     void btnTotpSettingsClick();
     void edtTOTPRightButtonClick();
+    // Composes a sequence in the sequence editor; the result is chosen in the box, not added to the
+    // database's list.
+    void btnComposeClick();
+    void btnWebFormDataClick();
     // Offers the titles of the desktop's top-level windows.
     void cbWndTitleDropDown();
     // The icon: every change shows the copy's icon in the General and Template pages.
     void ShowEntryIcon();
     void acSelectIconExecute();
     void acResetIconExecute();
+    // Downloads the icon of the URL box's site; hidden while no favicon service address is set.
+    void acLoadIconURLExecute();
+    // The icon's pop-up menu: select, reset and load from the web site.
+    QMenu* popSelectIcon() const noexcept { return m_popSelectIcon; }
+    // Replaces the information text with a file's text: an RTF document as its plain text, other
+    // files through their byte-order mark, else UTF-8, else Windows-1252. False, keeping the text and
+    // showing why, for a file that cannot be read or is larger than kMaxInformationFileSize.
+    bool LoadInformationFile(const QString& fileName);
+    void acFileOpenExecute();
+    void AddInformationOpenButton(QWidget& panel);
+    static constexpr qint64 kMaxInformationFileSize = 16 * 1024 * 1024;
     // The card kind chosen: its card icon, or the generic one for none or the last kind ("other").
     void CCChange(int index, int count);
     // Sets or changes the second password; false when cancelled.
@@ -274,6 +289,7 @@ private:
     QPointer<QWidget> m_refusalControl;
     QString m_refusalText;
     std::map<const TPswField*, QWidget*> m_templateControls;
+    QMenu* m_popSelectIcon = nullptr;
 };
 
 // Pads a copy's fixed-field list (never cutting it) to its type's layout, and gives a certificate the two

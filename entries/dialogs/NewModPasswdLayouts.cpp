@@ -302,6 +302,13 @@ void TfrmNewModPasswd::LoadEntry(TInfo2Item& entry)
         edtDescription =
             static_cast<QLineEdit*>(AddRow("edtDescription", Txt("IDS_86", "Description"), entry.ID, rkDescription));
         imgEntryIcon = m_builder->CurrentPanel()->findChild<QLabel*>(QStringLiteral("imgEntryIcon"));
+        if (imgEntryIcon != nullptr) {
+            imgEntryIcon->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(imgEntryIcon, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+                if (imgEntryIcon != nullptr)
+                    popSelectIcon()->popup(imgEntryIcon->mapToGlobal(at));
+            });
+        }
         if (entry.IsLink) {
             const TInfo2Item* master = entry.GetMasterItem();
             edtLinkedItem = static_cast<QLineEdit*>(
@@ -434,6 +441,7 @@ void TfrmNewModPasswd::LoadTypeRows(TInfo2Item& e)
             static_cast<QTextEdit*>(AddRow("edtInformationText", Txt("IDS_108", "Content"), Field(e, 0), rkRichText));
         // The content takes half the work area and then whatever room the tab has left.
         QWidget* panel = m_builder->CurrentPanel();
+        AddInformationOpenButton(*panel);
         panel->setMinimumHeight(EntryDialogEnvironment().WorkArea(*this).height() / 2);
         panel->setMaximumHeight(QWIDGETSIZE_MAX);
         panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);

@@ -165,6 +165,7 @@ void TfrmNewModPasswd::LoadTabs(TInfo2Item& entry)
             ui->cbAutoComplete->setCurrentIndex(ui->cbAutoComplete->count() > 0 ? 0 : -1);
         }
         ui->cbAutoComplete->setEnabled(ui->ckbAutoComplete->isChecked() && !FReadOnly);
+        ui->btnCompose->setEnabled(ui->cbAutoComplete->isEnabled());
         ui->cbACM->setCurrentIndex(std::clamp(int(entry.ACM), 0, ui->cbACM->count() - 1));
         int browser = 0;
         if (!entry.CustomBrowser.isEmpty())
@@ -273,8 +274,10 @@ void TfrmNewModPasswd::CreateActions()
                          QStringLiteral("Multi-channel obfuscation"), QStringLiteral("Window messages")});
     ui->cbKeepHistory->addItems({QStringLiteral("Do not keep versions"), QStringLiteral("Keep versions"),
                                  QStringLiteral("Use global settings")});
-    connect(ui->ckbAutoComplete, &QCheckBox::toggled, this,
-            [this](bool on) { ui->cbAutoComplete->setEnabled(on && !FReadOnly); });
+    connect(ui->ckbAutoComplete, &QCheckBox::toggled, this, [this](bool on) {
+        ui->cbAutoComplete->setEnabled(on && !FReadOnly);
+        ui->btnCompose->setEnabled(on && !FReadOnly);
+    });
     connect(ui->chkShowWarning, &QCheckBox::toggled, this, [this](bool on) {
         const bool warn = on && !FReadOnly;
         ui->memWarningMessage->setEnabled(warn);

@@ -5,9 +5,14 @@
 #include "ui_NewModPasswd.h"
 
 #include "core/model/Info2Item.h"
+#include "core/model/PswFields.h"
 #include "databases/items/ItemOperations.h"
+#include "entries/dialogs/EntryDialogEnvironment.h"
+#include "entries/dialogs/SequenceEditor.h"
 #include "entries/dialogs/TotpSettings.h"
+#include "services/datamodule/DmStorage.h"
 #include "services/desktop/DesktopWindows.h"
+#include "services/images/SvgImages.h"
 #include "ui/base/FormTexts.h"
 
 #include <QAction>
@@ -16,11 +21,19 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
 
 namespace sv {
+
+namespace {
+
+// The command picture of copying to the clipboard.
+constexpr int kCopyCommandImage = 20;
+
+} // namespace
 
 void TfrmNewModPasswd::acAddURLExecute()
 {
@@ -68,6 +81,36 @@ void TfrmNewModPasswd::edtTOTPRightButtonClick()
         CopyItemToClipboard(FTempItem, kCopyTOTP);
 }
 
+void TfrmNewModPasswd::btnComposeClick()
+{
+    if (FTempItem == nullptr || FReadOnly)
+        return;
+    QStringList names;
+    for (const TPswField& field : FTempItem->GetFields())
+        names << field.Name;
+    names.removeAll(QString());
+    QString sequence = ui->cbAutoComplete->currentIndex() >= 0 ? ui->cbAutoComplete->currentText() : QString();
+    if (!ShowSequenceEditor(this, sequence, names))
+        return;
+    int line = -1;
+    for (int i = 0; i < ui->cbAutoComplete->count() && !sequence.isEmpty(); ++i)
+        if (ui->cbAutoComplete->itemText(i).compare(sequence, Qt::CaseInsensitive) == 0)
+            line = i;
+    if (line < 0 && !sequence.isEmpty()) {
+        ui->cbAutoComplete->addItem(sequence);
+        line = ui->cbAutoComplete->count() - 1;
+    }
+    ui->cbAutoComplete->setCurrentIndex(line);
+}
+
+void TfrmNewModPasswd::btnWebFormDataClick()
+{
+    if (FTempItem == nullptr || FReadOnly || !EntryDialogEnvironment().EditWebFormData(this, *FTempItem))
+        return;
+    ui->cbWndTitle->setCurrentText(FTempItem->WndTitle);
+    FModified = true;
+}
+
 void TfrmNewModPasswd::cbWndTitleDropDown()
 {
     QStringList titles = DesktopWindows().ListTopLevelWindows();
@@ -95,8 +138,12 @@ void TfrmNewModPasswd::CreateURLActions()
     });
     ui->cbWndTitle->lineEdit()->setMaxLength(255);
     connect(ui->lbURLs, &QListWidget::itemDoubleClicked, this, [this] { acEditURLExecute(); });
+    connect(ui->btnWebFormData, &QPushButton::clicked, this, [this] { btnWebFormDataClick(); });
+    connect(ui->btnCompose, &QPushButton::clicked, this, [this] { btnComposeClick(); });
     connect(ui->btnTotpSettings, &QPushButton::clicked, this, [this] { btnTotpSettingsClick(); });
-    QAction* copyCode = ui->edtTOTP->addAction(QIcon(), QLineEdit::TrailingPosition);
+    QAction* copyCode = ui->edtTOTP->addAction(
+        QIcon(QPixmap::fromImage(dmStorage().Images().svgSmall.Image(kCopyCommandImage))), QLineEdit::TrailingPosition);
+    copyCode->setProperty("imageIndex", kCopyCommandImage);
     copyCode->setObjectName(QStringLiteral("acCopyTOTP"));
     copyCode->setText(QStringLiteral("Copy"));
     connect(copyCode, &QAction::triggered, this, [this] { edtTOTPRightButtonClick(); });

@@ -2,6 +2,7 @@
 #include "entries/dialogs/NewModPasswd.h"
 #include "entries/dialogs/EditCustomField.h"
 #include "entries/dialogs/SelectEntry.h"
+#include "entries/dialogs/SequenceEditor.h"
 #include "entries/dialogs/TANEditor.h"
 #include "entries/dialogs/TotpSettings.h"
 
@@ -173,6 +174,11 @@ TEST(EntryDialogScreenshot, FieldEditorTANEditorAndTotpSettings)
     TfrmTotpSettings totp(&screen.Window());
     totp.Load(entry);
     SmallDialogScreenshot(totp, "totp-settings.png");
+
+    TfrmCreateTemplate sequenceEditor(&screen.Window(), {QStringLiteral("Customer number")});
+    sequenceEditor.LoadSequence(QStringLiteral("<USER><TAB><PASS><DELAY=500><ENTER>"));
+    sequenceEditor.resize(760, 420);
+    SmallDialogScreenshot(sequenceEditor, "sequence-editor.png");
 }
 
 TEST(EntryDialogScreenshot, CreditCard)

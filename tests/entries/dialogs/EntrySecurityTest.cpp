@@ -2,12 +2,19 @@
 
 #include "core/model/PswFields.h"
 #include "core/model/UnlockedKeys.h"
+#include "entries/EntryIconDownload.h"
 #include "entries/EntryIconSelector.h"
+#include "services/net/Favicon.h"
 #include "tests/support/ScopedInstall.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTextEdit>
 #include <QPushButton>
 
 namespace sv {
@@ -175,6 +182,122 @@ TEST_F(EntrySecurity, KeepingTheSecondPasswordTicksTheBoxAgain)
         EXPECT_EQ(form.FTempItem->Hash, hash);
     });
 }
+
+class FakeIconDownload : public IEntryIconDownload
+{
+public:
+    int DownloadEntryIcon(IEntryEditorView*, TInfo2Item& entry) override
+    {
+        Addresses << entry.GetURL();
+        if (Result >= 0) {
+            entry.ImageIndex = Result;
+            entry.ImageCustom = true;
+        }
+        return Result;
+    }
+    int Result = -1;
+    QStringList Addresses;
+};
+
+TEST_F(EntrySecurity, LoadFromURLTakesTheURLBoxAndIsHiddenWithoutAFaviconService)
+{
+    const QString savedBase = FaviconServiceBase();
+    auto download = std::make_unique<FakeIconDownload>();
+    FakeIconDownload* fake = download.get();
+    test::TScopedInstall<IEntryIconDownload> install(SetEntryIconDownload, std::move(download));
+    TInfo2Item* entry = AddEntry(icPassword);
+    entry->SetURL(QStringLiteral("https://old.example"));
+    Modify(*entry, [&](TfrmNewModPasswd& form) {
+        QMenu* menu = form.popSelectIcon();
+        ASSERT_NE(menu, nullptr);
+        QAction* load = form.findChild<QAction*>(QStringLiteral("acLoadIconURL"));
+        ASSERT_NE(load, nullptr);
+        SetFaviconServiceBase(QString());
+        emit menu->aboutToShow();
+        EXPECT_FALSE(load->isVisible());
+        load->trigger();
+        EXPECT_TRUE(fake->Addresses.isEmpty());
+
+        SetFaviconServiceBase(QStringLiteral("http://127.0.0.1:1"));
+        emit menu->aboutToShow();
+        EXPECT_TRUE(load->isVisible());
+        Find<QLineEdit>(form, "edtURL")->setText(QStringLiteral("https://shop.example/login"));
+        load->trigger();
+        EXPECT_EQ(fake->Addresses, QStringList{"https://shop.example/login"});
+        EXPECT_EQ(m_boxes.Texts(), QStringList{"Could not find an icon to download."});
+        EXPECT_FALSE(m_view.IsModified);
+
+        fake->Result = 3;
+        load->trigger();
+        EXPECT_EQ(form.FTempItem->ImageIndex, 3);
+        EXPECT_TRUE(m_view.IsModified);
+        EXPECT_EQ(m_boxes.Shown().size(), 1u);
+
+        form.findChild<QAction*>(QStringLiteral("acResetIcon"))->trigger();
+        EXPECT_FALSE(form.FTempItem->ImageCustom);
+        form.done(QDialog::Rejected);
+    });
+    SetFaviconServiceBase(savedBase);
+}
+
+struct TInformationFileCase
+{
+    const char* Name;
+    QByteArray Bytes;     // empty with Size: a file of Size zero bytes
+    qint64 Size = 0;      // -1: no file at all
+    QString Expected;     // the text afterwards; empty: unchanged, with a warning
+};
+
+class InformationFile : public EntryDialogTest, public ::testing::WithParamInterface<TInformationFileCase>
+{};
+
+TEST_P(InformationFile, OpenReplacesTheTextOrWarnsAndKeepsIt)
+{
+    const TInformationFileCase& c = GetParam();
+    const QString path = m_sandbox.Path(QStringLiteral("info.dat"));
+    if (c.Size >= 0) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.Bytes);
+        if (c.Size > 0)
+            ASSERT_TRUE(file.resize(c.Size));
+    }
+    QString proposed;
+    EntryDialogEnvironment().ChooseFile = [&](QWidget*, bool save, const QString&, const QString& start) {
+        EXPECT_FALSE(save);
+        proposed = start;
+        return std::optional<TFileChoice>(TFileChoice{path, 1});
+    };
+    TInfo2Item* entry = AddEntry(icInformation);
+    ASSERT_GT(entry->GetFields().Count(), 0);
+    entry->GetFields()[0]->SetValue(QStringLiteral("Old notes"));
+    Modify(*entry, [&](TfrmNewModPasswd& form) {
+        auto* text = Find<QTextEdit>(form, "edtInformationText");
+        ASSERT_NE(form.Action("acFileOpen"), nullptr);
+        form.Action("acFileOpen")->trigger();
+        EXPECT_FALSE(proposed.isEmpty());
+        const QString expected = c.Expected.isEmpty() ? QStringLiteral("Old notes") : c.Expected;
+        EXPECT_EQ(text->toPlainText(), expected);
+        EXPECT_EQ(m_boxes.Shown().size(), c.Expected.isEmpty() ? 1u : 0u);
+        const QLabel* counter = text->parentWidget()->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(counter, nullptr);
+        EXPECT_TRUE(counter->text().contains(QStringLiteral("[%1 / ").arg(expected.size()))) << counter->text().toStdString();
+        form.reject();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, InformationFile,
+    ::testing::Values(
+        TInformationFileCase{"RichTextShowsItsPlainText",
+                             QByteArray(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0 Door code\par K\'fcche 4711})"), 0,
+                             QString::fromUtf8("Door code\nK\u00fcche 4711")},
+        TInformationFileCase{"Utf8WithoutMark", QByteArray("Stra\xc3\x9f" "e"), 0, QString::fromUtf8("Stra\u00dfe")},
+        TInformationFileCase{"Utf16ByItsMark", QByteArray("\xff\xfeO\0k\0", 6), 0, QStringLiteral("Ok")},
+        TInformationFileCase{"NoUtf8IsWindows1252", QByteArray("caf\xe9 \x80"), 0, QString::fromUtf8("caf\u00e9 \u20ac")},
+        TInformationFileCase{"LargerThan16MiB", QByteArray("x"), 16 * 1024 * 1024 + 1, QString()},
+        TInformationFileCase{"Missing", QByteArray(), -1, QString()}),
+    [](const ::testing::TestParamInfo<TInformationFileCase>& info) { return std::string(info.param.Name); });
 
 } // namespace
 } // namespace sv

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -83,6 +84,68 @@ TEST_F(EntryURLs, UntickingTheWarningDisablesEveryWarningControl)
                                  "edtWarningVerification"})
             EXPECT_FALSE(Find<QWidget>(form, name)->isEnabled()) << name;
     });
+}
+
+TEST_F(EntryURLs, TheCopyButtonCopiesTheCodeOfTheSecretNotTheBox)
+{
+    TInfo2Item* entry = AddEntry(icPassword);
+    entry->Secret = QStringLiteral("JBSWY3DPEHPK3PXP");
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    Modify(*entry, [](TfrmNewModPasswd& form) {
+        auto* code = Find<QLineEdit>(form, "edtTOTP");
+        QAction* copy = nullptr;
+        for (QAction* action : code->actions())
+            if (action->objectName() == QStringLiteral("acCopyTOTP"))
+                copy = action;
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->property("imageIndex").toInt(), 20);
+        // The box may be a period behind: what is copied comes from the secret.
+        code->setText(QStringLiteral("stale"));
+        TInfo2Item probe;
+        probe.Secret = QStringLiteral("JBSWY3DPEHPK3PXP");
+        const QString before = probe.GetOTP();
+        copy->trigger();
+        const QString copied = QApplication::clipboard()->text();
+        // A period may end between the two readings of the clock.
+        EXPECT_TRUE(copied == before || copied == probe.GetOTP()) << copied.toStdString();
+        EXPECT_EQ(copied.size(), 6);
+        form.done(QDialog::Rejected);
+    });
+}
+
+TEST_F(EntryURLs, WebFormDataShowTheEditorsWindowTitleAndMarkTheDialogChanged)
+{
+    TInfo2Item* entry = AddEntry(icPassword);
+    bool accept = false;
+    int opened = 0;
+    EntryDialogEnvironment().EditWebFormData = [&](QWidget*, TInfo2Item& copy) {
+        ++opened;
+        EXPECT_NE(&copy, entry) << "the editor works on the dialog's copy";
+        copy.WndTitle = QStringLiteral("Shop - Sign in");
+        return accept;
+    };
+    Modify(*entry, [&](TfrmNewModPasswd& form) {
+        auto* button = Find<QPushButton>(form, "btnWebFormData");
+        auto* title = Find<QComboBox>(form, "cbWndTitle");
+        ASSERT_TRUE(button->isEnabled());
+        button->click();
+        EXPECT_FALSE(form.FModified);
+        EXPECT_TRUE(title->currentText().isEmpty());
+        accept = true;
+        button->click();
+        EXPECT_TRUE(form.FModified);
+        EXPECT_EQ(title->currentText(), QStringLiteral("Shop - Sign in"));
+        form.done(QDialog::Rejected);
+    });
+    EXPECT_EQ(opened, 2);
+}
+
+TEST_F(EntryURLs, TheWebFormDataEditorSaysItIsNotAvailableYet)
+{
+    TInfo2Item entry;
+    EXPECT_FALSE(ShowWebFormDataEditor(nullptr, entry));
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].Text, QStringLiteral("This feature is not available yet."));
 }
 
 TEST_F(EntryURLs, TotpSettingsRefreshTheCodeAndItsTimer)
