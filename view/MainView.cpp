@@ -76,7 +76,7 @@ qint32 FileSize(const QString& fileName)
 } // namespace
 
 TMainView::TMainView(QWidget* parentTab, const TCurFile& file, IViewHost* host)
-    : QWidget(parentTab), FCurFile(file), FParentTab(parentTab), m_dragDrop(std::make_unique<TViewDragDrop>()),
+    : QWidget(parentTab), FCurFile(file), FParentTab(parentTab), m_dragDrop(std::make_unique<TViewDragDrop>(*this)),
       m_actionStates(std::make_unique<TViewActionStates>(*this)), m_host(host ? host : &ViewHost())
 {
     if (parentTab != nullptr && parentTab->layout() == nullptr) {

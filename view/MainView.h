@@ -45,6 +45,7 @@ class TViewActionStates;
 class TViewMenus;
 class TTANItem;
 class TViewDragDrop;
+class TUniqueTitles;
 class TViewFolderTreeModel;
 struct TEntryListContext;
 class TInfo2Item;
@@ -59,6 +60,9 @@ inline constexpr int kViewModes = vmTemplates + 1;
 // Who asked for a lock: an automatic one (idle time, minimising, suspend, a session change) has nobody
 // to answer a failed save.
 enum class TLockOrigin { User, Automatic };
+
+// What one step of a long run over items did: Stop ends the run there.
+enum class TItemStep { Skipped, Done, Stop };
 
 // The storage location of the backup copies; closing a database opened from it leaves the recently
 // used list alone.
@@ -400,6 +404,16 @@ public:
     void acCopyExecute();
     void acCutExecute();
     void acPasteExecute();
+    // Runs the step for each item under the progress window, the view disabled: the item's title and
+    // position shown, Cancel ends the run, an error is shown with Ignore (the next item) and Cancel. The
+    // number of steps that returned Done.
+    int RunItemSteps(const char* caption, const char* errorCaption, const std::vector<TInfo2Item*>& items,
+                     const std::function<TItemStep(int index, TInfo2Item& item)>& step);
+    // Moves the item into target, its title made unique there by titles (none: kept as it is).
+    static void MoveItemInto(TInfo2Item& item, TInfo2Items& target, TUniqueTitles* titles);
+    // Appends the items' fingerprints that the favourites do not hold yet; true when any was added.
+    bool AddFavorites(const std::vector<TInfo2Item*>& items);
+    void SelectAndShowNode(TFolderTreeNode* node);
     void acDuplicateExecute();
     void acCreateLinkExecute();
     void acRegeneratePasswordExecute();
@@ -450,7 +464,6 @@ private:
     // The commands on entries and folders.
     void MoveEntryInFolder(int direction);
     void MoveFavorite(int direction);
-    void SelectAndShowNode(TFolderTreeNode* node);
     void UpdateTreeSortMarks();
 
     TCurFile FCurFile;

@@ -1,4 +1,5 @@
 #include "view/MainView.h"
+#include "view/ViewDragDrop.h"
 
 #include "core/model/Info2Items.h"
 #include "services/options/IniFile.h"
@@ -219,6 +220,7 @@ void TMainView::CreateLists()
         SortColumns[mode] = SortColumnDefault(static_cast<int>(mode));
     ApplyPaneWidths();
     InstallTreeKeys();
+    m_dragDrop->Install(*vtFolders, *vtEntries);
 }
 
 void TMainView::pmHeaderPopup(QMenu& menu)

@@ -1,9 +1,10 @@
 // The view's commands on many entries at once: a paste of copied entries into a folder that holds as many
-// of the same titles, emptying the recycle bin, restoring all of it, and regenerating passwords.
+// of the same titles, a drop of as many entries from the list onto such a folder's node, emptying the recycle bin, restoring all of it, and regenerating passwords.
 #include "bench/support/PeakMemory.h"
 #include "bench/view/BenchView.h"
 
 #include "view/MainView.h"
+#include "view/ViewDragDrop.h"
 #include "view/commands/EntryClipboard.h"
 
 #include "core/model/Info2Item.h"
@@ -11,6 +12,8 @@
 #include "core/model/PassFile.h"
 #include "services/globals/MessageBoxes.h"
 
+#include <QItemSelectionModel>
+#include <QMimeData>
 #include <QTreeView>
 
 #include <benchmark/benchmark.h>
@@ -102,6 +105,36 @@ void PasteCopiedEntries(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(PasteCopiedEntries)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
+
+void DropEntriesOnFolder(benchmark::State& state)
+{
+    AnswerYes();
+    const int entries = static_cast<int>(state.range(0));
+    std::unique_ptr<TCommandsFixture> made;
+    for (auto _ : state) {
+        state.PauseTiming();
+        made.reset();
+        made = std::make_unique<TCommandsFixture>(entries);
+        TCommandsFixture& fixture = *made;
+        fixture.Show(fixture.source);
+        fixture.view->EntriesList()->selectAll();
+        TViewDragDrop& dragDrop = fixture.view->DragDrop();
+        const std::unique_ptr<QMimeData> data = dragDrop.vtEntriesStartDrag();
+        TFolderTreeNode* node = fixture.view->FindFolderNode(&fixture.target->SubItems());
+        bench::TPeakMemoryScope memory;
+        state.ResumeTiming();
+        if (data != nullptr)
+            dragDrop.vtFoldersDragDrop(*data, node);
+        dragDrop.vtEntriesEndDrag();
+        state.PauseTiming();
+        if (fixture.target->SubItems().Count() != 2 * entries)
+            state.SkipWithError("not every entry was dropped");
+        memory.Report(state, entries);
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(DropEntriesOnFolder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
 
 void EmptyRecycleBin(benchmark::State& state)
 {

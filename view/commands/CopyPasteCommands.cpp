@@ -87,6 +87,48 @@ bool ReportItemError(const char* message, const QString& title, const QString& e
 
 } // namespace
 
+int TMainView::RunItemSteps(const char* caption, const char* errorCaption, const std::vector<TInfo2Item*>& items,
+                            const std::function<TItemStep(int, TInfo2Item&)>& step)
+{
+    const auto count = static_cast<int>(items.size());
+    ShowProgress(Text(caption), QString(), 0, count);
+    setEnabled(false);
+    const auto closeProgress = qScopeGuard([this] {
+        setEnabled(true);
+        HideProgress();
+    });
+    int done = 0;
+    for (int index = 0; index < count; ++index) {
+        TInfo2Item& item = *items[static_cast<std::size_t>(index)];
+        const QString title = item.ID;
+        try {
+            UpdateProgress(Text(caption), title, index + 1, count);
+            if (ProgressCancelled)
+                throw EAbort();
+            const TItemStep result = step(index, item);
+            if (result == TItemStep::Stop)
+                break;
+            if (result == TItemStep::Done)
+                ++done;
+        } catch (const EAbort&) {
+            if (ProgressCancelled)
+                break;
+        } catch (const Exception& error) {
+            if (!ReportItemError(errorCaption, title, error.Message()))
+                break;
+        }
+    }
+    return done;
+}
+
+void TMainView::MoveItemInto(TInfo2Item& item, TInfo2Items& target, TUniqueTitles* titles)
+{
+    // The recycle bin keeps the names its items had.
+    if (titles != nullptr && !target.TopCollection().FIsTrash)
+        item.ID = titles->Make(item.ID);
+    item.MoveTo(target);
+}
+
 void TMainView::FinalizeCopyCut()
 {
     EntryClipboard().Clear();
@@ -213,66 +255,41 @@ void TMainView::acPasteExecute()
     if (move)
         ConfirmMoveFolders(items);
 
-    const auto count = static_cast<int>(items.size());
-    const char* caption = move ? commandtexts::IDS_118 : commandtexts::IDS_114;
-    ShowProgress(Text(caption), QString(), 0, count);
-    setEnabled(false);
-    const auto closeProgress = qScopeGuard([this] {
-        setEnabled(true);
-        HideProgress();
-    });
-
     TUniqueTitles titles(*target);
     const QString author = ItemAuthorName(FWorkingFile->ServerUser);
     bool folderPasted = false;
     TInfo2Item* last = nullptr;
-    int pasted = 0;
-    for (int index = 0; index < count; ++index) {
-        TInfo2Item* item = items[static_cast<std::size_t>(index)];
-        if (move ? !TInfo2Items::CanMoveTo(*item, *target) : !TInfo2Items::IsOutsideItem(*item, *target))
-            continue;
-        const QString title = item->ID;
-        TInfo2Item* copy = nullptr;
-        try {
+    const char* caption = move ? commandtexts::IDS_118 : commandtexts::IDS_114;
+    const int pasted = RunItemSteps(
+        caption, move ? commandtexts::IDS_121 : commandtexts::IDS_117, items, [&](int, TInfo2Item& item) {
+            if (move ? !TInfo2Items::CanMoveTo(item, *target) : !TInfo2Items::IsOutsideItem(item, *target))
+                return TItemStep::Skipped;
             // A document's file lives in its own database's container.
-            if ((!move || otherView) && HoldsDocuments(*item, move))
+            if ((!move || otherView) && HoldsDocuments(item, move))
                 throw ESVException(Text(commandtexts::IDS_115));
-            UpdateProgress(Text(caption), title, index + 1, count);
-            if (ProgressCancelled)
-                throw EAbort();
             if (move) {
-                item->SetCDate(m_host->Now());
-                item->ID = titles.Make(title);
-                item->MoveTo(*target);
+                item.SetCDate(m_host->Now());
+                MoveItemInto(item, *target, &titles);
                 if (otherView) {
-                    FitCustomIcon(*item, *FWorkingFile);
+                    FitCustomIcon(item, *FWorkingFile);
                     FHoldsMovedEntries = true;
                 }
-                last = item;
+                last = &item;
             } else {
-                copy = target->Add();
-                copy->Assign(*item);
-                copy->ID = titles.Make(title);
+                TInfo2Item* copy = target->Add();
+                auto dropCopy = qScopeGuard([target, copy] { target->Delete(target->IndexOf(copy)); });
+                copy->Assign(item);
+                copy->ID = titles.Make(item.ID);
                 FitCustomIcon(*copy, *FWorkingFile);
                 DropDocuments(*copy);
                 StampItemAuthor(author, *copy);
                 copy->RenewFingerprints();
+                dropCopy.dismiss();
                 last = copy;
             }
-            folderPasted = folderPasted || item->IsGroup;
-            ++pasted;
-        } catch (const EAbort&) {
-            if (copy != nullptr)
-                target->Delete(target->IndexOf(copy));
-            if (ProgressCancelled)
-                break;
-        } catch (const Exception& error) {
-            if (copy != nullptr)
-                target->Delete(target->IndexOf(copy));
-            if (!ReportItemError(move ? commandtexts::IDS_121 : commandtexts::IDS_117, title, error.Message()))
-                break;
-        }
-    }
+            folderPasted = folderPasted || item.IsGroup;
+            return TItemStep::Done;
+        });
 
     // Whatever ended the loop, what was pasted is kept and both databases show and save it.
     if (pasted == 0)

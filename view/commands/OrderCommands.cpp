@@ -98,6 +98,11 @@ void TMainView::acAddToFavoritesExecute()
     } else {
         items = SelectedListItems();
     }
+    AddFavorites(items);
+}
+
+bool TMainView::AddFavorites(const std::vector<TInfo2Item*>& items)
+{
     CheckChangesAllowed();
     bool added = false;
     for (const TInfo2Item* item : items)
@@ -106,13 +111,14 @@ void TMainView::acAddToFavoritesExecute()
             added = true;
         }
     if (!added)
-        return;
+        return false;
     MarkModified(true);
     ShowDetails();
     if (CurrentListMode == vmFavorites)
         PopulateFavorites();
     if (IsServerDatabase(FCurFile))
         SaveFavoritesFile();
+    return true;
 }
 
 void TMainView::acRemoveFromFavoritesExecute()
