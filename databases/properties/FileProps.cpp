@@ -731,6 +731,12 @@ void TfrmFileProps::btnRebuildIconsClick()
     std::vector<TIconTarget> targets = CollectIconTargets(database->Passwords());
     m_iconTargets = static_cast<int>(targets.size());
     ShowProgress(kUpdatingIcons, QString(), 0, m_iconTargets);
+    // Above this modal dialog its Cancel must stay reachable.
+    if (TfrmProgress* progress = ProgressWindow(); progress && progress->windowModality() != Qt::ApplicationModal) {
+        progress->hide();
+        progress->setWindowModality(Qt::ApplicationModal);
+        progress->show();
+    }
     setEnabled(false);
     if (FDeleteCustomIcons) {
         database->ClearIcons();

@@ -225,6 +225,7 @@ TEST_F(PropertiesIconUpdate, CancelStopsAfterTheCurrentSite)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_NE(ProgressWindow(), nullptr);
     ASSERT_EQ(ProgressWindow()->Label2->text(), first->URL);
+    EXPECT_EQ(ProgressWindow()->windowModality(), Qt::ApplicationModal) << "reachable above the modal dialog";
     ProgressWindow()->btnCancel->click();
     open.set_value();
     WaitForDialog(dialog);
