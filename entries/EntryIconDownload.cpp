@@ -24,6 +24,16 @@ int IEntryIconDownload::AddIconFromFile(IEntryEditorView&, const QString&, const
     return -1;
 }
 
+QString IEntryIconDownload::FetchEntryIcon(const QString&, const std::atomic<bool>*)
+{
+    return {};
+}
+
+int IEntryIconDownload::ApplyEntryIcon(IEntryEditorView&, TInfo2Item&, const QString&)
+{
+    return -1;
+}
+
 IEntryIconDownload& EntryIconDownload()
 {
     return Installed().Get();

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 namespace sv {
@@ -21,6 +22,14 @@ public:
     // Loads the icon file into the custom icon of that name in view's database (made when missing): its
     // index, or -1.
     virtual int AddIconFromFile(IEntryEditorView& view, const QString& fileName, const QString& name);
+
+    // DownloadEntryIcon in two halves for a worker thread. FetchEntryIcon touches no database and may run
+    // on any thread: the cached icon file of the address's site, fetched when missing or stale, or empty.
+    // Setting cancelled ends the transfer as a failure.
+    virtual QString FetchEntryIcon(const QString& address, const std::atomic<bool>* cancelled);
+    // On the user-interface thread: the fetched file becomes the entry's custom icon in view's database
+    // (its index), or -1.
+    virtual int ApplyEntryIcon(IEntryEditorView& view, TInfo2Item& entry, const QString& iconFile);
 };
 
 IEntryIconDownload& EntryIconDownload();

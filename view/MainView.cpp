@@ -2,6 +2,7 @@
 
 #include "view/ViewActionStates.h"
 #include "view/ViewDragDrop.h"
+#include "view/details/ToolButtonDrag.h"
 #include "view/ViewHost.h"
 #include "view/ViewTexts.h"
 #include "view/commands/CommandTexts.h"

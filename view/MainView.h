@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <set>
@@ -26,6 +27,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QSplitter;
 class QTimer;
 class QToolBar;
@@ -37,6 +39,7 @@ namespace sv {
 
 class IViewHost;
 class TDetailsPane;
+class TToolButtonDrag;
 class TEntryListModel;
 class TFileStorageItem;
 class TFolderTreeNode;
@@ -396,6 +399,14 @@ public:
     // Delayed auto-completion, so that the double click has ended before keys go to another window.
     QTimer* StartAC = nullptr;
     void StartACTimer();
+    // The drag of a value from the details tool bar's copy buttons onto another window.
+    TToolButtonDrag& ToolButtonDrag() const { return *m_toolButtonDrag; }
+    // The insert-data menu, 300 ms after the top bar's drag-to-fill dropped on another program's window:
+    // StartInsertData records the drop and arms TimerInsertData, whose tick pops pmInsertData up there.
+    QTimer* TimerInsertData = nullptr;
+    QMenu* pmInsertData = nullptr;
+    void StartInsertData(const QPoint& dropPoint, std::optional<std::uint64_t> window);
+    void TimerInsertDataTimer();
 
     // Copy, cut and paste of entries and folders within one database and between open databases, and the
     // other commands on entries and folders.
@@ -522,6 +533,7 @@ private:
     bool m_selectingNode = false;
     QCollator m_collator;
     std::unique_ptr<TDetailsPane> m_detailsPane;
+    std::unique_ptr<TToolButtonDrag> m_toolButtonDrag;
     std::unique_ptr<TViewDragDrop> m_dragDrop;
     std::unique_ptr<TViewActionStates> m_actionStates;
     std::unique_ptr<TViewMenus> m_menus;

@@ -4,6 +4,7 @@
 #include "core/model/Info2Items.h"
 #include "services/options/IniFile.h"
 #include "services/options/ProgramOptions.h"
+#include "view/details/ToolButtonDrag.h"
 #include "view/MainViewShared.h"
 #include "view/details/DetailsPane.h"
 #include "view/lists/EntryListDisplay.h"
@@ -206,6 +207,9 @@ void TMainView::CreateLists()
     });
 
     m_detailsPane = std::make_unique<TDetailsPane>(*this, m_splitter);
+    m_toolButtonDrag = std::make_unique<TToolButtonDrag>(*this);
+    for (const char* name : {"tbSmall2", "tbSmall3", "tbSmall6"})
+        m_toolButtonDrag->Attach(m_detailsPane->tbSmallButton(name));
     WatchDetailsWidth();
 
     m_splitter->setStretchFactor(0, 0);

@@ -1,6 +1,7 @@
 #include "databases/properties/FileProps.h"
 
 #include "databases/properties/FilePropsView.h"
+#include "databases/properties/UpdateIconsThread.h"
 #include "ui_FileProps.h"
 
 #include "core/common/Exceptions.h"
@@ -11,6 +12,7 @@
 #include "databases/prompts/SecondPasswordDialog.h"
 #include "databases/saving/Backups.h"
 #include "entries/EntryDialogs.h"
+#include "entries/EntryIconDownload.h"
 #include "entries/EntryIconSelector.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/folders/FileInfo.h"
@@ -18,6 +20,7 @@
 #include "services/globals/ModalState.h"
 #include "services/neighbours/FeatureNotAvailable.h"
 #include "services/neighbours/SignInPrompts.h"
+#include "services/net/Favicon.h"
 #include "services/options/OptionsStore.h"
 #include "services/options/ProgramOptions.h"
 #include "services/policy/ProgramPolicy.h"
@@ -25,6 +28,8 @@
 #include "services/texts/DateTexts.h"
 #include "services/texts/EntryTexts.h"
 #include "services/texts/FormatText.h"
+#include "ui/base/LongWorkFlags.h"
+#include "ui/base/ProgressWindow.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -70,6 +75,8 @@ const QString kNoBackupTarget =
     QStringLiteral("No backup target is set. Choose a local folder or a server for the backups first.");
 const QString kBackupCreated = QStringLiteral("Backup file created.");
 const QString kNoBackup = QStringLiteral("Could not create backup file!");
+const QString kUpdatingIcons = QStringLiteral("Updating web icons. Please wait...");
+const QString kIconsUpdated = QStringLiteral("Successfully updated: %d icons; failed: %d icons");
 
 const char* const kHelpKeywords[] = {
     "file-properties-general", "file-properties-content", "file-properties-advanced", "file-properties-notes",
@@ -144,8 +151,9 @@ TfrmFileProps::TfrmFileProps(QWidget* owner) : QDialog(owner), ui(std::make_uniq
     ui->memHint->installEventFilter(this);
     ui->memComments->installEventFilter(this);
     ui->imgIcon->installEventFilter(this);
-    // The icon update downloads the sites' icons; no favicon service is configured in this build.
-    ui->btnRebuildIcons->hide();
+    // The icon update asks the favicon service; without one there is nothing to ask.
+    ui->btnRebuildIcons->setVisible(!FaviconServiceBase().isEmpty());
+    connect(ui->btnRebuildIcons, &QPushButton::clicked, this, &TfrmFileProps::btnRebuildIconsClick);
     auto* entryLayout = ui->grpEntries->layout();
     for (int type = 0; type < kEntryTypes; ++type) {
         auto* box = new QCheckBox(InfoClassToStr(type), ui->grpEntries);
@@ -188,7 +196,14 @@ TfrmFileProps::TfrmFileProps(QWidget* owner) : QDialog(owner), ui(std::make_uniq
     ui->btnOK->setDefault(true);
 }
 
-TfrmFileProps::~TfrmFileProps() = default;
+TfrmFileProps::~TfrmFileProps()
+{
+    if (m_iconsThread) {
+        m_iconsThread->requestInterruption();
+        m_iconsThread->wait();
+        HideProgress();
+    }
+}
 
 bool TfrmFileProps::IsServerDatabase() const
 {
@@ -702,6 +717,80 @@ bool ShowDatabaseProperties(IFilePropsView& view, int startPage)
             throw EFeatureNotAvailable();
     }
     return result;
+}
+
+} // namespace sv
+
+namespace sv {
+
+void TfrmFileProps::btnRebuildIconsClick()
+{
+    TPassFile* database = FCurrentFrame != nullptr ? FCurrentFrame->WorkingFile() : nullptr;
+    if (database == nullptr || m_iconsThread)
+        return;
+    std::vector<TIconTarget> targets = CollectIconTargets(database->Passwords());
+    m_iconTargets = static_cast<int>(targets.size());
+    ShowProgress(kUpdatingIcons, QString(), 0, m_iconTargets);
+    // Above this modal dialog its Cancel must stay reachable.
+    if (TfrmProgress* progress = ProgressWindow(); progress && progress->windowModality() != Qt::ApplicationModal) {
+        progress->hide();
+        progress->setWindowModality(Qt::ApplicationModal);
+        progress->show();
+    }
+    setEnabled(false);
+    if (FDeleteCustomIcons) {
+        database->ClearIcons();
+        FDeleteCustomIcons = false;
+    }
+    FIconSuccess = 0;
+    FIconFailed = 0;
+    m_iconsThread = std::make_unique<TUpdateIconsThread>(this, std::move(targets), FIconPause);
+    TUpdateIconsThread* thread = m_iconsThread.get();
+    if (TfrmProgress* progress = ProgressWindow())
+        connect(progress->btnCancel, &QPushButton::clicked, thread, [thread] { thread->requestInterruption(); });
+    // Queued behind the thread's last results, which were posted before it finished.
+    connect(thread, &QThread::finished, this, &TfrmFileProps::UpdateIconsDone, Qt::QueuedConnection);
+    thread->start();
+}
+
+void TfrmFileProps::UpdateIconsProgress(const int count, const QString& url)
+{
+    if (ProgressCancelled) {
+        if (m_iconsThread)
+            m_iconsThread->requestInterruption();
+        return;
+    }
+    UpdateProgress(QString(), url, count, m_iconTargets);
+}
+
+void TfrmFileProps::UpdateIconsApply(TInfo2Item* entry, const QString& iconFile)
+{
+    int index = -1;
+    if (!iconFile.isEmpty() && FCurrentFrame != nullptr && FCurrentFrame->WorkingFile() != nullptr) {
+        try {
+            index = EntryIconDownload().ApplyEntryIcon(*FCurrentFrame, *entry, iconFile);
+        } catch (const std::exception&) {
+            index = -1;
+        }
+    }
+    ++(index < 0 ? FIconFailed : FIconSuccess);
+}
+
+void TfrmFileProps::UpdateIconsDone()
+{
+    if (!m_iconsThread)
+        return;
+    m_iconsThread->wait();
+    m_iconsThread.reset();
+    setEnabled(true);
+    HideProgress();
+    if (FCurrentFrame != nullptr && FCurrentFrame->WorkingFile() != nullptr) {
+        ui->lblCustomIcons->setText(QString::number(FCurrentFrame->WorkingFile()->IconsCount()));
+        FCurrentFrame->LoadImageLists(true);
+        FCurrentFrame->MarkModified(true);
+    }
+    if (FIconSuccess > 0)
+        MessageBoxes().ShowMessage(mtInformation, QString(), FormatText(kIconsUpdated, {FIconSuccess, FIconFailed}));
 }
 
 } // namespace sv

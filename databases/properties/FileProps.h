@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,8 +22,10 @@ namespace sv {
 
 class IFilePropsView;
 class TFileStorageItem;
+class TInfo2Item;
 class TInfo2Items;
 class TPassFile;
+class TUpdateIconsThread;
 
 // What the General and Content pages count over the entry tree (the recycle bin and templates left out).
 struct TContentCounts
@@ -93,6 +96,15 @@ public:
     void btnCreateClick();
     void btnBrowseBackupClick();
 
+    // The icon update: the dialog stays disabled until UpdateIconsDone; the worker's results arrive here.
+    void btnRebuildIconsClick();
+    void UpdateIconsProgress(int count, const QString& url);
+    void UpdateIconsApply(TInfo2Item* entry, const QString& iconFile);
+    void UpdateIconsDone();
+    std::chrono::milliseconds FIconPause{100};
+    int FIconSuccess = 0;
+    int FIconFailed = 0;
+
     void LoadBackupSettings(const TPassFile& database);
     void BuildLocations();
     void SaveBackupSettings(TPassFile& database) const;
@@ -106,6 +118,8 @@ private:
     void SetSecondEye(bool checked);
     void UpdateSecondEyeButton();
     int m_initialPage = 0;
+    std::unique_ptr<TUpdateIconsThread> m_iconsThread;
+    int m_iconTargets = 0;
 };
 
 // The modal properties of the view's database on the start page. True when OK was pressed or a change of

@@ -3,10 +3,15 @@
 #include "core/common/WipingString.h"
 #include "core/crypto/StringCipher.h"
 #include "core/model/Info2Item.h"
+#include "core/model/AccessRights.h"
 #include "core/model/PswFields.h"
+#include "services/datamodule/DmStorage.h"
+#include "view/MainView.h"
+#include "view/autocomplete/AutoCompletion.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QTimer>
 
 namespace sv {
 
@@ -15,6 +20,8 @@ namespace {
 const QString kUserName = QStringLiteral("User name");
 const QString kPassword = QStringLiteral("Password");
 const QString kOneTimePassword = QStringLiteral("TOTP");
+// Long enough for the drop's own release to reach the target before the menu takes the pointer.
+constexpr int kInsertDataDelayMs = 300;
 
 // The value stays protected in the item's hint until it is typed.
 void AddValue(QMenu& menu, const QString& caption, const TWipingString& value)
@@ -47,6 +54,43 @@ bool FillInsertDataMenu(QMenu& menu, const TInfo2Item& entry)
                 AddValue(menu, fields[i]->Name, TWipingString(fields[i]->GetValue()));
     }
     return !menu.isEmpty();
+}
+
+void TMainView::StartInsertData(const QPoint& dropPoint, std::optional<std::uint64_t> window)
+{
+    DropTarget() = TDropTarget{dropPoint, window};
+    if (TimerInsertData == nullptr) {
+        TimerInsertData = new QTimer(this);
+        TimerInsertData->setObjectName(QStringLiteral("TimerInsertData"));
+        TimerInsertData->setSingleShot(true);
+        TimerInsertData->setInterval(kInsertDataDelayMs);
+        connect(TimerInsertData, &QTimer::timeout, this, &TMainView::TimerInsertDataTimer);
+    }
+    TimerInsertData->start();
+}
+
+void TMainView::TimerInsertDataTimer()
+{
+    if (TimerInsertData != nullptr)
+        TimerInsertData->stop();
+    TPassFile* database = WorkingFile();
+    TInfo2Item* entry = ActiveInfoItem();
+    if (database == nullptr || entry == nullptr)
+        return;
+    // A refusal has been reported by the check and ends the tick.
+    try {
+        if (!dmStorage().CheckItemPolicy(database, entry, rights::Read, 0, false))
+            return;
+    } catch (const std::exception&) {
+        return;
+    }
+    if (pmInsertData == nullptr) {
+        pmInsertData = new QMenu(this);
+        pmInsertData->setObjectName(QStringLiteral("pmInsertData"));
+        connect(pmInsertData, &QMenu::triggered, this, [this](QAction* item) { InsertDataClick(*this, *item); });
+    }
+    if (FillInsertDataMenu(*pmInsertData, *entry))
+        pmInsertData->popup(DropTarget().Point);
 }
 
 } // namespace sv

@@ -65,37 +65,60 @@ bool IsSiteIconAddress(const QString& address)
 int TViewEntryIconDownload::DownloadEntryIcon(IEntryEditorView* view, TInfo2Item& entry)
 {
     try {
-        if (view == nullptr || view->WorkingFile() == nullptr || FaviconServiceBase().isEmpty())
+        if (view == nullptr || view->WorkingFile() == nullptr)
             return -1;
         const QString address = entry.URL.trimmed();
-        if (address.isEmpty() || !IsSiteIconAddress(address))
+        if (FaviconServiceBase().isEmpty() || address.isEmpty() || !IsSiteIconAddress(address))
             return -1;
-        const QString site = ExtractSiteHost(address);
+        QString iconFile;
+        std::atomic<bool> cancelled{false};
+        // The wait screen and its Cancel while the site answers.
+        RunInBackground([&] { iconFile = FetchEntryIcon(address, &cancelled); }, true, cancelled);
+        if (iconFile.isEmpty() || cancelled.load())
+            return -1;
+        return ApplyEntryIcon(*view, entry, iconFile);
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+QString TViewEntryIconDownload::FetchEntryIcon(const QString& address, const std::atomic<bool>* cancelled)
+{
+    try {
+        const QString trimmed = address.trimmed();
+        if (FaviconServiceBase().isEmpty() || trimmed.isEmpty() || !IsSiteIconAddress(trimmed))
+            return {};
         const QString folder = IconCacheFolder();
         if (!QDir().mkpath(folder))
-            return -1;
-        const QString cacheFile = IconCacheFileName(folder, site);
+            return {};
+        const QString cacheFile = IconCacheFileName(folder, ExtractSiteHost(trimmed));
         if (cacheFile.isEmpty())
-            return -1;
+            return {};
         if (!IsFresh(cacheFile)) {
-            std::atomic<bool> cancelled{false};
-            bool loaded = false;
-            RunInBackground(
-                [&] {
-                    QString errorText;
-                    loaded = DownloadFaviconToFile(address, cacheFile, errorText, &cancelled);
-                },
-                true, cancelled);
-            if (!loaded || cancelled.load())
-                return -1;
+            QString errorText;
+            if (!DownloadFaviconToFile(trimmed, cacheFile, errorText, cancelled) ||
+                (cancelled != nullptr && cancelled->load()))
+                return {};
         }
-        const int index = AddIconFromFile(*view, cacheFile, site);
+        return cacheFile;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+int TViewEntryIconDownload::ApplyEntryIcon(IEntryEditorView& view, TInfo2Item& entry, const QString& iconFile)
+{
+    try {
+        if (view.WorkingFile() == nullptr || iconFile.isEmpty())
+            return -1;
+        const QString site = QFileInfo(iconFile).completeBaseName();
+        const int index = AddIconFromFile(view, iconFile, site);
         if (index < 0)
             return -1;
         entry.ImageIndex = index;
         entry.ImageCustom = true;
         entry.ImageName = site;
-        entry.UpdateImage(view->WorkingFile()->IconItems());
+        entry.UpdateImage(view.WorkingFile()->IconItems());
         return index;
     } catch (const std::exception&) {
         return -1;

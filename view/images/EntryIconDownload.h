@@ -21,6 +21,8 @@ class TViewEntryIconDownload : public IEntryIconDownload
 public:
     int DownloadEntryIcon(IEntryEditorView* view, TInfo2Item& entry) override;
     int AddIconFromFile(IEntryEditorView& view, const QString& fileName, const QString& name) override;
+    QString FetchEntryIcon(const QString& address, const std::atomic<bool>* cancelled) override;
+    int ApplyEntryIcon(IEntryEditorView& view, TInfo2Item& entry, const QString& iconFile) override;
 };
 
 void InstallViewEntryIcons();
