@@ -85,6 +85,7 @@ class PreviewFrame : public ::testing::Test
 protected:
     void SetUp() override
     {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
         test::EnsureWidgetsApplication();
         owned = std::make_unique<TFilePreviewFrame>();
     }
@@ -277,6 +278,7 @@ class ViewerWindows : public ::testing::Test
 protected:
     void SetUp() override
     {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
         test::EnsureWidgetsApplication();
         InstallFileViewer();
     }
