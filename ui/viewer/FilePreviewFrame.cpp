@@ -224,13 +224,18 @@ void TFilePreviewFrame::ShowPicture(const QString& extension)
     const QImage image = reader.read();
     if (image.isNull())
         throw EInvalidFileFormat();
+    ShowImage(image, TKind::Picture);
+}
+
+void TFilePreviewFrame::ShowImage(const QImage& image, TKind kind)
+{
     FFilePreviewScrollBox = new QScrollArea(this);
     FFilePreviewScrollBox->setFrameShape(QFrame::NoFrame);
     FFilePreviewScrollBox->setAlignment(Qt::AlignCenter);
     FFilePreviewImage = new QLabel;
     FFilePreviewImage->setPixmap(QPixmap::fromImage(image));
     FFilePreviewScrollBox->setWidget(FFilePreviewImage);
-    ShowControl(FFilePreviewScrollBox, TKind::Picture);
+    ShowControl(FFilePreviewScrollBox, kind);
 }
 
 void TFilePreviewFrame::ShowSvg()
@@ -247,13 +252,7 @@ void TFilePreviewFrame::ShowSvg()
     QPainter painter(&image);
     renderer.render(&painter);
     painter.end();
-    FFilePreviewScrollBox = new QScrollArea(this);
-    FFilePreviewScrollBox->setFrameShape(QFrame::NoFrame);
-    FFilePreviewScrollBox->setAlignment(Qt::AlignCenter);
-    FFilePreviewImage = new QLabel;
-    FFilePreviewImage->setPixmap(QPixmap::fromImage(image));
-    FFilePreviewScrollBox->setWidget(FFilePreviewImage);
-    ShowControl(FFilePreviewScrollBox, TKind::Svg);
+    ShowImage(image, TKind::Svg);
 }
 
 void TFilePreviewFrame::ShowPdf()

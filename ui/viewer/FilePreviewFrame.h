@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QAudioOutput;
+class QImage;
 class QLabel;
 class QMediaPlayer;
 class QPdfDocument;
@@ -68,6 +69,8 @@ private:
     void Clear();
     void ShowControl(QWidget* control, TKind kind);
     void ShowPicture(const QString& extension);
+    // A picture or a drawing, centred in a scroll box.
+    void ShowImage(const QImage& image, TKind kind);
     void ShowSvg();
     void ShowPdf();
     void ShowMedia();
