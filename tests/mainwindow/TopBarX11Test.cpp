@@ -1,6 +1,8 @@
 #include "mainwindow/topbar/TopBar.h"
 
 #include "mainwindow/topbar/TopBarHost.h"
+#include "services/datamodule/DmStorage.h"
+#include "services/images/SvgImages.h"
 #include "services/options/IniFile.h"
 #include "services/options/ProgramOptions.h"
 #include "tests/services/support/ProgramSandbox.h"
@@ -149,6 +151,7 @@ protected:
     {
         ASSERT_TRUE(x.IsOpen()) << "needs the private X server";
         x.MovePointer(600, 600);
+        ASSERT_TRUE(dmStorage().RebuildImageLists(FolderSvgReader()));
         screen = QGuiApplication::primaryScreen()->geometry();
     }
 
