@@ -29,6 +29,8 @@ bool OnX11()
 TAppDeskBar::TAppDeskBar(QWidget* owner, bool asAppBar)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
+    // The bar stands in for the main window; it never ends the program by closing.
+    setAttribute(Qt::WA_QuitOnClose, false);
     m_slideTimer.setInterval(kSlideFrameMs);
     connect(&m_slideTimer, &QTimer::timeout, this, &TAppDeskBar::SlideStep);
     if (asAppBar && OnX11()) {
