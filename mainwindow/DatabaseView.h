@@ -39,6 +39,11 @@ public:
     virtual void LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>& database) = 0;
     // Offers to save unsaved changes; false keeps the view open.
     virtual bool CanContinueOnSave() = 0;
+    // Unsaved changes, saving them through the save command and its rules (true when nothing is left
+    // unsaved), and dropping them with the pending automatic save.
+    virtual bool Modified() const { return false; }
+    virtual bool SaveChanges() { return !Modified(); }
+    virtual void DiscardModified() {}
     virtual void DeleteLocalFile() = 0;
     virtual void ClosePasswordFile() = 0;
     virtual void LockView() = 0;

@@ -105,6 +105,22 @@ bool TMainViewTab::CanContinueOnSave()
     return !m_view || m_view->CanContinueOnSave();
 }
 
+bool TMainViewTab::Modified() const
+{
+    return m_view && m_view->Modified();
+}
+
+bool TMainViewTab::SaveChanges()
+{
+    return !m_view || (m_view->acSaveListExecute() && !m_view->Modified());
+}
+
+void TMainViewTab::DiscardModified()
+{
+    if (m_view)
+        m_view->MarkModified(false);
+}
+
 void TMainViewTab::DeleteLocalFile()
 {
     if (m_view)

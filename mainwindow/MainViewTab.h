@@ -28,6 +28,9 @@ public:
     void PasswordPrompt(const TCurFile& file) override;
     void LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>& database) override;
     bool CanContinueOnSave() override;
+    bool Modified() const override;
+    bool SaveChanges() override;
+    void DiscardModified() override;
     void DeleteLocalFile() override;
     void ClosePasswordFile() override;
     void LockView() override;

@@ -205,6 +205,9 @@ public:
     // The machine shuts down or the program is told to end: nobody can answer, so the close asks nothing,
     // modified databases get recovery copies, and the program ends.
     void EndSessionUnattended();
+    // Ends the program as its Exit command does; unattended: unsaved changes go to a recovery copy
+    // instead of a question.
+    void CloseByCommand(bool unattended);
     // The session manager's commit request before a log-off: with the user there, the close query may ask
     // and refuse (false: the log-off is cancelled); without, the unattended end.
     bool CommitDataRequest(bool interactive);

@@ -281,6 +281,18 @@ void TfrmMain::EndSessionUnattended()
     QCoreApplication::quit();
 }
 
+void TfrmMain::CloseByCommand(bool unattended)
+{
+    if (m_terminating)
+        return;
+    const int tag = m_tag;
+    m_unattendedClose = unattended;
+    m_tag = kCloseByCommandTag;
+    close();
+    m_unattendedClose = false;
+    m_tag = tag;
+}
+
 void TfrmMain::HideIntoTray()
 {
     if (TrayAvailable()) {

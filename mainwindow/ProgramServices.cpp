@@ -3,6 +3,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/RatingPrompt.h"
 #include "mainwindow/TaskDialog.h"
+#include "mainwindow/topbar/MainWindowTopBar.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -21,6 +22,7 @@ TMainWindowServices TMainWindowServices::ForProgram()
     services.ViewFactory = [host](const TCurFile& file, QWidget* parent) -> std::unique_ptr<IDatabaseView> {
         return std::make_unique<TMainViewTab>(file, parent, host.get());
     };
+    services.TopBarFactory = MainWindowTopBarFactory();
     services.LocalCopyQuestion = [](const QString& title, const QString& text) {
         TTaskDialog dialog;
         dialog.Title = title;

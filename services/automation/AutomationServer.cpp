@@ -103,9 +103,23 @@ std::unique_ptr<IAutomationHost> SetAutomationHost(std::unique_ptr<IAutomationHo
     return InstalledHost().Set(std::move(host));
 }
 
+namespace {
+
+const TAutomationServer*& RunningServer()
+{
+    static const TAutomationServer* server = nullptr;
+    return server;
+}
+
+} // namespace
+
+int AutomationClientCount()
+{
+    return RunningServer() ? RunningServer()->AutomationObjectCount() : 0;
+}
+
 TAutomationServer::TAutomationServer(QDBusConnection connection, QObject* parent)
-    : QObject(parent),
-      m_connection(std::move(connection)),
+    : QObject(parent), m_connection(std::move(connection)),
       m_watcher(new QDBusServiceWatcher(QString(), m_connection, QDBusServiceWatcher::WatchForUnregistration, this)),
       m_clock([] {
           static QElapsedTimer timer;
@@ -119,10 +133,14 @@ TAutomationServer::TAutomationServer(QDBusConnection connection, QObject* parent
         m_callers.remove(service);
         m_watcher->removeWatchedService(service);
     });
+    if (!RunningServer())
+        RunningServer() = this;
 }
 
 TAutomationServer::~TAutomationServer()
 {
+    if (RunningServer() == this)
+        RunningServer() = nullptr;
     if (m_registered) {
         m_connection.unregisterObject(kAutomationPath);
         m_connection.unregisterService(kAutomationService);
@@ -133,8 +151,8 @@ bool TAutomationServer::Start()
 {
     if (!m_connection.isConnected())
         return false;
-    m_registered = m_connection.registerObject(kAutomationPath, kAutomationInterface, this,
-                                               QDBusConnection::ExportAllSlots);
+    m_registered =
+        m_connection.registerObject(kAutomationPath, kAutomationInterface, this, QDBusConnection::ExportAllSlots);
     // Another instance of ours may hold the name; the object still answers on our unique name.
     m_connection.registerService(kAutomationService);
     return m_registered;
@@ -290,7 +308,8 @@ void RegisterAutomationServer(const QString& program)
     const QByteArray text = QStringLiteral("[D-BUS Service]\nName=%1\nExec=%2 -comserver\n")
                                 .arg(kAutomationService, QuoteExecArgument(program))
                                 .toUtf8();
-    WriteFileAtomically(fileName, [&](QIODevice& device) { device.write(text); }, TFileAccess::Shared);
+    WriteFileAtomically(
+        fileName, [&](QIODevice& device) { device.write(text); }, TFileAccess::Shared);
 }
 
 void UnregisterAutomationServer()

@@ -62,6 +62,10 @@ private:
     bool m_registered = false;
 };
 
+// The clients connected to the program's automation server (the first one made that still lives); 0
+// without one.
+int AutomationClientCount();
+
 // "-regserver" and "-unregserver" (any case, also with "/"): the activation file is written or removed.
 enum class TRegistrationSwitch { None, Register, Unregister };
 TRegistrationSwitch RegistrationSwitchOf(const QStringList& arguments);

@@ -6,10 +6,10 @@
 #include "services/globals/KeyNames.h"
 #include "services/options/ProgramOptions.h"
 #include "services/ui/OptionsDialog.h"
-#include "ui/widgets/OptionsForm.h"
-#include "ui_OptionsForm.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/support/ScopedInstall.h"
+#include "ui/widgets/OptionsForm.h"
+#include "ui_OptionsForm.h"
 
 #include "core/model/PassFile.h"
 #include "mainwindow/SessionEvents.h"
@@ -237,7 +237,8 @@ TEST_F(MainWindowX11, AHotKeyAnotherClientHoldsIsShownAsNotRegisteredAndNamedAft
     const test::TScopedInstall<IOptionsDialog> accept(SetOptionsDialog, std::make_unique<AcceptingOptionsDialog>());
     window.acOptionsExecute();
     ASSERT_EQ(boxes.Texts().size(), 1);
-    EXPECT_TRUE(boxes.Texts()[0].contains(ShortCutToText(ProgramOptions.GlobalHotkey))) << boxes.Texts()[0].toStdString();
+    EXPECT_TRUE(boxes.Texts()[0].contains(ShortCutToText(ProgramOptions.GlobalHotkey)))
+        << boxes.Texts()[0].toStdString();
     EXPECT_FALSE(boxes.Texts()[0].contains(ShortCutToText(ProgramOptions.GlobalTopbar)));
     other.UnregisterGlobalHotKey(1);
     CloseWindow();

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "mainwindow/TopBarWindow.h"
+#include "ui/widgets/deskbar/AppDeskBar.h"
+
+#include <QPoint>
+#include <QTimer>
+
+#include <memory>
+
+class QMenu;
+class QToolButton;
+
+namespace Ui {
+class TfrmTopBar;
+}
+
+namespace sv {
+
+class ITopBarHost;
+class TInfo2Item;
+class TPassFile;
+
+// The compact working mode: one thin bar, floating or docked at a monitor's edge, with the boxes of
+// database, folder and entry, a quick search and the row of buttons that work on the chosen entry.
+class TfrmTopBar : public TAppDeskBar, public ITopBarWindow
+{
+    Q_OBJECT
+
+public:
+    // asAppBar: docked at an edge ("TopBarMode" 1 or 2). customizing: only for the customise dialog.
+    TfrmTopBar(ITopBarHost& host, bool asAppBar, bool customizing = false);
+    ~TfrmTopBar() override;
+
+    Ui::TfrmTopBar& Form() const { return *m_ui; }
+
+    // What the main window asks of the bar.
+    void Show() override;
+    void Hide() override;
+    void ApplyMonitor() override { ReapplyMonitor(); }
+
+    void InitTopBar(TPassFile* database);
+    void ReapplyMonitor();
+    void ApplyOptions();
+    void LoadToolbar();
+    void SaveToolbar();
+    void ResetToolbar();
+    void UpdateBarPosition() override;
+    void UpdateButtons();
+    // Moves a floating bar back into the work area of its nearest monitor.
+    void KeepOnMonitor();
+
+    bool FullScreen() const { return m_fullScreen; }
+    bool FormStorageActive() const { return m_formStorageActive; }
+    TPassFile* WorkingFile() const { return m_workingFile; }
+    TInfo2Item* SelectedItem() const { return m_selectedItem; }
+    // The chosen entry (the navigation of the bar chooses it), then the command states follow.
+    void SetSelectedItem(TInfo2Item* item);
+    QToolButton* FindButtonByTag(int tag) const;
+    // The monitor's rectangle the bar belongs on.
+    QRect ChosenMonitorRect() const;
+
+    // The commands.
+    void acSaveListExecute();
+    void acRestoreExecute();
+    void acOpenListExecute();
+    void acMinimizeExecute();
+    void acCloseExecute();
+    void acRandomExecute();
+    void acPartialPasswordExecute();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void FormCreate();
+    void BindCommands();
+    void ApplyButtonImages();
+    void SetLargeIcons(bool large);
+    void StopMove();
+    void RefreshTimerTick();
+    void ShowFailure(const std::exception& error);
+
+    ITopBarHost& m_host;
+    std::unique_ptr<Ui::TfrmTopBar> m_ui;
+    bool m_fullScreen = false;
+    bool m_firstTime = true;
+    bool m_loading = false;
+    bool m_formStorageActive = false;
+    bool m_customizing = false;
+    bool m_inMove = false;
+    QPoint m_moveStart;
+    int m_panelHeight = kDefaultDeskBarHeight;
+    TPassFile* m_workingFile = nullptr;
+    TInfo2Item* m_selectedItem = nullptr;
+    QTimer m_refreshTimer;
+    QMetaObject::Connection m_screenWatch;
+    QMenu* m_pmCustomize = nullptr;
+    QMenu* m_pmTANs = nullptr;
+    QMenu* m_pmCustomFields = nullptr;
+    QMenu* m_pmFavorites = nullptr;
+    QMenu* m_pmGlobalFields = nullptr;
+};
+
+} // namespace sv
