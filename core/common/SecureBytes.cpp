@@ -16,12 +16,14 @@ namespace sv {
 namespace {
 
 // A large buffer about to be written from front to back gets its pages in one call instead of one
-// page fault each, which costs much more, above all in a virtual machine. Where the system cannot,
-// the pages come as they are first written.
+// page fault each, which costs much more, above all in a virtual machine. Only sizes the allocator
+// always maps afresh: smaller storage may be heap memory that is partly there already, and taking
+// all of it at once raised the peak of an open. Where the system cannot, the pages come as they
+// are first written.
 void PrefaultPages([[maybe_unused]] std::uint8_t* start, [[maybe_unused]] std::size_t count) noexcept
 {
 #ifdef MADV_POPULATE_WRITE
-    constexpr std::size_t kPrefaultAtLeast = 1 << 20;
+    constexpr std::size_t kPrefaultAtLeast = std::size_t(32) << 20;
     if (count < kPrefaultAtLeast)
         return;
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));

@@ -132,6 +132,19 @@ TEST(SecureBytes, LargeGrowthKeepsEveryByte)
     EXPECT_EQ(bytes.size(), 5 * kLarge);
     EXPECT_EQ(bytes[4 * kLarge], 0x33);
     EXPECT_EQ(bytes[4 * kLarge - 1], 0);
+
+    // Past the size whose pages are taken at once.
+    constexpr std::size_t kHuge = std::size_t(33) << 20;
+    SecureBytes huge{1, 2};
+    huge.resize(kHuge);
+    EXPECT_EQ(huge[1], 2);
+    EXPECT_TRUE(std::all_of(huge.begin() + 2, huge.end(), [](std::uint8_t b) { return b == 0; }));
+    SecureBytes reserved{3};
+    reserved.reserve(kHuge);
+    reserved.append(huge.data(), huge.size());
+    EXPECT_EQ(reserved[0], 3);
+    EXPECT_EQ(reserved[2], 2);
+    EXPECT_EQ(reserved.size(), kHuge + 1);
 }
 
 } // namespace
