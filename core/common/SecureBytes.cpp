@@ -13,6 +13,31 @@
 #include <utility>
 
 namespace sv {
+namespace {
+
+// A large buffer about to be written from front to back gets its pages in one call instead of one
+// page fault each, which costs much more, above all in a virtual machine. Only sizes the allocator
+// always maps afresh: smaller storage may be heap memory that is partly there already, and taking
+// all of it at once raised the peak of an open. Where the system cannot, the pages come as they
+// are first written.
+void PrefaultPages([[maybe_unused]] std::uint8_t* start, [[maybe_unused]] std::size_t count) noexcept
+{
+#ifdef MADV_POPULATE_WRITE
+    constexpr std::size_t kPrefaultAtLeast = std::size_t(32) << 20;
+    if (count < kPrefaultAtLeast)
+        return;
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    if (page == 0)
+        return;
+    const auto from = reinterpret_cast<std::uintptr_t>(start);
+    const std::uintptr_t first = (from + page - 1) / page * page;
+    const std::uintptr_t last = (from + count) / page * page;
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#endif
+}
+
+} // namespace
 
 SecureBytes::SecureBytes(std::size_t size, std::uint8_t value)
 {
@@ -75,8 +100,10 @@ void SecureBytes::resize(std::size_t size)
 
 void SecureBytes::resize_for_overwrite(std::size_t size)
 {
-    if (size > m_capacity)
+    if (size > m_capacity) {
         Reallocate(m_size == 0 ? size : std::max(size, 2 * m_capacity));
+        PrefaultPages(m_data + m_size, size - m_size);
+    }
     if (size < m_size) {
         const std::size_t from = std::max(size, m_wiped);
         if (from < m_size)
@@ -101,8 +128,10 @@ void SecureBytes::resize_for_overwrite(std::size_t size)
 
 void SecureBytes::reserve(std::size_t capacity)
 {
-    if (capacity > m_capacity)
+    if (capacity > m_capacity) {
         Reallocate(capacity);
+        PrefaultPages(m_data + m_size, capacity - m_size);
+    }
 }
 
 void SecureBytes::clear() noexcept
@@ -135,16 +164,20 @@ void SecureBytes::append(const std::uint8_t* bytes, std::size_t count)
 {
     if (count == 0)
         return;
-    if (m_size + count > m_capacity)
+    if (m_size + count > m_capacity) {
         Reallocate(std::max(m_size + count, 2 * m_capacity));
+        PrefaultPages(m_data + m_size, count);
+    }
     std::memcpy(m_data + m_size, bytes, count);
     m_size += count;
 }
 
 std::uint8_t* SecureBytes::append_space(std::size_t count)
 {
-    if (m_size + count > m_capacity)
+    if (m_size + count > m_capacity) {
         Reallocate(std::max(m_size + count, 2 * m_capacity));
+        PrefaultPages(m_data + m_size, count);
+    }
     return m_data + m_size;
 }
 

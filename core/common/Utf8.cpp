@@ -32,7 +32,15 @@ bool IsStrictUtf8(std::span<const std::uint8_t> bytes) noexcept
     const std::uint8_t* p = bytes.data();
     const std::uint8_t* const end = p + bytes.size();
     while (p < end) {
-        // Eight ASCII bytes at a time: most of a document is markup and base64.
+        // ASCII 32 bytes and then 8 bytes at a time: most of a document is markup and base64, and
+        // one test per four words lets the compiler keep the loop in vector registers.
+        while (end - p >= 32) {
+            std::uint64_t words[4];
+            std::memcpy(words, p, 32);
+            if ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL)
+                break;
+            p += 32;
+        }
         while (end - p >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p, 8);

@@ -109,5 +109,43 @@ TEST(SecureBytes, ALargeCutKeepsTheStartAndGrowsBackIntoZeros)
     EXPECT_TRUE(std::all_of(bytes.begin() + 10, bytes.end(), [](std::uint8_t b) { return b == 0; }));
 }
 
+// Large growth takes its pages ahead of the writes: the bytes kept, added and zeroed must be the same
+// as for a small buffer, whichever call grows it.
+TEST(SecureBytes, LargeGrowthKeepsEveryByte)
+{
+    constexpr std::size_t kLarge = 3 << 20;
+    SecureBytes bytes{7, 8, 9};
+    bytes.reserve(kLarge);
+    EXPECT_EQ(bytes.size(), 3U);
+    EXPECT_EQ(bytes[2], 9);
+    SecureBytes block(kLarge, 0x5A);
+    bytes.append(block.data(), block.size());
+    ASSERT_EQ(bytes.size(), kLarge + 3);
+    EXPECT_EQ(bytes[0], 7);
+    EXPECT_TRUE(std::all_of(bytes.begin() + 3, bytes.end(), [](std::uint8_t b) { return b == 0x5A; }));
+    bytes.resize(4 * kLarge);
+    EXPECT_EQ(bytes[kLarge + 2], 0x5A);
+    EXPECT_TRUE(std::all_of(bytes.begin() + kLarge + 3, bytes.end(), [](std::uint8_t b) { return b == 0; }));
+    std::uint8_t* room = bytes.append_space(kLarge);
+    std::fill(room, room + kLarge, 0x33);
+    bytes.commit_append(kLarge);
+    EXPECT_EQ(bytes.size(), 5 * kLarge);
+    EXPECT_EQ(bytes[4 * kLarge], 0x33);
+    EXPECT_EQ(bytes[4 * kLarge - 1], 0);
+
+    // Past the size whose pages are taken at once.
+    constexpr std::size_t kHuge = std::size_t(33) << 20;
+    SecureBytes huge{1, 2};
+    huge.resize(kHuge);
+    EXPECT_EQ(huge[1], 2);
+    EXPECT_TRUE(std::all_of(huge.begin() + 2, huge.end(), [](std::uint8_t b) { return b == 0; }));
+    SecureBytes reserved{3};
+    reserved.reserve(kHuge);
+    reserved.append(huge.data(), huge.size());
+    EXPECT_EQ(reserved[0], 3);
+    EXPECT_EQ(reserved[2], 2);
+    EXPECT_EQ(reserved.size(), kHuge + 1);
+}
+
 } // namespace
 } // namespace sv
