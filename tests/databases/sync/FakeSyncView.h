@@ -34,14 +34,8 @@ public:
     }
     TPassFile* WorkingFile() const override { return Database.get(); }
     const TCurFile& CurFile() const override { return File; }
-    const IEntryIconList& imlMainLarge() const override { return m_icons; }
     const IEntryIconList& imlMainSmall() const override { return m_icons; }
-    bool Modified() const override { return ModifiedMarks > 0; }
     void MarkModified(bool) override { ++ModifiedMarks; }
-    void LoadImageLists(bool) override {}
-    void UseItem(TInfo2Item*) override {}
-    void EditActiveTAN(TInfo2Item*, bool) override {}
-    std::vector<TInfo2Item*> ListedEntries() const override { return {}; }
     QWidget* ViewWidget() override { return nullptr; }
     const ICustomIcons* CustomIcons() const override { return nullptr; }
     void DoCreateNewEntry(TInfo2Items& target, TInfo2Item& item, bool) override
