@@ -30,11 +30,19 @@ void CollectEntries(TInfo2Items& level, std::vector<TInfo2Item*>& entries)
     }
 }
 
+// A second database with copies of the first one's items, fingerprints included.
+std::unique_ptr<TPassFile> CopyOf(const TPassFile& database)
+{
+    auto copy = std::make_unique<TPassFile>();
+    copy->Passwords().Assign(database.Passwords());
+    return copy;
+}
+
 // Two views of the same entries; the second one lacks `missing` of them and has `changed` others edited.
 struct TSyncFixture
 {
     TSyncFixture(int entries, int changed, int missing)
-        : first(bench::RealisticDatabase(entries)), second(bench::RealisticDatabase(entries))
+        : first(bench::RealisticDatabase(entries)), second(CopyOf(*first.view->WorkingFile()))
     {
         std::vector<TInfo2Item*> list;
         CollectEntries(second.view->WorkingFile()->Passwords(), list);

@@ -26,7 +26,7 @@ void TFingerprintIndex::AddTree(const TInfo2Items& tree, bool parentTakesPart)
 
 TFingerprintIndex::TEntry TFingerprintIndex::Find(const QString& fingerprint) const
 {
-    return m_items.value(fingerprint.toLower());
+    return m_items.value(fingerprint.toUpper());
 }
 
 TInfo2Item* TFingerprintIndex::FindTakingPart(const QString& fingerprint) const
@@ -37,7 +37,7 @@ TInfo2Item* TFingerprintIndex::FindTakingPart(const QString& fingerprint) const
 
 void TFingerprintIndex::Add(TInfo2Item& item, bool takesPart)
 {
-    const QString key = item.FingerPrint.toLower();
+    const QString key = item.FingerPrint.toUpper();
     if (!m_items.contains(key))
         m_items.insert(key, TEntry{&item, takesPart});
 }

@@ -8,9 +8,9 @@ namespace sv {
 class TInfo2Item;
 class TInfo2Items;
 
-// The items of one tree by fingerprint (letter case ignored), with whether each takes part in a
-// synchronisation: readable, modifiable and deletable, and inside folders that take part. Built once per
-// comparison, so that matching costs no walk of the other tree per item.
+// The items of one tree by fingerprint (letter case ignored; kept in capitals, as new ones are made), with whether each
+// takes part in a synchronisation: readable, modifiable and deletable, and inside folders that take part. Built once
+// per comparison, so that matching costs no walk of the other tree per item.
 class TFingerprintIndex
 {
 public:

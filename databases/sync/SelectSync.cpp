@@ -13,6 +13,9 @@
 #include "ui_SelectSync.h"
 
 #include <QFileInfo>
+#include <QHeaderView>
+
+#include <algorithm>
 
 namespace sv {
 
@@ -104,6 +107,8 @@ void TfrmSelectSync::Fill(ISyncView& caller, const std::vector<ISyncView*>& othe
             ui->vtRecent->setCurrentItem(AddView(*second, *view));
     for (int column = 0; column < ui->vtRecent->columnCount(); ++column)
         ui->vtRecent->resizeColumnToContents(column);
+    ui->vtRecent->header()->resizeSection(0, std::max(220, ui->vtRecent->header()->sectionSize(0)));
+    ui->vtRecent->header()->resizeSection(1, std::max(160, ui->vtRecent->header()->sectionSize(1)));
     UpdateActions();
 }
 

@@ -170,7 +170,7 @@ QHash<QString, TInfo2Item*>& TSyncApplier::Folders(int side)
         const std::function<void(const TInfo2Items&)> add = [&](const TInfo2Items& level) {
             for (TInfo2Item& item : level)
                 if (item.IsGroup) {
-                    const QString key = item.FingerPrint.toLower();
+                    const QString key = item.FingerPrint.toUpper();
                     if (!folders->contains(key))
                         folders->insert(key, &item);
                     add(item.SubItems());
@@ -183,7 +183,7 @@ QHash<QString, TInfo2Item*>& TSyncApplier::Folders(int side)
 
 TInfo2Item* TSyncApplier::FindFolder(const QString& fingerprint, int side)
 {
-    TInfo2Item* folder = Folders(side).value(fingerprint.toLower());
+    TInfo2Item* folder = Folders(side).value(fingerprint.toUpper());
     // A folder deleted by an earlier row lies in the recycle bin now.
     return folder && LiesAmongEntries(*folder, Database(View(side))) ? folder : nullptr;
 }
@@ -221,7 +221,7 @@ TInfo2Items& TSyncApplier::EnsureFolderPath(const TInfo2Item& source, int target
             existing = level->AddNewItem(icPassword);
             existing->IsGroup = true;
             existing->ID = (*folder)->ID;
-            Folders(targetSide).insert(existing->FingerPrint.toLower(), existing);
+            Folders(targetSide).insert(existing->FingerPrint.toUpper(), existing);
         }
         level = &existing->SubItems();
     }
@@ -269,7 +269,7 @@ void TSyncApplier::Add(TInfo2Item& source, int sourceSide)
         copy->Author = source.Author;
         TransferDocument(source, sourceSide, *copy);
         if (copy->IsGroup)
-            Folders(targetSide).insert(copy->FingerPrint.toLower(), copy);
+            Folders(targetSide).insert(copy->FingerPrint.toUpper(), copy);
     } catch (...) {
         if (TInfo2Items* holder = copy->Collection())
             holder->Delete(holder->IndexOf(copy));

@@ -7,6 +7,7 @@
 #include "core/model/PassFile.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -40,9 +41,12 @@ public:
 private:
     void AddRow(TSyncGroup group, TSyncNodeData row)
     {
-        if (group != TSyncGroup::Missing && !m_pairs[group == TSyncGroup::Moved].insert({row.Item1, row.Item2}).second)
+        std::vector<TSyncNodeData>& rows = m_rows.Rows(group);
+        if (group == TSyncGroup::Moved && !m_movedPairs.insert({row.Item1, row.Item2}).second)
             return;
-        m_rows.Rows(group).push_back(row);
+        if (group == TSyncGroup::Modified && !m_modifiedRows.try_emplace({row.Item1, row.Item2}, rows.size()).second)
+            return;
+        rows.push_back(row);
     }
 
     void FindMoved(const TInfo2Items& level)
@@ -91,13 +95,12 @@ private:
                 AddRow(TSyncGroup::Missing, {nullptr, &item, 0, kSyncAddToFirst, true});
             } else if (match.TakesPart) {
                 std::vector<TSyncNodeData>& modified = m_rows.Rows(TSyncGroup::Modified);
-                if (m_pairs[0].count(TPairKey{match.Item, &item}) > 0) {
-                    // Found from the first side already: it keeps its action and is unchecked again.
-                    const auto row = std::find_if(modified.begin(), modified.end(), [&](const TSyncNodeData& r) {
-                        return r.Item1 == match.Item && r.Item2 == &item;
-                    });
-                    if (row != modified.end())
-                        row->Checked = false;
+                if (m_second.Find(match.Item->FingerPrint).Item == &item) {
+                    // Compared from the first side already: a listed pair keeps its action and is
+                    // unchecked again.
+                    if (const auto known = m_modifiedRows.find(TPairKey{match.Item, &item});
+                        known != m_modifiedRows.end())
+                        modified[known->second].Checked = false;
                 } else {
                     const int score = CountDifferences(*match.Item, item);
                     if (score > 0)
@@ -114,8 +117,9 @@ private:
     TSyncDifferences& m_rows;
     TFingerprintIndex m_first;
     TFingerprintIndex m_second;
-    // The pairs already listed: [0] modified, [1] moved.
-    std::set<TPairKey> m_pairs[2];
+    // The pairs already listed, the modified ones with their row.
+    std::set<TPairKey> m_movedPairs;
+    std::map<TPairKey, std::size_t> m_modifiedRows;
 };
 
 } // namespace

@@ -98,6 +98,8 @@ TfrmSyncFiles::TfrmSyncFiles(QWidget* owner)
     ui->ComboBoxEx1->installEventFilter(this);
     ui->VT->installEventFilter(this);
     ui->VT->header()->setStretchLastSection(false);
+    ui->Splitter1->setStretchFactor(0, 3);
+    ui->Splitter1->setStretchFactor(1, 1);
     connect(ui->btnAutomaticActions, &QPushButton::clicked, ui->acAutomaticActions, &QAction::trigger);
     connect(ui->acAutomaticActions, &QAction::triggered, this, [this] { acAutomaticActionsExecute(); });
     connect(ui->acCheckAll, &QAction::triggered, this, [this] { CheckAll(Qt::Checked); });
@@ -317,7 +319,7 @@ void TfrmSyncFiles::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     for (int column : {1, 4})
-        ui->VT->header()->resizeSection(column, 150);
+        ui->VT->header()->resizeSection(column, 200);
     ui->VT->header()->resizeSection(kActionColumn, 110);
     ShareColumnWidths();
 }

@@ -73,6 +73,8 @@ TfrmSearchAndReplace::TfrmSearchAndReplace(ISyncView& view, TEditItem editItem, 
     ui->clbOptions->setViewMode(QListView::ListMode);
     ui->clbOptions->setWrapping(true);
     ui->clbOptions->setFlow(QListView::TopToBottom);
+    for (QWidget* box : {static_cast<QWidget*>(ui->gbSearchIn), static_cast<QWidget*>(ui->gbFindOptions)})
+        box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     for (int row = frDescription; row <= frComments; ++row) {
         auto* option = new QListWidgetItem(QString::fromUtf8(kFieldTexts[row]), ui->clbOptions);
         option->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
@@ -86,7 +88,7 @@ TfrmSearchAndReplace::TfrmSearchAndReplace(ISyncView& view, TEditItem editItem, 
         ui->cbGroup->setCurrentIndex(0);
     }
     ui->vtEntries->sortByColumn(1, Qt::AscendingOrder);
-    ui->vtEntries->header()->resizeSection(0, 28);
+    ui->vtEntries->header()->resizeSection(0, 52);
     ui->vtEntries->header()->resizeSection(1, 200);
 
     connect(ui->btnSearch, &QPushButton::clicked, ui->acFind, &QAction::trigger);

@@ -10,6 +10,9 @@
 #include "tests/support/ModelItems.h"
 #include "tests/support/TestApplication.h"
 
+#include "services/datamodule/DmStorage.h"
+#include "services/images/SvgImages.h"
+
 #include <QDir>
 #include <QImage>
 #include <QTest>
@@ -29,7 +32,13 @@ protected:
         qputenv("QT_QPA_PLATFORM", "xcb");
         EnsureWidgetsApplication();
     }
-    SyncScreenshots() { m_module.emplace(m_sandbox); }
+    SyncScreenshots()
+    {
+        m_module.emplace(m_sandbox);
+        // The action pictures come from the program's shared small icons.
+        dmStorage().Images().InitImageLists(1.0F);
+        dmStorage().Images().LoadImageLists(FolderSvgReader(), false);
+    }
 
     static void Save(QWidget& window, const char* name)
     {
