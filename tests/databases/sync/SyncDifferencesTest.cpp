@@ -5,7 +5,10 @@
 #include "tests/support/ModelItems.h"
 #include "tests/support/TestApplication.h"
 
+#include "core/common/MemoryStream.h"
 #include "services/globals/SystemErrorTexts.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/TempDir.h"
 #include "ui/base/LongWorkFlags.h"
 
 #include <gtest/gtest.h>
@@ -331,6 +334,33 @@ TEST_F(SyncDifferencesTest, CancelStopsBeforeTheNextRowAndKeepsWhatWasApplied)
     m_second.OnCreate = nullptr;
     Build();
     EXPECT_EQ(m_rows.Count(), 2) << "what is left shows again";
+}
+
+TEST_F(SyncDifferencesTest, ADocumentEntryCarriesItsDocumentIntoTheOtherContainer)
+{
+    TempDir dir;
+    TKey256 key{};
+    for (std::size_t i = 0; i < key.size(); ++i)
+        key[i] = static_cast<std::uint8_t>(3 * i + 5);
+    for (FakeSyncView* view : {&m_first, &m_second}) {
+        view->File.FileType = ftVLTE;
+        view->File.EncType = etAES_GCM;
+        view->File.Key = key;
+    }
+    m_first.File.LocalFileName = dir.File(QStringLiteral("first.vlte"));
+    m_second.File.LocalFileName = dir.File(QStringLiteral("second.vlte"));
+    TInfo2Item* document = AddEntry(First().Passwords(), QStringLiteral("Contract"), icDocument);
+    TMemoryStream content(Span(QByteArrayLiteral("scanned contract")));
+    m_first.File.SaveDocumentToDB(*document, content);
+
+    Build();
+    ASSERT_EQ(Apply(), 1) << m_log.join(u'\n').toStdString();
+    const TInfo2Item* copy = Second().Passwords().FindByFinger(document->FingerPrint, false);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(m_second.File.IsDocumentInDB(*copy));
+    TMemoryStream back;
+    m_second.File.LoadDocumentFromDB(*copy, back);
+    EXPECT_EQ(StreamByteArray(back), "scanned contract");
 }
 
 } // namespace
