@@ -26,6 +26,7 @@
 #include "ui/widgets/Styles.h"
 #include "ui/widgets/WidgetMessageBoxes.h"
 #include "ui/widgets/WidgetPolicyDialogs.h"
+#include "view/exchange/SyncDialogs.h"
 #include "view/images/EntryIconDownload.h"
 #include "view/searchdialogs/SearchDialogView.h"
 
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
         sv::InstallEntryDialogs();
         sv::InstallPasswordToolDialogs();
         sv::InstallViewEntryIcons();
+        sv::InstallSyncDialogs();
         // The internal viewer behind its seam, for the attachment and document windows.
         sv::InstallFileViewer();
         sv::SetEditorViews(sv::MakeEditorViews(

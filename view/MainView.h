@@ -3,6 +3,7 @@
 #include "core/files/CurFile.h"
 #include "core/model/ModelTypes.h"
 #include "databases/LoginFrameOwner.h"
+#include "databases/sync/SyncView.h"
 #include "entries/EntryEditorView.h"
 #include "view/images/ViewImageLists.h"
 #include "view/searchdialogs/SearchDialogView.h"
@@ -16,9 +17,9 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -73,7 +74,7 @@ inline constexpr auto kBackupStorageUuid = "81491C30-7EB5-444B-9C83-47B2C0A76F47
 
 // One database inside one tab of the main window: the sign-in frame while it is not open or is
 // locked, the open database with everything about it after.
-class TMainView : public QWidget, public ILoginFrameOwner, public ISearchDialogView
+class TMainView : public QWidget, public ILoginFrameOwner, public ISearchDialogView, public ISyncView
 {
     Q_OBJECT
 
@@ -174,7 +175,7 @@ public:
     void CanCreateNewEntry(TInfo2Items* target, TInfoClass infoClass, bool silent);
     // The item already lies in target or is taken into it. A second password guarding target is applied
     // to the item; when its key is locked the user is asked, and a silent caller is refused.
-    void DoCreateNewEntry(TInfo2Items& target, TInfo2Item& item, bool silent = false);
+    void DoCreateNewEntry(TInfo2Items& target, TInfo2Item& item, bool silent = false) override;
     void DoUpdateEntry(TInfo2Item& item);
     // Frees the item (taking it out of its collection), with its documents; also when that fails.
     void DeleteInfoItem(TInfo2Item* item);
@@ -270,7 +271,7 @@ public:
     TInfo2Item* FirstSelectedListItem() const;
     int SelectedEntryCount() const;
     void RefreshCurrentView();
-    void BuildTree();
+    void BuildTree() override;
     void SelectItem(TInfo2Item* item);
     void SelectItem(const QString& nodeText, const QString& entryFinger);
     // Selects the item's row alone when the list shows it.

@@ -39,6 +39,11 @@ bool IPasswordToolDialogs::ShowSecurityCheck(QWidget*, IPasswordToolsView&)
     return false;
 }
 
+void IPasswordToolDialogs::ShowCompareDetails(QWidget*, const TInfo2Item&, const TInfo2Item&)
+{
+    ShowFeatureNotAvailable();
+}
+
 IPasswordToolDialogs& PasswordToolDialogs()
 {
     return Tools().Get();

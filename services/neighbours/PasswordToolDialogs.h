@@ -31,6 +31,8 @@ public:
     virtual bool ShowSecurityCheck(QWidget* owner, IPasswordToolsView& view);
     // The search for entries that share a password.
     virtual bool ShowDuplicateSearch(QWidget* owner, IPasswordToolsView& view);
+    // The comparison report of two versions of an entry, each from its own database.
+    virtual void ShowCompareDetails(QWidget* owner, const TInfo2Item& first, const TInfo2Item& second);
 };
 
 IPasswordToolDialogs& PasswordToolDialogs();

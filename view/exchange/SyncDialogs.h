@@ -24,5 +24,7 @@ public:
 ISyncDialogs& SyncDialogs();
 // Installs a replacement (nullptr: the stand-ins) and returns the one it replaces.
 std::unique_ptr<ISyncDialogs> SetSyncDialogs(std::unique_ptr<ISyncDialogs> dialogs);
+// Installs the synchronisation dialogs and the search and replace.
+void InstallSyncDialogs();
 
 } // namespace sv
