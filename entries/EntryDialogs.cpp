@@ -88,9 +88,9 @@ bool ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& item, bool read
     return EntryDialogs().ShowDocumentEntryDialog(view, item, readOnly);
 }
 
-bool ShowTANEditor(TTANItem& tan, bool used)
+bool ShowTANEditor(TTANItem& tan, bool used, const TTANItems* list)
 {
-    return EntryDialogs().ShowTANEditor(tan, used);
+    return EntryDialogs().ShowTANEditor(tan, used, list);
 }
 
 bool ShowNewDocumentEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item)

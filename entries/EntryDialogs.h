@@ -13,6 +13,7 @@ namespace sv {
 
 class TInfo2Item;
 class TTANItem;
+class TTANItems;
 
 // The entry and folder dialogs that the views open, given what they may use of the view. The program
 // installs them in program/main.cpp, beside the message boxes: the stand-ins for now, and the full
@@ -26,8 +27,8 @@ public:
     virtual bool ShowModifyEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item, bool readOnly) = 0;
     virtual bool ShowGroupPropertiesDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& folder) = 0;
     virtual bool ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& item, bool readOnly) = 0;
-    // Edits one TAN; used pre-sets its use date to now.
-    virtual bool ShowTANEditor(TTANItem& tan, bool used) = 0;
+    // Edits one TAN of list (the entry's TANs, checked for duplicates); used pre-sets its use date to now.
+    virtual bool ShowTANEditor(TTANItem& tan, bool used, const TTANItems* list) = 0;
 
     // The dialogs of the rest of entry editing. Until they land each tells the user that the feature is
     // not available yet and reports no change.
@@ -58,7 +59,7 @@ bool ShowNewEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item
 bool ShowModifyEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item, bool readOnly);
 bool ShowGroupPropertiesDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& folder);
 bool ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& item, bool readOnly);
-bool ShowTANEditor(TTANItem& tan, bool used);
+bool ShowTANEditor(TTANItem& tan, bool used, const TTANItems* list);
 bool ShowNewDocumentEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item);
 
 } // namespace sv

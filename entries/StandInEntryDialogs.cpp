@@ -152,7 +152,7 @@ bool TStandInEntryDialogs::ShowDocumentEntryDialog(IEntryEditorView&, TInfo2Item
     throw EFeatureNotAvailable();
 }
 
-bool TStandInEntryDialogs::ShowTANEditor(TTANItem&, bool)
+bool TStandInEntryDialogs::ShowTANEditor(TTANItem&, bool, const TTANItems*)
 {
     ShowFeatureNotAvailable();
     return false;

@@ -52,7 +52,7 @@ public:
     bool ShowGroupPropertiesDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& folder) override;
     bool ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& item, bool readOnly) override;
     // The TAN editor comes with the entry dialog's tabs: tells the user and changes nothing.
-    bool ShowTANEditor(TTANItem& tan, bool used) override;
+    bool ShowTANEditor(TTANItem& tan, bool used, const TTANItems* list) override;
 };
 
 } // namespace sv

@@ -5,6 +5,7 @@
 #include "ui_FileProps.h"
 
 #include "core/common/Exceptions.h"
+#include "core/common/Fingerprint.h"
 #include "core/crypto/KeyDerivation.h"
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
@@ -20,6 +21,7 @@
 #include "services/globals/ModalState.h"
 #include "services/neighbours/FeatureNotAvailable.h"
 #include "services/neighbours/SignInPrompts.h"
+#include "services/neighbours/StorageLocationEditor.h"
 #include "services/net/Favicon.h"
 #include "services/options/OptionsStore.h"
 #include "services/options/ProgramOptions.h"
@@ -168,9 +170,11 @@ TfrmFileProps::TfrmFileProps(QWidget* owner) : QDialog(owner), ui(std::make_uniq
         tag <<= 1;
         connect(box, &QCheckBox::clicked, this, [this, box] { chkboxLowercaseClick(box); });
     }
-    connect(ui->rbAllSymbolGroups, &QRadioButton::clicked, this, [this] { chkboxLowercaseClick(ui->rbAllSymbolGroups); });
+    connect(ui->rbAllSymbolGroups, &QRadioButton::clicked, this,
+            [this] { chkboxLowercaseClick(ui->rbAllSymbolGroups); });
     connect(ui->rbAtLeastSymbols, &QRadioButton::clicked, this, [this] { chkboxLowercaseClick(ui->rbAtLeastSymbols); });
-    connect(ui->upMinNumberGroups, &QSpinBox::valueChanged, this, [this] { chkboxLowercaseClick(ui->upMinNumberGroups); });
+    connect(ui->upMinNumberGroups, &QSpinBox::valueChanged, this,
+            [this] { chkboxLowercaseClick(ui->upMinNumberGroups); });
     connect(ui->chkPolicyForce, &QCheckBox::toggled, this, &TfrmFileProps::chkPolicyForceClick);
     connect(ui->chkDictionary, &QCheckBox::toggled, this, &TfrmFileProps::chkPolicyForceClick);
     connect(ui->chkRemoteLocation, &QCheckBox::toggled, this, &TfrmFileProps::LocationClick);
@@ -188,7 +192,7 @@ TfrmFileProps::TfrmFileProps(QWidget* owner) : QDialog(owner), ui(std::make_uniq
     connect(ui->btnSecondEye, &QPushButton::clicked, this, &TfrmFileProps::btnSecondEyeClick);
     connect(ui->btnCreate, &QPushButton::clicked, this, &TfrmFileProps::btnCreateClick);
     connect(ui->btnBrowseBackup, &QPushButton::clicked, this, &TfrmFileProps::btnBrowseBackupClick);
-    connect(ui->btnAddStorage, &QPushButton::clicked, this, [] { ShowFeatureNotAvailable(); });
+    connect(ui->btnAddStorage, &QPushButton::clicked, this, &TfrmFileProps::btnAddStorageClick);
     connect(ui->btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->pcMain, &QTabWidget::currentChanged, this,
@@ -238,8 +242,8 @@ void TfrmFileProps::LoadFromView(IFilePropsView& view)
     setWindowTitle(FormatText(kPropertiesCaption, {shownName}));
 
     ui->cbAuthenticationType->clear();
-    ui->cbAuthenticationType->addItems(
-        {QStringLiteral("Master password"), QStringLiteral("Master password and key file"), QStringLiteral("Key file")});
+    ui->cbAuthenticationType->addItems({QStringLiteral("Master password"),
+                                        QStringLiteral("Master password and key file"), QStringLiteral("Key file")});
     ui->cbAuthenticationType->setCurrentIndex(static_cast<int>(FTempCurFile.AuthType));
     ui->btnChangeAuth->setEnabled(database.CanModify && !server);
     ui->chkCompressed->setChecked(database.Compressed);
@@ -339,10 +343,10 @@ void TfrmFileProps::ShowContentCounts()
     const TContentCounts counts = CountDatabaseContent(database.Passwords());
     ui->lblContains->setText(FormatText(kContains, {counts.Folders, counts.Entries, counts.Expired}));
     ui->lblCustomIcons->setText(QString::number(FDeleteCustomIcons ? 0 : database.IconsCount()));
-    ui->lblAttachments->setText(FDeleteAttachments ? QStringLiteral("0")
-                                                   : FormatText(kAttachmentsCount,
-                                                                {counts.Attachments,
-                                                                 static_cast<int>(counts.AttachmentBytes / 1024)}));
+    ui->lblAttachments->setText(
+        FDeleteAttachments
+            ? QStringLiteral("0")
+            : FormatText(kAttachmentsCount, {counts.Attachments, static_cast<int>(counts.AttachmentBytes / 1024)}));
 }
 
 void TfrmFileProps::ShowIcon()
@@ -570,6 +574,32 @@ void TfrmFileProps::BuildLocations()
         ui->cbLocation->setCurrentIndex(selected < 0 ? 0 : selected);
 }
 
+void TfrmFileProps::btnAddStorageClick()
+{
+    TSettingsContainer* settings = AppSettings();
+    if (settings == nullptr)
+        return;
+    TFileStorageItem location;
+    location.UUID = NewFingerprint();
+    location.LocationID = kRemoteBackupLocation;
+    try {
+        if (!StorageLocationEditor().ExecuteStorageLocationProfile(location, true))
+            return;
+    } catch (const EFeatureNotAvailable&) {
+        ShowFeatureNotAvailable();
+        return;
+    } catch (const EAbort&) {
+        return;
+    } catch (const std::exception& error) {
+        MessageBoxes().ShowMessage(mtWarning, QString(), ExceptionText(error));
+        return;
+    }
+    TFileStorageItem* added = settings->BackupLocations.Add();
+    added->Assign(location);
+    FFileStorage = added;
+    BuildLocations();
+}
+
 void TfrmFileProps::SaveBackupSettings(TPassFile& database) const
 {
     database.BackupDisplayName = ui->chkRemoteLocation->isChecked() && ui->cbLocation->currentIndex() >= 0
@@ -582,7 +612,8 @@ void TfrmFileProps::SaveBackupSettings(TPassFile& database) const
 void TfrmFileProps::btnBrowseBackupClick()
 {
     const QString current = ui->edtLocalBackup->text();
-    const QString folder = QFileDialog::getExistingDirectory(this, QString(), QDir(current).exists() ? current : QString());
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, QString(), QDir(current).exists() ? current : QString());
     if (!folder.isEmpty())
         ui->edtLocalBackup->setText(QDir::toNativeSeparators(folder));
 }

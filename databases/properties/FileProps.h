@@ -82,6 +82,8 @@ public:
     void chkboxLowercaseClick(QObject* sender);
     void chkPolicyForceClick();
     void LocationClick();
+    // "New": a backup server made in the storage-location editor joins the backup locations, chosen.
+    void btnAddStorageClick();
     void chkKeepHistoryClick();
     void RecycleClick();
     void btnEditIconsClick();

@@ -24,8 +24,10 @@ void CollectInto(const TInfo2Items& items, std::vector<TIconTarget>& targets)
         const TInfoClass type = item->InfoClass();
         if (type != icPassword && type != icCustom && type != icPasskey)
             continue;
-        if (!item->URL.isEmpty() && IsWebOrFileURL(item->URL))
-            targets.push_back({item, item->URL});
+        // The entry keeps its address protected: the site is the plain one.
+        const QString url = item->GetURL();
+        if (!url.isEmpty() && IsWebOrFileURL(url))
+            targets.push_back({item, url});
     }
 }
 
@@ -53,8 +55,8 @@ void TUpdateIconsThread::run()
         ++count;
         TfrmFileProps* form = FForm;
         const QString url = target.URL;
-        QMetaObject::invokeMethod(form, [form, count, url] { form->UpdateIconsProgress(count, url); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            form, [form, count, url] { form->UpdateIconsProgress(count, url); }, Qt::QueuedConnection);
         QString iconFile;
         try {
             iconFile = EntryIconDownload().FetchEntryIcon(url, nullptr);
@@ -62,8 +64,8 @@ void TUpdateIconsThread::run()
             iconFile.clear();
         }
         TInfo2Item* entry = target.Entry;
-        QMetaObject::invokeMethod(form, [form, entry, iconFile] { form->UpdateIconsApply(entry, iconFile); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            form, [form, entry, iconFile] { form->UpdateIconsApply(entry, iconFile); }, Qt::QueuedConnection);
         // Sites are asked one after the other with a pause, not in a burst.
         if (FPause.count() > 0 && count < static_cast<int>(FTargets.size()))
             QThread::msleep(static_cast<unsigned long>(FPause.count()));

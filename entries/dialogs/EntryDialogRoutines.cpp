@@ -342,10 +342,9 @@ bool TEntryDialogs::ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& 
     return m_standIns->ShowDocumentEntryDialog(view, item, readOnly);
 }
 
-bool TEntryDialogs::ShowTANEditor(TTANItem& tan, bool used)
+bool TEntryDialogs::ShowTANEditor(TTANItem& tan, bool used, const TTANItems* list)
 {
-    // The view hands over the TAN alone, so there is no list to look for duplicates in.
-    return sv::ShowTANEditor(QApplication::activeWindow(), tan, used, nullptr);
+    return sv::ShowTANEditor(QApplication::activeWindow(), tan, used, list);
 }
 
 bool TEntryDialogs::EditAutoSequences(QWidget* owner, QStringList& sequences)

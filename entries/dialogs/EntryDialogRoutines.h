@@ -42,7 +42,7 @@ public:
     bool ShowModifyEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item, bool readOnly) override;
     bool ShowGroupPropertiesDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& folder) override;
     bool ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& item, bool readOnly) override;
-    bool ShowTANEditor(TTANItem& tan, bool used) override;
+    bool ShowTANEditor(TTANItem& tan, bool used, const TTANItems* list) override;
     bool EditAutoSequences(QWidget* owner, QStringList& sequences) override;
     bool ShowSequenceEditor(QWidget* owner, QString& sequence, const QStringList& customFields) override;
 

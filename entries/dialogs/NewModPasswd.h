@@ -128,6 +128,8 @@ public:
     // The placeholders the parameters box offers: user name and password where the type has them, then
     // the copy's own text fields, each enabled only when it holds a value.
     void pmInsertFieldPopup(QMenu& menu);
+    // Drops pmInsertField down under the right end of the parameters box.
+    void edtParamStrRightButtonClick();
     // Puts the placeholder at the caret of the active page's box; nothing on other pages.
     void InsertFieldClick(const QString& placeholder);
     // The Add menu of the Template page: one item per field kind, its Tag the kind; a standard kind that a
@@ -290,6 +292,7 @@ private:
     QString m_refusalText;
     std::map<const TPswField*, QWidget*> m_templateControls;
     QMenu* m_popSelectIcon = nullptr;
+    QMenu* m_pmInsertField = nullptr;
 };
 
 // Pads a copy's fixed-field list (never cutting it) to its type's layout, and gives a certificate the two

@@ -15,18 +15,18 @@
 #include "entries/EntryIconSelector.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
 #include "services/folders/UserFolders.h"
-#include "services/net/Favicon.h"
 #include "services/globals/MessageBoxes.h"
 #include "services/images/EntryImages.h"
 #include "services/neighbours/VirtualKeyboard.h"
+#include "services/net/Favicon.h"
 #include "ui/base/FormTexts.h"
 
 #include <QAction>
 #include <QBoxLayout>
 #include <QFile>
 #include <QMenu>
-#include <QToolButton>
 #include <QTextEdit>
+#include <QToolButton>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -181,10 +181,14 @@ void TfrmNewModPasswd::CreateSecurityActions()
         connect(action, &QAction::triggered, this, std::move(handler));
         return action;
     };
-    add("acSelectIcon", QStringLiteral("Select icon..."), QKeySequence(Qt::CTRL | Qt::Key_I),
+    // The icon is a picture that takes no focus: each of its commands has a key of its own.
+    add("acSelectIcon", QStringLiteral("&Select Icon..."), QKeySequence(Qt::CTRL | Qt::Key_I),
         [this] { acSelectIconExecute(); });
-    add("acResetIcon", QStringLiteral("Reset"), QKeySequence(), [this] { acResetIconExecute(); });
-    add("acLoadIconURL", QStringLiteral("Load from URL"), QKeySequence(), [this] { acLoadIconURLExecute(); });
+    add("acResetIcon", QStringLiteral("&Reset Icon"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I),
+        [this] { acResetIconExecute(); });
+    QAction* load = add("acLoadIconURL", QStringLiteral("Load from &URL"),
+                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U), [this] { acLoadIconURLExecute(); });
+    load->setVisible(!FaviconServiceBase().isEmpty());
     connect(m_popSelectIcon, &QMenu::aboutToShow, this, [this] {
         for (const char* name : {"acSelectIcon", "acResetIcon", "acLoadIconURL"})
             findChild<QAction*>(QString::fromLatin1(name))->setEnabled(!FReadOnly);

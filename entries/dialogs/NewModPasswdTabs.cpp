@@ -13,6 +13,7 @@
 #include "entries/dialogs/DatePicker.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
 #include "services/datamodule/DmStorage.h"
+#include "services/globals/Globals.h"
 #include "services/options/ProgramOptions.h"
 #include "services/texts/TranslatedTexts.h"
 #include "services/texts/Translations.h"
@@ -22,7 +23,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCursor>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,11 +46,12 @@ constexpr quint32 kTabTANs = 8;
 constexpr quint32 kTabAttachments = 64;
 
 const char* const kActionNames[] = {
-    "acAddField",       "acDeleteField", "acEDitField",     "acFieldUp",        "acFieldDown",    "acAddEntry",
-    "acDeleteEntry",    "acSaveToFile",  "acEraseFile",     "acOpenEntry",      "acOpenInternal", "acAddTAN",
-    "acEditTAN",        "acDeleteTAN",   "acMarkAsUsed",    "acMarkAsUnused",   "acImportTANs",   "acExportTANs",   "acDeleteVersion",
-    "acRestoreVersion", "acCompare",     "acEncFileDelete", "acEncFileDecrypt", "acAddURL",       "acDeleteURL",
-    "acEditURL",        "acClearURLs",   "acDeleteElement", "acEditElement",    "acElementUp",    "acElementDown",
+    "acAddField",      "acDeleteField",    "acEDitField",  "acFieldUp",       "acFieldDown",      "acAddEntry",
+    "acDeleteEntry",   "acSaveToFile",     "acEraseFile",  "acOpenEntry",     "acOpenInternal",   "acAddTAN",
+    "acEditTAN",       "acDeleteTAN",      "acMarkAsUsed", "acMarkAsUnused",  "acImportTANs",     "acExportTANs",
+    "acDeleteVersion", "acRestoreVersion", "acCompare",    "acEncFileDelete", "acEncFileDecrypt", "acAddURL",
+    "acDeleteURL",     "acEditURL",        "acClearURLs",  "acDeleteElement", "acEditElement",    "acElementUp",
+    "acElementDown",
 };
 
 bool BeginnerMode()
@@ -294,11 +295,7 @@ void TfrmNewModPasswd::CreateActions()
     QAction* insertField = ui->edtParamStr->addAction(QIcon(), QLineEdit::TrailingPosition);
     insertField->setObjectName(QStringLiteral("acInsertField"));
     insertField->setText(QStringLiteral("..."));
-    connect(insertField, &QAction::triggered, this, [this] {
-        QMenu menu(this);
-        pmInsertFieldPopup(menu);
-        menu.exec(QCursor::pos());
-    });
+    connect(insertField, &QAction::triggered, this, [this] { edtParamStrRightButtonClick(); });
     for (QTreeWidget* list :
          {ui->lvFields, ui->lvAttachments, ui->lvTANs, ui->lvHistory, ui->lvEncFiles, ui->lvElements})
         connect(list, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateActions(); });
@@ -380,6 +377,19 @@ void TfrmNewModPasswd::UpdateActions()
     } catch (...) {
         // The states already set stay.
     }
+}
+
+void TfrmNewModPasswd::edtParamStrRightButtonClick()
+{
+    if (m_pmInsertField == nullptr) {
+        m_pmInsertField = new QMenu(this);
+        m_pmInsertField->setObjectName(QStringLiteral("pmInsertField"));
+    }
+    pmInsertFieldPopup(*m_pmInsertField);
+    // Under the box's button, whether it was clicked or reached from the keyboard.
+    const int fromRight = qRound(20 * ProgramScaleFactor());
+    QLineEdit* box = ui->edtParamStr;
+    m_pmInsertField->popup(box->mapToGlobal(QPoint(box->width() - fromRight, box->height())));
 }
 
 void TfrmNewModPasswd::pmInsertFieldPopup(QMenu& menu)

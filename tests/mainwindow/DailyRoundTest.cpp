@@ -54,7 +54,7 @@ public:
     bool ShowModifyEntryDialog(QWidget*, IEntryEditorView&, TInfo2Item& item, bool) override { return Apply(item); }
     bool ShowGroupPropertiesDialog(QWidget*, IEntryEditorView&, TInfo2Item& folder) override { return Apply(folder); }
     bool ShowDocumentEntryDialog(IEntryEditorView&, TInfo2Item&, bool) override { return false; }
-    bool ShowTANEditor(TTANItem&, bool) override { return false; }
+    bool ShowTANEditor(TTANItem&, bool, const TTANItems*) override { return false; }
 
 private:
     bool Apply(TInfo2Item& item)

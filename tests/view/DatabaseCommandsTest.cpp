@@ -11,6 +11,7 @@
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
+#include "core/model/PswFields.h"
 #include "databases/properties/FileProps.h"
 #include "databases/saving/ChangeProtection.h"
 #include "databases/saving/SaveDatabase.h"
@@ -18,6 +19,8 @@
 #include "services/neighbours/Passkeys.h"
 #include "services/notify/Toast.h"
 #include "services/options/ProgramOptions.h"
+#include "services/texts/TranslatedTexts.h"
+#include "services/texts/Translations.h"
 #include "ui_FileProps.h"
 #include "view/ViewActions.h"
 #include "view/commands/CommandBindings.h"
@@ -258,14 +261,14 @@ TEST_P(OutputGates, ExportAndPrintConfirmTheMasterPasswordOnlyWhereTypedInputPro
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, OutputGates,
-    ::testing::Values(GateCase{"ExportOfAPasswordDatabase", "acExportList", atPasswordOnly, true},
-                      GateCase{"PrintOfAPasswordDatabase", "acPrintList", atPasswordOnly, true},
-                      GateCase{"ExportOfAKeyFileDatabase", "acExportList", atExtKeyOnly, false},
-                      GateCase{"PrintOfAKeyFileDatabase", "acPrintList", atExtKeyOnly, false},
-                      GateCase{"ExportOfAPasswordAndKeyFileDatabase", "acExportList", atPasswordAndExtKey, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Types, OutputGates,
+                         ::testing::Values(GateCase{"ExportOfAPasswordDatabase", "acExportList", atPasswordOnly, true},
+                                           GateCase{"PrintOfAPasswordDatabase", "acPrintList", atPasswordOnly, true},
+                                           GateCase{"ExportOfAKeyFileDatabase", "acExportList", atExtKeyOnly, false},
+                                           GateCase{"PrintOfAKeyFileDatabase", "acPrintList", atExtKeyOnly, false},
+                                           GateCase{"ExportOfAPasswordAndKeyFileDatabase", "acExportList",
+                                                    atPasswordAndExtKey, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DatabaseCommands, ExportOfAPasskeyDatabaseRunsTheAssertionAgainAndStopsWhenCancelled)
 {
@@ -419,9 +422,18 @@ TEST_F(ExpiryNotice, NeverComesForADatabaseStartedMinimisedOrInTheTopBar)
     EXPECT_TRUE(m_notices.empty());
 }
 
-TEST(InsertDataMenu, NeverShowsForInformationAndEncryptedFileEntries)
+class InsertDataMenu : public ::testing::Test
 {
-    test::EnsureWidgetsApplication();
+protected:
+    static void SetUpTestSuite()
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        test::EnsureWidgetsApplication();
+    }
+};
+
+TEST_F(InsertDataMenu, NeverShowsForInformationAndEncryptedFileEntries)
+{
     for (const TInfoClass type : {icInformation, icEncryptedFile}) {
         TInfo2Item entry;
         entry.SetInfoClass(type);
@@ -433,9 +445,8 @@ TEST(InsertDataMenu, NeverShowsForInformationAndEncryptedFileEntries)
     }
 }
 
-TEST(InsertDataMenu, KeepsTheValuesOfAPasswordEntryProtectedInTheHints)
+TEST_F(InsertDataMenu, KeepsTheValuesOfAPasswordEntryProtectedInTheHints)
 {
-    test::EnsureWidgetsApplication();
     TInfo2Item entry;
     entry.SetLogin(QStringLiteral("someone"));
     entry.SetPass(QStringLiteral("s3cret"));
@@ -446,6 +457,89 @@ TEST(InsertDataMenu, KeepsTheValuesOfAPasswordEntryProtectedInTheHints)
     EXPECT_EQ(items[1]->text(), QStringLiteral("Password"));
     EXPECT_NE(items[1]->statusTip(), QStringLiteral("s3cret"));
     EXPECT_EQ(UnprotectString(items[1]->statusTip()), QStringLiteral("s3cret"));
+}
+
+// German names for the rows of the menu, put back afterwards.
+class GermanNames
+{
+public:
+    GermanNames()
+    {
+        Translations().SetText(langGerman, QStringLiteral("IDS_CardHolder"), QStringLiteral("Karteninhaber"));
+        Translations().SetText(langGerman, QStringLiteral("IDS_CardNumber"), QStringLiteral("Kartennummer"));
+        Translations().SetActiveLanguage(langGerman);
+        TranslatedTexts.strSUsername = QStringLiteral("Benutzername:");
+        TranslatedTexts.strSPassword = QStringLiteral("Kennwort:");
+    }
+    ~GermanNames()
+    {
+        TranslatedTexts = m_saved;
+        Translations().SetActiveLanguage(m_language);
+    }
+
+private:
+    TTranslatedTexts m_saved = TranslatedTexts;
+    int m_language = Translations().ActiveLanguage();
+};
+
+struct TMenuRow
+{
+    QString Caption;
+    QString Value;
+};
+
+std::vector<TMenuRow> MenuRows(const QMenu& menu)
+{
+    std::vector<TMenuRow> rows;
+    for (const QAction* item : menu.actions())
+        rows.push_back({item->text(), UnprotectString(item->statusTip())});
+    return rows;
+}
+
+TEST_F(InsertDataMenu, ShowsTranslatedNamesOfTypedFieldsWithTheirStoredValues)
+{
+    const GermanNames german;
+    TInfo2Item card;
+    card.SetInfoClass(icCreditCard);
+    TPswFields& fields = card.GetFields();
+    ASSERT_GE(fields.Count(), 3);
+    fields[1]->SetValue(QStringLiteral("Ann Example"));
+    fields[2]->SetValue(QStringLiteral("4111111111111111"));
+    for (qsizetype i = 0; i < fields.Count(); ++i)
+        fields[i]->Visible = i == 1 || i == 2;
+    QMenu menu;
+    ASSERT_TRUE(FillInsertDataMenu(menu, card));
+    const std::vector<TMenuRow> rows = MenuRows(menu);
+    ASSERT_EQ(rows.size(), 2U) << "hidden fields are left out";
+    EXPECT_EQ(rows[0].Caption, QStringLiteral("Karteninhaber"));
+    EXPECT_EQ(rows[0].Value, QStringLiteral("Ann Example"));
+    EXPECT_EQ(rows[1].Caption, QStringLiteral("Kartennummer"));
+    EXPECT_EQ(rows[1].Value, QStringLiteral("4111111111111111"));
+}
+
+TEST_F(InsertDataMenu, APasswordEntryShowsTheMainWindowsCaptionsAndItsOwnFieldNames)
+{
+    const GermanNames german;
+    TInfo2Item entry;
+    entry.SetLogin(QStringLiteral("someone"));
+    entry.SetPass(QStringLiteral("s3cret"));
+    entry.Secret = QStringLiteral("JBSWY3DPEHPK3PXP");
+    TPswField* pin = entry.GetFields().Add();
+    // A name of the user's that happens to be an identifier stays as it is.
+    pin->Name = QStringLiteral("IDS_CardHolder");
+    pin->SetValue(QStringLiteral("1234"));
+    QMenu menu;
+    ASSERT_TRUE(FillInsertDataMenu(menu, entry));
+    const std::vector<TMenuRow> rows = MenuRows(menu);
+    ASSERT_EQ(rows.size(), 4U);
+    EXPECT_EQ(rows[0].Caption, QStringLiteral("Benutzername"));
+    EXPECT_EQ(rows[0].Value, QStringLiteral("someone"));
+    EXPECT_EQ(rows[1].Caption, QStringLiteral("Kennwort"));
+    EXPECT_EQ(rows[2].Caption, QStringLiteral("TOTP"));
+    EXPECT_EQ(rows[2].Value.size(), 6) << "the current code, kept protected in the hint";
+    EXPECT_FALSE(menu.actions()[2]->statusTip().contains(rows[2].Value));
+    EXPECT_EQ(rows[3].Caption, QStringLiteral("IDS_CardHolder"));
+    EXPECT_EQ(rows[3].Value, QStringLiteral("1234"));
 }
 
 } // namespace

@@ -46,6 +46,8 @@ public:
     std::function<void(IEntryEditorView&)> Look;
     // The TAN editor's change when the user confirms.
     std::function<void(TTANItem&)> EditTAN;
+    // The list the last TAN edit was to check for duplicates.
+    const TTANItems* TANList = nullptr;
     QStringList Calls;
 
     bool ShowNewEntryDialog(QWidget*, IEntryEditorView& view, TInfo2Item& item) override
@@ -73,9 +75,10 @@ public:
         Calls << QStringLiteral("Several:%1").arg(titles.join(u','));
         return Answer;
     }
-    bool ShowTANEditor(TTANItem& tan, bool used) override
+    bool ShowTANEditor(TTANItem& tan, bool used, const TTANItems* list) override
     {
         Calls << QStringLiteral("TAN:%1%2").arg(tan.SNumber, used ? QStringLiteral(":used") : QString());
+        TANList = list;
         if (Answer && EditTAN)
             EditTAN(tan);
         return Answer;

@@ -2,10 +2,12 @@
 
 #include "core/common/WipingString.h"
 #include "core/crypto/StringCipher.h"
-#include "core/model/Info2Item.h"
 #include "core/model/AccessRights.h"
+#include "core/model/Info2Item.h"
 #include "core/model/PswFields.h"
 #include "services/datamodule/DmStorage.h"
+#include "services/texts/TranslatedTexts.h"
+#include "services/texts/Translations.h"
 #include "view/MainView.h"
 #include "view/autocomplete/AutoCompletion.h"
 
@@ -17,8 +19,6 @@ namespace sv {
 
 namespace {
 
-const QString kUserName = QStringLiteral("User name");
-const QString kPassword = QStringLiteral("Password");
 const QString kOneTimePassword = QStringLiteral("TOTP");
 // Long enough for the drop's own release to reach the target before the menu takes the pointer.
 constexpr int kInsertDataDelayMs = 300;
@@ -28,6 +28,12 @@ void AddValue(QMenu& menu, const QString& caption, const TWipingString& value)
 {
     QAction* item = menu.addAction(caption);
     item->setStatusTip(ProtectString(value.Text()));
+}
+
+// The main window's row captions end in a colon in some languages.
+QString WithoutColons(QString caption)
+{
+    return caption.remove(u':').trimmed();
 }
 
 } // namespace
@@ -41,9 +47,9 @@ bool FillInsertDataMenu(QMenu& menu, const TInfo2Item& entry)
     const TPswFields& fields = entry.GetFields();
     if (type == icPassword || type == icCustom) {
         if (const TWipingString login(entry.GetLogin()); !login.Text().isEmpty())
-            AddValue(menu, kUserName, login);
+            AddValue(menu, WithoutColons(TranslatedTexts.strSUsername), login);
         if (const TWipingString password(entry.GetPass()); !password.Text().isEmpty())
-            AddValue(menu, kPassword, password);
+            AddValue(menu, WithoutColons(TranslatedTexts.strSPassword), password);
         if (const TWipingString code(entry.GetOTP()); !code.Text().isEmpty())
             AddValue(menu, kOneTimePassword, code);
         for (qsizetype i = 0; i < fields.Count(); ++i)
@@ -51,7 +57,7 @@ bool FillInsertDataMenu(QMenu& menu, const TInfo2Item& entry)
     } else {
         for (qsizetype i = 0; i < fields.Count(); ++i)
             if (fields[i]->Visible)
-                AddValue(menu, fields[i]->Name, TWipingString(fields[i]->GetValue()));
+                AddValue(menu, GetTranslatedText(fields[i]->Name), TWipingString(fields[i]->GetValue()));
     }
     return !menu.isEmpty();
 }

@@ -29,7 +29,7 @@ void TMainView::EditActiveTAN(TInfo2Item* item, bool used)
         return;
     CheckChangesAllowed();
     dmStorage().CheckItemPolicy(FWorkingFile.get(), item, rights::Update, 0, false);
-    if (!ShowTANEditor(*tan, used))
+    if (!ShowTANEditor(*tan, used, &item->TANs()))
         return;
     item->SetCDate(Host().Now());
     // A used TAN is no longer the active one: the next unused TAN is.

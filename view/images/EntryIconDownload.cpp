@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <atomic>
@@ -31,6 +32,13 @@ bool IsFresh(const QString& fileName)
 {
     const QFileInfo file(fileName);
     return file.exists() && file.lastModified().secsTo(QDateTime::currentDateTime()) <= kCacheFreshSeconds;
+}
+
+bool HoldsAnIcon(const QString& fileName)
+{
+    TPngImage small;
+    TPngImage large;
+    return LoadIconImageFromFile(fileName, small, large);
 }
 
 } // namespace
@@ -67,7 +75,7 @@ int TViewEntryIconDownload::DownloadEntryIcon(IEntryEditorView* view, TInfo2Item
     try {
         if (view == nullptr || view->WorkingFile() == nullptr)
             return -1;
-        const QString address = entry.URL.trimmed();
+        const QString address = entry.GetURL().trimmed();
         if (FaviconServiceBase().isEmpty() || address.isEmpty() || !IsSiteIconAddress(address))
             return -1;
         QString iconFile;
@@ -94,11 +102,17 @@ QString TViewEntryIconDownload::FetchEntryIcon(const QString& address, const std
         const QString cacheFile = IconCacheFileName(folder, ExtractSiteHost(trimmed));
         if (cacheFile.isEmpty())
             return {};
-        if (!IsFresh(cacheFile)) {
-            QString errorText;
-            if (!DownloadFaviconToFile(trimmed, cacheFile, errorText, cancelled) ||
-                (cancelled != nullptr && cancelled->load()))
-                return {};
+        if (IsFresh(cacheFile) && HoldsAnIcon(cacheFile))
+            return cacheFile;
+        QString errorText;
+        if (!DownloadFaviconToFile(trimmed, cacheFile, errorText, cancelled) ||
+            (cancelled != nullptr && cancelled->load()))
+            return {};
+        // A status below 400 is success, so a redirect or an error page may arrive as the body; kept, it
+        // would stand for the site's icon for a whole day.
+        if (!HoldsAnIcon(cacheFile)) {
+            QFile::remove(cacheFile);
+            return {};
         }
         return cacheFile;
     } catch (const std::exception&) {

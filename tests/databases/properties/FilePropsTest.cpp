@@ -5,17 +5,20 @@
 
 #include "tests/databases/prompts/PromptFixture.h"
 
+#include "core/common/Exceptions.h"
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/neighbours/FeatureNotAvailable.h"
 #include "services/neighbours/SignInPrompts.h"
+#include "services/neighbours/StorageLocationEditor.h"
 #include "services/options/ProgramOptions.h"
 #include "services/settings/SettingsContainer.h"
 #include "tests/support/ScopedInstall.h"
 #include "tests/support/TempDir.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
@@ -186,7 +189,8 @@ TEST_F(FileProps, AReadOnlyFileLeavesOnlyOkAndCancelUsable)
 {
     m_view.File.IsReadOnly = true;
     WhenModalOpens<TfrmFileProps>([](TfrmFileProps& dialog) {
-        EXPECT_TRUE(dialog.windowTitle().endsWith(QStringLiteral(" [Read Only]"))) << dialog.windowTitle().toStdString();
+        EXPECT_TRUE(dialog.windowTitle().endsWith(QStringLiteral(" [Read Only]")))
+            << dialog.windowTitle().toStdString();
         QStringList usable;
         for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
             if (button->isEnabled() && !qobject_cast<QTabBar*>(button->parentWidget()))
@@ -264,6 +268,94 @@ TEST_F(FileProps, CreateBackupWithoutATargetSaysSoAndWritesNothing)
     EXPECT_TRUE(m_boxes.Texts()[0].startsWith(QStringLiteral("No backup target is set.")));
     EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 0);
 }
+
+TEST_F(FileProps, NewBackupServerSaysTheEditorIsNotAvailableYetAndAddsNothing)
+{
+    TfrmFileProps& dialog = Loaded();
+    dialog.ui->chkRemoteLocation->setChecked(true);
+    dialog.ui->btnAddStorage->click();
+    EXPECT_EQ(m_boxes.Texts(), QStringList{kFeatureNotAvailable});
+    EXPECT_EQ(m_settings.BackupLocations.Count(), 0);
+    EXPECT_EQ(dialog.ui->cbLocation->count(), 0);
+}
+
+// The storage-location editor as a test drives it.
+class ScriptedLocationEditor : public IStorageLocationEditor
+{
+public:
+    std::function<bool(TFileStorageItem&)> Edit;
+    bool New = false;
+    bool ExecuteStorageLocationProfile(TFileStorageItem& location, bool isNew) override
+    {
+        New = isNew;
+        return Edit(location);
+    }
+};
+
+TEST_F(FileProps, ANewBackupServerJoinsTheBackupLocationsChosenAndIsSavedWithTheDatabase)
+{
+    TFileStorageItem* existing = m_settings.BackupLocations.Add();
+    existing->UUID = QStringLiteral("11111111-2222-3333-4444-555555555555");
+    existing->Title = QStringLiteral("Old server");
+    existing->LocationID = 276;
+    auto* editor = new ScriptedLocationEditor;
+    TScopedInstall<IStorageLocationEditor> install(SetStorageLocationEditor,
+                                                   std::unique_ptr<IStorageLocationEditor>(editor));
+    QString offeredUuid;
+    int offeredId = 0;
+    editor->Edit = [&](TFileStorageItem& location) {
+        offeredUuid = location.UUID;
+        offeredId = location.LocationID;
+        location.Title = QStringLiteral("Backups at work");
+        return true;
+    };
+    TfrmFileProps& dialog = Loaded();
+    dialog.ui->chkRemoteLocation->setChecked(true);
+    dialog.ui->btnAddStorage->click();
+    EXPECT_TRUE(editor->New);
+    EXPECT_EQ(offeredId, 276);
+    EXPECT_EQ(offeredUuid.size(), 36);
+    ASSERT_EQ(m_settings.BackupLocations.Count(), 2);
+    EXPECT_EQ(m_settings.BackupLocations[1]->UUID, offeredUuid);
+    EXPECT_EQ(dialog.ui->cbLocation->currentText(), QStringLiteral("Backups at work"));
+    dialog.ApplyToView(m_view);
+    EXPECT_EQ(m_view.Database->BackupDisplayName, offeredUuid);
+    EXPECT_TRUE(m_boxes.Texts().isEmpty());
+}
+
+struct TEditorEnd
+{
+    const char* Name;
+    std::function<bool(TFileStorageItem&)> Edit;
+    QStringList Boxes;
+};
+
+class BackupServerEditorEnds : public FileProps, public ::testing::WithParamInterface<TEditorEnd>
+{};
+
+TEST_P(BackupServerEditorEnds, LeaveTheLocationsAsTheyWere)
+{
+    auto* editor = new ScriptedLocationEditor;
+    editor->Edit = GetParam().Edit;
+    TScopedInstall<IStorageLocationEditor> install(SetStorageLocationEditor,
+                                                   std::unique_ptr<IStorageLocationEditor>(editor));
+    TfrmFileProps& dialog = Loaded();
+    dialog.ui->chkRemoteLocation->setChecked(true);
+    dialog.ui->btnAddStorage->click();
+    EXPECT_EQ(m_settings.BackupLocations.Count(), 0);
+    EXPECT_EQ(m_boxes.Texts(), GetParam().Boxes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, BackupServerEditorEnds,
+                         ::testing::Values(TEditorEnd{"Cancelled", [](TFileStorageItem&) { return false; }, {}},
+                                           TEditorEnd{"Aborted", [](TFileStorageItem&) -> bool { throw EAbort(); }, {}},
+                                           TEditorEnd{"Failed",
+                                                      [](TFileStorageItem&) -> bool {
+                                                          throw Exception(
+                                                              QStringLiteral("The server refused the sign-in."));
+                                                      },
+                                                      {QStringLiteral("The server refused the sign-in.")}}),
+                         [](const ::testing::TestParamInfo<TEditorEnd>& info) { return std::string(info.param.Name); });
 
 TEST_F(FileProps, TheFileSizeShowsKilobytesOrNotAvailable)
 {

@@ -14,8 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
 
 namespace sv {
 namespace {
@@ -108,7 +109,8 @@ TEST_F(EntrySecurity, TheSelectorsChoiceGoesToTheCopyAndChangedIconsMarkTheDatab
     EXPECT_EQ(entry->ImageIndex, -1) << "cancelled";
     EXPECT_TRUE(m_view.IsModified) << "the icon lists changed at once";
 
-    Modify(*entry, [](TfrmNewModPasswd& form) { form.acSelectIconExecute(); }, true);
+    Modify(
+        *entry, [](TfrmNewModPasswd& form) { form.acSelectIconExecute(); }, true);
     EXPECT_EQ(m_selector->Calls, 1) << "read-only: no selector";
 }
 
@@ -130,8 +132,7 @@ TEST_F(EntrySecurity, ASecondPasswordIsStoredAsTheSaltedHashAndKeepsTheFieldValu
         form.done(QDialog::Accepted);
     });
     ASSERT_EQ(m_askedWithHash, QStringList{QString()});
-    const QString plainSha1 =
-        QString::fromLatin1(QCryptographicHash::hash("second", QCryptographicHash::Sha1).toHex());
+    const QString plainSha1 = QString::fromLatin1(QCryptographicHash::hash("second", QCryptographicHash::Sha1).toHex());
     EXPECT_EQ(entry->Hash.size(), 40);
     EXPECT_NE(entry->Hash.toLower(), plainSha1);
     EXPECT_TRUE(UnlockedKeys().Contains(entry->Hash));
@@ -240,12 +241,45 @@ TEST_F(EntrySecurity, LoadFromURLTakesTheURLBoxAndIsHiddenWithoutAFaviconService
     SetFaviconServiceBase(savedBase);
 }
 
+// The icon is a picture that takes no focus; its menu's commands are reached by their keys.
+TEST_F(EntrySecurity, EveryIconCommandHasAKeyOfItsOwn)
+{
+    const QString savedBase = FaviconServiceBase();
+    SetFaviconServiceBase(QStringLiteral("http://127.0.0.1:1"));
+    auto download = std::make_unique<FakeIconDownload>();
+    FakeIconDownload* fake = download.get();
+    fake->Result = 7;
+    test::TScopedInstall<IEntryIconDownload> install(SetEntryIconDownload, std::move(download));
+    m_selector->Chosen = false;
+    TInfo2Item* entry = AddEntry(icPassword);
+    entry->SetURL(QStringLiteral("https://shop.example"));
+    Modify(*entry, [&](TfrmNewModPasswd& form) {
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QStringList keys;
+        for (QAction* command : form.popSelectIcon()->actions())
+            keys << command->shortcut().toString();
+        EXPECT_EQ(keys, (QStringList{"Ctrl+I", "Ctrl+Shift+I", "Ctrl+Shift+U"}));
+
+        QTest::keyClick(&form, Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(fake->Addresses, QStringList{"https://shop.example"});
+        EXPECT_TRUE(form.FTempItem->ImageCustom);
+        QTest::keyClick(&form, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_FALSE(form.FTempItem->ImageCustom) << "reset";
+        EXPECT_EQ(m_selector->Calls, 0) << "Ctrl+Shift+I is not Ctrl+I";
+        QTest::keyClick(&form, Qt::Key_I, Qt::ControlModifier);
+        EXPECT_EQ(m_selector->Calls, 1);
+        form.done(QDialog::Rejected);
+    });
+    SetFaviconServiceBase(savedBase);
+}
+
 struct TInformationFileCase
 {
     const char* Name;
-    QByteArray Bytes;     // empty with Size: a file of Size zero bytes
-    qint64 Size = 0;      // -1: no file at all
-    QString Expected;     // the text afterwards; empty: unchanged, with a warning
+    QByteArray Bytes; // empty with Size: a file of Size zero bytes
+    qint64 Size = 0;  // -1: no file at all
+    QString Expected; // the text afterwards; empty: unchanged, with a warning
 };
 
 class InformationFile : public EntryDialogTest, public ::testing::WithParamInterface<TInformationFileCase>
@@ -281,7 +315,8 @@ TEST_P(InformationFile, OpenReplacesTheTextOrWarnsAndKeepsIt)
         EXPECT_EQ(m_boxes.Shown().size(), c.Expected.isEmpty() ? 1u : 0u);
         const QLabel* counter = text->parentWidget()->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
         ASSERT_NE(counter, nullptr);
-        EXPECT_TRUE(counter->text().contains(QStringLiteral("[%1 / ").arg(expected.size()))) << counter->text().toStdString();
+        EXPECT_TRUE(counter->text().contains(QStringLiteral("[%1 / ").arg(expected.size())))
+            << counter->text().toStdString();
         form.reject();
     });
 }
@@ -292,9 +327,13 @@ INSTANTIATE_TEST_SUITE_P(
         TInformationFileCase{"RichTextShowsItsPlainText",
                              QByteArray(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0 Door code\par K\'fcche 4711})"), 0,
                              QString::fromUtf8("Door code\nK\u00fcche 4711")},
-        TInformationFileCase{"Utf8WithoutMark", QByteArray("Stra\xc3\x9f" "e"), 0, QString::fromUtf8("Stra\u00dfe")},
+        TInformationFileCase{"Utf8WithoutMark",
+                             QByteArray("Stra\xc3\x9f"
+                                        "e"),
+                             0, QString::fromUtf8("Stra\u00dfe")},
         TInformationFileCase{"Utf16ByItsMark", QByteArray("\xff\xfeO\0k\0", 6), 0, QStringLiteral("Ok")},
-        TInformationFileCase{"NoUtf8IsWindows1252", QByteArray("caf\xe9 \x80"), 0, QString::fromUtf8("caf\u00e9 \u20ac")},
+        TInformationFileCase{"NoUtf8IsWindows1252", QByteArray("caf\xe9 \x80"), 0,
+                             QString::fromUtf8("caf\u00e9 \u20ac")},
         TInformationFileCase{"LargerThan16MiB", QByteArray("x"), 16 * 1024 * 1024 + 1, QString()},
         TInformationFileCase{"Missing", QByteArray(), -1, QString()}),
     [](const ::testing::TestParamInfo<TInformationFileCase>& info) { return std::string(info.param.Name); });

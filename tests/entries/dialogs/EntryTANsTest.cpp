@@ -81,7 +81,7 @@ TEST_F(EntryTANs, ACsvExportReadsBackIntoAnotherEntry)
     const QFileDevice::Permissions mode = QFile::permissions(written);
     EXPECT_TRUE(mode.testFlag(QFileDevice::ReadOwner));
     EXPECT_EQ(int(mode & 0x0077), 0) << "neither group nor others may read it";
-    EXPECT_EQ(m_boxes.Shown().size(), 1U) << "one question before writing";
+    EXPECT_EQ(int(m_boxes.Shown().size()), 1) << "one question before writing";
 
     TInfo2Item* target = AddEntry(icPassword, QStringLiteral("Copy"));
     m_choice = {written, 1};
@@ -184,13 +184,16 @@ TEST_F(EntryTANs, MarkingAndDeletingFollowTheSelectionAndTheReadOnlyMode)
     TInfo2Item* entry = AddEntry(icPassword);
     for (const char* number : {"1", "2", "3"})
         AddTAN(entry->TANs(), QString::fromLatin1(number), QString::fromLatin1(number) + QStringLiteral("v"));
-    Modify(*entry, [](TfrmNewModPasswd& form) {
-        auto* list = Find<QTreeWidget>(form, "lvTANs");
-        list->topLevelItem(0)->setSelected(true);
-        list->topLevelItem(2)->setSelected(true);
-        form.MarkTANs(true);
-        EXPECT_EQ(Column(*list, 2), (QStringList{"Never", "Never", "Never"}));
-    }, true);
+    Modify(
+        *entry,
+        [](TfrmNewModPasswd& form) {
+            auto* list = Find<QTreeWidget>(form, "lvTANs");
+            list->topLevelItem(0)->setSelected(true);
+            list->topLevelItem(2)->setSelected(true);
+            form.MarkTANs(true);
+            EXPECT_EQ(Column(*list, 2), (QStringList{"Never", "Never", "Never"}));
+        },
+        true);
     EXPECT_LT(entry->TANs()[0]->Used, 1) << "read-only: nothing marked";
     m_boxes.Answer(true);
     Modify(*entry, [](TfrmNewModPasswd& form) {
@@ -401,8 +404,27 @@ TEST_F(TANEditor, TheViewsSeamOpensTheEditor)
         editor.Form().edtValue->setText(QStringLiteral("changed"));
         editor.done(QDialog::Accepted);
     });
-    EXPECT_TRUE(sv::ShowTANEditor(*tan, false));
+    EXPECT_TRUE(sv::ShowTANEditor(*tan, false, &tans));
     EXPECT_EQ(tan->GetValue(), QStringLiteral("changed"));
+    SetEntryDialogs(nullptr);
+}
+
+TEST_F(TANEditor, TheViewsSeamChecksTheListForDuplicates)
+{
+    InstallEntryDialogs();
+    TTANItems tans;
+    AddTAN(tans, QStringLiteral("1"), QStringLiteral("taken"));
+    TTANItem* tan = AddTAN(tans, QStringLiteral("2"), QStringLiteral("a"));
+    m_boxes.Answer(false);
+    WhenModalOpens<TfrmTANEditor>([](TfrmTANEditor& editor) {
+        editor.Form().edtValue->setText(QStringLiteral("TAKEN"));
+        editor.done(QDialog::Accepted);
+        EXPECT_TRUE(editor.isVisible()) << "the duplicate question was answered No";
+        editor.done(QDialog::Rejected);
+    });
+    EXPECT_FALSE(sv::ShowTANEditor(*tan, false, &tans));
+    EXPECT_EQ(int(m_boxes.Shown().size()), 1) << m_boxes.Texts().join('|').toStdString();
+    EXPECT_EQ(tan->GetValue(), QStringLiteral("a"));
     SetEntryDialogs(nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace sv {
@@ -71,6 +73,39 @@ TEST_F(EntryURLs, AddSkipsAnAddressTheListHoldsInAnyCaseAndEditTakesAnyText)
     EXPECT_TRUE(entry->URLs.Items().isEmpty());
 }
 
+class ParameterMenuPlaces : public EntryURLs, public ::testing::WithParamInterface<float>
+{};
+
+TEST_P(ParameterMenuPlaces, DropsDownUnderTheRightEndOfTheBoxWhereverThePointerIs)
+{
+    const float savedScale = ProgramScaleFactor();
+    SetProgramScaleFactor(GetParam());
+    TInfo2Item* entry = AddEntry(icPassword);
+    Modify(*entry, [](TfrmNewModPasswd& form) {
+        form.move(0, 0);
+        auto* pages = Find<QTabWidget>(form, "PageControl1");
+        pages->setCurrentWidget(Find<QWidget>(form, "tsAdditional"));
+        auto* box = Find<QLineEdit>(form, "edtParamStr");
+        QCursor::setPos(box->mapToGlobal(QPoint(2, 2)));
+        QPoint shownAt(-1, -1);
+        // A menu run modally would stop the test: the popup is looked at and closed from the event loop.
+        QTimer::singleShot(0, [&shownAt] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                shownAt = popup->pos();
+                popup->close();
+            }
+        });
+        box->findChild<QAction*>(QStringLiteral("acInsertField"))->trigger();
+        QCoreApplication::processEvents();
+        const int fromRight = qRound(20 * GetParam());
+        EXPECT_EQ(shownAt, box->mapToGlobal(QPoint(box->width() - fromRight, box->height())));
+        form.done(QDialog::Rejected);
+    });
+    SetProgramScaleFactor(savedScale);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ParameterMenuPlaces, ::testing::Values(1.0F, 1.5F));
+
 TEST_F(EntryURLs, UntickingTheWarningDisablesEveryWarningControl)
 {
     TInfo2Item* entry = AddEntry(icPassword);
@@ -80,8 +115,8 @@ TEST_F(EntryURLs, UntickingTheWarningDisablesEveryWarningControl)
         Find<QRadioButton>(form, "rbWarningLevel4")->setChecked(true);
         EXPECT_TRUE(Find<QLineEdit>(form, "edtWarningVerification")->isEnabled());
         warn->setChecked(false);
-        for (const char* name : {"memWarningMessage", "rbWarningLevel1", "rbWarningLevel3", "rbWarningLevel4",
-                                 "edtWarningVerification"})
+        for (const char* name :
+             {"memWarningMessage", "rbWarningLevel1", "rbWarningLevel3", "rbWarningLevel4", "edtWarningVerification"})
             EXPECT_FALSE(Find<QWidget>(form, name)->isEnabled()) << name;
     });
 }

@@ -2,9 +2,9 @@
 #include "view/images/EntryIconDownload.h"
 
 #include "tests/services/net/LocalHttpServer.h"
-#include "tests/view/images/IconView.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
+#include "tests/view/images/IconView.h"
 
 #include "core/files/CurFile.h"
 #include "core/model/IconItems.h"
@@ -62,7 +62,7 @@ protected:
 
     int Download(const QString& address)
     {
-        m_entry->URL = address;
+        m_entry->SetURL(address);
         return m_download.DownloadEntryIcon(&m_view, *m_entry);
     }
     QString CacheFile(const QString& site) const { return m_data.Path() + QStringLiteral("/Icons/") + site; }

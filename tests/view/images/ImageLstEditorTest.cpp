@@ -59,7 +59,8 @@ protected:
         QStringList listed;
         const QListWidget& list = *Child<QListWidget>(form, "lvCustom");
         for (int row = 0; row < list.count(); ++row)
-            listed << QStringLiteral("%1=%2").arg(list.item(row)->text()).arg(list.item(row)->data(Qt::UserRole).toInt());
+            listed
+                << QStringLiteral("%1=%2").arg(list.item(row)->text()).arg(list.item(row)->data(Qt::UserRole).toInt());
         return listed;
     }
 

@@ -114,7 +114,7 @@ protected:
     {
         TInfo2Item* entry = items.AddNewItem(type);
         entry->ID = url;
-        entry->URL = url;
+        entry->SetURL(url);
         return entry;
     }
     // Starts the update and waits until the dialog is usable again.
@@ -171,7 +171,7 @@ TEST_F(PropertiesIconUpdate, FetchesOnTheWorkerAndChangesTheDatabaseOnTheUiThrea
 
     EXPECT_EQ(m_server.Requests().size(), 4U) << "only web addresses of password, custom and passkey entries";
     for (TInfo2Item* entry : {shop, custom, passkey, inner})
-        EXPECT_TRUE(entry->ImageCustom) << entry->URL.toStdString();
+        EXPECT_TRUE(entry->ImageCustom) << entry->GetURL().toStdString();
     EXPECT_FALSE(local->ImageCustom);
     EXPECT_FALSE(note->ImageCustom);
     EXPECT_EQ(m_view.Database->IconItems().Count(), 4);
@@ -221,10 +221,11 @@ TEST_F(PropertiesIconUpdate, CancelStopsAfterTheCurrentSite)
     dialog.btnRebuildIconsClick();
     ASSERT_FALSE(dialog.isEnabled());
     QDeadlineTimer deadline(20000);
-    while ((ProgressWindow() == nullptr || ProgressWindow()->Label2->text() != first->URL) && !deadline.hasExpired())
+    while ((ProgressWindow() == nullptr || ProgressWindow()->Label2->text() != first->GetURL()) &&
+           !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_NE(ProgressWindow(), nullptr);
-    ASSERT_EQ(ProgressWindow()->Label2->text(), first->URL);
+    ASSERT_EQ(ProgressWindow()->Label2->text(), first->GetURL());
     EXPECT_EQ(ProgressWindow()->windowModality(), Qt::ApplicationModal) << "reachable above the modal dialog";
     ProgressWindow()->btnCancel->click();
     open.set_value();

@@ -168,6 +168,7 @@ TEST_F(ViewMenusFixture, EditingTheActiveTANIntoAUsedOneMakesTheNextActive)
     Command("acEditTAN")->trigger();
 
     EXPECT_EQ(m_dialogs->Calls, QStringList{QStringLiteral("TAN:2")});
+    EXPECT_EQ(m_dialogs->TANList, &entry->TANs()) << "the edit is checked against the entry's other TANs";
     EXPECT_EQ(entry->TANs().ActiveTAN(), nullptr);
     EXPECT_EQ(entry->CDate(), m_host.Clock);
     EXPECT_TRUE(m_view->Modified());
