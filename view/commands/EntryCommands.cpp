@@ -139,17 +139,21 @@ void TMainView::acDeleteExecute(bool deleteComplete)
     // Every right is checked before anything changes, so that a refusal leaves the selection whole.
     const std::vector<TInfo2Item*> items = OutermostItems(selected);
     for (TInfo2Item* item : items)
-        dmStorage().CheckItemPolicy(FWorkingFile.get(), item, rights::Delete, item->IsGroup ? rights::Delete : 0, false);
+        dmStorage().CheckItemPolicy(FWorkingFile.get(), item, rights::Delete, item->IsGroup ? rights::Delete : 0,
+                                    false);
 
     FCurFile.CurrentItemFinger.clear();
     RunDeletion([&] {
+        // The recycle bin records where each came from; all go in one move, not one shift of their
+        // folder per item.
+        if (!permanent) {
+            FWorkingFile->TrashCan().MoveItemsHere(items);
+            return;
+        }
         for (TInfo2Item* item : items) {
             const TInfo2Item* parent = item->ParentItem();
             item->SourceID = parent != nullptr ? parent->FingerPrint : QString();
-            if (permanent)
-                DeleteInfoItem(item);
-            else
-                item->MoveTo(FWorkingFile->TrashCan());
+            DeleteInfoItem(item);
         }
     });
 }
