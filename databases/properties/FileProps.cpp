@@ -168,9 +168,11 @@ TfrmFileProps::TfrmFileProps(QWidget* owner) : QDialog(owner), ui(std::make_uniq
         tag <<= 1;
         connect(box, &QCheckBox::clicked, this, [this, box] { chkboxLowercaseClick(box); });
     }
-    connect(ui->rbAllSymbolGroups, &QRadioButton::clicked, this, [this] { chkboxLowercaseClick(ui->rbAllSymbolGroups); });
+    connect(ui->rbAllSymbolGroups, &QRadioButton::clicked, this,
+            [this] { chkboxLowercaseClick(ui->rbAllSymbolGroups); });
     connect(ui->rbAtLeastSymbols, &QRadioButton::clicked, this, [this] { chkboxLowercaseClick(ui->rbAtLeastSymbols); });
-    connect(ui->upMinNumberGroups, &QSpinBox::valueChanged, this, [this] { chkboxLowercaseClick(ui->upMinNumberGroups); });
+    connect(ui->upMinNumberGroups, &QSpinBox::valueChanged, this,
+            [this] { chkboxLowercaseClick(ui->upMinNumberGroups); });
     connect(ui->chkPolicyForce, &QCheckBox::toggled, this, &TfrmFileProps::chkPolicyForceClick);
     connect(ui->chkDictionary, &QCheckBox::toggled, this, &TfrmFileProps::chkPolicyForceClick);
     connect(ui->chkRemoteLocation, &QCheckBox::toggled, this, &TfrmFileProps::LocationClick);
@@ -238,8 +240,8 @@ void TfrmFileProps::LoadFromView(IFilePropsView& view)
     setWindowTitle(FormatText(kPropertiesCaption, {shownName}));
 
     ui->cbAuthenticationType->clear();
-    ui->cbAuthenticationType->addItems(
-        {QStringLiteral("Master password"), QStringLiteral("Master password and key file"), QStringLiteral("Key file")});
+    ui->cbAuthenticationType->addItems({QStringLiteral("Master password"),
+                                        QStringLiteral("Master password and key file"), QStringLiteral("Key file")});
     ui->cbAuthenticationType->setCurrentIndex(static_cast<int>(FTempCurFile.AuthType));
     ui->btnChangeAuth->setEnabled(database.CanModify && !server);
     ui->chkCompressed->setChecked(database.Compressed);
@@ -339,10 +341,10 @@ void TfrmFileProps::ShowContentCounts()
     const TContentCounts counts = CountDatabaseContent(database.Passwords());
     ui->lblContains->setText(FormatText(kContains, {counts.Folders, counts.Entries, counts.Expired}));
     ui->lblCustomIcons->setText(QString::number(FDeleteCustomIcons ? 0 : database.IconsCount()));
-    ui->lblAttachments->setText(FDeleteAttachments ? QStringLiteral("0")
-                                                   : FormatText(kAttachmentsCount,
-                                                                {counts.Attachments,
-                                                                 static_cast<int>(counts.AttachmentBytes / 1024)}));
+    ui->lblAttachments->setText(
+        FDeleteAttachments
+            ? QStringLiteral("0")
+            : FormatText(kAttachmentsCount, {counts.Attachments, static_cast<int>(counts.AttachmentBytes / 1024)}));
 }
 
 void TfrmFileProps::ShowIcon()
@@ -451,7 +453,8 @@ void TfrmFileProps::imgIconClick()
         return;
     TEntryIconChoice choice{FImageIndex < 0 ? 4 : FImageIndex, FImageCustom, FImageName};
     bool listsChanged = false;
-    const bool chosen = SelectEntryIcon(this, *FCurrentFrame, choice, listsChanged);
+    // The database's icon belongs to no entry, so no address is proposed.
+    const bool chosen = SelectEntryIcon(this, *FCurrentFrame, choice, listsChanged, false, QString());
     if (listsChanged) {
         FCurrentFrame->LoadImageLists(false);
         FCurrentFrame->MarkModified(true);
@@ -582,7 +585,8 @@ void TfrmFileProps::SaveBackupSettings(TPassFile& database) const
 void TfrmFileProps::btnBrowseBackupClick()
 {
     const QString current = ui->edtLocalBackup->text();
-    const QString folder = QFileDialog::getExistingDirectory(this, QString(), QDir(current).exists() ? current : QString());
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, QString(), QDir(current).exists() ? current : QString());
     if (!folder.isEmpty())
         ui->edtLocalBackup->setText(QDir::toNativeSeparators(folder));
 }

@@ -14,8 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 
 namespace sv {
 namespace {
@@ -30,10 +30,15 @@ public:
     TEntryIconChoice Answer{12, false, QString()};
     bool Chosen = true;
     bool ListsChanged = false;
-    bool SelectEntryIcon(QWidget*, IEntryEditorView&, TEntryIconChoice& choice, bool& listsChanged) override
+    bool HideCustomTab = true;
+    QString EntryAddress;
+    bool SelectEntryIcon(QWidget*, IEntryEditorView&, TEntryIconChoice& choice, bool& listsChanged, bool hideCustomTab,
+                         const QString& entryAddress) override
     {
         ++Calls;
         Offered = choice;
+        HideCustomTab = hideCustomTab;
+        EntryAddress = entryAddress;
         listsChanged = ListsChanged;
         if (Chosen)
             choice = Answer;
@@ -100,15 +105,21 @@ TEST_F(EntrySecurity, TheSelectorsChoiceGoesToTheCopyAndChangedIconsMarkTheDatab
     TInfo2Item* entry = AddEntry(icPassword);
     entry->ImageIndex = -1;
     m_selector->ListsChanged = true;
+    entry->SetURL(QStringLiteral("https://stored.example.org"));
     Modify(*entry, [this](TfrmNewModPasswd& form) {
+        ASSERT_NE(form.edtURL, nullptr);
+        form.edtURL->setText(QStringLiteral("https://www.typed.example.co.uk/login"));
         form.acSelectIconExecute();
         EXPECT_EQ(m_selector->Offered.ImageIndex, 0) << "no icon is offered as the first";
+        EXPECT_FALSE(m_selector->HideCustomTab) << "an entry may take a custom icon";
+        EXPECT_EQ(m_selector->EntryAddress, "https://www.typed.example.co.uk/login") << "the address as typed";
         EXPECT_EQ(form.FTempItem->ImageIndex, 12);
     });
     EXPECT_EQ(entry->ImageIndex, -1) << "cancelled";
     EXPECT_TRUE(m_view.IsModified) << "the icon lists changed at once";
 
-    Modify(*entry, [](TfrmNewModPasswd& form) { form.acSelectIconExecute(); }, true);
+    Modify(
+        *entry, [](TfrmNewModPasswd& form) { form.acSelectIconExecute(); }, true);
     EXPECT_EQ(m_selector->Calls, 1) << "read-only: no selector";
 }
 
@@ -130,8 +141,7 @@ TEST_F(EntrySecurity, ASecondPasswordIsStoredAsTheSaltedHashAndKeepsTheFieldValu
         form.done(QDialog::Accepted);
     });
     ASSERT_EQ(m_askedWithHash, QStringList{QString()});
-    const QString plainSha1 =
-        QString::fromLatin1(QCryptographicHash::hash("second", QCryptographicHash::Sha1).toHex());
+    const QString plainSha1 = QString::fromLatin1(QCryptographicHash::hash("second", QCryptographicHash::Sha1).toHex());
     EXPECT_EQ(entry->Hash.size(), 40);
     EXPECT_NE(entry->Hash.toLower(), plainSha1);
     EXPECT_TRUE(UnlockedKeys().Contains(entry->Hash));
@@ -243,9 +253,9 @@ TEST_F(EntrySecurity, LoadFromURLTakesTheURLBoxAndIsHiddenWithoutAFaviconService
 struct TInformationFileCase
 {
     const char* Name;
-    QByteArray Bytes;     // empty with Size: a file of Size zero bytes
-    qint64 Size = 0;      // -1: no file at all
-    QString Expected;     // the text afterwards; empty: unchanged, with a warning
+    QByteArray Bytes; // empty with Size: a file of Size zero bytes
+    qint64 Size = 0;  // -1: no file at all
+    QString Expected; // the text afterwards; empty: unchanged, with a warning
 };
 
 class InformationFile : public EntryDialogTest, public ::testing::WithParamInterface<TInformationFileCase>
@@ -281,7 +291,8 @@ TEST_P(InformationFile, OpenReplacesTheTextOrWarnsAndKeepsIt)
         EXPECT_EQ(m_boxes.Shown().size(), c.Expected.isEmpty() ? 1u : 0u);
         const QLabel* counter = text->parentWidget()->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
         ASSERT_NE(counter, nullptr);
-        EXPECT_TRUE(counter->text().contains(QStringLiteral("[%1 / ").arg(expected.size()))) << counter->text().toStdString();
+        EXPECT_TRUE(counter->text().contains(QStringLiteral("[%1 / ").arg(expected.size())))
+            << counter->text().toStdString();
         form.reject();
     });
 }
@@ -292,9 +303,13 @@ INSTANTIATE_TEST_SUITE_P(
         TInformationFileCase{"RichTextShowsItsPlainText",
                              QByteArray(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0 Door code\par K\'fcche 4711})"), 0,
                              QString::fromUtf8("Door code\nK\u00fcche 4711")},
-        TInformationFileCase{"Utf8WithoutMark", QByteArray("Stra\xc3\x9f" "e"), 0, QString::fromUtf8("Stra\u00dfe")},
+        TInformationFileCase{"Utf8WithoutMark",
+                             QByteArray("Stra\xc3\x9f"
+                                        "e"),
+                             0, QString::fromUtf8("Stra\u00dfe")},
         TInformationFileCase{"Utf16ByItsMark", QByteArray("\xff\xfeO\0k\0", 6), 0, QStringLiteral("Ok")},
-        TInformationFileCase{"NoUtf8IsWindows1252", QByteArray("caf\xe9 \x80"), 0, QString::fromUtf8("caf\u00e9 \u20ac")},
+        TInformationFileCase{"NoUtf8IsWindows1252", QByteArray("caf\xe9 \x80"), 0,
+                             QString::fromUtf8("caf\u00e9 \u20ac")},
         TInformationFileCase{"LargerThan16MiB", QByteArray("x"), 16 * 1024 * 1024 + 1, QString()},
         TInformationFileCase{"Missing", QByteArray(), -1, QString()}),
     [](const ::testing::TestParamInfo<TInformationFileCase>& info) { return std::string(info.param.Name); });
