@@ -15,7 +15,8 @@ TSlot<IEntryIconSelector>& Slot()
 
 } // namespace
 
-bool IEntryIconSelector::SelectEntryIcon(QWidget*, IEntryEditorView&, TEntryIconChoice&, bool& listsChanged)
+bool IEntryIconSelector::SelectEntryIcon(QWidget*, IEntryEditorView&, TEntryIconChoice&, bool& listsChanged, bool,
+                                         const QString&)
 {
     listsChanged = false;
     ShowFeatureNotAvailable();
@@ -32,9 +33,10 @@ std::unique_ptr<IEntryIconSelector> SetEntryIconSelector(std::unique_ptr<IEntryI
     return Slot().Set(std::move(selector));
 }
 
-bool SelectEntryIcon(QWidget* owner, IEntryEditorView& view, TEntryIconChoice& choice, bool& listsChanged)
+bool SelectEntryIcon(QWidget* owner, IEntryEditorView& view, TEntryIconChoice& choice, bool& listsChanged,
+                     bool hideCustomTab, const QString& entryAddress)
 {
-    return EntryIconSelector().SelectEntryIcon(owner, view, choice, listsChanged);
+    return EntryIconSelector().SelectEntryIcon(owner, view, choice, listsChanged, hideCustomTab, entryAddress);
 }
 
 } // namespace sv

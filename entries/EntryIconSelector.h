@@ -25,15 +25,18 @@ class IEntryIconSelector
 public:
     virtual ~IEntryIconSelector() = default;
     // True when a choice was made (written into choice). listsChanged is set when the selector changed the
-    // database's custom icons, whatever the answer.
-    virtual bool SelectEntryIcon(QWidget* owner, IEntryEditorView& view, TEntryIconChoice& choice,
-                                 bool& listsChanged);
+    // database's custom icons, whatever the answer. hideCustomTab offers the standard icons only;
+    // entryAddress is the web address of the entry the icon is for (empty: none), whose site the
+    // selector's download from an address proposes.
+    virtual bool SelectEntryIcon(QWidget* owner, IEntryEditorView& view, TEntryIconChoice& choice, bool& listsChanged,
+                                 bool hideCustomTab, const QString& entryAddress);
 };
 
 IEntryIconSelector& EntryIconSelector();
 // Installs a replacement (nullptr: the stand-in) and returns the one it replaces.
 std::unique_ptr<IEntryIconSelector> SetEntryIconSelector(std::unique_ptr<IEntryIconSelector> selector);
 
-bool SelectEntryIcon(QWidget* owner, IEntryEditorView& view, TEntryIconChoice& choice, bool& listsChanged);
+bool SelectEntryIcon(QWidget* owner, IEntryEditorView& view, TEntryIconChoice& choice, bool& listsChanged,
+                     bool hideCustomTab, const QString& entryAddress);
 
 } // namespace sv

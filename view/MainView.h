@@ -49,7 +49,6 @@ class TViewActionStates;
 class TViewMenus;
 class TTANItem;
 class TViewDragDrop;
-class TUniqueTitles;
 class TViewFolderTreeModel;
 struct TEntryListContext;
 class TInfo2Item;
@@ -421,8 +420,6 @@ public:
     // number of steps that returned Done.
     int RunItemSteps(const char* caption, const char* errorCaption, const std::vector<TInfo2Item*>& items,
                      const std::function<TItemStep(int index, TInfo2Item& item)>& step);
-    // Moves the item into target, its title made unique there by titles (none: kept as it is).
-    static void MoveItemInto(TInfo2Item& item, TInfo2Items& target, TUniqueTitles* titles);
     // Appends the items' fingerprints that the favourites do not hold yet; true when any was added.
     bool AddFavorites(const std::vector<TInfo2Item*>& items);
     void SelectAndShowNode(TFolderTreeNode* node);

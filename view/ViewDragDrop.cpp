@@ -284,14 +284,14 @@ void TViewDragDrop::vtFoldersDragDrop(const QMimeData& data, TFolderTreeNode* no
         m_view.SelectAndShowNode(m_view.FindFolderNode(&target));
     });
     TUniqueTitles titles(target);
-    const int moved =
-        m_view.RunItemSteps(commandtexts::IDS_118, commandtexts::IDS_121, items, [&](int, TInfo2Item& item) {
-            if (!ParentAllows(item, &TInfo2Item::CanDelete) || !TInfo2Items::CanMoveTo(item, target))
-                return TItemStep::Skipped;
-            TMainView::MoveItemInto(item, target, &titles);
-            return TItemStep::Done;
-        });
-    if (moved > 0)
+    TBatchMove batch(target);
+    m_view.RunItemSteps(commandtexts::IDS_118, commandtexts::IDS_121, items, [&](int, TInfo2Item& item) {
+        if (!ParentAllows(item, &TInfo2Item::CanDelete) || !TInfo2Items::CanMoveTo(item, target))
+            return TItemStep::Skipped;
+        batch.Add(item, &titles);
+        return TItemStep::Done;
+    });
+    if (batch.Commit() > 0)
         m_view.MarkModified(true);
 }
 
@@ -377,6 +377,7 @@ void TViewDragDrop::DropOnList(const QModelIndex& at)
         PostMessage(&m_view, WM_UPDATE_STATUS);
     });
     TUniqueTitles titles(*target);
+    TBatchMove batch(*target);
     const TInfo2Item* placed = nullptr;
     const int moved =
         m_view.RunItemSteps(commandtexts::IDS_118, commandtexts::IDS_121, items, [&](int, TInfo2Item& item) {
@@ -398,9 +399,10 @@ void TViewDragDrop::DropOnList(const QModelIndex& at)
             }
             if (!TInfo2Items::CanMoveTo(item, *target))
                 return TItemStep::Skipped;
-            TMainView::MoveItemInto(item, *target, &titles);
+            batch.Add(item, &titles);
             return TItemStep::Done;
         });
+    batch.Commit();
     // Whatever ended the run, what moved is kept and saved.
     if (moved > 0)
         m_view.MarkModified(true);

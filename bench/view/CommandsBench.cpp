@@ -1,11 +1,14 @@
-// The view's commands on many entries at once: a paste of copied entries into a folder that holds as many
-// of the same titles, a drop of as many entries from the list onto such a folder's node, emptying the recycle bin, restoring all of it, and regenerating passwords.
+// The view's commands on many entries at once: a paste of copied or cut entries into a folder that holds as
+// many of the same titles; drops of as many entries from the list onto such a folder's node, onto its row in
+// the list and onto the recycle bin; emptying the recycle bin, restoring all of it, and regenerating
+// passwords.
 #include "bench/support/PeakMemory.h"
 #include "bench/view/BenchView.h"
 
 #include "view/MainView.h"
 #include "view/ViewDragDrop.h"
 #include "view/commands/EntryClipboard.h"
+#include "view/lists/EntryListModel.h"
 
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
@@ -135,6 +138,130 @@ void DropEntriesOnFolder(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(DropEntriesOnFolder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
+
+void PasteCutEntries(benchmark::State& state)
+{
+    AnswerYes();
+    const int entries = static_cast<int>(state.range(0));
+    std::unique_ptr<TCommandsFixture> made;
+    for (auto _ : state) {
+        state.PauseTiming();
+        made.reset();
+        made = std::make_unique<TCommandsFixture>(entries);
+        TCommandsFixture& fixture = *made;
+        fixture.Show(fixture.target);
+        TEntryClipboard& clipboard = EntryClipboard();
+        for (TInfo2Item& item : fixture.source->SubItems())
+            clipboard.CutList.push_back(&item);
+        clipboard.SourceView = fixture.view;
+        bench::TPeakMemoryScope memory;
+        state.ResumeTiming();
+        fixture.view->acPasteExecute();
+        state.PauseTiming();
+        if (fixture.target->SubItems().Count() != 2 * entries || !fixture.source->SubItems().IsEmpty())
+            state.SkipWithError("not every entry was moved");
+        memory.Report(state, entries);
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(PasteCutEntries)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
+
+// The target folder is a row of the listed folder, below the entries dragged onto it.
+void DropEntriesOnFolderRow(benchmark::State& state)
+{
+    AnswerYes();
+    const int entries = static_cast<int>(state.range(0));
+    std::unique_ptr<TCommandsFixture> made;
+    for (auto _ : state) {
+        state.PauseTiming();
+        made.reset();
+        made = std::make_unique<TCommandsFixture>(entries);
+        TCommandsFixture& fixture = *made;
+        fixture.target->MoveTo(fixture.source->SubItems());
+        fixture.Show(fixture.source);
+        TEntryListModel& list = fixture.view->EntryListModel();
+        const QModelIndex row = list.IndexOf(list.FindEntry(fixture.target));
+        // Every entry, not the folder they are dropped on.
+        fixture.view->EntriesList()->selectAll();
+        fixture.view->EntriesList()->selectionModel()->select(row, QItemSelectionModel::Deselect |
+                                                                       QItemSelectionModel::Rows);
+        TViewDragDrop& dragDrop = fixture.view->DragDrop();
+        const std::unique_ptr<QMimeData> data = dragDrop.vtEntriesStartDrag();
+        bench::TPeakMemoryScope memory;
+        state.ResumeTiming();
+        if (data != nullptr)
+            dragDrop.vtEntriesDragDrop(*data, row);
+        dragDrop.vtEntriesEndDrag();
+        state.PauseTiming();
+        if (fixture.target->SubItems().Count() != 2 * entries)
+            state.SkipWithError("not every entry was dropped");
+        memory.Report(state, entries);
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(DropEntriesOnFolderRow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
+
+void DropEntriesOnRecycleBin(benchmark::State& state)
+{
+    AnswerYes();
+    const int entries = static_cast<int>(state.range(0));
+    std::unique_ptr<TCommandsFixture> made;
+    for (auto _ : state) {
+        state.PauseTiming();
+        made.reset();
+        made = std::make_unique<TCommandsFixture>(entries);
+        TCommandsFixture& fixture = *made;
+        TPassFile& database = *fixture.view->WorkingFile();
+        database.RecycleKeepNumber = 2 * entries;
+        fixture.Show(fixture.source);
+        fixture.view->EntriesList()->selectAll();
+        TViewDragDrop& dragDrop = fixture.view->DragDrop();
+        const std::unique_ptr<QMimeData> data = dragDrop.vtEntriesStartDrag();
+        TFolderTreeNode* node = fixture.view->FindNodeByViewMode(vmTrash);
+        bench::TPeakMemoryScope memory;
+        state.ResumeTiming();
+        if (data != nullptr)
+            dragDrop.vtFoldersDragDrop(*data, node);
+        dragDrop.vtEntriesEndDrag();
+        state.PauseTiming();
+        if (database.TrashCan().Count() != entries)
+            state.SkipWithError("not every entry went into the recycle bin");
+        memory.Report(state, entries);
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(DropEntriesOnRecycleBin)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
+
+// The model's part of those drops alone, without the progress window and the list shown afterwards.
+void MoveItemsHere(benchmark::State& state)
+{
+    const int entries = static_cast<int>(state.range(0));
+    std::unique_ptr<TPassFile> made;
+    for (auto _ : state) {
+        state.PauseTiming();
+        made = std::make_unique<TPassFile>();
+        TInfo2Item* source = AddFolder(made->Passwords(), QStringLiteral("Source"));
+        TInfo2Item* target = AddFolder(made->Passwords(), QStringLiteral("Target"));
+        AddEntries(source->SubItems(), entries);
+        AddEntries(target->SubItems(), entries);
+        std::vector<TInfo2Item*> items;
+        for (TInfo2Item& item : source->SubItems())
+            items.push_back(&item);
+        bench::TPeakMemoryScope memory;
+        state.ResumeTiming();
+        target->SubItems().MoveItemsHere(items);
+        state.PauseTiming();
+        if (target->SubItems().Count() != 2 * entries)
+            state.SkipWithError("not every entry was moved");
+        memory.Report(state, entries);
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(MoveItemsHere)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
 
 void EmptyRecycleBin(benchmark::State& state)
 {

@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -77,6 +78,32 @@ public:
         std::unique_ptr<T> item = std::move(m_items[at]);
         m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(at));
         return item;
+    }
+    // Hands every item the predicate picks to the caller, in their order, in one pass: taking many items
+    // out costs no search and no shift per item.
+    template <class Picked>
+    std::vector<std::unique_ptr<T>> ExtractIf(Picked picked)
+    {
+        std::vector<std::unique_ptr<T>> taken;
+        // Reserved first, so that nothing below can throw while the list has gaps.
+        taken.reserve(static_cast<std::size_t>(std::count_if(
+            m_items.begin(), m_items.end(), [&](const std::unique_ptr<T>& item) { return picked(*item); })));
+        auto kept = m_items.begin();
+        for (auto at = m_items.begin(); at != m_items.end(); ++at) {
+            if (picked(**at))
+                taken.push_back(std::move(*at));
+            else
+                *kept++ = std::move(*at);
+        }
+        m_items.erase(kept, m_items.end());
+        return taken;
+    }
+    // Room for count items, grown as appending grows it, so that many calls for one more item stay linear.
+    void Reserve(qsizetype count)
+    {
+        const auto wanted = static_cast<std::size_t>(std::max<qsizetype>(count, 0));
+        if (wanted > m_items.capacity())
+            m_items.reserve(std::max(wanted, 2 * m_items.capacity()));
     }
     void Delete(qsizetype index) { Extract(index); }
     void Move(qsizetype from, qsizetype to)

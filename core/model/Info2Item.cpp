@@ -460,20 +460,13 @@ QString TInfo2Item::GetDocumentNameInDB() const
 
 void TInfo2Item::MoveTo(TInfo2Items& target)
 {
-    if (m_collection == &target)
+    if (m_collection != nullptr) {
+        target.MoveItemsHere({this});
         return;
-    if (target.FIsTrash) {
-        const TInfo2Item* folder = ParentItem();
-        SourceID = folder ? folder->FingerPrint : QString();
-    } else {
-        SourceID.clear();
     }
-    std::unique_ptr<TInfo2Item> self;
-    if (m_collection)
-        self = m_collection->Extract(m_collection->IndexOf(this));
-    else
-        self.reset(this);
-    target.Adopt(std::move(self));
+    // An item of no collection has no folder to record and is simply taken in.
+    SourceID.clear();
+    target.Adopt(std::unique_ptr<TInfo2Item>(this));
 }
 
 void TInfo2Item::SetPassFileDeep(TPassFile* passFile)

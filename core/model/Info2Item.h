@@ -190,7 +190,8 @@ public:
     int GetPasswordsCount() const;
     QString GetOwnerID() const;
     QString GetDocumentNameInDB() const;
-    // Moves the item into target, recording where it came from when target is the recycle bin.
+    // Moves the item into target, recording where it came from when target is the recycle bin; a move
+    // into the item itself or below it is refused (see TInfo2Items::MoveItemsHere).
     void MoveTo(TInfo2Items& target);
 
     // Other operations.

@@ -7,8 +7,15 @@
 #include <QDateTime>
 
 #include <cmath>
+#include <unordered_set>
 
 namespace sv {
+
+namespace {
+
+const char* const kCannotMoveIntoItself = "An item cannot be moved into itself or into one of its sub-folders.";
+
+} // namespace
 
 TInfo2Items::TInfo2Items(TInfo2Item* owner, TPassFile* passFile) : FOwner(owner), FPassFile(passFile) {}
 
@@ -123,6 +130,62 @@ void TInfo2Items::MoveItemsTo(const std::function<TInfo2Items*(TInfo2Item&)>& ta
         }
         it->second->Adopt(std::move(it->first));
     }
+}
+
+qsizetype TInfo2Items::MoveItemsHere(const std::vector<TInfo2Item*>& items)
+{
+    // Checked before anything moves, so that a refused request changes nothing.
+    std::vector<TInfo2Item*> moving;
+    moving.reserve(items.size());
+    std::unordered_set<const TInfo2Item*> named;
+    named.reserve(items.size());
+    std::unordered_set<TInfo2Items*> sources;
+    for (TInfo2Item* item : items) {
+        if (item == nullptr || item->Collection() == this || !named.insert(item).second)
+            continue;
+        if (item->Collection() == nullptr || !IsOutsideItem(*item, *this))
+            throw EInvalidOperation(QString::fromUtf8(kCannotMoveIntoItself));
+        moving.push_back(item);
+        sources.insert(item->Collection());
+    }
+    if (moving.empty())
+        return 0;
+    // Where each came from, read while its folder still holds it.
+    std::vector<QString> origins;
+    if (FIsTrash) {
+        origins.reserve(moving.size());
+        for (const TInfo2Item* item : moving) {
+            const TInfo2Item* folder = item->ParentItem();
+            origins.push_back(folder ? folder->FingerPrint : QString());
+        }
+    }
+    // Room for all first: from here on the items are only handed over, never lost to a failed allocation.
+    Reserve(Count() + static_cast<qsizetype>(moving.size()));
+    std::vector<std::vector<std::unique_ptr<TInfo2Item>>> taken;
+    taken.reserve(sources.size());
+    try {
+        for (TInfo2Items* source : sources)
+            taken.push_back(source->ExtractIf([&](const TInfo2Item& item) { return named.count(&item) != 0; }));
+    } catch (...) {
+        // What left its collection already is kept here rather than freed.
+        for (auto& group : taken)
+            for (std::unique_ptr<TInfo2Item>& item : group)
+                Adopt(std::move(item));
+        throw;
+    }
+    // Each item is known by its address in moving; the order there is the order here.
+    for (auto& group : taken)
+        for (std::unique_ptr<TInfo2Item>& item : group)
+            (void)item.release();
+    for (std::size_t index = 0; index < moving.size(); ++index) {
+        TInfo2Item* item = moving[index];
+        if (FIsTrash)
+            item->SourceID = origins[index];
+        else
+            item->SourceID.clear();
+        Adopt(std::unique_ptr<TInfo2Item>(item));
+    }
+    return static_cast<qsizetype>(moving.size());
 }
 
 TInfo2Item* TInfo2Items::Find(const QString& title) const

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace sv {
 
@@ -49,6 +50,12 @@ public:
     // order, as MoveTo does, in one pass: moving a whole recycle bin out costs no search per item.
     // targetOf is asked in order, before anything moves.
     void MoveItemsTo(const std::function<TInfo2Items*(TInfo2Item&)>& targetOf);
+    // Moves the items into this collection, appended in the order given, each as MoveTo would: an item
+    // already here stays where it is, one that is named twice moves once, and the recycle bin records
+    // where each came from. The items are taken out of their collections in one pass per collection, so
+    // moving many costs no search per item. A move into an item itself or below it, or of an item in no
+    // collection, is refused with EInvalidOperation before anything moves. The number of items moved.
+    qsizetype MoveItemsHere(const std::vector<TInfo2Item*>& items);
     // Replaces the items by copies of source's.
     void Assign(const TInfo2Items& source);
 

@@ -455,7 +455,8 @@ void TfrmFileProps::imgIconClick()
         return;
     TEntryIconChoice choice{FImageIndex < 0 ? 4 : FImageIndex, FImageCustom, FImageName};
     bool listsChanged = false;
-    const bool chosen = SelectEntryIcon(this, *FCurrentFrame, choice, listsChanged);
+    // The database's icon belongs to no entry, so no address is proposed.
+    const bool chosen = SelectEntryIcon(this, *FCurrentFrame, choice, listsChanged, false, QString());
     if (listsChanged) {
         FCurrentFrame->LoadImageLists(false);
         FCurrentFrame->MarkModified(true);

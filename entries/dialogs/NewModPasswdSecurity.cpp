@@ -62,7 +62,9 @@ void TfrmNewModPasswd::acSelectIconExecute()
     TEntryIconChoice choice{FTempItem->ImageIndex < 0 ? 0 : FTempItem->ImageIndex, FTempItem->ImageCustom,
                             FTempItem->ImageName};
     bool listsChanged = false;
-    const bool chosen = SelectEntryIcon(this, *FCurrentFrame, choice, listsChanged);
+    // The address as the dialog shows it now, which may not be stored in the copy yet.
+    const QString address = edtURL != nullptr ? edtURL->text() : FTempItem->GetURL();
+    const bool chosen = SelectEntryIcon(this, *FCurrentFrame, choice, listsChanged, false, address);
     if (chosen) {
         FTempItem->ImageIndex = choice.ImageIndex;
         FTempItem->ImageCustom = choice.ImageCustom;

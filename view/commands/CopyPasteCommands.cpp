@@ -121,14 +121,6 @@ int TMainView::RunItemSteps(const char* caption, const char* errorCaption, const
     return done;
 }
 
-void TMainView::MoveItemInto(TInfo2Item& item, TInfo2Items& target, TUniqueTitles* titles)
-{
-    // The recycle bin keeps the names its items had.
-    if (titles != nullptr && !target.TopCollection().FIsTrash)
-        item.ID = titles->Make(item.ID);
-    item.MoveTo(target);
-}
-
 void TMainView::FinalizeCopyCut()
 {
     EntryClipboard().Clear();
@@ -256,12 +248,13 @@ void TMainView::acPasteExecute()
         ConfirmMoveFolders(items);
 
     TUniqueTitles titles(*target);
+    TBatchMove batch(*target);
     const QString author = ItemAuthorName(FWorkingFile->ServerUser);
     bool folderPasted = false;
     TInfo2Item* last = nullptr;
     const char* caption = move ? commandtexts::IDS_118 : commandtexts::IDS_114;
-    const int pasted = RunItemSteps(
-        caption, move ? commandtexts::IDS_121 : commandtexts::IDS_117, items, [&](int, TInfo2Item& item) {
+    const int pasted =
+        RunItemSteps(caption, move ? commandtexts::IDS_121 : commandtexts::IDS_117, items, [&](int, TInfo2Item& item) {
             if (move ? !TInfo2Items::CanMoveTo(item, *target) : !TInfo2Items::IsOutsideItem(item, *target))
                 return TItemStep::Skipped;
             // A document's file lives in its own database's container.
@@ -269,7 +262,7 @@ void TMainView::acPasteExecute()
                 throw ESVException(Text(commandtexts::IDS_115));
             if (move) {
                 item.SetCDate(m_host->Now());
-                MoveItemInto(item, *target, &titles);
+                batch.Add(item, &titles);
                 if (otherView) {
                     FitCustomIcon(item, *FWorkingFile);
                     FHoldsMovedEntries = true;
@@ -290,6 +283,7 @@ void TMainView::acPasteExecute()
             folderPasted = folderPasted || item.IsGroup;
             return TItemStep::Done;
         });
+    batch.Commit();
 
     // Whatever ended the loop, what was pasted is kept and both databases show and save it.
     if (pasted == 0)

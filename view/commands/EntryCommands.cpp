@@ -20,6 +20,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace sv {
 
@@ -32,15 +33,18 @@ bool IsServerDatabase(const TCurFile& file)
     return file.Location == flDIZServer;
 }
 
-// Items that lie inside another selected folder go with that folder.
+// Items that lie inside another selected folder go with that folder. Looked up in a set, so that a
+// selection of many items costs no search through it per item.
 std::vector<TInfo2Item*> OutermostItems(const std::vector<TInfo2Item*>& selected)
 {
+    const std::unordered_set<const TInfo2Item*> chosen(selected.begin(), selected.end());
+    std::unordered_set<const TInfo2Item*> taken;
     std::vector<TInfo2Item*> outermost;
     for (TInfo2Item* item : selected) {
         bool inside = false;
         for (TInfo2Item* folder = item->ParentItem(); folder != nullptr && !inside; folder = folder->ParentItem())
-            inside = std::find(selected.begin(), selected.end(), folder) != selected.end();
-        if (!inside && std::find(outermost.begin(), outermost.end(), item) == outermost.end())
+            inside = chosen.count(folder) != 0;
+        if (!inside && taken.insert(item).second)
             outermost.push_back(item);
     }
     return outermost;
@@ -139,17 +143,21 @@ void TMainView::acDeleteExecute(bool deleteComplete)
     // Every right is checked before anything changes, so that a refusal leaves the selection whole.
     const std::vector<TInfo2Item*> items = OutermostItems(selected);
     for (TInfo2Item* item : items)
-        dmStorage().CheckItemPolicy(FWorkingFile.get(), item, rights::Delete, item->IsGroup ? rights::Delete : 0, false);
+        dmStorage().CheckItemPolicy(FWorkingFile.get(), item, rights::Delete, item->IsGroup ? rights::Delete : 0,
+                                    false);
 
     FCurFile.CurrentItemFinger.clear();
     RunDeletion([&] {
+        // The recycle bin records where each came from; all go in one move, not one shift of their
+        // folder per item.
+        if (!permanent) {
+            FWorkingFile->TrashCan().MoveItemsHere(items);
+            return;
+        }
         for (TInfo2Item* item : items) {
             const TInfo2Item* parent = item->ParentItem();
             item->SourceID = parent != nullptr ? parent->FingerPrint : QString();
-            if (permanent)
-                DeleteInfoItem(item);
-            else
-                item->MoveTo(FWorkingFile->TrashCan());
+            DeleteInfoItem(item);
         }
     });
 }

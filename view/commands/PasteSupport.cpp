@@ -105,4 +105,27 @@ QString TUniqueTitles::Make(const QString& title)
     }
 }
 
+TBatchMove::~TBatchMove()
+{
+    try {
+        Commit();
+    } catch (...) {
+        // The items stay where they were: none is ever lost by a move that did not happen.
+    }
+}
+
+void TBatchMove::Add(TInfo2Item& item, TUniqueTitles* titles)
+{
+    if (titles != nullptr && !m_target.TopCollection().FIsTrash)
+        item.ID = titles->Make(item.ID);
+    m_items.push_back(&item);
+}
+
+qsizetype TBatchMove::Commit()
+{
+    const std::vector<TInfo2Item*> items = std::move(m_items);
+    m_items.clear();
+    return m_target.MoveItemsHere(items);
+}
+
 } // namespace sv

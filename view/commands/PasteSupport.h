@@ -40,4 +40,27 @@ private:
     QHash<QString, qint64> m_next;
 };
 
+// The items of a drop or paste, moved into their target together: one move per item would shift the rest
+// of its old folder each time, so many items would cost the square of their number. The items queued
+// move when Commit is called, or when the batch ends without it (a run cancelled or failed midway keeps
+// what it moved), in the order they were queued.
+class TBatchMove
+{
+public:
+    explicit TBatchMove(TInfo2Items& target) : m_target(target) {}
+    TBatchMove(const TBatchMove&) = delete;
+    TBatchMove& operator=(const TBatchMove&) = delete;
+    ~TBatchMove();
+
+    // Queues the item, its title made unique in the target by titles (none: kept; the recycle bin always
+    // keeps the names its items had).
+    void Add(TInfo2Item& item, TUniqueTitles* titles);
+    // Moves what is queued; the number moved.
+    qsizetype Commit();
+
+private:
+    TInfo2Items& m_target;
+    std::vector<TInfo2Item*> m_items;
+};
+
 } // namespace sv

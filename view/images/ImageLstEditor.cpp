@@ -78,8 +78,9 @@ bool IsServerDatabase(const IEntryEditorView& view)
 
 } // namespace
 
-TfrmImageLstEditor::TfrmImageLstEditor(IEntryEditorView& view, QWidget* owner, bool hideCustomTab)
-    : QDialog(owner), m_view(view), ui(std::make_unique<Ui::TfrmImageLstEditor>())
+TfrmImageLstEditor::TfrmImageLstEditor(IEntryEditorView& view, QWidget* owner, bool hideCustomTab,
+                                       const QString& entryAddress)
+    : QDialog(owner), m_view(view), m_entryAddress(entryAddress), ui(std::make_unique<Ui::TfrmImageLstEditor>())
 {
     ui->setupUi(this);
     m_largeSize = std::max(view.imlMainLarge().Size(), 16);
@@ -194,8 +195,8 @@ void TfrmImageLstEditor::FillCustom()
         return collator.compare(FTempIcons[left]->Name, FTempIcons[right]->Name) < 0;
     });
     for (const int index : shown) {
-        auto* item = new QListWidgetItem((large ? m_iml32 : m_iml16)[static_cast<std::size_t>(index)],
-                                         FTempIcons[index]->Name);
+        auto* item =
+            new QListWidgetItem((large ? m_iml32 : m_iml16)[static_cast<std::size_t>(index)], FTempIcons[index]->Name);
         item->setData(Qt::UserRole, index);
         list.addItem(item);
     }
@@ -216,7 +217,12 @@ void TfrmImageLstEditor::SelectCustom(int index)
 void TfrmImageLstEditor::SelectCurrent(const TEntryIconChoice& choice)
 {
     const int customTab = ui->PageControlXP1->indexOf(ui->TabSheetXP2);
-    if (choice.ImageCustom && customTab >= 0) {
+    if (choice.ImageCustom && customTab < 0) {
+        // A custom icon's index names no standard icon: with the Custom tab hidden nothing is selected.
+        ui->PageControlXP1->setCurrentIndex(ui->PageControlXP1->indexOf(ui->TabSheetXP1));
+        return;
+    }
+    if (choice.ImageCustom) {
         ui->PageControlXP1->setCurrentIndex(customTab);
         QListWidget& list = *ui->lvCustom;
         for (int row = 0; row < list.count(); ++row) {
@@ -312,8 +318,9 @@ void TfrmImageLstEditor::ImportFiles(const QStringList& fileNames)
             MessageBoxes().ShowMessage(mtError, QString(), EInvalidFileFormat().Message());
             return;
         }
-        const QString name =
-            file.suffix().compare(QLatin1String("ico"), Qt::CaseInsensitive) == 0 ? file.completeBaseName() : file.fileName();
+        const QString name = file.suffix().compare(QLatin1String("ico"), Qt::CaseInsensitive) == 0
+                                 ? file.completeBaseName()
+                                 : file.fileName();
         if (AddIcon(name, small, large, false) < 0)
             return;
     }
@@ -332,8 +339,8 @@ bool TfrmImageLstEditor::ImportFromAddress(const QString& address)
     std::atomic<bool> cancelled{false};
     bool loaded = false;
     QString errorText;
-    RunInBackground([&] { loaded = DownloadFaviconToFile(address.trimmed(), cacheFile, errorText, &cancelled); },
-                    true, cancelled);
+    RunInBackground([&] { loaded = DownloadFaviconToFile(address.trimmed(), cacheFile, errorText, &cancelled); }, true,
+                    cancelled);
     if (cancelled.load())
         return false;
     if (!loaded) {
@@ -347,7 +354,8 @@ bool TfrmImageLstEditor::ImportFromAddress(const QString& address)
     TPngImage small;
     TPngImage large;
     if (!LoadIconImageFromFile(cacheFile, small, large)) {
-        MessageBoxes().ShowMessage(mtWarning, QString(), Text(IDS_10) + QLatin1Char('\n') + EInvalidFileFormat().Message());
+        MessageBoxes().ShowMessage(mtWarning, QString(),
+                                   Text(IDS_10) + QLatin1Char('\n') + EInvalidFileFormat().Message());
         return false;
     }
     const int index = AddIcon(site, small, large, true);
@@ -355,6 +363,11 @@ bool TfrmImageLstEditor::ImportFromAddress(const QString& address)
         return false;
     SelectCustom(index);
     return true;
+}
+
+QString TfrmImageLstEditor::ProposedAddress() const
+{
+    return m_entryAddress.trimmed().isEmpty() ? QString() : ExtractBaseDomain(m_entryAddress);
 }
 
 void TfrmImageLstEditor::DeleteSelected()
@@ -404,9 +417,9 @@ void TfrmImageLstEditor::ExportAll(const QString& folder)
     const QFileInfo database(m_view.CurFile().DisplayFileName);
     try {
         for (qsizetype index = 0; index < FTempIcons.Count(); ++index)
-            SavePicture(static_cast<int>(index), QDir(folder).filePath(QStringLiteral("%1_ico_%2.png")
-                                                                        .arg(database.completeBaseName())
-                                                                        .arg(index + 1)));
+            SavePicture(
+                static_cast<int>(index),
+                QDir(folder).filePath(QStringLiteral("%1_ico_%2.png").arg(database.completeBaseName()).arg(index + 1)));
     } catch (const Exception& error) {
         MessageBoxes().ShowMessage(mtWarning, QString(), error.Message());
     }
@@ -459,7 +472,7 @@ void TfrmImageLstEditor::AskImportFromAddress()
 {
     bool ok = false;
     const QString address =
-        QInputDialog::getText(this, Text(IDS_13), Text(IDS_14), QLineEdit::Normal, QString(), &ok);
+        QInputDialog::getText(this, Text(IDS_13), Text(IDS_14), QLineEdit::Normal, ProposedAddress(), &ok);
     if (ok && !address.trimmed().isEmpty())
         ImportFromAddress(address);
 }
@@ -482,11 +495,11 @@ void TfrmImageLstEditor::AskExportSelected()
 }
 
 bool TViewEntryIconSelector::SelectEntryIcon(QWidget* owner, IEntryEditorView& view, TEntryIconChoice& choice,
-                                             bool& listsChanged)
+                                             bool& listsChanged, bool hideCustomTab, const QString& entryAddress)
 {
     listsChanged = false;
     TModalStateGuard modal;
-    TfrmImageLstEditor form(view, owner, false);
+    TfrmImageLstEditor form(view, owner, hideCustomTab, entryAddress);
     form.SelectCurrent(choice);
     if (form.exec() != QDialog::Accepted)
         return false;

@@ -28,7 +28,9 @@ class TfrmImageLstEditor : public QDialog
     Q_OBJECT
 
 public:
-    TfrmImageLstEditor(IEntryEditorView& view, QWidget* owner, bool hideCustomTab);
+    // entryAddress: the web address of the entry the icon is for, empty when there is none.
+    TfrmImageLstEditor(IEntryEditorView& view, QWidget* owner, bool hideCustomTab,
+                       const QString& entryAddress = QString());
     ~TfrmImageLstEditor() override;
 
     Ui::TfrmImageLstEditor& Form() const { return *ui; }
@@ -45,6 +47,8 @@ public:
     // Fetches the site's icon into the icon cache and imports it under the site's name, reusing the
     // icon of that name; false (shown) when it fails or is cancelled.
     bool ImportFromAddress(const QString& address);
+    // What "from URL" offers to download from: the entry's site (scheme and registrable domain).
+    QString ProposedAddress() const;
     void DeleteSelected();
     void ClearIcons();
     // Every icon, hidden ones too, as "<database>_ico_<n>.png" in the folder; the selected one to file.
@@ -76,6 +80,7 @@ private:
     void AskExportSelected();
 
     IEntryEditorView& m_view;
+    QString m_entryAddress;
     std::unique_ptr<Ui::TfrmImageLstEditor> ui;
     TIconItems FTempIcons;
     bool FNeedRebuild = false;
@@ -93,8 +98,8 @@ private:
 class TViewEntryIconSelector : public IEntryIconSelector
 {
 public:
-    bool SelectEntryIcon(QWidget* owner, IEntryEditorView& view, TEntryIconChoice& choice,
-                         bool& listsChanged) override;
+    bool SelectEntryIcon(QWidget* owner, IEntryEditorView& view, TEntryIconChoice& choice, bool& listsChanged,
+                         bool hideCustomTab, const QString& entryAddress) override;
 };
 
 } // namespace sv

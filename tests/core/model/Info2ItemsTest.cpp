@@ -1,5 +1,6 @@
 #include "core/model/Info2Items.h"
 
+#include "core/common/Exceptions.h"
 #include "core/model/PassFile.h"
 #include "tests/support/ModelItems.h"
 
@@ -95,6 +96,94 @@ TEST(Info2Items, MovesStayOutsideTheMovedFolder)
     EXPECT_EQ(folder->ParentItem(), sibling);
     EXPECT_EQ(sub->FullPath(), "Sibling\\Folder\\Sub");
     EXPECT_EQ(database.Passwords().Count(), 1);
+}
+
+QStringList Titles(const TInfo2Items& items)
+{
+    QStringList titles;
+    for (const TInfo2Item& item : items)
+        titles << item.ID;
+    return titles;
+}
+
+TEST(Info2Items, ABatchMoveAppendsInTheOrderGivenAndLeavesTheRestInTheirs)
+{
+    TPassFile database;
+    TInfo2Item* left = AddFolder(database.Passwords(), "Left");
+    TInfo2Item* right = AddFolder(database.Passwords(), "Right");
+    TInfo2Item* target = AddFolder(database.Passwords(), "Target");
+    TInfo2Item* kept = AddEntry(target->SubItems(), "Kept");
+    for (const char* title : {"L1", "L2", "L3", "L4"})
+        AddEntry(left->SubItems(), title);
+    for (const char* title : {"R1", "R2"})
+        AddEntry(right->SubItems(), title);
+    TInfo2Items& l = left->SubItems();
+    TInfo2Items& r = right->SubItems();
+
+    // From two folders, interleaved, one named twice, one already there.
+    const qsizetype moved = target->SubItems().MoveItemsHere({l[3], r[0], kept, l[1], l[3], r[1]});
+
+    EXPECT_EQ(moved, 4);
+    EXPECT_EQ(Titles(target->SubItems()), (QStringList{"Kept", "L4", "R1", "L2", "R2"}));
+    EXPECT_EQ(Titles(l), (QStringList{"L1", "L3"}));
+    EXPECT_TRUE(r.IsEmpty());
+    for (const TInfo2Item& item : target->SubItems())
+        EXPECT_EQ(item.Collection(), &target->SubItems());
+    EXPECT_EQ(target->SubItems().MoveItemsHere({}), 0);
+}
+
+TEST(Info2Items, ABatchMoveTakesAFolderWithItsContentsAndANamedChildOutOfIt)
+{
+    TPassFile source;
+    TPassFile other;
+    TInfo2Item* folder = AddFolder(source.Passwords(), "Folder");
+    TInfo2Item* sub = AddFolder(folder->SubItems(), "Sub");
+    TInfo2Item* deep = AddEntry(sub->SubItems(), "Deep");
+    TInfo2Item* child = AddEntry(folder->SubItems(), "Child");
+
+    other.Passwords().MoveItemsHere({folder, child});
+
+    EXPECT_EQ(Titles(other.Passwords()), (QStringList{"Folder", "Child"}));
+    EXPECT_EQ(Titles(folder->SubItems()), QStringList{"Sub"}) << "the named child left its folder, as it would alone";
+    EXPECT_EQ(deep->FullPath(), "Folder\\Sub\\Deep");
+    EXPECT_EQ(deep->PassFile(), &other);
+    EXPECT_EQ(child->PassFile(), &other);
+    EXPECT_TRUE(source.Passwords().IsEmpty());
+}
+
+TEST(Info2Items, AMoveIntoTheItemItselfOrBelowItIsRefusedBeforeAnythingMoves)
+{
+    TPassFile database;
+    TInfo2Item* folder = AddFolder(database.Passwords(), "Folder");
+    TInfo2Item* sub = AddFolder(folder->SubItems(), "Sub");
+    TInfo2Item* below = AddFolder(sub->SubItems(), "Below");
+    TInfo2Item* entry = AddEntry(database.Passwords(), "Entry");
+
+    for (TInfo2Items* into : {&folder->SubItems(), &sub->SubItems(), &below->SubItems()}) {
+        EXPECT_THROW(into->MoveItemsHere({entry, folder}), EInvalidOperation);
+        EXPECT_THROW(folder->MoveTo(*into), EInvalidOperation);
+    }
+    EXPECT_EQ(Titles(database.Passwords()), (QStringList{"Folder", "Entry"})) << "nothing moved, not even the entry";
+    EXPECT_EQ(below->FullPath(), "Folder\\Sub\\Below");
+
+    TInfo2Item loose;
+    EXPECT_THROW(database.Passwords().MoveItemsHere({&loose}), EInvalidOperation);
+}
+
+TEST(Info2Items, ABatchIntoTheRecycleBinRecordsWhereEachCameFromAndOutForgetsIt)
+{
+    TPassFile database;
+    TInfo2Item* bank = AddFolder(database.Passwords(), "Bank");
+    TInfo2Item* inner = AddEntry(bank->SubItems(), "Inner");
+    TInfo2Item* top = AddEntry(database.Passwords(), "Top");
+    top->SourceID = "stale";
+
+    database.TrashCan().MoveItemsHere({inner, top});
+    EXPECT_EQ(inner->SourceID, bank->FingerPrint);
+    EXPECT_TRUE(top->SourceID.isEmpty());
+
+    database.Passwords().MoveItemsHere({inner});
+    EXPECT_TRUE(inner->SourceID.isEmpty());
 }
 
 TEST(Info2Items, MovingToAnotherDatabaseReachesEveryLevel)

@@ -31,10 +31,15 @@ public:
     TEntryIconChoice Answer{12, false, QString()};
     bool Chosen = true;
     bool ListsChanged = false;
-    bool SelectEntryIcon(QWidget*, IEntryEditorView&, TEntryIconChoice& choice, bool& listsChanged) override
+    bool HideCustomTab = true;
+    QString EntryAddress;
+    bool SelectEntryIcon(QWidget*, IEntryEditorView&, TEntryIconChoice& choice, bool& listsChanged, bool hideCustomTab,
+                         const QString& entryAddress) override
     {
         ++Calls;
         Offered = choice;
+        HideCustomTab = hideCustomTab;
+        EntryAddress = entryAddress;
         listsChanged = ListsChanged;
         if (Chosen)
             choice = Answer;
@@ -101,9 +106,14 @@ TEST_F(EntrySecurity, TheSelectorsChoiceGoesToTheCopyAndChangedIconsMarkTheDatab
     TInfo2Item* entry = AddEntry(icPassword);
     entry->ImageIndex = -1;
     m_selector->ListsChanged = true;
+    entry->SetURL(QStringLiteral("https://stored.example.org"));
     Modify(*entry, [this](TfrmNewModPasswd& form) {
+        ASSERT_NE(form.edtURL, nullptr);
+        form.edtURL->setText(QStringLiteral("https://www.typed.example.co.uk/login"));
         form.acSelectIconExecute();
         EXPECT_EQ(m_selector->Offered.ImageIndex, 0) << "no icon is offered as the first";
+        EXPECT_FALSE(m_selector->HideCustomTab) << "an entry may take a custom icon";
+        EXPECT_EQ(m_selector->EntryAddress, "https://www.typed.example.co.uk/login") << "the address as typed";
         EXPECT_EQ(form.FTempItem->ImageIndex, 12);
     });
     EXPECT_EQ(entry->ImageIndex, -1) << "cancelled";

@@ -3,6 +3,7 @@
 #include "view/ViewActionStates.h"
 #include "view/commands/EntryClipboard.h"
 
+#include "core/model/AccessRights.h"
 #include "core/model/IconItems.h"
 #include "services/images/EntryImages.h"
 #include "ui/base/LongWorkFlags.h"
@@ -143,6 +144,34 @@ TEST_F(CopyPaste, AFolderIsNeverPastedIntoItselfOrItsOwnSubFolders)
     }
     EXPECT_EQ(Titles(Database().Passwords()), QStringList{"Bank"});
     EXPECT_EQ(Titles(bank->SubItems()), QStringList{"Inner"});
+}
+
+TEST_F(CopyPaste, ACutPasteMovesWhatTheRightsAllowInTheirOrderAndStampsEach)
+{
+    TMainView& view = Open();
+    TInfo2Item* bank = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
+    AddItem(bank->SubItems(), QStringLiteral("Kept"));
+    std::vector<TInfo2Item*> items;
+    for (const char* title : {"One", "Two", "Three", "Four"})
+        items.push_back(AddItem(Database().Passwords(), QString::fromLatin1(title)));
+    Database().AccessPolicy = true;
+    items[1]->AccessDenyFlag = rights::Delete;
+    for (TInfo2Item* item : items)
+        item->AssignCDate(40000);
+    m_host.Clock = 46000.5;
+
+    Select(view, &Database().Passwords(), {items[3], items[0], items[1], items[2]});
+    view.acCutExecute();
+    Select(view, &bank->SubItems());
+    view.acPasteExecute();
+
+    // Selection order is the list's, not the clicks'; the one that may not leave stays.
+    EXPECT_EQ(Titles(bank->SubItems()), (QStringList{"Kept", "One", "Three", "Four"}));
+    EXPECT_EQ(Titles(Database().Passwords()), (QStringList{"Bank", "Two"}));
+    for (TInfo2Item* moved : {items[0], items[2], items[3]})
+        EXPECT_EQ(moved->CDate(), 46000.5) << moved->ID.toStdString();
+    EXPECT_EQ(items[1]->CDate(), 40000);
+    EXPECT_TRUE(view.FModified);
 }
 
 TEST_F(CopyPaste, DocumentsAreNotCopiedButMoveWithinOneDatabase)

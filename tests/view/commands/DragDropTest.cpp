@@ -2,6 +2,8 @@
 
 #include "view/ViewDragDrop.h"
 
+#include "core/model/AccessRights.h"
+
 #include "ui/base/LongWorkFlags.h"
 #include "ui/base/ProgressWindow.h"
 
@@ -196,8 +198,8 @@ TEST_F(DragDrop, InCustomOrderADropInsideTheFolderReordersTheDraggedEntriesToget
         int onto;
         QStringList order;
     };
-    for (const TCase& test : {TCase{{3, 4}, 1, {"A", "D", "E", "B", "C"}},
-                              TCase{{0, 1}, 3, {"C", "D", "A", "B", "E"}}}) {
+    for (const TCase& test :
+         {TCase{{3, 4}, 1, {"A", "D", "E", "B", "C"}}, TCase{{0, 1}, 3, {"C", "D", "A", "B", "E"}}}) {
         std::vector<TInfo2Item*> dragged;
         for (const int at : test.dragged)
             dragged.push_back(Database().Passwords().Find(QString(QChar(u'A' + at))));
@@ -292,6 +294,28 @@ TEST_F(DragDrop, AListMoveCancelledMidwayKeepsWhatMovedAndMarksTheDatabase)
     EXPECT_EQ(ProgressWindow(), nullptr);
     EXPECT_TRUE(view.isEnabled());
     EXPECT_NE(view.FolderTreeModel().IndexOf(NodeOf(&bank->SubItems())), QModelIndex());
+}
+
+TEST_F(DragDrop, AListDropMovesWhatTheRightsAllowAndKeepsTheOrder)
+{
+    TMainView& view = OpenPlain();
+    TInfo2Item* bank = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
+    AddItem(bank->SubItems(), QStringLiteral("Kept"));
+    AddItem(bank->SubItems(), QStringLiteral("Three"));
+    std::vector<TInfo2Item*> items;
+    for (const char* title : {"One", "Two", "Three", "Four", "Five"})
+        items.push_back(AddItem(Database().Passwords(), QString::fromLatin1(title)));
+    Database().AccessPolicy = true;
+    items[1]->AccessDenyFlag = rights::Delete;
+    items[3]->AccessDenyFlag = rights::Delete;
+    const auto data = DragRows(&Database().Passwords(), items);
+    ASSERT_EQ(Drag().vtEntriesDragOver(*data, RowOf(bank)), Qt::MoveAction);
+    Drag().vtEntriesDragDrop(*data, RowOf(bank));
+    Drag().vtEntriesEndDrag();
+
+    EXPECT_EQ(Titles(bank->SubItems()), (QStringList{"Kept", "Three", "One", "Three (2)", "Five"}));
+    EXPECT_EQ(Titles(Database().Passwords()), (QStringList{"Bank", "Two", "Four"}));
+    EXPECT_TRUE(view.FModified);
 }
 
 TEST_F(DragDrop, EntriesDroppedIntoTheRecycleBinListKeepTheirNames)

@@ -2,6 +2,7 @@
 #include "view/images/ImageLstEditor.h"
 
 #include "tests/services/support/RecordingMessageBoxes.h"
+#include "tests/support/ScopedInstall.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
 #include "tests/view/images/IconView.h"
@@ -9,12 +10,15 @@
 #include "core/model/IconItems.h"
 #include "services/images/IconImages.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QInputDialog>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +177,72 @@ TEST_F(ImageLstEditor, TheCurrentIconIsSelectedOnItsTabAndOkNeedsASelection)
     EXPECT_EQ(Child<QTabWidget>(*form, "PageControlXP1")->currentWidget(), Child<QWidget>(*form, "TabSheetXP2"));
     EXPECT_FALSE(Child<QPushButton>(*form, "bbnOk")->isEnabled()) << "nothing matches, nothing is selected";
     EXPECT_FALSE(form->fromFile1()->isVisible());
+}
+
+TEST_F(ImageLstEditor, FromUrlStartsFromTheSiteOfTheEntrysAddress)
+{
+    struct TCase
+    {
+        const char* entryAddress;
+        const char* proposed;
+    };
+    for (const TCase& c : {TCase{"www.example.co.uk/login?next=1", "https://example.co.uk"},
+                           TCase{"  http://user@shop.example.org:8080/cart ", "http://example.org"}, TCase{"", ""}}) {
+        m_view.File.DisplayFileName = m_files.File(QStringLiteral("Private.vltd"));
+        TfrmImageLstEditor form(m_view, nullptr, false, QString::fromUtf8(c.entryAddress));
+        QString offered = QStringLiteral("<no prompt>");
+        QTimer::singleShot(0, [&] {
+            if (auto* prompt = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+                offered = prompt->textValue();
+                prompt->reject();
+            }
+        });
+        form.fromURL1()->trigger();
+        EXPECT_EQ(offered, QString::fromUtf8(c.proposed)) << c.entryAddress;
+    }
+    EXPECT_TRUE(m_boxes.Shown().empty()) << "a cancelled prompt downloads nothing";
+}
+
+// Through the dialogs' seam, as the entry and database dialogs open the selector.
+TEST_F(ImageLstEditor, TheSeamHidesTheCustomTabWhenAskedAndHandsTheAddressOn)
+{
+    AddDatabaseIcon(QStringLiteral("Alpha"));
+    m_view.File.DisplayFileName = m_files.File(QStringLiteral("Private.vltd"));
+    test::TScopedInstall<IEntryIconSelector> installed(SetEntryIconSelector,
+                                                       std::make_unique<TViewEntryIconSelector>());
+    for (const bool hide : {true, false}) {
+        bool customTabShown = !hide;
+        QString proposed;
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<TfrmImageLstEditor*>(QApplication::activeModalWidget());
+            if (form == nullptr)
+                return;
+            customTabShown =
+                Child<QTabWidget>(*form, "PageControlXP1")->indexOf(Child<QWidget>(*form, "TabSheetXP2")) >= 0;
+            proposed = form->ProposedAddress();
+            Child<QListWidget>(*form, "lvDefault")->setCurrentRow(5);
+            Child<QPushButton>(*form, "bbnOk")->click();
+        });
+        // The current icon is custom: with the tab hidden nothing of it is taken for a standard one.
+        TEntryIconChoice choice{0, true, QStringLiteral("Alpha")};
+        bool listsChanged = true;
+        const bool chosen = SelectEntryIcon(nullptr, m_view, choice, listsChanged, hide,
+                                            QStringLiteral("https://www.example.org/login"));
+        EXPECT_EQ(customTabShown, !hide);
+        EXPECT_EQ(proposed, "https://example.org");
+        if (hide) {
+            EXPECT_TRUE(chosen);
+            EXPECT_EQ(choice.ImageIndex, 5);
+            EXPECT_FALSE(choice.ImageCustom);
+            EXPECT_TRUE(choice.ImageName.isEmpty());
+        } else {
+            // The custom icon stays selected on its tab; the standard row picked behind it is not the choice.
+            EXPECT_TRUE(chosen);
+            EXPECT_TRUE(choice.ImageCustom);
+            EXPECT_EQ(choice.ImageName, "Alpha");
+        }
+        EXPECT_FALSE(listsChanged);
+    }
 }
 
 } // namespace
