@@ -253,6 +253,9 @@ TfrmOptions::TfrmOptions(TOptionsDialogHost host, QWidget* parent)
 
     m_ui->dtDeleteClipbroad->setMinimumTime(SecondsToTime(kMinimumClipboardSeconds));
     m_ui->btnCustomizeTopBar->setVisible(bool(m_host.CustomizeTopBar));
+    m_dockingUnavailable = m_host.DockingUnavailable ? m_host.DockingUnavailable() : QString();
+    m_ui->lblDockingUnavailable->setText(m_dockingUnavailable);
+    m_ui->lblDockingUnavailable->setVisible(!m_dockingUnavailable.isEmpty());
     m_ui->chkWarning4->hide();
     const std::array<QLabel*, 3> links{m_ui->lblFirefox, m_ui->lblChrome, m_ui->lblEdge};
     for (int i = 0; i < 3; ++i) {
@@ -531,7 +534,11 @@ void TfrmOptions::ApplyAutostartRules()
 
 void TfrmOptions::ApplyTopBarMode(bool userClicked)
 {
-    if (m_ui->rbFloating->isChecked()) {
+    const bool canDock = m_dockingUnavailable.isEmpty();
+    m_ui->rbTopEdge->setEnabled(canDock);
+    m_ui->rbBottomEdge->setEnabled(canDock);
+    // Where the bar cannot dock it floats whatever mode is stored; the stored mode stays for a desktop that docks.
+    if (m_ui->rbFloating->isChecked() || !canDock) {
         m_ui->chkAlwaysTopLeft->setEnabled(true);
         if (userClicked) {
             m_ui->chkAutoHide->setChecked(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/ui/OptionsDialog.h"
+#include "ui/widgets/deskbar/DeskBarDocking.h"
 
 #include <QDialog>
 #include <QIcon>
@@ -59,6 +60,8 @@ struct TOptionsDialogHost
     // Whether each of the ten hot keys, in the order of MainWindowHotKeys, could be registered.
     std::function<std::array<bool, 10>()> HotKeyStates;
     std::function<std::vector<TMonitorDeviceInfo>()> Monitors = EnumMonitorDevices;
+    // Why the top bar cannot dock on this desktop; empty where it can.
+    std::function<QString()> DockingUnavailable = DeskBarDockingUnavailableReason;
     std::function<QIcon(int image)> PageImage;
     // The program the autostart entry starts.
     QString ProgramPath;
@@ -114,6 +117,7 @@ private:
     bool FDisablePressEffect = false;
     std::vector<TMonitorDeviceInfo> FMonitorDevices;
     std::array<int, 2> m_colors{};
+    QString m_dockingUnavailable;
 };
 
 // The number formed by the digits at the end of text ("HDMI-2" gives 2); def when it ends in no digit.
