@@ -100,29 +100,6 @@ void ShowColor(QPushButton& panel, int value)
     panel.setStyleSheet(QStringLiteral("background-color: %1").arg(ColorOfValue(value).name()));
 }
 
-// The virtual-key code of a Qt key; 0 for keys a hot key cannot use.
-std::uint16_t VirtualKeyOf(int key)
-{
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
-        return std::uint16_t(key);
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return std::uint16_t(0x70 + key - Qt::Key_F1);
-    switch (key) {
-    case Qt::Key_Space: return 0x20;
-    case Qt::Key_PageUp: return 0x21;
-    case Qt::Key_PageDown: return 0x22;
-    case Qt::Key_End: return 0x23;
-    case Qt::Key_Home: return 0x24;
-    case Qt::Key_Left: return 0x25;
-    case Qt::Key_Up: return 0x26;
-    case Qt::Key_Right: return 0x27;
-    case Qt::Key_Down: return 0x28;
-    case Qt::Key_Insert: return 0x2D;
-    case Qt::Key_Delete: return 0x2E;
-    default: return 0;
-    }
-}
-
 // Selects the item of a list whose index is the value; none when out of range.
 void SelectIndex(QComboBox& box, int index)
 {
@@ -383,16 +360,8 @@ bool TfrmOptions::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
             return false;
-        if (const std::uint16_t code = VirtualKeyOf(key->key())) {
-            std::uint16_t shortcut = code;
-            if (key->modifiers() & Qt::ShiftModifier)
-                shortcut |= kHotKeyShift;
-            if (key->modifiers() & Qt::ControlModifier)
-                shortcut |= kHotKeyCtrl;
-            if (key->modifiers() & Qt::AltModifier)
-                shortcut |= kHotKeyAlt;
+        if (const std::uint16_t shortcut = ShortCutOfKey(key->keyCombination()))
             SetHotKey(*box, shortcut);
-        }
         return true;
     }
     return QDialog::eventFilter(watched, event);
