@@ -178,15 +178,6 @@ protected:
 
 } // namespace
 
-std::vector<TMonitorDeviceInfo> EnumMonitorDevices()
-{
-    std::vector<TMonitorDeviceInfo> monitors;
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    for (const QScreen* screen : QGuiApplication::screens())
-        monitors.push_back({screen->name(), screen->geometry(), screen->availableGeometry(), screen == primary});
-    return monitors;
-}
-
 int TrailingNumber(const QString& text, int def)
 {
     qsizetype start = text.size();
@@ -318,7 +309,7 @@ void TfrmOptions::FillMonitorList()
     const int connected = int(FMonitorDevices.size());
     for (int i = 0; i < connected; ++i) {
         const TMonitorDeviceInfo& monitor = FMonitorDevices[std::size_t(i)];
-        m_ui->cbBarMonitor->addItem(QStringLiteral("Monitor #%1").arg(TrailingNumber(monitor.DeviceName, i + 1)) +
+        m_ui->cbBarMonitor->addItem(QStringLiteral("Monitor #%1").arg(TrailingNumber(monitor.Device, i + 1)) +
                                     QStringLiteral(" (%1x%2)")
                                         .arg(monitor.MonitorRect.width())
                                         .arg(monitor.MonitorRect.height()));
@@ -339,7 +330,7 @@ int TfrmOptions::IndexOfMonitorDevice(const QString& deviceName) const
     if (deviceName.isEmpty())
         return -1;
     for (std::size_t i = 0; i < FMonitorDevices.size(); ++i)
-        if (FMonitorDevices[i].DeviceName.compare(deviceName, Qt::CaseInsensitive) == 0)
+        if (FMonitorDevices[i].Device.compare(deviceName, Qt::CaseInsensitive) == 0)
             return int(i);
     return -1;
 }
@@ -803,7 +794,7 @@ void TfrmOptions::ControlsToOptions()
     o.TopBarAutoHide = ui.chkAutoHide->isChecked();
     if (const int monitor = ui.cbBarMonitor->currentIndex(); monitor >= 0) {
         o.TopBarMonitor = monitor;
-        o.TopBarMonitorDevice = monitor > 0 ? FMonitorDevices.at(std::size_t(monitor - 1)).DeviceName : QString();
+        o.TopBarMonitorDevice = monitor > 0 ? FMonitorDevices.at(std::size_t(monitor - 1)).Device : QString();
     }
     o.TopBarShowCaptions = ui.chkShowBarCaptions->isChecked();
     o.LargeTopbarButtons = ui.chkLargeTopbarButtons->isChecked();

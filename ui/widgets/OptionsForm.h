@@ -2,10 +2,10 @@
 
 #include "services/ui/OptionsDialog.h"
 #include "ui/widgets/deskbar/DeskBarDocking.h"
+#include "ui/widgets/deskbar/MonitorDevices.h"
 
 #include <QDialog>
 #include <QIcon>
-#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -27,18 +27,6 @@ namespace sv {
 
 class TPolicyContainer;
 
-// One monitor offered for the top bar.
-struct TMonitorDeviceInfo
-{
-    QString DeviceName;
-    QRect MonitorRect;
-    QRect WorkAreaRect;
-    bool Primary = false;
-};
-
-// The monitors of the desktop, one per screen; the device name is the screen's name.
-std::vector<TMonitorDeviceInfo> EnumMonitorDevices();
-
 // What the options dialog needs of the main window and the windows above it.
 struct TOptionsDialogHost
 {
@@ -59,7 +47,12 @@ struct TOptionsDialogHost
     std::function<void(int addon, const QString& address)> OpenAddonPage;
     // Whether each of the ten hot keys, in the order of MainWindowHotKeys, could be registered.
     std::function<std::array<bool, 10>()> HotKeyStates;
-    std::function<std::vector<TMonitorDeviceInfo>()> Monitors = EnumMonitorDevices;
+    // The monitors offered for the top bar, as the bar finds them.
+    std::function<std::vector<TMonitorDeviceInfo>()> Monitors = [] {
+        TMonitorDeviceInfoArray monitors;
+        EnumMonitorDevices(monitors);
+        return monitors;
+    };
     // Why the top bar cannot dock on this desktop; empty where it can.
     std::function<QString()> DockingUnavailable = DeskBarDockingUnavailableReason;
     std::function<QIcon(int image)> PageImage;
