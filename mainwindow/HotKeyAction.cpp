@@ -11,7 +11,10 @@
 #include "services/globals/WindowMessages.h"
 #include "services/options/ProgramOptions.h"
 #include "ui/base/TickCount.h"
+#include "ui/widgets/WindowChores.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -35,25 +38,40 @@ public:
     }
 };
 
+std::uint16_t ShortcutOfHotKey(int id)
+{
+    for (const THotKeySlot& slot : MainWindowHotKeys)
+        if (slot.Identifier == id)
+            return ProgramOptions.*slot.Shortcut;
+    return 0;
+}
+
 // A modifier still held would change every key typed (Alt+letter opens the target's menus), so the action
 // waits for all those of its hot key; Ctrl when the key is not one of the table's.
 Qt::KeyboardModifiers ModifiersOfHotKey(int id)
 {
-    for (const THotKeySlot& slot : MainWindowHotKeys) {
-        if (slot.Identifier != id)
-            continue;
-        const std::uint16_t shortcut = ProgramOptions.*slot.Shortcut;
-        Qt::KeyboardModifiers modifiers;
-        if (shortcut & 0x2000)
-            modifiers |= Qt::ShiftModifier;
-        if (shortcut & 0x4000)
-            modifiers |= Qt::ControlModifier;
-        if (shortcut & 0x8000)
-            modifiers |= Qt::AltModifier;
-        if (modifiers)
-            return modifiers;
-    }
-    return Qt::ControlModifier;
+    const std::uint16_t shortcut = ShortcutOfHotKey(id);
+    Qt::KeyboardModifiers modifiers;
+    if (shortcut & 0x2000)
+        modifiers |= Qt::ShiftModifier;
+    if (shortcut & 0x4000)
+        modifiers |= Qt::ControlModifier;
+    if (shortcut & 0x8000)
+        modifiers |= Qt::AltModifier;
+    return modifiers ? modifiers : Qt::ControlModifier;
+}
+
+// A hot key grabbed on the desktop never reaches our own windows as a key: pressed in one of them, it runs
+// that window's command of the same key, if it has one (the default key for one-time codes is also Open
+// database's). The command runs from the event loop, not inside the hot key's report.
+bool RunOwnWindowCommand(int id)
+{
+    QWidget* active = QApplication::activeWindow();
+    QAction* command = active ? WindowCommandOfShortcut(*active, ShortcutOfHotKey(id)) : nullptr;
+    if (!command)
+        return false;
+    QMetaObject::invokeMethod(command, &QAction::trigger, Qt::QueuedConnection);
+    return true;
 }
 
 } // namespace
@@ -121,8 +139,9 @@ void TfrmMain::HotKeyPressed(int id)
         break;
     default:
         // Posted, so that the key's own event has ended before typing starts.
-        if ((id >= kHotKeyFindAndFillFirst && id <= kHotKeyFindAndFillLast) ||
-            (id >= kHotKeyTypeUserName && id <= kHotKeyTypeOneTimePassword))
+        if (((id >= kHotKeyFindAndFillFirst && id <= kHotKeyFindAndFillLast) ||
+             (id >= kHotKeyTypeUserName && id <= kHotKeyTypeOneTimePassword)) &&
+            !RunOwnWindowCommand(id))
             PostMessage(this, WM_HOTKEY_ACTION, std::uintptr_t(id));
         break;
     }

@@ -93,13 +93,16 @@ bool TfrmMain::ReceiveCommandLine(const QString& text)
 
 void TfrmMain::ReceiveInstanceCommand(int command)
 {
+    // Asked for by a second start, with nobody at this one to answer a failed save. Not brought to the front
+    // first: the activation arrives after the window has gone, and with a dialog of ours open Qt hands it
+    // to the dialog, which brings the locked window back.
+    if (command == 1) {
+        LockAll(TLockOrigin::Automatic);
+        return;
+    }
     raise();
     activateWindow();
-    // Asked for by a second start, with nobody at this one to answer a failed save.
-    if (command == 1)
-        LockAll(TLockOrigin::Automatic);
-    else
-        Restore();
+    Restore();
 }
 
 void TfrmMain::HandleCloseTab(int index, const QObject* closingView)

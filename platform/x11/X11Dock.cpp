@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
+
 namespace sv::x11 {
 
 namespace {
@@ -23,6 +25,8 @@ const char* StateName(TWindowState state)
         return "_NET_WM_STATE_SKIP_TASKBAR";
     case TWindowState::SkipPager:
         return "_NET_WM_STATE_SKIP_PAGER";
+    case TWindowState::FullScreen:
+        return "_NET_WM_STATE_FULLSCREEN";
     }
     return "";
 }
@@ -118,6 +122,16 @@ bool ChangeWindowStates(const TX11Display& display, TX11Window window, const std
                         reinterpret_cast<const unsigned char*>(atoms.data()), int(atoms.size()));
     }
     return !trap.Failed();
+}
+
+bool HasWindowState(const TX11Display& display, TX11Window window, TWindowState state)
+{
+    if (!display.IsOpen() || window == 0)
+        return false;
+    TX11ErrorTrap trap(display); // the window may be gone already
+    const std::vector<Atom> atoms = ReadAtoms(display, window, Intern(display, "_NET_WM_STATE"));
+    const bool has = std::find(atoms.begin(), atoms.end(), Intern(display, StateName(state))) != atoms.end();
+    return has && !trap.Failed();
 }
 
 } // namespace sv::x11

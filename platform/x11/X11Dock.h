@@ -15,10 +15,12 @@ bool SetDockWindowType(const TX11Display& display, TX11Window window);
 bool SetWindowStrut(const TX11Display& display, TX11Window window, const std::array<long, 12>& strut);
 bool RemoveWindowStrut(const TX11Display& display, TX11Window window);
 
-enum class TWindowState { KeepAbove, Sticky, SkipTaskbar, SkipPager };
+enum class TWindowState { KeepAbove, Sticky, SkipTaskbar, SkipPager, FullScreen };
 // Adds or removes the states: on an unmapped window in its _NET_WM_STATE, on a mapped one through the
 // manager's client message.
 bool ChangeWindowStates(const TX11Display& display, TX11Window window, const std::vector<TWindowState>& states,
                         bool add);
+// Whether the window's _NET_WM_STATE holds the state; false for a window that is gone.
+bool HasWindowState(const TX11Display& display, TX11Window window, TWindowState state);
 
 } // namespace sv::x11

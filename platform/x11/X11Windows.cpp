@@ -170,6 +170,20 @@ std::optional<TX11Window> WindowUnderPointer(const TX11Display& display)
     return std::nullopt;
 }
 
+std::optional<QRect> WindowRectOnRoot(const TX11Display& display, TX11Window window)
+{
+    if (!display.IsOpen() || window == 0)
+        return std::nullopt;
+    TX11ErrorTrap trap(display);
+    Window root = 0, child = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(display.Handle(), window, &root, &x, &y, &width, &height, &border, &depth) ||
+        !XTranslateCoordinates(display.Handle(), window, root, 0, 0, &x, &y, &child) || trap.Failed())
+        return std::nullopt;
+    return QRect(x, y, int(width), int(height));
+}
+
 std::optional<TX11Window> FindProcessWindow(const TX11Display& display, pid_t processId)
 {
     for (const TX11Window window : TopLevelWindows(display))

@@ -2,6 +2,7 @@
 
 #include "platform/x11/X11Display.h"
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,9 @@ std::optional<TX11Window> ActiveWindow(const TX11Display& display);
 std::optional<TX11Window> FocusedTopLevelWindow(const TX11Display& display);
 // The client window under the pointer: walked down from the root to the window that carries WM_STATE.
 std::optional<TX11Window> WindowUnderPointer(const TX11Display& display);
+
+// The window's rectangle on the root in device pixels, frame excluded; nothing for a window that is gone.
+std::optional<QRect> WindowRectOnRoot(const TX11Display& display, TX11Window window);
 
 // The topmost top-level window that belongs to the process.
 std::optional<TX11Window> FindProcessWindow(const TX11Display& display, pid_t processId);

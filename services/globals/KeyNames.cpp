@@ -58,6 +58,41 @@ QString KeyText(std::uint8_t key)
     return {};
 }
 
+// The virtual-key code of a Qt key; 0 for keys a hot key cannot use.
+std::uint16_t VirtualKeyOf(int key)
+{
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return std::uint16_t(key);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return std::uint16_t(0x70 + key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Space:
+        return 0x20;
+    case Qt::Key_PageUp:
+        return 0x21;
+    case Qt::Key_PageDown:
+        return 0x22;
+    case Qt::Key_End:
+        return 0x23;
+    case Qt::Key_Home:
+        return 0x24;
+    case Qt::Key_Left:
+        return 0x25;
+    case Qt::Key_Up:
+        return 0x26;
+    case Qt::Key_Right:
+        return 0x27;
+    case Qt::Key_Down:
+        return 0x28;
+    case Qt::Key_Insert:
+        return 0x2D;
+    case Qt::Key_Delete:
+        return 0x2E;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 void UpdateKeyNames()
@@ -86,6 +121,21 @@ QString ShortCutToText(std::uint16_t shortcut)
     if (shortcut & 0x8000)
         text += Table().Alt;
     return text + key;
+}
+
+std::uint16_t ShortCutOfKey(QKeyCombination key)
+{
+    std::uint16_t shortcut = VirtualKeyOf(key.key());
+    if (shortcut == 0)
+        return 0;
+    const Qt::KeyboardModifiers modifiers = key.keyboardModifiers();
+    if (modifiers & Qt::ShiftModifier)
+        shortcut |= 0x2000;
+    if (modifiers & Qt::ControlModifier)
+        shortcut |= 0x4000;
+    if (modifiers & Qt::AltModifier)
+        shortcut |= 0x8000;
+    return shortcut;
 }
 
 } // namespace sv

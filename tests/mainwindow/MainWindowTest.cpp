@@ -74,6 +74,7 @@
 #include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -290,6 +291,10 @@ protected:
             ++m_surveyPrompts;
             return kDoNotAskAgain;
         };
+        services.OpenDialog = [this](const QString&, const QString&) {
+            ++m_openDialogs;
+            return QString();
+        };
         services.NewDatabaseWizard = [this](TCurFile& file, std::unique_ptr<TPassFile>& database,
                                             TFileStorageItem* location) {
             ++m_wizardRuns;
@@ -345,6 +350,7 @@ protected:
     int m_localCopyAnswer = kOpenAnyway;
     int m_surveyPrompts = 0;
     int m_wizardRuns = 0;
+    int m_openDialogs = 0;
     bool m_refuseNextTakeOver = false;
     TFileStorageItem* m_wizardLocation = nullptr;
     std::function<bool(TCurFile&, std::unique_ptr<TPassFile>&)> m_wizard;
@@ -1300,6 +1306,33 @@ TEST_F(HotKeyActions, AHotKeyDuringAModalDialogDoesNothing)
     EXPECT_TRUE(View(1)->Filled.empty()) << "posted, not run inside the key's own event";
     QCoreApplication::processEvents();
     EXPECT_EQ(View(1)->Filled, (std::vector<std::pair<TWindowHandle, int>>{{0x4400001, 216}}));
+}
+
+TEST_F(HotKeyActions, InOurOwnWindowAHotKeyIsThatWindowsCommandOfTheKeyFirst)
+{
+    // 219 is Ctrl+Alt+O, which is also Open database's key: grabbed on the desktop, it never reaches the window.
+    m_window->show();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    m_window->HotKeyPressed(219);
+    EXPECT_EQ(m_openDialogs, 0) << "run from the event loop, not inside the hot key's report";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_openDialogs, 1);
+    EXPECT_TRUE(View(1)->Filled.empty());
+    // A key that no command of the window has is the hot key.
+    m_window->HotKeyPressed(216);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(View(1)->Filled, (std::vector<std::pair<TWindowHandle, int>>{{0x4400001, 216}}));
+
+    // In front, a window of ours without the command: the hot key again.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    m_window->HotKeyPressed(219);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_openDialogs, 1);
+    EXPECT_EQ(View(1)->Filled.back(), (std::pair<TWindowHandle, int>{0x4400001, 219}));
 }
 
 // Records the registrations of the main window's hot keys.

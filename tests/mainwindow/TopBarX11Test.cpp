@@ -1,10 +1,13 @@
 #include "mainwindow/topbar/TopBar.h"
 
 #include "mainwindow/topbar/TopBarHost.h"
+#include "platform/x11/X11Dock.h"
+#include "platform/x11/X11Windows.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/images/SvgImages.h"
 #include "services/options/IniFile.h"
 #include "services/options/ProgramOptions.h"
+#include "tests/platform/x11/X11TestWindow.h"
 #include "tests/services/support/ProgramSandbox.h"
 #include "tests/services/support/SandboxedDataModule.h"
 #include "tests/support/TestApplication.h"
@@ -18,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 // Xlib's macros come last, and the clashing ones go.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -25,6 +30,7 @@
 #undef None
 #undef Status
 
+#include <algorithm>
 #include <vector>
 
 // The same tests run at 144 dpi in a program of their own (the scale is fixed when the application starts).
@@ -253,6 +259,36 @@ TEST_F(TopBarX11, AFloatingBarIsNoDockAndReservesNothing)
     EXPECT_EQ(bar->pos(), QPoint(0, 0));
     EXPECT_TRUE(DeviceSizeIs(x.Geometry(window).height(), 30));
     Picture(*bar, QStringLiteral("topbar-floating-large.png"));
+}
+
+TEST_F(TopBarX11, ADockedBarStandsBackWhileAFullScreenWindowIsInFrontAndComesBackAfter)
+{
+    auto bar = MakeBar(1, false);
+    const unsigned long window = bar->winId();
+    const auto above = [&] {
+        const auto states = x.Atoms(window, "_NET_WM_STATE");
+        return std::find(states.begin(), states.end(), "_NET_WM_STATE_ABOVE") != states.end();
+    };
+    ASSERT_TRUE(above());
+    x11::TX11Display display;
+    x11::test::TX11TestWindow video(display, QStringLiteral("Video"), getpid() + 100000);
+    ASSERT_TRUE(video.WaitUntilManaged());
+    ASSERT_TRUE(x11::ActivateWindow(display, video.Id()));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bar->FullScreenAppOpen()) << "an ordinary window in front changes nothing";
+    EXPECT_TRUE(above());
+
+    ASSERT_TRUE(x11::ChangeWindowStates(display, video.Id(), {x11::TWindowState::FullScreen}, true));
+    ASSERT_TRUE(WaitFor([&] { return bar->FullScreenAppOpen(); }));
+    EXPECT_TRUE(WaitFor([&] { return !above(); }));
+    const auto stacking = x11::TopLevelWindows(display);
+    const auto place = [&](unsigned long id) { return std::find(stacking.begin(), stacking.end(), id); };
+    ASSERT_NE(place(window), stacking.end());
+    EXPECT_LT(place(video.Id()), place(window)) << "the full-screen window covers the bar";
+
+    ASSERT_TRUE(x11::ChangeWindowStates(display, video.Id(), {x11::TWindowState::FullScreen}, false));
+    ASSERT_TRUE(WaitFor([&] { return !bar->FullScreenAppOpen(); }));
+    EXPECT_TRUE(WaitFor(above));
 }
 
 TEST_F(TopBarX11, TheDefaultDeskBarAndItsStrip)

@@ -65,18 +65,23 @@ public:
     }
 
     // The program's visible window of that title, found within 10 s; 0 when none came up. Searched by
-    // the program's process, since the programs of other tests share the display.
+    // the program's process and the title both (--all), since the programs of other tests share the display.
     WId FindWindow(const QString& title = QStringLiteral("Sentrova Vault 19")) const
     {
-        QProcess search;
-        search.start(QStringLiteral("timeout"),
-                     {QStringLiteral("10"), QStringLiteral("xdotool"), QStringLiteral("search"),
-                      QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                      QString::number(m_program.processId()), QStringLiteral("--name"),
-                      QLatin1Char('^') + title + QLatin1Char('$')});
-        search.waitForFinished(15000);
-        const QList<QByteArray> lines = search.readAllStandardOutput().trimmed().split('\n');
-        return lines.isEmpty() ? 0 : WId(lines.first().toULongLong());
+        const QList<WId> found = VisibleWindows(title, true);
+        return found.isEmpty() ? 0 : found.first();
+    }
+
+    // Whether the program's window of that title is out of sight (closed, hidden or minimised) within 5 s.
+    bool WaitUntilOutOfSight(const QString& title = QStringLiteral("Sentrova Vault 19")) const
+    {
+        const QDeadlineTimer deadline(5000);
+        while (!VisibleWindows(title, false).isEmpty()) {
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(50);
+        }
+        return true;
     }
 
     const test::TempDir& Dir() const { return m_dir; }
@@ -92,14 +97,17 @@ public:
         file.write(content);
     }
 
-    // A second start of the program with these arguments; its exit code, or -1 when it did not end in 40 s.
-    int StartSecond(const QStringList& arguments) const
+    // A second start of the program with these arguments; its exit code, or -1 when it did not end in time.
+    int StartSecond(const QStringList& arguments, int timeLimitMs = 40000) const
     {
         QProcess second;
         second.setProcessEnvironment(m_environment);
         second.start(QStringLiteral(SV_PROGRAM_PATH), arguments);
-        if (!second.waitForFinished(40000))
+        if (!second.waitForFinished(timeLimitMs)) {
+            second.kill();
+            second.waitForFinished(5000);
             return -1;
+        }
         return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
     }
 
@@ -146,6 +154,24 @@ public:
     }
 
 private:
+    QList<WId> VisibleWindows(const QString& title, bool wait) const
+    {
+        QStringList arguments{QStringLiteral("10"), QStringLiteral("xdotool"), QStringLiteral("search")};
+        if (wait)
+            arguments << QStringLiteral("--sync");
+        arguments << QStringLiteral("--all") << QStringLiteral("--onlyvisible") << QStringLiteral("--pid")
+                  << QString::number(m_program.processId()) << QStringLiteral("--name")
+                  << QLatin1Char('^') + title + QLatin1Char('$');
+        QProcess search;
+        search.start(QStringLiteral("timeout"), arguments);
+        search.waitForFinished(15000);
+        QList<WId> windows;
+        for (const QByteArray& line : search.readAllStandardOutput().split('\n'))
+            if (const WId window = WId(line.trimmed().toULongLong()))
+                windows << window;
+        return windows;
+    }
+
     test::TempDir m_dir;
     QProcessEnvironment m_environment;
     QProcess m_program;
@@ -233,14 +259,27 @@ TEST(ProgramWindow, WhileADialogIsOpenTheHandOverIsRefusedButLockStillAnswers)
     program.Start();
     const WId window = program.FindWindow();
     ASSERT_NE(window, WId(0));
-    RunningProgram::PressKeys(window, QStringLiteral("ctrl+o"));
+    // Open database's key, which is also the default hot key for one-time codes: the window's command wins.
+    RunningProgram::PressKeys(window, QStringLiteral("ctrl+alt+o"));
     const WId dialog = program.FindWindow(QStringLiteral("Open Database"));
     ASSERT_NE(dialog, WId(0)) << "the Open dialog did not come up";
+    ASSERT_NE(dialog, window);
 
-    EXPECT_EQ(program.StartSecond({program.Database(QStringLiteral("refused.vlte"))}), 0);
-    EXPECT_EQ(program.StartSecond({QStringLiteral("-lock")}), 0);
+    // A database that would open in a tab of its own if the hand-over were taken.
+    const QString database = program.Dir().File(QStringLiteral("home/refused.vltd"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SV_TEST_DATA_DIR "/databases/gcm-pbkdf2.vltd"), database));
+    // Refused at once, not after the second start's wait for an answer.
+    EXPECT_EQ(program.StartSecond({database}, 10000), 0);
+    EXPECT_EQ(program.FindWindow(QStringLiteral("Open Database")), dialog) << "the dialog stays open";
+
+    EXPECT_EQ(program.StartSecond({QStringLiteral("-lock")}, 10000), 0);
+    // Locked: without a tray the window goes to the taskbar, and the dialog with it.
+    EXPECT_TRUE(program.WaitUntilOutOfSight()) << "the lock did not reach the window";
+    EXPECT_EQ(program.StartSecond({QStringLiteral("-unlock")}, 10000), 0);
+    EXPECT_EQ(program.FindWindow(), window) << "the window did not come back";
 
     RunningProgram::PressKeys(dialog, QStringLiteral("Escape"));
+    EXPECT_TRUE(program.WaitUntilOutOfSight(QStringLiteral("Open Database")));
     EXPECT_EQ(program.Close(window), 0);
     EXPECT_TRUE(program.Section(QStringLiteral("Session")).isEmpty()) << "no tab was opened";
 }

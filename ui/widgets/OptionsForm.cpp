@@ -100,29 +100,6 @@ void ShowColor(QPushButton& panel, int value)
     panel.setStyleSheet(QStringLiteral("background-color: %1").arg(ColorOfValue(value).name()));
 }
 
-// The virtual-key code of a Qt key; 0 for keys a hot key cannot use.
-std::uint16_t VirtualKeyOf(int key)
-{
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
-        return std::uint16_t(key);
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return std::uint16_t(0x70 + key - Qt::Key_F1);
-    switch (key) {
-    case Qt::Key_Space: return 0x20;
-    case Qt::Key_PageUp: return 0x21;
-    case Qt::Key_PageDown: return 0x22;
-    case Qt::Key_End: return 0x23;
-    case Qt::Key_Home: return 0x24;
-    case Qt::Key_Left: return 0x25;
-    case Qt::Key_Up: return 0x26;
-    case Qt::Key_Right: return 0x27;
-    case Qt::Key_Down: return 0x28;
-    case Qt::Key_Insert: return 0x2D;
-    case Qt::Key_Delete: return 0x2E;
-    default: return 0;
-    }
-}
-
 // Selects the item of a list whose index is the value; none when out of range.
 void SelectIndex(QComboBox& box, int index)
 {
@@ -201,15 +178,6 @@ protected:
 
 } // namespace
 
-std::vector<TMonitorDeviceInfo> EnumMonitorDevices()
-{
-    std::vector<TMonitorDeviceInfo> monitors;
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    for (const QScreen* screen : QGuiApplication::screens())
-        monitors.push_back({screen->name(), screen->geometry(), screen->availableGeometry(), screen == primary});
-    return monitors;
-}
-
 int TrailingNumber(const QString& text, int def)
 {
     qsizetype start = text.size();
@@ -253,6 +221,9 @@ TfrmOptions::TfrmOptions(TOptionsDialogHost host, QWidget* parent)
 
     m_ui->dtDeleteClipbroad->setMinimumTime(SecondsToTime(kMinimumClipboardSeconds));
     m_ui->btnCustomizeTopBar->setVisible(bool(m_host.CustomizeTopBar));
+    m_dockingUnavailable = m_host.DockingUnavailable ? m_host.DockingUnavailable() : QString();
+    m_ui->lblDockingUnavailable->setText(m_dockingUnavailable);
+    m_ui->lblDockingUnavailable->setVisible(!m_dockingUnavailable.isEmpty());
     m_ui->chkWarning4->hide();
     const std::array<QLabel*, 3> links{m_ui->lblFirefox, m_ui->lblChrome, m_ui->lblEdge};
     for (int i = 0; i < 3; ++i) {
@@ -338,7 +309,7 @@ void TfrmOptions::FillMonitorList()
     const int connected = int(FMonitorDevices.size());
     for (int i = 0; i < connected; ++i) {
         const TMonitorDeviceInfo& monitor = FMonitorDevices[std::size_t(i)];
-        m_ui->cbBarMonitor->addItem(QStringLiteral("Monitor #%1").arg(TrailingNumber(monitor.DeviceName, i + 1)) +
+        m_ui->cbBarMonitor->addItem(QStringLiteral("Monitor #%1").arg(TrailingNumber(monitor.Device, i + 1)) +
                                     QStringLiteral(" (%1x%2)")
                                         .arg(monitor.MonitorRect.width())
                                         .arg(monitor.MonitorRect.height()));
@@ -359,7 +330,7 @@ int TfrmOptions::IndexOfMonitorDevice(const QString& deviceName) const
     if (deviceName.isEmpty())
         return -1;
     for (std::size_t i = 0; i < FMonitorDevices.size(); ++i)
-        if (FMonitorDevices[i].DeviceName.compare(deviceName, Qt::CaseInsensitive) == 0)
+        if (FMonitorDevices[i].Device.compare(deviceName, Qt::CaseInsensitive) == 0)
             return int(i);
     return -1;
 }
@@ -380,16 +351,8 @@ bool TfrmOptions::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
             return false;
-        if (const std::uint16_t code = VirtualKeyOf(key->key())) {
-            std::uint16_t shortcut = code;
-            if (key->modifiers() & Qt::ShiftModifier)
-                shortcut |= kHotKeyShift;
-            if (key->modifiers() & Qt::ControlModifier)
-                shortcut |= kHotKeyCtrl;
-            if (key->modifiers() & Qt::AltModifier)
-                shortcut |= kHotKeyAlt;
+        if (const std::uint16_t shortcut = ShortCutOfKey(key->keyCombination()))
             SetHotKey(*box, shortcut);
-        }
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -531,7 +494,11 @@ void TfrmOptions::ApplyAutostartRules()
 
 void TfrmOptions::ApplyTopBarMode(bool userClicked)
 {
-    if (m_ui->rbFloating->isChecked()) {
+    const bool canDock = m_dockingUnavailable.isEmpty();
+    m_ui->rbTopEdge->setEnabled(canDock);
+    m_ui->rbBottomEdge->setEnabled(canDock);
+    // Where the bar cannot dock it floats whatever mode is stored; the stored mode stays for a desktop that docks.
+    if (m_ui->rbFloating->isChecked() || !canDock) {
         m_ui->chkAlwaysTopLeft->setEnabled(true);
         if (userClicked) {
             m_ui->chkAutoHide->setChecked(false);
@@ -827,7 +794,7 @@ void TfrmOptions::ControlsToOptions()
     o.TopBarAutoHide = ui.chkAutoHide->isChecked();
     if (const int monitor = ui.cbBarMonitor->currentIndex(); monitor >= 0) {
         o.TopBarMonitor = monitor;
-        o.TopBarMonitorDevice = monitor > 0 ? FMonitorDevices.at(std::size_t(monitor - 1)).DeviceName : QString();
+        o.TopBarMonitorDevice = monitor > 0 ? FMonitorDevices.at(std::size_t(monitor - 1)).Device : QString();
     }
     o.TopBarShowCaptions = ui.chkShowBarCaptions->isChecked();
     o.LargeTopbarButtons = ui.chkLargeTopbarButtons->isChecked();

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "services/ui/OptionsDialog.h"
+#include "ui/widgets/deskbar/DeskBarDocking.h"
+#include "ui/widgets/deskbar/MonitorDevices.h"
 
 #include <QDialog>
 #include <QIcon>
-#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -26,18 +27,6 @@ namespace sv {
 
 class TPolicyContainer;
 
-// One monitor offered for the top bar.
-struct TMonitorDeviceInfo
-{
-    QString DeviceName;
-    QRect MonitorRect;
-    QRect WorkAreaRect;
-    bool Primary = false;
-};
-
-// The monitors of the desktop, one per screen; the device name is the screen's name.
-std::vector<TMonitorDeviceInfo> EnumMonitorDevices();
-
 // What the options dialog needs of the main window and the windows above it.
 struct TOptionsDialogHost
 {
@@ -58,7 +47,14 @@ struct TOptionsDialogHost
     std::function<void(int addon, const QString& address)> OpenAddonPage;
     // Whether each of the ten hot keys, in the order of MainWindowHotKeys, could be registered.
     std::function<std::array<bool, 10>()> HotKeyStates;
-    std::function<std::vector<TMonitorDeviceInfo>()> Monitors = EnumMonitorDevices;
+    // The monitors offered for the top bar, as the bar finds them.
+    std::function<std::vector<TMonitorDeviceInfo>()> Monitors = [] {
+        TMonitorDeviceInfoArray monitors;
+        EnumMonitorDevices(monitors);
+        return monitors;
+    };
+    // Why the top bar cannot dock on this desktop; empty where it can.
+    std::function<QString()> DockingUnavailable = DeskBarDockingUnavailableReason;
     std::function<QIcon(int image)> PageImage;
     // The program the autostart entry starts.
     QString ProgramPath;
@@ -114,6 +110,7 @@ private:
     bool FDisablePressEffect = false;
     std::vector<TMonitorDeviceInfo> FMonitorDevices;
     std::array<int, 2> m_colors{};
+    QString m_dockingUnavailable;
 };
 
 // The number formed by the digits at the end of text ("HDMI-2" gives 2); def when it ends in no digit.

@@ -1,6 +1,9 @@
 #include "ui/widgets/WindowChores.h"
 
+#include "services/globals/KeyNames.h"
+
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -35,6 +38,47 @@ void SetComboDropDownWidth(QComboBox& box)
 int MeasureTextHeight(const QString& text, const QFontMetrics& metrics)
 {
     return metrics.boundingRect(QRect(0, 0, 1, 1), Qt::TextWordWrap, text).height();
+}
+
+QAction* WindowCommandOfShortcut(QWidget& window, std::uint16_t shortcut)
+{
+    if (shortcut == 0)
+        return nullptr;
+    QList<QWidget*> widgets = window.findChildren<QWidget*>();
+    widgets.prepend(&window);
+    const QWidget* focus = window.focusWidget();
+    const auto inContext = [focus](const QWidget& widget, Qt::ShortcutContext context) {
+        switch (context) {
+        case Qt::WidgetShortcut:
+            return focus == &widget;
+        case Qt::WidgetWithChildrenShortcut:
+            return focus == &widget || (focus && widget.isAncestorOf(focus));
+        default:
+            return true;
+        }
+    };
+    constexpr Qt::KeyboardModifiers kStored = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+    QAction* found = nullptr;
+    for (QWidget* widget : widgets) {
+        // Widgets of other windows (dialogs, menus) and hidden or disabled ones lend their keys to nobody.
+        if (widget->window() != &window || !widget->isVisible() || !widget->isEnabled())
+            continue;
+        for (QAction* action : widget->actions()) {
+            if (action == found || !action->isEnabled() || !action->isVisible() ||
+                !inContext(*widget, action->shortcutContext()))
+                continue;
+            for (const QKeySequence& key : action->shortcuts()) {
+                if (key.count() != 1 || (key[0].keyboardModifiers() & ~kStored) || ShortCutOfKey(key[0]) != shortcut)
+                    continue;
+                // Two commands on one key: Qt runs neither.
+                if (found)
+                    return nullptr;
+                found = action;
+                break;
+            }
+        }
+    }
+    return found;
 }
 
 } // namespace sv

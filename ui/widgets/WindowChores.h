@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <cstdint>
+
+class QAction;
 class QComboBox;
 class QFontMetrics;
 class QWidget;
@@ -14,5 +17,9 @@ void EnsureWindowVisible(QWidget& window);
 void SetComboDropDownWidth(QComboBox& box);
 // The height of the text wrapped at word boundaries at the width of its longest word.
 int MeasureTextHeight(const QString& text, const QFontMetrics& metrics);
+// The command that the key (a shortcut as the options store it) runs in the window, as Qt's shortcuts
+// choose it: an enabled, visible action of that key on the window or on a shown, enabled widget of it, in
+// window or application context. None when no action or more than one has the key.
+QAction* WindowCommandOfShortcut(QWidget& window, std::uint16_t shortcut);
 
 } // namespace sv

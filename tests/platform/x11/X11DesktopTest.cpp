@@ -1,5 +1,7 @@
 #include "tests/platform/x11/X11TestWindow.h"
 
+#include "platform/x11/X11Dock.h"
+#include "platform/x11/X11FullScreenWatch.h"
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11Typing.h"
 #include "platform/x11/X11Windows.h"
@@ -9,6 +11,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QWindow>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -167,6 +171,47 @@ TEST(X11Windows, FindsTheClientUnderThePointerAndTheFocusedTopLevelWindow)
     display.Sync();
     EXPECT_TRUE(WaitUntil([&] { return WindowUnderPointer(display) == window.Id(); }));
     EXPECT_TRUE(WaitUntil([&] { return FocusedTopLevelWindow(display) == window.Id(); }));
+}
+
+TEST(X11FullScreenWatch, FollowsTheActiveWindowIntoAndOutOfFullScreen)
+{
+    TX11Display display;
+    ASSERT_TRUE(display.IsOpen());
+    TX11FullScreenWatch watch;
+    ASSERT_TRUE(watch.IsAvailable());
+    const pid_t otherProcess = getpid() + 100000;
+    std::optional<TX11TestWindow> video;
+    video.emplace(display, QStringLiteral("Video"), otherProcess);
+    TX11TestWindow other(display, QStringLiteral("Other"), otherProcess);
+    ASSERT_TRUE(video->WaitUntilManaged());
+    ASSERT_TRUE(other.WaitUntilManaged());
+    const QRect root(0, 0, DisplayWidth(display.Handle(), 0), DisplayHeight(display.Handle(), 0));
+    // Only the events of the connection move the watch: each wait reads them, nothing else asks.
+    bool reported = false;
+    const auto fullScreen = [&](std::optional<QRect> expected) {
+        return WaitUntil([&] {
+            reported = watch.DispatchPending() || reported;
+            return watch.FullScreenWindow() == expected;
+        });
+    };
+
+    ASSERT_TRUE(ActivateWindow(display, video->Id()));
+    ASSERT_TRUE(ChangeWindowStates(display, video->Id(), {TWindowState::FullScreen}, true));
+    EXPECT_TRUE(fullScreen(root));
+    EXPECT_TRUE(reported);
+    // Another window in front, then the full-screen one again.
+    ASSERT_TRUE(ActivateWindow(display, other.Id()));
+    EXPECT_TRUE(fullScreen(std::nullopt));
+    ASSERT_TRUE(ActivateWindow(display, video->Id()));
+    EXPECT_TRUE(fullScreen(root));
+    // Leaving full-screen while it stays in front.
+    ASSERT_TRUE(ChangeWindowStates(display, video->Id(), {TWindowState::FullScreen}, false));
+    EXPECT_TRUE(fullScreen(std::nullopt));
+    // A full-screen window that closes.
+    ASSERT_TRUE(ChangeWindowStates(display, video->Id(), {TWindowState::FullScreen}, true));
+    ASSERT_TRUE(fullScreen(root));
+    video.reset();
+    EXPECT_TRUE(fullScreen(std::nullopt));
 }
 
 } // namespace

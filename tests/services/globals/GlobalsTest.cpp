@@ -129,6 +129,17 @@ TEST_F(ThemeTest, AMissingStyleKeepsTheCurrentOne)
     EXPECT_EQ(StyleResourceName(kDarkStyleName), QStringLiteral("Sentrova_Vault_Dark"));
 }
 
+TEST(KeyNames, AQtKeyGivesTheStoredShortcutOrNoneItCannotUse)
+{
+    EXPECT_EQ(ShortCutOfKey(Qt::CTRL | Qt::ALT | Qt::Key_O), 0x4000 | 0x8000 | 'O');
+    EXPECT_EQ(ShortCutOfKey(Qt::SHIFT | Qt::Key_Delete), 0x2000 | 0x2E);
+    EXPECT_EQ(ShortCutOfKey(QKeyCombination(Qt::Key_F12)), 0x70 + 11);
+    EXPECT_EQ(ShortCutOfKey(Qt::CTRL | Qt::Key_7), 0x4000 | '7');
+    // Meta is not stored; a key without a virtual-key code gives none.
+    EXPECT_EQ(ShortCutOfKey(Qt::META | Qt::Key_A), 'A');
+    EXPECT_EQ(ShortCutOfKey(Qt::CTRL | Qt::Key_Escape), 0);
+}
+
 TEST(KeyNames, FollowTheActiveLanguage)
 {
     EXPECT_EQ(ShortCutToText(0x4000 | 0x8000 | 'R'), QStringLiteral("Ctrl+Alt+R"));

@@ -73,6 +73,34 @@ TEST(DeskBarStrut, ReservesTheEdgeOfItsMonitorInDevicePixels)
     EXPECT_EQ(StrutForEdge(TAppBarEdge::abeFloating, QRect(0, 0, 10, 10), 2, root, 1.0), TStrutPartial{});
 }
 
+TEST(DeskBarFullScreen, AFullScreenWindowCountsOnTheMonitorThatHoldsItsCentre)
+{
+    // Two monitors side by side, logical pixels; the window in device pixels of the root.
+    const QRect left(0, 0, 1280, 1024);
+    const QRect right(1280, 0, 1920, 1080);
+    struct Case
+    {
+        QRect Window;
+        double Ratio;
+        bool OnLeft;
+        bool OnRight;
+    } cases[] = {
+        {QRect(0, 0, 1280, 1024), 1.0, true, false},
+        {QRect(1280, 0, 1920, 1080), 1.0, false, true},
+        // At 1.5 the left monitor is 1920 device pixels wide: a window filling it stays on it.
+        {QRect(0, 0, 1920, 1536), 1.5, true, false},
+        {QRect(1920, 0, 2880, 1620), 1.5, false, true},
+        // Spread over both, the centre decides; a window with nothing in it is on none.
+        {QRect(0, 0, 3200, 1080), 1.0, false, true},
+        {QRect(640, 0, 0, 0), 1.0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Window.x() << ',' << c.Window.width() << " at " << c.Ratio);
+        EXPECT_EQ(FullScreenOnMonitor(c.Window, left, c.Ratio), c.OnLeft);
+        EXPECT_EQ(FullScreenOnMonitor(c.Window, right, c.Ratio), c.OnRight);
+    }
+}
+
 TEST(KeepOnMonitor, RightAndBottomFirstThenLeftAndTopWin)
 {
     const QRect work(0, 0, 1280, 994);

@@ -6,8 +6,10 @@
 #include "tests/support/TestApplication.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QWidget>
 
@@ -101,6 +103,47 @@ TEST_F(FormPlacement, TextHeightGrowsWithEveryWrappedWord)
     const QFontMetrics metrics(QGuiApplication::font());
     EXPECT_EQ(MeasureTextHeight("word", metrics), metrics.height());
     EXPECT_GE(MeasureTextHeight("three short words", metrics), 3 * metrics.height());
+}
+
+TEST_F(FormPlacement, AHotKeyFindsTheWindowsOneCommandOfItsKeyAsQtsShortcutsWould)
+{
+    constexpr std::uint16_t kCtrlAltO = 0x4000 | 0x8000 | 'O';
+    QWidget window;
+    auto* shown = new QLineEdit(&window);
+    auto* hidden = new QLineEdit(&window);
+    window.show();
+    hidden->hide();
+    const auto command = [&](QWidget& owner, QKeySequence key) {
+        auto* action = new QAction(&owner);
+        action->setShortcut(key);
+        owner.addAction(action);
+        return action;
+    };
+    const QKeySequence ctrlAltO(Qt::CTRL | Qt::ALT | Qt::Key_O);
+    QAction* open = command(window, ctrlAltO);
+    EXPECT_EQ(WindowCommandOfShortcut(window, kCtrlAltO), open);
+    EXPECT_EQ(WindowCommandOfShortcut(window, 0x4000 | 'O'), nullptr);
+    EXPECT_EQ(WindowCommandOfShortcut(window, 0), nullptr);
+
+    // Off, out of sight, on a hidden widget, or only for a widget without the focus: not a command of the key.
+    open->setEnabled(false);
+    EXPECT_EQ(WindowCommandOfShortcut(window, kCtrlAltO), nullptr);
+    open->setEnabled(true);
+    open->setVisible(false);
+    EXPECT_EQ(WindowCommandOfShortcut(window, kCtrlAltO), nullptr);
+    delete open;
+    command(*hidden, ctrlAltO);
+    command(window, QKeySequence(Qt::CTRL | Qt::ALT | Qt::META | Qt::Key_O));
+    EXPECT_EQ(WindowCommandOfShortcut(window, kCtrlAltO), nullptr);
+    QAction* local = command(*shown, ctrlAltO);
+    local->setShortcutContext(Qt::WidgetShortcut);
+    EXPECT_EQ(WindowCommandOfShortcut(window, kCtrlAltO), nullptr);
+    shown->setFocus();
+    EXPECT_EQ(WindowCommandOfShortcut(window, kCtrlAltO), local);
+
+    // Two commands on one key: neither.
+    command(window, ctrlAltO);
+    EXPECT_EQ(WindowCommandOfShortcut(window, kCtrlAltO), nullptr);
 }
 
 } // namespace

@@ -38,6 +38,8 @@ protected:
         m_host.ProgramPath = QStringLiteral("/opt/sentrova vault/SentrovaVault");
         m_host.Policy = &m_policy;
         m_host.Monitors = [this] { return m_monitors; };
+        // A desktop the bar can dock on, as an X11 one.
+        m_host.DockingUnavailable = [] { return QString(); };
         m_host.BrowserActions = [this] {
             std::vector<QAction*> actions;
             for (auto& action : m_browserActions)
@@ -386,6 +388,35 @@ TEST_F(OptionsForm, TopBarModeSetsTheDependentBoxesOnlyWhenClicked)
         EXPECT_TRUE(ui.chkAutoHide->isChecked());
         EXPECT_TRUE(ui.chkAlwaysOnTop->isChecked());
     });
+    EXPECT_EQ(ProgramOptions.TopBarMode, 2);
+    EXPECT_TRUE(ProgramOptions.TopBarAutoHide);
+}
+
+TEST_F(OptionsForm, WithoutX11TheDockingChoicesAreOffSayWhyAndTheStoredModeStays)
+{
+    {
+        const auto docking = Open();
+        EXPECT_FALSE(docking->Form()->lblDockingUnavailable->isVisibleTo(docking.get()));
+        EXPECT_TRUE(docking->Form()->rbTopEdge->isEnabled());
+    }
+    // The offscreen platform of the tests has no X11 display.
+    m_host.DockingUnavailable = DeskBarDockingUnavailableReason;
+    ProgramOptions.TopBarMode = 2;
+    ProgramOptions.TopBarAutoHide = true;
+    ProgramOptions.Position = 1;
+    Edit([](Ui::TfrmOptions& ui) {
+        for (QWidget* docking : std::initializer_list<QWidget*>{ui.rbTopEdge, ui.rbBottomEdge, ui.chkAutoHide,
+                                                                 ui.chkAlwaysOnTop})
+            EXPECT_FALSE(docking->isEnabled()) << docking->objectName().toStdString();
+        EXPECT_TRUE(ui.rbFloating->isEnabled());
+        // The bar floats: its placement choice applies.
+        EXPECT_TRUE(ui.chkAlwaysTopLeft->isEnabled());
+        EXPECT_TRUE(ui.lblDockingUnavailable->isVisibleTo(ui.tsTopBar));
+        EXPECT_EQ(ui.lblDockingUnavailable->text(),
+                  QStringLiteral("Docking at a screen edge needs an X11 desktop; here the top bar floats."));
+        EXPECT_TRUE(ui.rbBottomEdge->isChecked());
+    });
+    // For the next session on a desktop that docks.
     EXPECT_EQ(ProgramOptions.TopBarMode, 2);
     EXPECT_TRUE(ProgramOptions.TopBarAutoHide);
 }

@@ -1,6 +1,8 @@
 #include "ui/widgets/deskbar/AppDeskBar.h"
 
 #include "platform/x11/X11Dock.h"
+#include "platform/x11/X11FullScreenWatch.h"
+#include "ui/widgets/deskbar/DeskBarDocking.h"
 #include "ui/widgets/deskbar/MonitorDevices.h"
 
 #include <QApplication>
@@ -8,6 +10,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTimerEvent>
 
 namespace sv {
@@ -19,11 +22,6 @@ constexpr int kShowWatchMs = 50;
 constexpr int kDisplayWatchMs = 300;
 constexpr int kSlideFrameMs = 10;
 
-bool OnX11()
-{
-    return QGuiApplication::platformName() == QLatin1String("xcb");
-}
-
 } // namespace
 
 TAppDeskBar::TAppDeskBar(QWidget* owner, bool asAppBar)
@@ -33,7 +31,7 @@ TAppDeskBar::TAppDeskBar(QWidget* owner, bool asAppBar)
     setAttribute(Qt::WA_QuitOnClose, false);
     m_slideTimer.setInterval(kSlideFrameMs);
     connect(&m_slideTimer, &QTimer::timeout, this, &TAppDeskBar::SlideStep);
-    if (asAppBar && OnX11()) {
+    if (asAppBar && DeskBarCanDock()) {
         m_display = std::make_unique<x11::TX11Display>();
         m_registered = m_display->IsOpen();
     }
@@ -44,6 +42,12 @@ TAppDeskBar::TAppDeskBar(QWidget* owner, bool asAppBar)
         winId();
         setAttribute(Qt::WA_X11NetWmWindowTypeDock);
         m_hiding = true;
+        m_fullScreenWatch = std::make_unique<x11::TX11FullScreenWatch>();
+        if (m_fullScreenWatch->IsAvailable()) {
+            m_fullScreenNotifier =
+                std::make_unique<QSocketNotifier>(m_fullScreenWatch->Socket(), QSocketNotifier::Read);
+            connect(m_fullScreenNotifier.get(), &QSocketNotifier::activated, this, &TAppDeskBar::FullScreenAppTick);
+        }
     }
     const auto screensChanged = [this] { m_displayWatch.start(kDisplayWatchMs, this); };
     connect(qApp, &QGuiApplication::screenAdded, this, screensChanged);
@@ -68,11 +72,24 @@ void TAppDeskBar::SetAlwaysOnTop(bool onTop)
 void TAppDeskBar::ApplyZOrder()
 {
     if (IsDocked() && m_display && testAttribute(Qt::WA_WState_Created)) {
-        x11::ChangeWindowStates(*m_display, winId(), {x11::TWindowState::KeepAbove}, m_alwaysOnTop);
+        x11::ChangeWindowStates(*m_display, winId(), {x11::TWindowState::KeepAbove}, StaysAbove());
         m_display->Sync();
     }
-    if (m_alwaysOnTop && isVisible())
+    if (StaysAbove() && isVisible())
         raise();
+}
+
+void TAppDeskBar::FullScreenAppTick()
+{
+    // Read even while free, so that the queue never fills.
+    m_fullScreenWatch->DispatchPending();
+    const std::optional<QRect>& window = m_fullScreenWatch->FullScreenWindow();
+    const bool open = IsDocked() && window && FullScreenOnMonitor(*window, m_monitorRect, devicePixelRatioF());
+    if (open == m_fullScreenAppOpen)
+        return;
+    // Another program shows full-screen here: the bar stands back until it ends, instead of covering it.
+    m_fullScreenAppOpen = open;
+    ApplyZOrder();
 }
 
 void TAppDeskBar::InitializeMonitor(const QString& device)
@@ -111,6 +128,8 @@ void TAppDeskBar::InitializeBar(TAppBarEdge side, bool autoHide, bool alwaysOnTo
             {x11::TWindowState::Sticky, x11::TWindowState::SkipTaskbar, x11::TWindowState::SkipPager}, true);
     }
     ApplyZOrder();
+    if (m_fullScreenWatch)
+        FullScreenAppTick();
 }
 
 void TAppDeskBar::SetBarRect(TAppBarEdge side, const QRect& rect)
@@ -169,8 +188,12 @@ void TAppDeskBar::RepositionBar()
 
 void TAppDeskBar::UpdateBarPosition()
 {
-    if (IsDocked())
-        RepositionBar();
+    if (!IsDocked())
+        return;
+    RepositionBar();
+    // The bar's monitor may have moved under a full-screen window, or from under it.
+    if (m_fullScreenWatch)
+        FullScreenAppTick();
 }
 
 void TAppDeskBar::HideBar()
@@ -219,7 +242,7 @@ void TAppDeskBar::SlideStep()
     if (elapsed > m_slide.DurationMs) {
         m_slideTimer.stop();
         setGeometry(m_slide.Target);
-        if (m_alwaysOnTop)
+        if (StaysAbove())
             raise();
         return;
     }
@@ -273,6 +296,9 @@ void TAppDeskBar::timerEvent(QTimerEvent* event)
 void TAppDeskBar::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Mapping puts the stays-on-top state of the window's flags back.
+    if (m_fullScreenAppOpen)
+        QTimer::singleShot(0, this, &TAppDeskBar::ApplyZOrder);
     if (IsDocked() && m_autoHide && !m_hiding)
         m_hideWatch.start(kHideWatchMs, this);
 }

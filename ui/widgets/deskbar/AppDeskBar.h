@@ -9,11 +9,14 @@
 
 #include <memory>
 
+class QSocketNotifier;
+
 namespace sv {
 
 namespace x11 {
 class TX11Display;
-}
+class TX11FullScreenWatch;
+} // namespace x11
 
 // A window that docks at the top or bottom edge of a monitor as an X11 dock (type dock, a strut reserving
 // its strip of the screen) and can hide itself to a thin strip that slides out under the mouse; or floats
@@ -46,6 +49,8 @@ public:
     bool AutoHide() const { return m_autoHide; }
     bool Hiding() const { return m_hiding; }
     bool Sliding() const { return m_slideTimer.isActive(); }
+    // A full-screen window is active on the bar's monitor: a docked bar stands back below it.
+    bool FullScreenAppOpen() const { return m_fullScreenAppOpen; }
     // Where the bar stands when it is not hidden, and its monitor's whole rectangle.
     QRect ShownRect() const { return m_shownRect; }
     QRect BarMonitorRect() const { return m_monitorRect; }
@@ -76,6 +81,8 @@ private:
     void HideWatchTick();
     void ShowWatchTick();
     void DeactivatedTick();
+    void FullScreenAppTick();
+    bool StaysAbove() const { return m_alwaysOnTop && !m_fullScreenAppOpen; }
 
     bool m_registered = false;
     TAppBarEdge m_side = TAppBarEdge::abeFloating;
@@ -88,7 +95,11 @@ private:
     QRect m_monitorRect;
     QRect m_shownRect;
 
+    bool m_fullScreenAppOpen = false;
+
     std::unique_ptr<x11::TX11Display> m_display;
+    std::unique_ptr<x11::TX11FullScreenWatch> m_fullScreenWatch;
+    std::unique_ptr<QSocketNotifier> m_fullScreenNotifier;
     QBasicTimer m_hideWatch;    // 500 ms
     QBasicTimer m_showWatch;    // 50 ms
     QBasicTimer m_displayWatch; // 300 ms

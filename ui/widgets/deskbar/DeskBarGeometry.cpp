@@ -89,6 +89,17 @@ TStrutPartial StrutForEdge(TAppBarEdge edge, const QRect& monitor, int thickness
     return strut;
 }
 
+bool FullScreenOnMonitor(const QRect& window, const QRect& monitor, double devicePixelRatio)
+{
+    if (window.isEmpty() || devicePixelRatio <= 0)
+        return false;
+    // Twice the centre keeps the halves of odd sizes.
+    const double x = (2.0 * window.x() + window.width()) / (2.0 * devicePixelRatio);
+    const double y = (2.0 * window.y() + window.height()) / (2.0 * devicePixelRatio);
+    return x >= monitor.x() && x < monitor.x() + monitor.width() && y >= monitor.y() &&
+           y < monitor.y() + monitor.height();
+}
+
 TSlide PlanSlide(const QRect& current, const QRect& target)
 {
     TSlide slide;

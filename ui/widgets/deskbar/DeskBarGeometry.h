@@ -43,6 +43,10 @@ using TStrutPartial = std::array<long, 12>;
 TStrutPartial StrutForEdge(TAppBarEdge edge, const QRect& monitor, int thickness, const QSize& rootSize,
                            double devicePixelRatio);
 
+// Whether a full-screen window (device pixels of the root) stands on the monitor (logical): its centre,
+// brought to logical pixels, lies on it.
+bool FullScreenOnMonitor(const QRect& window, const QRect& monitor, double devicePixelRatio);
+
 // One slide of a window from its rectangle to a target: a growing window starts at the target's size
 // moved back by the distance, a shrinking one keeps its rectangle; both move along the distance.
 struct TSlide
