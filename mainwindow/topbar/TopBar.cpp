@@ -217,7 +217,7 @@ void TfrmTopBar::ApplyOptions()
         button->setToolButtonStyle(on ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
         if (on) {
             button->setFont(fixed);
-            button->defaultAction()->setText(FitButtonText(placeholder, o.TopBarLengthTextButton));
+            SetTextButtonText(*button->defaultAction(), FitButtonText(placeholder, o.TopBarLengthTextButton));
         }
     }
     // 7: button sizes, the panel's height.
