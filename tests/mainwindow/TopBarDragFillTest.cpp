@@ -1,8 +1,10 @@
-// Drag-to-fill without an X11 display: nothing waits for a drop and the bar says why.
+// Drag-to-fill offscreen: without an X11 display nothing waits for a drop and the bar says why; an
+// Insert Data drop hands the point to the active view.
 #include "mainwindow/topbar/TopBarDragFill.h"
 
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
+#include "mainwindow/DatabaseView.h"
 #include "mainwindow/topbar/TopBar.h"
 #include "mainwindow/topbar/TopBarHost.h"
 #include "services/options/IniFile.h"
@@ -11,11 +13,13 @@
 #include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/services/support/SandboxedDataModule.h"
 #include "tests/support/TestApplication.h"
+#include "tests/view/ViewFixture.h"
 #include "ui/base/TickCount.h"
 #include "ui_TopBar.h"
 #include "view/autocomplete/AutoCompleteMode.h"
 #include "view/autocomplete/AutoCompletion.h"
 
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -137,6 +141,84 @@ TEST_F(TopBarDragFillOffscreen, TheDragWaitsForBothTheDelayAndTheDragRectangle)
         fill.FDragStarted = false;
         fill.DragDetectTimer->stop();
     }
+}
+
+// The main window's tab of a view, as far as the bar uses it.
+class ViewTab : public IDatabaseView
+{
+public:
+    explicit ViewTab(TMainView& view) : m_view(view) {}
+    QWidget* Widget() override { return &m_view; }
+    const TCurFile& CurFile() const override { return m_file; }
+    const TCurFile& LockedFile() const override { return m_file; }
+    bool IsLocked() const override { return false; }
+    bool HasWorkingFile() const override { return true; }
+    TPassFile* WorkingFile() const override { return m_view.WorkingFile(); }
+    bool InitializationRequired() const override { return false; }
+    void SetInitializationRequired(bool) override {}
+    void SetFileStorageItem(TFileStorageItem*) override {}
+    void PasswordPrompt(const TCurFile&) override {}
+    void LoadWorkingFile(const TCurFile&, std::unique_ptr<TPassFile>&) override {}
+    bool CanContinueOnSave() override { return true; }
+    void DeleteLocalFile() override {}
+    void ClosePasswordFile() override {}
+    void LockView() override {}
+    void SetShellEntry(const QString&) override {}
+    void SetShellPath(const QString&) override {}
+    QAction* Action(const QString&) const override { return nullptr; }
+    bool AddNewBrowserPassword(const QString&, std::unique_ptr<TInfo2Item>&) override { return false; }
+    TInfo2Item* ActiveInfoItem() const override { return nullptr; }
+    void UseItem(TInfo2Item*) override {}
+    void ProcessFindAndFill(TWindowHandle, int) override {}
+    TMainView* MainView() const override { return &m_view; }
+
+private:
+    TMainView& m_view;
+    TCurFile m_file;
+};
+
+class ViewHost : public NoHost
+{
+public:
+    using NoHost::NoHost;
+    IDatabaseView* ActiveView() const override { return View; }
+    IDatabaseView* View = nullptr;
+};
+
+class InsertDataDrop : public test::ViewFixture
+{
+protected:
+    TSVIniFile m_settings{m_sandbox.Path(QStringLiteral("bar.cfg"))};
+    ViewHost m_barHost{m_settings};
+};
+
+TEST_F(InsertDataDrop, ADropBesideTheBarStartsTheViewsInsertDataAndOneOnItNothing)
+{
+    TMainView& view = OpenView(LocalFile(QStringLiteral("a.vltd")));
+    TInfo2Item* entry = view.WorkingFile()->Passwords().AddNewItem(icPassword);
+    entry->SetLogin(QStringLiteral("ann"));
+    ViewTab tab(view);
+    m_barHost.View = &tab;
+    TfrmTopBar bar(m_barHost, false);
+    bar.InitTopBar(view.WorkingFile());
+    bar.Show();
+    bar.SetSelectedItem(entry);
+    TTopBarDragFill& fill = bar.DragFill();
+
+    fill.FillModeInsertData = true;
+    fill.Drop(bar.frameGeometry().center());
+    EXPECT_FALSE(fill.ModeOn());
+    EXPECT_TRUE(view.TimerInsertData == nullptr || !view.TimerInsertData->isActive()) << "not on the bar itself";
+
+    const QPoint beside = bar.frameGeometry().bottomRight() + QPoint(200, 200);
+    fill.FillModeInsertData = true;
+    fill.Drop(beside);
+    EXPECT_FALSE(fill.ModeOn());
+    ASSERT_NE(view.TimerInsertData, nullptr);
+    EXPECT_TRUE(view.TimerInsertData->isActive());
+    EXPECT_EQ(DropTarget().Point, beside);
+    EXPECT_EQ(fill.DropPoint, beside);
+    EXPECT_TRUE(bar.RefreshTimer().isActive()) << "the refresh runs again after the drop";
 }
 
 } // namespace
