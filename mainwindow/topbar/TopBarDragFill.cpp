@@ -324,10 +324,16 @@ void TTopBarDragFill::CaptureLost()
     StartRefresh();
 }
 
+bool TTopBarDragFill::AnotherModeRuns() const
+{
+    // Another mode's window and image stay its own: nothing of this one starts.
+    return ModeOn() || SuggestPressed || DragImageWindow() != nullptr;
+}
+
 void TTopBarDragFill::acInsertDataExecute()
 {
     TInfo2Item* entry = m_bar.SelectedItem();
-    if (FillModeInsertData || !entry || !CheckAvailable())
+    if (FillModeInsertData || AnotherModeRuns() || !entry || !CheckAvailable())
         return;
     FillModeInsertData = true;
     StopRefresh();
@@ -340,18 +346,16 @@ void TTopBarDragFill::acInsertDataExecute()
 
 void TTopBarDragFill::acAutocompleteExecute()
 {
-    if (FillModeAutoComplete)
+    if (FillModeAutoComplete || AnotherModeRuns())
         return;
     TPassFile* database = m_bar.WorkingFile();
-    if (!database)
+    if (!database || !dmStorage().CheckPolicy(database, rights::AutoComplete, false))
         return;
-    dmStorage().CheckPolicy(database, rights::AutoComplete, false);
     ProgramPolicy().CheckFeature(kFeatureAutoComplete);
     TInfo2Item* entry = m_bar.SelectedItem();
     if (!entry || entry->IsGroup || !CanBeAutoCompleted(entry->InfoClass()))
         return;
-    dmStorage().CheckItemPolicy(database, entry, rights::Read, 0, false);
-    if (!CheckAvailable())
+    if (!dmStorage().CheckItemPolicy(database, entry, rights::Read, 0, false) || !CheckAvailable())
         return;
     FillModeAutoComplete = true;
     StopRefresh();
@@ -368,7 +372,7 @@ void TTopBarDragFill::acAutocompleteExecute()
 
 void TTopBarDragFill::SuggestMouseDown()
 {
-    if (ModeOn() || !CheckAvailable())
+    if (AnotherModeRuns() || !CheckAvailable())
         return;
     SuggestPressed = true;
     StopRefresh();
@@ -387,7 +391,7 @@ void TTopBarDragFill::SuggestMouseUp()
 
 void TTopBarDragFill::StartFieldDrop(const QString& value)
 {
-    if (FillModeField || !CheckAvailable())
+    if (FillModeField || AnotherModeRuns() || !CheckAvailable())
         return;
     FSelectedText.Assign(value);
     FillModeField = true;
@@ -409,36 +413,32 @@ void TTopBarDragFill::Drop(const QPoint& point)
     ReleaseCapture();
     DropPoint = point;
     TInfo2Item* entry = m_bar.SelectedItem();
+    if (suggest && !autoComplete) {
+        if (!onOwnWindow && (DropTargetWindow = DesktopWindows().WindowUnderPointer()))
+            ProcessSuggest(*DropTargetWindow);
+        return;
+    }
+    if (!autoComplete && !field && !insertData)
+        return;
     try {
         if (autoComplete) {
-            if (onOwnWindow)
-                return;
-            DropTargetWindow = DesktopWindows().WindowUnderPointer();
-            if (entry) {
-                DoubleClickAt(point);
-                RunAutoTypeSequence(entry, point);
+            if (!onOwnWindow) {
+                DropTargetWindow = DesktopWindows().WindowUnderPointer();
+                if (entry) {
+                    DoubleClickAt(point);
+                    RunAutoTypeSequence(entry, point);
+                }
             }
-        } else if (suggest) {
-            if (onOwnWindow)
-                return;
-            DropTargetWindow = DesktopWindows().WindowUnderPointer();
-            if (DropTargetWindow)
-                ProcessSuggest(*DropTargetWindow);
-            return;
         } else if (field) {
-            if (InBar(point))
-                return;
-            DropTargetWindow = DesktopWindows().WindowUnderPointer();
-            ClickAndTypeText(entry, point, text.Text());
-        } else if (insertData) {
-            if (onOwnWindow)
-                return;
+            if (!InBar(point)) {
+                DropTargetWindow = DesktopWindows().WindowUnderPointer();
+                ClickAndTypeText(entry, point, text.Text());
+            }
+        } else if (!onOwnWindow) {
             DropTargetWindow = DesktopWindows().WindowUnderPointer();
             IDatabaseView* view = m_host.ActiveView();
             if (TMainView* main = view ? view->MainView() : nullptr)
                 main->StartInsertData(point, DropTargetWindow);
-        } else {
-            return;
         }
     } catch (const EAbort&) {
     } catch (const std::exception& error) {

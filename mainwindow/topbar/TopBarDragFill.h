@@ -82,6 +82,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool AnotherModeRuns() const;
     // Says why drag-to-fill is off; false then.
     bool CheckAvailable();
     // The bar takes the pointer and the keyboard with the drag cursor and the image follows the pointer.

@@ -26,6 +26,11 @@ protected:
         services.TrayAvailable = [] { return false; };
         services.SessionEvents =
             std::make_shared<TSessionEvents>(QDBusConnection(QString()), QDBusConnection(QString()));
+        services.TopBarFactory = [this](const QString&, TPassFile*, bool) -> std::unique_ptr<ITopBarWindow> {
+            auto shown = std::make_unique<TfrmTopBar>(m_host, false);
+            m_shown = shown.get();
+            return shown;
+        };
         services.CustomizingTopBarFactory = [this]() -> std::unique_ptr<ITopBarWindow> {
             auto made = std::make_unique<TfrmTopBar>(m_host, false, true);
             made->LoadToolbar();
@@ -40,6 +45,7 @@ protected:
     TSVIniFile m_settings{m_sandbox.Path(QStringLiteral("bar.cfg"))};
     BarHost m_host{m_settings};
     TfrmTopBar* m_made = nullptr;
+    TfrmTopBar* m_shown = nullptr;
 };
 
 TEST_F(OptionsCustomize, OutsideTopBarModeItWorksOnAHiddenBarAndStoresOnlyAfterSave)
@@ -70,6 +76,34 @@ TEST_F(OptionsCustomize, OutsideTopBarModeItWorksOnAHiddenBarAndStoresOnlyAfterS
     EXPECT_EQ(window.TopBar(), nullptr);
     const std::vector<int> shown = VisibleTopBarButtons(ProgramOptions.TopBarLayout, 0);
     EXPECT_NE(std::find(shown.begin(), shown.end(), 23), shown.end()) << "the TOTP button is stored as shown";
+}
+
+TEST_F(OptionsCustomize, InTopBarModeItWorksOnTheShownBar)
+{
+    ProgramOptions.Mode = 0;
+    TfrmMain& window = CreateWindow();
+    window.TopBarMode();
+    ASSERT_NE(m_shown, nullptr);
+    ASSERT_TRUE(m_shown->isVisible());
+    TfrmOptions options(window.OptionsDialogHost(), &window);
+    auto* button = options.findChild<QPushButton*>(QStringLiteral("btnCustomizeTopBar"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isHidden());
+    const TTopBarLayout stored = ProgramOptions.TopBarLayout;
+    WhenTheDialogOpens(
+        [this](TfrmCustomizeTopBar& open) {
+            EXPECT_EQ(&open.Bar(), m_shown);
+            EXPECT_FALSE(open.Bar().Customizing());
+            Select(*open.Form().lbCurrent, "Close");
+            open.Form().btnRemove->click();
+            EXPECT_TRUE(m_shown->Form().tbClose->isHidden()) << "the shown bar changes at once";
+        },
+        true);
+    button->click();
+    EXPECT_EQ(m_made, nullptr) << "no second bar";
+    EXPECT_EQ(window.TopBar(), m_shown);
+    EXPECT_NE(ProgramOptions.TopBarLayout, stored);
+    window.NormalMode();
 }
 
 } // namespace

@@ -361,6 +361,11 @@ TEST_F(TopBarDragFillX11, InsertDataStartedTwiceWaitsOnceAndEscapeEndsItWithoutT
     EXPECT_EQ(AutoCompleteModeWindow(), mode) << "no second mode window";
     EXPECT_EQ(DragImageWindow(), image);
     EXPECT_EQ(QWidget::mouseGrabber(), &*m_bar);
+    // Nor does another mode start while this one waits.
+    Form().acAutocomplete->trigger();
+    Fill().StartFieldDrop(QStringLiteral("value"));
+    EXPECT_FALSE(Fill().FillModeAutoComplete || Fill().FillModeField);
+    EXPECT_EQ(AutoCompleteModeWindow(), mode);
 
     MovePointer(TargetPoint());
     EXPECT_TRUE(WaitUntil([&] { return image->pos() == TargetPoint() + QPoint(16, 0); }))
