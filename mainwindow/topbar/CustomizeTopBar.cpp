@@ -68,11 +68,30 @@ bool Shown(const QWidget* button)
 QString TopBarButtonCaption(int tag)
 {
     static const char* const captions[] = {
-        "Global Search", "Program Options",    "Database Manager", "Save Database", "New Password",
-        "Modify Password", "Username",         "Password",         "TAN",           "Partial Password",
-        "Custom Fields",   "Insert Data",      "Suggest",          "Open URL",      "Password Generator",
-        "Copy URL",        "Auto-complete",    "Restore",          "Lock",          "Minimize",
-        "Close",           "Favorites",        "TOTP",             "Global Fields",
+        "Global Search",
+        "Program Options",
+        "Database Manager",
+        "Save Database",
+        "New Password",
+        "Modify Password",
+        "Username",
+        "Password",
+        "TAN",
+        "Partial Password",
+        "Custom Fields",
+        "Insert Data",
+        "Suggest",
+        "Open URL",
+        "Password Generator",
+        "Copy URL",
+        "Auto-complete",
+        "Restore",
+        "Lock",
+        "Minimize",
+        "Close",
+        "Favorites",
+        "TOTP",
+        "Global Fields",
     };
     if (tag < 1 || tag > int(std::size(captions)))
         return {};
@@ -116,7 +135,7 @@ TfrmCustomizeTopBar::TfrmCustomizeTopBar(TfrmTopBar& bar, QWidget* parent)
 
     const int imageHeight = m_bar.Form().tbClose->iconSize().height();
     const qreal dpi = screen() ? screen()->logicalDotsPerInchY() : 96.0;
-    const int itemHeight = int(12 * dpi / 96.0 + 0.5) + imageHeight + 2 * kItemInset;
+    const int itemHeight = int(12 * dpi / 96.0 + 0.5) + imageHeight;
     for (QListWidget* list : {m_ui->lbAvailable, m_ui->lbCurrent})
         list->setItemDelegate(new TButtonItemDelegate(m_bar.Form().tbClose->iconSize(), itemHeight, list));
     UpdateActions();

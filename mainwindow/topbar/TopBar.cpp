@@ -99,7 +99,7 @@ void TfrmTopBar::FormCreate()
     m_pmGlobalFields = menu("pmGlobalFields", m_ui->tbGlobalFields);
     m_ui->tbSuggest->setText(QStringLiteral("Suggest"));
     BindCommands();
-    m_dragFill = new TTopBarDragFill(*this, m_host, m_refreshTimer);
+    m_dragFill = std::make_unique<TTopBarDragFill>(*this, m_host, m_refreshTimer);
     // The shortcuts work while the bar has the keyboard focus.
     for (QAction* action : findChildren<QAction*>(Qt::FindDirectChildrenOnly))
         if (!action->shortcut().isEmpty())

@@ -111,7 +111,8 @@ private:
     QMenu* m_pmCustomFields = nullptr;
     QMenu* m_pmFavorites = nullptr;
     QMenu* m_pmGlobalFields = nullptr;
-    TTopBarDragFill* m_dragFill = nullptr;
+    // Last, so that it goes first: its grab and mode end while the bar is whole.
+    std::unique_ptr<TTopBarDragFill> m_dragFill;
 };
 
 } // namespace sv

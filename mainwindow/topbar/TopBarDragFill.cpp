@@ -92,7 +92,7 @@ QPixmap ButtonImage(const QToolButton& button)
 } // namespace
 
 TTopBarDragFill::TTopBarDragFill(TfrmTopBar& bar, ITopBarHost& host, QTimer& refreshTimer)
-    : QObject(&bar), m_bar(bar), m_host(host), m_refreshTimer(refreshTimer)
+    : m_bar(bar), m_host(host), m_refreshTimer(refreshTimer)
 {
     DragDetectTimer = new QTimer(this);
     DragDetectTimer->setObjectName(QStringLiteral("DragDetectTimer"));
@@ -126,8 +126,12 @@ TTopBarDragFill::TTopBarDragFill(TfrmTopBar& bar, ITopBarHost& host, QTimer& ref
 
 TTopBarDragFill::~TTopBarDragFill()
 {
-    if (m_captured || ModeOn()) {
+    if (m_captured || ModeOn() || SuggestPressed) {
         m_captured = false;
+        if (QWidget::mouseGrabber() == &m_bar)
+            m_bar.releaseMouse();
+        if (QWidget::keyboardGrabber() == &m_bar)
+            m_bar.releaseKeyboard();
         EndDragImage();
         if (TfrmAutoCompleteMode* mode = AutoCompleteModeWindow()) {
             AutoCompleteModeWindow().clear();
@@ -183,8 +187,7 @@ bool TTopBarDragFill::InBar(const QPoint& point) const
     return m_bar.isVisible() && m_bar.frameGeometry().contains(point);
 }
 
-void TTopBarDragFill::ValueButtonMouseDown(QToolButton* button, Qt::MouseButton mouseButton,
-                                           const QPoint& screenPoint)
+void TTopBarDragFill::ValueButtonMouseDown(QToolButton* button, Qt::MouseButton mouseButton, const QPoint& screenPoint)
 {
     StopRefresh();
     if (mouseButton != Qt::LeftButton)

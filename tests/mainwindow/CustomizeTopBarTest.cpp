@@ -142,7 +142,8 @@ TEST_F(CustomizeTopBar, ARemovedButtonGoesBackToItsRowPlaceAndMovesSkipHiddenBut
     Select(*Form().lbCurrent, "Modify Password");
     Form().btnRemove->click();
     const QStringList available = Captions(*Form().lbAvailable);
-    EXPECT_EQ(available.indexOf("Modify Password") + 1, available.indexOf("Password")) << available.join(", ").toStdString();
+    EXPECT_EQ(available.indexOf("Modify Password") + 1, available.indexOf("Password"))
+        << available.join(", ").toStdString();
     EXPECT_EQ(available.indexOf("Modify Password") - 1, available.indexOf("Global Fields"));
     EXPECT_EQ(Form().lbCurrent->currentRow(), Form().lbCurrent->count() - 1) << "the first went: the last";
 

@@ -71,8 +71,10 @@ TEST(CustomizeTopBarX11, PictureOfTheDialogWithItsButtonImages)
 
     const QString folder = QStringLiteral(SV_ARTIFACT_DIR);
     QDir().mkpath(folder);
-    const QRect area = dialog.frameGeometry().united(bar.frameGeometry()).adjusted(-10, -10, 10, 10).intersected(
-        QGuiApplication::primaryScreen()->geometry());
+    const QRect area = dialog.frameGeometry()
+                           .united(bar.frameGeometry())
+                           .adjusted(-10, -10, 10, 10)
+                           .intersected(QGuiApplication::primaryScreen()->geometry());
     const QPixmap picture =
         QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
     EXPECT_TRUE(picture.save(folder + QStringLiteral("/topbar-customize.png")));

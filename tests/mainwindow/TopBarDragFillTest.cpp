@@ -128,7 +128,7 @@ TEST_F(TopBarDragFillOffscreen, TheDragWaitsForBothTheDelayAndTheDragRectangle)
         QPoint Cursor;
         bool StillWaiting;
     } cases[] = {
-        {TTopBarDragFill::kDragDelayMs, far, true},      // not more than 200 ms
+        {TTopBarDragFill::kDragDelayMs, far, true},       // not more than 200 ms
         {TTopBarDragFill::kDragDelayMs + 1, press, true}, // inside the rectangle
         {TTopBarDragFill::kDragDelayMs + 1, far, false},  // both: the drag starts (and here is refused)
     };
