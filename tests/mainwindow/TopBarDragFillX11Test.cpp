@@ -396,6 +396,21 @@ TEST_F(TopBarDragFillX11, AutoCompleteWaitsOnlyForItsTypesAndPlaysTheSequenceAtT
     ExpectModeEnded();
 }
 
+TEST_F(TopBarDragFillX11, AClickOnTheModeWindowsCancelEndsAutoCompleteWithoutTyping)
+{
+    Form().acAutocomplete->trigger();
+    WaitForCapture();
+    const QPointer<TfrmAutoCompleteMode> mode = AutoCompleteModeWindow();
+    ASSERT_FALSE(mode.isNull());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mode.data()));
+    MovePointer(Centre(*mode->btnCancel()));
+    Click();
+    ExpectModeEnded();
+    QTest::qWait(300);
+    EXPECT_TRUE(m_target->Text().isEmpty());
+    EXPECT_EQ(m_keys.Presses, 0);
+}
+
 TEST_F(TopBarDragFillX11, AFieldChosenWithShiftIsTypedWhereTheNextClickLands)
 {
     Fill().StartFieldDrop(QStringLiteral("field-value"));
