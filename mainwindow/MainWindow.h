@@ -90,6 +90,8 @@ struct TMainWindowServices
     std::shared_ptr<TSessionEvents> SessionEvents;
     // Makes the top bar; none until the top bar comes, and then the window never gives way to one.
     TTopBarFactory TopBarFactory;
+    // Makes the hidden bar that the options' "Customize Top Bar" works on outside top-bar mode.
+    TCustomizingTopBarFactory CustomizingTopBarFactory;
     // The files chosen for the file tools (for decrypt: the encrypted files' filter), empty for Cancel.
     std::function<QStringList(bool decrypt)> ExternalFilesDialog;
     // Told the name of each step of the options follow-up before it runs; none in the program.
@@ -232,6 +234,8 @@ public:
     const std::vector<QAction*>& BrowserActions() const { return m_browserActions; }
     // What the options dialog uses of this window.
     TOptionsDialogHost OptionsDialogHost();
+    // The options' "Customize Top Bar": on the shown bar, else on a hidden one made for it in the bar's slot.
+    void CustomizeTopBar();
     // After the hot keys were registered again: one notice naming those that another program holds.
     void ReportUnregisteredHotKeys();
     bool IsTerminating() const { return m_terminating; }

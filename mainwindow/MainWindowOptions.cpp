@@ -13,6 +13,7 @@
 #include "ui/widgets/OptionsForm.h"
 
 #include <QPixmap>
+#include <QScopeGuard>
 
 namespace sv {
 
@@ -22,7 +23,8 @@ TOptionsDialogHost TfrmMain::OptionsDialogHost()
     host.BrowserActions = [this] { return m_browserActions; };
     host.Browsers = [] { return BrowserList(); };
     host.BrowsersChanged = [this] { UpdateBrowsers(); };
-    // The top bar's layout dialog comes with the top bar's own work; until then its button stays hidden.
+    if (m_services.CustomizingTopBarFactory || m_topBar)
+        host.CustomizeTopBar = [this] { CustomizeTopBar(); };
     host.PolicyHook = [] {};
     host.AddonAddresses = {DeploymentAddress(QStringLiteral("AddonFirefox")),
                            DeploymentAddress(QStringLiteral("AddonChrome")),
@@ -44,6 +46,20 @@ TOptionsDialogHost TfrmMain::OptionsDialogHost()
     };
     host.Policy = &ProgramPolicy();
     return host;
+}
+
+void TfrmMain::CustomizeTopBar()
+{
+    if (m_topBar) {
+        m_topBar->CustomizeLayout();
+        return;
+    }
+    if (!m_services.CustomizingTopBarFactory)
+        return;
+    m_topBar = m_services.CustomizingTopBarFactory();
+    const auto freed = qScopeGuard([this] { m_topBar.reset(); });
+    if (m_topBar)
+        m_topBar->CustomizeLayout();
 }
 
 void TfrmMain::ReportUnregisteredHotKeys()

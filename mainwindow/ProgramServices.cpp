@@ -23,6 +23,7 @@ TMainWindowServices TMainWindowServices::ForProgram()
         return std::make_unique<TMainViewTab>(file, parent, host.get());
     };
     services.TopBarFactory = MainWindowTopBarFactory();
+    services.CustomizingTopBarFactory = MainWindowCustomizingTopBarFactory();
     services.LocalCopyQuestion = [](const QString& title, const QString& text) {
         TTaskDialog dialog;
         dialog.Title = title;

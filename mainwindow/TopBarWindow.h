@@ -18,7 +18,12 @@ public:
     virtual void Hide() = 0;
     // Moves to the monitor the options name now.
     virtual void ApplyMonitor() {}
+    // Opens the layout dialog on the bar and stores the layout after Save; false when not saved.
+    virtual bool CustomizeLayout() { return false; }
 };
+
+// Makes a hidden bar that exists only to be customised.
+using TCustomizingTopBarFactory = std::function<std::unique_ptr<ITopBarWindow>()>;
 
 // Makes the bar on the monitor of that device name (empty: the primary one) for the database (or none);
 // as an application desktop toolbar when asDesktopToolbar.

@@ -52,16 +52,33 @@ TInfo2Item* TfrmFillEntryChooser::ChosenEntry() const
     return row >= 0 && std::size_t(row) < m_entries.size() ? m_entries[std::size_t(row)] : nullptr;
 }
 
-TInfo2Item* ChooseEntryToFill(std::uintptr_t targetWindow, const std::vector<TInfo2Item*>& entries, QWidget* parent)
+namespace {
+
+TInfo2Item* ChooseInStandIn(const std::vector<TInfo2Item*>& entries, QWidget* parent)
 {
-    if (const std::optional<TInfo2Item*> chosen = ChooseFillEntry(targetWindow, entries))
-        return *chosen;
     TModalStateGuard modal;
     TfrmFillEntryChooser chooser(entries, parent);
     chooser.setWindowFlag(Qt::WindowStaysOnTopHint);
     if (chooser.exec() != QDialog::Accepted)
         return nullptr;
     return chooser.ChosenEntry();
+}
+
+} // namespace
+
+TInfo2Item* ChooseEntryToFill(std::uintptr_t targetWindow, const std::vector<TInfo2Item*>& entries, QWidget* parent)
+{
+    if (const std::optional<TInfo2Item*> chosen = ChooseFillEntry(targetWindow, entries))
+        return *chosen;
+    return ChooseInStandIn(entries, parent);
+}
+
+TInfo2Item* ChooseEntryToSuggest(std::uintptr_t targetWindow, const std::vector<TInfo2Item*>& entries,
+                                 QWidget* parent)
+{
+    if (const std::optional<TInfo2Item*> chosen = ChooseSuggestEntry(targetWindow, entries))
+        return *chosen;
+    return ChooseInStandIn(entries, parent);
 }
 
 } // namespace sv

@@ -52,5 +52,8 @@ private:
 
 // The registered chooser, else the stand-in, shown modally inside the modal state; none for Cancel.
 TInfo2Item* ChooseEntryToFill(std::uintptr_t targetWindow, const std::vector<TInfo2Item*>& entries, QWidget* parent);
+// The same for the top bar's Suggest: the registered suggest chooser, else the same stand-in.
+TInfo2Item* ChooseEntryToSuggest(std::uintptr_t targetWindow, const std::vector<TInfo2Item*>& entries,
+                                 QWidget* parent);
 
 } // namespace sv

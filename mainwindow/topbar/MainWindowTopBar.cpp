@@ -42,8 +42,8 @@ private:
 class TMainWindowTopBar : public TfrmTopBar
 {
 public:
-    TMainWindowTopBar(std::unique_ptr<ITopBarHost> host, bool docked)
-        : TfrmTopBar(*host, docked), m_host(std::move(host))
+    TMainWindowTopBar(std::unique_ptr<ITopBarHost> host, bool docked, bool customizing = false)
+        : TfrmTopBar(*host, docked, customizing), m_host(std::move(host))
     {
     }
 
@@ -62,6 +62,19 @@ TTopBarFactory MainWindowTopBarFactory()
         auto bar = std::make_unique<TMainWindowTopBar>(std::make_unique<TMainWindowTopBarHost>(*window), docked);
         bar->InitializeMonitor(monitorDevice);
         bar->InitTopBar(database);
+        return bar;
+    };
+}
+
+TCustomizingTopBarFactory MainWindowCustomizingTopBarFactory()
+{
+    return []() -> std::unique_ptr<ITopBarWindow> {
+        auto* window = qobject_cast<TfrmMain*>(MainWindow());
+        if (!window)
+            return nullptr;
+        auto bar = std::make_unique<TMainWindowTopBar>(std::make_unique<TMainWindowTopBarHost>(*window), false, true);
+        bar->LoadToolbar();
+        bar->ApplyOptions();
         return bar;
     };
 }

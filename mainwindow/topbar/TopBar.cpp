@@ -1,5 +1,6 @@
 #include "mainwindow/topbar/TopBar.h"
 
+#include "mainwindow/topbar/TopBarDragFill.h"
 #include "mainwindow/topbar/TopBarHost.h"
 #include "mainwindow/topbar/TopBarLayout.h"
 #include "services/datamodule/DmStorage.h"
@@ -73,8 +74,13 @@ void TfrmTopBar::FormCreate()
     m_pmCustomize->addSeparator();
     m_pmCustomize->addAction(m_ui->acLargeIcons);
     m_pmCustomize->addAction(m_ui->acSmallIcons);
-    // The customise dialog comes with the bar's navigation.
-    m_ui->acCustomize->setVisible(false);
+    connect(m_ui->acCustomize, &QAction::triggered, this, [this] {
+        try {
+            CustomizeLayout();
+        } catch (const std::exception& error) {
+            ShowFailure(error);
+        }
+    });
     connect(m_ui->Panel1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         m_ui->acLargeIcons->setChecked(ProgramOptions.LargeTopbarButtons);
         m_ui->acSmallIcons->setChecked(!ProgramOptions.LargeTopbarButtons);
@@ -93,6 +99,7 @@ void TfrmTopBar::FormCreate()
     m_pmGlobalFields = menu("pmGlobalFields", m_ui->tbGlobalFields);
     m_ui->tbSuggest->setText(QStringLiteral("Suggest"));
     BindCommands();
+    m_dragFill = std::make_unique<TTopBarDragFill>(*this, m_host, m_refreshTimer);
     // The shortcuts work while the bar has the keyboard focus.
     for (QAction* action : findChildren<QAction*>(Qt::FindDirectChildrenOnly))
         if (!action->shortcut().isEmpty())
@@ -210,7 +217,7 @@ void TfrmTopBar::ApplyOptions()
         button->setToolButtonStyle(on ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
         if (on) {
             button->setFont(fixed);
-            button->defaultAction()->setText(FitButtonText(placeholder, o.TopBarLengthTextButton));
+            SetTextButtonText(*button->defaultAction(), FitButtonText(placeholder, o.TopBarLengthTextButton));
         }
     }
     // 7: button sizes, the panel's height.

@@ -19,6 +19,7 @@ namespace sv {
 
 class ITopBarHost;
 class TInfo2Item;
+class TTopBarDragFill;
 class TPassFile;
 
 // The compact working mode: one thin bar, floating or docked at a monitor's edge, with the boxes of
@@ -69,6 +70,13 @@ public:
     void acRandomExecute();
     void acPartialPasswordExecute();
 
+    // Drag-to-fill and the customise dialog.
+    TTopBarDragFill& DragFill() const { return *m_dragFill; }
+    bool Customizing() const { return m_customizing; }
+    const QTimer& RefreshTimer() const { return m_refreshTimer; }
+    // The customise dialog on this bar; after Save the layout is stored.
+    bool CustomizeLayout() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -103,6 +111,8 @@ private:
     QMenu* m_pmCustomFields = nullptr;
     QMenu* m_pmFavorites = nullptr;
     QMenu* m_pmGlobalFields = nullptr;
+    // Last, so that it goes first: its grab and mode end while the bar is whole.
+    std::unique_ptr<TTopBarDragFill> m_dragFill;
 };
 
 } // namespace sv

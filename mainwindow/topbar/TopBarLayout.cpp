@@ -1,5 +1,7 @@
 #include "mainwindow/topbar/TopBarLayout.h"
 
+#include <QAction>
+
 #include <algorithm>
 
 namespace sv {
@@ -9,6 +11,12 @@ QString FitButtonText(const QString& text, int length)
     if (text.length() > length)
         return text.left(std::max(0, length - 3)) + QStringLiteral("...");
     return text.leftJustified(length, QLatin1Char(' '));
+}
+
+void SetTextButtonText(QAction& action, const QString& fitted)
+{
+    action.setText(fitted);
+    action.setIconText(fitted);
 }
 
 int TopBarBoxWidth(int option)

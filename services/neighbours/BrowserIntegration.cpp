@@ -62,6 +62,14 @@ std::optional<TInfo2Item*> ChooseFillEntry(TWindowHandle target, const std::vect
     return integration->ChooseFillEntry(target, entries);
 }
 
+std::optional<TInfo2Item*> ChooseSuggestEntry(TWindowHandle target, const std::vector<TInfo2Item*>& entries)
+{
+    IBrowserIntegration* integration = Registered().Find();
+    if (!integration)
+        return std::nullopt;
+    return integration->ChooseSuggestEntry(target, entries);
+}
+
 TInfo2Item* FindExistingLogin(QWidget* parent, const QString& url, const TInfo2Item& newEntry)
 {
     IBrowserIntegration* integration = Registered().Find();

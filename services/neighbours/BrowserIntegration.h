@@ -37,6 +37,13 @@ public:
         (void)entries;
         return nullptr;
     }
+    // The chooser of the top bar's Suggest among the entries whose window title matches the target's.
+    virtual TInfo2Item* ChooseSuggestEntry(TWindowHandle target, const std::vector<TInfo2Item*>& entries)
+    {
+        (void)target;
+        (void)entries;
+        return nullptr;
+    }
     // A readable entry of the active database for the same site and user name as the new one, or nullptr.
     virtual TInfo2Item* FindExistingLogin(QWidget* parent, const QString& url, const TInfo2Item& newEntry)
     {
@@ -75,6 +82,7 @@ bool ShowInternalBrowser(TInfo2Item& entry);
 bool ShowInternalBrowser();
 // The registered integration's chooser; none without an integration, whose stand-in the caller shows.
 std::optional<TInfo2Item*> ChooseFillEntry(TWindowHandle target, const std::vector<TInfo2Item*>& entries);
+std::optional<TInfo2Item*> ChooseSuggestEntry(TWindowHandle target, const std::vector<TInfo2Item*>& entries);
 // Without an integration these find nothing and decline.
 TInfo2Item* FindExistingLogin(QWidget* parent, const QString& url, const TInfo2Item& newEntry);
 bool ShowAddPasswordPrompt(QWidget* parent, const TInfo2Item& newEntry, TInfo2Items*& target);

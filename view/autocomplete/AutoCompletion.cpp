@@ -128,7 +128,7 @@ TDropTarget& DropTarget()
     return target;
 }
 
-bool BeginDragImage(const QPixmap& image)
+bool BeginDragImage(const QPixmap& image, bool grab)
 {
     if (DragImage())
         return false;
@@ -136,8 +136,15 @@ bool BeginDragImage(const QPixmap& image)
     DragImage() = window;
     window->move(ImagePlace(QCursor::pos()));
     window->show();
-    window->Grab();
+    if (grab)
+        window->Grab();
     return true;
+}
+
+void MoveDragImage(const QPoint& pointer)
+{
+    if (TDragImageWindow* window = DragImage())
+        window->move(ImagePlace(pointer));
 }
 
 void EndDragImage()

@@ -62,8 +62,9 @@ private:
 };
 
 // Shows the image beside the pointer (x + 16) and grabs the pointer for it; false, changing nothing,
-// while one runs already.
-bool BeginDragImage(const QPixmap& image);
+// while one runs already. Without grab the caller holds the pointer and moves the image (MoveDragImage).
+bool BeginDragImage(const QPixmap& image, bool grab = true);
+void MoveDragImage(const QPoint& pointer);
 // Ends it; harmless when none runs.
 void EndDragImage();
 TDragImageWindow* DragImageWindow();

@@ -1,0 +1,84 @@
+// A picture of the customise dialog over a shown bar on the private X server, kept as a test artefact.
+#include "mainwindow/topbar/CustomizeTopBar.h"
+
+#include "mainwindow/topbar/TopBar.h"
+#include "mainwindow/topbar/TopBarHost.h"
+#include "services/datamodule/DmStorage.h"
+#include "services/images/SvgImages.h"
+#include "services/options/IniFile.h"
+#include "services/options/ProgramOptions.h"
+#include "tests/services/support/ProgramSandbox.h"
+#include "tests/services/support/SandboxedDataModule.h"
+#include "tests/support/TestApplication.h"
+#include "ui_CustomizeTopBar.h"
+#include "ui_TopBar.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace sv {
+namespace {
+
+class NoHost : public ITopBarHost
+{
+public:
+    explicit NoHost(TSVIniFile& settings) : m_settings(settings) {}
+    IDatabaseView* ActiveView() const override { return nullptr; }
+    void RunCommand(const QString&) override {}
+    void NormalMode() override {}
+    void SelectHomeTab() override {}
+    void MinimizeApplication() override {}
+    void CloseMainWindow() override {}
+    int AutomationClients() const override { return 0; }
+    TSVIniFile& Settings() override { return m_settings; }
+
+private:
+    TSVIniFile& m_settings;
+};
+
+TEST(CustomizeTopBarX11, PictureOfTheDialogWithItsButtonImages)
+{
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    test::EnsureWidgetsApplication();
+    test::ProgramSandbox sandbox;
+    test::TSandboxedDataModule dataModule{sandbox};
+    ASSERT_TRUE(dmStorage().RebuildImageLists(FolderSvgReader()));
+    TSVIniFile settings{sandbox.Path(QStringLiteral("bar.cfg"))};
+    NoHost host{settings};
+    ProgramOptions.Mode = 0;
+    ProgramOptions.TopBarMode = 0;
+    TfrmTopBar bar(host, false);
+    bar.InitializeMonitor(QStringLiteral("no such monitor"));
+    bar.InitTopBar(nullptr);
+    bar.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+
+    TfrmCustomizeTopBar dialog(bar, &bar);
+    dialog.LoadButtons();
+    dialog.Form().lbCurrent->setCurrentRow(2);
+    dialog.Form().lbAvailable->setCurrentRow(0);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::qWait(300);
+    EXPECT_GT(dialog.Form().lbCurrent->visualItemRect(dialog.Form().lbCurrent->item(0)).height(),
+              bar.Form().tbClose->iconSize().height())
+        << "an item is taller than the button image it shows";
+
+    const QString folder = QStringLiteral(SV_ARTIFACT_DIR);
+    QDir().mkpath(folder);
+    const QRect area = dialog.frameGeometry()
+                           .united(bar.frameGeometry())
+                           .adjusted(-10, -10, 10, 10)
+                           .intersected(QGuiApplication::primaryScreen()->geometry());
+    const QPixmap picture =
+        QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    EXPECT_TRUE(picture.save(folder + QStringLiteral("/topbar-customize.png")));
+}
+
+} // namespace
+} // namespace sv
