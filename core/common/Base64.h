@@ -28,8 +28,8 @@ struct TAlphabet
         }
         for (int i = 0; i < 10; ++i)
             Value['0' + i] = static_cast<std::int8_t>(52 + i);
-        Value['+'] = 62;
-        Value['/'] = 63;
+        Value[std::uint8_t('+')] = 62;
+        Value[std::uint8_t('/')] = 63;
     }
 };
 

@@ -52,12 +52,6 @@ TPswField* RowField(const QTreeWidgetItem* row)
     return row == nullptr ? nullptr : static_cast<TPswField*>(row->data(0, kFieldRole).value<void*>());
 }
 
-int SelectedIndex(const QTreeWidget* list)
-{
-    const QList<QTreeWidgetItem*> selected = list->selectedItems();
-    return selected.isEmpty() ? -1 : list->indexOfTopLevelItem(selected.first());
-}
-
 // Refills the list from the fields, selecting the remembered field's row again.
 template <class Paint>
 void Refill(QTreeWidget* list, const TPswFields& fields, Paint paint)

@@ -9,7 +9,7 @@ class QWidget;
 
 namespace sv {
 
-class TCurFile;
+struct TCurFile;
 class TInfo2Item;
 
 // The launch confirmation's answer.

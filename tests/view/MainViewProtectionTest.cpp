@@ -158,8 +158,9 @@ TEST_P(IdentifierKeyNotice, ShowsOnceWhenTheKeyRestsOnIdentifiersAndOpensTheChan
     QCoreApplication::processEvents();
     EXPECT_EQ(m_boxes.Shown().size(), onIdentifiers ? 1u : 0u);
     EXPECT_EQ(dialogs, onIdentifiers ? 1 : 0);
-    if (onIdentifiers)
+    if (onIdentifiers) {
         EXPECT_TRUE(SameKey(view.CurFile().Key, KeyOf(9)));
+    }
     QCoreApplication::processEvents();
     EXPECT_EQ(m_boxes.Shown().size(), onIdentifiers ? 1u : 0u) << "once per opening";
 }

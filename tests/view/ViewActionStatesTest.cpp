@@ -393,8 +393,9 @@ TEST_P(ChangesForbidden, DisableEveryCommandThatWouldChangeTheDatabase)
     for (const TViewActionDef& def : ViewActionTable()) {
         const bool gated =
             def.Change == TActionChange::NoRight || (readOnlyFile && def.Change == TActionChange::WithRight);
-        if (gated)
+        if (gated) {
             EXPECT_FALSE(Enabled(def.Name)) << def.Name;
+        }
     }
     for (const char* name :
          {"acAddToFavorites", "acFavoritesMoveUp", "acMoveUp", "acEmptyRecyleBin", "acRestoreFromBin",

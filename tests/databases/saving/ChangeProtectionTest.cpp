@@ -294,9 +294,10 @@ TEST_P(StopAfterStep, NeverLeavesAFileThatNoKeyOpens)
         EXPECT_EQ(database.MPHistoryItems().Count(), 0);
     } else {
         EXPECT_TRUE(SameKey(file.Key, KeyOf(2)));
-        if (c.Type == ftVLTE)
+        if (c.Type == ftVLTE) {
             EXPECT_EQ(Opened(TZipArchive::OpenForReading(file.LocalFileName), kDocuments[0], KeyOf(2), file.EncType),
                       QByteArray("document"));
+        }
     }
 }
 

@@ -517,8 +517,9 @@ TEST_P(NewFileHistory, TheMasterPasswordHistoryKeepsThePolicysCount)
     std::unique_ptr<TPassFile> database;
     ASSERT_TRUE(m_wizard.CreateDatabase(file, database));
     ASSERT_EQ(database->MPHistoryItems().Count(), GetParam().entries);
-    if (GetParam().entries > 0)
+    if (GetParam().entries > 0) {
         EXPECT_NE(database->MPHistoryItems().FindByHash(TMPHistoryItems::GetHash(u"Tiger Lily 7")), nullptr);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, NewFileHistory,
@@ -566,7 +567,7 @@ TEST_F(NewFileQuality, TheStrengthTextAndBarFollowTheTypedPassword)
     ShowWizard();
     GoToProtectionCard(atPasswordOnly);
     QImage previous;
-    for (const QString password : {QStringLiteral("abc"), QStringLiteral("Correct Horse 9"),
+    for (const QString& password : {QStringLiteral("abc"), QStringLiteral("Correct Horse 9"),
                                    QStringLiteral("Correct Horse 9 battery staple"), QString()}) {
         m_wizard.edbEnterPassword->setText(password);
         int score = 0;
@@ -706,8 +707,9 @@ TEST_F(NewFileGenerators, AGeneratedPasswordGoesIntoBothBoxes)
         EXPECT_EQ(m_wizard.edbEnterPassword->text(), c.expected);
         EXPECT_EQ(m_wizard.edbRetypePassword->text(), c.expected);
         ASSERT_EQ(m_boxes.Shown().size(), std::size_t(c.messages));
-        if (c.messages)
+        if (c.messages) {
             EXPECT_EQ(m_boxes.Shown()[0].Text, QStringLiteral("This feature is not available yet."));
+        }
     }
 }
 

@@ -400,8 +400,9 @@ TEST_P(PasswordPolicy, AppliesToAChangedPasswordOfAnOrdinaryEntry)
         EXPECT_TRUE(Modify(*entry, act));
     }
     EXPECT_EQ(m_boxes.Shown().size(), c.PolicyAsked ? 2U : 0U);
-    if (c.PolicyAsked && !c.NewEntry)
+    if (c.PolicyAsked && !c.NewEntry) {
         EXPECT_EQ(entry->EDate, GetDefaultExpiryDate(5, QDate(2026, 12, 16)));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

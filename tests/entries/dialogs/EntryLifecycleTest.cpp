@@ -167,8 +167,9 @@ TEST_P(Versions, AreKeptAsTheEntryAndTheDatabaseSay)
     WhenOpen([](TfrmNewModPasswd& form) { Find<QLineEdit>(form, "edtUser")->setText(QStringLiteral("after")); });
     EXPECT_TRUE(entrydialog::ShowModifyEntryDialog(nullptr, m_view, *entry, false));
     ASSERT_EQ(entry->HistoryItems().Count(), GetParam().Versions);
-    if (GetParam().Versions == 1)
+    if (GetParam().Versions == 1) {
         EXPECT_EQ(entry->HistoryItems()[0]->GetLogin(), QStringLiteral("before"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, Versions,
@@ -222,12 +223,14 @@ TEST_P(NewDefaults, AreSetByType)
     WhenOpen([](TfrmNewModPasswd& form) { EXPECT_TRUE(form.windowTitle().startsWith(QStringLiteral("New entry: "))); },
              QDialog::Rejected);
     EXPECT_FALSE(entrydialog::ShowNewEntryDialog(nullptr, m_view, *entry));
-    if (GetParam().Expiry > 0)
+    if (GetParam().Expiry > 0) {
         EXPECT_DOUBLE_EQ(entry->EDate, GetParam().Expiry);
-    else if (GetParam().Type != icPassword)
+    } else if (GetParam().Type != icPassword) {
         EXPECT_EQ(entry->EDate, expiryBefore);
-    if (GetParam().Image >= 0)
+    }
+    if (GetParam().Image >= 0) {
         EXPECT_EQ(entry->ImageIndex, GetParam().Image);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, NewDefaults,

@@ -303,8 +303,9 @@ TEST_P(InformationFile, OpenReplacesTheTextOrWarnsAndKeepsIt)
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(c.Bytes);
-        if (c.Size > 0)
+        if (c.Size > 0) {
             ASSERT_TRUE(file.resize(c.Size));
+        }
     }
     QString proposed;
     EntryDialogEnvironment().ChooseFile = [&](QWidget*, bool save, const QString&, const QString& start) {

@@ -119,10 +119,12 @@ TEST_P(Layouts, LoadEveryRowAndWriteItBackWithItsMirrors)
     });
     ASSERT_TRUE(entrydialog::ShowModifyEntryDialog(nullptr, m_view, *entry, false));
     EXPECT_EQ(entry->ID, QStringLiteral("Renamed"));
-    if (c.Rows.contains(QStringLiteral("cbCategory")))
+    if (c.Rows.contains(QStringLiteral("cbCategory"))) {
         EXPECT_EQ(entry->Category, QStringLiteral("Work"));
-    if (c.Rows.contains(QStringLiteral("memComments")))
+    }
+    if (c.Rows.contains(QStringLiteral("memComments"))) {
         EXPECT_EQ(entry->GetComment(), QStringLiteral("a note"));
+    }
     c.Check(*entry);
 }
 

@@ -88,8 +88,9 @@ TEST_P(RowKinds, BuildTheControlOfTheKindAtTheScale)
                   (c.Kind == rkExpiry ? 1 : 0),
               c.SpeedButtons);
     EXPECT_EQ(control->findChild<QAction*>(QStringLiteral("RightButton")) != nullptr, c.RightButton);
-    if (qobject_cast<TDatePicker*>(control))
+    if (qobject_cast<TDatePicker*>(control)) {
         EXPECT_EQ(control->width(), 300);
+    }
 }
 
 const QString kTodayText = kToday.toString(Qt::ISODate);
@@ -151,10 +152,12 @@ TEST_F(RowBuilder, ReadOnlyLocksOnlyTheEditsAndDimsEveryLabel)
     for (int kind : {rkMemo, rkRichText, rkCombo, rkPickList, rkDate, rkExpiry}) {
         QWidget* control = builder.AddFieldRow(QStringLiteral("x"), QVariant(), kind, QStringLiteral("a"), true);
         EXPECT_TRUE(control->isEnabled()) << kind;
-        if (auto* memo = qobject_cast<QPlainTextEdit*>(control))
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
             EXPECT_FALSE(memo->isReadOnly());
-        if (auto* editor = qobject_cast<QTextEdit*>(control))
+        }
+        if (auto* editor = qobject_cast<QTextEdit*>(control)) {
             EXPECT_FALSE(editor->isReadOnly());
+        }
         EXPECT_FALSE(builder.CurrentLabel()->isEnabled()) << kind;
     }
 }

@@ -36,7 +36,7 @@ protected:
     static void WhileModal(QDialog& dialog, const std::function<void()>& work)
     {
         QTimer::singleShot(0, &dialog, [&dialog, work] {
-            QTest::qWaitForWindowActive(&dialog);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
             work();
             dialog.reject();
         });

@@ -203,8 +203,9 @@ TEST_P(ReplaceHistoryTest, OneVersionWhereTheRulesSaySo)
     ASSERT_EQ(ReplaceInItem(*entry, QStringLiteral("Mail"), QStringLiteral("Post"), m_options, {}),
               TReplaceResult::Changed);
     ASSERT_EQ(entry->HistoryItems().Count(), GetParam().versions);
-    if (GetParam().versions > 0)
+    if (GetParam().versions > 0) {
         EXPECT_EQ(entry->HistoryItems()[0]->ID, QStringLiteral("Mail"));
+    }
     EXPECT_EQ(ReplaceInItem(*entry, QStringLiteral("Mail"), QStringLiteral("Post"), m_options, {}),
               TReplaceResult::Unchanged);
     EXPECT_EQ(entry->HistoryItems().Count(), GetParam().versions) << "an entry without the text is not touched";
