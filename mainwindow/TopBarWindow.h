@@ -7,6 +7,7 @@
 
 namespace sv {
 
+class ITopBar;
 class TPassFile;
 
 // What the main window asks of the top bar it gives way to.
@@ -18,6 +19,8 @@ public:
     virtual void Hide() = 0;
     // Moves to the monitor the options name now.
     virtual void ApplyMonitor() {}
+    // What the database views ask of the bar's choice; none for a bar without navigation.
+    virtual ITopBar* ViewSide() { return nullptr; }
 };
 
 // Makes the bar on the monitor of that device name (empty: the primary one) for the database (or none);
