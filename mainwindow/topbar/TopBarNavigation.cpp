@@ -192,8 +192,10 @@ void TTopBarNavigation::InitTrees()
     TPassFile* database = m_bar.WorkingFile();
     if (view != nullptr) {
         folderBox.addItem(QString());
-        QAction* add = view->ViewAction("pmAdd");
+        // The view's Add button drops down its typed Add commands.
+        QToolButton* add = view->MainToolButton("tbMain3");
         m_ui.tbNewPassword->setMenu(add ? add->menu() : nullptr);
+        m_ui.tbNewPassword->setPopupMode(QToolButton::MenuButtonPopup);
         BuildFolderTree(database, *m_folderTree, true);
         QCollator collator;
         collator.setCaseSensitivity(Qt::CaseSensitive);
@@ -205,9 +207,13 @@ void TTopBarNavigation::InitTrees()
         if (const QModelIndex root = m_folderTree->IndexOf(FindNodeByData(database ? &database->Passwords() : nullptr));
             root.isValid())
             FFolderForm->vtFolders().setExpanded(root, true);
-        SelectItem(view->CurFile().CurrentNodeFinger, view->CurFile().CurrentItemFinger);
-        const QString& current = view->CurFile().CurrentItemFinger;
-        if (m_bar.SelectedItem() == nullptr && database && !current.isEmpty())
+        // Copies: choosing a line writes the view's current entry.
+        const QString folder = view->CurFile().CurrentNodeFinger;
+        const QString current = view->CurFile().CurrentItemFinger;
+        SelectItem(folder, current);
+        // The view's entry may lie in another folder than the view's one (a search result, a favourite).
+        const TInfo2Item* chosen = m_bar.SelectedItem();
+        if ((chosen == nullptr || chosen->FingerPrint != current) && database && !current.isEmpty())
             if (TInfo2Item* entry = database->FindItem(current))
                 DoLocateInfoItem(*entry);
     } else {
@@ -240,8 +246,11 @@ void TTopBarNavigation::SelectNode(TFolderTreeNode* node)
     tree.scrollTo(index);
 }
 
-void TTopBarNavigation::SelectItem(const QString& folderFinger, const QString& entryFinger)
+void TTopBarNavigation::SelectItem(const QString& folder, const QString& entry)
 {
+    // Copies: the arguments may be the view's own record, which choosing a line writes.
+    const QString folderFinger = folder;
+    const QString entryFinger = entry;
     const TMainView* view = ActiveMainView();
     const TViewMode mode = view ? view->CurrentListMode : vmNormal;
     SelectNode(nullptr);

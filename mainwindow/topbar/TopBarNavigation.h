@@ -81,7 +81,7 @@ public:
     TFolderTreeModel& FolderTree() const { return *m_folderTree; }
     TFolderTreeNode* SelectedNode() const;
     void SelectNode(TFolderTreeNode* node);
-    void SelectItem(const QString& folderFinger, const QString& entryFinger);
+    void SelectItem(const QString& folder, const QString& entry);
     void ShowNodeEntries(TFolderTreeNode* node);
     void PopulateEntries(TInfo2Items* items);
     void PopulateFavorites();

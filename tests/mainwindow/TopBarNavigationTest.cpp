@@ -7,6 +7,7 @@
 #include "core/model/TANItems.h"
 #include "mainwindow/DatabaseView.h"
 #include "mainwindow/topbar/TopBar.h"
+#include "mainwindow/topbar/TopBarComboBox.h"
 #include "mainwindow/topbar/TopBarHost.h"
 #include "mainwindow/topbar/TopBarPopups.h"
 #include "mainwindow/topbar/TopBarSearchModel.h"
@@ -28,6 +29,7 @@
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -172,6 +174,44 @@ TEST_F(TopBarNavigation, AFavouriteFolderShowsTheFolderAsIfChosenInTheMainTree)
     EXPECT_EQ(EntryLines(), (QStringList{"Zeta", "Card"}));
     EXPECT_EQ(Navigation().SelectedCollection(), nullptr);
     EXPECT_EQ(m_view->CurFile().CurrentNodeFinger, QLatin1String(listtexts::kFavoritesNodeId));
+}
+
+TEST_F(TopBarNavigation, TheTreesStartOnTheViewsEntryWhereverItLies)
+{
+    m_view->CurFile().CurrentNodeFinger.clear();
+    m_view->CurFile().CurrentItemFinger = m_desk->FingerPrint;
+    Navigation().InitTrees();
+    EXPECT_EQ(m_bar->SelectedItem(), m_desk);
+    EXPECT_EQ(FolderText(), QStringLiteral("Work"));
+    // The recycle bin writes its fixed fingerprint into the view's record.
+    Choose(RootNode(vmTrash));
+    EXPECT_EQ(m_view->CurFile().CurrentNodeFinger, QLatin1String(listtexts::kRecycleBinNodeId));
+    EXPECT_EQ(m_view->CurrentListMode, vmTrash);
+    EXPECT_TRUE(Form().tbFavorites->isEnabled());
+}
+
+TEST_F(TopBarNavigation, TheEntryListDropsDownAsWideAsItsLongestLineWithinTwoThirdsOfTheMonitor)
+{
+    auto& box = static_cast<TComboBoxEx&>(*Form().cbEntry);
+    box.setFixedWidth(150);
+    EXPECT_EQ(box.AdjustComboWidth(), 150);
+    m_mail->ID = QStringLiteral("A rather long description of the mail account at work");
+    Navigation().RenameEntry(*m_mail);
+    const int wide = box.AdjustComboWidth();
+    EXPECT_EQ(wide, box.fontMetrics().horizontalAdvance(m_mail->ID) + 56);
+    m_mail->ID = QString(2000, QLatin1Char('W'));
+    Navigation().RenameEntry(*m_mail);
+    EXPECT_EQ(box.AdjustComboWidth(), box.screen()->geometry().width() * 2 / 3);
+}
+
+TEST_F(TopBarNavigation, ThePopupSizesAreStoredAt96DotsPerInchWithTheButtonLayout)
+{
+    Navigation().FolderForm().resize(Navigation().FolderForm().FromDpi96(400), Navigation().FolderForm().FromDpi96(300));
+    Navigation().SearchForm().vtSearch().setColumnWidth(1, Navigation().SearchForm().FromDpi96(150));
+    m_bar->SaveToolbar();
+    EXPECT_EQ(ProgramOptions.TopBarGroupsDropDownWidth, 400);
+    EXPECT_EQ(ProgramOptions.TopBarGroupsDropDownHeight, 300);
+    EXPECT_EQ(ProgramOptions.TopBarSearchCol1, 150);
 }
 
 TEST_F(TopBarNavigation, TypesListAllEntriesOfAllTypesAndCategoriesAllThatHaveOne)
