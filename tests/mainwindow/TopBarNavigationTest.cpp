@@ -11,6 +11,7 @@
 #include "mainwindow/topbar/TopBarHost.h"
 #include "mainwindow/topbar/TopBarPopups.h"
 #include "mainwindow/topbar/TopBarSearchModel.h"
+#include "services/globals/WindowMessages.h"
 #include "services/options/IniFile.h"
 #include "services/options/ProgramOptions.h"
 #include "services/urls/DatabaseAddress.h"
@@ -548,6 +549,16 @@ TEST_F(TopBarNavigation, RenamingAnEntryThroughTheViewRenamesItsLineInTheEntryBo
     m_view->DoUpdateEntry(*m_bank);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(FolderText(), QStringLiteral("Money"));
+}
+
+TEST_F(TopBarNavigation, ANewFolderInTheBarsDatabaseRebuildsTheBarsTree)
+{
+    m_host.Bar = &Navigation();
+    TInfo2Item* added = test::AddFolder(m_bank->SubItems(), QStringLiteral("Cards"));
+    PostMessage(m_view, WM_ITEMS_ADDED, reinterpret_cast<std::uintptr_t>(&Database()),
+                reinterpret_cast<std::uintptr_t>(&m_bank->SubItems()));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_NE(Navigation().FindNodeByData(&added->SubItems()), nullptr);
 }
 
 TEST_F(TopBarNavigation, FavoritesOfTheViewSelectsTheBarsFavouritesNode)
