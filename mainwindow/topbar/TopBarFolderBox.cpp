@@ -14,6 +14,12 @@ void TTopBarNavigation::ShowFolderPopup()
 {
     if (!m_ui.cbFolder->isEnabled())
         return;
+    // A click on the box that reaches it while the pop-up still shows closes the pop-up.
+    if (FFolderForm->isVisible()) {
+        FFolderForm->hide();
+        m_ui.btnDummy->setFocus();
+        return;
+    }
     QTreeView& tree = FFolderForm->vtFolders();
     tree.setExpandsOnDoubleClick(false);
     if (FFolderForm->Popup(m_ui.btnDummy))

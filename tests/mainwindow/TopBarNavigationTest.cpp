@@ -309,8 +309,10 @@ TEST_F(TopBarNavigation, ClickingTheFolderBoxWhileItsPopupIsOpenClosesItForGood)
     TTopBarFolderPopup& popup = Navigation().FolderForm();
     Form().cbFolder->showPopup();
     ASSERT_TRUE(popup.isVisible());
-    // The click that closes a grabbing pop-up reaches the box at once: it must not open it anew.
-    popup.hide();
+    // A click that reaches the box while the pop-up shows closes it; one that the closing pop-up passes
+    // on to the box right after must not open it anew.
+    Form().cbFolder->showPopup();
+    EXPECT_FALSE(popup.isVisible());
     m_tick += kPopupReopenDelayMs - 1;
     Form().cbFolder->showPopup();
     EXPECT_FALSE(popup.isVisible());

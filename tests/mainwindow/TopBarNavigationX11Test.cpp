@@ -16,6 +16,7 @@
 #include "ui_TopBar.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -102,6 +103,23 @@ TEST_F(TopBarNavigationX11, TheFolderPopupShowsTheTreeBelowTheFolderBox)
     popup.vtFolders().expandAll();
     EXPECT_GE(popup.geometry().top(), m_bar->Form().cbFolder->mapToGlobal(QPoint(0, 0)).y());
     EXPECT_TRUE(test::ScreenshotView::SaveArtifact(Grab({900, 420}), "topbar_folder_popup.png"));
+    popup.hide();
+}
+
+TEST_F(TopBarNavigationX11, ARealClickOnTheFolderBoxClosesItsOpenPopupWithoutReopeningIt)
+{
+    QComboBox* box = m_bar->Form().cbFolder;
+    TTopBarFolderPopup& popup = m_bar->Navigation().FolderForm();
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+    QTest::qWait(50);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::qWait(100);
+    EXPECT_FALSE(popup.isVisible());
+    // Well after that click, the next one opens it again.
+    QTest::qWait(int(kPopupReopenDelayMs));
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return popup.isVisible(); }, 2000));
     popup.hide();
 }
 
