@@ -53,8 +53,8 @@ TCurFile DescribeServerDatabase(const IServerSession& server, const QString& nam
     // The name becomes the local file's name as it is, never a path: the check refuses what could leave
     // the folder, so that two server databases can never share one local copy.
     file.LocalFileName = GetLocalWorkingCopyPathOfName(flDIZServer, name);
-    file.DisplayFileName =
-        QStringLiteral("sv-server://") + QStringLiteral("%1:%2/data/db/%3").arg(server.Host()).arg(server.Port()).arg(name);
+    file.DisplayFileName = QStringLiteral("sv-server://") +
+                           QStringLiteral("%1:%2/data/db/%3").arg(server.Host()).arg(server.Port()).arg(name);
     file.RemoteFileName = name;
     file.Offline = server.Offline();
     return file;

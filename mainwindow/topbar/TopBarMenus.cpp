@@ -56,7 +56,8 @@ void TTopBarNavigation::pmFavoritesPopup(QMenu& menu)
         TInfo2Item* item = items.value(finger);
         if (item == nullptr)
             continue;
-        QAction* line = menu.addAction(view ? SmallImage(ItemImageIndex(view->CustomIcons(), *item)) : QIcon(), item->ID);
+        QAction* line =
+            menu.addAction(view ? SmallImage(ItemImageIndex(view->CustomIcons(), *item)) : QIcon(), item->ID);
         const QString wanted = item->FingerPrint;
         connect(line, &QAction::triggered, this, [this, wanted] {
             // Found again by fingerprint: the item may have gone since the menu opened.

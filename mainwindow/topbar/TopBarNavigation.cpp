@@ -9,9 +9,9 @@
 #include "mainwindow/topbar/TopBarHost.h"
 #include "mainwindow/topbar/TopBarPopups.h"
 #include "mainwindow/topbar/TopBarSearchModel.h"
+#include "services/globals/MessageBoxes.h"
 #include "services/images/EntryImages.h"
 #include "services/options/ProgramOptions.h"
-#include "services/globals/MessageBoxes.h"
 #include "ui_TopBar.h"
 #include "view/MainView.h"
 #include "view/foldertree/FolderTreeBuilder.h"
@@ -20,12 +20,12 @@
 #include "view/lists/ListTexts.h"
 
 #include <QApplication>
-#include <QWindow>
 #include <QCollator>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWindow>
 
 #include <algorithm>
 #include <unordered_map>
@@ -383,10 +383,9 @@ int TTopBarNavigation::CompareEntries(const TInfo2Item& a, const TInfo2Item& b) 
         const TEntryListContext context{view->CurrentListMode, 0, false};
         const QCollator collator = EntryListCollator();
         TEntryPositions positions;
-        return CompareKeys(EntrySortKey(TNodeEntry{const_cast<TInfo2Item*>(&a), 0, {}}, column, context, collator,
-                                        positions),
-                           EntrySortKey(TNodeEntry{const_cast<TInfo2Item*>(&b), 0, {}}, column, context, collator,
-                                        positions));
+        return CompareKeys(
+            EntrySortKey(TNodeEntry{const_cast<TInfo2Item*>(&a), 0, {}}, column, context, collator, positions),
+            EntrySortKey(TNodeEntry{const_cast<TInfo2Item*>(&b), 0, {}}, column, context, collator, positions));
     } catch (...) {
         return 0;
     }

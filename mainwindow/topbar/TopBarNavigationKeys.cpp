@@ -17,8 +17,7 @@ bool TTopBarNavigation::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const auto modifiers = static_cast<QKeyEvent*>(event)->modifiers();
-        if (watched == m_ui.cbFolder && (key == Qt::Key_Down || key == Qt::Key_Up) &&
-            !(modifiers & Qt::AltModifier)) {
+        if (watched == m_ui.cbFolder && (key == Qt::Key_Down || key == Qt::Key_Up) && !(modifiers & Qt::AltModifier)) {
             MoveFolderSelection(key == Qt::Key_Down ? 1 : -1);
             m_ui.cbFolder->setFocus();
             return true;
@@ -39,7 +38,8 @@ bool TTopBarNavigation::eventFilter(QObject* watched, QEvent* event)
     }
     if (type == QEvent::MouseButtonPress) {
         if (watched == m_ui.edtSearch)
-            QMetaObject::invokeMethod(this, [this] { edtSearchChange(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { edtSearchChange(); }, Qt::QueuedConnection);
         else if (watched != m_ui.cbFolder && watched != folders.viewport())
             CloseSearchPopup();
     }

@@ -145,11 +145,11 @@ void TTopBarPopupForm::mouseMoveEvent(QMouseEvent* event)
         const Qt::Edges edges = PopupGripEdges(event->position().toPoint(), size(), GripSize());
         const bool diagonal = edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge);
         const bool corner = (edges & (Qt::LeftEdge | Qt::RightEdge)) && (edges & (Qt::TopEdge | Qt::BottomEdge));
-        setCursor(diagonal                                   ? Qt::SizeFDiagCursor
-                  : corner                                   ? Qt::SizeBDiagCursor
-                  : edges & (Qt::LeftEdge | Qt::RightEdge)   ? Qt::SizeHorCursor
-                  : edges & (Qt::TopEdge | Qt::BottomEdge)   ? Qt::SizeVerCursor
-                                                             : Qt::ArrowCursor);
+        setCursor(diagonal                                 ? Qt::SizeFDiagCursor
+                  : corner                                 ? Qt::SizeBDiagCursor
+                  : edges & (Qt::LeftEdge | Qt::RightEdge) ? Qt::SizeHorCursor
+                  : edges & (Qt::TopEdge | Qt::BottomEdge) ? Qt::SizeVerCursor
+                                                           : Qt::ArrowCursor);
         QWidget::mouseMoveEvent(event);
         return;
     }

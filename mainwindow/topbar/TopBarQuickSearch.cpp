@@ -39,8 +39,8 @@ void TTopBarNavigation::PopulateSearchResults()
 void TTopBarNavigation::edtSearchChange()
 {
     QLineEdit& box = *m_ui.edtSearch;
-    m_searchButton->setIcon(QApplication::style()->standardIcon(
-        box.text().isEmpty() ? QStyle::SP_FileDialogContentsView : QStyle::SP_LineEditClearButton));
+    m_searchButton->setIcon(QApplication::style()->standardIcon(box.text().isEmpty() ? QStyle::SP_FileDialogContentsView
+                                                                                     : QStyle::SP_LineEditClearButton));
     RunGuarded([this] { PopulateSearchResults(); });
     if (m_searchResults->rowCount() == 0) {
         FSearchForm->hide();

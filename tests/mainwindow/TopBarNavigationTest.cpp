@@ -207,7 +207,8 @@ TEST_F(TopBarNavigation, TheEntryListDropsDownAsWideAsItsLongestLineWithinTwoThi
 
 TEST_F(TopBarNavigation, ThePopupSizesAreStoredAt96DotsPerInchWithTheButtonLayout)
 {
-    Navigation().FolderForm().resize(Navigation().FolderForm().FromDpi96(400), Navigation().FolderForm().FromDpi96(300));
+    Navigation().FolderForm().resize(Navigation().FolderForm().FromDpi96(400),
+                                     Navigation().FolderForm().FromDpi96(300));
     Navigation().SearchForm().vtSearch().setColumnWidth(1, Navigation().SearchForm().FromDpi96(150));
     m_bar->SaveToolbar();
     EXPECT_EQ(ProgramOptions.TopBarGroupsDropDownWidth, 400);
@@ -295,9 +296,8 @@ TEST_F(TopBarNavigation, ResultsSortByTheClickedColumnAndAnUnknownColumnRaises)
     Navigation().SearchResults().sort(0, Qt::AscendingOrder);
     const QStringList sorted = SearchLines();
     QStringList expected = sorted;
-    std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
-        return QString::localeAwareCompare(a, b) < 0;
-    });
+    std::sort(expected.begin(), expected.end(),
+              [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; });
     EXPECT_EQ(sorted, expected);
     EXPECT_THROW(TopBarSearchCellText(*m_mail, 3), EArgumentException);
     EXPECT_EQ(TopBarSearchCellText(*m_mail, 1), QStringLiteral("alice"));
@@ -493,8 +493,8 @@ TEST_F(TopBarNavigation, ServerDatabaseNamesThatCouldLeaveTheNetworkFolderAreRef
         Navigation().cbDatabasesSelect(true);
     }
     EXPECT_TRUE(m_barHost.Opened.empty());
-    EXPECT_EQ(boxes.Texts(), (QStringList{"Invalid file name in address: \"../x\"",
-                                          "Invalid file name in address: \"a/b\""}));
+    EXPECT_EQ(boxes.Texts(),
+              (QStringList{"Invalid file name in address: \"../x\"", "Invalid file name in address: \"a/b\""}));
     EXPECT_TRUE(Form().cbDatabases->isEnabled());
     // Nothing was written anywhere in the sandbox's databases folder, inside or out.
     QDirIterator files(m_sandbox.Path(QStringLiteral("dbs")), QDir::Files, QDirIterator::Subdirectories);

@@ -164,8 +164,8 @@ TEST_F(TopBarNavigationX11, TheTanMenuShowsItsColumnsOfTwenty)
     EXPECT_TRUE(second->isVisible());
     const int right = QGuiApplication::primaryScreen()->geometry().width();
     const int bottom = second->geometry().bottom() - m_bar->frameGeometry().top() + 20;
-    EXPECT_TRUE(test::ScreenshotView::SaveArtifact(Grab({std::max(right, 600), std::max(bottom, 300)}),
-                                                   "topbar_tan_menu.png"));
+    EXPECT_TRUE(
+        test::ScreenshotView::SaveArtifact(Grab({std::max(right, 600), std::max(bottom, 300)}), "topbar_tan_menu.png"));
     menu->close();
 }
 

@@ -1,8 +1,8 @@
 // Favourites, the order of the list and the folder tree, grouping, navigation and the recycle bin.
 #include "view/MainView.h"
 #include "view/TopBar.h"
-#include "view/ViewHost.h"
 #include "view/ViewActionStates.h"
+#include "view/ViewHost.h"
 
 #include "view/commands/CommandTexts.h"
 #include "view/commands/PasteSupport.h"

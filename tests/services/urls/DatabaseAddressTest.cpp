@@ -91,8 +91,12 @@ TEST_F(WorkingCopies, AServerDatabasesBareNameBecomesAFileOfTheNetworkFolder)
 
 TEST_F(WorkingCopies, ABareNameThatCouldLeaveTheNetworkFolderIsRefusedWithItsText)
 {
-    const QString names[] = {QString(),         QStringLiteral("."),   QStringLiteral(".."),
-                             QStringLiteral("a/b"), QStringLiteral("../x"), QStringLiteral("a\\b"),
+    const QString names[] = {QString(),
+                             QStringLiteral("."),
+                             QStringLiteral(".."),
+                             QStringLiteral("a/b"),
+                             QStringLiteral("../x"),
+                             QStringLiteral("a\\b"),
                              QStringLiteral("a") + QChar(0) + QStringLiteral("b")};
     for (const QString& name : names) {
         try {
