@@ -318,6 +318,13 @@ void TMainWindowViewHost::TopBarMode()
         window->TopBarMode();
 }
 
+ITopBar* TMainWindowViewHost::TopBar()
+{
+    TfrmMain* window = IsTopBarMode() ? Window() : nullptr;
+    ITopBarWindow* bar = window ? window->TopBar() : nullptr;
+    return bar ? bar->ViewSide() : nullptr;
+}
+
 void TMainWindowViewHost::SelectFrame(ISearchDialogView& view)
 {
     TfrmMain* window = Window();

@@ -74,6 +74,8 @@ public:
     std::vector<ISearchDialogView*> SearchViews() override;
     void SelectFrame(ISearchDialogView& view) override;
     void TopBarMode() override;
+    // The bar's navigation while the program is in top-bar mode and the bar exists.
+    ITopBar* TopBar() override;
 
 private:
     TfrmMain* Window() const;

@@ -275,6 +275,7 @@ public:
     QLabel* StatusPanel(int index) const;
     QWidget* HeaderBand() const { return m_header; }
     ITopBarWindow* TopBar() const { return m_topBar.get(); }
+    const IServerSession& ServerSession() const { return *m_services.Server; }
     QMenuBar* MainMenuBar() const { return m_menuBar; }
     // The title panel's buttons: options, lock all, global search.
     const std::vector<QToolButton*>& TitleBarButtons() const { return m_titleButtons; }

@@ -7,6 +7,7 @@
 
 namespace sv {
 
+class ITopBar;
 class TPassFile;
 
 // What the main window asks of the top bar it gives way to.
@@ -20,6 +21,8 @@ public:
     virtual void ApplyMonitor() {}
     // Opens the layout dialog on the bar and stores the layout after Save; false when not saved.
     virtual bool CustomizeLayout() { return false; }
+    // What the database views ask of the bar's choice; none for a bar without navigation.
+    virtual ITopBar* ViewSide() { return nullptr; }
 };
 
 // Makes a hidden bar that exists only to be customised.

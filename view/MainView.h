@@ -39,6 +39,7 @@ class QVBoxLayout;
 namespace sv {
 
 class IViewHost;
+class ITopBar;
 class TDetailsPane;
 class TToolButtonDrag;
 class TEntryListModel;
@@ -193,8 +194,11 @@ public:
     QString FavoritesFileName() const;
     void SaveFavoritesFile();
     void LoadFavoritesFile();
+    // In top-bar mode the bar answers for the database it shows: its chosen entry and its listed folder.
     TInfo2Item* ActiveInfoItem() const;
     TInfo2Items* ActiveInfoItems() const;
+    // The bar while the program is in top-bar mode and the bar shows this view's database; else none.
+    ITopBar* TopBarOfDatabase() const;
     // The commands on entries and folders.
     void acAddExecute(TInfoClass infoClass, int templateIndex = -1);
     void acAddDocumentExecute();
@@ -221,6 +225,7 @@ public:
     void acEditTANExecute();
     // The active TAN is stamped as used and stops being active in any case.
     void acMarkTANasUsedExecute();
+    void MarkActiveTANUsed(TInfo2Item* item);
     // Shows the folder of the first selected entry (in search results) and selects it there.
     void acOpenPathExecute();
     // A TAN item of an active-TAN menu chosen: its TAN becomes the focused entry's active one.

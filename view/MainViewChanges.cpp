@@ -1,4 +1,5 @@
 #include "view/MainView.h"
+#include "view/TopBar.h"
 #include "view/ViewActionStates.h"
 
 #include "view/ViewHost.h"
@@ -267,10 +268,18 @@ void TMainView::LoadFavoritesFile()
     }
 }
 
+ITopBar* TMainView::TopBarOfDatabase() const
+{
+    ITopBar* bar = FWorkingFile ? m_host->TopBar() : nullptr;
+    return bar && bar->ShowsDatabase(*FWorkingFile) ? bar : nullptr;
+}
+
 TInfo2Item* TMainView::ActiveInfoItem() const
 {
     if (!FWorkingFile)
         return nullptr;
+    if (ITopBar* bar = TopBarOfDatabase())
+        return bar->SelectedItem();
     return FirstSelectedListItem();
 }
 
@@ -278,6 +287,8 @@ TInfo2Items* TMainView::ActiveInfoItems() const
 {
     if (!FWorkingFile)
         return nullptr;
+    if (ITopBar* bar = TopBarOfDatabase())
+        return bar->SelectedCollection();
     TInfo2Items* shown = ActiveCollection();
     return shown != nullptr ? shown : &FWorkingFile->Passwords();
 }

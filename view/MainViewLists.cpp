@@ -737,19 +737,8 @@ void TMainView::UpdateNodeFolder(const TInfo2Items* items)
 
 void TMainView::vtFoldersExpanding(TFolderTreeNode& node)
 {
-    if (!FWorkingFile || node.Level() != 0)
-        return;
-    if (node.Data.Mode == vmTypes) {
-        m_folderTree->RemoveChildren(&node);
-        for (int infoClass = 0; infoClass <= 13; ++infoClass)
-            if (FWorkingFile->InfoClasses & (1u << infoClass))
-                m_folderTree->AddChild(&node,
-                                       {&FWorkingFile->Passwords(), vmTypes, static_cast<quint8>(infoClass), {}});
-    } else if (node.Data.Mode == vmCategories) {
-        m_folderTree->RemoveChildren(&node);
-        for (const QString& category : FWorkingFile->Categories)
-            m_folderTree->AddChild(&node, {&FWorkingFile->Passwords(), vmCategories, 0, category});
-    }
+    if (FWorkingFile)
+        FillGroupingNode(*FWorkingFile, *m_folderTree, node);
 }
 
 bool TMainView::RenameFolderNode(TFolderTreeNode& node, const QString& text)

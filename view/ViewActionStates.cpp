@@ -116,6 +116,11 @@ bool TViewActionStates::SomethingToPaste() const
     return !clipboard.PasteRunning && !clipboard.IsEmpty();
 }
 
+bool TViewActionStates::TopBarActive() const
+{
+    return m_view.TopBarOfDatabase() != nullptr;
+}
+
 void TViewActionStates::Register(QAction& action, TActionChange change, bool layoutDisabled)
 {
     m_actions.push_back(&action);

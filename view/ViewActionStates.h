@@ -58,7 +58,7 @@ public:
     // The entry clipboard has something to paste and no paste runs.
     bool SomethingToPaste() const;
     // The top bar shows this view's database.
-    bool TopBarActive() const { return false; }
+    bool TopBarActive() const;
 
 private:
     struct TGate

@@ -34,6 +34,27 @@ public:
     int AutomationClients() const override { return AutomationClientCount(); }
     TSVIniFile& Settings() override { return dmStorage().SettingsFile(); }
 
+    std::vector<IDatabaseView*> DatabaseViews() const override
+    {
+        std::vector<IDatabaseView*> views;
+        for (int i = 1; i < m_window.PageControl1()->count(); ++i)
+            if (IDatabaseView* view = m_window.ViewOfTab(i))
+                views.push_back(view);
+        return views;
+    }
+    void ShowView(IDatabaseView& view) override
+    {
+        // A change of the tab runs the tab change by itself.
+        for (int i = 1; i < m_window.PageControl1()->count(); ++i)
+            if (m_window.ViewOfTab(i) == &view && m_window.PageControl1()->currentIndex() != i) {
+                m_window.PageControl1()->setCurrentIndex(i);
+                return;
+            }
+        m_window.PageControl1Change();
+    }
+    void OpenFileObject(const TCurFile& file) override { m_window.OpenFileObject(file); }
+    const IServerSession& ServerSession() const override { return m_window.ServerSession(); }
+
 private:
     TfrmMain& m_window;
 };

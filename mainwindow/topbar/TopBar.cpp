@@ -3,6 +3,7 @@
 #include "mainwindow/topbar/TopBarDragFill.h"
 #include "mainwindow/topbar/TopBarHost.h"
 #include "mainwindow/topbar/TopBarLayout.h"
+#include "mainwindow/topbar/TopBarNavigation.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/MessageBoxes.h"
 #include "services/options/ProgramOptions.h"
@@ -49,6 +50,11 @@ TfrmTopBar::TfrmTopBar(ITopBarHost& host, bool asAppBar, bool customizing)
 }
 
 TfrmTopBar::~TfrmTopBar() = default;
+
+ITopBar* TfrmTopBar::ViewSide()
+{
+    return m_navigation.get();
+}
 
 void TfrmTopBar::ShowFailure(const std::exception& error)
 {
@@ -98,8 +104,12 @@ void TfrmTopBar::FormCreate()
     m_pmFavorites = menu("pmFavorites", m_ui->tbFavorites);
     m_pmGlobalFields = menu("pmGlobalFields", m_ui->tbGlobalFields);
     m_ui->tbSuggest->setText(QStringLiteral("Suggest"));
+    m_navigation = std::make_unique<TTopBarNavigation>(*this, *m_ui, m_host);
     BindCommands();
     m_dragFill = std::make_unique<TTopBarDragFill>(*this, m_host, m_refreshTimer);
+    // Suggest shows its find as the bar's choice; Shift on a field waits for a drop.
+    m_dragFill->LocateEntry = [this](TInfo2Item* entry) { m_navigation->DoLocateInfoItem(*entry); };
+    m_navigation->SetFieldDropHandler([this](const QString& value) { m_dragFill->StartFieldDrop(value); });
     // The shortcuts work while the bar has the keyboard focus.
     for (QAction* action : findChildren<QAction*>(Qt::FindDirectChildrenOnly))
         if (!action->shortcut().isEmpty())
@@ -141,6 +151,8 @@ void TfrmTopBar::SaveToolbar()
         if (auto* button = qobject_cast<QToolButton*>(row->itemAt(i)->widget()))
             layout[std::size_t(slot++)] = {button->property("tag").toInt(), !button->isHidden()};
     ProgramOptions.TopBarLayout = layout;
+    if (m_navigation)
+        m_navigation->SavePopupSizes();
 }
 
 void TfrmTopBar::ResetToolbar()
@@ -293,6 +305,10 @@ void TfrmTopBar::InitTopBar(TPassFile* database)
     const auto loaded = qScopeGuard([this] { m_loading = false; });
     m_workingFile = database;
     m_selectedItem = nullptr;
+    if (m_navigation) {
+        m_navigation->FillDatabases();
+        m_navigation->InitTrees();
+    }
     // A bar that cannot dock floats, whatever the mode asked for.
     const bool floats = ProgramOptions.TopBarMode == 0 || !Registered() || m_customizing;
     m_formStorageActive = ProgramOptions.Position == 1 && floats;

@@ -21,6 +21,7 @@ class ITopBarHost;
 class TInfo2Item;
 class TTopBarDragFill;
 class TPassFile;
+class TTopBarNavigation;
 
 // The compact working mode: one thin bar, floating or docked at a monitor's edge, with the boxes of
 // database, folder and entry, a quick search and the row of buttons that work on the chosen entry.
@@ -58,6 +59,10 @@ public:
     // The chosen entry (the navigation of the bar chooses it), then the command states follow.
     void SetSelectedItem(TInfo2Item* item);
     QToolButton* FindButtonByTag(int tag) const;
+    // The choice of database, folder and entry, the quick search and the entry menus.
+    TTopBarNavigation& Navigation() const { return *m_navigation; }
+    ITopBar* ViewSide() override;
+    void SetWorkingFile(TPassFile* database) { m_workingFile = database; }
     // The monitor's rectangle the bar belongs on.
     QRect ChosenMonitorRect() const;
 
@@ -111,6 +116,7 @@ private:
     QMenu* m_pmCustomFields = nullptr;
     QMenu* m_pmFavorites = nullptr;
     QMenu* m_pmGlobalFields = nullptr;
+    std::unique_ptr<TTopBarNavigation> m_navigation;
     // Last, so that it goes first: its grab and mode end while the bar is whole.
     std::unique_ptr<TTopBarDragFill> m_dragFill;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mainwindow/topbar/TopBarNavigationHost.h"
+
 #include <QString>
 
 namespace sv {
@@ -8,7 +10,7 @@ class IDatabaseView;
 class TSVIniFile;
 
 // What the top bar uses of the main window.
-class ITopBarHost
+class ITopBarHost : public ITopBarNavigationHost
 {
 public:
     virtual ~ITopBarHost() = default;

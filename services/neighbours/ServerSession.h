@@ -4,7 +4,16 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace sv {
+
+// One database of the enterprise server's database list.
+struct TServerDatabase
+{
+    QString Name;
+    QString FingerPrint;
+};
 
 // The Home page's side of the enterprise server: its connection and its sign-in frame.
 class IServerSession
@@ -28,6 +37,10 @@ public:
     virtual void SignOut() {}
     // Selects the enterprise server's node of the Home page, for the user to connect.
     virtual void ShowServerView() { ShowFeatureNotAvailable(); }
+    // The connection's server, and the databases it offers while signed in.
+    virtual QString Host() const { return {}; }
+    virtual int Port() const { return 0; }
+    virtual std::vector<TServerDatabase> Databases() const { return {}; }
 };
 
 // Until the server subsystem comes: never connected; signing in answers that it is not available.

@@ -4,6 +4,9 @@
 #include "services/folders/Paths.h"
 #include "services/texts/TextRoutines.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <array>
 #include <utility>
 
@@ -51,13 +54,25 @@ const QString* WorkingFolderOf(TFileLocation location)
     }
 }
 
+[[noreturn]] void RefuseName(const QString& segment)
+{
+    throw EArgumentException(QStringLiteral("Invalid file name in address: \"%1\"").arg(segment));
+}
+
 // A remote name must stay a plain file name inside the working folder.
 QString SafeWorkingCopyName(const QString& segment)
 {
     if (segment.isEmpty() || segment == QStringLiteral(".") || segment == QStringLiteral("..") ||
         segment.contains(QLatin1Char('\\')) || segment.contains(QLatin1Char('/')) || segment.contains(QChar(0)))
-        throw EArgumentException(QStringLiteral("Invalid file name in address: \"%1\"").arg(segment));
+        RefuseName(segment);
     return SanitizeFileName(segment);
+}
+
+// The folder as it lies on disk, links resolved, where it exists yet.
+QString CanonicalFolder(const QString& folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(QDir(folder).absolutePath()) : canonical;
 }
 
 } // namespace
@@ -93,9 +108,28 @@ QString GetLocalWorkingCopyPath(const QString& address)
     if (address.contains(QStringLiteral("://")))
         path = address.mid(address.lastIndexOf(QLatin1Char('/')) + 1).left(260);
     // Only the folder is expanded and resolved: a remote name such as "%HOME%" must stay a name.
-    if (const QString* folder = WorkingFolderOf(URLToFileLocation(address)))
-        return ResolveProgramPath(*folder) + QLatin1Char('/') + SafeWorkingCopyName(path);
+    const TFileLocation location = URLToFileLocation(address);
+    if (WorkingFolderOf(location) != nullptr)
+        return GetLocalWorkingCopyPathOfName(location, path);
     return ResolveProgramPath(path);
+}
+
+QString GetLocalWorkingCopyPathOfName(TFileLocation location, const QString& name)
+{
+    const QString* folder = WorkingFolderOf(location);
+    if (folder == nullptr)
+        RefuseName(name);
+    const QString resolved = ResolveProgramPath(*folder);
+    const QString safe = SafeWorkingCopyName(name);
+    const QString path = resolved + QLatin1Char('/') + safe;
+    // A name that is a link must not lead the working copy out of the folder.
+    const QString inside = CanonicalFolder(resolved);
+    const QFileInfo target(path);
+    const QString where =
+        target.isSymLink() || target.exists() ? target.canonicalFilePath() : inside + QLatin1Char('/') + safe;
+    if (where.isEmpty() || QFileInfo(where).absolutePath() != inside)
+        RefuseName(name);
+    return path;
 }
 
 } // namespace sv

@@ -35,4 +35,10 @@ extern TWorkingFolders WorkingFolders;
 // Raises EArgumentException when the last segment could leave the working folder ("", ".", "..", '\', NUL).
 QString GetLocalWorkingCopyPath(const QString& address);
 
+// The local working copy of a remote database known by its bare name (an enterprise server's database
+// list): the location's working folder joined with the name made safe as a file name. Raises
+// EArgumentException "Invalid file name in address: …" for "", ".", "..", a name holding '/', '\' or NUL,
+// and for any name whose path would not lie inside that folder.
+QString GetLocalWorkingCopyPathOfName(TFileLocation location, const QString& name);
+
 } // namespace sv

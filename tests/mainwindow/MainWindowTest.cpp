@@ -1,4 +1,6 @@
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainViewTab.h"
+#include "view/TopBar.h"
 
 #include "core/common/Exceptions.h"
 #include "core/common/Fingerprint.h"
@@ -1915,6 +1917,42 @@ TEST_F(WindowStates, TheTopBarHidesTheWindowAndNormalModeBringsItBackWithTheView
     EXPECT_EQ(View(2)->Selections, 1);
     EXPECT_EQ(window.TopBar(), nullptr);
     EXPECT_EQ(log.back(), QStringLiteral("freed"));
+}
+
+// A bar whose navigation the views reach.
+class NavigatingTopBar : public FakeTopBar, public ITopBar
+{
+public:
+    using FakeTopBar::FakeTopBar;
+    ITopBar* ViewSide() override { return this; }
+    bool ShowsDatabase(const TPassFile&) const override { return true; }
+    TInfo2Item* SelectedItem() const override { return nullptr; }
+    TInfo2Items* SelectedCollection() const override { return nullptr; }
+    void DoLocateInfoItem(TInfo2Item&) override {}
+    void SelectFavorites() override {}
+    void InitTrees() override {}
+    void UpdateSelectedFolder() override {}
+    void RenameEntry(const TInfo2Item&) override {}
+    bool FocusSearchBox() override { return false; }
+};
+
+TEST_F(WindowStates, TheViewsReachTheBarOnlyWhileTheProgramIsInTopBarMode)
+{
+    std::vector<QString> log;
+    NavigatingTopBar* made = nullptr;
+    m_topBarFactory = [&](const QString&, TPassFile*, bool) {
+        auto bar = std::make_unique<NavigatingTopBar>(log);
+        made = bar.get();
+        return bar;
+    };
+    TfrmMain& window = WindowWithDatabases();
+    TMainWindowViewHost host;
+    EXPECT_EQ(host.TopBar(), nullptr);
+    window.TopBarMode();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(host.TopBar(), static_cast<ITopBar*>(made));
+    window.NormalMode();
+    EXPECT_EQ(host.TopBar(), nullptr);
 }
 
 TEST_F(WindowStates, LockAllFreesTheTopBarButKeepsTheModeSoRestoreShowsTheWindow)

@@ -251,8 +251,12 @@ void acTopBarExecute(TMainView& view)
 
 void acSearchExecute(TMainView& view)
 {
+    if (ITopBar* bar = view.Host().TopBar()) {
+        bar->FocusSearchBox();
+        return;
+    }
     QLineEdit* box = view.SearchBox();
-    if (view.Host().TopBar() == nullptr && box->isVisible() && box->isEnabled())
+    if (box->isVisible() && box->isEnabled())
         box->setFocus();
 }
 

@@ -1,6 +1,8 @@
 // Favourites, the order of the list and the folder tree, grouping, navigation and the recycle bin.
 #include "view/MainView.h"
+#include "view/TopBar.h"
 #include "view/ViewActionStates.h"
+#include "view/ViewHost.h"
 
 #include "view/commands/CommandTexts.h"
 #include "view/commands/PasteSupport.h"
@@ -189,7 +191,9 @@ void TMainView::acSortFavExecute(bool ascending)
 
 void TMainView::acFavoritesExecute()
 {
-    if (FWorkingFile)
+    if (ITopBar* bar = m_host->TopBar())
+        bar->SelectFavorites();
+    else if (FWorkingFile)
         ShowFavoritesNode();
 }
 

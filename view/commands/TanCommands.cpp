@@ -48,8 +48,12 @@ void TMainView::acEditTANExecute()
 
 void TMainView::acMarkTANasUsedExecute()
 {
-    TInfo2Item* item = FWorkingFile ? ActiveInfoItem() : nullptr;
-    if (item == nullptr)
+    MarkActiveTANUsed(FWorkingFile ? ActiveInfoItem() : nullptr);
+}
+
+void TMainView::MarkActiveTANUsed(TInfo2Item* item)
+{
+    if (!FWorkingFile || item == nullptr)
         return;
     CheckChangesAllowed();
     dmStorage().CheckItemPolicy(FWorkingFile.get(), item, rights::Update, 0, false);

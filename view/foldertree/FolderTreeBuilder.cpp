@@ -63,4 +63,20 @@ void AddFavoriteFolderNodes(const TPassFile& passFile, TFolderTreeModel& tree, T
     }
 }
 
+void FillGroupingNode(const TPassFile& passFile, TFolderTreeModel& tree, TFolderTreeNode& node)
+{
+    if (node.Level() != 0)
+        return;
+    if (node.Data.Mode == vmTypes) {
+        tree.RemoveChildren(&node);
+        for (int infoClass = 0; infoClass <= 13; ++infoClass)
+            if (passFile.InfoClasses & (1u << infoClass))
+                tree.AddChild(&node, {&passFile.Passwords(), vmTypes, static_cast<quint8>(infoClass), {}});
+    } else if (node.Data.Mode == vmCategories) {
+        tree.RemoveChildren(&node);
+        for (const QString& category : passFile.Categories)
+            tree.AddChild(&node, {&passFile.Passwords(), vmCategories, 0, category});
+    }
+}
+
 } // namespace sv

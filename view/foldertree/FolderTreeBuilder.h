@@ -12,6 +12,9 @@ class TPassFile;
 void BuildFolderTree(const TPassFile* passFile, TFolderTreeModel& tree, bool withFavoriteFolders);
 // One node per folder of items below parent, depth first in collection order.
 void AddFolderNodes(TFolderTreeModel& tree, TFolderTreeNode* parent, const TInfo2Items& items);
+// The children of the types node (one per entry type the database uses) or of the categories node (one per
+// category), made anew when it is expanded; other nodes are left alone.
+void FillGroupingNode(const TPassFile& passFile, TFolderTreeModel& tree, TFolderTreeNode& node);
 void AddFavoriteFolderNodes(const TPassFile& passFile, TFolderTreeModel& tree, TFolderTreeNode* favorites);
 
 } // namespace sv

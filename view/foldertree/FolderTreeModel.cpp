@@ -82,6 +82,21 @@ void TFolderTreeModel::RemoveChildren(TFolderTreeNode* parent)
         endRemoveRows();
 }
 
+void TFolderTreeModel::RemoveNode(TFolderTreeNode* node)
+{
+    if (node == nullptr || node == &m_root)
+        return;
+    TFolderTreeNode* owner = node->m_parent;
+    const int row = node->Row();
+    if (!Updating())
+        beginRemoveRows(owner == &m_root ? QModelIndex() : IndexOf(owner), row, row);
+    std::unique_ptr<TFolderTreeNode> removed = std::move(owner->m_children[std::size_t(row)]);
+    owner->m_children.erase(owner->m_children.begin() + row);
+    removed.reset();
+    if (!Updating())
+        endRemoveRows();
+}
+
 void TFolderTreeModel::SortChildren(TFolderTreeNode* parent,
                                     const std::function<bool(const TFolderTreeNode& a, const TFolderTreeNode& b)>& less)
 {

@@ -72,6 +72,8 @@ public:
     // Parent null: a top-level node.
     TFolderTreeNode* AddChild(TFolderTreeNode* parent, TNodeFolder data);
     void RemoveChildren(TFolderTreeNode* parent);
+    // Removes the node with everything below it.
+    void RemoveNode(TFolderTreeNode* node);
 
     int RootCount() const noexcept { return m_root.ChildCount(); }
     TFolderTreeNode* RootNode(int row) const { return m_root.Child(row); }

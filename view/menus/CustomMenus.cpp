@@ -91,15 +91,12 @@ bool FillCustomFields(TMainView& view, QMenu& menu)
     }
     int items = 0;
     if (const TInfo2Item* entry = view.ActiveInfoItem(); entry && HasOwnFieldMenu(*entry)) {
-        // Password and custom entries name their fields themselves; the other types by text identifier.
-        const bool ownNames = entry->InfoClass() == icPassword || entry->InfoClass() == icCustom;
         const TPswFields& fields = entry->GetFields();
         for (qsizetype index = 0; index < fields.Count(); ++index) {
             const TPswField& field = *fields[index];
             if (!field.Visible)
                 continue;
-            AddFieldItem(view, menu, ownNames ? field.Name : GetTranslatedText(field.Name),
-                         {false, index, entry->FingerPrint});
+            AddFieldItem(view, menu, FieldMenuCaption(entry, field), {false, index, entry->FingerPrint});
             ++items;
         }
     }
@@ -133,11 +130,22 @@ void CustomFieldMenuClick(TMainView& view, const QAction& item)
         if (entry && entry->FingerPrint == ref.EntryFinger && ref.Index < entry->GetFields().Count())
             field = entry->GetFields()[ref.Index];
     }
-    if (field == nullptr)
-        return;
+    if (field != nullptr)
+        CopyFieldValue(entry, *field);
+}
+
+QString FieldMenuCaption(const TInfo2Item* entry, const TPswField& field)
+{
+    if (entry == nullptr || entry->InfoClass() == icPassword || entry->InfoClass() == icCustom)
+        return field.Name;
+    return GetTranslatedText(field.Name);
+}
+
+void CopyFieldValue(TInfo2Item* entry, const TPswField& field)
+{
     try {
-        TWipingString value(field->GetValue());
-        const bool birthDate = field->Name.compare(QLatin1String("IDS_IdentityBirthDate"), Qt::CaseInsensitive) == 0;
+        TWipingString value(field.GetValue());
+        const bool birthDate = field.Name.compare(QLatin1String("IDS_IdentityBirthDate"), Qt::CaseInsensitive) == 0;
         CopyItemToClipboard(entry, birthDate ? kCopyDate : kCopyText, value.Text());
         value.Wipe();
     } catch (const Exception&) {

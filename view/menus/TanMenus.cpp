@@ -30,9 +30,26 @@ QString Caption(const char* format, const QString& label)
     return FormatText(QString::fromLatin1(format), {label});
 }
 
+void FillActiveTANMenu(TMainView& view, QMenu& menu, const TInfo2Item& entry)
+{
+    FillTANColumns(menu, entry, [v = &view, finger = entry.FingerPrint](QAction& item, qsizetype index) {
+        item.setData(QVariantList{finger, qint64(index)});
+        QObject::connect(&item, &QAction::triggered, v,
+                         [v, item = &item] { RunViewCommand([v, item] { v->TANMenuItemClick(item); }); });
+    });
+}
+
+bool HasItems(const QMenu* menu)
+{
+    return menu && !menu->actions().isEmpty();
+}
+
+} // namespace
+
 // Qt menus have no columns: each block of twenty list positions that holds unused TANs becomes a
 // sub-menu captioned with its first and last TAN, once the TANs need more than one column.
-void FillActiveTANMenu(TMainView& view, QMenu& menu, const TInfo2Item& entry)
+void FillTANColumns(QMenu& menu, const TInfo2Item& entry,
+                    const std::function<void(QAction& item, qsizetype index)>& bind)
 {
     const TTANItems& tans = entry.TANs();
     const TTANItem* active = tans.GetActiveTAN();
@@ -58,19 +75,10 @@ void FillActiveTANMenu(TMainView& view, QMenu& menu, const TInfo2Item& entry)
             QAction* item = into->addAction(QStringLiteral("TAN #%1").arg(tans[index]->SNumber));
             item->setCheckable(true);
             item->setChecked(tans[index] == active);
-            item->setData(QVariantList{entry.FingerPrint, qint64(index)});
-            QObject::connect(item, &QAction::triggered, &view,
-                             [v = &view, item] { RunViewCommand([v, item] { v->TANMenuItemClick(item); }); });
+            bind(*item, index);
         }
     }
 }
-
-bool HasItems(const QMenu* menu)
-{
-    return menu && !menu->actions().isEmpty();
-}
-
-} // namespace
 
 void TMainView::UpdateMenuItems()
 {

@@ -2,6 +2,9 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QString>
+
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -10,7 +13,9 @@ class QTreeView;
 namespace sv {
 
 class TFolderTreeNode;
+class TInfo2Item;
 class TMainView;
+class TPswField;
 
 // The menus of one view that are filled when they open: the entry list's pop-up menu with its
 // custom-field, template, open-with and TAN sub-menus, and the recycle bin's pop-up menu. Items run the
@@ -73,5 +78,16 @@ void FillInfoTemplates(TMainView& view, QMenu& menu);
 bool FillCustomFields(TMainView& view, QMenu& menu);
 // Copies the value of the field an item of FillCustomFields names; a birth date as a date.
 void CustomFieldMenuClick(TMainView& view, const QAction& item);
+
+// The entry's unused TANs, "TAN #n" each, ticked for the active one, in columns of twenty list positions
+// (a sub-menu per column once there is more than one); bind gives each item its list index and its click.
+void FillTANColumns(QMenu& menu, const TInfo2Item& entry,
+                    const std::function<void(QAction& item, qsizetype index)>& bind);
+// A field's menu caption: password and custom entries name their fields themselves, the other types by
+// text identifier; a global field (entry none) by its name.
+QString FieldMenuCaption(const TInfo2Item* entry, const TPswField& field);
+// Copies the field's value (a birth date as a date) with the entry, none for a global field; the plain
+// value is wiped afterwards. The checks tell the user of a refusal.
+void CopyFieldValue(TInfo2Item* entry, const TPswField& field);
 
 } // namespace sv

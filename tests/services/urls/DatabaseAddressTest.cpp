@@ -3,6 +3,9 @@
 #include "core/common/Exceptions.h"
 #include "tests/services/support/ProgramSandbox.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace sv {
@@ -77,6 +80,39 @@ TEST_F(WorkingCopies, ANulInTheNameIsRefused)
 {
     EXPECT_THROW(GetLocalWorkingCopyPath(QStringLiteral("ftp://h/a") + QChar(0) + QStringLiteral("b")),
                  EArgumentException);
+}
+
+TEST_F(WorkingCopies, AServerDatabasesBareNameBecomesAFileOfTheNetworkFolder)
+{
+    EXPECT_EQ(GetLocalWorkingCopyPathOfName(flDIZServer, QStringLiteral("Sales")), Folder("Network/Sales"));
+    EXPECT_EQ(GetLocalWorkingCopyPathOfName(flDIZServer, QStringLiteral("a:b")), Folder("Network/a_b"));
+    EXPECT_EQ(GetLocalWorkingCopyPathOfName(flDIZServer, QStringLiteral("%HOME%")), Folder("Network/%HOME%"));
+}
+
+TEST_F(WorkingCopies, ABareNameThatCouldLeaveTheNetworkFolderIsRefusedWithItsText)
+{
+    const QString names[] = {QString(),
+                             QStringLiteral("."),
+                             QStringLiteral(".."),
+                             QStringLiteral("a/b"),
+                             QStringLiteral("../x"),
+                             QStringLiteral("a\\b"),
+                             QStringLiteral("a") + QChar(0) + QStringLiteral("b")};
+    for (const QString& name : names) {
+        try {
+            GetLocalWorkingCopyPathOfName(flDIZServer, name);
+            ADD_FAILURE() << name.toStdString() << " was accepted";
+        } catch (const EArgumentException& error) {
+            EXPECT_EQ(error.Message(), QStringLiteral("Invalid file name in address: \"%1\"").arg(name));
+        }
+    }
+}
+
+TEST_F(WorkingCopies, ANameThatIsALinkOutOfTheNetworkFolderIsRefused)
+{
+    ASSERT_TRUE(QDir().mkpath(Folder("Network")));
+    ASSERT_TRUE(QFile::link(m_sandbox.Path(QStringLiteral("elsewhere.vltd")), Folder("Network/Evil")));
+    EXPECT_THROW(GetLocalWorkingCopyPathOfName(flDIZServer, QStringLiteral("Evil")), EArgumentException);
 }
 
 TEST_F(WorkingCopies, LocalPathsAreResolvedAgainstTheProgramFolder)

@@ -214,10 +214,14 @@ class IdleTopBar : public ITopBar
 {
 public:
     bool ShowsDatabase(const TPassFile&) const override { return false; }
+    TInfo2Item* SelectedItem() const override { return nullptr; }
+    TInfo2Items* SelectedCollection() const override { return nullptr; }
     void DoLocateInfoItem(TInfo2Item&) override {}
+    void SelectFavorites() override {}
     void InitTrees() override {}
     void UpdateSelectedFolder() override {}
     void RenameEntry(const TInfo2Item&) override {}
+    bool FocusSearchBox() override { return false; }
 };
 
 TEST_F(SelectAll, DoesNothingInTopBarMode)

@@ -386,13 +386,65 @@ class RecordingTopBar : public ITopBar
 {
 public:
     const TPassFile* Shown = nullptr;
+    TInfo2Item* Chosen = nullptr;
+    TInfo2Items* Listed = nullptr;
+    bool SearchTakesFocus = true;
     QStringList Calls;
     bool ShowsDatabase(const TPassFile& database) const override { return &database == Shown; }
+    TInfo2Item* SelectedItem() const override { return Chosen; }
+    TInfo2Items* SelectedCollection() const override { return Listed; }
     void DoLocateInfoItem(TInfo2Item& item) override { Calls << QStringLiteral("Locate:") + item.ID; }
+    void SelectFavorites() override { Calls << QStringLiteral("SelectFavorites"); }
     void InitTrees() override { Calls << QStringLiteral("InitTrees"); }
     void UpdateSelectedFolder() override { Calls << QStringLiteral("UpdateSelectedFolder"); }
     void RenameEntry(const TInfo2Item& entry) override { Calls << QStringLiteral("Rename:") + entry.ID; }
+    bool FocusSearchBox() override
+    {
+        Calls << QStringLiteral("FocusSearchBox");
+        return SearchTakesFocus;
+    }
 };
+
+TEST_F(ViewMessages, InTopBarModeTheBarsChoiceIsTheViewsActiveItemAndFolder)
+{
+    RecordingTopBar bar;
+    bar.Shown = &Database();
+    bar.Chosen = m_work;
+    bar.Listed = &m_bank->SubItems();
+    SelectFolder(&Database().Passwords(), {m_mail});
+    m_host.Bar = &bar;
+    EXPECT_EQ(m_view->ActiveInfoItem(), m_work);
+    EXPECT_EQ(m_view->ActiveInfoItems(), &m_bank->SubItems());
+    bar.Chosen = nullptr;
+    bar.Listed = nullptr;
+    EXPECT_EQ(m_view->ActiveInfoItem(), nullptr) << "the bar's favourites list no single folder";
+    EXPECT_EQ(m_view->ActiveInfoItems(), nullptr);
+
+    // A bar that shows another database never hands this view an item of that database.
+    TPassFile elsewhere;
+    bar.Shown = &elsewhere;
+    bar.Chosen = m_work;
+    EXPECT_EQ(m_view->ActiveInfoItem(), m_mail);
+    EXPECT_EQ(m_view->ActiveInfoItems(), &Database().Passwords());
+    m_host.Bar = nullptr;
+    EXPECT_EQ(m_view->ActiveInfoItem(), m_mail);
+}
+
+TEST_F(ViewMessages, InTopBarModeFavoritesAndSearchGoToTheBar)
+{
+    RecordingTopBar bar;
+    bar.Shown = &Database();
+    SelectFolder(&Database().Passwords());
+    m_host.Bar = &bar;
+    Command("acFavorites")->trigger();
+    Command("acSearch")->trigger();
+    EXPECT_EQ(bar.Calls, (QStringList{"SelectFavorites", "FocusSearchBox"}));
+    EXPECT_EQ(m_view->CurrentListMode, vmNormal) << "the view's own tree stays where it was";
+    EXPECT_FALSE(m_view->SearchBox()->hasFocus());
+    m_host.Bar = nullptr;
+    Command("acFavorites")->trigger();
+    EXPECT_EQ(m_view->CurrentListMode, vmFavorites);
+}
 
 TEST_F(ViewMessages, InTopBarModeTheBarLocatesAndFollowsTheChangesOfItsDatabase)
 {
