@@ -10,8 +10,11 @@
 #include "tests/support/Bytes.h"
 #include "tests/support/TempDir.h"
 #include "ui/base/LongWorkFlags.h"
+#include "ui/base/ProgressWindow.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace sv::test {
 namespace {
@@ -316,6 +319,52 @@ TEST_F(SyncDifferencesTest, ACheckedSkipWritesNothing)
     EXPECT_EQ(Second().Passwords().Count(), 0);
 }
 
+TEST_F(SyncDifferencesTest, EachViewRebuildsItsTreeOnceAfterTheRunNotPerRow)
+{
+    TInfo2Item* folder = AddFolder(First().Passwords(), QStringLiteral("Bank"));
+    for (int index = 0; index < 40; ++index)
+        AddEntry(index % 2 ? folder->SubItems() : First().Passwords(), QStringLiteral("Entry %1").arg(index));
+    TInfo2Item* stale = AddEntry(First().Passwords(), QStringLiteral("Stale"));
+    Build();
+    for (TSyncNodeData& row : Rows(TSyncGroup::Missing))
+        if (row.Item1 == stale)
+            row.Action = kSyncDelete;
+
+    EXPECT_EQ(Apply(), 42);
+    EXPECT_EQ(m_second.Created, 41);
+    EXPECT_EQ(m_second.TreeBuilds, 1) << "the rows' additions rebuild once";
+    EXPECT_EQ(m_first.TreeBuilds, 1) << "a deletion, which tells the view nothing, rebuilds too";
+    EXPECT_EQ(m_first.Updates, 0);
+    EXPECT_EQ(m_second.Updates, 0);
+
+    // A run that changes nothing on a side leaves its tree alone.
+    AddEntry(First().Passwords(), QStringLiteral("Late"));
+    Build();
+    EXPECT_EQ(Apply(), 1);
+    EXPECT_EQ(m_second.TreeBuilds, 2);
+    EXPECT_EQ(m_first.TreeBuilds, 1);
+}
+
+TEST_F(SyncDifferencesTest, AnErrorOutsideTheRowsStillEndsTheViewsUpdates)
+{
+    for (const QString& title : {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")})
+        AddEntry(First().Passwords(), title);
+    Build();
+    std::vector<TSyncNodeData> rows = Rows(TSyncGroup::Missing);
+    int lines = 0;
+    TSyncApplier applier(m_first, m_second, [&lines](const QString&) {
+        // The log of the second row fails.
+        if (++lines == 3)
+            throw std::runtime_error("log full");
+    });
+
+    EXPECT_THROW(applier.Apply(rows), std::runtime_error);
+    EXPECT_EQ(Second().Passwords().Count(), 1);
+    EXPECT_EQ(m_second.Updates, 0);
+    EXPECT_EQ(m_second.TreeBuilds, 1);
+    EXPECT_EQ(ProgressWindow(), nullptr);
+}
+
 TEST_F(SyncDifferencesTest, CancelStopsBeforeTheNextRowAndKeepsWhatWasApplied)
 {
     AddEntry(First().Passwords(), QStringLiteral("One"));
@@ -330,6 +379,8 @@ TEST_F(SyncDifferencesTest, CancelStopsBeforeTheNextRowAndKeepsWhatWasApplied)
     EXPECT_EQ(Second().Passwords().Count(), 1);
     EXPECT_EQ(m_log.last(), QStringLiteral("Stopped by the user; 1 of 3 items were processed."));
     EXPECT_FALSE(ProgressCancelled) << "the progress window is gone and the flag cleared";
+    EXPECT_EQ(m_second.TreeBuilds, 1) << "the tree shows what was applied";
+    EXPECT_EQ(m_second.Updates, 0);
 
     m_second.OnCreate = nullptr;
     Build();
