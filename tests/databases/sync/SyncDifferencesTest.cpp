@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace sv::test {
 namespace {
@@ -74,6 +76,47 @@ TEST_F(SyncDifferencesTest, EqualDatabasesHaveNoDifferences)
 
     EXPECT_EQ(m_rows.Count(), 0);
     EXPECT_EQ(m_rows.CheckedCount(), 0);
+}
+
+TEST_F(SyncDifferencesTest, FingerprintsPairWhateverTheirLetterCase)
+{
+    const std::pair<QString, QString> cases[] = {{QStringLiteral("8f0c-aa"), QStringLiteral("8F0C-AA")},
+                                                 {QStringLiteral("8F0C-AA"), QStringLiteral("8f0c-aa")},
+                                                 {QStringLiteral("8f0C-aa"), QStringLiteral("8F0c-AA")}};
+    for (const auto& [firstFingerprint, secondFingerprint] : cases) {
+        SCOPED_TRACE(firstFingerprint.toStdString() + " / " + secondFingerprint.toStdString());
+        m_first.Database = std::make_unique<TPassFile>();
+        m_second.Database = std::make_unique<TPassFile>();
+        TInfo2Item* entry = AddEntry(First().Passwords(), QStringLiteral("Mail"));
+        entry->FingerPrint = firstFingerprint;
+        TInfo2Item* twin = Twin(Second().Passwords(), *entry);
+        twin->FingerPrint = secondFingerprint;
+        Build();
+        EXPECT_EQ(m_rows.Count(), 0);
+
+        twin->Category = QStringLiteral("Changed");
+        Build();
+        ASSERT_EQ(Rows(TSyncGroup::Modified).size(), 1u);
+        EXPECT_EQ(Rows(TSyncGroup::Modified)[0].Item2, twin);
+        EXPECT_EQ(m_rows.Count(), 1) << "the pair is listed once, from the first side";
+    }
+}
+
+TEST_F(SyncDifferencesTest, ALaterItemWithTheSameFingerprintIsComparedOnItsOwn)
+{
+    TInfo2Item* entry = AddEntry(First().Passwords(), QStringLiteral("Mail"));
+    TInfo2Item* twin = Twin(Second().Passwords(), *entry);
+    TInfo2Item* lowerCopy = Twin(Second().Passwords(), *entry);
+    lowerCopy->FingerPrint = entry->FingerPrint.toLower();
+    lowerCopy->Category = QStringLiteral("Copy");
+
+    Build();
+
+    ASSERT_EQ(Rows(TSyncGroup::Modified).size(), 1u);
+    EXPECT_EQ(Rows(TSyncGroup::Modified)[0].Item1, entry);
+    EXPECT_EQ(Rows(TSyncGroup::Modified)[0].Item2, lowerCopy) << "the first one, " << twin->ID.toStdString()
+                                                              << ", equals the entry";
+    EXPECT_EQ(m_rows.Count(), 1);
 }
 
 TEST_F(SyncDifferencesTest, ItemsOfOneSideAreAddedCheckedAndAFolderComesBeforeItsContents)
