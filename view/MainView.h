@@ -275,7 +275,13 @@ public:
     TInfo2Item* FirstSelectedListItem() const;
     int SelectedEntryCount() const;
     void RefreshCurrentView();
+    // Nothing during a batch of changes but a note for its end.
     void BuildTree() override;
+    // A batch of changes, such as a synchronisation's rows: the tree, the list and the status bar wait
+    // for the end of the outermost batch and follow its changes once then, however it ended.
+    void BeginUpdate() override { ++m_updateDepth; }
+    void EndUpdate() noexcept override;
+    bool Updating() const noexcept { return m_updateDepth > 0; }
     void SelectItem(TInfo2Item* item);
     void SelectItem(const QString& nodeText, const QString& entryFinger);
     // Selects the item's row alone when the list shows it.
@@ -575,6 +581,16 @@ private:
     // Raised by every change, so that a save can tell whether the database changed while it ran.
     quint64 m_changeCount = 0;
     bool m_identifierKeyNotice = false;
+
+    // What the changes of the running batch asked for.
+    struct TDeferredUpdates
+    {
+        bool Tree = false;
+        bool TopBar = false;
+        bool Status = false;
+    };
+    int m_updateDepth = 0;
+    TDeferredUpdates m_deferred;
 
     IViewHost* m_host;
     QWidget* m_mainPanel = nullptr;

@@ -290,6 +290,10 @@ void TMainView::BuildTree()
 {
     if (!FWorkingFile)
         return;
+    if (Updating()) {
+        m_deferred.Tree = true;
+        return;
+    }
     const std::set<QString> expanded = ExpandedFolders(nullptr);
     {
         const TFolderTreeUpdate update(*m_folderTree);

@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <utility>
+
 namespace sv {
 namespace {
 
@@ -97,6 +99,11 @@ bool TMainView::HandleMessage(TMessageEvent& message)
         WMAfterLoad();
         return true;
     case WM_UPDATE_STATUS:
+        // Counting the database's items costs a walk of it: a batch of changes counts them once.
+        if (Updating()) {
+            m_deferred.Status = true;
+            return true;
+        }
         UpdateStatusBar();
         UpdateTopHeader();
         return true;
@@ -279,8 +286,17 @@ void TMainView::WMItemsAdded(std::uintptr_t database, std::uintptr_t collection)
         return;
     try {
         if (ITopBar* bar = m_host->TopBar()) {
-            if (bar->ShowsDatabase(*FWorkingFile))
-                bar->InitTrees();
+            if (bar->ShowsDatabase(*FWorkingFile)) {
+                if (Updating())
+                    m_deferred.TopBar = true;
+                else
+                    bar->InitTrees();
+            }
+            return;
+        }
+        // Each added row would rebuild its folder's nodes and list: a batch rebuilds once at its end.
+        if (Updating()) {
+            m_deferred.Tree = true;
             return;
         }
         // Found by address only: the collection is read once a node shows that it still exists.
@@ -290,6 +306,34 @@ void TMainView::WMItemsAdded(std::uintptr_t database, std::uintptr_t collection)
             BuildTree();
     } catch (...) {
         // The tree stays as it was; the next change or BuildTree brings it up to date.
+    }
+}
+
+void TMainView::EndUpdate() noexcept
+{
+    if (m_updateDepth == 0)
+        return;
+    if (m_updateDepth == 1) {
+        // The last changes' messages still wait in the queue: they join this batch instead of
+        // rebuilding again after it.
+        for (int message : {WM_ITEMS_ADDED, WM_ITEM_UPDATED, WM_UPDATE_STATUS})
+            QCoreApplication::sendPostedEvents(this, MessageEventType(message));
+    }
+    if (--m_updateDepth > 0)
+        return;
+    const TDeferredUpdates deferred = std::exchange(m_deferred, {});
+    try {
+        if (deferred.TopBar)
+            if (ITopBar* bar = m_host->TopBar(); bar && FWorkingFile && bar->ShowsDatabase(*FWorkingFile))
+                bar->InitTrees();
+        if (deferred.Tree)
+            BuildTree();
+        if (deferred.Status) {
+            UpdateStatusBar();
+            UpdateTopHeader();
+        }
+    } catch (...) {
+        // The view stays as it was; the next change or BuildTree brings it up to date.
     }
 }
 
@@ -338,10 +382,19 @@ void TMainView::WMItemUpdated(std::uintptr_t item, std::uintptr_t database)
         if (ITopBar* bar = m_host->TopBar()) {
             if (!bar->ShowsDatabase(*FWorkingFile) || !DatabaseHoldsItem(*FWorkingFile, changed))
                 return;
+            if (Updating()) {
+                m_deferred.TopBar = true;
+                return;
+            }
             if (changed->IsGroup)
                 bar->UpdateSelectedFolder();
             else
                 bar->RenameEntry(*changed);
+            return;
+        }
+        // The rebuild at the end of a batch repaints every row and node.
+        if (Updating()) {
+            m_deferred.Tree = true;
             return;
         }
         // Rows and nodes are taken away before their items are freed, so a row or node found for the

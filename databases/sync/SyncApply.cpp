@@ -98,6 +98,10 @@ int TSyncApplier::Apply(const std::vector<TSyncNodeData>& rows)
             checked.push_back(&row);
     const int count = static_cast<int>(checked.size());
     m_stopped = false;
+    m_touched = {};
+    // The views follow the rows once, after the last one, however the run ends.
+    const TSyncViewUpdate firstUpdate(m_first);
+    const TSyncViewUpdate secondUpdate(m_second);
     ShowProgress(Text(synctexts::kProgressCaption), QString(), 0, count);
     const auto hide = qScopeGuard([] { HideProgress(); });
     int applied = 0;
@@ -114,7 +118,16 @@ int TSyncApplier::Apply(const std::vector<TSyncNodeData>& rows)
         if (ApplyRow(row))
             ++applied;
     }
+    // Moves, updates and deletions tell the views nothing themselves.
+    for (int side : {1, 2})
+        if (m_touched[static_cast<std::size_t>(side - 1)])
+            View(side).BuildTree();
     return applied;
+}
+
+void TSyncApplier::Touch(int side)
+{
+    m_touched[static_cast<std::size_t>(side - 1)] = true;
 }
 
 bool TSyncApplier::ApplyRow(const TSyncNodeData& row)
@@ -253,6 +266,7 @@ void TSyncApplier::Add(TInfo2Item& source, int sourceSide)
     TPassFile& sourceDatabase = Database(View(sourceSide));
     TPassFile& targetDatabase = Database(targetView);
     CheckLocal(targetSide);
+    Touch(targetSide);
     TInfo2Items& folder = EnsureFolderPath(source, targetSide);
     if (!CanInsertInto(folder, targetDatabase))
         DenyAccess();
@@ -290,6 +304,7 @@ void TSyncApplier::Move(TInfo2Item& moving, const TInfo2Item& other, int movingS
     if (target == nullptr || !CanModifyLevel(*target, database) || !TInfo2Items::CanMoveTo(moving, *target))
         DenyAccess();
     CheckLocal(movingSide);
+    Touch(movingSide);
     moving.MoveTo(*target);
 }
 
@@ -297,6 +312,7 @@ void TSyncApplier::Update(const TInfo2Item& source, TInfo2Item& target, int targ
 {
     const int sourceSide = 3 - targetSide;
     CheckLocal(targetSide);
+    Touch(targetSide);
     source.CopyPropsTo(target);
     target.HistoryItems().Assign(source.HistoryItems());
     target.Attachments().Assign(source.Attachments());
@@ -309,6 +325,7 @@ void TSyncApplier::Delete(TInfo2Item& item, int side)
     if (!item.CanDelete())
         DenyAccess();
     CheckLocal(side);
+    Touch(side);
     item.MoveTo(Database(View(side)).TrashCan());
 }
 

@@ -19,7 +19,8 @@ class TInfo2Items;
 
 // Applies the checked rows of a synchronisation to the two views' databases, one row at a time on this
 // thread, each in its own error scope, with two log lines per row. The progress window shows the row;
-// its Cancel stops before the next one, and the rows applied so far stay applied.
+// its Cancel stops before the next one, and the rows applied so far stay applied. The views rebuild their
+// trees once, after the run, not after each row.
 class TSyncApplier
 {
 public:
@@ -46,6 +47,8 @@ private:
     TInfo2Items& EnsureFolderPath(const TInfo2Item& source, int targetSide);
     void TransferDocument(const TInfo2Item& source, int sourceSide, const TInfo2Item& target);
     void CheckLocal(int side) const;
+    // The side's database is about to change: its view's tree is rebuilt after the run.
+    void Touch(int side);
     // The folders of a side by fingerprint, made at the first need and kept up to date with the folders
     // the rows add, so that no row walks a tree.
     QHash<QString, TInfo2Item*>& Folders(int side);
@@ -57,6 +60,7 @@ private:
     ISyncView& m_second;
     TLog m_log;
     bool m_stopped = false;
+    std::array<bool, 2> m_touched{};
     std::array<std::optional<QHash<QString, TInfo2Item*>>, 2> m_folders;
 };
 

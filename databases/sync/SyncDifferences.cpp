@@ -15,27 +15,32 @@ namespace sv {
 
 namespace {
 
-QString ParentFingerprint(const TInfo2Item& item)
+QStringView ParentFingerprint(const TInfo2Item& item)
 {
     const TInfo2Item* parent = item.ParentItem();
-    return parent ? parent->FingerPrint : QString();
+    return parent ? QStringView(parent->FingerPrint) : QStringView();
 }
 
 using TPairKey = std::pair<const TInfo2Item*, const TInfo2Item*>;
 
+// Two walks: the first tree, against the index of the second, indexing the first on the way; then the
+// second against that index. Large databases do not fit the processor's caches, so every further pass
+// over the items would cost as much again.
 class TBuilder
 {
 public:
     TBuilder(TSyncDifferences& rows, const TPassFile& first, const TPassFile& second)
-        : m_rows(rows), m_first(first.Passwords()), m_second(second.Passwords())
+        : m_rows(rows)
     {
+        m_first.Reserve(first.EntriesCount());
+        m_second.Reserve(second.EntriesCount());
+        m_second.AddTree(second.Passwords(), true);
     }
 
     void Run(const TPassFile& first, const TPassFile& second)
     {
-        FindMoved(first.Passwords());
-        FindFirstToSecond(first.Passwords());
-        FindSecondToFirst(second.Passwords());
+        WalkFirst(first.Passwords(), false);
+        WalkSecond(second.Passwords());
     }
 
 private:
@@ -49,28 +54,27 @@ private:
         rows.push_back(row);
     }
 
-    void FindMoved(const TInfo2Items& level)
+    // The items of the first tree that take part: a moved row unless a folder around it moved, a missing
+    // or a modified one.
+    void WalkFirst(const TInfo2Items& level, bool insideMoved)
     {
         for (TInfo2Item& item : level) {
-            if (!TFingerprintIndex::TakesPart(item))
-                continue;
-            TInfo2Item* match = m_second.FindTakingPart(item.FingerPrint);
-            if (match && ParentFingerprint(item).compare(ParentFingerprint(*match), Qt::CaseInsensitive) != 0) {
-                AddRow(TSyncGroup::Moved,
-                       {&item, match, 0, match->CDate() > item.CDate() ? kSyncMoveFirst : kSyncMoveSecond, false});
+            if (!TFingerprintIndex::TakesPart(item)) {
+                m_first.Add(item, false);
+                if (item.IsGroup)
+                    m_first.AddTree(item.SubItems(), false);
                 continue;
             }
-            if (item.IsGroup)
-                FindMoved(item.SubItems());
-        }
-    }
-
-    void FindFirstToSecond(const TInfo2Items& level)
-    {
-        for (TInfo2Item& item : level) {
-            if (!TFingerprintIndex::TakesPart(item))
-                continue;
+            m_first.Add(item, true);
             const TFingerprintIndex::TEntry match = m_second.Find(item.FingerPrint);
+            bool moved = false;
+            if (!insideMoved && match.TakesPart &&
+                ParentFingerprint(item).compare(ParentFingerprint(*match.Item), Qt::CaseInsensitive) != 0) {
+                AddRow(TSyncGroup::Moved, {&item, match.Item, 0,
+                                           match.Item->CDate() > item.CDate() ? kSyncMoveFirst : kSyncMoveSecond,
+                                           false});
+                moved = true;
+            }
             if (match.Item == nullptr) {
                 AddRow(TSyncGroup::Missing, {&item, nullptr, 0, kSyncAddToSecond, true});
             } else if (match.TakesPart) {
@@ -81,11 +85,11 @@ private:
                             item.CDate() > match.Item->CDate() ? kSyncUpdateSecond : kSyncUpdateFirst, false});
             }
             if (item.IsGroup)
-                FindFirstToSecond(item.SubItems());
+                WalkFirst(item.SubItems(), insideMoved || moved);
         }
     }
 
-    void FindSecondToFirst(const TInfo2Items& level)
+    void WalkSecond(const TInfo2Items& level)
     {
         for (TInfo2Item& item : level) {
             if (!TFingerprintIndex::TakesPart(item))
@@ -95,7 +99,7 @@ private:
                 AddRow(TSyncGroup::Missing, {nullptr, &item, 0, kSyncAddToFirst, true});
             } else if (match.TakesPart) {
                 std::vector<TSyncNodeData>& modified = m_rows.Rows(TSyncGroup::Modified);
-                if (m_second.Find(match.Item->FingerPrint).Item == &item) {
+                if (m_second.IsFirstWithItsFingerprint(item)) {
                     // Compared from the first side already: a listed pair keeps its action and is
                     // unchecked again.
                     if (const auto known = m_modifiedRows.find(TPairKey{match.Item, &item});
@@ -110,7 +114,7 @@ private:
                 }
             }
             if (item.IsGroup)
-                FindSecondToFirst(item.SubItems());
+                WalkSecond(item.SubItems());
         }
     }
 

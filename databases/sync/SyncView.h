@@ -31,6 +31,24 @@ public:
     virtual void DoCreateNewEntry(TInfo2Items& target, TInfo2Item& item, bool silent = false) = 0;
     // Fills the folder tree again from the database.
     virtual void BuildTree() = 0;
+    // A batch of changes: between the outermost pair the view keeps its tree, list and status bar as they
+    // are and notes what the changes ask for; EndUpdate brings them up to date once. Use TSyncViewUpdate.
+    virtual void BeginUpdate() = 0;
+    // Never raises: it runs while a batch unwinds.
+    virtual void EndUpdate() noexcept = 0;
+};
+
+// Holds the view's update for a scope, so that a cancelled or failing batch ends it too.
+class TSyncViewUpdate
+{
+public:
+    explicit TSyncViewUpdate(ISyncView& view) : m_view(view) { m_view.BeginUpdate(); }
+    TSyncViewUpdate(const TSyncViewUpdate&) = delete;
+    TSyncViewUpdate& operator=(const TSyncViewUpdate&) = delete;
+    ~TSyncViewUpdate() { m_view.EndUpdate(); }
+
+private:
+    ISyncView& m_view;
 };
 
 } // namespace sv

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace sv::test {
 
@@ -22,7 +23,8 @@ public:
 };
 
 // A view of one database that registers new items as the program does: moved into their folder,
-// stamped with now and the user, the database marked modified.
+// stamped with now and the user, the database marked modified, its tree rebuilt for the change (once
+// at the end of an update).
 class FakeSyncView : public ISyncView
 {
 public:
@@ -46,20 +48,35 @@ public:
         item.Author = QStringLiteral("synchroniser");
         ++Created;
         MarkModified(true);
+        BuildTree();
         if (OnCreate)
             OnCreate(item);
     }
-    void BuildTree() override { ++TreeBuilds; }
+    void BuildTree() override
+    {
+        if (Updates > 0)
+            m_treeDeferred = true;
+        else
+            ++TreeBuilds;
+    }
+    void BeginUpdate() override { ++Updates; }
+    void EndUpdate() noexcept override
+    {
+        if (--Updates == 0 && std::exchange(m_treeDeferred, false))
+            ++TreeBuilds;
+    }
 
     std::unique_ptr<TPassFile> Database = std::make_unique<TPassFile>();
     TCurFile File;
     int ModifiedMarks = 0;
     int Created = 0;
     int TreeBuilds = 0;
+    int Updates = 0;
     std::function<void(TInfo2Item&)> OnCreate;
 
 private:
     NoSyncIcons m_icons;
+    bool m_treeDeferred = false;
 };
 
 } // namespace sv::test

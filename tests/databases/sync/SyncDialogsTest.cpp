@@ -13,6 +13,7 @@
 
 #include "core/common/Exceptions.h"
 #include "services/neighbours/FeatureNotAvailable.h"
+#include "ui/base/LongWorkFlags.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -122,6 +123,30 @@ TEST_F(SyncDialogsTest, ApplyingLogsAndBuildsAgain)
     EXPECT_EQ(dialog.ui->memLog->toPlainText(),
               QStringLiteral("Copying item \"Mail\" from Database #1 to Database #2...\nOK"));
     EXPECT_EQ(dialog.ui->VT->topLevelItemCount(), 0);
+}
+
+TEST_F(SyncDialogsTest, CancelShowsWhatIsLeftAndTheViewsWhatWasApplied)
+{
+    for (const QString& title : {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")})
+        AddEntry(m_first.Database->Passwords(), title);
+    // The user presses Cancel while the first row is applied.
+    m_second.OnCreate = [](TInfo2Item&) { ProgressCancelled = true; };
+    TfrmSyncFiles dialog;
+    dialog.SetDatabases(m_first, m_second);
+    dialog.BuildDifferences();
+
+    dialog.ApplyActions();
+
+    EXPECT_EQ(dialog.AppliedCount(), 1);
+    EXPECT_TRUE(dialog.ui->memLog->toPlainText().endsWith(
+        QStringLiteral("Stopped by the user; 1 of 3 items were processed.")));
+    ASSERT_EQ(dialog.ui->VT->topLevelItemCount(), 1);
+    QTreeWidgetItem* missing = dialog.ui->VT->topLevelItem(0);
+    ASSERT_EQ(missing->childCount(), 2);
+    EXPECT_EQ(missing->child(0)->text(0), QStringLiteral("Two"));
+    EXPECT_EQ(missing->child(1)->text(0), QStringLiteral("Three"));
+    EXPECT_EQ(m_second.TreeBuilds, 1);
+    EXPECT_EQ(m_first.TreeBuilds, 0);
 }
 
 TEST_F(SyncDialogsTest, ViewDifferencesSaysItIsNotAvailableYet)

@@ -10,8 +10,13 @@
 #include "tests/support/Bytes.h"
 #include "tests/support/TempDir.h"
 #include "ui/base/LongWorkFlags.h"
+#include "ui/base/ProgressWindow.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <utility>
 
 namespace sv::test {
 namespace {
@@ -71,6 +76,47 @@ TEST_F(SyncDifferencesTest, EqualDatabasesHaveNoDifferences)
 
     EXPECT_EQ(m_rows.Count(), 0);
     EXPECT_EQ(m_rows.CheckedCount(), 0);
+}
+
+TEST_F(SyncDifferencesTest, FingerprintsPairWhateverTheirLetterCase)
+{
+    const std::pair<QString, QString> cases[] = {{QStringLiteral("8f0c-aa"), QStringLiteral("8F0C-AA")},
+                                                 {QStringLiteral("8F0C-AA"), QStringLiteral("8f0c-aa")},
+                                                 {QStringLiteral("8f0C-aa"), QStringLiteral("8F0c-AA")}};
+    for (const auto& [firstFingerprint, secondFingerprint] : cases) {
+        SCOPED_TRACE(firstFingerprint.toStdString() + " / " + secondFingerprint.toStdString());
+        m_first.Database = std::make_unique<TPassFile>();
+        m_second.Database = std::make_unique<TPassFile>();
+        TInfo2Item* entry = AddEntry(First().Passwords(), QStringLiteral("Mail"));
+        entry->FingerPrint = firstFingerprint;
+        TInfo2Item* twin = Twin(Second().Passwords(), *entry);
+        twin->FingerPrint = secondFingerprint;
+        Build();
+        EXPECT_EQ(m_rows.Count(), 0);
+
+        twin->Category = QStringLiteral("Changed");
+        Build();
+        ASSERT_EQ(Rows(TSyncGroup::Modified).size(), 1u);
+        EXPECT_EQ(Rows(TSyncGroup::Modified)[0].Item2, twin);
+        EXPECT_EQ(m_rows.Count(), 1) << "the pair is listed once, from the first side";
+    }
+}
+
+TEST_F(SyncDifferencesTest, ALaterItemWithTheSameFingerprintIsComparedOnItsOwn)
+{
+    TInfo2Item* entry = AddEntry(First().Passwords(), QStringLiteral("Mail"));
+    TInfo2Item* twin = Twin(Second().Passwords(), *entry);
+    TInfo2Item* lowerCopy = Twin(Second().Passwords(), *entry);
+    lowerCopy->FingerPrint = entry->FingerPrint.toLower();
+    lowerCopy->Category = QStringLiteral("Copy");
+
+    Build();
+
+    ASSERT_EQ(Rows(TSyncGroup::Modified).size(), 1u);
+    EXPECT_EQ(Rows(TSyncGroup::Modified)[0].Item1, entry);
+    EXPECT_EQ(Rows(TSyncGroup::Modified)[0].Item2, lowerCopy) << "the first one, " << twin->ID.toStdString()
+                                                              << ", equals the entry";
+    EXPECT_EQ(m_rows.Count(), 1);
 }
 
 TEST_F(SyncDifferencesTest, ItemsOfOneSideAreAddedCheckedAndAFolderComesBeforeItsContents)
@@ -316,6 +362,52 @@ TEST_F(SyncDifferencesTest, ACheckedSkipWritesNothing)
     EXPECT_EQ(Second().Passwords().Count(), 0);
 }
 
+TEST_F(SyncDifferencesTest, EachViewRebuildsItsTreeOnceAfterTheRunNotPerRow)
+{
+    TInfo2Item* folder = AddFolder(First().Passwords(), QStringLiteral("Bank"));
+    for (int index = 0; index < 40; ++index)
+        AddEntry(index % 2 ? folder->SubItems() : First().Passwords(), QStringLiteral("Entry %1").arg(index));
+    TInfo2Item* stale = AddEntry(First().Passwords(), QStringLiteral("Stale"));
+    Build();
+    for (TSyncNodeData& row : Rows(TSyncGroup::Missing))
+        if (row.Item1 == stale)
+            row.Action = kSyncDelete;
+
+    EXPECT_EQ(Apply(), 42);
+    EXPECT_EQ(m_second.Created, 41);
+    EXPECT_EQ(m_second.TreeBuilds, 1) << "the rows' additions rebuild once";
+    EXPECT_EQ(m_first.TreeBuilds, 1) << "a deletion, which tells the view nothing, rebuilds too";
+    EXPECT_EQ(m_first.Updates, 0);
+    EXPECT_EQ(m_second.Updates, 0);
+
+    // A run that changes nothing on a side leaves its tree alone.
+    AddEntry(First().Passwords(), QStringLiteral("Late"));
+    Build();
+    EXPECT_EQ(Apply(), 1);
+    EXPECT_EQ(m_second.TreeBuilds, 2);
+    EXPECT_EQ(m_first.TreeBuilds, 1);
+}
+
+TEST_F(SyncDifferencesTest, AnErrorOutsideTheRowsStillEndsTheViewsUpdates)
+{
+    for (const QString& title : {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")})
+        AddEntry(First().Passwords(), title);
+    Build();
+    std::vector<TSyncNodeData> rows = Rows(TSyncGroup::Missing);
+    int lines = 0;
+    TSyncApplier applier(m_first, m_second, [&lines](const QString&) {
+        // The log of the second row fails.
+        if (++lines == 3)
+            throw std::runtime_error("log full");
+    });
+
+    EXPECT_THROW(applier.Apply(rows), std::runtime_error);
+    EXPECT_EQ(Second().Passwords().Count(), 1);
+    EXPECT_EQ(m_second.Updates, 0);
+    EXPECT_EQ(m_second.TreeBuilds, 1);
+    EXPECT_EQ(ProgressWindow(), nullptr);
+}
+
 TEST_F(SyncDifferencesTest, CancelStopsBeforeTheNextRowAndKeepsWhatWasApplied)
 {
     AddEntry(First().Passwords(), QStringLiteral("One"));
@@ -330,6 +422,8 @@ TEST_F(SyncDifferencesTest, CancelStopsBeforeTheNextRowAndKeepsWhatWasApplied)
     EXPECT_EQ(Second().Passwords().Count(), 1);
     EXPECT_EQ(m_log.last(), QStringLiteral("Stopped by the user; 1 of 3 items were processed."));
     EXPECT_FALSE(ProgressCancelled) << "the progress window is gone and the flag cleared";
+    EXPECT_EQ(m_second.TreeBuilds, 1) << "the tree shows what was applied";
+    EXPECT_EQ(m_second.Updates, 0);
 
     m_second.OnCreate = nullptr;
     Build();

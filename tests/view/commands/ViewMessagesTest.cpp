@@ -2,6 +2,7 @@
 
 #include "databases/LoginLocalFrame.h"
 #include "databases/items/MassAccessGuard.h"
+#include "databases/sync/SyncView.h"
 #include "services/globals/ModalState.h"
 #include "services/globals/WindowMessages.h"
 #include "services/neighbours/VirtualKeyboard.h"
@@ -19,6 +20,7 @@
 #include <QSignalSpy>
 
 #include <cstdint>
+#include <stdexcept>
 
 namespace sv {
 namespace {
@@ -378,6 +380,63 @@ TEST_F(FolderContentsChanged, AChangeOfAnotherDatabaseLeavesTheTree)
     Deliver(WM_ITEMS_ADDED, Param(&elsewhere), Param(&m_bank->SubItems()));
     EXPECT_EQ(Node(m_bank)->ChildCount(), 1);
     EXPECT_EQ(Node(m_home)->Data.Category, QStringLiteral("mark"));
+}
+
+TEST_F(FolderContentsChanged, ABatchOfChangesRebuildsTheTreeOnceAtItsEnd)
+{
+    QSignalSpy resets(&m_view->FolderTreeModel(), &QAbstractItemModel::modelReset);
+    const int statusBefore = m_host.StatusRefreshes;
+    const auto addFolder = [this](const QString& title) {
+        TInfo2Item* folder = AddItem(m_bank->SubItems(), title, true);
+        m_view->DoCreateNewEntry(m_bank->SubItems(), *folder, true);
+        return folder;
+    };
+    TInfo2Item* last = nullptr;
+    {
+        const TSyncViewUpdate batch(*m_view);
+        {
+            const TSyncViewUpdate nested(*m_view);
+            for (const QString& title : {QStringLiteral("Card"), QStringLiteral("Loan"), QStringLiteral("Fund")}) {
+                addFolder(title);
+                QCoreApplication::sendPostedEvents();
+            }
+        }
+        m_view->BuildTree();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(resets.count(), 0) << "neither the added items nor a nested batch's end rebuild";
+        EXPECT_EQ(Node(m_home)->Data.Category, QStringLiteral("mark"));
+        EXPECT_EQ(m_host.StatusRefreshes, statusBefore);
+        // Its messages are still queued when the batch ends.
+        last = addFolder(QStringLiteral("Savings"));
+    }
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_TRUE(Node(m_home)->Data.Category.isEmpty()) << "every node is made anew";
+    ASSERT_NE(Node(last), nullptr);
+    EXPECT_EQ(Node(m_bank)->ChildCount(), 5);
+    EXPECT_EQ(m_view->ActiveCollection(), &m_bank->SubItems()) << "the shown folder stays shown";
+    const int statusAfter = m_host.StatusRefreshes;
+    EXPECT_GT(statusAfter, statusBefore);
+
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(resets.count(), 1) << "no message of the batch rebuilds after it";
+    EXPECT_EQ(m_host.StatusRefreshes, statusAfter);
+}
+
+TEST_F(FolderContentsChanged, ABatchLeftByAnErrorStillRebuildsOnce)
+{
+    QSignalSpy resets(&m_view->FolderTreeModel(), &QAbstractItemModel::modelReset);
+    try {
+        const TSyncViewUpdate batch(*m_view);
+        TInfo2Item* folder = AddItem(m_bank->SubItems(), QStringLiteral("Card"), true);
+        m_view->DoCreateNewEntry(m_bank->SubItems(), *folder, true);
+        QCoreApplication::sendPostedEvents();
+        throw std::runtime_error("row failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_FALSE(m_view->Updating());
+    m_view->BuildTree();
+    EXPECT_EQ(resets.count(), 2) << "after the batch the tree rebuilds at once again";
 }
 
 // In top-bar mode the bar answers instead of the view.
