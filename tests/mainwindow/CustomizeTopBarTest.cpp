@@ -5,7 +5,6 @@
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
 #include "mainwindow/topbar/TopBar.h"
-#include "mainwindow/topbar/TopBarHost.h"
 #include "mainwindow/topbar/TopBarLayout.h"
 #include "services/options/IniFile.h"
 #include "services/options/ProgramOptions.h"
@@ -89,7 +88,7 @@ protected:
     test::ProgramSandbox sandbox;
     test::TSandboxedDataModule dataModule{sandbox};
     TSVIniFile settings{sandbox.Path(QStringLiteral("bar.cfg"))};
-    BarHost host{settings};
+    StubTopBarHost host{settings};
     std::optional<TfrmTopBar> bar;
     std::optional<TfrmCustomizeTopBar> dialog;
 };

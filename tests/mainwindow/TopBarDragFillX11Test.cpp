@@ -7,12 +7,12 @@
 #include "core/model/PassFile.h"
 #include "databases/items/AutoType.h"
 #include "mainwindow/topbar/TopBar.h"
-#include "mainwindow/topbar/TopBarHost.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/images/SvgImages.h"
 #include "services/neighbours/BrowserIntegration.h"
 #include "services/options/IniFile.h"
 #include "services/options/ProgramOptions.h"
+#include "tests/mainwindow/StubTopBarHost.h"
 #include "tests/services/support/ProgramSandbox.h"
 #include "tests/services/support/SandboxedDataModule.h"
 #include "tests/support/ScopedInstall.h"
@@ -42,23 +42,6 @@ bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 5000)
 {
     return QTest::qWaitFor(condition, milliseconds);
 }
-
-class NoHost : public ITopBarHost
-{
-public:
-    explicit NoHost(TSVIniFile& settings) : m_settings(settings) {}
-    IDatabaseView* ActiveView() const override { return nullptr; }
-    void RunCommand(const QString&) override {}
-    void NormalMode() override {}
-    void SelectHomeTab() override {}
-    void MinimizeApplication() override {}
-    void CloseMainWindow() override {}
-    int AutomationClients() const override { return 0; }
-    TSVIniFile& Settings() override { return m_settings; }
-
-private:
-    TSVIniFile& m_settings;
-};
 
 // Counts every key press that reaches any widget of this program.
 class KeyCounter : public QObject
@@ -277,7 +260,7 @@ protected:
     test::ProgramSandbox m_sandbox;
     test::TSandboxedDataModule m_dataModule{m_sandbox};
     TSVIniFile m_settings{m_sandbox.Path(QStringLiteral("bar.cfg"))};
-    NoHost m_host{m_settings};
+    test::StubTopBarHost m_host{m_settings};
     TPassFile m_database;
     TInfo2Item* m_mail = nullptr;
     TInfo2Item* m_bank = nullptr;

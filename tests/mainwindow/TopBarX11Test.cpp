@@ -1,12 +1,12 @@
 #include "mainwindow/topbar/TopBar.h"
 
-#include "mainwindow/topbar/TopBarHost.h"
 #include "platform/x11/X11Dock.h"
 #include "platform/x11/X11Windows.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/images/SvgImages.h"
 #include "services/options/IniFile.h"
 #include "services/options/ProgramOptions.h"
+#include "tests/mainwindow/StubTopBarHost.h"
 #include "tests/platform/x11/X11TestWindow.h"
 #include "tests/services/support/ProgramSandbox.h"
 #include "tests/services/support/SandboxedDataModule.h"
@@ -53,23 +53,6 @@ bool DeviceSizeIs(int device, int logical)
 {
     return device == Device(logical) || (kScale != 1.0 && device == Device(logical) - 1);
 }
-
-class NoHost : public ITopBarHost
-{
-public:
-    explicit NoHost(TSVIniFile& settings) : m_settings(settings) {}
-    IDatabaseView* ActiveView() const override { return nullptr; }
-    void RunCommand(const QString&) override {}
-    void NormalMode() override {}
-    void SelectHomeTab() override {}
-    void MinimizeApplication() override {}
-    void CloseMainWindow() override {}
-    int AutomationClients() const override { return 0; }
-    TSVIniFile& Settings() override { return m_settings; }
-
-private:
-    TSVIniFile& m_settings;
-};
 
 // What the X server holds of a window, read through a connection of the test's own.
 class XReader
@@ -192,7 +175,7 @@ protected:
     test::ProgramSandbox sandbox;
     test::TSandboxedDataModule dataModule{sandbox};
     TSVIniFile settings{sandbox.Path(QStringLiteral("bar.cfg"))};
-    NoHost host{settings};
+    test::StubTopBarHost host{settings};
 };
 
 TEST_F(TopBarX11, DockedAtTheTopWithoutAutoHideReservesItsHeightAcrossTheScreen)
