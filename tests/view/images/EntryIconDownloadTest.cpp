@@ -28,8 +28,6 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace sv {
@@ -149,18 +147,7 @@ TEST_F(EntryIconDownload, AFailedDownloadGivesNoIcon)
 class SilentServer
 {
 public:
-    SilentServer()
-    {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(m_socket, 8);
-        socklen_t length = sizeof address;
-        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-    }
+    SilentServer() { m_socket = test::ListenOnLoopback(m_port); }
     ~SilentServer() { ::close(m_socket); }
     QString BaseAddress() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
 
