@@ -3,7 +3,7 @@
 #include "mainwindow/topbar/CustomizeTopBar.h"
 #include "mainwindow/topbar/TopBar.h"
 #include "services/options/IniFile.h"
-#include "tests/mainwindow/StubTopBarHost.h"
+#include "tests/mainwindow/TopBarFixture.h"
 #include "ui_CustomizeTopBar.h"
 #include "ui_TopBar.h"
 
@@ -18,17 +18,6 @@
 #include <functional>
 
 namespace sv::test {
-
-// The visible buttons in the order the row shows them.
-inline QStringList ShownButtons(const TfrmTopBar& bar)
-{
-    QStringList names;
-    QLayout* row = bar.Form().ToolBar1->layout();
-    for (int i = 0; i < row->count(); ++i)
-        if (QWidget* button = row->itemAt(i)->widget(); button && !button->isHidden())
-            names << button->objectName();
-    return names;
-}
 
 inline QStringList Captions(const QListWidget& list)
 {

@@ -57,7 +57,7 @@ TEST(CustomizeMoves, AButtonMovesPastTheNextVisibleOneWhateverHiddenOnesLieBetwe
     }
 }
 
-class CustomizeTopBar : public ::testing::Test
+class CustomizeTopBar : public ::testing::Test, protected TopBarSandbox<>
 {
 protected:
     static void SetUpTestSuite()
@@ -85,10 +85,6 @@ protected:
     }
     Ui::TfrmCustomizeTopBar& Form() { return dialog->Form(); }
 
-    test::ProgramSandbox sandbox;
-    test::TSandboxedDataModule dataModule{sandbox};
-    TSVIniFile settings{sandbox.Path(QStringLiteral("bar.cfg"))};
-    StubTopBarHost host{settings};
     std::optional<TfrmTopBar> bar;
     std::optional<TfrmCustomizeTopBar> dialog;
 };

@@ -6,7 +6,7 @@
 #include "services/images/SvgImages.h"
 #include "services/options/IniFile.h"
 #include "services/options/ProgramOptions.h"
-#include "tests/mainwindow/StubTopBarHost.h"
+#include "tests/mainwindow/TopBarFixture.h"
 #include "tests/services/support/ProgramSandbox.h"
 #include "tests/services/support/SandboxedDataModule.h"
 #include "tests/support/TestApplication.h"
@@ -28,14 +28,11 @@ TEST(CustomizeTopBarX11, PictureOfTheDialogWithItsButtonImages)
 {
     qputenv("QT_QPA_PLATFORM", "xcb");
     test::EnsureWidgetsApplication();
-    test::ProgramSandbox sandbox;
-    test::TSandboxedDataModule dataModule{sandbox};
+    test::TopBarSandbox<> top;
     ASSERT_TRUE(dmStorage().RebuildImageLists(FolderSvgReader()));
-    TSVIniFile settings{sandbox.Path(QStringLiteral("bar.cfg"))};
-    test::StubTopBarHost host{settings};
     ProgramOptions.Mode = 0;
     ProgramOptions.TopBarMode = 0;
-    TfrmTopBar bar(host, false);
+    TfrmTopBar bar(top.host, false);
     bar.InitializeMonitor(QStringLiteral("no such monitor"));
     bar.InitTopBar(nullptr);
     bar.Show();

@@ -8,7 +8,7 @@
 #include "services/options/IniFile.h"
 #include "services/options/ProgramOptions.h"
 #include "tests/mainwindow/StubDatabaseView.h"
-#include "tests/mainwindow/StubTopBarHost.h"
+#include "tests/mainwindow/TopBarFixture.h"
 #include "tests/services/support/ProgramSandbox.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/services/support/SandboxedDataModule.h"
@@ -27,7 +27,7 @@
 namespace sv {
 namespace {
 
-class TopBarDragFillOffscreen : public ::testing::Test
+class TopBarDragFillOffscreen : public ::testing::Test, protected test::TopBarSandbox<>
 {
 protected:
     static void SetUpTestSuite()
@@ -42,7 +42,7 @@ protected:
         m_entry->SetLogin(QStringLiteral("ann"));
         m_entry->SetPass(QStringLiteral("s3cret"));
         m_entry->Template = QStringLiteral("<USER>");
-        m_bar.emplace(m_host, false);
+        m_bar.emplace(host, false);
         m_bar->InitTopBar(&m_database);
         m_bar->SetSelectedItem(m_entry);
     }
@@ -52,10 +52,6 @@ protected:
         SetTickCountSource(nullptr);
     }
 
-    test::ProgramSandbox m_sandbox;
-    test::TSandboxedDataModule m_dataModule{m_sandbox};
-    TSVIniFile m_settings{m_sandbox.Path(QStringLiteral("bar.cfg"))};
-    test::StubTopBarHost m_host{m_settings};
     test::TRecordingMessageBoxes m_boxes;
     TPassFile m_database;
     TInfo2Item* m_entry = nullptr;

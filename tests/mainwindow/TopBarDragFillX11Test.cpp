@@ -12,7 +12,7 @@
 #include "services/neighbours/BrowserIntegration.h"
 #include "services/options/IniFile.h"
 #include "services/options/ProgramOptions.h"
-#include "tests/mainwindow/StubTopBarHost.h"
+#include "tests/mainwindow/TopBarFixture.h"
 #include "tests/services/support/ProgramSandbox.h"
 #include "tests/services/support/SandboxedDataModule.h"
 #include "tests/support/KeyCounter.h"
@@ -58,7 +58,7 @@ public:
     std::vector<TInfo2Item*> Offered;
 };
 
-class TopBarDragFillX11 : public ::testing::Test
+class TopBarDragFillX11 : public ::testing::Test, protected test::TopBarSandbox<>
 {
 protected:
     static void SetUpTestSuite()
@@ -90,7 +90,7 @@ protected:
 
         // The clock of the drag delay stands still unless a test moves it.
         SetTickCountSource([this] { return m_now; });
-        m_bar.emplace(m_host, false);
+        m_bar.emplace(host, false);
         m_bar->InitializeMonitor(QStringLiteral("no such monitor"));
         m_bar->InitTopBar(&m_database);
         m_bar->Show();
@@ -185,10 +185,6 @@ protected:
         EXPECT_TRUE(m_bar->RefreshTimer().isActive()) << "the refresh runs again";
     }
 
-    test::ProgramSandbox m_sandbox;
-    test::TSandboxedDataModule m_dataModule{m_sandbox};
-    TSVIniFile m_settings{m_sandbox.Path(QStringLiteral("bar.cfg"))};
-    test::StubTopBarHost m_host{m_settings};
     TPassFile m_database;
     TInfo2Item* m_mail = nullptr;
     TInfo2Item* m_bank = nullptr;

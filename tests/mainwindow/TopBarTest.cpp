@@ -5,7 +5,7 @@
 #include "services/options/IniFile.h"
 #include "services/options/ProgramOptions.h"
 #include "tests/mainwindow/StubDatabaseView.h"
-#include "tests/mainwindow/StubTopBarHost.h"
+#include "tests/mainwindow/TopBarFixture.h"
 #include "tests/services/support/ProgramSandbox.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/services/support/SandboxedDataModule.h"
@@ -110,7 +110,9 @@ public:
     int Clients = 0;
 };
 
-class TopBar : public ::testing::Test
+using test::ShownButtons;
+
+class TopBar : public ::testing::Test, protected test::TopBarSandbox<FakeHost>
 {
 protected:
     static void SetUpTestSuite()
@@ -124,21 +126,6 @@ protected:
     }
     void TearDown() override { SetMonitorSource({}); }
 
-    // The visible buttons in the order the row shows them.
-    static QStringList ShownButtons(const TfrmTopBar& bar)
-    {
-        QStringList names;
-        QLayout* row = bar.Form().ToolBar1->layout();
-        for (int i = 0; i < row->count(); ++i)
-            if (QWidget* button = row->itemAt(i)->widget(); button && !button->isHidden())
-                names << button->objectName();
-        return names;
-    }
-
-    test::ProgramSandbox sandbox;
-    test::TSandboxedDataModule dataModule{sandbox};
-    TSVIniFile settings{sandbox.Path(QStringLiteral("bar.cfg"))};
-    FakeHost host{settings};
     std::vector<std::string> viewLog;
     FakeView view{viewLog};
     TMonitorDeviceInfoArray Monitors{{"DP-1", QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040), true},

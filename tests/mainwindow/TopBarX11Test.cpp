@@ -6,7 +6,7 @@
 #include "services/images/SvgImages.h"
 #include "services/options/IniFile.h"
 #include "services/options/ProgramOptions.h"
-#include "tests/mainwindow/StubTopBarHost.h"
+#include "tests/mainwindow/TopBarFixture.h"
 #include "tests/platform/x11/X11TestWindow.h"
 #include "tests/services/support/ProgramSandbox.h"
 #include "tests/services/support/SandboxedDataModule.h"
@@ -148,7 +148,7 @@ protected:
     {
         ProgramOptions.TopBarMode = std::uint8_t(mode);
         ProgramOptions.TopBarAutoHide = autoHide;
-        auto bar = std::make_unique<TfrmTopBar>(host, mode != 0);
+        auto bar = std::make_unique<TfrmTopBar>(top.host, mode != 0);
         bar->InitializeMonitor(QStringLiteral("no such monitor"));
         bar->InitTopBar(nullptr);
         bar->Show();
@@ -172,10 +172,8 @@ protected:
 
     XReader x;
     QRect screen;
-    test::ProgramSandbox sandbox;
-    test::TSandboxedDataModule dataModule{sandbox};
-    TSVIniFile settings{sandbox.Path(QStringLiteral("bar.cfg"))};
-    test::StubTopBarHost host{settings};
+    // After the X connection, which must not see the sandbox's home.
+    test::TopBarSandbox<> top;
 };
 
 TEST_F(TopBarX11, DockedAtTheTopWithoutAutoHideReservesItsHeightAcrossTheScreen)
