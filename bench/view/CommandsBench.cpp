@@ -142,28 +142,31 @@ void OnceEach(benchmark::internal::Benchmark* run)
     run->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
 }
 
-// Puts the source folder's entries on the entry clipboard, copied or cut, and shows the target folder.
-void ClipSourceEntries(TCommandsFixture& fixture, std::vector<TInfo2Item*> TEntryClipboard::*list)
+// Puts the source folder's entries on the entry clipboard, copied or cut, shows the target folder and
+// gives the paste there.
+auto PasteSourceEntries(TCommandsFixture& fixture, std::vector<TInfo2Item*> TEntryClipboard::*list)
 {
     fixture.Show(fixture.target);
     TEntryClipboard& clipboard = EntryClipboard();
     for (TInfo2Item& item : fixture.source->SubItems())
         (clipboard.*list).push_back(&item);
     clipboard.SourceView = fixture.view;
+    return [&fixture] { fixture.view->acPasteExecute(); };
+}
+
+// The target folder holds its own entries and as many more, or the command failed with that error.
+auto TargetHoldsBoth(int entries, const char* error)
+{
+    return [entries, error](const TCommandsFixture& fixture) {
+        return fixture.target->SubItems().Count() != 2 * entries ? error : nullptr;
+    };
 }
 
 void PasteCopiedEntries(benchmark::State& state)
 {
-    const int entries = static_cast<int>(state.range(0));
     MeasureCommand<TCommandsFixture>(
-        state,
-        [](TCommandsFixture& fixture) {
-            ClipSourceEntries(fixture, &TEntryClipboard::CopyList);
-            return [&fixture] { fixture.view->acPasteExecute(); };
-        },
-        [entries](const TCommandsFixture& fixture) {
-            return fixture.target->SubItems().Count() != 2 * entries ? "not every entry was pasted" : nullptr;
-        });
+        state, [](TCommandsFixture& fixture) { return PasteSourceEntries(fixture, &TEntryClipboard::CopyList); },
+        TargetHoldsBoth(static_cast<int>(state.range(0)), "not every entry was pasted"));
 }
 BENCHMARK(PasteCopiedEntries)->Arg(10000)->Arg(100000)->Apply(OnceEach);
 
@@ -181,16 +184,13 @@ auto DropListedEntriesOn(TCommandsFixture& fixture, TFolderTreeNode* node)
 
 void DropEntriesOnFolder(benchmark::State& state)
 {
-    const int entries = static_cast<int>(state.range(0));
     MeasureCommand<TCommandsFixture>(
         state,
         [](TCommandsFixture& fixture) {
             fixture.Show(fixture.source);
             return DropListedEntriesOn(fixture, fixture.view->FindFolderNode(&fixture.target->SubItems()));
         },
-        [entries](const TCommandsFixture& fixture) {
-            return fixture.target->SubItems().Count() != 2 * entries ? "not every entry was dropped" : nullptr;
-        });
+        TargetHoldsBoth(static_cast<int>(state.range(0)), "not every entry was dropped"));
 }
 BENCHMARK(DropEntriesOnFolder)->Arg(10000)->Arg(100000)->Apply(OnceEach);
 
@@ -199,10 +199,7 @@ void PasteCutEntries(benchmark::State& state)
     const int entries = static_cast<int>(state.range(0));
     MeasureCommand<TCommandsFixture>(
         state,
-        [](TCommandsFixture& fixture) {
-            ClipSourceEntries(fixture, &TEntryClipboard::CutList);
-            return [&fixture] { fixture.view->acPasteExecute(); };
-        },
+        [](TCommandsFixture& fixture) { return PasteSourceEntries(fixture, &TEntryClipboard::CutList); },
         [entries](const TCommandsFixture& fixture) {
             return fixture.target->SubItems().Count() != 2 * entries || !fixture.source->SubItems().IsEmpty()
                        ? "not every entry was moved"
@@ -214,7 +211,6 @@ BENCHMARK(PasteCutEntries)->Arg(10000)->Arg(100000)->Apply(OnceEach);
 // The target folder is a row of the listed folder, below the entries dragged onto it.
 void DropEntriesOnFolderRow(benchmark::State& state)
 {
-    const int entries = static_cast<int>(state.range(0));
     MeasureCommand<TCommandsFixture>(
         state,
         [](TCommandsFixture& fixture) {
@@ -233,9 +229,7 @@ void DropEntriesOnFolderRow(benchmark::State& state)
                 dragDrop.vtEntriesEndDrag();
             };
         },
-        [entries](const TCommandsFixture& fixture) {
-            return fixture.target->SubItems().Count() != 2 * entries ? "not every entry was dropped" : nullptr;
-        });
+        TargetHoldsBoth(static_cast<int>(state.range(0)), "not every entry was dropped"));
 }
 BENCHMARK(DropEntriesOnFolderRow)->Arg(10000)->Arg(100000)->Apply(OnceEach);
 
