@@ -59,18 +59,25 @@ void AddEntries(TInfo2Items& items, int count, TInfo2Items* into = nullptr)
     }
 }
 
-struct TCommandsFixture : bench::TBenchView
+// Two folders of as many entries with the same titles: what is pasted or dropped, and where.
+struct TTwoFolders
 {
     TInfo2Item* source;
     TInfo2Item* target;
 
-    explicit TCommandsFixture(int entries) : TBenchView(std::make_unique<TPassFile>())
+    TTwoFolders(TInfo2Items& top, int entries)
+        : source(AddFolder(top, QStringLiteral("Source"))), target(AddFolder(top, QStringLiteral("Target")))
     {
-        TInfo2Items& top = view->WorkingFile()->Passwords();
-        source = AddFolder(top, QStringLiteral("Source"));
-        target = AddFolder(top, QStringLiteral("Target"));
         AddEntries(source->SubItems(), entries);
         AddEntries(target->SubItems(), entries);
+    }
+};
+
+struct TCommandsFixture : bench::TBenchView, TTwoFolders
+{
+    explicit TCommandsFixture(int entries)
+        : TBenchView(std::make_unique<TPassFile>()), TTwoFolders(view->WorkingFile()->Passwords(), entries)
+    {
     }
 
     void Show(TInfo2Item* folder)
@@ -80,275 +87,241 @@ struct TCommandsFixture : bench::TBenchView
     }
 };
 
-void PasteCopiedEntries(benchmark::State& state)
+// A view of an empty database but for the recycle bin's entries, and the folders they came from.
+struct TRecycledFixture : bench::TBenchView
+{
+    std::vector<TInfo2Item*> folders;
+
+    explicit TRecycledFixture(int entries) : TBenchView(std::make_unique<TPassFile>())
+    {
+        AddEntries(Database().TrashCan(), entries);
+        Database().RecycleKeepNumber = 2 * entries;
+    }
+
+    TPassFile& Database() const { return *view->WorkingFile(); }
+};
+
+// The model alone, without a view.
+struct TModelFixture
+{
+    TPassFile database;
+    TTwoFolders folders;
+
+    explicit TModelFixture(int entries) : folders(database.Passwords(), entries) {}
+};
+
+// One run of a command a round, on a fixture of state.range(0) entries made afresh and freed outside the
+// timed part. prepare(fixture) sets the command up untimed and returns it; only the command is timed, and
+// its peak memory reported. failure(fixture) says afterwards what it left undone, or nullptr.
+template <typename TFixture, typename TPrepare, typename TFailure>
+void MeasureCommand(benchmark::State& state, TPrepare prepare, TFailure failure)
 {
     AnswerYes();
     const int entries = static_cast<int>(state.range(0));
-    // Built and freed outside the timed part.
-    std::unique_ptr<TCommandsFixture> made;
+    std::unique_ptr<TFixture> made;
     for (auto _ : state) {
         state.PauseTiming();
         made.reset();
-        made = std::make_unique<TCommandsFixture>(entries);
-        TCommandsFixture& fixture = *made;
-        fixture.Show(fixture.target);
-        TEntryClipboard& clipboard = EntryClipboard();
-        for (TInfo2Item& item : fixture.source->SubItems())
-            clipboard.CopyList.push_back(&item);
-        clipboard.SourceView = fixture.view;
+        made = std::make_unique<TFixture>(entries);
+        auto command = prepare(*made);
         bench::TPeakMemoryScope memory;
         state.ResumeTiming();
-        fixture.view->acPasteExecute();
+        command();
         state.PauseTiming();
-        if (fixture.target->SubItems().Count() != 2 * entries)
-            state.SkipWithError("not every entry was pasted");
+        if (const char* error = failure(*made))
+            state.SkipWithError(error);
         memory.Report(state, entries);
         state.ResumeTiming();
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(PasteCopiedEntries)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
 
-void DropEntriesOnFolder(benchmark::State& state)
+// Each size once, in milliseconds, with the growth fitted.
+void OnceEach(benchmark::internal::Benchmark* run)
 {
-    AnswerYes();
-    const int entries = static_cast<int>(state.range(0));
-    std::unique_ptr<TCommandsFixture> made;
-    for (auto _ : state) {
-        state.PauseTiming();
-        made.reset();
-        made = std::make_unique<TCommandsFixture>(entries);
-        TCommandsFixture& fixture = *made;
-        fixture.Show(fixture.source);
-        fixture.view->EntriesList()->selectAll();
-        TViewDragDrop& dragDrop = fixture.view->DragDrop();
-        const std::unique_ptr<QMimeData> data = dragDrop.vtEntriesStartDrag();
-        TFolderTreeNode* node = fixture.view->FindFolderNode(&fixture.target->SubItems());
-        bench::TPeakMemoryScope memory;
-        state.ResumeTiming();
+    run->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
+}
+
+// Puts the source folder's entries on the entry clipboard, copied or cut, shows the target folder and
+// gives the paste there.
+auto PasteSourceEntries(TCommandsFixture& fixture, std::vector<TInfo2Item*> TEntryClipboard::*list)
+{
+    fixture.Show(fixture.target);
+    TEntryClipboard& clipboard = EntryClipboard();
+    for (TInfo2Item& item : fixture.source->SubItems())
+        (clipboard.*list).push_back(&item);
+    clipboard.SourceView = fixture.view;
+    return [&fixture] { fixture.view->acPasteExecute(); };
+}
+
+// The target folder holds its own entries and as many more, or the command failed with that error.
+auto TargetHoldsBoth(int entries, const char* error)
+{
+    return [entries, error](const TCommandsFixture& fixture) {
+        return fixture.target->SubItems().Count() != 2 * entries ? error : nullptr;
+    };
+}
+
+void PasteCopiedEntries(benchmark::State& state)
+{
+    MeasureCommand<TCommandsFixture>(
+        state, [](TCommandsFixture& fixture) { return PasteSourceEntries(fixture, &TEntryClipboard::CopyList); },
+        TargetHoldsBoth(static_cast<int>(state.range(0)), "not every entry was pasted"));
+}
+BENCHMARK(PasteCopiedEntries)->Arg(10000)->Arg(100000)->Apply(OnceEach);
+
+// Drags every entry of the listed folder and drops them on a node of the folder tree.
+auto DropListedEntriesOn(TCommandsFixture& fixture, TFolderTreeNode* node)
+{
+    fixture.view->EntriesList()->selectAll();
+    TViewDragDrop& dragDrop = fixture.view->DragDrop();
+    return [&dragDrop, node, data = dragDrop.vtEntriesStartDrag()] {
         if (data != nullptr)
             dragDrop.vtFoldersDragDrop(*data, node);
         dragDrop.vtEntriesEndDrag();
-        state.PauseTiming();
-        if (fixture.target->SubItems().Count() != 2 * entries)
-            state.SkipWithError("not every entry was dropped");
-        memory.Report(state, entries);
-        state.ResumeTiming();
-    }
-    state.SetComplexityN(state.range(0));
+    };
 }
-BENCHMARK(DropEntriesOnFolder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
+
+void DropEntriesOnFolder(benchmark::State& state)
+{
+    MeasureCommand<TCommandsFixture>(
+        state,
+        [](TCommandsFixture& fixture) {
+            fixture.Show(fixture.source);
+            return DropListedEntriesOn(fixture, fixture.view->FindFolderNode(&fixture.target->SubItems()));
+        },
+        TargetHoldsBoth(static_cast<int>(state.range(0)), "not every entry was dropped"));
+}
+BENCHMARK(DropEntriesOnFolder)->Arg(10000)->Arg(100000)->Apply(OnceEach);
 
 void PasteCutEntries(benchmark::State& state)
 {
-    AnswerYes();
     const int entries = static_cast<int>(state.range(0));
-    std::unique_ptr<TCommandsFixture> made;
-    for (auto _ : state) {
-        state.PauseTiming();
-        made.reset();
-        made = std::make_unique<TCommandsFixture>(entries);
-        TCommandsFixture& fixture = *made;
-        fixture.Show(fixture.target);
-        TEntryClipboard& clipboard = EntryClipboard();
-        for (TInfo2Item& item : fixture.source->SubItems())
-            clipboard.CutList.push_back(&item);
-        clipboard.SourceView = fixture.view;
-        bench::TPeakMemoryScope memory;
-        state.ResumeTiming();
-        fixture.view->acPasteExecute();
-        state.PauseTiming();
-        if (fixture.target->SubItems().Count() != 2 * entries || !fixture.source->SubItems().IsEmpty())
-            state.SkipWithError("not every entry was moved");
-        memory.Report(state, entries);
-        state.ResumeTiming();
-    }
-    state.SetComplexityN(state.range(0));
+    MeasureCommand<TCommandsFixture>(
+        state,
+        [](TCommandsFixture& fixture) { return PasteSourceEntries(fixture, &TEntryClipboard::CutList); },
+        [entries](const TCommandsFixture& fixture) {
+            return fixture.target->SubItems().Count() != 2 * entries || !fixture.source->SubItems().IsEmpty()
+                       ? "not every entry was moved"
+                       : nullptr;
+        });
 }
-BENCHMARK(PasteCutEntries)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
+BENCHMARK(PasteCutEntries)->Arg(10000)->Arg(100000)->Apply(OnceEach);
 
 // The target folder is a row of the listed folder, below the entries dragged onto it.
 void DropEntriesOnFolderRow(benchmark::State& state)
 {
-    AnswerYes();
-    const int entries = static_cast<int>(state.range(0));
-    std::unique_ptr<TCommandsFixture> made;
-    for (auto _ : state) {
-        state.PauseTiming();
-        made.reset();
-        made = std::make_unique<TCommandsFixture>(entries);
-        TCommandsFixture& fixture = *made;
-        fixture.target->MoveTo(fixture.source->SubItems());
-        fixture.Show(fixture.source);
-        TEntryListModel& list = fixture.view->EntryListModel();
-        const QModelIndex row = list.IndexOf(list.FindEntry(fixture.target));
-        // Every entry, not the folder they are dropped on.
-        fixture.view->EntriesList()->selectAll();
-        fixture.view->EntriesList()->selectionModel()->select(row, QItemSelectionModel::Deselect |
-                                                                       QItemSelectionModel::Rows);
-        TViewDragDrop& dragDrop = fixture.view->DragDrop();
-        const std::unique_ptr<QMimeData> data = dragDrop.vtEntriesStartDrag();
-        bench::TPeakMemoryScope memory;
-        state.ResumeTiming();
-        if (data != nullptr)
-            dragDrop.vtEntriesDragDrop(*data, row);
-        dragDrop.vtEntriesEndDrag();
-        state.PauseTiming();
-        if (fixture.target->SubItems().Count() != 2 * entries)
-            state.SkipWithError("not every entry was dropped");
-        memory.Report(state, entries);
-        state.ResumeTiming();
-    }
-    state.SetComplexityN(state.range(0));
+    MeasureCommand<TCommandsFixture>(
+        state,
+        [](TCommandsFixture& fixture) {
+            fixture.target->MoveTo(fixture.source->SubItems());
+            fixture.Show(fixture.source);
+            TEntryListModel& list = fixture.view->EntryListModel();
+            const QModelIndex row = list.IndexOf(list.FindEntry(fixture.target));
+            // Every entry, not the folder they are dropped on.
+            fixture.view->EntriesList()->selectAll();
+            fixture.view->EntriesList()->selectionModel()->select(row, QItemSelectionModel::Deselect |
+                                                                           QItemSelectionModel::Rows);
+            TViewDragDrop& dragDrop = fixture.view->DragDrop();
+            return [&dragDrop, row, data = dragDrop.vtEntriesStartDrag()] {
+                if (data != nullptr)
+                    dragDrop.vtEntriesDragDrop(*data, row);
+                dragDrop.vtEntriesEndDrag();
+            };
+        },
+        TargetHoldsBoth(static_cast<int>(state.range(0)), "not every entry was dropped"));
 }
-BENCHMARK(DropEntriesOnFolderRow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
+BENCHMARK(DropEntriesOnFolderRow)->Arg(10000)->Arg(100000)->Apply(OnceEach);
 
 void DropEntriesOnRecycleBin(benchmark::State& state)
 {
-    AnswerYes();
     const int entries = static_cast<int>(state.range(0));
-    std::unique_ptr<TCommandsFixture> made;
-    for (auto _ : state) {
-        state.PauseTiming();
-        made.reset();
-        made = std::make_unique<TCommandsFixture>(entries);
-        TCommandsFixture& fixture = *made;
-        TPassFile& database = *fixture.view->WorkingFile();
-        database.RecycleKeepNumber = 2 * entries;
-        fixture.Show(fixture.source);
-        fixture.view->EntriesList()->selectAll();
-        TViewDragDrop& dragDrop = fixture.view->DragDrop();
-        const std::unique_ptr<QMimeData> data = dragDrop.vtEntriesStartDrag();
-        TFolderTreeNode* node = fixture.view->FindNodeByViewMode(vmTrash);
-        bench::TPeakMemoryScope memory;
-        state.ResumeTiming();
-        if (data != nullptr)
-            dragDrop.vtFoldersDragDrop(*data, node);
-        dragDrop.vtEntriesEndDrag();
-        state.PauseTiming();
-        if (database.TrashCan().Count() != entries)
-            state.SkipWithError("not every entry went into the recycle bin");
-        memory.Report(state, entries);
-        state.ResumeTiming();
-    }
-    state.SetComplexityN(state.range(0));
+    MeasureCommand<TCommandsFixture>(
+        state,
+        [entries](TCommandsFixture& fixture) {
+            fixture.view->WorkingFile()->RecycleKeepNumber = 2 * entries;
+            fixture.Show(fixture.source);
+            return DropListedEntriesOn(fixture, fixture.view->FindNodeByViewMode(vmTrash));
+        },
+        [entries](const TCommandsFixture& fixture) {
+            return fixture.view->WorkingFile()->TrashCan().Count() != entries
+                       ? "not every entry went into the recycle bin"
+                       : nullptr;
+        });
 }
-BENCHMARK(DropEntriesOnRecycleBin)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
+BENCHMARK(DropEntriesOnRecycleBin)->Arg(10000)->Arg(100000)->Apply(OnceEach);
 
 // The model's part of those drops alone, without the progress window and the list shown afterwards.
 void MoveItemsHere(benchmark::State& state)
 {
     const int entries = static_cast<int>(state.range(0));
-    std::unique_ptr<TPassFile> made;
-    for (auto _ : state) {
-        state.PauseTiming();
-        made = std::make_unique<TPassFile>();
-        TInfo2Item* source = AddFolder(made->Passwords(), QStringLiteral("Source"));
-        TInfo2Item* target = AddFolder(made->Passwords(), QStringLiteral("Target"));
-        AddEntries(source->SubItems(), entries);
-        AddEntries(target->SubItems(), entries);
-        std::vector<TInfo2Item*> items;
-        for (TInfo2Item& item : source->SubItems())
-            items.push_back(&item);
-        bench::TPeakMemoryScope memory;
-        state.ResumeTiming();
-        target->SubItems().MoveItemsHere(items);
-        state.PauseTiming();
-        if (target->SubItems().Count() != 2 * entries)
-            state.SkipWithError("not every entry was moved");
-        memory.Report(state, entries);
-        state.ResumeTiming();
-    }
-    state.SetComplexityN(state.range(0));
+    MeasureCommand<TModelFixture>(
+        state,
+        [](TModelFixture& fixture) {
+            std::vector<TInfo2Item*> items;
+            for (TInfo2Item& item : fixture.folders.source->SubItems())
+                items.push_back(&item);
+            return [&fixture, items = std::move(items)] { fixture.folders.target->SubItems().MoveItemsHere(items); };
+        },
+        [entries](const TModelFixture& fixture) {
+            return fixture.folders.target->SubItems().Count() != 2 * entries ? "not every entry was moved" : nullptr;
+        });
 }
-BENCHMARK(MoveItemsHere)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
+BENCHMARK(MoveItemsHere)->Arg(10000)->Arg(100000)->Apply(OnceEach);
 
 void EmptyRecycleBin(benchmark::State& state)
 {
-    AnswerYes();
-    const int entries = static_cast<int>(state.range(0));
-    std::unique_ptr<bench::TBenchView> made;
-    for (auto _ : state) {
-        state.PauseTiming();
-        made.reset();
-        made = std::make_unique<bench::TBenchView>(std::make_unique<TPassFile>());
-        bench::TBenchView& fixture = *made;
-        TPassFile& database = *fixture.view->WorkingFile();
-        AddEntries(database.TrashCan(), entries);
-        database.RecycleKeepNumber = 2 * entries;
-        fixture.view->BuildTree();
-        bench::TPeakMemoryScope memory;
-        state.ResumeTiming();
-        fixture.view->acEmptyRecyleBinExecute();
-        state.PauseTiming();
-        if (!database.TrashCan().IsEmpty())
-            state.SkipWithError("the recycle bin is not empty");
-        memory.Report(state, entries);
-        state.ResumeTiming();
-    }
-    state.SetComplexityN(state.range(0));
+    MeasureCommand<TRecycledFixture>(
+        state,
+        [](TRecycledFixture& fixture) {
+            fixture.view->BuildTree();
+            return [&fixture] { fixture.view->acEmptyRecyleBinExecute(); };
+        },
+        [](const TRecycledFixture& fixture) {
+            return !fixture.Database().TrashCan().IsEmpty() ? "the recycle bin is not empty" : nullptr;
+        });
 }
-BENCHMARK(EmptyRecycleBin)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
+BENCHMARK(EmptyRecycleBin)->Arg(10000)->Arg(100000)->Apply(OnceEach);
 
 void RestoreAll(benchmark::State& state)
 {
-    AnswerYes();
     const int entries = static_cast<int>(state.range(0));
-    std::unique_ptr<bench::TBenchView> made;
-    for (auto _ : state) {
-        state.PauseTiming();
-        made.reset();
-        made = std::make_unique<bench::TBenchView>(std::make_unique<TPassFile>());
-        bench::TBenchView& fixture = *made;
-        TPassFile& database = *fixture.view->WorkingFile();
-        // Many folders, so that finding each item's own one is work.
-        std::vector<TInfo2Item*> folders;
-        for (int k = 0; k < 100; ++k)
-            folders.push_back(AddFolder(database.Passwords(), QStringLiteral("Folder %1").arg(k)));
-        AddEntries(database.TrashCan(), entries);
-        int k = 0;
-        for (TInfo2Item& item : database.TrashCan())
-            item.SourceID = folders[static_cast<std::size_t>(k++ % 100)]->FingerPrint;
-        database.RecycleKeepNumber = 2 * entries;
-        fixture.view->BuildTree();
-        bench::TPeakMemoryScope memory;
-        state.ResumeTiming();
-        fixture.view->acRestoreFromBinExecute(true);
-        state.PauseTiming();
-        if (!database.TrashCan().IsEmpty() || folders.back()->SubItems().Count() != entries / 100)
-            state.SkipWithError("not every item went back into its folder");
-        memory.Report(state, entries);
-        state.ResumeTiming();
-    }
-    state.SetComplexityN(state.range(0));
+    MeasureCommand<TRecycledFixture>(
+        state,
+        [](TRecycledFixture& fixture) {
+            // Many folders, so that finding each item's own one is work.
+            TPassFile& database = fixture.Database();
+            for (int k = 0; k < 100; ++k)
+                fixture.folders.push_back(AddFolder(database.Passwords(), QStringLiteral("Folder %1").arg(k)));
+            int k = 0;
+            for (TInfo2Item& item : database.TrashCan())
+                item.SourceID = fixture.folders[static_cast<std::size_t>(k++ % 100)]->FingerPrint;
+            fixture.view->BuildTree();
+            return [&fixture] { fixture.view->acRestoreFromBinExecute(true); };
+        },
+        [entries](const TRecycledFixture& fixture) {
+            return !fixture.Database().TrashCan().IsEmpty() || fixture.folders.back()->SubItems().Count() != entries / 100
+                       ? "not every item went back into its folder"
+                       : nullptr;
+        });
 }
-BENCHMARK(RestoreAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
+BENCHMARK(RestoreAll)->Arg(10000)->Arg(100000)->Apply(OnceEach);
 
 void RegeneratePasswords(benchmark::State& state)
 {
-    AnswerYes();
-    const int entries = static_cast<int>(state.range(0));
-    // Built and freed outside the timed part.
-    std::unique_ptr<TCommandsFixture> made;
-    for (auto _ : state) {
-        state.PauseTiming();
-        made.reset();
-        made = std::make_unique<TCommandsFixture>(entries);
-        TCommandsFixture& fixture = *made;
-        fixture.Show(fixture.source);
-        fixture.view->EntriesList()->selectAll();
-        bench::TPeakMemoryScope memory;
-        state.ResumeTiming();
-        fixture.view->acRegeneratePasswordExecute();
-        state.PauseTiming();
-        if (fixture.source->SubItems()[0]->HistoryItems().Count() != 1)
-            state.SkipWithError("the passwords were not regenerated");
-        memory.Report(state, entries);
-        state.ResumeTiming();
-    }
-    state.SetComplexityN(state.range(0));
+    MeasureCommand<TCommandsFixture>(
+        state,
+        [](TCommandsFixture& fixture) {
+            fixture.Show(fixture.source);
+            fixture.view->EntriesList()->selectAll();
+            return [&fixture] { fixture.view->acRegeneratePasswordExecute(); };
+        },
+        [](const TCommandsFixture& fixture) {
+            return fixture.source->SubItems()[0]->HistoryItems().Count() != 1 ? "the passwords were not regenerated"
+                                                                              : nullptr;
+        });
 }
-BENCHMARK(RegeneratePasswords)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
+BENCHMARK(RegeneratePasswords)->Arg(1000)->Arg(10000)->Apply(OnceEach);
 
 } // namespace
 } // namespace sv

@@ -204,31 +204,24 @@ void TfrmCustomizeTopBar::ApplyToBar(bool refreshButtons)
 
 void TfrmCustomizeTopBar::Add()
 {
-    QListWidget& from = *m_ui->lbAvailable;
-    QListWidgetItem* item = from.currentItem();
-    if (!item)
-        return;
-    const int row = from.row(item);
-    QToolButton* button = ButtonOf(item);
-    delete from.takeItem(row);
-    button->setVisible(true);
-    m_ui->lbCurrent->setCurrentItem(InsertInRowOrder(*m_ui->lbCurrent, button));
-    ApplyToBar(false);
-    from.setCurrentRow(row > 0 ? row - 1 : from.count() - 1);
-    UpdateActions();
+    MoveSelected(*m_ui->lbAvailable, *m_ui->lbCurrent, true);
 }
 
 void TfrmCustomizeTopBar::Remove()
 {
-    QListWidget& from = *m_ui->lbCurrent;
+    MoveSelected(*m_ui->lbCurrent, *m_ui->lbAvailable, false);
+}
+
+void TfrmCustomizeTopBar::MoveSelected(QListWidget& from, QListWidget& to, bool shown)
+{
     QListWidgetItem* item = from.currentItem();
     if (!item)
         return;
     const int row = from.row(item);
     QToolButton* button = ButtonOf(item);
     delete from.takeItem(row);
-    button->setVisible(false);
-    m_ui->lbAvailable->setCurrentItem(InsertInRowOrder(*m_ui->lbAvailable, button));
+    button->setVisible(shown);
+    to.setCurrentItem(InsertInRowOrder(to, button));
     ApplyToBar(false);
     from.setCurrentRow(row > 0 ? row - 1 : from.count() - 1);
     UpdateActions();

@@ -59,6 +59,8 @@ private:
     QListWidgetItem* InsertInRowOrder(QListWidget& list, QToolButton* button);
     void MoveButton(bool up);
     void ApplyToBar(bool refreshButtons);
+    // The selected button of one list into the other, shown on the bar or not.
+    void MoveSelected(QListWidget& from, QListWidget& to, bool shown);
     void OptionChanged();
 
     TfrmTopBar& m_bar;

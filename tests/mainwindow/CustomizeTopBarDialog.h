@@ -2,8 +2,8 @@
 
 #include "mainwindow/topbar/CustomizeTopBar.h"
 #include "mainwindow/topbar/TopBar.h"
-#include "mainwindow/topbar/TopBarHost.h"
 #include "services/options/IniFile.h"
+#include "tests/mainwindow/TopBarFixture.h"
 #include "ui_CustomizeTopBar.h"
 #include "ui_TopBar.h"
 
@@ -18,34 +18,6 @@
 #include <functional>
 
 namespace sv::test {
-
-class BarHost : public ITopBarHost
-{
-public:
-    explicit BarHost(TSVIniFile& settings) : m_settings(settings) {}
-    IDatabaseView* ActiveView() const override { return nullptr; }
-    void RunCommand(const QString&) override {}
-    void NormalMode() override {}
-    void SelectHomeTab() override {}
-    void MinimizeApplication() override {}
-    void CloseMainWindow() override {}
-    int AutomationClients() const override { return 0; }
-    TSVIniFile& Settings() override { return m_settings; }
-
-private:
-    TSVIniFile& m_settings;
-};
-
-// The visible buttons in the order the row shows them.
-inline QStringList ShownButtons(const TfrmTopBar& bar)
-{
-    QStringList names;
-    QLayout* row = bar.Form().ToolBar1->layout();
-    for (int i = 0; i < row->count(); ++i)
-        if (QWidget* button = row->itemAt(i)->widget(); button && !button->isHidden())
-            names << button->objectName();
-    return names;
-}
 
 inline QStringList Captions(const QListWidget& list)
 {

@@ -43,7 +43,7 @@ protected:
     }
 
     TSVIniFile m_settings{m_sandbox.Path(QStringLiteral("bar.cfg"))};
-    BarHost m_host{m_settings};
+    StubTopBarHost m_host{m_settings};
     TfrmTopBar* m_made = nullptr;
     TfrmTopBar* m_shown = nullptr;
 };

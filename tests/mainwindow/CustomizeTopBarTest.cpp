@@ -5,7 +5,6 @@
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
 #include "mainwindow/topbar/TopBar.h"
-#include "mainwindow/topbar/TopBarHost.h"
 #include "mainwindow/topbar/TopBarLayout.h"
 #include "services/options/IniFile.h"
 #include "services/options/ProgramOptions.h"
@@ -58,7 +57,7 @@ TEST(CustomizeMoves, AButtonMovesPastTheNextVisibleOneWhateverHiddenOnesLieBetwe
     }
 }
 
-class CustomizeTopBar : public ::testing::Test
+class CustomizeTopBar : public ::testing::Test, protected TopBarSandbox<>
 {
 protected:
     static void SetUpTestSuite()
@@ -86,10 +85,6 @@ protected:
     }
     Ui::TfrmCustomizeTopBar& Form() { return dialog->Form(); }
 
-    test::ProgramSandbox sandbox;
-    test::TSandboxedDataModule dataModule{sandbox};
-    TSVIniFile settings{sandbox.Path(QStringLiteral("bar.cfg"))};
-    BarHost host{settings};
     std::optional<TfrmTopBar> bar;
     std::optional<TfrmCustomizeTopBar> dialog;
 };

@@ -2,11 +2,11 @@
 #include "mainwindow/topbar/CustomizeTopBar.h"
 
 #include "mainwindow/topbar/TopBar.h"
-#include "mainwindow/topbar/TopBarHost.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/images/SvgImages.h"
 #include "services/options/IniFile.h"
 #include "services/options/ProgramOptions.h"
+#include "tests/mainwindow/TopBarFixture.h"
 #include "tests/services/support/ProgramSandbox.h"
 #include "tests/services/support/SandboxedDataModule.h"
 #include "tests/support/TestApplication.h"
@@ -24,35 +24,15 @@
 namespace sv {
 namespace {
 
-class NoHost : public ITopBarHost
-{
-public:
-    explicit NoHost(TSVIniFile& settings) : m_settings(settings) {}
-    IDatabaseView* ActiveView() const override { return nullptr; }
-    void RunCommand(const QString&) override {}
-    void NormalMode() override {}
-    void SelectHomeTab() override {}
-    void MinimizeApplication() override {}
-    void CloseMainWindow() override {}
-    int AutomationClients() const override { return 0; }
-    TSVIniFile& Settings() override { return m_settings; }
-
-private:
-    TSVIniFile& m_settings;
-};
-
 TEST(CustomizeTopBarX11, PictureOfTheDialogWithItsButtonImages)
 {
     qputenv("QT_QPA_PLATFORM", "xcb");
     test::EnsureWidgetsApplication();
-    test::ProgramSandbox sandbox;
-    test::TSandboxedDataModule dataModule{sandbox};
+    test::TopBarSandbox<> top;
     ASSERT_TRUE(dmStorage().RebuildImageLists(FolderSvgReader()));
-    TSVIniFile settings{sandbox.Path(QStringLiteral("bar.cfg"))};
-    NoHost host{settings};
     ProgramOptions.Mode = 0;
     ProgramOptions.TopBarMode = 0;
-    TfrmTopBar bar(host, false);
+    TfrmTopBar bar(top.host, false);
     bar.InitializeMonitor(QStringLiteral("no such monitor"));
     bar.InitTopBar(nullptr);
     bar.Show();

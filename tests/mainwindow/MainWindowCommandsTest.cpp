@@ -29,6 +29,7 @@
 #include "ui/base/OwnerDrawnTabs.h"
 
 #include "tests/mainwindow/MainWindowSandbox.h"
+#include "tests/mainwindow/StubDatabaseView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,10 +54,10 @@
 namespace sv {
 namespace {
 
-class CommandView : public IDatabaseView
+class CommandView : public test::StubDatabaseView
 {
 public:
-    CommandView(const TCurFile& file, QWidget* parent) : m_widget(new QWidget(parent)), m_file(file)
+    CommandView(const TCurFile& file, QWidget* parent) : StubDatabaseView(new QWidget(parent), file)
     {
         for (const char* name : {"acOpenURL", "acAdd", "acAddCustom"}) {
             auto* action = new QAction(QString::fromLatin1(name), m_widget);
@@ -64,41 +65,22 @@ public:
             Actions[QString::fromLatin1(name)] = action;
         }
     }
-    QWidget* Widget() override { return m_widget; }
-    const TCurFile& CurFile() const override { return m_file; }
-    const TCurFile& LockedFile() const override { return m_file; }
-    bool IsLocked() const override { return false; }
-    bool HasWorkingFile() const override { return true; }
-    TPassFile* WorkingFile() const override { return nullptr; }
-    bool InitializationRequired() const override { return false; }
-    void SetInitializationRequired(bool) override {}
-    void SetFileStorageItem(TFileStorageItem*) override {}
-    void PasswordPrompt(const TCurFile&) override {}
-    void LoadWorkingFile(const TCurFile&, std::unique_ptr<TPassFile>&) override {}
     bool CanContinueOnSave() override
     {
         ++CloseQuestions;
         return AllowClose;
     }
-    void DeleteLocalFile() override {}
     void ClosePasswordFile() override { ++*Closes; }
-    void LockView() override {}
-    void SetShellEntry(const QString&) override {}
-    void SetShellPath(const QString&) override {}
     QAction* Action(const QString& name) const override
     {
         const auto it = Actions.find(name);
         return it == Actions.end() ? nullptr : it->second;
     }
-    bool AddNewBrowserPassword(const QString&, std::unique_ptr<TInfo2Item>&) override { return false; }
     TInfo2Item* ActiveInfoItem() const override { return Focused; }
     void UseItem(TInfo2Item* entry) override { Used.push_back(entry); }
-    void ProcessFindAndFill(TWindowHandle, int) override {}
     void RefreshToolbars() override { ++ToolbarRefreshes; }
     void RefreshSelection() override { ++SelectionRefreshes; }
 
-    QWidget* m_widget;
-    TCurFile m_file;
     std::map<QString, QAction*> Actions;
     TInfo2Item* Focused = nullptr;
     std::vector<TInfo2Item*> Used;

@@ -16,6 +16,7 @@
 #include "mainwindow/TaskDialog.h"
 #include "services/settings/StorageLocationIds.h"
 #include "tests/mainwindow/MainWindowSandbox.h"
+#include "tests/mainwindow/StubDatabaseView.h"
 #include "tests/support/TestApplication.h"
 
 #include <QCheckBox>
@@ -39,35 +40,15 @@ namespace sv {
 namespace {
 
 // A database tab that shows a named file as open.
-class OpenView : public IDatabaseView
+class OpenView : public test::StubDatabaseView
 {
 public:
-    OpenView(const TCurFile& file, QWidget* parent) : m_widget(new QWidget(parent)), m_file(file) {}
-    QWidget* Widget() override { return m_widget; }
-    const TCurFile& CurFile() const override { return m_file; }
-    const TCurFile& LockedFile() const override { return m_file; }
+    OpenView(const TCurFile& file, QWidget* parent) : StubDatabaseView(new QWidget(parent), file) {}
     bool IsLocked() const override { return m_locked; }
     bool HasWorkingFile() const override { return !m_locked; }
-    TPassFile* WorkingFile() const override { return nullptr; }
-    bool InitializationRequired() const override { return false; }
-    void SetInitializationRequired(bool) override {}
-    void SetFileStorageItem(TFileStorageItem*) override {}
     void PasswordPrompt(const TCurFile& file) override { m_file = file; }
-    void LoadWorkingFile(const TCurFile&, std::unique_ptr<TPassFile>&) override {}
-    bool CanContinueOnSave() override { return true; }
-    void DeleteLocalFile() override {}
-    void ClosePasswordFile() override {}
     void LockView() override { m_locked = true; }
-    void SetShellEntry(const QString&) override {}
-    void SetShellPath(const QString&) override {}
-    QAction* Action(const QString&) const override { return nullptr; }
-    bool AddNewBrowserPassword(const QString&, std::unique_ptr<TInfo2Item>&) override { return false; }
-    TInfo2Item* ActiveInfoItem() const override { return nullptr; }
-    void UseItem(TInfo2Item*) override {}
-    void ProcessFindAndFill(TWindowHandle, int) override {}
 
-    QWidget* m_widget;
-    TCurFile m_file;
     bool m_locked = false;
 };
 

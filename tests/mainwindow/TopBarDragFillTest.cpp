@@ -4,11 +4,11 @@
 
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
-#include "mainwindow/DatabaseView.h"
 #include "mainwindow/topbar/TopBar.h"
-#include "mainwindow/topbar/TopBarHost.h"
 #include "services/options/IniFile.h"
 #include "services/options/ProgramOptions.h"
+#include "tests/mainwindow/StubDatabaseView.h"
+#include "tests/mainwindow/TopBarFixture.h"
 #include "tests/services/support/ProgramSandbox.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/services/support/SandboxedDataModule.h"
@@ -27,24 +27,7 @@
 namespace sv {
 namespace {
 
-class NoHost : public ITopBarHost
-{
-public:
-    explicit NoHost(TSVIniFile& settings) : m_settings(settings) {}
-    IDatabaseView* ActiveView() const override { return nullptr; }
-    void RunCommand(const QString&) override {}
-    void NormalMode() override {}
-    void SelectHomeTab() override {}
-    void MinimizeApplication() override {}
-    void CloseMainWindow() override {}
-    int AutomationClients() const override { return 0; }
-    TSVIniFile& Settings() override { return m_settings; }
-
-private:
-    TSVIniFile& m_settings;
-};
-
-class TopBarDragFillOffscreen : public ::testing::Test
+class TopBarDragFillOffscreen : public ::testing::Test, protected test::TopBarSandbox<>
 {
 protected:
     static void SetUpTestSuite()
@@ -59,7 +42,7 @@ protected:
         m_entry->SetLogin(QStringLiteral("ann"));
         m_entry->SetPass(QStringLiteral("s3cret"));
         m_entry->Template = QStringLiteral("<USER>");
-        m_bar.emplace(m_host, false);
+        m_bar.emplace(host, false);
         m_bar->InitTopBar(&m_database);
         m_bar->SetSelectedItem(m_entry);
     }
@@ -69,10 +52,6 @@ protected:
         SetTickCountSource(nullptr);
     }
 
-    test::ProgramSandbox m_sandbox;
-    test::TSandboxedDataModule m_dataModule{m_sandbox};
-    TSVIniFile m_settings{m_sandbox.Path(QStringLiteral("bar.cfg"))};
-    NoHost m_host{m_settings};
     test::TRecordingMessageBoxes m_boxes;
     TPassFile m_database;
     TInfo2Item* m_entry = nullptr;
@@ -144,52 +123,22 @@ TEST_F(TopBarDragFillOffscreen, TheDragWaitsForBothTheDelayAndTheDragRectangle)
 }
 
 // The main window's tab of a view, as far as the bar uses it.
-class ViewTab : public IDatabaseView
+class ViewTab : public test::StubDatabaseView
 {
 public:
-    explicit ViewTab(TMainView& view) : m_view(view) {}
-    QWidget* Widget() override { return &m_view; }
-    const TCurFile& CurFile() const override { return m_file; }
-    const TCurFile& LockedFile() const override { return m_file; }
-    bool IsLocked() const override { return false; }
-    bool HasWorkingFile() const override { return true; }
+    explicit ViewTab(TMainView& view) : StubDatabaseView(&view), m_view(view) {}
     TPassFile* WorkingFile() const override { return m_view.WorkingFile(); }
-    bool InitializationRequired() const override { return false; }
-    void SetInitializationRequired(bool) override {}
-    void SetFileStorageItem(TFileStorageItem*) override {}
-    void PasswordPrompt(const TCurFile&) override {}
-    void LoadWorkingFile(const TCurFile&, std::unique_ptr<TPassFile>&) override {}
-    bool CanContinueOnSave() override { return true; }
-    void DeleteLocalFile() override {}
-    void ClosePasswordFile() override {}
-    void LockView() override {}
-    void SetShellEntry(const QString&) override {}
-    void SetShellPath(const QString&) override {}
-    QAction* Action(const QString&) const override { return nullptr; }
-    bool AddNewBrowserPassword(const QString&, std::unique_ptr<TInfo2Item>&) override { return false; }
-    TInfo2Item* ActiveInfoItem() const override { return nullptr; }
-    void UseItem(TInfo2Item*) override {}
-    void ProcessFindAndFill(TWindowHandle, int) override {}
     TMainView* MainView() const override { return &m_view; }
 
 private:
     TMainView& m_view;
-    TCurFile m_file;
-};
-
-class ViewHost : public NoHost
-{
-public:
-    using NoHost::NoHost;
-    IDatabaseView* ActiveView() const override { return View; }
-    IDatabaseView* View = nullptr;
 };
 
 class InsertDataDrop : public test::ViewFixture
 {
 protected:
     TSVIniFile m_settings{m_sandbox.Path(QStringLiteral("bar.cfg"))};
-    ViewHost m_barHost{m_settings};
+    test::StubTopBarHost m_barHost{m_settings};
 };
 
 TEST_F(InsertDataDrop, ADropBesideTheBarStartsTheViewsInsertDataAndOneOnItNothing)

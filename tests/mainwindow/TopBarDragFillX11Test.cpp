@@ -7,16 +7,18 @@
 #include "core/model/PassFile.h"
 #include "databases/items/AutoType.h"
 #include "mainwindow/topbar/TopBar.h"
-#include "mainwindow/topbar/TopBarHost.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/images/SvgImages.h"
 #include "services/neighbours/BrowserIntegration.h"
 #include "services/options/IniFile.h"
 #include "services/options/ProgramOptions.h"
+#include "tests/mainwindow/TopBarFixture.h"
 #include "tests/services/support/ProgramSandbox.h"
 #include "tests/services/support/SandboxedDataModule.h"
+#include "tests/support/KeyCounter.h"
 #include "tests/support/ScopedInstall.h"
 #include "tests/support/TestApplication.h"
+#include "tests/support/TextBoxWindow.h"
 #include "ui/base/TickCount.h"
 #include "ui_TopBar.h"
 #include "view/autocomplete/AutoCompleteMode.h"
@@ -24,7 +26,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QTest>
 #include <QToolButton>
 
@@ -43,38 +44,6 @@ bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 5000)
     return QTest::qWaitFor(condition, milliseconds);
 }
 
-class NoHost : public ITopBarHost
-{
-public:
-    explicit NoHost(TSVIniFile& settings) : m_settings(settings) {}
-    IDatabaseView* ActiveView() const override { return nullptr; }
-    void RunCommand(const QString&) override {}
-    void NormalMode() override {}
-    void SelectHomeTab() override {}
-    void MinimizeApplication() override {}
-    void CloseMainWindow() override {}
-    int AutomationClients() const override { return 0; }
-    TSVIniFile& Settings() override { return m_settings; }
-
-private:
-    TSVIniFile& m_settings;
-};
-
-// Counts every key press that reaches any widget of this program.
-class KeyCounter : public QObject
-{
-public:
-    int Presses = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress && watched->isWidgetType())
-            ++Presses;
-        return false;
-    }
-};
-
 // The suggest chooser of the browser integration: records what it was offered and picks the last.
 class RecordingChooser : public IBrowserIntegration
 {
@@ -89,65 +58,7 @@ public:
     std::vector<TInfo2Item*> Offered;
 };
 
-// The window of another program, which reports what arrives in its text box.
-class FillTargetWindow
-{
-public:
-    FillTargetWindow(const QPoint& place, const QString& title)
-    {
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { ReadLines(); });
-        m_process.start(QStringLiteral(SV_FILL_TARGET_WINDOW),
-                        {QString::number(place.x()), QString::number(place.y()), title});
-    }
-    ~FillTargetWindow()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-
-    bool WaitUntilShown()
-    {
-        return WaitUntil([this] { return !m_box.isEmpty(); }, 10000);
-    }
-    QRect Box() const { return m_box; }
-    QString Text() const { return m_text; }
-    int Presses() const { return m_presses; }
-    void Command(const QString& line)
-    {
-        const int before = m_done;
-        m_process.write((line + QLatin1Char('\n')).toUtf8());
-        EXPECT_TRUE(WaitUntil([this, before] { return m_done > before; })) << line.toStdString();
-        QTest::qWait(100);
-    }
-
-private:
-    void ReadLines()
-    {
-        while (m_process.canReadLine()) {
-            const QString line = QString::fromUtf8(m_process.readLine()).chopped(1);
-            if (line.startsWith(QLatin1String("ready "))) {
-                const QStringList at = line.mid(6).split(u' ');
-                m_box = QRect(at.value(0).toInt(), at.value(1).toInt(), at.value(2).toInt(), at.value(3).toInt());
-            } else if (line.startsWith(QLatin1String("text "))) {
-                m_text = line.mid(5);
-            } else if (line == QLatin1String("text")) {
-                m_text.clear();
-            } else if (line == QLatin1String("press")) {
-                ++m_presses;
-            } else if (line == QLatin1String("done")) {
-                ++m_done;
-            }
-        }
-    }
-
-    QProcess m_process;
-    QRect m_box;
-    QString m_text;
-    int m_presses = 0;
-    int m_done = 0;
-};
-
-class TopBarDragFillX11 : public ::testing::Test
+class TopBarDragFillX11 : public ::testing::Test, protected test::TopBarSandbox<>
 {
 protected:
     static void SetUpTestSuite()
@@ -179,7 +90,7 @@ protected:
 
         // The clock of the drag delay stands still unless a test moves it.
         SetTickCountSource([this] { return m_now; });
-        m_bar.emplace(m_host, false);
+        m_bar.emplace(host, false);
         m_bar->InitializeMonitor(QStringLiteral("no such monitor"));
         m_bar->InitTopBar(&m_database);
         m_bar->Show();
@@ -274,10 +185,6 @@ protected:
         EXPECT_TRUE(m_bar->RefreshTimer().isActive()) << "the refresh runs again";
     }
 
-    test::ProgramSandbox m_sandbox;
-    test::TSandboxedDataModule m_dataModule{m_sandbox};
-    TSVIniFile m_settings{m_sandbox.Path(QStringLiteral("bar.cfg"))};
-    NoHost m_host{m_settings};
     TPassFile m_database;
     TInfo2Item* m_mail = nullptr;
     TInfo2Item* m_bank = nullptr;
@@ -286,8 +193,8 @@ protected:
     TInfo2Item* m_identity = nullptr;
     std::uint32_t m_now = 1000000;
     std::optional<TfrmTopBar> m_bar;
-    std::optional<FillTargetWindow> m_target;
-    KeyCounter m_keys;
+    std::optional<test::TextBoxWindow> m_target;
+    test::KeyCounter m_keys;
 };
 
 TEST_F(TopBarDragFillX11, AReleaseWithin200msCopiesEvenFarOutsideTheDragRectangle)
@@ -322,7 +229,7 @@ TEST_F(TopBarDragFillX11, ADragTypesTheValueIntoTheOtherProgramsWindow)
     EXPECT_EQ(Fill().DropPoint, TargetPoint());
     EXPECT_TRUE(m_bar->RefreshTimer().isActive());
 
-    m_target->Command(QStringLiteral("clear"));
+    EXPECT_TRUE(m_target->Command(QStringLiteral("clear")));
     Drag(Form().tbURL, TargetPoint());
     EXPECT_TRUE(WaitUntil([this] { return m_target->Text() == QStringLiteral("https://mail.example.org"); }))
         << "arrived: \"" << m_target->Text().toStdString() << "\"";
@@ -450,7 +357,7 @@ TEST_F(TopBarDragFillX11, SuggestChoosesTheEntryOfTheWindowAndKeepsTheChoiceWhen
     test::TScopedInstall<IBrowserIntegration> installed(SetBrowserIntegration, std::move(chooser));
 
     const auto suggestOn = [this](const QString& title) {
-        m_target->Command(QStringLiteral("title ") + title);
+        EXPECT_TRUE(m_target->Command(QStringLiteral("title ") + title)) << title.toStdString();
         ASSERT_TRUE(Form().tbSuggest->isEnabled());
         MovePointer(Centre(*Form().tbSuggest));
         Pointer().PrimaryButtonEvent(true);

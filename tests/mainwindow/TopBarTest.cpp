@@ -1,11 +1,11 @@
 #include "mainwindow/topbar/TopBar.h"
 
 #include "core/model/PassFile.h"
-#include "mainwindow/DatabaseView.h"
-#include "mainwindow/topbar/TopBarHost.h"
 #include "mainwindow/topbar/TopBarLayout.h"
 #include "services/options/IniFile.h"
 #include "services/options/ProgramOptions.h"
+#include "tests/mainwindow/StubDatabaseView.h"
+#include "tests/mainwindow/TopBarFixture.h"
 #include "tests/services/support/ProgramSandbox.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/services/support/SandboxedDataModule.h"
@@ -67,20 +67,10 @@ TEST(TopBarLayout, BoxWidthsOutsideTheirRangeReadAsTheDefault)
 }
 
 // A database tab whose save succeeds or fails as told, recording what the bar asked of it.
-class FakeView : public IDatabaseView
+class FakeView : public test::StubDatabaseView
 {
 public:
-    QWidget* Widget() override { return nullptr; }
-    const TCurFile& CurFile() const override { return m_file; }
-    const TCurFile& LockedFile() const override { return m_file; }
-    bool IsLocked() const override { return false; }
-    bool HasWorkingFile() const override { return true; }
-    TPassFile* WorkingFile() const override { return nullptr; }
-    bool InitializationRequired() const override { return false; }
-    void SetInitializationRequired(bool) override {}
-    void SetFileStorageItem(TFileStorageItem*) override {}
-    void PasswordPrompt(const TCurFile&) override {}
-    void LoadWorkingFile(const TCurFile&, std::unique_ptr<TPassFile>&) override {}
+    explicit FakeView(std::vector<std::string>& log) : Log(log) {}
     bool CanContinueOnSave() override
     {
         Log.push_back("ask");
@@ -98,49 +88,31 @@ public:
         Log.push_back("discard");
         IsModified = false;
     }
-    void DeleteLocalFile() override {}
-    void ClosePasswordFile() override {}
-    void LockView() override {}
-    void SetShellEntry(const QString&) override {}
-    void SetShellPath(const QString&) override {}
-    QAction* Action(const QString&) const override { return nullptr; }
-    bool AddNewBrowserPassword(const QString&, std::unique_ptr<TInfo2Item>&) override { return false; }
-    TInfo2Item* ActiveInfoItem() const override { return nullptr; }
-    void UseItem(TInfo2Item*) override {}
-    void ProcessFindAndFill(TWindowHandle, int) override {}
 
     bool IsModified = false;
     bool SaveWorks = true;
     bool ContinueAnswer = true;
     std::vector<std::string>& Log;
-    explicit FakeView(std::vector<std::string>& log) : Log(log) {}
-
-private:
-    TCurFile m_file;
 };
 
-class FakeHost : public ITopBarHost
+class FakeHost : public test::StubTopBarHost
 {
 public:
-    explicit FakeHost(TSVIniFile& settings) : m_settings(settings) {}
-    IDatabaseView* ActiveView() const override { return View; }
+    using StubTopBarHost::StubTopBarHost;
     void RunCommand(const QString& name) override { Log.push_back(name.toStdString()); }
     void NormalMode() override { Log.push_back("normal"); }
     void SelectHomeTab() override { Log.push_back("home"); }
     void MinimizeApplication() override { Log.push_back("minimise"); }
     void CloseMainWindow() override { Log.push_back("close"); }
     int AutomationClients() const override { return Clients; }
-    TSVIniFile& Settings() override { return m_settings; }
 
     std::vector<std::string> Log;
-    IDatabaseView* View = nullptr;
     int Clients = 0;
-
-private:
-    TSVIniFile& m_settings;
 };
 
-class TopBar : public ::testing::Test
+using test::ShownButtons;
+
+class TopBar : public ::testing::Test, protected test::TopBarSandbox<FakeHost>
 {
 protected:
     static void SetUpTestSuite()
@@ -154,21 +126,6 @@ protected:
     }
     void TearDown() override { SetMonitorSource({}); }
 
-    // The visible buttons in the order the row shows them.
-    static QStringList ShownButtons(const TfrmTopBar& bar)
-    {
-        QStringList names;
-        QLayout* row = bar.Form().ToolBar1->layout();
-        for (int i = 0; i < row->count(); ++i)
-            if (QWidget* button = row->itemAt(i)->widget(); button && !button->isHidden())
-                names << button->objectName();
-        return names;
-    }
-
-    test::ProgramSandbox sandbox;
-    test::TSandboxedDataModule dataModule{sandbox};
-    TSVIniFile settings{sandbox.Path(QStringLiteral("bar.cfg"))};
-    FakeHost host{settings};
     std::vector<std::string> viewLog;
     FakeView view{viewLog};
     TMonitorDeviceInfoArray Monitors{{"DP-1", QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040), true},

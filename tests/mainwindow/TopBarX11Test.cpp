@@ -1,12 +1,12 @@
 #include "mainwindow/topbar/TopBar.h"
 
-#include "mainwindow/topbar/TopBarHost.h"
 #include "platform/x11/X11Dock.h"
 #include "platform/x11/X11Windows.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/images/SvgImages.h"
 #include "services/options/IniFile.h"
 #include "services/options/ProgramOptions.h"
+#include "tests/mainwindow/TopBarFixture.h"
 #include "tests/platform/x11/X11TestWindow.h"
 #include "tests/services/support/ProgramSandbox.h"
 #include "tests/services/support/SandboxedDataModule.h"
@@ -53,23 +53,6 @@ bool DeviceSizeIs(int device, int logical)
 {
     return device == Device(logical) || (kScale != 1.0 && device == Device(logical) - 1);
 }
-
-class NoHost : public ITopBarHost
-{
-public:
-    explicit NoHost(TSVIniFile& settings) : m_settings(settings) {}
-    IDatabaseView* ActiveView() const override { return nullptr; }
-    void RunCommand(const QString&) override {}
-    void NormalMode() override {}
-    void SelectHomeTab() override {}
-    void MinimizeApplication() override {}
-    void CloseMainWindow() override {}
-    int AutomationClients() const override { return 0; }
-    TSVIniFile& Settings() override { return m_settings; }
-
-private:
-    TSVIniFile& m_settings;
-};
 
 // What the X server holds of a window, read through a connection of the test's own.
 class XReader
@@ -165,7 +148,7 @@ protected:
     {
         ProgramOptions.TopBarMode = std::uint8_t(mode);
         ProgramOptions.TopBarAutoHide = autoHide;
-        auto bar = std::make_unique<TfrmTopBar>(host, mode != 0);
+        auto bar = std::make_unique<TfrmTopBar>(top.host, mode != 0);
         bar->InitializeMonitor(QStringLiteral("no such monitor"));
         bar->InitTopBar(nullptr);
         bar->Show();
@@ -189,10 +172,8 @@ protected:
 
     XReader x;
     QRect screen;
-    test::ProgramSandbox sandbox;
-    test::TSandboxedDataModule dataModule{sandbox};
-    TSVIniFile settings{sandbox.Path(QStringLiteral("bar.cfg"))};
-    NoHost host{settings};
+    // After the X connection, which must not see the sandbox's home.
+    test::TopBarSandbox<> top;
 };
 
 TEST_F(TopBarX11, DockedAtTheTopWithoutAutoHideReservesItsHeightAcrossTheScreen)

@@ -12,6 +12,7 @@
 #include "tests/services/support/OptionsFixture.h"
 #include "tests/support/ModelItems.h"
 #include "tests/support/TestApplication.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,16 +34,7 @@
 namespace sv {
 namespace {
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline = std::chrono::seconds(5))
-{
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return condition();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using test::WaitUntil;
 
 bool Exposed(const QWidget& widget)
 {

@@ -10,6 +10,7 @@
 #include "tests/support/ModelItems.h"
 #include "tests/support/ScopedInstall.h"
 #include "tests/support/TestApplication.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -30,16 +31,7 @@
 namespace sv {
 namespace {
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline = std::chrono::seconds(5))
-{
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return condition();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using test::WaitUntil;
 
 std::vector<KeySym> KeyboardMap(const x11::TX11Display& display)
 {

@@ -2,30 +2,14 @@
 
 #include "platform/x11/X11Windows.h"
 
-#include <QCoreApplication>
 
 #include <algorithm>
-#include <thread>
 
 // Last: Xlib's macros (None, Bool, Status) break Qt's headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace sv::x11::test {
-
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline)
-{
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return condition();
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        else
-            std::this_thread::yield();
-    }
-    return true;
-}
 
 TX11TestWindow::TX11TestWindow(const TX11Display& display, const QString& title, pid_t processId) : m_display(display)
 {

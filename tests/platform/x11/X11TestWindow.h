@@ -1,19 +1,15 @@
 #pragma once
 
 #include "platform/x11/X11Display.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QString>
-
-#include <chrono>
-#include <functional>
 
 #include <sys/types.h>
 
 namespace sv::x11::test {
 
-// Polls the condition until it holds or the deadline passes; the result is the last answer.
-bool WaitUntil(const std::function<bool()>& condition,
-               std::chrono::milliseconds deadline = std::chrono::milliseconds(5000));
+using sv::test::WaitUntil;
 
 // A plain top-level window of the test's own, managed by the window manager once it is mapped.
 class TX11TestWindow

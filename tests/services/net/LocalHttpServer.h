@@ -13,6 +13,23 @@
 
 namespace sv::test {
 
+// A TCP socket listening on a free port of 127.0.0.1, which it writes to port.
+inline int ListenOnLoopback(quint16& port)
+{
+    const int listening = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int yes = 1;
+    ::setsockopt(listening, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listening, 8);
+    socklen_t length = sizeof address;
+    ::getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return listening;
+}
+
 // An HTTP server of ours on 127.0.0.1: answers every request with the same status line and body and
 // keeps the request heads it saw.
 class LocalHttpServer
@@ -21,17 +38,7 @@ public:
     LocalHttpServer(QByteArray statusLine, QByteArray body)
         : m_statusLine(std::move(statusLine)), m_body(std::move(body))
     {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        const int yes = 1;
-        ::setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(m_socket, 8);
-        socklen_t length = sizeof address;
-        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
+        m_socket = ListenOnLoopback(m_port);
         m_thread = std::thread([this] { Serve(); });
     }
     ~LocalHttpServer()

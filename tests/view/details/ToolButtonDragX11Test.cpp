@@ -8,6 +8,8 @@
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
 #include "databases/items/AutoType.h"
+#include "tests/support/KeyCounter.h"
+#include "tests/support/TextBoxWindow.h"
 #include "ui/base/TickCount.h"
 #include "view/MainView.h"
 #include "view/ViewActions.h"
@@ -18,7 +20,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QProcess>
 #include <QTest>
 #include <QToolButton>
 #include <QWidget>
@@ -36,64 +37,6 @@ bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 5000)
 {
     return QTest::qWaitFor(condition, milliseconds);
 }
-
-// Counts every key press that reaches any widget of this program.
-class KeyCounter : public QObject
-{
-public:
-    int Presses = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress && watched->isWidgetType())
-            ++Presses;
-        return false;
-    }
-};
-
-// The window of another program, which reports what arrives in its text box.
-class DropTargetWindow
-{
-public:
-    explicit DropTargetWindow(const QPoint& place)
-    {
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { ReadLines(); });
-        m_process.start(QStringLiteral(SV_DROP_TARGET_WINDOW),
-                        {QString::number(place.x()), QString::number(place.y())});
-    }
-    ~DropTargetWindow()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-
-    bool WaitUntilShown()
-    {
-        return WaitUntil([this] { return !m_box.isEmpty(); }, 10000);
-    }
-    // The text box, on the screen.
-    QRect Box() const { return m_box; }
-    QString Text() const { return m_text; }
-
-private:
-    void ReadLines()
-    {
-        while (m_process.canReadLine()) {
-            const QString line = QString::fromUtf8(m_process.readLine()).chopped(1);
-            if (line.startsWith(QLatin1String("ready "))) {
-                const QStringList at = line.mid(6).split(u' ');
-                m_box = QRect(at.value(0).toInt(), at.value(1).toInt(), at.value(2).toInt(), at.value(3).toInt());
-            } else if (line.startsWith(QLatin1String("text "))) {
-                m_text = line.mid(5);
-            }
-        }
-    }
-
-    QProcess m_process;
-    QRect m_box;
-    QString m_text;
-};
 
 class ToolButtonDragX11 : public ::testing::Test
 {
@@ -118,7 +61,7 @@ protected:
         QGuiApplication::clipboard()->clear();
         // Below the view, wherever the window manager put it.
         const QRect view = m_screen.Window().frameGeometry();
-        m_target.emplace(QPoint(view.left() + 40, view.bottom() + 60));
+        m_target.emplace(QPoint(view.left() + 40, view.bottom() + 60), QStringLiteral("Drop target"));
         ASSERT_TRUE(m_target->WaitUntilShown()) << "the other program's window never showed";
         ASSERT_FALSE(m_target->Box().intersects(m_screen.Window().frameGeometry())) << "it lies over the view";
         QCoreApplication::instance()->installEventFilter(&m_keys);
@@ -164,8 +107,8 @@ protected:
 
     test::ScreenshotView m_screen;
     TInfo2Item* m_entry = nullptr;
-    std::optional<DropTargetWindow> m_target;
-    KeyCounter m_keys;
+    std::optional<test::TextBoxWindow> m_target;
+    test::KeyCounter m_keys;
 };
 
 TEST_F(ToolButtonDragX11, APlainClickCopiesAndTypesNothing)

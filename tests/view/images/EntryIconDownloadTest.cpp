@@ -5,6 +5,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
 #include "tests/view/images/IconView.h"
+#include "tests/view/images/LocalIconService.h"
 
 #include "core/files/CurFile.h"
 #include "core/model/IconItems.h"
@@ -27,8 +28,6 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace sv {
@@ -47,19 +46,9 @@ protected:
     }
     void SetUp() override
     {
-        m_savedDataFolder = DataFolder;
-        DataFolder = m_data.Path();
-        m_savedService = FaviconServiceBase();
-        SetFaviconServiceBase(QString::fromLatin1(m_server.BaseAddress()));
         m_entry = m_view.Database->Passwords().AddNewItem(icPassword);
         m_entry->ID = QStringLiteral("Shop");
     }
-    void TearDown() override
-    {
-        SetFaviconServiceBase(m_savedService);
-        DataFolder = m_savedDataFolder;
-    }
-
     int Download(const QString& address)
     {
         m_entry->SetURL(address);
@@ -67,15 +56,12 @@ protected:
     }
     QString CacheFile(const QString& site) const { return m_data.Path() + QStringLiteral("/Icons/") + site; }
 
-    test::TempDir m_data;
-    test::LocalHttpServer m_server{"HTTP/1.1 200 OK", PngIcon()};
+    test::LocalIconService m_service;
+    test::TempDir& m_data = m_service.Data;
+    test::LocalHttpServer& m_server = m_service.Server;
     IconView m_view;
     TInfo2Item* m_entry = nullptr;
     TViewEntryIconDownload m_download;
-
-private:
-    QString m_savedDataFolder;
-    QString m_savedService;
 };
 
 TEST_F(EntryIconDownload, GivesTheEntryTheSitesIconAndUsesTheCacheWithinADay)
@@ -161,18 +147,7 @@ TEST_F(EntryIconDownload, AFailedDownloadGivesNoIcon)
 class SilentServer
 {
 public:
-    SilentServer()
-    {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(m_socket, 8);
-        socklen_t length = sizeof address;
-        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-    }
+    SilentServer() { m_socket = test::ListenOnLoopback(m_port); }
     ~SilentServer() { ::close(m_socket); }
     QString BaseAddress() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
 

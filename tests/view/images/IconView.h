@@ -27,7 +27,9 @@ private:
 };
 
 // What the icon commands use of a view: its database and record; it counts the rebuilds of the lists.
-class IconView : public IEntryEditorView
+// TView is the view's interface, IEntryEditorView or one that extends it.
+template <typename TView>
+class BasicIconView : public TView
 {
 public:
     TPassFile* WorkingFile() const override { return Database.get(); }
@@ -49,6 +51,8 @@ public:
 private:
     NoIcons m_icons{135};
 };
+
+using IconView = BasicIconView<IEntryEditorView>;
 
 inline QByteArray PngIcon(Qt::GlobalColor color = Qt::darkCyan)
 {

@@ -6,6 +6,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
 #include "tests/view/images/IconView.h"
+#include "tests/view/images/LocalIconService.h"
 
 #include "core/model/IconItems.h"
 #include "core/model/Info2Item.h"
@@ -30,32 +31,13 @@
 namespace sv {
 namespace {
 
-using test::NoIcons;
 using test::PngIcon;
 
-class PropsView : public IFilePropsView
+class PropsView : public test::BasicIconView<IFilePropsView>
 {
 public:
-    TPassFile* WorkingFile() const override { return Database.get(); }
-    const TCurFile& CurFile() const override { return File; }
-    const IEntryIconList& imlMainLarge() const override { return m_icons; }
-    const IEntryIconList& imlMainSmall() const override { return m_icons; }
-    bool Modified() const override { return IsModified; }
-    void MarkModified(bool modified) override { IsModified = modified; }
-    void LoadImageLists(bool) override { ++Rebuilds; }
-    void UseItem(TInfo2Item*) override {}
-    void EditActiveTAN(TInfo2Item*, bool) override {}
-    std::vector<TInfo2Item*> ListedEntries() const override { return {}; }
     TCurFile& EditableCurFile() override { return File; }
     QWidget* PropsOwner() override { return nullptr; }
-
-    std::unique_ptr<TPassFile> Database = std::make_unique<TPassFile>();
-    TCurFile File;
-    bool IsModified = false;
-    int Rebuilds = 0;
-
-private:
-    NoIcons m_icons{135};
 };
 
 // The view's download, noting on which thread each half runs; the first fetch can be held at a gate.
@@ -95,10 +77,6 @@ protected:
     }
     void SetUp() override
     {
-        m_savedDataFolder = DataFolder;
-        DataFolder = m_data.Path();
-        m_savedService = FaviconServiceBase();
-        SetFaviconServiceBase(QString::fromLatin1(m_server.BaseAddress()));
         auto download = std::make_unique<WatchedDownload>();
         m_download = download.get();
         m_savedDownload = SetEntryIconDownload(std::move(download));
@@ -106,8 +84,6 @@ protected:
     void TearDown() override
     {
         SetEntryIconDownload(std::move(m_savedDownload));
-        SetFaviconServiceBase(m_savedService);
-        DataFolder = m_savedDataFolder;
     }
 
     TInfo2Item* Add(TInfo2Items& items, TInfoClass type, const QString& url)
@@ -133,15 +109,13 @@ protected:
         ASSERT_TRUE(dialog.isEnabled()) << "the update did not finish";
     }
 
-    test::TempDir m_data;
-    test::LocalHttpServer m_server{"HTTP/1.1 200 OK", PngIcon()};
+    test::LocalIconService m_service;
+    test::LocalHttpServer& m_server = m_service.Server;
     test::TRecordingMessageBoxes m_boxes;
     PropsView m_view;
     WatchedDownload* m_download = nullptr;
 
 private:
-    QString m_savedDataFolder;
-    QString m_savedService;
     std::unique_ptr<IEntryIconDownload> m_savedDownload;
 };
 

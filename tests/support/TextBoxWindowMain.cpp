@@ -1,8 +1,8 @@
-// Another program's window for the top bar's drag-to-fill tests: one text box, placed at "x y" and titled
-// as the command line says. Once the window manager has shown it, it prints "ready <x> <y> <width>
-// <height>" with the box's place on the screen; then "press" for every mouse press in the box and "text
-// <text>" after every change of it. On standard input "title <text>" retitles the window and "clear"
-// empties the box; each is answered with "done".
+// Another program's window for the drag and fill tests: one text box, placed at "x y" and titled as the
+// command line says. Once the window manager has shown it, it prints "ready <x> <y> <width> <height>" with
+// the box's place on the screen; then "press" for every mouse press in the box and "text <text>" after every
+// change of it. On standard input "title <text>" retitles the window and "clear" empties the box; each is
+// answered with "done". TextBoxWindow runs it and reads what it says.
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -44,7 +44,7 @@ int main(int argc, char** argv)
     const QPoint place(arguments.value(1).toInt(), arguments.value(2).toInt());
 
     QWidget window;
-    window.setWindowTitle(arguments.value(3, QStringLiteral("Fill target")));
+    window.setWindowTitle(arguments.value(3, QStringLiteral("Text box")));
     auto* box = new QLineEdit;
     (new QVBoxLayout(&window))->addWidget(box);
     window.setGeometry(QRect(place, QSize(300, 80)));
