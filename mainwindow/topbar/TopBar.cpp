@@ -108,7 +108,12 @@ void TfrmTopBar::FormCreate()
     BindCommands();
     m_dragFill = std::make_unique<TTopBarDragFill>(*this, m_host, m_refreshTimer);
     // Suggest shows its find as the bar's choice; Shift on a field waits for a drop.
-    m_dragFill->LocateEntry = [this](TInfo2Item* entry) { m_navigation->DoLocateInfoItem(*entry); };
+    m_dragFill->LocateEntry = [this](TInfo2Item* entry) {
+        m_navigation->DoLocateInfoItem(*entry);
+        // Without a view's folder tree to find it in, the entry still becomes the bar's choice.
+        if (SelectedItem() != entry)
+            SetSelectedItem(entry);
+    };
     m_navigation->SetFieldDropHandler([this](const QString& value) { m_dragFill->StartFieldDrop(value); });
     // The shortcuts work while the bar has the keyboard focus.
     for (QAction* action : findChildren<QAction*>(Qt::FindDirectChildrenOnly))

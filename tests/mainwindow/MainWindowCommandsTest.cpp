@@ -518,7 +518,7 @@ TEST_F(Commands, WithTheShippedStandInsTheirCommandsSayTheyAreNotAvailableYet)
 
 TEST_F(Commands, WithTheShippedEmptyAddressesTheWebCommandsAreHiddenAndTheRatingPromptNeverShows)
 {
-    TfrmMain& window = CreateWindow();
+    CreateWindow();
     for (const char* name : {"acPDOnline", "acSupport", "acAddons", "miFirefox"})
         EXPECT_FALSE(Visible(name)) << name;
     EXPECT_FALSE(TRatingLinks::FromDeployment().Any());

@@ -2080,8 +2080,9 @@ TEST_P(SessionChanges, LockAllAsTheirOptionSaysAndNeverOverAModalDialog)
         (window.*c.Event)();
     }
     EXPECT_EQ(LockedViews(), c.Locks ? 2 : 0);
-    if (c.Locks)
+    if (c.Locks) {
         EXPECT_EQ(View(1)->AutoLocks, 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

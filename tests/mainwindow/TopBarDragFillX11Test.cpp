@@ -274,9 +274,14 @@ TEST_F(TopBarDragFillX11, InsertDataStartedTwiceWaitsOnceAndEscapeEndsItWithoutT
     EXPECT_FALSE(Fill().FillModeAutoComplete || Fill().FillModeField);
     EXPECT_EQ(AutoCompleteModeWindow(), mode);
 
-    MovePointer(TargetPoint());
-    EXPECT_TRUE(WaitUntil([&] { return image->pos() == TargetPoint() + QPoint(16, 0); }))
-        << "the image follows the pointer at x + 16";
+    // The server may grant the grab a moment after Qt reports it, and a motion before that goes elsewhere.
+    const QPoint following = TargetPoint() + QPoint(16, 0);
+    for (int attempt = 0; attempt < 5 && image->pos() != following; ++attempt) {
+        MovePointer(TargetPoint() + QPoint(0, 1));
+        MovePointer(TargetPoint());
+        WaitUntil([&] { return image->pos() == following; }, 1000);
+    }
+    EXPECT_EQ(image->pos(), following) << "the image follows the pointer at x + 16";
     Key(kEscape);
     ExpectModeEnded();
     QTest::qWait(300);
