@@ -243,26 +243,19 @@ int TMainView::GetFolderImageIndex(const TFolderTreeNode* node) const
 
 TFolderTreeNode* TMainView::FindFolderNode(const TInfo2Items* items) const
 {
-    TFolderTreeNode* found = nullptr;
-    m_folderTree->ForEachNode([&](TFolderTreeNode& node) {
-        if (found == nullptr && node.Data.Mode == vmNormal && node.Data.Entries == items)
-            found = &node;
-    });
-    return found;
+    return m_folderTree->FindNode(
+        [items](const TFolderTreeNode& node) { return node.Data.Mode == vmNormal && node.Data.Entries == items; });
 }
 
 TFolderTreeNode* TMainView::FindFolderNodeByFingerprint(const QString& fingerprint) const
 {
-    TFolderTreeNode* found = nullptr;
-    m_folderTree->ForEachNode([&](TFolderTreeNode& node) {
-        if (found != nullptr || node.Data.Mode != vmNormal || node.Data.Entries == nullptr)
-            return;
+    return m_folderTree->FindNode([&fingerprint](const TFolderTreeNode& node) {
+        if (node.Data.Mode != vmNormal || node.Data.Entries == nullptr)
+            return false;
         const TInfo2Item* owner = node.Data.Entries->Owner();
-        if (fingerprint.isEmpty() ? owner == nullptr
-                                  : owner && owner->FingerPrint.compare(fingerprint, Qt::CaseInsensitive) == 0)
-            found = &node;
+        return fingerprint.isEmpty() ? owner == nullptr
+                                     : owner && owner->FingerPrint.compare(fingerprint, Qt::CaseInsensitive) == 0;
     });
-    return found;
 }
 
 TFolderTreeNode* TMainView::FindNodeByViewMode(TViewMode mode) const

@@ -261,13 +261,10 @@ void TTopBarNavigation::SelectItem(const QString& folder, const QString& entry)
     if ((mode == vmNormal || mode == vmSearch) && !folderFinger.isEmpty()) {
         TFolderTreeNode* start = selected;
         bool walking = start == nullptr;
-        TFolderTreeNode* found = nullptr;
-        m_folderTree->ForEachNode([&](TFolderTreeNode& node) {
+        TFolderTreeNode* found = m_folderTree->FindNode([&](const TFolderTreeNode& node) {
             walking = walking || &node == start;
             const TInfo2Item* owner = node.Data.Entries ? node.Data.Entries->Owner() : nullptr;
-            if (walking && found == nullptr && owner &&
-                owner->FingerPrint.compare(folderFinger, Qt::CaseInsensitive) == 0)
-                found = &node;
+            return walking && owner && owner->FingerPrint.compare(folderFinger, Qt::CaseInsensitive) == 0;
         });
         if (found)
             selected = found;
@@ -454,22 +451,14 @@ int TTopBarNavigation::FindEntryIndex(const TInfo2Item* entry) const
 
 TFolderTreeNode* TTopBarNavigation::FindFolderNode(const TInfo2Items* items) const
 {
-    TFolderTreeNode* found = nullptr;
-    m_folderTree->ForEachNode([&](TFolderTreeNode& node) {
-        if (found == nullptr && node.Data.Entries == items && node.Data.Mode != vmFavorites)
-            found = &node;
-    });
-    return found;
+    return m_folderTree->FindNode(
+        [items](const TFolderTreeNode& node) { return node.Data.Entries == items && node.Data.Mode != vmFavorites; });
 }
 
 TFolderTreeNode* TTopBarNavigation::FindNodeByData(const TInfo2Items* items) const
 {
-    TFolderTreeNode* found = nullptr;
-    m_folderTree->ForEachNode([&](TFolderTreeNode& node) {
-        if (found == nullptr && node.Data.Entries == items && node.Data.Mode == vmNormal)
-            found = &node;
-    });
-    return found;
+    return m_folderTree->FindNode(
+        [items](const TFolderTreeNode& node) { return node.Data.Entries == items && node.Data.Mode == vmNormal; });
 }
 
 void TTopBarNavigation::cbEntryChange()

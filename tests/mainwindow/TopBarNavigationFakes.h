@@ -1,8 +1,9 @@
 #pragma once
 
-#include "mainwindow/DatabaseView.h"
 #include "mainwindow/topbar/TopBarHost.h"
 #include "services/options/IniFile.h"
+#include "tests/mainwindow/StubDatabaseView.h"
+#include "tests/mainwindow/StubTopBarHost.h"
 #include "view/MainView.h"
 
 #include <QAction>
@@ -12,32 +13,16 @@
 namespace sv::test {
 
 // The view of a database tab as the bar reaches it through the main window.
-class ViewTab : public IDatabaseView
+class ViewTab : public StubDatabaseView
 {
 public:
-    explicit ViewTab(TMainView& view) : m_view(view) {}
-    QWidget* Widget() override { return &m_view; }
+    explicit ViewTab(TMainView& view) : StubDatabaseView(&view), m_view(view) {}
     const TCurFile& CurFile() const override { return m_view.CurFile(); }
     const TCurFile& LockedFile() const override { return m_view.LockedFile(); }
-    bool IsLocked() const override { return false; }
     bool HasWorkingFile() const override { return m_view.WorkingFile() != nullptr; }
     TPassFile* WorkingFile() const override { return m_view.WorkingFile(); }
-    bool InitializationRequired() const override { return false; }
-    void SetInitializationRequired(bool) override {}
-    void SetFileStorageItem(TFileStorageItem*) override {}
-    void PasswordPrompt(const TCurFile&) override {}
-    void LoadWorkingFile(const TCurFile&, std::unique_ptr<TPassFile>&) override {}
-    bool CanContinueOnSave() override { return true; }
-    void DeleteLocalFile() override {}
-    void ClosePasswordFile() override {}
-    void LockView() override {}
-    void SetShellEntry(const QString&) override {}
-    void SetShellPath(const QString&) override {}
     QAction* Action(const QString& name) const override { return m_view.findChild<QAction*>(name); }
-    bool AddNewBrowserPassword(const QString&, std::unique_ptr<TInfo2Item>&) override { return false; }
     TInfo2Item* ActiveInfoItem() const override { return m_view.ActiveInfoItem(); }
-    void UseItem(TInfo2Item*) override {}
-    void ProcessFindAndFill(TWindowHandle, int) override {}
     TMainView* MainView() const override { return &m_view; }
 
 private:
@@ -55,35 +40,23 @@ public:
     std::vector<TServerDatabase> List;
 };
 
-class NavigationHost : public ITopBarHost
+class NavigationHost : public StubTopBarHost
 {
 public:
-    explicit NavigationHost(TSVIniFile& settings) : m_settings(settings) {}
-    IDatabaseView* ActiveView() const override { return Active; }
-    void RunCommand(const QString&) override {}
-    void NormalMode() override {}
-    void SelectHomeTab() override {}
-    void MinimizeApplication() override {}
-    void CloseMainWindow() override {}
-    int AutomationClients() const override { return 0; }
-    TSVIniFile& Settings() override { return m_settings; }
+    using StubTopBarHost::StubTopBarHost;
     std::vector<IDatabaseView*> DatabaseViews() const override { return Views; }
     void ShowView(IDatabaseView& view) override
     {
-        Active = &view;
+        View = &view;
         Shown.push_back(&view);
     }
     void OpenFileObject(const TCurFile& file) override { Opened.push_back(file); }
     const IServerSession& ServerSession() const override { return Server; }
 
-    IDatabaseView* Active = nullptr;
     std::vector<IDatabaseView*> Views;
     std::vector<IDatabaseView*> Shown;
     std::vector<TCurFile> Opened;
     FakeServer Server;
-
-private:
-    TSVIniFile& m_settings;
 };
 
 } // namespace sv::test

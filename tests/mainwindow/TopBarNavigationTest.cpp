@@ -74,7 +74,7 @@ protected:
         m_view = &OpenView(LocalFile(QStringLiteral("Nav.vltd")), std::move(database));
         m_view->SortColumns[vmNormal] = 2;
         m_viewTab = std::make_unique<ViewTab>(*m_view);
-        m_barHost.Active = m_viewTab.get();
+        m_barHost.View = m_viewTab.get();
         m_barHost.Views = {m_viewTab.get()};
         m_bar = std::make_unique<TfrmTopBar>(m_barHost, false);
         m_bar->InitTopBar(m_view->WorkingFile());
@@ -519,7 +519,7 @@ TEST_F(TopBarNavigation, ChoosingAnotherOpenDatabaseShowsItsTabAndItsTrees)
     // The database the bar already shows changes nothing.
     Navigation().cbDatabasesSelect(true);
     EXPECT_EQ(m_barHost.Shown.size(), 1U);
-    m_barHost.Active = m_viewTab.get();
+    m_barHost.View = m_viewTab.get();
     m_bar->SetWorkingFile(m_view->WorkingFile());
 }
 

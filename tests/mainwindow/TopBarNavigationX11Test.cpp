@@ -63,7 +63,7 @@ protected:
         m_tans->TANs()[0]->Used = 45000;
         m_shot.Load(std::move(database));
         m_tab = std::make_unique<test::ViewTab>(m_shot.View());
-        m_host.Active = m_tab.get();
+        m_host.View = m_tab.get();
         m_host.Views = {m_tab.get()};
         m_bar = std::make_unique<TfrmTopBar>(m_host, false);
         m_bar->InitTopBar(m_shot.View().WorkingFile());

@@ -129,16 +129,26 @@ QModelIndex TFolderTreeModel::IndexOf(const TFolderTreeNode* node, int column) c
 
 void TFolderTreeModel::ForEachNode(const std::function<void(TFolderTreeNode&)>& visit) const
 {
+    FindNode([&visit](TFolderTreeNode& node) {
+        visit(node);
+        return false;
+    });
+}
+
+TFolderTreeNode* TFolderTreeModel::FindNode(const std::function<bool(TFolderTreeNode&)>& matches) const
+{
     std::vector<TFolderTreeNode*> pending;
     for (int row = m_root.ChildCount() - 1; row >= 0; --row)
         pending.push_back(m_root.Child(row));
     while (!pending.empty()) {
         TFolderTreeNode* node = pending.back();
         pending.pop_back();
-        visit(*node);
+        if (matches(*node))
+            return node;
         for (int row = node->ChildCount() - 1; row >= 0; --row)
             pending.push_back(node->Child(row));
     }
+    return nullptr;
 }
 
 TFolderTreeNode* TFolderTreeModel::NodeOrRoot(const QModelIndex& index) const

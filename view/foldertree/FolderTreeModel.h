@@ -84,6 +84,8 @@ public:
                       const std::function<bool(const TFolderTreeNode& a, const TFolderTreeNode& b)>& less);
     // Every node, parents before their children, in tree order.
     void ForEachNode(const std::function<void(TFolderTreeNode&)>& visit) const;
+    // The first node in tree order that matches; none when no node does.
+    TFolderTreeNode* FindNode(const std::function<bool(TFolderTreeNode&)>& matches) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
