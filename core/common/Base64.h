@@ -42,6 +42,33 @@ constexpr std::int8_t Digit(TUnit unit)
     return code < 256 ? kAlphabet.Value[code] : kSkip;
 }
 
+// Each digit already moved to its place in a group of four, so that a whole group is four
+// lookups and three ors; kOutside marks what is no digit.
+inline constexpr std::uint32_t kOutside = 0x80000000U;
+
+struct TPlacedDigits
+{
+    std::uint32_t Value[4][256];
+
+    constexpr TPlacedDigits() : Value{}
+    {
+        for (int place = 0; place < 4; ++place)
+            for (int c = 0; c < 256; ++c) {
+                const std::int8_t digit = kAlphabet.Value[c];
+                Value[place][c] = digit == kSkip ? kOutside : std::uint32_t(digit) << (6 * (3 - place));
+            }
+    }
+};
+
+inline constexpr TPlacedDigits kPlacedDigits;
+
+template <class TUnit>
+constexpr std::uint32_t Placed(int place, TUnit unit)
+{
+    const auto code = static_cast<std::make_unsigned_t<TUnit>>(unit);
+    return code < 256 ? kPlacedDigits.Value[place][code] : kOutside;
+}
+
 } // namespace base64
 
 // The number of bytes DecodeBase64 writes for text.
@@ -73,11 +100,9 @@ std::size_t DecodeBase64(std::span<const TUnit> text, std::uint8_t* out)
     while (at < end) {
         // Four digits at a time while the groups are whole, which is all of a stored payload.
         if (count == 0 && end - at >= 4) {
-            const std::int8_t a = base64::Digit(at[0]), b = base64::Digit(at[1]), c = base64::Digit(at[2]),
-                              d = base64::Digit(at[3]);
-            if ((a | b | c | d) >= 0) {
-                const auto quad =
-                    (std::uint32_t(a) << 18) | (std::uint32_t(b) << 12) | (std::uint32_t(c) << 6) | std::uint32_t(d);
+            const std::uint32_t quad = base64::Placed(0, at[0]) | base64::Placed(1, at[1]) |
+                                       base64::Placed(2, at[2]) | base64::Placed(3, at[3]);
+            if ((quad & base64::kOutside) == 0) {
                 out[written] = static_cast<std::uint8_t>(quad >> 16);
                 out[written + 1] = static_cast<std::uint8_t>(quad >> 8);
                 out[written + 2] = static_cast<std::uint8_t>(quad);
