@@ -191,8 +191,11 @@ private:
                 continue;
             if (token == TXmlPullReader::TToken::Value) {
                 // The last text of the element counts, as in the tree.
-                if (open >= 0)
-                    reader.ReadValueInto(m_streamed[static_cast<std::size_t>(open)].Text);
+                if (open >= 0) {
+                    TStreamedElement& element = m_streamed[static_cast<std::size_t>(open)];
+                    reader.ReadValueInto(element.Text);
+                    element.HasText = true;
+                }
                 continue;
             }
             open = -1;
@@ -224,7 +227,7 @@ private:
             if (elements[i].ReadTree)
                 elements[i].ReadTree(item, element.Node, m_context);
             else
-                elements[i].ReadText(item, element.Found ? element.Text : none, m_context);
+                elements[i].ReadText(item, element.HasText ? element.Text : none, m_context);
         }
         CompleteEntry(item);
         if (historySeen)
@@ -407,6 +410,7 @@ private:
             if (!element.Found)
                 continue;
             element.Found = false;
+            element.HasText = false;
             element.Node = nullptr;
             if (element.Text.isDetached())
                 WipeString(element.Text);
@@ -418,6 +422,8 @@ private:
     struct TStreamedElement
     {
         bool Found = false;
+        // Whether Text is this entry's: without a text the element reads as the tree's null value.
+        bool HasText = false;
         QString Text;
         const TXmlNode* Node = nullptr;
     };

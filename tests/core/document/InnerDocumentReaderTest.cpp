@@ -340,7 +340,9 @@ INSTANTIATE_TEST_SUITE_P(
         TEntryForm{"ValuesShorterAndLongerThanTheEntryBefore",
                    "<item><importance>123456</importance><imageindex>5</imageindex><usagecount>x</usagecount></item>"
                    "<item><importance>7</importance><imageindex>123456789</imageindex><usagecount>44</usagecount></item>"
-                   "<item><importance>&#56;</importance><imageindex>\xd9\xa3</imageindex></item>"},
+                   "<item><importance>&#56;</importance><imageindex>\xd9\xa3</imageindex></item>"
+                   "<item><importance>5</importance><usagecount>3</usagecount></item>"
+                   "<item><importance/><usagecount><x>9</x></usagecount></item>"},
         TEntryForm{"FirstHistoryCountsAndVersionsKeepNoHistory",
                    "<item><description>now</description><hitems><item><description>old</description>"
                    "<hitems><item><description>older</description></item></hitems></item></hitems>"
