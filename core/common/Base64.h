@@ -132,19 +132,44 @@ constexpr std::size_t Base64EncodedSize(std::size_t bytes)
     return (bytes + 2) / 3 * 4;
 }
 
+namespace base64 {
+
+inline constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The two digits of every 12 bits, so that a group of three bytes is written with two lookups.
+struct TDigitPairs
+{
+    char Value[4096][2];
+
+    constexpr TDigitPairs() : Value{}
+    {
+        for (int bits = 0; bits < 4096; ++bits) {
+            Value[bits][0] = kDigits[bits >> 6];
+            Value[bits][1] = kDigits[bits & 0x3F];
+        }
+    }
+};
+
+inline constexpr TDigitPairs kDigitPairs;
+
+} // namespace base64
+
 // Writes exactly Base64EncodedSize(bytes.size()) characters to out; returns how many.
 inline std::size_t EncodeBase64(std::span<const std::uint8_t> bytes, char* out)
 {
-    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    using base64::kDigits;
     const std::uint8_t* in = bytes.data();
     const std::size_t whole = bytes.size() / 3 * 3;
     char* at = out;
     for (std::size_t i = 0; i < whole; i += 3) {
         const std::uint32_t group = (std::uint32_t(in[i]) << 16) | (std::uint32_t(in[i + 1]) << 8) | in[i + 2];
-        *at++ = kDigits[group >> 18];
-        *at++ = kDigits[(group >> 12) & 0x3F];
-        *at++ = kDigits[(group >> 6) & 0x3F];
-        *at++ = kDigits[group & 0x3F];
+        const char* high = base64::kDigitPairs.Value[group >> 12];
+        const char* low = base64::kDigitPairs.Value[group & 0xFFF];
+        at[0] = high[0];
+        at[1] = high[1];
+        at[2] = low[0];
+        at[3] = low[1];
+        at += 4;
     }
     if (const std::size_t rest = bytes.size() - whole; rest > 0) {
         const std::uint32_t group =
