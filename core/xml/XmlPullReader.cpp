@@ -29,18 +29,17 @@ std::string_view TrimBytes(std::string_view text)
 // text ends first.
 std::size_t FindTagEnd(std::string_view text, std::size_t from)
 {
-    for (;;) {
-        const std::size_t close = text.find('>', from);
-        if (close == npos)
-            return npos;
-        const std::size_t quote = text.substr(from, close - from).find('"');
-        if (quote == npos)
-            return close;
-        const std::size_t endQuote = text.find('"', from + quote + 1);
-        if (endQuote == npos)
-            return npos;
-        from = endQuote + 1;
+    // One pass: tags are short, and a search per character sought cost more than the scan.
+    for (std::size_t at = from; at < text.size(); ++at) {
+        if (text[at] == '>')
+            return at;
+        if (text[at] == '"') {
+            at = text.find('"', at + 1);
+            if (at == npos)
+                return npos;
+        }
     }
+    return npos;
 }
 
 // Only a blank separates attributes; a value needs double quotes, else it is empty. Calls
