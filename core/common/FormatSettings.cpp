@@ -2,10 +2,11 @@
 
 #include "core/common/Text.h"
 
+#include <QVarLengthArray>
+
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <string>
 #include <string_view>
 
 namespace sv {
@@ -101,33 +102,34 @@ bool TryStrToFloat(QStringView untrimmed, double& value, const TFormatSettings& 
     const QStringView text = TrimView(untrimmed);
     const qsizetype last = text.size();
 
-    // Checked against the one accepted shape, then handed to the locale-independent parser.
-    std::string ascii;
+    // Checked against the one accepted shape, then handed to the locale-independent parser; the
+    // copy stays on the stack for any text a date or number takes.
+    QVarLengthArray<char, 64> ascii;
     qsizetype i = 0;
     auto takeDigits = [&] {
         const qsizetype start = i;
         while (i < last && text[i] >= u'0' && text[i] <= u'9')
-            ascii += char(text[i++].unicode());
+            ascii.append(char(text[i++].unicode()));
         return i - start;
     };
     if (i < last && (text[i] == u'+' || text[i] == u'-')) {
         if (text[i] == u'-')
-            ascii += '-';
+            ascii.append('-');
         ++i;
     }
     qsizetype mantissaDigits = takeDigits();
     if (i < last && text[i] == QChar(format.DecimalSeparator)) {
-        ascii += '.';
+        ascii.append('.');
         ++i;
         mantissaDigits += takeDigits();
     }
     if (mantissaDigits == 0)
         return false;
     if (i < last && (text[i] == u'e' || text[i] == u'E')) {
-        ascii += 'e';
+        ascii.append('e');
         ++i;
         if (i < last && (text[i] == u'+' || text[i] == u'-'))
-            ascii += char(text[i++].unicode());
+            ascii.append(char(text[i++].unicode()));
         if (takeDigits() == 0)
             return false;
     }
