@@ -41,6 +41,16 @@ bool SameText(QStringView a, QStringView b)
     return true;
 }
 
+bool SameAsciiText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(static_cast<unsigned char>(a[i])) != AsciiLower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
 QString JoinLines(const QStringList& lines)
 {
     QString text;

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <string_view>
+
 namespace sv {
 
 // Removes leading and trailing blanks and control characters (everything up to U+0020), unlike
@@ -13,6 +15,8 @@ QStringView TrimView(QStringView text);
 
 // Equal when only the case of the ASCII letters differs; other letters must match exactly.
 bool SameText(QStringView a, QStringView b);
+// The same for bytes: bytes above 127 must match exactly.
+bool SameAsciiText(std::string_view a, std::string_view b);
 
 // A list as one text: every line followed by CR LF, the last one too.
 QString JoinLines(const QStringList& lines);

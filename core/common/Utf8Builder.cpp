@@ -5,11 +5,47 @@
 #include <charconv>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace sv {
 namespace {
 
 // The longest form one UTF-16 unit can take: an escaped quote or apostrophe.
 constexpr std::size_t kMostBytesPerUnit = 6;
+
+// Narrows the leading units of [unit, end) eight at a time while all eight are plain ASCII (and,
+// when escaping, none is special); returns the first unit left.
+template <bool Escape>
+const char16_t* PutPlainBlocks(const char16_t* unit, const char16_t* end, std::uint8_t*& out)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i highBits = _mm_set1_epi16(static_cast<short>(0xFF80));
+    while (end - unit >= 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(unit));
+        __m128i plain = _mm_cmpeq_epi16(_mm_and_si128(units, highBits), zero);
+        if constexpr (Escape) {
+            __m128i special = _mm_cmpeq_epi16(units, _mm_set1_epi16('&'));
+            special = _mm_or_si128(special, _mm_cmpeq_epi16(units, _mm_set1_epi16('<')));
+            special = _mm_or_si128(special, _mm_cmpeq_epi16(units, _mm_set1_epi16('>')));
+            special = _mm_or_si128(special, _mm_cmpeq_epi16(units, _mm_set1_epi16('\'')));
+            special = _mm_or_si128(special, _mm_cmpeq_epi16(units, _mm_set1_epi16('"')));
+            plain = _mm_andnot_si128(special, plain);
+        }
+        if (_mm_movemask_epi8(plain) != 0xFFFF)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+        out += 8;
+        unit += 8;
+    }
+#else
+    (void)end;
+    (void)out;
+#endif
+    return unit;
+}
 
 template <std::size_t N>
 std::uint8_t* Put(std::uint8_t* out, const char (&text)[N])
@@ -30,6 +66,7 @@ std::uint8_t* PutUtf8(QStringView text, std::uint8_t* out)
     const char16_t* const end = unit + text.size();
     while (unit < end) {
         // Runs of plain ASCII, the bulk of any document, are narrowed with no other test.
+        unit = PutPlainBlocks<Escape>(unit, end, out);
         while (unit < end && plain(*unit))
             *out++ = std::uint8_t(*unit++);
         if (unit == end)

@@ -14,16 +14,17 @@ namespace {
 
 using T = TInfo2Item;
 using TWrite = void (*)(const TEntryElement&, const T&, TEntryWriteContext&);
-using TRead = void (*)(T&, const TXmlNode*, const TEntryReadContext&);
+using TReadText = void (*)(T&, const QString&, const TEntryReadContext&);
+using TReadTree = void (*)(T&, const TXmlNode*, const TEntryReadContext&);
 
-QString TextOf(const TXmlNode* node)
+constexpr TEntryElement Rule(const char* name, TWrite write, TReadText read)
 {
-    return node ? node->Value : QString();
+    return {QLatin1StringView(name), write, read, nullptr};
 }
 
-constexpr TEntryElement Rule(const char* name, TWrite write, TRead read)
+constexpr TEntryElement TreeRule(const char* name, TWrite write, TReadTree read)
 {
-    return {QLatin1StringView(name), write, read};
+    return {QLatin1StringView(name), write, nullptr, read};
 }
 
 template <QString T::*Member>
@@ -35,7 +36,7 @@ constexpr TEntryElement Text(const char* name)
             if (!(item.*Member).isEmpty())
                 WriteTextElement(context.Out, element.Name, item.*Member);
         },
-        [](T& item, const TXmlNode* node, const TEntryReadContext&) { item.*Member = TextOf(node); });
+        [](T& item, const QString& text, const TEntryReadContext&) { item.*Member = text; });
 }
 
 // The origin of an item in the recycle bin; read wherever it stands.
@@ -48,7 +49,7 @@ constexpr TEntryElement BinText(const char* name)
             if (context.InRecycleBin && !(item.*Member).isEmpty())
                 WriteTextElement(context.Out, element.Name, item.*Member);
         },
-        [](T& item, const TXmlNode* node, const TEntryReadContext&) { item.*Member = TextOf(node); });
+        [](T& item, const QString& text, const TEntryReadContext&) { item.*Member = text; });
 }
 
 template <bool T::*Member>
@@ -60,9 +61,7 @@ constexpr TEntryElement Flag(const char* name)
             if (item.*Member)
                 WriteElement(context.Out, element.Name, u"1");
         },
-        [](T& item, const TXmlNode* node, const TEntryReadContext&) {
-            item.*Member = StrToBoolDef(TextOf(node), false);
-        });
+        [](T& item, const QString& text, const TEntryReadContext&) { item.*Member = StrToBoolDef(text, false); });
 }
 
 // Written when not at its default; the stored number is cut to the member's width as it is read.
@@ -75,9 +74,9 @@ constexpr TEntryElement Integer(const char* name)
             if (static_cast<qint64>(item.*Member) != Default)
                 WriteElement(context.Out, element.Name, static_cast<qint64>(item.*Member));
         },
-        [](T& item, const TXmlNode* node, const TEntryReadContext&) {
+        [](T& item, const QString& text, const TEntryReadContext&) {
             using TValue = std::remove_cvref_t<decltype(item.*Member)>;
-            item.*Member = static_cast<TValue>(StrToIntDef(TextOf(node), static_cast<qint32>(Default)));
+            item.*Member = static_cast<TValue>(StrToIntDef(text, static_cast<qint32>(Default)));
         });
 }
 
@@ -91,15 +90,15 @@ constexpr TEntryElement Moment(const char* name)
             if (item.*Member > 1)
                 WriteElement(context.Out, element.Name, DateTimeText(item.*Member));
         },
-        [](T& item, const TXmlNode* node, const TEntryReadContext& context) {
-            item.*Member = ReadDateTime(TextOf(node), context.ReadTime);
+        [](T& item, const QString& text, const TEntryReadContext& context) {
+            item.*Member = ReadDateTime(text, context.ReadTime);
         });
 }
 
 template <class E>
-E EnumOrDefault(const TXmlNode* node, E last, E fallback)
+E EnumOrDefault(const QString& text, E last, E fallback)
 {
-    const qint32 number = StrToIntDef(TextOf(node), static_cast<qint32>(fallback));
+    const qint32 number = StrToIntDef(text, static_cast<qint32>(fallback));
     return number >= 0 && number <= static_cast<qint32>(last) ? static_cast<E>(number) : fallback;
 }
 
@@ -109,9 +108,9 @@ void WriteType(const TEntryElement& element, const T& item, TEntryWriteContext& 
         WriteElement(context.Out, element.Name, static_cast<qint64>(item.InfoClass()));
 }
 
-void ReadType(T& item, const TXmlNode* node, const TEntryReadContext&)
+void ReadType(T& item, const QString& text, const TEntryReadContext&)
 {
-    item.SetInfoClass(EnumOrDefault(node, icPasskey, icPassword));
+    item.SetInfoClass(EnumOrDefault(text, icPasskey, icPassword));
 }
 
 void WriteChangeTime(const TEntryElement& element, const T& item, TEntryWriteContext& context)
@@ -120,9 +119,9 @@ void WriteChangeTime(const TEntryElement& element, const T& item, TEntryWriteCon
         WriteElement(context.Out, element.Name, DateTimeText(item.CDate()));
 }
 
-void ReadChangeTime(T& item, const TXmlNode* node, const TEntryReadContext& context)
+void ReadChangeTime(T& item, const QString& text, const TEntryReadContext& context)
 {
-    const TDateTime value = ReadDateTime(TextOf(node), context.ReadTime);
+    const TDateTime value = ReadDateTime(text, context.ReadTime);
     // An entry's time is its own: the folders' times come from their own attributes.
     item.AssignCDate(value < 1 ? context.ReadTime : value);
 }
@@ -133,9 +132,9 @@ void WriteExpiry(const TEntryElement& element, const T& item, TEntryWriteContext
         WriteElement(context.Out, element.Name, DateTimeText(item.EDate));
 }
 
-void ReadExpiry(T& item, const TXmlNode* node, const TEntryReadContext&)
+void ReadExpiry(T& item, const QString& text, const TEntryReadContext&)
 {
-    const double value = ReadDateTime(TextOf(node), kNoExpiry);
+    const double value = ReadDateTime(text, kNoExpiry);
     item.EDate = value < 1 ? kNoExpiry : value;
 }
 
@@ -144,9 +143,9 @@ void WriteFingerprint(const TEntryElement& element, const T& item, TEntryWriteCo
     WriteTextElement(context.Out, element.Name, item.FingerPrint);
 }
 
-void ReadFingerprint(T& item, const TXmlNode* node, const TEntryReadContext&)
+void ReadFingerprint(T& item, const QString& text, const TEntryReadContext&)
 {
-    item.FingerPrint = TextOf(node);
+    item.FingerPrint = text;
     if (item.FingerPrint.isEmpty())
         item.FingerPrint = NewFingerprint();
 }
@@ -169,9 +168,9 @@ void WriteUsageCount(const TEntryElement& element, const T& item, TEntryWriteCon
         WriteElement(context.Out, element.Name, static_cast<qint64>(item.UsageCount));
 }
 
-void ReadACM(T& item, const TXmlNode* node, const TEntryReadContext&)
+void ReadACM(T& item, const QString& text, const TEntryReadContext&)
 {
-    item.ACM = EnumOrDefault(node, acWM1, acDefault);
+    item.ACM = EnumOrDefault(text, acWM1, acDefault);
 }
 
 void WriteInfoTemplate(const TEntryElement& element, const T& item, TEntryWriteContext& context)
@@ -186,9 +185,9 @@ void WriteUseTabs(const TEntryElement& element, const T& item, TEntryWriteContex
         WriteElement(context.Out, element.Name, static_cast<qint64>(static_cast<qint32>(item.UseTabs)));
 }
 
-void ReadUseTabs(T& item, const TXmlNode* node, const TEntryReadContext&)
+void ReadUseTabs(T& item, const QString& text, const TEntryReadContext&)
 {
-    item.UseTabs = static_cast<quint32>(StrToIntDef(TextOf(node), 161));
+    item.UseTabs = static_cast<quint32>(StrToIntDef(text, 161));
 }
 
 void WriteLinkedItem(const TEntryElement& element, const T& item, TEntryWriteContext& context)
@@ -301,7 +300,7 @@ void ReadAttachments(T& item, const TXmlNode* node, const TEntryReadContext& con
 }
 
 const TEntryElement kElements[] = {
-    Rule("description", WriteDescription, Text<&T::ID>("").Read),
+    Rule("description", WriteDescription, Text<&T::ID>("").ReadText),
     Rule("type", WriteType, ReadType),
     Text<&T::Pass>("password"),
     Text<&T::Login>("username"),
@@ -312,7 +311,7 @@ const TEntryElement kElements[] = {
     Integer<&T::Importance, 1>("importance"),
     Rule("fingerprint", WriteFingerprint, ReadFingerprint),
     Flag<&T::SecondEye>("secondeye"),
-    Rule("template", WriteTemplate, Text<&T::Template>("").Read),
+    Rule("template", WriteTemplate, Text<&T::Template>("").ReadText),
     Integer<&T::ImageIndex, -1>("imageindex"),
     Flag<&T::ImageCustom>("imagecustom"),
     Text<&T::ImageName>("imagename"),
@@ -330,7 +329,7 @@ const TEntryElement kElements[] = {
     Flag<&T::SafeMode>("safemode"),
     Integer<&T::RndType, 1>("rndtype"),
     Text<&T::RndCustom>("rndcustom"),
-    Rule("usagecount", WriteUsageCount, Integer<&T::UsageCount, 0>("").Read),
+    Rule("usagecount", WriteUsageCount, Integer<&T::UsageCount, 0>("").ReadText),
     Integer<&T::KeepHistory, 2>("keephistory"),
     BinText<&T::SourceID>("sourceid"),
     BinText<&T::DeletedBy>("deletedby"),
@@ -347,17 +346,27 @@ const TEntryElement kElements[] = {
     Integer<&T::TotpPeriod, 30>("totpperiod"),
     Text<&T::Hash>("hash"),
     Flag<&T::IsTemplate>("istemplate"),
-    Rule("infotemplate", WriteInfoTemplate, Text<&T::InfoTemplate>("").Read),
+    Rule("infotemplate", WriteInfoTemplate, Text<&T::InfoTemplate>("").ReadText),
     Rule("usetabs", WriteUseTabs, ReadUseTabs),
     Flag<&T::IsLink>("islink"),
-    Rule("linkeditem", WriteLinkedItem, Text<&T::LinkedItem>("").Read),
-    Rule("urls", WriteURLs, ReadURLs),
-    Rule("customfields", WriteFields, ReadFields),
-    Rule("tans", WriteTANs, ReadTANs),
-    Rule("attachments", WriteAttachments, ReadAttachments),
+    Rule("linkeditem", WriteLinkedItem, Text<&T::LinkedItem>("").ReadText),
+    TreeRule("urls", WriteURLs, ReadURLs),
+    TreeRule("customfields", WriteFields, ReadFields),
+    TreeRule("tans", WriteTANs, ReadTANs),
+    TreeRule("attachments", WriteAttachments, ReadAttachments),
 };
 
 } // namespace
+
+void TEntryElement::Read(TInfo2Item& item, const TXmlNode* node, const TEntryReadContext& context) const
+{
+    if (ReadTree) {
+        ReadTree(item, node, context);
+        return;
+    }
+    static const QString none;
+    ReadText(item, node ? node->Value : none, context);
+}
 
 std::span<const TEntryElement> EntryElements()
 {

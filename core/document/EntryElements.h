@@ -29,13 +29,17 @@ struct TEntryReadContext
 };
 
 // One element of an entry (or history version) in the database document: how it is written, and
-// how it is read from the element found under that name (null when the entry has none, which
-// reads like an empty text).
+// how it is read from the element found under that name. Most read only the element's text (null
+// when the entry has none); the few with elements of their own read its tree (null when none).
 struct TEntryElement
 {
     QLatin1StringView Name;
     void (*Write)(const TEntryElement& element, const TInfo2Item& item, TEntryWriteContext& context);
-    void (*Read)(TInfo2Item& item, const TXmlNode* node, const TEntryReadContext& context);
+    void (*ReadText)(TInfo2Item& item, const QString& text, const TEntryReadContext& context);
+    void (*ReadTree)(TInfo2Item& item, const TXmlNode* node, const TEntryReadContext& context);
+
+    // Reads the element found under that name, or null.
+    void Read(TInfo2Item& item, const TXmlNode* node, const TEntryReadContext& context) const;
 };
 
 // In the order they are written.

@@ -1,12 +1,15 @@
 #include "core/common/Exceptions.h"
 #include "core/common/Integers.h"
 #include "core/common/Text.h"
+#include "core/crypto/Wipe.h"
 #include "core/document/DocumentText.h"
 #include "core/document/EntryElements.h"
 #include "core/document/InnerDocument.h"
 #include "core/model/PassFile.h"
 #include "core/xml/XmlNode.h"
 #include "core/xml/XmlPullReader.h"
+
+#include <QScopeGuard>
 
 #include <vector>
 
@@ -42,6 +45,7 @@ public:
         m_context.MaxInflated = maxInflated;
         const auto elements = EntryElements();
         m_entryNodes.resize(elements.size());
+        m_streamed.resize(elements.size());
     }
 
     void Read()
@@ -70,14 +74,13 @@ public:
                 if (frame.FolderDepth > kMaxFolderDepth)
                     throw EInvalidFileFormat();
                 TInfo2Item* item = frame.Items->AddUnidentified(m_context.ReadTime);
-                TXmlNode node;
-                reader.FillNode(node);
-                if (node.HasAttribute(u"name")) {
+                if (reader.HasAttribute("name")) {
+                    TXmlNode node;
+                    reader.FillNode(node);
                     ReadFolder(node, *item);
                     frames.push_back({&item->SubItems(), reader.Depth(), frame.FolderDepth + 1});
                 } else {
-                    reader.ReadSubtree(node);
-                    ReadEntryWithHistory(node, *item);
+                    StreamEntryWithHistory(reader, *item);
                     if (onRead)
                         onRead(reader.Position());
                 }
@@ -160,6 +163,76 @@ private:
             }
             ReadEntryWithHistory(*child, *item);
         }
+    }
+
+    // After the Start of an entry: reads it as ReadEntryWithHistory reads its tree, up to and
+    // including its End. Only the texts of its elements are kept, and the trees of its history and
+    // of the few elements that have elements of their own.
+    void StreamEntryWithHistory(TXmlPullReader& reader, TInfo2Item& item)
+    {
+        const auto elements = EntryElements();
+        const int childDepth = reader.Depth() + 1;
+        // Stands for the entry's node to the elements read as trees, as customfields needs one.
+        TXmlNode trees;
+        TXmlNode history;
+        bool historySeen = false;
+        const auto clear = qScopeGuard([this] { ClearStreamedTexts(); });
+        std::ptrdiff_t open = -1;
+        m_nextElement = 0;
+        for (auto token = reader.Next(); token != TXmlPullReader::TToken::Finished; token = reader.Next()) {
+            if (token == TXmlPullReader::TToken::End) {
+                if (reader.Depth() < childDepth)
+                    break;
+                if (reader.Depth() == childDepth)
+                    open = -1;
+                continue;
+            }
+            if (reader.Depth() != childDepth)
+                continue;
+            if (token == TXmlPullReader::TToken::Value) {
+                // The last text of the element counts, as in the tree.
+                if (open >= 0) {
+                    TStreamedElement& element = m_streamed[static_cast<std::size_t>(open)];
+                    reader.ReadValueInto(element.Text);
+                    element.HasText = true;
+                }
+                continue;
+            }
+            open = -1;
+            if (!historySeen && SameAsciiText(reader.Name(), "hitems")) {
+                historySeen = true;
+                reader.FillNode(history);
+                reader.ReadSubtree(history);
+                continue;
+            }
+            const std::ptrdiff_t index = ElementIndex(reader.Name());
+            if (index < 0)
+                continue;
+            TStreamedElement& element = m_streamed[static_cast<std::size_t>(index)];
+            // The first of a name counts.
+            if (element.Found)
+                continue;
+            element.Found = true;
+            if (elements[static_cast<std::size_t>(index)].ReadTree) {
+                TXmlNode* node = reader.AddTo(trees);
+                reader.ReadSubtree(*node);
+                element.Node = node;
+            } else {
+                open = index;
+            }
+        }
+        static const QString none;
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            const TStreamedElement& element = m_streamed[i];
+            if (elements[i].ReadTree)
+                elements[i].ReadTree(item, element.Node, m_context);
+            else
+                elements[i].ReadText(item, element.HasText ? element.Text : none, m_context);
+        }
+        CompleteEntry(item);
+        if (historySeen)
+            for (const auto& version : history.ChildNodes())
+                ReadEntry(*version, *item.HistoryItems().AddUnidentified(m_context.ReadTime));
     }
 
     void ReadEntryWithHistory(const TXmlNode& node, TInfo2Item& item)
@@ -312,12 +385,58 @@ private:
         db.Require2FA = static_cast<quint8>(IntAttribute(*node, u"requiretfa", db.Require2FA));
     }
 
+    // The index of the entry element of that name, ignoring ASCII case, or -1. The search starts
+    // after the last one found, as the elements mostly stand in the order they are written.
+    std::ptrdiff_t ElementIndex(std::string_view name)
+    {
+        const auto elements = EntryElements();
+        for (std::size_t k = 0; k < elements.size(); ++k) {
+            const std::size_t i = (m_nextElement + k) % elements.size();
+            const QLatin1StringView known = elements[i].Name;
+            if (static_cast<std::size_t>(known.size()) == name.size() &&
+                SameAsciiText(name, std::string_view(known.data(), name.size()))) {
+                m_nextElement = i + 1;
+                return static_cast<std::ptrdiff_t>(i);
+            }
+        }
+        return -1;
+    }
+
+    // The texts are blanked; a text the entry did not keep stays for the next entry's value to
+    // be read into.
+    void ClearStreamedTexts() noexcept
+    {
+        for (TStreamedElement& element : m_streamed) {
+            if (!element.Found)
+                continue;
+            element.Found = false;
+            element.HasText = false;
+            element.Node = nullptr;
+            if (element.Text.isDetached())
+                WipeString(element.Text);
+            else
+                element.Text = QString();
+        }
+    }
+
+    struct TStreamedElement
+    {
+        bool Found = false;
+        // Whether Text is this entry's: without a text the element reads as the tree's null value.
+        bool HasText = false;
+        QString Text;
+        const TXmlNode* Node = nullptr;
+    };
+
     TPassFile& m_database;
     const TXmlNode& m_root;
     TEntryReadContext m_context;
     bool m_enciphered = true;
     // The element found for each entry rule, reused from entry to entry.
     std::vector<const TXmlNode*> m_entryNodes;
+    // What the streamed entry holds for each rule, reused from entry to entry.
+    std::vector<TStreamedElement> m_streamed;
+    std::size_t m_nextElement = 0;
 };
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "core/xml/XmlPullReader.h"
 
 #include "core/common/Escaping.h"
+#include "core/common/Text.h"
 #include "core/common/Utf8.h"
 #include "core/xml/XmlNode.h"
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 
@@ -23,39 +25,21 @@ std::string_view TrimBytes(std::string_view text)
     return text.substr(first, last - first);
 }
 
-bool SameAscii(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z')
-            x += 'a' - 'A';
-        if (y >= 'A' && y <= 'Z')
-            y += 'a' - 'A';
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 // The ">" that ends a tag starting at from, skipping any inside double quotes; npos when the
 // text ends first.
 std::size_t FindTagEnd(std::string_view text, std::size_t from)
 {
-    for (;;) {
-        const std::size_t close = text.find('>', from);
-        if (close == npos)
-            return npos;
-        const std::size_t quote = text.substr(from, close - from).find('"');
-        if (quote == npos)
-            return close;
-        const std::size_t endQuote = text.find('"', from + quote + 1);
-        if (endQuote == npos)
-            return npos;
-        from = endQuote + 1;
+    // One pass: tags are short, and a search per character sought cost more than the scan.
+    for (std::size_t at = from; at < text.size(); ++at) {
+        if (text[at] == '>')
+            return at;
+        if (text[at] == '"') {
+            at = text.find('"', at + 1);
+            if (at == npos)
+                return npos;
+        }
     }
+    return npos;
 }
 
 // Only a blank separates attributes; a value needs double quotes, else it is empty. Calls
@@ -160,7 +144,7 @@ TXmlPullReader::TToken TXmlPullReader::Next()
             }
             continue;
         }
-        const bool declaration = tag.size() >= 4 && SameAscii(tag.substr(0, 4), "?xml");
+        const bool declaration = tag.size() >= 4 && SameAsciiText(tag.substr(0, 4), "?xml");
         const bool selfClosing = !tag.empty() && tag.back() == '/';
         if (selfClosing)
             tag.remove_suffix(1);
@@ -193,7 +177,7 @@ bool TXmlPullReader::HasAttribute(std::string_view name) const
 {
     bool found = false;
     ForEachAttribute(m_tag, [&](std::string_view attribute, std::string_view, bool) {
-        found = SameAscii(attribute, name);
+        found = SameAsciiText(attribute, name);
         return !found;
     });
     return found;
@@ -236,6 +220,27 @@ TXmlNode* TXmlPullReader::AddTo(TXmlNode& parent) const
 QString TXmlPullReader::Value() const
 {
     return UnescapedText(m_value);
+}
+
+void TXmlPullReader::ReadValueInto(QString& target) const
+{
+    const std::string_view text = TrimBytes(m_value);
+    const auto size = static_cast<qsizetype>(text.size());
+    const qsizetype old = target.size();
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80 && c != '&';
+    });
+    if (size == 0 || !plain || !target.isDetached() || target.capacity() < size) {
+        target = Value();
+        return;
+    }
+    target.resize(size);
+    QChar* out = target.data();
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = QChar(static_cast<char16_t>(text[static_cast<std::size_t>(i)]));
+    // A longer text before leaves nothing behind the new end.
+    if (old > size)
+        std::fill(out + size, out + old, QChar());
 }
 
 void TXmlPullReader::ReadSubtree(TXmlNode& node)

@@ -45,6 +45,9 @@ public:
     void FillNode(TXmlNode& node) const;
     // Value: the text as TXmlParser stores it, trimmed and unescaped.
     QString Value() const;
+    // Value: the same into target, in target's own storage when the text is plain ASCII and fits,
+    // so that a value read entry after entry is not allocated each time.
+    void ReadValueInto(QString& target) const;
     // After a Start: reads the element's whole subtree into node (made by AddTo or FillNode),
     // up to and including its End.
     void ReadSubtree(TXmlNode& node);

@@ -293,5 +293,70 @@ TEST(InnerDocumentReader, DeeperNestingIsRefused)
     }
 }
 
+struct TEntryForm
+{
+    const char* Name;
+    const char* Items;
+};
+
+class EntryForms : public ::testing::TestWithParam<TEntryForm>
+{};
+
+// The pull reader fills entries from its events, the tree reader from each entry's nodes: both
+// must read every form of entry alike. Each item gets a fingerprint and times of its own, so that
+// nothing is made up at reading.
+TEST_P(EntryForms, ReadAsTheTreeReadsThem)
+{
+    const QString stamp = QStringLiteral("<fingerprint>E0000000-0000-4000-8000-000000000002</fingerprint>"
+                                         "<created>45000</created><lastaccessed>45001</lastaccessed>"
+                                         "<lastmodified>45002</lastmodified></item>");
+    const QString inner = Entries(QString::fromUtf8(GetParam().Items).replace(QStringLiteral("</item>"), stamp, Qt::CaseInsensitive));
+    TPassFile streamed;
+    ReadInner(streamed, inner);
+    TXmlParser parser;
+    parser.LoadText(QStringLiteral("<encrypted>") + inner + QStringLiteral("</encrypted>"));
+    TPassFile tree;
+    ReadInnerDocument(tree, *parser.Root());
+    EXPECT_EQ(test::WrittenInner(streamed).toStdString(), test::WrittenInner(tree).toStdString());
+    EXPECT_GT(streamed.Passwords().Count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, EntryForms,
+    ::testing::Values(
+        TEntryForm{"FirstOfANameCounts",
+                   "<item><description>A</description><DESCRIPTION>B</DESCRIPTION><password>p</password>"
+                   "<password>q</password></item>"},
+        TEntryForm{"NamesIgnoreCase", "<Item><Description>A</Description><UserName>u</UserName><URL>w</URL></Item>"},
+        TEntryForm{"LastTextOfAnElementCounts", "<item><description>A<b/>C</description><username>u<x/></username></item>"},
+        TEntryForm{"TextAfterAnEndTagIsLost", "<item><description>A<b></b>C</description></item>"},
+        TEntryForm{"DeeperElementsInsideATextAreSkipped",
+                   "<item><comment>c<x><description>deep</description><y>z</y></x></comment></item>"},
+        TEntryForm{"EntitiesBlanksAndOtherScripts",
+                   "<item><description>  M&amp;M &lt;&#228;&gt; \xc3\xa4 </description><importance> 3 </importance></item>"},
+        TEntryForm{"UnknownAndEmptyElements",
+                   "<item><note>x</note><description></description><importance/><imageindex>7</imageindex></item>"},
+        // The values of one element read into the same storage from entry to entry.
+        TEntryForm{"ValuesShorterAndLongerThanTheEntryBefore",
+                   "<item><importance>123456</importance><imageindex>5</imageindex><usagecount>x</usagecount></item>"
+                   "<item><importance>7</importance><imageindex>123456789</imageindex><usagecount>44</usagecount></item>"
+                   "<item><importance>&#56;</importance><imageindex>\xd9\xa3</imageindex></item>"
+                   "<item><importance>5</importance><usagecount>3</usagecount></item>"
+                   "<item><importance/><usagecount><x>9</x></usagecount></item>"},
+        TEntryForm{"FirstHistoryCountsAndVersionsKeepNoHistory",
+                   "<item><description>now</description><hitems><item><description>old</description>"
+                   "<hitems><item><description>older</description></item></hitems></item></hitems>"
+                   "<HITEMS><item><description>other</description></item></HITEMS></item>"},
+        TEntryForm{"ElementsWithElementsOfTheirOwn",
+                   "<item><description>A</description><urls><url>one</url><url>two</url></urls>"
+                   "<customfields><field name=\"PIN\" value=\"12\" type=\"1\"/></customfields>"
+                   "<customfields><field name=\"second\"/></customfields>"
+                   "<tans><tan><number>1</number><value>v</value></tan></tans></item>"
+                   "<item><description>B</description></item>"},
+        TEntryForm{"AnEntryAfterAFolder",
+                   "<group name=\"G\" fingerprint=\"F0000000-0000-4000-8000-000000000001\" lastmod=\"45000\">"
+                   "<item><description>in</description></item></group><item><description>out</description></item>"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 } // namespace
 } // namespace sv

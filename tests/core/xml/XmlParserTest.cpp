@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace sv {
@@ -127,6 +129,29 @@ TEST(XmlPullReader, ManyDistinctNamesReadAsTheTreeReadsThem)
     }
     text += "</r>";
     EXPECT_EQ(Pulled(text), Parsed(QString::fromUtf8(text)));
+}
+
+// A value read into a string comes out as Value gives it; a plain one goes into the string's own
+// storage, and a shorter one leaves nothing of the longer one behind its end.
+TEST(XmlPullReader, ValuesReadIntoAStringAsValueGivesThem)
+{
+    const std::string_view text = "<r><a> 12345 </a><a>7</a><a>x&amp;y</a><a>\xc3\xa4</a><a></a><a>1234567</a></r>";
+    TXmlPullReader reader(text);
+    QString target;
+    std::vector<const QChar*> storage;
+    for (auto token = reader.Next(); token != TXmlPullReader::TToken::Finished; token = reader.Next()) {
+        if (token != TXmlPullReader::TToken::Value || reader.Depth() != 1)
+            continue;
+        reader.ReadValueInto(target);
+        EXPECT_EQ(target, reader.Value());
+        storage.push_back(target.constData());
+        if (target == u"7") {
+            EXPECT_EQ(QStringView(target.constData(), 5), QStringView(u"7\0\0\0\0", 5));
+        }
+    }
+    ASSERT_EQ(storage.size(), 6U);
+    EXPECT_EQ(storage[1], storage[0]);
+    EXPECT_NE(storage[2], storage[1]);
 }
 
 TEST(XmlParser, DeclarationFillsTheHeaderAndNotTheTree)
