@@ -9,7 +9,9 @@ while [ -e "/tmp/.X11-unix/X$display_number" ] || [ -e "/tmp/.X$display_number-l
 done
 export DISPLAY=":$display_number"
 
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Only the socket file: an abstract socket is shared by every root on the machine, so a second private
+# server of the same number elsewhere would take this one's clients.
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -nolisten local >/dev/null 2>&1 &
 server=$!
 cleanup() {
     [ -n "${window_manager:-}" ] && kill "$window_manager" 2>/dev/null || true

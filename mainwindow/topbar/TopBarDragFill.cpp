@@ -277,6 +277,9 @@ bool TTopBarDragFill::BeginCapture(const QToolButton& imageOf)
         return false;
     m_captured = true;
     m_grabAttempts = 0;
+    // No button is held while the mode waits, and Qt passes such moves only to a widget that tracks them.
+    m_barTrackedMouse = m_bar.hasMouseTracking();
+    m_bar.setMouseTracking(true);
     m_bar.grabMouse(QCursor(Qt::DragCopyCursor));
     m_bar.grabKeyboard();
     GrabPointer();
@@ -308,6 +311,8 @@ void TTopBarDragFill::ReleaseCapture()
 void TTopBarDragFill::CaptureLost()
 {
     const bool wasOn = m_captured || ModeOn() || SuggestPressed;
+    if (m_captured)
+        m_bar.setMouseTracking(m_barTrackedMouse);
     m_captured = false;
     m_captureWatch.stop();
     if (QWidget::mouseGrabber() == &m_bar)

@@ -102,6 +102,7 @@ private:
     std::unique_ptr<TDragImageWindow> m_valueImage;
     bool m_dragRefused = false;
     bool m_captured = false;
+    bool m_barTrackedMouse = false;
     int m_grabAttempts = 0;
     // An entry's field waiting to be dropped.
     TWipingString FSelectedText;
