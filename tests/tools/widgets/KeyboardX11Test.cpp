@@ -84,7 +84,13 @@ protected:
 
 TEST_F(KeyboardOnX11, ADialogNearTheRightEdgeMovesLeftSoThatBothFitSideBySide)
 {
-    m_dialog.move(Screen().width() - 400, 200);
+    // The window manager may place a new window elsewhere than asked (what earlier tests leave on the
+    // shared server changes where); a shown one goes where it is moved.
+    const QPoint start(Screen().width() - 400, 200);
+    m_dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_dialog));
+    m_dialog.move(start);
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialog.frameGeometry().topLeft() == start, 3000);
     TfrmVirtualKbd& form = Open();
     QTRY_VERIFY_WITH_TIMEOUT(m_dialog.frameGeometry().right() < Screen().width() - 400, 3000);
     QTRY_VERIFY_WITH_TIMEOUT(std::abs(form.frameGeometry().left() - (m_dialog.frameGeometry().right() + 1)) <= 12,
