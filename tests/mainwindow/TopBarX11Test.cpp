@@ -193,8 +193,11 @@ TEST_F(TopBarX11, DockedAtTheTopWithoutAutoHideReservesItsHeightAcrossTheScreen)
     EXPECT_EQ(onScreen.topLeft(), QPoint(0, 0));
     EXPECT_TRUE(DeviceSizeIs(onScreen.height(), 30)) << onScreen.height();
     EXPECT_GE(onScreen.width(), Device(screen.width()) - 1);
-    const auto states = x.Atoms(window, "_NET_WM_STATE");
-    EXPECT_NE(std::find(states.begin(), states.end(), "_NET_WM_STATE_ABOVE"), states.end());
+    // The window manager sets the state when it takes the bar's request, a moment after the map.
+    EXPECT_TRUE(WaitFor([&] {
+        const auto states = x.Atoms(window, "_NET_WM_STATE");
+        return std::find(states.begin(), states.end(), "_NET_WM_STATE_ABOVE") != states.end();
+    }));
     Picture(*bar, QStringLiteral("topbar-docked-large.png"));
 }
 
@@ -237,8 +240,9 @@ TEST_F(TopBarX11, AFloatingBarIsNoDockAndReservesNothing)
     const auto types = x.Atoms(window, "_NET_WM_WINDOW_TYPE");
     EXPECT_EQ(std::find(types.begin(), types.end(), "_NET_WM_WINDOW_TYPE_DOCK"), types.end());
     EXPECT_TRUE(x.Cardinals(window, "_NET_WM_STRUT_PARTIAL").empty());
-    EXPECT_EQ(bar->pos(), QPoint(0, 0));
-    EXPECT_TRUE(DeviceSizeIs(x.Geometry(window).height(), 30));
+    EXPECT_TRUE(WaitFor([&] { return bar->pos() == QPoint(0, 0); }))
+        << "at " << bar->pos().x() << "," << bar->pos().y();
+    EXPECT_TRUE(WaitFor([&] { return DeviceSizeIs(x.Geometry(window).height(), 30); }));
     Picture(*bar, QStringLiteral("topbar-floating-large.png"));
 }
 
