@@ -7,12 +7,11 @@
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
-#include "mainwindow/DatabaseView.h"
 #include "mainwindow/topbar/TopBar.h"
-#include "mainwindow/topbar/TopBarHost.h"
 #include "mainwindow/topbar/TopBarNavigation.h"
 #include "mainwindow/topbar/TopBarSearchModel.h"
 #include "services/options/IniFile.h"
+#include "tests/mainwindow/TopBarNavigationFakes.h"
 #include "view/MainView.h"
 #include "view/foldertree/FolderTreeModel.h"
 
@@ -28,66 +27,17 @@ namespace {
 
 constexpr int kFolders = 300;
 
-// The one database tab the bar sees.
-class TBenchTab : public IDatabaseView
-{
-public:
-    explicit TBenchTab(TMainView& view) : m_view(view) {}
-    QWidget* Widget() override { return &m_view; }
-    const TCurFile& CurFile() const override { return m_view.CurFile(); }
-    const TCurFile& LockedFile() const override { return m_view.LockedFile(); }
-    bool IsLocked() const override { return false; }
-    bool HasWorkingFile() const override { return true; }
-    TPassFile* WorkingFile() const override { return m_view.WorkingFile(); }
-    bool InitializationRequired() const override { return false; }
-    void SetInitializationRequired(bool) override {}
-    void SetFileStorageItem(TFileStorageItem*) override {}
-    void PasswordPrompt(const TCurFile&) override {}
-    void LoadWorkingFile(const TCurFile&, std::unique_ptr<TPassFile>&) override {}
-    bool CanContinueOnSave() override { return true; }
-    void DeleteLocalFile() override {}
-    void ClosePasswordFile() override {}
-    void LockView() override {}
-    void SetShellEntry(const QString&) override {}
-    void SetShellPath(const QString&) override {}
-    QAction* Action(const QString&) const override { return nullptr; }
-    bool AddNewBrowserPassword(const QString&, std::unique_ptr<TInfo2Item>&) override { return false; }
-    TInfo2Item* ActiveInfoItem() const override { return nullptr; }
-    void UseItem(TInfo2Item*) override {}
-    void ProcessFindAndFill(TWindowHandle, int) override {}
-    TMainView* MainView() const override { return &m_view; }
-
-private:
-    TMainView& m_view;
-};
-
-class TBenchBarHost : public ITopBarHost
-{
-public:
-    explicit TBenchBarHost(IDatabaseView& view) : m_view(view) {}
-    IDatabaseView* ActiveView() const override { return &m_view; }
-    void RunCommand(const QString&) override {}
-    void NormalMode() override {}
-    void SelectHomeTab() override {}
-    void MinimizeApplication() override {}
-    void CloseMainWindow() override {}
-    int AutomationClients() const override { return 0; }
-    TSVIniFile& Settings() override { return m_settings; }
-    std::vector<IDatabaseView*> DatabaseViews() const override { return {&m_view}; }
-
-private:
-    IDatabaseView& m_view;
-    TSVIniFile m_settings{QDir::temp().filePath(QStringLiteral("sv-bench-topbar.cfg"))};
-};
-
 struct TBarFixture : bench::TBenchView
 {
-    TBenchTab tabView{*view};
-    TBenchBarHost barHost{tabView};
+    TSVIniFile settings{QDir::temp().filePath(QStringLiteral("sv-bench-topbar.cfg"))};
+    test::ViewTab tabView{*view};
+    test::NavigationHost barHost{settings};
     TfrmTopBar bar{barHost, false};
 
     explicit TBarFixture(std::unique_ptr<TPassFile> database) : TBenchView(std::move(database))
     {
+        barHost.View = &tabView;
+        barHost.Views = {&tabView};
         bar.InitTopBar(view->WorkingFile());
     }
 };

@@ -45,6 +45,7 @@
 #include "ui/base/TickCount.h"
 
 #include "tests/mainwindow/MainWindowSandbox.h"
+#include "tests/view/StubTopBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1920,20 +1921,11 @@ TEST_F(WindowStates, TheTopBarHidesTheWindowAndNormalModeBringsItBackWithTheView
 }
 
 // A bar whose navigation the views reach.
-class NavigatingTopBar : public FakeTopBar, public ITopBar
+class NavigatingTopBar : public FakeTopBar, public test::StubTopBar
 {
 public:
-    using FakeTopBar::FakeTopBar;
+    explicit NavigatingTopBar(std::vector<QString>& log) : FakeTopBar(log), StubTopBar(true) {}
     ITopBar* ViewSide() override { return this; }
-    bool ShowsDatabase(const TPassFile&) const override { return true; }
-    TInfo2Item* SelectedItem() const override { return nullptr; }
-    TInfo2Items* SelectedCollection() const override { return nullptr; }
-    void DoLocateInfoItem(TInfo2Item&) override {}
-    void SelectFavorites() override {}
-    void InitTrees() override {}
-    void UpdateSelectedFolder() override {}
-    void RenameEntry(const TInfo2Item&) override {}
-    bool FocusSearchBox() override { return false; }
 };
 
 TEST_F(WindowStates, TheViewsReachTheBarOnlyWhileTheProgramIsInTopBarMode)

@@ -1,13 +1,14 @@
+#include "tests/view/StubTopBar.h"
 #include "tests/view/ViewChangesFixture.h"
 
 #include "core/model/AccessRights.h"
 #include "entries/StandInEntryDialogs.h"
 #include "services/neighbours/PasswordToolDialogs.h"
-#include "view/commands/CommandBindings.h"
-#include "view/commands/TemplateCommand.h"
 #include "view/TopBar.h"
 #include "view/ViewActionStates.h"
 #include "view/ViewActions.h"
+#include "view/commands/CommandBindings.h"
+#include "view/commands/TemplateCommand.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -164,7 +165,7 @@ TEST_F(ViewChanges, EachPasswordToolCommandOpensItsOwnTool)
         action->trigger();
     }
     EXPECT_EQ(fake->Opened, (std::vector<TPasswordTool>{TPasswordTool::PartialPassword, TPasswordTool::CleanUp,
-                                                         TPasswordTool::SecurityCheck}));
+                                                        TPasswordTool::SecurityCheck}));
 }
 
 // Select all: the focused text box's text, else every row of the list.
@@ -210,24 +211,10 @@ TEST_F(SelectAll, SelectsEveryRowOfTheListAndFocusesIt)
     EXPECT_TRUE(view.EntriesList()->hasFocus());
 }
 
-class IdleTopBar : public ITopBar
-{
-public:
-    bool ShowsDatabase(const TPassFile&) const override { return false; }
-    TInfo2Item* SelectedItem() const override { return nullptr; }
-    TInfo2Items* SelectedCollection() const override { return nullptr; }
-    void DoLocateInfoItem(TInfo2Item&) override {}
-    void SelectFavorites() override {}
-    void InitTrees() override {}
-    void UpdateSelectedFolder() override {}
-    void RenameEntry(const TInfo2Item&) override {}
-    bool FocusSearchBox() override { return false; }
-};
-
 TEST_F(SelectAll, DoesNothingInTopBarMode)
 {
     TMainView& view = ShowWithRows();
-    IdleTopBar bar;
+    test::StubTopBar bar;
     m_host.Bar = &bar;
     view.FoldersTree()->setFocus();
     view.acSelectAllExecute();
