@@ -12,6 +12,8 @@
 
 #include <QTemporaryDir>
 
+#include <malloc.h>
+
 #include <benchmark/benchmark.h>
 
 namespace sv {
@@ -95,6 +97,12 @@ void BM_OpenWithoutKeyDerivation(benchmark::State& state)
         record.GetInfoFromFile(path);
         auto loaded = LoadPassFileFromFile(path, key);
         benchmark::DoNotOptimize(loaded.get());
+        // Closing is not part of opening, and each open starts from memory given back to the
+        // system, as the first one after the program starts does.
+        state.PauseTiming();
+        loaded.reset();
+        malloc_trim(0);
+        state.ResumeTiming();
     }
     ReportTimePerEntry(state, entries);
     memory.Report(state, entries);
