@@ -10,6 +10,38 @@
 #include <unistd.h>
 
 namespace sv {
+namespace {
+
+// A large file starts going to the disk while the rest is still being made, so that the closing
+// sync waits for its last piece only.
+class TWritebackSaveFile : public QSaveFile
+{
+public:
+    using QSaveFile::QSaveFile;
+
+protected:
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        const qint64 written = QSaveFile::writeData(data, length);
+#ifdef SYNC_FILE_RANGE_WRITE
+        if (written > 0) {
+            m_written += written;
+            if (m_written - m_started >= kWritebackStep) {
+                ::sync_file_range(handle(), m_started, m_written - m_started, SYNC_FILE_RANGE_WRITE);
+                m_started = m_written;
+            }
+        }
+#endif
+        return written;
+    }
+
+private:
+    static constexpr qint64 kWritebackStep = qint64(8) << 20;
+    qint64 m_written = 0;
+    qint64 m_started = 0;
+};
+
+} // namespace
 
 void SyncFolderOf(const QString& fileName)
 {
@@ -23,7 +55,7 @@ void SyncFolderOf(const QString& fileName)
 
 void WriteFileAtomically(const QString& fileName, const std::function<void(QIODevice&)>& write, TFileAccess access)
 {
-    QSaveFile file(fileName);
+    TWritebackSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw EFCreateError(fileName, file.errorString());
     if (access == TFileAccess::Private)

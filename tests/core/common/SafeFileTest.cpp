@@ -32,6 +32,22 @@ TEST(WriteFileAtomically, ReplacesTheContentAndKeepsItPrivate)
     EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files), QStringList{"list.dat"}) << "no temporary file is left";
 }
 
+// A file far larger than a write-back step, in pieces that do not line up with one.
+TEST(WriteFileAtomically, WritesALargeFileWholeAndInOrder)
+{
+    test::TempDir dir;
+    const QString target = dir.File("large.dat");
+    QByteArray expected;
+    WriteFileAtomically(target, [&expected](QIODevice& file) {
+        for (int piece = 0; expected.size() < 20 * 1024 * 1024; ++piece) {
+            const QByteArray bytes(100000 + piece * 7919 % 3000000, char('a' + piece % 26));
+            ASSERT_EQ(file.write(bytes), bytes.size());
+            expected += bytes;
+        }
+    });
+    EXPECT_TRUE(ReadAll(target) == expected);
+}
+
 TEST(WriteFileAtomically, LeavesTheOldFileWhenTheWriterFails)
 {
     test::TempDir dir;
