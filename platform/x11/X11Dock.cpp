@@ -1,5 +1,7 @@
 #include "platform/x11/X11Dock.h"
 
+#include "platform/x11/X11Properties.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -8,11 +10,6 @@
 namespace sv::x11 {
 
 namespace {
-
-Atom Intern(const TX11Display& display, const char* name)
-{
-    return XInternAtom(display.Handle(), name, False);
-}
 
 const char* StateName(TWindowState state)
 {
@@ -33,20 +30,7 @@ const char* StateName(TWindowState state)
 
 std::vector<Atom> ReadAtoms(const TX11Display& display, TX11Window window, Atom property)
 {
-    std::vector<Atom> atoms;
-    Atom actualType = 0;
-    int actualFormat = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display.Handle(), window, property, 0, 1024, False, XA_ATOM, &actualType, &actualFormat,
-                           &count, &remaining, &data) == Success &&
-        data && actualType == XA_ATOM && actualFormat == 32) {
-        const auto* values = reinterpret_cast<const unsigned long*>(data);
-        atoms.assign(values, values + count);
-    }
-    if (data)
-        XFree(data);
-    return atoms;
+    return ReadLongProperty(display, window, property, XA_ATOM, 1024);
 }
 
 bool IsMapped(const TX11Display& display, TX11Window window)

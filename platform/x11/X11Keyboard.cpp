@@ -1,10 +1,11 @@
 #include "platform/x11/X11Keyboard.h"
 
+#include "platform/x11/X11Properties.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include <memory>
 
 namespace sv::x11 {
 namespace {
@@ -24,31 +25,19 @@ bool HasXkb(const TX11Display& display)
 // The rules names are five strings one after the other, each ended by a zero byte.
 QStringList RulesNames(const TX11Display& display)
 {
-    Display* handle = display.Handle();
-    const Atom property = XInternAtom(handle, "_XKB_RULES_NAMES", True);
+    const Atom property = XInternAtom(display.Handle(), "_XKB_RULES_NAMES", True);
     if (property == 0)
         return {};
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
     // 1,024 longs are far more than any rules names need; a longer value is cut, never read past.
-    if (XGetWindowProperty(handle, display.Root(), property, 0, 1024, False, XA_STRING, &type, &format, &count, &after,
-                           &data) != Success ||
-        data == nullptr)
-        return {};
-    const std::unique_ptr<unsigned char, int (*)(void*)> owned(data, XFree);
-    if (type != XA_STRING || format != 8)
-        return {};
+    const std::vector<char> data = ReadByteProperty(display, display.Root(), property, XA_STRING, 1024);
     QStringList names;
     QByteArray current;
-    for (unsigned long i = 0; i < count; ++i) {
-        if (data[i] == 0) {
+    for (const char byte : data) {
+        if (byte == 0) {
             names << QString::fromLatin1(current);
             current.clear();
         } else {
-            current += static_cast<char>(data[i]);
+            current += byte;
         }
     }
     if (!current.isEmpty())

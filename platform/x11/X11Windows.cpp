@@ -1,5 +1,7 @@
 #include "platform/x11/X11Windows.h"
 
+#include "platform/x11/X11Properties.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -8,58 +10,19 @@
 
 namespace sv::x11 {
 
-namespace {
-
-Atom Intern(const TX11Display& display, const char* name)
-{
-    return XInternAtom(display.Handle(), name, False);
-}
-
-// The items of a property, or nothing when the window lacks it or it has another type or format.
-template <class Item>
-std::vector<Item> ReadProperty(const TX11Display& display, TX11Window window, Atom property, Atom type, int format,
-                               long maxItems = 65536)
-{
-    std::vector<Item> items;
-    if (!display.IsOpen() || window == 0)
-        return items;
-    TX11ErrorTrap trap(display); // the window may be gone already
-    Atom actualType = 0;
-    int actualFormat = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display.Handle(), window, property, 0, maxItems, False, type, &actualType,
-                                          &actualFormat, &count, &remaining, &data);
-    if (status == Success && data && actualType == type && actualFormat == format) {
-        // Xlib hands 32-bit items out as longs.
-        if (format == 32) {
-            const auto* values = reinterpret_cast<const unsigned long*>(data);
-            for (unsigned long i = 0; i < count; ++i)
-                items.push_back(static_cast<Item>(values[i]));
-        } else {
-            const auto* values = reinterpret_cast<const Item*>(data);
-            items.assign(values, values + count);
-        }
-    }
-    if (data)
-        XFree(data);
-    return items;
-}
-
-} // namespace
 
 std::vector<TX11Window> TopLevelWindows(const TX11Display& display)
 {
     if (!display.IsOpen())
         return {};
     std::vector<TX11Window> windows =
-        ReadProperty<TX11Window>(display, display.Root(), Intern(display, "_NET_CLIENT_LIST_STACKING"), XA_WINDOW, 32);
+        ReadLongProperty(display, display.Root(), Intern(display, "_NET_CLIENT_LIST_STACKING"), XA_WINDOW);
     if (!windows.empty()) {
         // The stacking list runs from the bottom up.
         std::reverse(windows.begin(), windows.end());
         return windows;
     }
-    return ReadProperty<TX11Window>(display, display.Root(), Intern(display, "_NET_CLIENT_LIST"), XA_WINDOW, 32);
+    return ReadLongProperty(display, display.Root(), Intern(display, "_NET_CLIENT_LIST"), XA_WINDOW);
 }
 
 QString WindowTitle(const TX11Display& display, TX11Window window)
@@ -67,10 +30,10 @@ QString WindowTitle(const TX11Display& display, TX11Window window)
     if (!display.IsOpen())
         return {};
     const std::vector<char> name =
-        ReadProperty<char>(display, window, Intern(display, "_NET_WM_NAME"), Intern(display, "UTF8_STRING"), 8);
+        ReadByteProperty(display, window, Intern(display, "_NET_WM_NAME"), Intern(display, "UTF8_STRING"));
     if (!name.empty())
         return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    const std::vector<char> legacy = ReadProperty<char>(display, window, XA_WM_NAME, XA_STRING, 8);
+    const std::vector<char> legacy = ReadByteProperty(display, window, XA_WM_NAME, XA_STRING);
     return QString::fromLatin1(legacy.data(), static_cast<qsizetype>(legacy.size()));
 }
 
@@ -79,7 +42,7 @@ std::optional<pid_t> WindowProcessId(const TX11Display& display, TX11Window wind
     if (!display.IsOpen())
         return std::nullopt;
     const std::vector<unsigned long> pid =
-        ReadProperty<unsigned long>(display, window, Intern(display, "_NET_WM_PID"), XA_CARDINAL, 32, 1);
+        ReadLongProperty(display, window, Intern(display, "_NET_WM_PID"), XA_CARDINAL, 1);
     if (pid.empty())
         return std::nullopt;
     return static_cast<pid_t>(pid.front());
@@ -90,7 +53,7 @@ std::optional<TX11Window> ActiveWindow(const TX11Display& display)
     if (!display.IsOpen())
         return std::nullopt;
     const std::vector<TX11Window> active =
-        ReadProperty<TX11Window>(display, display.Root(), Intern(display, "_NET_ACTIVE_WINDOW"), XA_WINDOW, 32, 1);
+        ReadLongProperty(display, display.Root(), Intern(display, "_NET_ACTIVE_WINDOW"), XA_WINDOW, 1);
     if (active.empty() || active.front() == 0)
         return std::nullopt;
     return active.front();

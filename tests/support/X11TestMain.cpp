@@ -4,11 +4,13 @@
 // windows for them: it erases their state, moves them back, stops listening to them. So the tests start
 // only once the manager has answered a request sent after the old windows were gone.
 #include "platform/x11/X11Display.h"
+#include "platform/x11/X11Properties.h"
 
 #include <gtest/gtest.h>
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -20,22 +22,9 @@ namespace {
 
 bool ManagerSupports(const sv::x11::TX11Display& display, Atom request)
 {
-    Display* handle = display.Handle();
-    Atom actualType = 0;
-    int actualFormat = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    bool supported = false;
-    if (XGetWindowProperty(handle, display.Root(), XInternAtom(handle, "_NET_SUPPORTED", False), 0, 4096, False,
-                           XA_ATOM, &actualType, &actualFormat, &count, &remaining, &data) == Success &&
-        data && actualFormat == 32) {
-        const auto* atoms = reinterpret_cast<const unsigned long*>(data);
-        for (unsigned long i = 0; i < count && !supported; ++i)
-            supported = atoms[i] == request;
-    }
-    if (data)
-        XFree(data);
-    return supported;
+    const std::vector<unsigned long> supported =
+        sv::x11::ReadLongProperty(display, display.Root(), sv::x11::Intern(display, "_NET_SUPPORTED"), XA_ATOM, 4096);
+    return std::find(supported.begin(), supported.end(), request) != supported.end();
 }
 
 // The manager handles its events in order: its answer to a frame-extents request for a window it never
@@ -46,8 +35,8 @@ void WaitForWindowManager()
     if (!display.IsOpen())
         return;
     Display* handle = display.Handle();
-    const Atom request = XInternAtom(handle, "_NET_REQUEST_FRAME_EXTENTS", False);
-    const Atom extents = XInternAtom(handle, "_NET_FRAME_EXTENTS", False);
+    const Atom request = sv::x11::Intern(display, "_NET_REQUEST_FRAME_EXTENTS");
+    const Atom extents = sv::x11::Intern(display, "_NET_FRAME_EXTENTS");
     if (!ManagerSupports(display, request))
         return;
     const Window probe = XCreateSimpleWindow(handle, display.Root(), 0, 0, 1, 1, 0, 0, 0);
