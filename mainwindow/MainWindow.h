@@ -326,6 +326,8 @@ private:
     void BindTitleBarButtons();
     // Hides the window into the tray, or minimises it where there is no tray to come back from.
     void HideIntoTray();
+    // The end of Lock all without a tray: the window stays as it was, and a hidden one comes back.
+    void LockInPlace();
     bool TrayAvailable() const;
     void FormResize();
 

@@ -204,9 +204,12 @@ void TfrmMain::LockAll(TLockOrigin origin)
     if (IsTopBarMode() && m_topBar)
         m_topBar->Hide();
     const auto freeBar = qScopeGuard([this] { m_topBar.reset(); });
-    // 2.
+    // 2. Without a tray there is no place to hide in, and a minimised window may have no way back on a
+    // plain window manager: the window locks in place.
     SaveFormPlacement(*this, QStringLiteral("Main"), dmStorage().SettingsFile());
-    HideIntoTray();
+    const bool intoTray = TrayAvailable();
+    if (intoTray)
+        hide();
     // 3. Before the views: no second-password key outlives the lock.
     UnlockedKeys().Clear();
     // 4.
@@ -235,10 +238,25 @@ void TfrmMain::LockAll(TLockOrigin origin)
         m_lockFailureNotified = true;
         ShowToastNotification(failures.join(QLatin1Char('\n')));
     }
+    // Freed before the window comes back, which would otherwise bring the bar back instead.
+    m_topBar.reset();
     // The user asked to lock: a database that could not be saved stays in sight with its error.
     if (stillOpen) {
         Restore();
         m_pageControl->setCurrentWidget(stillOpen);
+    } else if (!intoTray) {
+        LockInPlace();
+    }
+}
+
+void TfrmMain::LockInPlace()
+{
+    if (isMinimized()) {
+        // Minimised by the user: it stays so, and the hot key brings it back as after a minimise by command.
+        m_minimisedByCommand = true;
+    } else if (!isVisible()) {
+        // The top bar's place or a locked start: the normal window shows the locked tabs.
+        Restore();
     }
 }
 

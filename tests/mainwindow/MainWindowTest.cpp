@@ -1847,15 +1847,13 @@ TEST_F(IdleLock, TheMinimiseCommandNeverLocks)
     }
 }
 
-TEST_F(IdleLock, WithoutATrayLockAllMinimisesAndTheWindowComesBackFromTheTaskbar)
+TEST_F(IdleLock, WithoutATrayLockAllLeavesTheWindowInSightAndUnminimised)
 {
     m_trayAvailable = false;
     TfrmMain& window = WindowWithDatabases();
+    window.showNormal();
     window.acLockAllExecute();
     EXPECT_EQ(LockedViews(), 2);
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(window.isMinimized());
-    window.Restore();
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(window.isMinimized());
 }

@@ -14,16 +14,22 @@
 #include "core/model/PassFile.h"
 #include "mainwindow/SessionEvents.h"
 #include "mainwindow/TaskDialog.h"
+#include "platform/x11/X11Display.h"
+#include "platform/x11/X11Properties.h"
 #include "services/settings/StorageLocationIds.h"
+#include "tests/mainwindow/LockInPlaceFixture.h"
 #include "tests/mainwindow/MainWindowSandbox.h"
 #include "tests/mainwindow/StubDatabaseView.h"
 #include "tests/support/TestApplication.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/X11WindowManager.h"
 
 #include <QCheckBox>
 #include <QDBusConnection>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -131,15 +137,54 @@ TEST_F(MainWindowX11, WithATrayTheIconsHintNamesTheLocalFile)
     trayer.waitForFinished();
 }
 
-TEST_F(MainWindowX11, WithoutATrayLockAllMinimisesToTheTaskbar)
+class LockInPlaceX11 : public test::LockInPlaceFixture
 {
-    TfrmMain& window = CreateWindow([] { return false; });
-    window.OpenFileObject(Record(m_databases + QStringLiteral("/a.vltd"), m_databases + QStringLiteral("/a.vltd")));
-    window.acLockAllExecute();
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(window.isMinimized());
-    window.Restore();
+protected:
+    static void SetUpTestSuite() { qputenv("QT_QPA_PLATFORM", "xcb"); }
+
+    // The window manager's WM_STATE of the window: 1 normal, 3 iconic, 0 while it has none.
+    static unsigned long WmState(const QWidget& window)
+    {
+        const x11::TX11Display display;
+        const x11::TX11Atom state = x11::Intern(display, "WM_STATE");
+        const std::vector<unsigned long> items = x11::ReadLongProperty(display, window.winId(), state, state, 2);
+        return items.empty() ? 0 : items.front();
+    }
+};
+
+// Under a window manager with no tray and no task bar a minimised window has no way back.
+TEST_F(LockInPlaceX11, WithoutATrayCtrlLLocksInPlaceAndTheWindowStaysNormal)
+{
+    constexpr unsigned long kNormalState = 1;
+    TfrmMain& window = CreateWindow(false);
+    window.resize(1000, 640);
+    window.move(20, 20);
+    window.showNormal();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    OpenDatabases({"Home.vlte", "Work.vlte"});
+    ASSERT_NE(View(2)->WorkingFile(), nullptr);
+    ASSERT_TRUE(test::WaitUntil([&] { return WmState(window) == kNormalState; }));
+
+    QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    // Whatever the window asked the manager for has been handled once it answers a later request.
+    QGuiApplication::sync();
+    ASSERT_TRUE(test::WaitForWindowManager());
+    QCoreApplication::sendPostedEvents();
+
+    EXPECT_EQ(WmState(window), kNormalState);
     EXPECT_FALSE(window.isMinimized());
+    ExpectEveryTabLockedWithThePasswordFocused();
+    EXPECT_EQ(QApplication::focusWidget(), View(2)->LoginFrameLocal->edtPassword);
+    // What the screen shows, frame included, once the locked tabs are painted.
+    window.repaint();
+    QGuiApplication::sync();
+    const QRect area = window.frameGeometry();
+    const QImage screen = window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    ASSERT_FALSE(screen.isNull());
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(SV_ARTIFACT_DIR)));
+    EXPECT_TRUE(screen.save(QStringLiteral(SV_ARTIFACT_DIR "/mainwindow-locked-without-tray.png")));
 }
 
 TEST_F(MainWindowX11, ScreenshotsOfTheWindowWithItsTitlePanelAndOfTheTaskDialog)
