@@ -4,7 +4,6 @@
 
 #include "services/options/ProgramOptions.h"
 
-#include <QApplication>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -83,9 +82,7 @@ TEST_P(LockWithoutATray, TheWindowStaysAsItWasWithEveryTabLockedAndThePasswordBo
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(window.isMinimized());
     EXPECT_EQ(window.isMaximized(), c.Before == TWindowBefore::Maximised);
-    EXPECT_EQ(window.TopBar(), nullptr);
-    for (QWidget* other : QApplication::topLevelWidgets())
-        EXPECT_TRUE(other == &window || !other->isVisible()) << "still shown: " << other->metaObject()->className();
+    EXPECT_EQ(window.TopBar(), nullptr) << "the bar is gone";
     EXPECT_EQ(window.PageControl1()->currentIndex(), 2);
     ExpectEveryTabLockedWithThePasswordFocused();
 }

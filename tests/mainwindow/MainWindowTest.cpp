@@ -1958,6 +1958,22 @@ TEST_F(WindowStates, LockAllFreesTheTopBarButKeepsTheModeSoRestoreShowsTheWindow
     EXPECT_TRUE(window.isVisible());
 }
 
+// The database that could not be saved is shown in the normal window, not on a bar about to go.
+TEST_F(WindowStates, AFailedSaveWhileLockingInTopBarModeShowsTheNormalWindowWithThatDatabase)
+{
+    std::vector<QString> log;
+    m_topBarFactory = [&](const QString&, TPassFile*, bool) { return std::make_unique<FakeTopBar>(log); };
+    TfrmMain& window = WindowWithDatabases();
+    View(1)->SaveFails = true;
+    window.TopBarMode();
+    window.acLockAllExecute();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.PageControl1()->currentIndex(), 1);
+    EXPECT_EQ(window.TopBar(), nullptr);
+    EXPECT_EQ(log, (std::vector<QString>{QStringLiteral("made"), QStringLiteral("shown"), QStringLiteral("hidden"),
+                                         QStringLiteral("freed")}));
+}
+
 TEST_F(WindowStates, RestoreBringsAWindowFromNoMonitorToFiftyFiftyAndAMaximisedOneMaximised)
 {
     TfrmMain& window = CreateWindow();
