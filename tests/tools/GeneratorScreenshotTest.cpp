@@ -3,6 +3,7 @@
 #include "ui_RandPass.h"
 
 #include "tests/tools/GeneratorFixture.h"
+#include "tests/tools/core/MatrixCodes.h"
 
 #include "core/model/GenTemplates.h"
 #include "core/model/PassFile.h"
@@ -68,6 +69,21 @@ TEST_F(GeneratorScreenshotTest, StandardPageAfterMovements)
         form->MatrixGenerator(), [&form] { return form->Moving(); }, 16);
     form->Form().sbtnShowText->click();
     Save(*form, "password-generator-standard.png");
+}
+
+TEST_F(GeneratorScreenshotTest, MatrixThroughEveryCodeOfTheRain)
+{
+    auto form = Open(TfrmRandPass::pgStandard);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    TMatrixBox& box = form->MatrixGenerator();
+    box.Stop();
+    test::TMatrixCodes codes(box.Matrix());
+    EXPECT_GE(
+        codes.ExpectNoBoxesThroughTheRain([&box] { box.UpdateGenerator(); }, [&box] { return box.grab().toImage(); }),
+        159 - 127 + 1);
+    Save(box, "password-generator-matrix.png");
+    Save(*form, "password-generator-matrix-window.png");
 }
 
 TEST_F(GeneratorScreenshotTest, AdvancedPageWithTemplate)
