@@ -3,7 +3,6 @@
 #include "ui_RandPass.h"
 
 #include "tests/tools/GeneratorFixture.h"
-#include "tests/tools/core/MatrixCodes.h"
 
 #include "core/model/GenTemplates.h"
 #include "core/model/PassFile.h"
@@ -77,11 +76,7 @@ TEST_F(GeneratorScreenshotTest, MatrixThroughEveryCodeOfTheRain)
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     TMatrixBox& box = form->MatrixGenerator();
-    box.Stop();
-    test::TMatrixCodes codes(box.Matrix());
-    EXPECT_GE(
-        codes.ExpectNoBoxesThroughTheRain([&box] { box.UpdateGenerator(); }, [&box] { return box.grab().toImage(); }),
-        159 - 127 + 1);
+    EXPECT_GE(ExpectNoBoxesThroughTheRain(box), 159 - 127 + 1);
     Save(box, "password-generator-matrix.png");
     Save(*form, "password-generator-matrix-window.png");
 }

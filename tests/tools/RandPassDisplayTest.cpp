@@ -3,7 +3,6 @@
 #include "ui_RandPass.h"
 
 #include "tests/tools/GeneratorFixture.h"
-#include "tests/tools/core/MatrixCodes.h"
 
 #include "services/options/ProgramOptions.h"
 #include "tools/core/Dictionary.h"
@@ -61,13 +60,7 @@ TEST_F(RandPassDisplayTest, RunsAndStandInsAreRatedWeak)
 TEST_F(RandPassDisplayTest, TheMatrixShowsNoControlCodes)
 {
     auto form = OpenStandardPage();
-    TMatrixBox& box = form->MatrixGenerator();
-    // No tick of the timer comes between the steps below.
-    box.Stop();
-    test::TMatrixCodes codes(box.Matrix());
-    EXPECT_GE(
-        codes.ExpectNoBoxesThroughTheRain([&box] { box.UpdateGenerator(); }, [&box] { return box.grab().toImage(); }),
-        159 - 127 + 1);
+    EXPECT_GE(ExpectNoBoxesThroughTheRain(form->MatrixGenerator()), 159 - 127 + 1);
 }
 
 } // namespace
