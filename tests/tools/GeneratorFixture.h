@@ -9,6 +9,7 @@
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/ScopedInstall.h"
 #include "tests/support/TestApplication.h"
+#include "tests/tools/core/MatrixCodes.h"
 #include "tests/tools/core/ScriptedRandom.h"
 
 #include "entries/EditorViews.h"
@@ -80,6 +81,16 @@ protected:
             QCoreApplication::sendEvent(&matrix, &move);
             EXPECT_TRUE(QTest::qWaitFor([&] { return !moving(); }, 2000));
         }
+    }
+
+    // Runs the shown matrix through every code of the layout and the rain, grabbing the widget after
+    // each step; no tick of its timer comes between. Returns how many cells were given a control code.
+    static int ExpectNoBoxesThroughTheRain(TMatrixBox& box)
+    {
+        box.Stop();
+        TMatrixCodes codes(box.Matrix());
+        return codes.ExpectNoBoxesThroughTheRain([&box] { box.UpdateGenerator(); },
+                                                 [&box] { return box.grab().toImage(); });
     }
 
     ProgramSandbox m_sandbox;

@@ -70,6 +70,17 @@ TEST_F(GeneratorScreenshotTest, StandardPageAfterMovements)
     Save(*form, "password-generator-standard.png");
 }
 
+TEST_F(GeneratorScreenshotTest, MatrixThroughEveryCodeOfTheRain)
+{
+    auto form = Open(TfrmRandPass::pgStandard);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    TMatrixBox& box = form->MatrixGenerator();
+    EXPECT_GE(ExpectNoBoxesThroughTheRain(box), 159 - 127 + 1);
+    Save(box, "password-generator-matrix.png");
+    Save(*form, "password-generator-matrix-window.png");
+}
+
 TEST_F(GeneratorScreenshotTest, AdvancedPageWithTemplate)
 {
     TGenTemplate* stored = m_view.Database.GenTemplates().Add();

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 
 namespace sv {
 namespace {
@@ -28,6 +29,21 @@ TCustomCharSet DefaultBadChars()
     return set;
 }
 
+// The codes with a printable character: neither DEL nor the C1 controls nor the soft hyphen.
+TCustomCharSet PrintableCodes()
+{
+    TCustomCharSet set;
+    for (int c = 0; c < 256; ++c)
+        set.set(std::size_t(c), QChar(char16_t(c)).isPrint());
+    return set;
+}
+
+TAnimationRandom ClockSeededRandom()
+{
+    std::minstd_rand engine(std::minstd_rand::result_type(QDateTime::currentMSecsSinceEpoch() & 0x7FFFFFFF) | 1u);
+    return [engine](int bound) mutable { return std::uniform_int_distribution<int>(0, bound - 1)(engine); };
+}
+
 } // namespace
 
 TCustomCharSet CharSetOf(QStringView text)
@@ -41,8 +57,7 @@ TCustomCharSet CharSetOf(QStringView text)
 }
 
 TCharMatrix::TCharMatrix(IRandomSource& random)
-    : m_random(random),
-      m_animation(std::minstd_rand::result_type(QDateTime::currentMSecsSinceEpoch() & 0x7FFFFFFF) | 1u)
+    : m_random(random), m_animation(ClockSeededRandom()), m_drawable(PrintableCodes())
 {
     FBadChars = DefaultBadChars();
     m_font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -120,8 +135,19 @@ void TCharMatrix::SetGeometry(QSize size, double scale)
     LayoutMatrix();
 }
 
+void TCharMatrix::SetGlyphTest(const std::function<bool(char32_t code)>& hasGlyph)
+{
+    m_drawable = PrintableCodes();
+    for (int c = 0; c < 256; ++c) {
+        if (m_drawable.test(std::size_t(c)) && !hasGlyph(char32_t(c)))
+            m_drawable.reset(std::size_t(c));
+    }
+}
+
 void TCharMatrix::DrawCell(QPainter& painter, int column, int row, int code)
 {
+    if (!Drawable(code))
+        return;
     const QRect cell(column * FCX, row * FCY, FCX, FCY);
     painter.fillRect(cell, Qt::black);
     painter.setPen(QColor(FUsedChars.test(std::size_t(code)) ? kUsedColor : kColor));
@@ -139,10 +165,9 @@ void TCharMatrix::LayoutMatrix()
     FCY = metrics.height() + int(std::lround(4 * m_scale));
     XN = FBitmap.width() / FCX;
     YN = FBitmap.height() / FCY;
-    std::uniform_int_distribution<int> code(0, 255);
     for (int row = 0; row < YN; ++row) {
         for (int column = 0; column < XN; ++column) {
-            const int c = code(m_animation);
+            const int c = m_animation(256);
             if (c >= 33 && c <= 149)
                 DrawCell(painter, column, row, c);
         }
@@ -163,9 +188,8 @@ void TCharMatrix::ScrollMatrix()
     QPainter painter(&FBitmap);
     painter.setFont(m_font);
     painter.fillRect(0, 0, FBitmap.width(), FCY, Qt::black);
-    std::uniform_int_distribution<int> code(0, 149);
     for (int column = 0; column < XN; ++column)
-        DrawCell(painter, column, 0, 33 + code(m_animation));
+        DrawCell(painter, column, 0, 33 + m_animation(150));
     painter.end();
     Changed();
 }

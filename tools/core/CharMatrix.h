@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
-#include <random>
+#include <utility>
 
 namespace sv {
 
@@ -39,10 +39,14 @@ using TCustomCharSet = std::bitset<256>;
 
 TCustomCharSet CharSetOf(QStringView text);
 
+// Draws the animation's codes: a number from 0 to bound - 1.
+using TAnimationRandom = std::function<int(int bound)>;
+
 // The character source of the mouse-driven generators and its falling-character animation. The
-// characters handed out come from the random source; the animation has its own seeded generator and
-// only decorates. The frames are drawn into an image; whoever shows them runs the 50 ms timer that
-// OnTimerSwitch turns on and off and calls ScrollMatrix on each tick.
+// characters handed out come from the random source; the animation has its own generator, seeded
+// from the clock, and only decorates. The frames are drawn into an image; whoever shows them runs the
+// 50 ms timer that OnTimerSwitch turns on and off and calls ScrollMatrix on each tick. A code without
+// a printable character, or one the font cannot draw, leaves its cell black.
 class TCharMatrix
 {
 public:
@@ -72,6 +76,13 @@ public:
     void SetGeometry(QSize size, double scale);
     void UpdateGenerator() { LayoutMatrix(); }
     void ScrollMatrix();
+    // Replaces the animation's generator (the next frames take their codes from it).
+    void SetAnimationRandom(TAnimationRandom random) { m_animation = std::move(random); }
+    // Tells which codes the font holds a glyph for; the next frames draw none of the others.
+    void SetGlyphTest(const std::function<bool(char32_t code)>& hasGlyph);
+    const QFont& Font() const noexcept { return m_font; }
+    // The codes the animation draws; the others leave their cells black.
+    bool Drawable(int code) const { return code >= 0 && code < 256 && m_drawable.test(std::size_t(code)); }
 
     const QImage& Frame() const noexcept { return FBitmap; }
     int CellWidth() const noexcept { return FCX; }
@@ -89,7 +100,8 @@ private:
     void Changed();
 
     IRandomSource& m_random;
-    std::minstd_rand m_animation;
+    TAnimationRandom m_animation;
+    TCustomCharSet m_drawable;
     QImage FBitmap;
     QFont m_font;
     QSize m_size{540, 256};

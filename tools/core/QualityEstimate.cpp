@@ -1,5 +1,7 @@
 #include "tools/core/QualityEstimate.h"
 
+#include "core/common/WipingString.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,6 +24,66 @@ unsigned ClassOf(char16_t unit)
     if (unit >= 0x21 && unit <= 0x7E)
         return kPunctuation;
     return kOther;
+}
+
+// The length that counts towards the bits: a unit that goes on with the same step of -1, 0 or +1 as
+// the two before it ("aaa", "abc", "321") adds nothing, so a run counts with its first two units only.
+qsizetype CountedLength(const QString& password)
+{
+    qsizetype length = password.size();
+    for (qsizetype i = 2; i < password.size(); ++i) {
+        const int step = int(password[i].unicode()) - int(password[i - 1].unicode());
+        const int before = int(password[i - 1].unicode()) - int(password[i - 2].unicode());
+        if (step == before && step >= -1 && step <= 1)
+            --length;
+    }
+    return length;
+}
+
+// The password in lower case with the common digit and symbol stand-ins undone. It is folded unit for
+// unit, so each of its substrings is the folded substring at the same place.
+QString Unsubstituted(const QString& password)
+{
+    QString folded = password;
+    for (QChar& unit : folded) {
+        switch (unit.unicode()) {
+        case u'0':
+            unit = u'o';
+            break;
+        case u'1':
+            unit = u'l';
+            break;
+        case u'3':
+            unit = u'e';
+            break;
+        case u'4':
+        case u'@':
+            unit = u'a';
+            break;
+        case u'5':
+        case u'$':
+            unit = u's';
+            break;
+        case u'7':
+            unit = u't';
+            break;
+        default:
+            unit = unit.toLower();
+            break;
+        }
+    }
+    return folded;
+}
+
+// The substring as typed, and folded when that reads differently.
+bool IsWordAt(IWordDictionary& dictionary, const QString& password, const QString& folded, qsizetype start,
+              qsizetype length)
+{
+    const TWipingString typed(password.mid(start, length));
+    if (dictionary.IsWord(typed.Text()))
+        return true;
+    const TWipingString plain(folded.mid(start, length));
+    return plain.Text() != typed.Text() && dictionary.IsWord(plain.Text());
 }
 
 class TProgramPasswordTools : public IPasswordTools
@@ -56,7 +118,7 @@ double CalcPasswordBits(const QString& password)
     pool += (classes & kPunctuation) ? 32 : 0;
     pool += (classes & kOther) ? 128 : 0;
     const float log2Pool = static_cast<float>(std::log(double(pool)) * double(kInverseLn2));
-    return double(password.size()) * double(log2Pool);
+    return double(CountedLength(password)) * double(log2Pool);
 }
 
 double CalcDictionaryShare(const QString& password, IWordDictionary& dictionary)
@@ -67,13 +129,14 @@ double CalcDictionaryShare(const QString& password, IWordDictionary& dictionary)
     if (!dictionary.Available() || n > 100)
         return 0;
     const TLookupBatch batch(dictionary);
-    if (dictionary.IsWord(password))
+    const TWipingString folded(Unsubstituted(password));
+    if (IsWordAt(dictionary, password, folded.Text(), 0, n))
         return 100;
     double share = 0;
     // Every length is searched to the end: a hit of one length says nothing of the longer ones.
     for (qsizetype length = std::max<qsizetype>(n / 2, 3); length <= n; ++length) {
         for (qsizetype start = 0; start + length <= n; ++start) {
-            if (!dictionary.IsWord(password.mid(start, length)))
+            if (!IsWordAt(dictionary, password, folded.Text(), start, length))
                 continue;
             const double value = double(length * 100) / double(n);
             share = std::max(share, value);

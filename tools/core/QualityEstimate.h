@@ -9,10 +9,12 @@
 
 namespace sv {
 
-// The entropy of the password's character classes, each class counted once.
+// The entropy of the password's character classes, each class counted once, over its length without
+// the units that go on a run of equal or consecutive ones.
 double CalcPasswordBits(const QString& password);
-// The percentage of the password covered by its longest dictionary substring. A read error of the
-// dictionary reaches the caller.
+// The percentage of the password covered by its longest dictionary substring, each substring tried as
+// typed and in lower case with the common stand-ins (0 for o, @ for a, ...) undone. A read error of
+// the dictionary reaches the caller.
 double CalcDictionaryShare(const QString& password, IWordDictionary& dictionary);
 double CalcDictionaryShare(const QString& password);
 

@@ -1,5 +1,6 @@
 #include "tools/widgets/MatrixBox.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -20,6 +21,9 @@ TMatrixBox::TMatrixBox(QWidget* parent, IRandomSource& random) : QWidget(parent)
             m_timer.stop();
     };
     m_matrix.OnFrameChanged = [this] { update(); };
+    // A code the font lacks would show as a missing-glyph box.
+    m_matrix.SetGlyphTest(
+        [metrics = QFontMetrics(m_matrix.Font())](char32_t code) { return metrics.inFontUcs4(code); });
     m_matrix.SetGeometry(size(), Scale());
 }
 

@@ -1,6 +1,7 @@
 #include "tools/core/CharMatrix.h"
 
 #include "tests/support/TestApplication.h"
+#include "tests/tools/core/MatrixCodes.h"
 #include "tests/tools/core/ScriptedRandom.h"
 
 #include <QFontDatabase>
@@ -142,6 +143,38 @@ TEST_F(CharacterMatrix, TheRainMovesDownOneRow)
     const int cy = m_matrix.CellHeight();
     EXPECT_EQ(after.copy(0, cy, after.width(), after.height() - cy),
               before.copy(0, 0, before.width(), before.height() - cy));
+}
+
+TEST_F(CharacterMatrix, CodesWithoutAPrintableCharacterLeaveTheirCellsBlack)
+{
+    test::TMatrixCodes codes(m_matrix);
+    // Room for every code of the layout.
+    const int controls = codes.ExpectNoBoxesThroughTheRain([this] { m_matrix.SetGeometry(QSize(1200, 640), 1.0); },
+                                                           [this] { return m_matrix.Frame(); });
+    EXPECT_GE(m_matrix.Columns() * m_matrix.Rows(), 256);
+    EXPECT_GE(controls, (149 - 127 + 1) + (159 - 127 + 1));
+}
+
+TEST_F(CharacterMatrix, CodesTheFontLacksLeaveTheirCellsBlack)
+{
+    test::TMatrixCodes codes(m_matrix);
+    m_matrix.SetGlyphTest([](char32_t code) { return code != U'A'; });
+    m_matrix.SetGeometry(QSize(1200, 640), 1.0);
+    EXPECT_FALSE(m_matrix.Drawable('A'));
+    EXPECT_TRUE(m_matrix.Drawable('B'));
+    EXPECT_FALSE(m_matrix.Drawable(0xAD)) << "the soft hyphen";
+    EXPECT_TRUE(m_matrix.Drawable(0xB6));
+    const int cx = m_matrix.CellWidth();
+    const int cy = m_matrix.CellHeight();
+    int cellsOfA = 0;
+    for (int row = 0; row < m_matrix.Rows(); ++row)
+        for (int column = 0; column < m_matrix.Columns(); ++column)
+            if (codes.CodeAt(column, row) == 'A') {
+                ++cellsOfA;
+                EXPECT_EQ(m_matrix.Frame().copy(column * cx, row * cy, cx, cy), m_matrix.Frame().copy(0, 0, cx, cy))
+                    << "as black as the cell of code 0";
+            }
+    EXPECT_GT(cellsOfA, 0);
 }
 
 TEST(CharTypes, AreStoredAsOneBitPerType)

@@ -26,7 +26,7 @@ TEST_P(PasswordBits, CountEachClassOnceWithASinglePrecisionLogarithm)
 
 INSTANTIATE_TEST_SUITE_P(Pools, PasswordBits,
                          ::testing::Values(BitsCase{u"", 0}, BitsCase{u"q", 4.700439453125},
-                                           BitsCase{u"abc", 14.101318359375}, BitsCase{u"Zq7", 3 * 5.954196453094482},
+                                           BitsCase{u"qzx", 14.101318359375}, BitsCase{u"Zq7", 3 * 5.954196453094482},
                                            BitsCase{u"a1A!", 4 * 6.554588794708252}, BitsCase{u"!!", 10},
                                            BitsCase{u"\u00e9", 7}, BitsCase{u"qwxzkjvb", 37.603515625},
                                            BitsCase{u"aB3$eF6&hJ9(", 78.65506553649902},
@@ -36,6 +36,20 @@ INSTANTIATE_TEST_SUITE_P(Pools, PasswordBits,
                                            BitsCase{u"ab c", 4 * 7.266786575317383},
                                            // A character outside the basic plane is two units, both "other".
                                            BitsCase{u"\U0001F600", 14}));
+
+// Inside a run of equal units or units one apart, up or down, only the first two count.
+INSTANTIATE_TEST_SUITE_P(
+    Runs, PasswordBits,
+    ::testing::Values(BitsCase{u"aaaaaaaaaaaaaaaa", 2 * 4.700439453125},
+                      BitsCase{u"abcdefghijklmnop", 2 * 4.700439453125}, BitsCase{u"987654321", 2 * 3.321928024291992},
+                      BitsCase{u"xyzxyz", 4 * 4.700439453125},
+                      // The step changes: no run, though each pair is one.
+                      BitsCase{u"aabbc", 5 * 4.700439453125}, BitsCase{u"acegi", 5 * 4.700439453125},
+                      // Two runs sharing their turning point.
+                      BitsCase{u"abcba", 3 * 4.700439453125},
+                      // Runs of code units, across the classes: 8 9 : ; < =.
+                      BitsCase{u"89:;<=", 2 * 5.392317295074463}, BitsCase{u"qqwxqq", 6 * 4.700439453125},
+                      BitsCase{u"\U0001F600\U0001F600\U0001F600", 42}));
 
 struct EstimateCase
 {
@@ -85,6 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
         EstimateCase{"whole_word", QStringLiteral("password"), {QStringLiteral("password")}, 100, 1, psVeryWeak},
         EstimateCase{"short_hit_ignored", QStringLiteral("catxqzjkvw"), {QStringLiteral("cat")}, 0, 47, psWeak},
         EstimateCase{"case_sensitive", QStringLiteral("qxsecretzz"), {QStringLiteral("Secret")}, 0, 47, psWeak},
+        // Folded to lower case with the stand-ins undone, the substring is found.
+        EstimateCase{"stand_ins_undone", QStringLiteral("P@ssw0rd"), {QStringLiteral("password")}, 100, 1, psVeryWeak},
+        EstimateCase{"folded_substring", QStringLiteral("Qx$ECRETzz"), {QStringLiteral("secret")}, 60, 10, psVeryWeak},
+        EstimateCase{"run_of_one_letter", Repeat("a", 16), {}, 0, 9, psVeryWeak},
         // The longest hit counts, though a shorter one is found first; hits below 17 div 2 do not count.
         EstimateCase{"longest_hit",
                      QStringLiteral("qxsecretzzsecrets"),
@@ -136,13 +154,20 @@ INSTANTIATE_TEST_SUITE_P(Lengths, DictionaryLookups,
                          ::testing::Values(LookupCase{3, 0}, LookupCase{4, 4}, LookupCase{10, 22}, LookupCase{99, 1327},
                                            LookupCase{100, 1327}, LookupCase{101, 0}));
 
-TEST(DictionaryLookups, LookUpEachSubstringAsItIs)
+TEST(DictionaryLookups, LookUpEachSubstringAsItIsThenFoldedWhereThatDiffers)
 {
     test::RecordingDictionary dictionary;
-    CalcDictionaryShare(QStringLiteral("AbCd"), dictionary);
-    const std::vector<QString> expected{QStringLiteral("AbCd"), QStringLiteral("AbC"), QStringLiteral("bCd"),
-                                        QStringLiteral("AbCd")};
+    CalcDictionaryShare(QStringLiteral("AbC5"), dictionary);
+    const std::vector<QString> expected{QStringLiteral("AbC5"), QStringLiteral("abcs"), QStringLiteral("AbC"),
+                                        QStringLiteral("abc"),  QStringLiteral("bC5"),  QStringLiteral("bcs"),
+                                        QStringLiteral("AbC5"), QStringLiteral("abcs")};
     EXPECT_EQ(dictionary.Asked, expected);
+
+    // A hit as typed needs no folded lookup.
+    dictionary.Asked.clear();
+    dictionary.Words.insert(QStringLiteral("AbC5"));
+    CalcDictionaryShare(QStringLiteral("AbC5"), dictionary);
+    EXPECT_EQ(dictionary.Asked, std::vector<QString>{QStringLiteral("AbC5")});
 }
 
 TEST(DictionaryLookups, PassAReadErrorToTheCaller)
