@@ -269,8 +269,8 @@ std::array<QLineEdit*, 10> TfrmOptions::HotKeyBoxes() const
 
 std::array<QCheckBox*, 12> TfrmOptions::WarningBoxes() const
 {
-    return {m_ui->chkWarning1, m_ui->chkWarning2,  m_ui->chkWarning3,  m_ui->chkWarning4,
-            m_ui->chkWarning5, m_ui->chkWarning6,  m_ui->chkWarning7,  m_ui->chkWarning8,
+    return {m_ui->chkWarning1, m_ui->chkWarning2, m_ui->chkWarning3,  m_ui->chkWarning4,
+            m_ui->chkWarning5, m_ui->chkWarning6, m_ui->chkWarning7,  m_ui->chkWarning8,
             m_ui->chkWarning9, m_ui->chkWarning10, m_ui->chkWarning11, m_ui->chkWarning12};
 }
 
@@ -319,9 +319,10 @@ void TfrmOptions::FillMonitorList()
     const int connected = int(FMonitorDevices.size());
     for (int i = 0; i < connected; ++i) {
         const TMonitorDeviceInfo& monitor = FMonitorDevices[std::size_t(i)];
-        m_ui->cbBarMonitor->addItem(
-            QStringLiteral("Monitor #%1").arg(TrailingNumber(monitor.Device, i + 1)) +
-            QStringLiteral(" (%1x%2)").arg(monitor.MonitorRect.width()).arg(monitor.MonitorRect.height()));
+        m_ui->cbBarMonitor->addItem(QStringLiteral("Monitor #%1").arg(TrailingNumber(monitor.Device, i + 1)) +
+                                    QStringLiteral(" (%1x%2)")
+                                        .arg(monitor.MonitorRect.width())
+                                        .arg(monitor.MonitorRect.height()));
     }
     // A stored monitor that is not connected stays choosable, so that OK keeps it.
     const QString stored = ProgramOptions.TopBarMonitorDevice;
@@ -380,11 +381,11 @@ void TfrmOptions::SetHotKey(QLineEdit& box, std::uint16_t shortcut)
 
 void TfrmOptions::UpdateHotKeyStates()
 {
-    const std::array<QLabel*, 10> labels{m_ui->lblStateGlobalHotKey,       m_ui->lblStateGlobalTopbar,
-                                         m_ui->lblStateGlobalUser,         m_ui->lblStateGlobalPass,
-                                         m_ui->lblStateGlobalAutoSelected, m_ui->lblStateGlobalAuto,
-                                         m_ui->lblStateGlobalUserSelected, m_ui->lblStateGlobalPassSelected,
-                                         m_ui->lblStateGlobalTOTP,         m_ui->lblStateGlobalTOTPSelected};
+    const std::array<QLabel*, 10> labels{
+        m_ui->lblStateGlobalHotKey,       m_ui->lblStateGlobalTopbar,       m_ui->lblStateGlobalUser,
+        m_ui->lblStateGlobalPass,         m_ui->lblStateGlobalAutoSelected, m_ui->lblStateGlobalAuto,
+        m_ui->lblStateGlobalUserSelected, m_ui->lblStateGlobalPassSelected, m_ui->lblStateGlobalTOTP,
+        m_ui->lblStateGlobalTOTPSelected};
     const std::array<bool, 10> states = m_host.HotKeyStates ? m_host.HotKeyStates() : std::array<bool, 10>{};
     for (std::size_t row = 0; row < labels.size(); ++row) {
         std::size_t slot = 0;
@@ -412,8 +413,8 @@ void TfrmOptions::ConnectRules()
     follow(m_ui->CheckBoxIdleMinimize, {m_ui->nbIdleMinimize, m_ui->lblIdleMinimizeUnit});
     follow(m_ui->chkDelFromClip, {m_ui->dtDeleteClipbroad});
     follow(m_ui->chkCheckExpired, {m_ui->seDaysToWarn, m_ui->lblDaysToWarn});
-    follow(m_ui->chkReconnectAuto, {m_ui->seReconnectAttempts, m_ui->lblReconnectAttempts, m_ui->seReconnectIntreval,
-                                    m_ui->lblReconnectIntreval});
+    follow(m_ui->chkReconnectAuto,
+           {m_ui->seReconnectAttempts, m_ui->lblReconnectAttempts, m_ui->seReconnectIntreval, m_ui->lblReconnectIntreval});
     follow(m_ui->chkSearchDelay, {m_ui->seSearchDelay});
     follow(m_ui->chkDepthLimitedSearch, {m_ui->seDepthLimitedSearch});
 
@@ -430,8 +431,9 @@ void TfrmOptions::ConnectRules()
 
     for (QRadioButton* mode : {m_ui->rbFloating, m_ui->rbTopEdge, m_ui->rbBottomEdge})
         connect(mode, &QRadioButton::clicked, this, [this] { ApplyTopBarMode(true); });
-    connect(m_ui->chkAlwaysTopLeft, &QCheckBox::clicked, this,
-            [this] { m_ui->cbBarMonitor->setEnabled(m_ui->cbBarMonitor->count() > 1 && FMonitorDevices.size() > 1); });
+    connect(m_ui->chkAlwaysTopLeft, &QCheckBox::clicked, this, [this] {
+        m_ui->cbBarMonitor->setEnabled(m_ui->cbBarMonitor->count() > 1 && FMonitorDevices.size() > 1);
+    });
     connect(m_ui->cbTopBarColor, &QComboBox::currentIndexChanged, this, [this](int index) {
         for (QWidget* widget : {static_cast<QWidget*>(m_ui->pnlColorBox1), static_cast<QWidget*>(m_ui->pnlColorBox2),
                                 static_cast<QWidget*>(m_ui->lblColorBox1), static_cast<QWidget*>(m_ui->lblColorBox2)})
@@ -443,29 +445,28 @@ void TfrmOptions::ConnectRules()
         connect(m_ui->btnCustomizeTopBar, &QPushButton::clicked, this, [this] { m_host.CustomizeTopBar(); });
 
     connect(m_ui->chkMasterPasswordMeetCompexity, &QCheckBox::toggled, this, [this](bool on) {
-        for (QWidget* widget : std::initializer_list<QWidget*>{
-                 m_ui->rbAtLeastSymbols, m_ui->rbAllSymbolGroups, m_ui->upMinNumberGroups, m_ui->lblMinNumberGroups,
-                 m_ui->chkboxLowercase, m_ui->ChkBoxUppercase, m_ui->chkBoxNumbers, m_ui->chkBoxSpecialChr})
+        for (QWidget* widget :
+             std::initializer_list<QWidget*>{m_ui->rbAtLeastSymbols, m_ui->rbAllSymbolGroups, m_ui->upMinNumberGroups,
+                                             m_ui->lblMinNumberGroups, m_ui->chkboxLowercase, m_ui->ChkBoxUppercase,
+                                             m_ui->chkBoxNumbers, m_ui->chkBoxSpecialChr})
             widget->setEnabled(on);
     });
     for (QCheckBox* type : {m_ui->chkboxLowercase, m_ui->ChkBoxUppercase, m_ui->chkBoxNumbers, m_ui->chkBoxSpecialChr})
         connect(type, &QCheckBox::toggled, this, [this, type](bool on) { ApplyCharacterTypes(on ? nullptr : type); });
     connect(m_ui->upMinNumberGroups, &QSpinBox::valueChanged, this, [this] { ApplyCharacterTypes(nullptr); });
 
-    m_ui->cbDblClickAction1->setItemDelegate(
-        new TDoubleClickDelegate(*m_ui->cbDblClickAction2, m_ui->cbDblClickAction1));
-    m_ui->cbDblClickAction2->setItemDelegate(
-        new TDoubleClickDelegate(*m_ui->cbDblClickAction1, m_ui->cbDblClickAction2));
+    m_ui->cbDblClickAction1->setItemDelegate(new TDoubleClickDelegate(*m_ui->cbDblClickAction2, m_ui->cbDblClickAction1));
+    m_ui->cbDblClickAction2->setItemDelegate(new TDoubleClickDelegate(*m_ui->cbDblClickAction1, m_ui->cbDblClickAction2));
     connect(m_ui->cbDblClickAction1, &QComboBox::activated, this,
             [this] { ApplyDoubleClickRule(*m_ui->cbDblClickAction1, *m_ui->cbDblClickAction2); });
     connect(m_ui->cbDblClickAction2, &QComboBox::activated, this,
             [this] { ApplyDoubleClickRule(*m_ui->cbDblClickAction2, *m_ui->cbDblClickAction1); });
 
-    const std::array<QPushButton*, 10> clears{m_ui->btnClearGlobalHotKey,       m_ui->btnClearGlobalTopbar,
-                                              m_ui->btnClearGlobalUser,         m_ui->btnClearGlobalPass,
-                                              m_ui->btnClearGlobalAutoSelected, m_ui->btnClearGlobalAuto,
-                                              m_ui->btnClearGlobalUserSelected, m_ui->btnClearGlobalPassSelected,
-                                              m_ui->btnClearGlobalTOTP,         m_ui->btnClearGlobalTOTPSelected};
+    const std::array<QPushButton*, 10> clears{
+        m_ui->btnClearGlobalHotKey,       m_ui->btnClearGlobalTopbar,       m_ui->btnClearGlobalUser,
+        m_ui->btnClearGlobalPass,         m_ui->btnClearGlobalAutoSelected, m_ui->btnClearGlobalAuto,
+        m_ui->btnClearGlobalUserSelected, m_ui->btnClearGlobalPassSelected, m_ui->btnClearGlobalTOTP,
+        m_ui->btnClearGlobalTOTPSelected};
     for (std::size_t row = 0; row < clears.size(); ++row)
         connect(clears[row], &QPushButton::clicked, this, [this, row] { SetHotKey(*HotKeyBoxes()[row], 0); });
 
@@ -483,7 +484,8 @@ void TfrmOptions::ConnectRules()
     for (const auto& [button, edit] : {std::pair{m_ui->btnPasswordsDir, m_ui->PasswordsDirEdit},
                                        std::pair{m_ui->btnBackupDir, m_ui->BackupDirEdit}}) {
         connect(button, &QPushButton::clicked, this, [this, edit = edit] {
-            const QString folder = QFileDialog::getExistingDirectory(this, QString(), ResolveProgramPath(edit->text()));
+            const QString folder =
+                QFileDialog::getExistingDirectory(this, QString(), ResolveProgramPath(edit->text()));
             if (!folder.isEmpty())
                 edit->setText(folder);
         });
@@ -583,8 +585,7 @@ void TfrmOptions::EditDefaultSequence()
 {
     if (!m_host.ShowSequenceEditor)
         return;
-    QString sequence =
-        m_ui->cbDefaultSequence->currentIndex() >= 0 ? m_ui->cbDefaultSequence->currentText() : QString();
+    QString sequence = m_ui->cbDefaultSequence->currentIndex() >= 0 ? m_ui->cbDefaultSequence->currentText() : QString();
     if (!m_host.ShowSequenceEditor(sequence))
         return;
     if (!sequence.isEmpty() && m_ui->cbDefaultSequence->findText(sequence) < 0)
@@ -733,8 +734,7 @@ void TfrmOptions::OptionsToControls()
     ui.cbDefUpnSuffix->setEditText(o.DefUpnSuffix);
     ui.chkAutoOffline->setChecked(o.AutoOffline);
     // Browsers
-    ui.cbBrowser1->setCurrentIndex(
-        ui.cbBrowser1->findText(o.PrimaryBrowser, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    ui.cbBrowser1->setCurrentIndex(ui.cbBrowser1->findText(o.PrimaryBrowser, Qt::MatchFixedString | Qt::MatchCaseSensitive));
     ui.chkAddonFill->setChecked(o.AddonFill);
     ui.chkAddonSuggest->setChecked(o.AddonSuggest);
     // Warnings
@@ -836,9 +836,8 @@ void TfrmOptions::ControlsToOptions()
     rules.MinGroups = ui.upMinNumberGroups->value();
     rules.IncludeAll = ui.rbAllSymbolGroups->isChecked();
     rules.SelectedGroups = 0;
-    for (const auto& [box, bit] :
-         {std::pair{ui.chkboxLowercase, kGroupLower}, std::pair{ui.ChkBoxUppercase, kGroupUpper},
-          std::pair{ui.chkBoxNumbers, kGroupDigits}, std::pair{ui.chkBoxSpecialChr, kGroupSpecial}})
+    for (const auto& [box, bit] : {std::pair{ui.chkboxLowercase, kGroupLower}, std::pair{ui.ChkBoxUppercase, kGroupUpper},
+                                   std::pair{ui.chkBoxNumbers, kGroupDigits}, std::pair{ui.chkBoxSpecialChr, kGroupSpecial}})
         if (box->isChecked())
             rules.SelectedGroups |= bit;
     rules.MaxAge = ui.nbMaxAge->value();
