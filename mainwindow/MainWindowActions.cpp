@@ -77,9 +77,8 @@ void TfrmMain::BindCommandHandlers()
             m_services.OpenAddress(QUrl::fromLocalFile(DataFolder).toString());
     });
     on("acUpdateManager", [this] {
-        const QString updater = ProgramFolder() + QStringLiteral("svUpdater");
-        if (QFileInfo::exists(updater) && m_services.StartProgram)
-            m_services.StartProgram(updater, {});
+        if (UpdaterInstalled() && m_services.StartProgram)
+            m_services.StartProgram(UpdaterFile(), {});
     });
     for (const auto& [name, key] : {std::pair{"acPDOnline", "HomePage"}, std::pair{"acSupport", "OnlineSupport"}}) {
         QAction* command = Command(QString::fromLatin1(name));

@@ -8,6 +8,7 @@
 #include "services/globals/KeyNames.h"
 #include "services/globals/MessageBoxes.h"
 #include "services/globals/ProgramTitle.h"
+#include "services/neighbours/ServerSession.h"
 #include "services/options/ProgramOptions.h"
 #include "services/policy/ProgramPolicy.h"
 #include "ui/widgets/OptionsForm.h"
@@ -45,6 +46,7 @@ TOptionsDialogHost TfrmMain::OptionsDialogHost()
         }
     };
     host.Policy = &ProgramPolicy();
+    host.ServerClientAvailable = m_services.Server->ClientAvailable();
     return host;
 }
 

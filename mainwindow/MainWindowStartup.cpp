@@ -135,7 +135,7 @@ void TfrmMain::FormCreate()
     m_clickHandlerInstalled = true;
     BindTitleBarButtons();
     RebuildTitlePictures();
-    Command(QStringLiteral("acUpdateManager"))->setEnabled(QFileInfo::exists(ProgramFolder() + "svUpdater"));
+    Command(QStringLiteral("acUpdateManager"))->setEnabled(UpdaterInstalled());
     // 17, 18.
     SetDefaultBounds();
     RestoreFormPlacement(*this, QStringLiteral("Main"), dmStorage().SettingsFile());
@@ -454,9 +454,8 @@ void TfrmMain::StartUpdaterCheck()
     const qint64 today = QDate(1899, 12, 30).daysTo(QDate::currentDate());
     if (today - number("g_LastCheck", 0) < number("g_UpdateInterval", 1))
         return;
-    const QString updater = ProgramFolder() + QStringLiteral("svUpdater");
-    if (QFileInfo::exists(updater) && m_services.StartProgram)
-        m_services.StartProgram(updater, {QStringLiteral("/bg")});
+    if (UpdaterInstalled() && m_services.StartProgram)
+        m_services.StartProgram(UpdaterFile(), {QStringLiteral("/bg")});
 }
 
 void TfrmMain::CheckBeginnerMode()

@@ -378,6 +378,8 @@ void TfrmTopBar::ReapplyMonitor()
         return;
     InitializeMonitor(ProgramOptions.TopBarMonitorDevice);
     if (!IsDocked()) {
+        // The new captions, widths, colours and transparency, without the first placement: the bar stays put.
+        ApplyOptions();
         const QRect monitor = ChosenMonitorRect();
         if (!monitor.intersects(geometry()))
             move(monitor.topLeft());

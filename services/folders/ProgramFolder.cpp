@@ -36,6 +36,21 @@ QString ProgramFileName()
     return QFileInfo(ProgramFile()).fileName();
 }
 
+QString ProgramFilePath()
+{
+    return QFileInfo(ProgramFile()).absoluteFilePath();
+}
+
+QString UpdaterFile()
+{
+    return ProgramFolder() + QStringLiteral("svUpdater");
+}
+
+bool UpdaterInstalled()
+{
+    return QFileInfo::exists(UpdaterFile());
+}
+
 void OverrideProgramFolder(const QString& folder)
 {
     Override() = folder;

@@ -20,6 +20,8 @@ class IServerSession
 {
 public:
     virtual ~IServerSession() = default;
+    // False for the stand-in: the settings of the server connection then have nothing to steer.
+    virtual bool ClientAvailable() const { return true; }
     virtual bool Connected() const = 0;
     virtual bool Offline() const = 0;
     // The user signed in to the server, with its domain, and the connection's status for the header.
@@ -47,6 +49,7 @@ public:
 class TUnavailableServerSession : public IServerSession
 {
 public:
+    bool ClientAvailable() const override { return false; }
     bool Connected() const override { return false; }
     bool Offline() const override { return false; }
     void FillSignIn(const QString&, int) override {}

@@ -30,6 +30,7 @@
 #include <QStyledItemDelegate>
 
 #include <exception>
+#include <string_view>
 
 namespace sv {
 namespace {
@@ -63,6 +64,9 @@ constexpr std::array<std::uint16_t TProgramOptions::*, 10> kHotKeyOptions{
     &TProgramOptions::GlobalUserSelected, &TProgramOptions::GlobalPassSelected, &TProgramOptions::GlobalTOTP,
     &TProgramOptions::GlobalTOTPSelected,
 };
+
+constexpr int kNetworkCard = 8;
+static_assert(std::string_view(kCards[kNetworkCard].Caption) == "Network");
 
 constexpr int kMinimumClipboardSeconds = 10;
 const QString kDefaultSequenceItem = QStringLiteral("<USER><TAB><PASS><ENTER>");
@@ -195,7 +199,7 @@ TfrmOptions::TfrmOptions(TOptionsDialogHost host, QWidget* parent)
 {
     m_ui->setupUi(this);
     if (m_host.ProgramPath.isEmpty())
-        m_host.ProgramPath = ProgramFileName();
+        m_host.ProgramPath = ProgramFilePath();
     // 1.
     FDisablePressEffect = DisablePressEffect();
     SetDisablePressEffect(false);
@@ -221,6 +225,10 @@ TfrmOptions::TfrmOptions(TOptionsDialogHost host, QWidget* parent)
 
     m_ui->dtDeleteClipbroad->setMinimumTime(SecondsToTime(kMinimumClipboardSeconds));
     m_ui->btnCustomizeTopBar->setVisible(bool(m_host.CustomizeTopBar));
+    // The update options only steer the update manager: without it they would change nothing.
+    const bool updater = UpdaterInstalled();
+    m_ui->gbUpdates->setEnabled(updater);
+    m_ui->lblUpdaterMissing->setVisible(!updater);
     m_dockingUnavailable = m_host.DockingUnavailable ? m_host.DockingUnavailable() : QString();
     m_ui->lblDockingUnavailable->setText(m_dockingUnavailable);
     m_ui->lblDockingUnavailable->setVisible(!m_dockingUnavailable.isEmpty());
@@ -275,6 +283,8 @@ void TfrmOptions::FillPageList()
         if (m_host.PageImage)
             node->setIcon(0, m_host.PageImage(kCards[card].Image));
     }
+    // Its settings serve only the enterprise-server client; hidden, the card indexes stay the tree's rows.
+    m_ui->vtLocations->topLevelItem(kNetworkCard)->setHidden(!m_host.ServerClientAvailable);
     connect(m_ui->vtLocations, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
         if (current)
             ShowCard(current->data(0, Qt::UserRole).toInt());

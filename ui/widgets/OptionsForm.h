@@ -56,8 +56,10 @@ struct TOptionsDialogHost
     // Why the top bar cannot dock on this desktop; empty where it can.
     std::function<QString()> DockingUnavailable = DeskBarDockingUnavailableReason;
     std::function<QIcon(int image)> PageImage;
-    // The program the autostart entry starts.
+    // The program the autostart entry starts; empty: the running program's absolute path.
     QString ProgramPath;
+    // Whether the enterprise-server client is there, whose settings the Network page holds.
+    bool ServerClientAvailable = false;
     // The local policy whose master-password rules the dialog edits; none: the program's.
     TPolicyContainer* Policy = nullptr;
 };
