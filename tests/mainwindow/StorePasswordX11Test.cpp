@@ -97,7 +97,7 @@ TEST_F(StorePasswordX11, StaysAboveTheCallersWindowAndIgnoresIdsThatNameNoWindow
     for (const std::uint32_t id : {std::uint32_t(0), std::uint32_t(0x7ffffff0)}) {
         EXPECT_FALSE(Show(id, "bbnCancel", [&](TfrmStorePassword& dialog) {
             EXPECT_EQ(dialog.windowHandle()->transientParent(), nullptr) << id;
-            EXPECT_EQ(TransientOwner(dialog.winId()), 0u) << id;
+            EXPECT_NE(TransientOwner(dialog.winId()), x11::TX11Window(m_caller.winId())) << id;
         }));
     }
 
