@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,8 @@ AutomationWindow::AutomationWindow()
     m_window->OpenFileObject(record);
     SignIn();
     EXPECT_NE(View().WorkingFile(), nullptr);
+    // The view shows its first folder once the events of the sign-in are through.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return View().ActiveInfoItems() != nullptr; }));
 }
 
 AutomationWindow::~AutomationWindow()
