@@ -18,10 +18,10 @@
 #include "view/commands/EditInfoItem.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 namespace sv {
@@ -32,8 +32,10 @@ TfrmStorePassword::TfrmStorePassword(TMainView& view, QWidget* owner)
     setObjectName(QStringLiteral("frmStorePassword"));
     m_ui->setupUi(ClientArea());
     setWindowTitle(kProgramTitle);
-    // Its own task-bar button: the main window is hidden while it is open.
+    // Its own task-bar button: the main window is hidden while it is open. It appears above every window;
+    // once it is on screen it goes back to the normal order (eventFilter).
     setWindowFlag(Qt::Window);
+    setWindowFlag(Qt::WindowStaysOnTopHint);
     EditEntry = [this](TInfo2Item& entry) { return EditInfoItem(this, m_view, entry); };
     connect(m_ui->bbnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->bbnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -90,50 +92,84 @@ void TfrmStorePassword::SetCallerWindow(std::uint32_t window)
     KeepAboveCaller();
 }
 
+std::uint32_t TfrmStorePassword::CallerWindow() const
+{
+    return m_caller ? std::uint32_t(m_caller->winId()) : 0;
+}
+
 void TfrmStorePassword::KeepAboveCaller()
 {
     winId(); // the window handle exists from here on
     windowHandle()->setTransientParent(m_caller.get());
 }
 
+bool TfrmStorePassword::eventFilter(QObject* watched, QEvent* event)
+{
+    QWindow* window = windowHandle();
+    if (watched == window && event->type() == QEvent::Expose && window->isExposed() &&
+        window->flags().testFlag(Qt::WindowStaysOnTopHint)) {
+        // The window manager's state only: the widget's own flags changed would make the window again,
+        // which hides it and ends exec().
+        const Qt::WindowFlags normal = windowFlags() & ~Qt::WindowStaysOnTopHint;
+        overrideWindowFlags(normal);
+        window->setFlags(normal);
+    }
+    return TfrmDialogTemplate::eventFilter(watched, event);
+}
+
 void TfrmStorePassword::showEvent(QShowEvent* event)
 {
     TfrmDialogTemplate::showEvent(event);
-    // Over the caller's window the window manager keeps it on top; changing the flags would drop that owner.
-    if (m_caller) {
-        raise();
-        activateWindow();
-        return;
-    }
-    // Above every window once, then back in the normal order.
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    show();
+    // The native window exists by now; it is exposed later.
+    windowHandle()->removeEventFilter(this);
+    windowHandle()->installEventFilter(this);
     raise();
     activateWindow();
-    QTimer::singleShot(0, this, [this] {
-        setWindowFlag(Qt::WindowStaysOnTopHint, false);
-        show();
-    });
 }
+
+namespace {
+
+// The end of the dialog on every way out: the caller's window in front, the main window as it was.
+class TStoreDialogExit
+{
+public:
+    explicit TStoreDialogExit(QWidget& window) : m_window(&window), m_wasVisible(window.isVisible()) {}
+    TStoreDialogExit(const TStoreDialogExit&) = delete;
+    TStoreDialogExit& operator=(const TStoreDialogExit&) = delete;
+    ~TStoreDialogExit()
+    {
+        if (Caller != 0)
+            x11::ActivateWindow(x11::TX11Display(), x11::TX11Window(Caller), std::chrono::milliseconds(0));
+        if (m_window && m_wasVisible)
+            m_window->show();
+    }
+
+    std::uint32_t Caller = 0;
+
+private:
+    QPointer<QWidget> m_window;
+    bool m_wasVisible;
+};
+
+} // namespace
 
 bool ShowStorePasswordDialog(TfrmMain& window, TMainView& view, std::uint32_t parent, TInfo2Item& entry,
                              TInfo2Items*& folder)
 {
     // 1.
     const TModalStateGuard modal;
-    const bool wasVisible = window.isVisible();
+    TStoreDialogExit exit(window);
     // 2.
     TfrmStorePassword dialog(view);
     window.hide();
     dialog.FillFrom(entry, folder);
     dialog.SetCallerWindow(parent);
+    exit.Caller = dialog.CallerWindow();
     const bool added = dialog.exec() == QDialog::Accepted;
     // 3.
     if (added)
         dialog.WriteBack(entry, folder);
-    // 4.
-    if (wasVisible)
-        window.show();
+    // 4. on the way out
     return added;
 }
 
@@ -148,7 +184,7 @@ public:
     bool HasOpenDatabase() const override
     {
         const IDatabaseView* view = m_window ? m_window->CurrentView() : nullptr;
-        return view && (view->HasWorkingFile() || view->IsLocked());
+        return view && view->HasWorkingFile() && !view->IsLocked();
     }
     bool HasUnlockedDatabase() const override
     {
@@ -174,7 +210,10 @@ public:
         TMainView* view = View();
         return view && sv::ShowStorePasswordDialog(*m_window, *view, parent, entry, folder);
     }
-    void CanCreateNewEntry(TInfo2Items& folder) override { RequireView().CanCreateNewEntry(&folder, icEncryptedFile, true); }
+    void CanCreateNewEntry(TInfo2Items& folder) override
+    {
+        RequireView().CanCreateNewEntry(&folder, icEncryptedFile, true);
+    }
     void DoCreateNewEntry(TInfo2Items& folder, TInfo2Item& entry) override
     {
         TMainView& view = RequireView();

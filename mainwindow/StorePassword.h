@@ -35,12 +35,15 @@ public:
     void WriteBack(TInfo2Item& entry, TInfo2Items*& folder) const;
     // Keeps the dialog above the caller's window when window names a top-level window of the desktop.
     void SetCallerWindow(std::uint32_t window);
+    // The caller's window that SetCallerWindow accepted; 0 for none.
+    std::uint32_t CallerWindow() const;
 
     // Opens the full entry editor; tests replace it.
     std::function<bool(TInfo2Item&)> EditEntry;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void KeepAboveCaller();

@@ -17,7 +17,7 @@ class IAutomationHost
 public:
     virtual ~IAutomationHost() = default;
     virtual bool IsTerminating() const { return false; }
-    // Whether the active view holds an open database, locked or not.
+    // Whether the active view holds an open database; a locked view has closed its database.
     virtual bool HasOpenDatabase() const = 0;
     // Whether it holds an open database that is not locked.
     virtual bool HasUnlockedDatabase() const = 0;

@@ -8,6 +8,7 @@
 #include "core/model/Info2Items.h"
 #include "services/automation/AutomationHost.h"
 #include "services/entries/ItemAuthor.h"
+#include "services/folders/ProgramFolder.h"
 #include "services/globals/Globals.h"
 #include "services/globals/ModalState.h"
 #include "services/neighbours/BrowserIntegration.h"
@@ -23,6 +24,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <climits>
+
 #include <unistd.h>
 
 #include "platform/Slot.h"
@@ -32,6 +35,7 @@ namespace {
 
 constexpr std::int64_t kUnlockWaitMs = 1000;
 constexpr int kEncryptedFileImage = 132;
+const QString kFileToolsProgram = QStringLiteral("svFileTools");
 
 TSlot<IAutomationHost>& InstalledHost()
 {
@@ -78,6 +82,18 @@ QString TitleOfFiles(const QString& files)
 {
     const QString first = files.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
     return QFileInfo(first).fileName().trimmed();
+}
+
+// The program file the process runs, as the kernel has it; empty when that cannot be read (a process of
+// another user, one that has ended).
+QString ExecutableOf(uint pid)
+{
+    const QByteArray link = "/proc/" + QByteArray::number(pid) + "/exe";
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+    if (length <= 0 || std::size_t(length) >= sizeof target)
+        return {};
+    return QFile::decodeName(QByteArray(target, int(length)));
 }
 
 QString QuoteExecArgument(const QString& argument)
@@ -163,8 +179,15 @@ bool TAutomationServer::CallerAllowed()
     if (!calledFromDBus())
         return true;
     const QString sender = message().service();
-    const QDBusReply<uint> uid = connection().interface()->serviceUid(sender);
+    const QDBusConnectionInterface* bus = connection().interface();
+    const QDBusReply<uint> uid = bus->serviceUid(sender);
     if (!uid.isValid() || uid.value() != m_ownerUid)
+        return false;
+    // Any program of the user reaches the bus; only the file-tools program of this installation is served.
+    const QString program = QFileInfo(m_clientProgram.isEmpty() ? ProgramFolder() + kFileToolsProgram : m_clientProgram)
+                                .canonicalFilePath();
+    const QDBusReply<uint> pid = bus->servicePid(sender);
+    if (program.isEmpty() || !pid.isValid() || ExecutableOf(pid.value()) != program)
         return false;
     if (!m_callers.contains(sender)) {
         m_callers.insert(sender);

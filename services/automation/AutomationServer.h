@@ -23,7 +23,7 @@ inline const QString kAutomationInterface = QStringLiteral("org.sentrova.Vault.A
 
 // The automation object on the session bus, through which the file-tools program asks whether a database
 // is open, stores the password of a file it encrypted, and asks for the password of a file it decrypts.
-// Only callers running as our own user are served.
+// Only the file-tools program of this installation, running as our own user, is served.
 class TAutomationServer : public QObject, protected QDBusContext
 {
     Q_OBJECT
@@ -41,6 +41,9 @@ public:
     void SetClock(TClock clock) { m_clock = std::move(clock); }
     // The uid callers must have; ours unless a test says otherwise.
     void SetOwnerUid(uint uid) { m_ownerUid = uid; }
+    // The program file callers must run; the file-tools program in the program folder unless a test says
+    // otherwise.
+    void SetClientProgram(const QString& program) { m_clientProgram = program; }
     // The callers whose bus connection is still alive.
     int AutomationObjectCount() const { return int(m_callers.size()); }
 
@@ -59,6 +62,7 @@ private:
     QSet<QString> m_callers;
     TClock m_clock;
     uint m_ownerUid;
+    QString m_clientProgram;
     bool m_registered = false;
 };
 

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ public:
     std::function<bool(TInfo2Item&, TInfo2Items*&)> Dialog = [](TInfo2Item&, TInfo2Items*&) { return true; };
     std::vector<TInfo2Item*> Created;
 
-    bool HasOpenDatabase() const override { return Open; }
+    bool HasOpenDatabase() const override { return Open && !Locked; }
     bool HasUnlockedDatabase() const override { return Open && !Locked; }
     TInfo2Items* ActiveInfoItems() const override { return const_cast<TInfo2Items*>(&Root); }
     bool MayHandOutPasswords() const override { return HandOut; }
@@ -72,6 +73,8 @@ protected:
         m_browserInstall.emplace(SetBrowserIntegration, std::move(browser));
         m_server.emplace(QDBusConnection::connectToBus(m_bus.Address(), QStringLiteral("sv-automation-server")));
         ASSERT_TRUE(m_server->Start());
+        // The client is this test program.
+        m_server->SetClientProgram(QCoreApplication::applicationFilePath());
         m_server->SetClock([this] { return m_now += 100; });
         m_client = QDBusConnection::connectToBus(m_bus.Address(), QStringLiteral("sv-automation-client"));
         ASSERT_TRUE(m_client.isConnected());
@@ -135,7 +138,6 @@ TEST_F(AutomationServer, UnlockWindowWaitsAboutASecondForADatabase)
     EXPECT_GT(m_now, 1000);
     EXPECT_LE(m_now, 1300);
     m_host->Open = true;
-    m_host->Locked = true; // an open database answers, locked or not
     m_now = 0;
     EXPECT_EQ(Status(QStringLiteral("UnlockWindow"), {0}), kAutomationDone);
     EXPECT_LE(m_now, 200);
@@ -239,9 +241,18 @@ TEST_F(AutomationServer, GetPasswordForgetsTheRememberedChoiceOnEveryWayOut)
     }
 }
 
-TEST_F(AutomationServer, ACallerOfAnotherUserIsRefused)
+struct TStranger
 {
-    m_server->SetOwnerUid(uint(::getuid()) + 1);
+    const char* Name;
+    std::function<void(TAutomationServer&)> Make;
+};
+
+class AutomationServerStranger : public AutomationServer, public ::testing::WithParamInterface<TStranger>
+{};
+
+TEST_P(AutomationServerStranger, IsRefusedWithoutADialog)
+{
+    GetParam().Make(*m_server);
     TInfo2Item* entry = m_host->Root.Add();
     entry->SetPass(QStringLiteral("file-pw"));
     m_browser->Choice = entry;
@@ -251,6 +262,14 @@ TEST_F(AutomationServer, ACallerOfAnotherUserIsRefused)
     EXPECT_EQ(m_host->Dialogs, 0);
     EXPECT_EQ(m_server->AutomationObjectCount(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Callers, AutomationServerStranger,
+    ::testing::Values(
+        TStranger{"AnotherUser", [](TAutomationServer& server) { server.SetOwnerUid(uint(::getuid()) + 1); }},
+        // This test program is no file-tools program, and the program folder holds none.
+        TStranger{"AnotherProgram", [](TAutomationServer& server) { server.SetClientProgram(QString()); }}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // A bus that a second user may join, and a client that really runs as that user.
 class AutomationServerOtherUser : public AutomationServer
@@ -264,20 +283,25 @@ protected:
         if (::geteuid() != 0)
             GTEST_SKIP() << "running a client as another user needs root";
         AutomationServer::SetUp();
+        // dbus-send stands in for the file-tools program, so that only the uid decides.
+        m_server->SetClientProgram(QStandardPaths::findExecutable(QStringLiteral("dbus-send")));
     }
 
     // Calls method through dbus-send, as uid when one is given, and returns the status it printed.
     std::optional<uint> StatusFromClient(const QStringList& methodAndArguments, const char* uid = nullptr)
     {
-        QStringList command{QStringLiteral("dbus-send"), QStringLiteral("--bus=") + m_bus.Address(),
-                            QStringLiteral("--print-reply"), QStringLiteral("--dest=") + kAutomationService,
-                            kAutomationPath, kAutomationInterface + QLatin1Char('.') + methodAndArguments[0]};
+        QStringList command{QStringLiteral("dbus-send"),
+                            QStringLiteral("--bus=") + m_bus.Address(),
+                            QStringLiteral("--print-reply"),
+                            QStringLiteral("--dest=") + kAutomationService,
+                            kAutomationPath,
+                            kAutomationInterface + QLatin1Char('.') + methodAndArguments[0]};
         command += methodAndArguments.mid(1);
         if (uid)
-            command = QStringList{QStringLiteral("--reuid=") + QLatin1StringView(uid),
-                                  QStringLiteral("--regid=") + QLatin1StringView(uid),
-                                  QStringLiteral("--clear-groups")} +
-                      command;
+            command =
+                QStringList{QStringLiteral("--reuid=") + QLatin1StringView(uid),
+                            QStringLiteral("--regid=") + QLatin1StringView(uid), QStringLiteral("--clear-groups")} +
+                command;
         QProcess client;
         client.start(uid ? QStringLiteral("setpriv") : command.takeFirst(), command);
         EXPECT_TRUE(client.waitForStarted());
