@@ -290,6 +290,8 @@ void TfrmNewModPasswd::SetRowLabelWidth(int width)
 {
     if (!GeneralVisible())
         return;
+    // The information counter's second line is wider than most captions.
+    width = std::max(width, InformationCounterWidth());
     for (QWidget* panel : ui->lbGeneralContents->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (auto* label = panel->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
             label != nullptr && panel->objectName() != QLatin1String("pnlStrength"))

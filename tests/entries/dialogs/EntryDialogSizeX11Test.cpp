@@ -15,9 +15,11 @@
 
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -142,6 +144,27 @@ TEST_F(EntryDialogSize, AStoredSizeTooSmallForTheRowsGrowsToThem)
     WithDialogOf("acAddPassword", [](TfrmNewModPasswd& form) {
         ExpectPasswordRowWhole(form);
         EXPECT_GE(form.width(), form.minimumSizeHint().width());
+    });
+}
+
+TEST_F(EntryDialogSize, TheInformationCounterShowsTheLimitWhole)
+{
+    WithDialogOf("acAddInformation", [](TfrmNewModPasswd& form) {
+        ASSERT_NE(form.edtInformationText, nullptr);
+        form.edtInformationText->setPlainText(QString(16384, QLatin1Char('x')));
+        QCoreApplication::processEvents();
+        const auto labels =
+            form.edtInformationText->parentWidget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_FALSE(labels.isEmpty());
+        for (const QLabel* label : labels) {
+            EXPECT_EQ(label->text(), QStringLiteral("Content:\n[16384 / 16384]"));
+            const QSize needed = label->fontMetrics().size(0, label->text());
+            EXPECT_LE(needed.width(), label->contentsRect().width()) << label->text().toStdString();
+            EXPECT_LE(needed.height(), label->contentsRect().height());
+        }
+        EXPECT_TRUE(test::ScreenshotView::SaveArtifact(form.grab().toImage(),
+                                                       kScale == 1.0 ? "entry-dialog-information-counter.png"
+                                                                     : "entry-dialog-information-counter-144dpi.png"));
     });
 }
 
