@@ -197,6 +197,10 @@ void TfrmNewModPasswd::hideEvent(QHideEvent* event)
 
 void TfrmNewModPasswd::FormShow()
 {
+    // Rows shown only now may need more room than before: the window grows to its new minimum.
+    FitGeneralRows();
+    layout()->activate();
+    resize(size().expandedTo(minimumSizeHint()));
     ui->cbACM->move(ui->cbACM->x(), ui->lblACM->y() + ui->lblACM->height());
     ui->cbBrowser1->move(ui->cbBrowser1->x(), ui->Label4->y() + ui->Label4->height());
     if (GeneralVisible() && edtDescription != nullptr && edtDescription->isEnabled()) {
@@ -254,16 +258,22 @@ void TfrmNewModPasswd::PageControl1Change()
     setProperty(kHelpKeyword, page ? page->property(kHelpKeyword) : QVariant());
 }
 
+void TfrmNewModPasswd::FitGeneralRows()
+{
+    if (!GeneralVisible())
+        return;
+    // The General page scrolls only up and down: its rows' width is the least it can take.
+    const QScrollArea& box = *ui->lbGeneral;
+    box.widget()->ensurePolished();
+    InvalidateLayouts(*box.widget());
+    ui->lbGeneral->setMinimumWidth(box.widget()->minimumSizeHint().width() + 2 * box.frameWidth() +
+                                   box.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &box));
+}
+
 void TfrmNewModPasswd::LoadDialogSize()
 {
     const float s = Scale();
-    if (GeneralVisible()) {
-        // The General page scrolls only up and down: its rows' width is the least it can take.
-        const QScrollArea& box = *ui->lbGeneral;
-        box.widget()->ensurePolished();
-        ui->lbGeneral->setMinimumWidth(box.widget()->minimumSizeHint().width() + 2 * box.frameWidth() +
-                                       box.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &box));
-    }
+    FitGeneralRows();
     TDialogSizes sizes = DialogLayoutSizes(*this);
     sizes.WorkArea = EntryDialogEnvironment().WorkArea(*this);
     const int content = GeneralVisible() ? ui->lbGeneralContents->sizeHint().height() : sizes.WorkArea.height() / 2;

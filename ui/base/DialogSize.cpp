@@ -20,12 +20,19 @@ QSize FittedDialogSize(const TDialogSizes& sizes)
     return size;
 }
 
+void InvalidateLayouts(QWidget& widget)
+{
+    for (QLayout* layout : widget.findChildren<QLayout*>())
+        layout->invalidate();
+    if (QLayout* layout = widget.layout())
+        layout->invalidate();
+}
+
 TDialogSizes DialogLayoutSizes(QWidget& dialog)
 {
     // The style's sizes of the controls hold only once they are polished, which showing does later.
     dialog.ensurePolished();
-    if (QLayout* layout = dialog.layout())
-        layout->invalidate();
+    InvalidateLayouts(dialog);
     TDialogSizes sizes;
     sizes.Current = dialog.size();
     sizes.Hint = dialog.sizeHint().expandedTo(dialog.minimumSize());

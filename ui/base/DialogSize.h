@@ -29,6 +29,10 @@ struct TDialogSizes
 // designed narrower than its rows thus opens with every row whole.
 QSize FittedDialogSize(const TDialogSizes& sizes);
 
+// Drops what the layouts under the widget remember of their items: before a window is first shown, a
+// change inside a hidden child does not reach the layouts above it.
+void InvalidateLayouts(QWidget& widget);
+
 // The sizes of the dialog's layout as they stand before it was ever shown; the rest is left empty.
 TDialogSizes DialogLayoutSizes(QWidget& dialog);
 
