@@ -15,6 +15,7 @@
 #include "services/neighbours/VirtualKeyboard.h"
 #include "services/texts/DateTexts.h"
 #include "services/texts/TranslatedTexts.h"
+#include "ui/base/DialogSize.h"
 #include "ui/base/FormTexts.h"
 #include "ui/widgets/Balloon.h"
 
@@ -28,7 +29,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -194,6 +197,10 @@ void TfrmNewModPasswd::hideEvent(QHideEvent* event)
 
 void TfrmNewModPasswd::FormShow()
 {
+    // Rows shown only now may need more room than before: the window grows to its new minimum.
+    FitGeneralRows();
+    layout()->activate();
+    resize(size().expandedTo(minimumSizeHint()));
     ui->cbACM->move(ui->cbACM->x(), ui->lblACM->y() + ui->lblACM->height());
     ui->cbBrowser1->move(ui->cbBrowser1->x(), ui->Label4->y() + ui->Label4->height());
     if (GeneralVisible() && edtDescription != nullptr && edtDescription->isEnabled()) {
@@ -251,36 +258,41 @@ void TfrmNewModPasswd::PageControl1Change()
     setProperty(kHelpKeyword, page ? page->property(kHelpKeyword) : QVariant());
 }
 
+void TfrmNewModPasswd::FitGeneralRows()
+{
+    if (!GeneralVisible())
+        return;
+    // The General page scrolls only up and down: its rows' width is the least it can take.
+    const QScrollArea& box = *ui->lbGeneral;
+    box.widget()->ensurePolished();
+    InvalidateLayouts(*box.widget());
+    ui->lbGeneral->setMinimumWidth(box.widget()->minimumSizeHint().width() + 2 * box.frameWidth() +
+                                   box.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &box));
+}
+
 void TfrmNewModPasswd::LoadDialogSize()
 {
     const float s = Scale();
-    const QRect area = EntryDialogEnvironment().WorkArea(*this);
-    int content = 0;
-    if (GeneralVisible()) {
-        for (QWidget* panel : ui->lbGeneralContents->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            content += panel->height();
-    } else {
-        content = area.height() / 2;
-    }
-    content += ui->pnlBottom->sizeHint().height() + ScaledSize(120, s);
+    FitGeneralRows();
+    TDialogSizes sizes = DialogLayoutSizes(*this);
+    sizes.WorkArea = EntryDialogEnvironment().WorkArea(*this);
+    const int content = GeneralVisible() ? ui->lbGeneralContents->sizeHint().height() : sizes.WorkArea.height() / 2;
+    sizes.ContentHeight = content + ui->pnlBottom->sizeHint().height() + ScaledSize(120, s);
 
     const TSVIniFile& settings = dmStorage().SettingsFile();
     const QString section = QStringLiteral("PropsDlg");
-    const auto stored = [&](char side, int current) {
-        const QString key = SizeKey(side, FItem);
-        if (!settings.ValueExists(section, key))
-            return current;
-        return ScaledSize(settings.ReadInteger(section, key, current), s);
-    };
-    const int storedHeight = stored('h', height());
-    const int storedWidth = stored('w', width());
+    const QString widthKey = SizeKey('w', FItem);
+    const QString heightKey = SizeKey('h', FItem);
+    if (settings.ValueExists(section, widthKey) || settings.ValueExists(section, heightKey)) {
+        const auto stored = [&](const QString& key, int current) {
+            return settings.ValueExists(section, key) ? ScaledSize(settings.ReadInteger(section, key, current), s)
+                                                      : current;
+        };
+        sizes.Stored = QSize(stored(widthKey, width()), stored(heightKey, height()));
+    }
 
     m_sizing = true;
-    int newHeight = std::max(content, storedHeight);
-    int newWidth = storedWidth;
-    newHeight = std::min(newHeight, int(std::lround(0.8 * area.height())));
-    newWidth = std::min(newWidth, int(std::lround(0.8 * area.width())));
-    resize(newWidth, newHeight);
+    resize(FittedDialogSize(sizes));
     m_sizing = false;
 }
 
@@ -288,6 +300,8 @@ void TfrmNewModPasswd::SetRowLabelWidth(int width)
 {
     if (!GeneralVisible())
         return;
+    // The information counter's second line is wider than most captions.
+    width = std::max(width, InformationCounterWidth());
     for (QWidget* panel : ui->lbGeneralContents->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (auto* label = panel->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
             label != nullptr && panel->objectName() != QLatin1String("pnlStrength"))

@@ -238,6 +238,10 @@ private:
     void PageControl1Change();
     void lbGeneralResize();
     bool GeneralVisible() const;
+    // The General page's least width: that of its rows.
+    void FitGeneralRows();
+    // The label width that shows the information counter whole at its limit; 0 without the box.
+    int InformationCounterWidth() const;
 
     // The General tab's rows, per type.
     QWidget* AddRow(const char* name, const QString& caption, const QVariant& value, int kind,

@@ -82,13 +82,35 @@ void TfrmNewModPasswd::Refuse(QWidget* page, QWidget* control, const QString& te
     }
 }
 
+namespace {
+
+// Two lines in a plain-text label, which would show a carriage return as a character of its own.
+QString InformationCounterText(int length)
+{
+    return Txt("IDS_108", "Content") + QStringLiteral(":\n") +
+           QStringLiteral("[%1 / %2]").arg(length).arg(kInformationLimit);
+}
+
+} // namespace
+
+int TfrmNewModPasswd::InformationCounterWidth() const
+{
+    if (edtInformationText == nullptr || edtInformationText->parentWidget() == nullptr)
+        return 0;
+    const auto* label = edtInformationText->parentWidget()->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    if (label == nullptr)
+        return 0;
+    const QMargins margins = label->contentsMargins();
+    return label->fontMetrics().size(0, InformationCounterText(kInformationLimit)).width() + margins.left() +
+           margins.right() + 2 * label->margin();
+}
+
 int TfrmNewModPasswd::UpdateInformationCounter()
 {
     if (edtInformationText == nullptr)
         return 0;
     const int length = int(edtInformationText->toPlainText().size());
-    const QString caption = Txt("IDS_108", "Content") + QStringLiteral(":\r\n") +
-                            QStringLiteral("[%1 / %2]").arg(length).arg(kInformationLimit);
+    const QString caption = InformationCounterText(length);
     if (QWidget* panel = edtInformationText->parentWidget())
         for (QLabel* label : panel->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
             label->setText(caption);

@@ -336,8 +336,9 @@ void TfrmNewModPasswd::LoadEntry(TInfo2Item& entry)
     }
     LoadTabs(entry);
 
-    LoadDialogSize();
+    // The label column is part of what the rows need, so it is set before the size is chosen.
     SetRowLabelWidth(FittedLabelWidth(m_builder->WidestLabel(), ProgramScaleFactor()));
+    LoadDialogSize();
     m_builder.reset();
 }
 

@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kMemoMaxLength = 65535;
 
-// A row label that ends in an ellipsis when its text does not fit.
+// A row label whose lines end in an ellipsis when they do not fit.
 class TRowLabel : public QLabel
 {
 public:
@@ -41,7 +41,11 @@ protected:
         QPainter painter(this);
         const QRect area = contentsRect();
         painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-        painter.drawText(area, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+        // Line by line: a caption of two lines is elided only where a line does not fit.
+        QStringList lines = text().split(QLatin1Char('\n'));
+        for (QString& line : lines)
+            line = fontMetrics().elidedText(line, Qt::ElideRight, area.width());
+        painter.drawText(area, int(alignment()), lines.join(QLatin1Char('\n')));
     }
 };
 

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace sv {
 namespace {
 
@@ -411,7 +413,8 @@ TEST_F(EntryLifecycle, TheFallbackTemplateFollowsTheEntrysOwnFields)
     EXPECT_EQ(form.FindEntryTemplate(*plain), stored);
 }
 
-// Heights: -1 the content height, -2 the larger of the current height and the content height.
+// Heights: -1 the content height, -2 the larger of the current height and the content height; neither
+// below what the dialog's layout needs (-1: its minimum, -2: its hint, without a stored size).
 struct TSizeCase
 {
     const char* Name;
@@ -446,9 +449,9 @@ TEST_P(DialogSizes, FollowTheContentTheStoredSizeAndTheWorkArea)
     ASSERT_LT(content, 300);
     QSize expected = GetParam().Expected;
     if (expected.height() == -1)
-        expected.setHeight(content);
+        expected.setHeight(std::max(content, form.minimumSizeHint().height()));
     if (expected.height() == -2)
-        expected.setHeight(std::max(content, 300));
+        expected.setHeight(std::max({content, 300, form.sizeHint().height()}));
     EXPECT_EQ(form.size(), expected) << "content " << content;
 }
 
