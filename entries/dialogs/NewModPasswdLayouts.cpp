@@ -83,6 +83,18 @@ QString DayText(TDateTime day)
     return QString::number(static_cast<qint64>(std::floor(day)));
 }
 
+// A ticked date row's day number; unticked, no date. A value the row showed as it was stays as it was,
+// so that an untouched row changes nothing.
+QString CheckedDayText(const TDatePicker& picker, const QString& stored)
+{
+    TDateTime storedDay = 0;
+    const bool wasDate = RowDateValue(stored, storedDay);
+    if (!picker.Checked())
+        return wasDate ? QString() : stored;
+    const TDateTime day = std::floor(picker.DayNumber());
+    return wasDate && day == storedDay ? stored : DayText(day);
+}
+
 // Two-digit month, a slash and the four-digit year, whatever the system's date separator.
 QString MonthYear(TDateTime day)
 {
@@ -420,7 +432,7 @@ void TfrmNewModPasswd::LoadTypeRows(TInfo2Item& e)
         static const TRow rows[] = {
             {0, "edtIdentityName", rkText},         {2, "edtIdentityFirstName", rkText},
             {3, "edtIdentityLastName", rkText},     {1, "edtIdentityEmail", rkText},
-            {12, "edtIdentityWebsite", rkFile},     {13, "dtIdentityBirthDate", rkDate},
+            {12, "edtIdentityWebsite", rkFile},     {13, "dtIdentityBirthDate", rkCheckedDate},
             {4, "edtIdentityCompany", rkText},      {5, "edtIdentityAddress1", rkText},
             {16, "edtIdentityHouseNumber", rkText}, {6, "edtIdentityAddress2", rkText},
             {7, "edtIdentityCity", rkText},         {8, "edtIdentityState", rkText},
@@ -429,8 +441,7 @@ void TfrmNewModPasswd::LoadTypeRows(TInfo2Item& e)
             {15, "edtIdentityFax", rkText},
         };
         for (const TRow& row : rows)
-            AddRow(row.Name, FieldName(e, row.Field), row.Kind == rkDate ? FieldDay(e, row.Field) : Field(e, row.Field),
-                   row.Kind);
+            AddRow(row.Name, FieldName(e, row.Field), Field(e, row.Field), row.Kind);
         AddCategoryRow(Txt("IDS_90", "Category"));
         AddCommentsRow();
         break;
@@ -691,7 +702,7 @@ void TfrmNewModPasswd::SaveTypeRows(TInfo2Item& e)
         };
         for (int n = 0; n < int(std::size(names)); ++n) {
             if (n == 13) {
-                SetField(e, 13, DayText(date("dtIdentityBirthDate")->DayNumber()));
+                SetField(e, 13, CheckedDayText(*date("dtIdentityBirthDate"), Field(e, 13)));
                 continue;
             }
             SetField(e, n, text(names[n]));
