@@ -4,6 +4,7 @@
 
 #include "ui_NewModPasswd.h"
 
+#include "core/common/Exceptions.h"
 #include "core/common/Grouping.h"
 #include "core/files/CurFile.h"
 #include "core/model/FieldLayouts.h"
@@ -347,6 +348,19 @@ void TfrmNewModPasswd::LoadEntry(TInfo2Item& entry)
         }
     }
     LoadTabs(entry);
+    // What Cancel measures a new entry against: the copy as its untouched rows write it back, since some
+    // rows give a stored value its written form (a card type's index, a purchase date of today).
+    if (FIsNewEntry && FDummyCollection != nullptr) {
+        if (m_openedAs == nullptr)
+            m_openedAs = FDummyCollection->Add();
+        m_openedAs->Assign(entry);
+        try {
+            SaveEntry(*m_openedAs);
+        } catch (const Exception&) {
+            // A locked value is written on OK or not at all; the copy as loaded is the measure then.
+            m_openedAs->Assign(entry);
+        }
+    }
 
     LoadDialogSize();
     SetRowLabelWidth(FittedLabelWidth(m_builder->WidestLabel(), ProgramScaleFactor()));
