@@ -293,7 +293,7 @@ private:
     std::map<const TPswField*, QWidget*> m_templateControls;
     QMenu* m_popSelectIcon = nullptr;
     QMenu* m_pmInsertField = nullptr;
-    // A new entry's copy as its rows were first built, for the question on Cancel; it lives in
+    // A new entry's copy as its untouched rows write it back, for the question on Cancel; it lives in
     // FDummyCollection beside the copy.
     TInfo2Item* m_openedAs = nullptr;
 };
