@@ -98,8 +98,6 @@ void PrepareOlderData(TfrmNewModPasswd& form, TInfo2Item& entry)
             if (!url.isEmpty())
                 SetExistingField(entry, 12, url);
         }
-        if (IsEmptyField(entry, 13))
-            SetExistingField(entry, 13, TodayText());
         break;
     case icCustom:
         form.FCustomTemplate = form.FindEntryTemplate(entry);
@@ -249,9 +247,6 @@ bool ShowNewEntryDialog(QWidget* parentWnd, IEntryEditorView& view, TInfo2Item& 
                 break;
             case icLicense:
                 entry.ImageIndex = kLicenseImage;
-                break;
-            case icIdentity:
-                SetExistingField(entry, 13, TodayText());
                 break;
             case icInformation:
                 entry.ImageIndex = kInformationImage;

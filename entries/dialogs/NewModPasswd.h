@@ -297,6 +297,9 @@ private:
     std::map<const TPswField*, QWidget*> m_templateControls;
     QMenu* m_popSelectIcon = nullptr;
     QMenu* m_pmInsertField = nullptr;
+    // A new entry's copy as its untouched rows write it back, for the question on Cancel; it lives in
+    // FDummyCollection beside the copy.
+    TInfo2Item* m_openedAs = nullptr;
 };
 
 // Pads a copy's fixed-field list (never cutting it) to its type's layout, and gives a certificate the two

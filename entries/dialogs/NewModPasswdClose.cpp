@@ -196,8 +196,9 @@ void TfrmNewModPasswd::done(int result)
         QDialog::done(ClosingModalDialogs() ? QDialog::Rejected : QDialog::Accepted);
         return;
     }
-    if (FCurrentFrame->WorkingFile() != nullptr && !FIsNewEntry && FItem != nullptr &&
-        CountDifferences(*FTempItem, *FItem) > 0 &&
+    // A new entry has no stored values yet: what the user typed is measured against how it opened.
+    const TInfo2Item* before = FIsNewEntry ? m_openedAs : FItem;
+    if (FCurrentFrame->WorkingFile() != nullptr && before != nullptr && CountDifferences(*FTempItem, *before) > 0 &&
         !MessageBoxes().AskWarningQuestion(
             QString(), Txt("IDS_102", "The entry has been modified. Are you sure you want to discard the changes?")))
         return;

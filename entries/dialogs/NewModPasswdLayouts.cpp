@@ -4,6 +4,7 @@
 
 #include "ui_NewModPasswd.h"
 
+#include "core/common/Exceptions.h"
 #include "core/common/Grouping.h"
 #include "core/files/CurFile.h"
 #include "core/model/FieldLayouts.h"
@@ -81,6 +82,18 @@ QVariant FieldDay(const TInfo2Item& entry, int n)
 QString DayText(TDateTime day)
 {
     return QString::number(static_cast<qint64>(std::floor(day)));
+}
+
+// A ticked date row's day number; unticked, no date. A value the row showed as it was stays as it was,
+// so that an untouched row changes nothing.
+QString CheckedDayText(const TDatePicker& picker, const QString& stored)
+{
+    TDateTime storedDay = 0;
+    const bool wasDate = RowDateValue(stored, storedDay);
+    if (!picker.Checked())
+        return wasDate ? QString() : stored;
+    const TDateTime day = std::floor(picker.DayNumber());
+    return wasDate && day == storedDay ? stored : DayText(day);
 }
 
 // Two-digit month, a slash and the four-digit year, whatever the system's date separator.
@@ -335,6 +348,19 @@ void TfrmNewModPasswd::LoadEntry(TInfo2Item& entry)
         }
     }
     LoadTabs(entry);
+    // What Cancel measures a new entry against: the copy as its untouched rows write it back, since some
+    // rows give a stored value its written form (a card type's index, a purchase date of today).
+    if (FIsNewEntry && FDummyCollection != nullptr) {
+        if (m_openedAs == nullptr)
+            m_openedAs = FDummyCollection->Add();
+        m_openedAs->Assign(entry);
+        try {
+            SaveEntry(*m_openedAs);
+        } catch (const Exception&) {
+            // A locked value is written on OK or not at all; the copy as loaded is the measure then.
+            m_openedAs->Assign(entry);
+        }
+    }
 
     // The label column is part of what the rows need, so it is set before the size is chosen.
     SetRowLabelWidth(FittedLabelWidth(m_builder->WidestLabel(), ProgramScaleFactor()));
@@ -421,7 +447,7 @@ void TfrmNewModPasswd::LoadTypeRows(TInfo2Item& e)
         static const TRow rows[] = {
             {0, "edtIdentityName", rkText},         {2, "edtIdentityFirstName", rkText},
             {3, "edtIdentityLastName", rkText},     {1, "edtIdentityEmail", rkText},
-            {12, "edtIdentityWebsite", rkFile},     {13, "dtIdentityBirthDate", rkDate},
+            {12, "edtIdentityWebsite", rkFile},     {13, "dtIdentityBirthDate", rkCheckedDate},
             {4, "edtIdentityCompany", rkText},      {5, "edtIdentityAddress1", rkText},
             {16, "edtIdentityHouseNumber", rkText}, {6, "edtIdentityAddress2", rkText},
             {7, "edtIdentityCity", rkText},         {8, "edtIdentityState", rkText},
@@ -430,8 +456,7 @@ void TfrmNewModPasswd::LoadTypeRows(TInfo2Item& e)
             {15, "edtIdentityFax", rkText},
         };
         for (const TRow& row : rows)
-            AddRow(row.Name, FieldName(e, row.Field), row.Kind == rkDate ? FieldDay(e, row.Field) : Field(e, row.Field),
-                   row.Kind);
+            AddRow(row.Name, FieldName(e, row.Field), Field(e, row.Field), row.Kind);
         AddCategoryRow(Txt("IDS_90", "Category"));
         AddCommentsRow();
         break;
@@ -692,7 +717,7 @@ void TfrmNewModPasswd::SaveTypeRows(TInfo2Item& e)
         };
         for (int n = 0; n < int(std::size(names)); ++n) {
             if (n == 13) {
-                SetField(e, 13, DayText(date("dtIdentityBirthDate")->DayNumber()));
+                SetField(e, 13, CheckedDayText(*date("dtIdentityBirthDate"), Field(e, 13)));
                 continue;
             }
             SetField(e, n, text(names[n]));

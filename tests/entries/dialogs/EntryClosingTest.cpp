@@ -1,28 +1,28 @@
 #include "tests/entries/dialogs/DialogFixture.h"
 
 #include "core/common/WipingString.h"
+#include "core/model/AccessRights.h"
 #include "core/model/PassFile.h"
 #include "core/model/PswFields.h"
-#include "core/model/AccessRights.h"
-#include "services/datamodule/PolicyDialogs.h"
-#include "services/passwordtools/DisplayTexts.h"
 #include "entries/dialogs/DatePicker.h"
 #include "entries/dialogs/SelectEntry.h"
+#include "services/datamodule/PolicyDialogs.h"
 #include "services/globals/WindowMessages.h"
 #include "services/launchers/ProcessStarter.h"
 #include "services/neighbours/PasswordGenerators.h"
 #include "services/options/ProgramOptions.h"
+#include "services/passwordtools/DisplayTexts.h"
 #include "tests/services/support/FakeNeighbours.h"
 #include "tests/services/support/FakePolicyDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
-#include <QImage>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -452,7 +452,7 @@ TEST_F(EntryClosing, ThePolicyIsThatOfTheEntrysOwnDatabase)
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
-TEST_F(EntryClosing, CancelAsksOnlyAboutRealChangesOfAnExistingEntry)
+TEST_F(EntryClosing, CancelAsksOnlyAboutRealChanges)
 {
     TInfo2Item* entry = AddEntry(icPassword);
     // Unchanged, or changed only where nothing is compared: no question.
@@ -476,15 +476,53 @@ TEST_F(EntryClosing, CancelAsksOnlyAboutRealChangesOfAnExistingEntry)
         QStringList(2, QStringLiteral("The entry has been modified. Are you sure you want to discard the changes?")));
     EXPECT_TRUE(entry->GetLogin().isEmpty());
 
+    // A new entry is measured against the values it opened with: typed input is asked about, and No keeps
+    // it in the dialog.
     m_boxes.Clear();
     TInfo2Item* fresh = m_view.Database.Passwords().AddNewItem(icPassword);
-    EXPECT_FALSE(New(*fresh, [](TfrmNewModPasswd& form) {
+    EXPECT_FALSE(New(*fresh, [&](TfrmNewModPasswd& form) {
         form.edtUser->setText(QStringLiteral("typed"));
+        form.done(QDialog::Rejected);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(form.edtUser->text(), QStringLiteral("typed"));
+        m_boxes.Answer(true);
         form.done(QDialog::Rejected);
         EXPECT_FALSE(form.isVisible());
     }));
-    EXPECT_TRUE(m_boxes.Shown().empty());
+    EXPECT_EQ(m_boxes.Texts().size(), 2);
+    EXPECT_TRUE(fresh->GetLogin().isEmpty());
 }
+
+class UntouchedNewEntry : public EntryClosing, public ::testing::WithParamInterface<TInfoClass>
+{};
+
+TEST_P(UntouchedNewEntry, ClosesWithoutAQuestionButATypedDescriptionIsAskedAbout)
+{
+    TInfo2Item* untouched = m_view.Database.Passwords().AddNewItem(GetParam());
+    EXPECT_FALSE(New(*untouched, [](TfrmNewModPasswd& form) {
+        form.done(QDialog::Rejected);
+        EXPECT_FALSE(form.isVisible());
+    }));
+    EXPECT_TRUE(m_boxes.Shown().empty()) << m_boxes.Texts().join(u'\n').toStdString();
+
+    TInfo2Item* typed = m_view.Database.Passwords().AddNewItem(GetParam());
+    EXPECT_FALSE(New(*typed, [](TfrmNewModPasswd& form) {
+        form.edtDescription->setText(QStringLiteral("typed"));
+        form.done(QDialog::Rejected);
+        EXPECT_TRUE(form.isVisible());
+    }));
+    EXPECT_EQ(m_boxes.Texts(), QStringList{QStringLiteral(
+                                   "The entry has been modified. Are you sure you want to discard the changes?")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, UntouchedNewEntry,
+                         ::testing::Values(icPassword, icCreditCard, icLicense, icIdentity, icInformation, icECCard,
+                                           icEncryptedFile, icDocument, icRDP, icPuTTy, icTeamViewer, icCertificate,
+                                           icCustom, icPasskey),
+                         [](const ::testing::TestParamInfo<TInfoClass>& info) {
+                             const QLatin1StringView name = kInfoClassNames[info.param];
+                             return std::string(name.data(), name.size());
+                         });
 
 TEST_F(EntryClosing, AReadOnlyDialogClosesWithoutQuestionOrRequest)
 {
@@ -671,26 +709,25 @@ TEST_P(DuplicateLogin, ComparesReadableEntriesOfTheTreeOnly)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DuplicateLogin,
-    ::testing::Values(
-        TDuplicateCase{"SameLogin", "https://shop.example", "anna", "https://shop.example", "anna",
-                       TDuplicateCase::InTree, false},
-        TDuplicateCase{"TwoFoldersDown", "https://shop.example", "anna", "https://SHOP.example", "Anna",
-                       TDuplicateCase::InSubfolder, false},
-        TDuplicateCase{"OtherUser", "https://shop.example", "anna", "https://shop.example", "bert",
-                       TDuplicateCase::InTree, true},
-        // The address is compared as written: a trailing slash makes another address.
-        TDuplicateCase{"NoNormalisation", "https://shop.example/", "anna", "https://shop.example", "anna",
-                       TDuplicateCase::InTree, true},
-        // Only ASCII letters are folded.
-        TDuplicateCase{"NonAsciiCase", "https://shop.example", "\xc3\xa4nna", "https://shop.example",
-                       "\xc3\x84nna", TDuplicateCase::InTree, true},
-        TDuplicateCase{"EmptyURL", "", "anna", "", "anna", TDuplicateCase::InTree, true},
-        TDuplicateCase{"InTheRecycleBin", "https://shop.example", "anna", "https://shop.example", "anna",
-                       TDuplicateCase::InRecycleBin, true},
-        TDuplicateCase{"NotReadable", "https://shop.example", "anna", "https://shop.example", "anna",
-                       TDuplicateCase::ReadDenied, true},
-        TDuplicateCase{"SealedByAnother", "https://shop.example", "anna", "https://shop.example", "anna",
-                       TDuplicateCase::SealedByOther, true}),
+    ::testing::Values(TDuplicateCase{"SameLogin", "https://shop.example", "anna", "https://shop.example", "anna",
+                                     TDuplicateCase::InTree, false},
+                      TDuplicateCase{"TwoFoldersDown", "https://shop.example", "anna", "https://SHOP.example", "Anna",
+                                     TDuplicateCase::InSubfolder, false},
+                      TDuplicateCase{"OtherUser", "https://shop.example", "anna", "https://shop.example", "bert",
+                                     TDuplicateCase::InTree, true},
+                      // The address is compared as written: a trailing slash makes another address.
+                      TDuplicateCase{"NoNormalisation", "https://shop.example/", "anna", "https://shop.example", "anna",
+                                     TDuplicateCase::InTree, true},
+                      // Only ASCII letters are folded.
+                      TDuplicateCase{"NonAsciiCase", "https://shop.example", "\xc3\xa4nna", "https://shop.example",
+                                     "\xc3\x84nna", TDuplicateCase::InTree, true},
+                      TDuplicateCase{"EmptyURL", "", "anna", "", "anna", TDuplicateCase::InTree, true},
+                      TDuplicateCase{"InTheRecycleBin", "https://shop.example", "anna", "https://shop.example", "anna",
+                                     TDuplicateCase::InRecycleBin, true},
+                      TDuplicateCase{"NotReadable", "https://shop.example", "anna", "https://shop.example", "anna",
+                                     TDuplicateCase::ReadDenied, true},
+                      TDuplicateCase{"SealedByAnother", "https://shop.example", "anna", "https://shop.example", "anna",
+                                     TDuplicateCase::SealedByOther, true}),
     [](const ::testing::TestParamInfo<TDuplicateCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(EntryClosing, NeitherTheEntryNorItsCopyIsItsOwnDuplicate)
@@ -846,7 +883,8 @@ TEST_F(EntryClosing, EachBrowserOfTheChoiceShowsTheIconOfItsDesktopFile)
         QFile desktop(data + QStringLiteral("/applications/browser.desktop"));
         ASSERT_TRUE(desktop.open(QIODevice::WriteOnly));
         desktop.write("[Desktop Entry]\nType=Application\nName=Surfer\nCategories=Network;WebBrowser;\n"
-                      "Exec=/opt/surfer/surfer %u\nIcon=" + picture.toUtf8() + "\n");
+                      "Exec=/opt/surfer/surfer %u\nIcon=" +
+                      picture.toUtf8() + "\n");
     }
     qputenv("XDG_DATA_HOME", data.toUtf8());
     qputenv("XDG_DATA_DIRS", m_sandbox.Path(QStringLiteral("none")).toUtf8());
@@ -985,8 +1023,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   true,
                                   {"acAddEntry", "acDeleteEntry", "acSaveToFile", "acAddTAN", "acEditTAN",
                                    "acDeleteTAN", "acMarkAsUsed", "acMarkAsUnused", "acImportTANs", "acExportTANs",
-                                   "acDeleteVersion",
-                                   "acRestoreVersion", "acCompare", "acAddURL"}}),
+                                   "acDeleteVersion", "acRestoreVersion", "acCompare", "acAddURL"}}),
     [](const ::testing::TestParamInfo<TActionCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(EntryClosing, TheWebFormButtonFollowsTheAddOnBoxAtOnce)

@@ -1,6 +1,6 @@
+#include "entries/dialogs/EditCustomField.h"
 #include "entries/dialogs/EntryDialogRoutines.h"
 #include "entries/dialogs/NewModPasswd.h"
-#include "entries/dialogs/EditCustomField.h"
 #include "entries/dialogs/SelectEntry.h"
 #include "entries/dialogs/SequenceEditor.h"
 #include "entries/dialogs/TANEditor.h"
@@ -127,8 +127,8 @@ void FillTabsEntry(TInfo2Item& entry)
 
 TEST(EntryDialogScreenshot, CustomFieldsAndTANsTabs)
 {
-    for (const auto& [page, artifact] : {std::pair{"tsFields", "entry-dialog-custom-fields.png"},
-                                         std::pair{"tsTANs", "entry-dialog-tans.png"}}) {
+    for (const auto& [page, artifact] :
+         {std::pair{"tsFields", "entry-dialog-custom-fields.png"}, std::pair{"tsTANs", "entry-dialog-tans.png"}}) {
         Screenshot(icPassword, artifact, FillTabsEntry, [page = page](TfrmNewModPasswd& form) {
             form.PageControl1()->setCurrentWidget(form.Page(page));
             QCoreApplication::processEvents();
@@ -193,6 +193,19 @@ TEST(EntryDialogScreenshot, CreditCard)
         fields[5]->SetValue(QStringLiteral("+46 8 123 456"));
         fields[6]->SetValue(QStringLiteral("https://card.example"));
         entry.EDate = 46600;
+    });
+}
+
+TEST(EntryDialogScreenshot, IdentityWithoutABirthDate)
+{
+    Screenshot(icIdentity, "entry-dialog-identity.png", [](TInfo2Item& entry) {
+        entry.ID = QStringLiteral("Anna at home");
+        TPswFields& fields = entry.GetFields();
+        fields[0]->SetValue(QStringLiteral("anna.berg"));
+        fields[2]->SetValue(QStringLiteral("Anna"));
+        fields[3]->SetValue(QStringLiteral("Berg"));
+        fields[1]->SetValue(QStringLiteral("anna@home.example"));
+        fields[7]->SetValue(QStringLiteral("Uppsala"));
     });
 }
 

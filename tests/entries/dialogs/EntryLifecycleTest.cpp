@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Types, NewDefaults,
                              return std::string(info.param.Name);
                          });
 
-TEST_F(EntryLifecycle, ANewCertificateAndIdentityGetTheirStartingValues)
+TEST_F(EntryLifecycle, ANewCertificateGetsItsKeysAndANewIdentityNoBirthDate)
 {
     TInfo2Item* certificate = m_view.Database.Passwords().AddNewItem(icCertificate);
     certificate->ID = QStringLiteral("Key");
@@ -258,7 +258,7 @@ TEST_F(EntryLifecycle, ANewCertificateAndIdentityGetTheirStartingValues)
     identity->ID = QStringLiteral("Me");
     WhenOpen({});
     EXPECT_TRUE(entrydialog::ShowNewEntryDialog(nullptr, m_view, *identity));
-    EXPECT_EQ(identity->GetFields()[13]->GetValue(), QStringLiteral("46372"));
+    EXPECT_TRUE(identity->GetFields()[13]->GetValue().isEmpty());
 }
 
 TEST_F(EntryLifecycle, ANewTemplateGetsThreeFieldsAndAUniqueTitle)
@@ -349,7 +349,7 @@ TEST_F(EntryLifecycle, OlderLicencesAndIdentitiesArePreparedWithoutLosingValues)
     EXPECT_EQ(identity->GetURL(), QStringLiteral("https://anna.example"));
     EXPECT_EQ(identity->GetFields()[0]->GetValue(), QStringLiteral("anna"));
     EXPECT_EQ(identity->GetFields()[12]->GetValue(), QStringLiteral("https://anna.example"));
-    EXPECT_EQ(identity->GetFields()[13]->GetValue(), QStringLiteral("46372"));
+    EXPECT_TRUE(identity->GetFields()[13]->GetValue().isEmpty()) << "an unknown birth date stays unknown";
 }
 
 TEST_F(EntryLifecycle, DamagedEntriesOpenAndStayUnchangedOnCancel)

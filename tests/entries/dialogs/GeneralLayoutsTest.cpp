@@ -361,6 +361,43 @@ TEST_F(LayoutEdges, CardTypesReadTheStoredNumber)
     });
 }
 
+struct TBirthDateCase
+{
+    const char* Name;
+    const char* Stored;
+    bool ShownTicked;
+    const char* Typed; // none: the row is left as it opened; empty: unticked
+    const char* Written;
+};
+
+class BirthDate : public LayoutEdges, public ::testing::WithParamInterface<TBirthDateCase>
+{};
+
+TEST_P(BirthDate, IsADateRowWithATickBoxThatWritesNoDateUnticked)
+{
+    TInfo2Item* identity = AddEntry(icIdentity);
+    identity->GetFields()[13]->SetValue(QString::fromLatin1(GetParam().Stored));
+    Open(*identity, [](TfrmNewModPasswd& form) {
+        auto* picker = Find<TDatePicker>(form, "dtIdentityBirthDate");
+        ASSERT_NE(picker->CheckBox(), nullptr);
+        EXPECT_EQ(picker->Checked(), GetParam().ShownTicked);
+        if (GetParam().Typed != nullptr)
+            SetText(form, "dtIdentityBirthDate", QString::fromLatin1(GetParam().Typed));
+    });
+    EXPECT_EQ(FieldOf(*identity, 13), QString::fromLatin1(GetParam().Written));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BirthDate,
+                         ::testing::Values(TBirthDateCase{"NoneUntouched", "", false, nullptr, ""},
+                                           TBirthDateCase{"NoneTicked", "", false, "30000", "30000"},
+                                           TBirthDateCase{"StoredUntouched", "30000", true, nullptr, "30000"},
+                                           TBirthDateCase{"StoredChanged", "30000", true, "30001", "30001"},
+                                           TBirthDateCase{"StoredUnticked", "30000", true, "", ""},
+                                           TBirthDateCase{"NoNumberKept", "unknown", false, nullptr, "unknown"}),
+                         [](const ::testing::TestParamInfo<TBirthDateCase>& info) {
+                             return std::string(info.param.Name);
+                         });
+
 TEST_F(LayoutEdges, ALicencesPurchaseDateZeroIsUnticked)
 {
     TInfo2Item* licence = AddEntry(icLicense);

@@ -1,0 +1,201 @@
+// The entry dialog as the user meets it: opened from the main window's menu over a signed-in database,
+// with the program's entry dialogs installed.
+#include "mainwindow/MainViewTab.h"
+#include "mainwindow/MainWindow.h"
+#include "tests/mainwindow/MainWindowSandbox.h"
+
+#include "core/compare/ItemComparison.h"
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
+#include "databases/LoginLocalFrame.h"
+#include "entries/dialogs/DatePicker.h"
+#include "entries/dialogs/EntryDialogRoutines.h"
+#include "entries/dialogs/NewModPasswd.h"
+#include "tests/services/support/RecordingMessageBoxes.h"
+#include "tests/support/ModalDialogs.h"
+#include "tests/support/ScopedInstall.h"
+#include "view/MainView.h"
+#include "view/lists/EntryListModel.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace sv {
+namespace {
+
+const QString kDiscardQuestion =
+    QStringLiteral("The entry has been modified. Are you sure you want to discard the changes?");
+
+// A signed-in copy of a fixture database in the program's main window.
+class EntryEditing : public MainWindowSandbox
+{
+protected:
+    EntryEditing()
+    {
+        const QString path = m_databases + QStringLiteral("/Fixture.vltd");
+        QFile::copy(QStringLiteral(SV_TEST_DATA_DIR "/databases/gcm-pbkdf2.vltd"), path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        TMainWindowServices services = TMainWindowServices::ForProgram();
+        services.OpenDialog = [path](const QString&, const QString&) { return path; };
+        // The views' host outlives the window, whose tabs are destroyed after its own members.
+        services.ViewFactory = [this](const TCurFile& file, QWidget* parent) -> std::unique_ptr<IDatabaseView> {
+            return std::make_unique<TMainViewTab>(file, parent, &m_host);
+        };
+        m_window = std::make_unique<TfrmMain>(std::move(services));
+        m_window->acOpenDatabaseExecute();
+        QCoreApplication::sendPostedEvents();
+        m_view = qobject_cast<TMainView*>(m_window->ViewOfTab(1)->Widget());
+        m_view->LoginFrameLocal->edtPassword->setText(QStringLiteral("Fixture pass 1"));
+        m_view->LoginFrameLocal->btnOKClick();
+        QCoreApplication::sendPostedEvents();
+    }
+    ~EntryEditing() override { CloseWindow(); }
+
+    void Menu(const char* item) const { m_window->MenuItem(QString::fromLatin1(item))->trigger(); }
+
+    TInfo2Items& Folder() const { return *m_view->ActiveInfoItems(); }
+
+    void Select(const TInfo2Item& entry) const
+    {
+        m_view->ShowFolder(m_view->FindFolderNode(&Folder()));
+        const QModelIndex index = m_view->EntryListModel().IndexOf(m_view->EntryListModel().FindEntry(&entry));
+        ASSERT_TRUE(index.isValid());
+        m_view->EntriesList()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                            QItemSelectionModel::Rows);
+    }
+
+    // Runs act on the entry dialog the menu item opens.
+    void WithDialog(const char* item, const std::function<void(TfrmNewModPasswd&)>& act) const
+    {
+        test::WhenModalOpens<TfrmNewModPasswd>(act);
+        Menu(item);
+    }
+
+    static void Escape(TfrmNewModPasswd& form) { QTest::keyClick(form.edtDescription, Qt::Key_Escape); }
+
+    TMainWindowViewHost m_host;
+    test::TScopedInstall<IEntryDialogs> m_dialogs{SetEntryDialogs, std::make_unique<TEntryDialogs>()};
+    test::TRecordingMessageBoxes m_boxes;
+    TMainView* m_view = nullptr;
+};
+
+TEST_F(EntryEditing, EscOnATypedNewEntryAsksAndNoKeepsTheDialogWithTheInput)
+{
+    ASSERT_NE(m_view->WorkingFile(), nullptr);
+    const qsizetype entries = Folder().Count();
+    bool keptOpen = false;
+    QString description;
+    QString user;
+    WithDialog("miAddPassword", [&](TfrmNewModPasswd& form) {
+        QTest::keyClicks(form.edtDescription, QStringLiteral("Mail"));
+        QTest::keyClicks(form.edtUser, QStringLiteral("anna"));
+        m_boxes.Answer(false);
+        Escape(form);
+        keptOpen = form.isVisible();
+        description = form.edtDescription->text();
+        user = form.edtUser->text();
+        m_boxes.Answer(true);
+        Escape(form);
+    });
+    EXPECT_TRUE(keptOpen);
+    EXPECT_EQ(description, QStringLiteral("Mail"));
+    EXPECT_EQ(user, QStringLiteral("anna"));
+    EXPECT_EQ(m_boxes.Texts(), QStringList(2, kDiscardQuestion));
+    EXPECT_EQ(Folder().Count(), entries) << "the discarded entry is not kept";
+    EXPECT_FALSE(m_view->FModified);
+}
+
+TEST_F(EntryEditing, EscOnAnUntouchedNewEntryClosesWithoutAQuestion)
+{
+    for (const char* item : {"miAddPassword", "miAddIdentity"}) {
+        bool closed = false;
+        WithDialog(item, [&](TfrmNewModPasswd& form) {
+            Escape(form);
+            closed = !form.isVisible();
+        });
+        EXPECT_TRUE(closed) << item;
+    }
+    EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'\n').toStdString();
+}
+
+struct TBirthDateCase
+{
+    const char* Name;
+    QDate Date; // none: left unticked
+    const char* Stored;
+};
+
+class NewIdentity : public EntryEditing, public ::testing::WithParamInterface<TBirthDateCase>
+{};
+
+TEST_P(NewIdentity, StoresTheBirthDateOnlyWhenTicked)
+{
+    bool shownUnticked = false;
+    WithDialog("miAddIdentity", [&](TfrmNewModPasswd& form) {
+        auto* picker = form.findChild<TDatePicker*>(QStringLiteral("dtIdentityBirthDate"));
+        ASSERT_NE(picker, nullptr);
+        ASSERT_NE(picker->CheckBox(), nullptr);
+        shownUnticked = !picker->Checked();
+        QTest::keyClicks(form.edtDescription, QStringLiteral("Me"));
+        if (GetParam().Date.isValid()) {
+            picker->CheckBox()->click();
+            picker->setDate(GetParam().Date);
+        }
+        form.btnOK()->click();
+    });
+    EXPECT_TRUE(shownUnticked);
+    const TInfo2Item* identity = nullptr;
+    for (qsizetype i = 0; i < Folder().Count(); ++i)
+        if (Folder()[i]->ID == QStringLiteral("Me"))
+            identity = Folder()[i];
+    ASSERT_NE(identity, nullptr);
+    EXPECT_EQ(identity->GetFields()[13]->GetValue(), QString::fromLatin1(GetParam().Stored));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NewIdentity,
+                         ::testing::Values(TBirthDateCase{"Unticked", QDate(), ""},
+                                           TBirthDateCase{"Ticked", QDate(1990, 5, 17), "33010"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+class ExistingIdentity : public EntryEditing, public ::testing::WithParamInterface<const char*>
+{};
+
+TEST_P(ExistingIdentity, OpenedAndCancelledStaysAsItWas)
+{
+    TInfo2Item* identity = Folder().AddNewItem(icIdentity);
+    identity->ID = QStringLiteral("Me");
+    identity->GetFields()[13]->SetValue(QString::fromLatin1(GetParam()));
+    TInfo2Items kept;
+    TInfo2Item* before = kept.Add();
+    before->Assign(*identity);
+    m_view->BuildTree();
+    Select(*identity);
+
+    bool ticked = false;
+    bool unchangedWhileOpen = false;
+    WithDialog("miModify", [&](TfrmNewModPasswd& form) {
+        ticked = form.findChild<TDatePicker*>(QStringLiteral("dtIdentityBirthDate"))->Checked();
+        unchangedWhileOpen = CountDifferences(*identity, *before) == 0;
+        Escape(form);
+    });
+    EXPECT_EQ(ticked, *GetParam() != '\0');
+    EXPECT_TRUE(unchangedWhileOpen);
+    EXPECT_EQ(CountDifferences(*identity, *before), 0);
+    EXPECT_EQ(identity->GetFields()[13]->GetValue(), QString::fromLatin1(GetParam()));
+    EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(BirthDates, ExistingIdentity, ::testing::Values("", "30000"),
+                         [](const auto& info) { return *info.param ? std::string("Stored") : std::string("None"); });
+
+} // namespace
+} // namespace sv
