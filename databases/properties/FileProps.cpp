@@ -114,15 +114,15 @@ QString CloudFolder(TFileLocation location)
 {
     switch (location) {
     case flDropbox:
-        return QStringLiteral("Dropbox\\Apps\\Sentrova Vault\\");
+        return QStringLiteral("Dropbox/Apps/Sentrova Vault/");
     case flGoogleDrive:
-        return QStringLiteral("Google Drive\\Sentrova Vault\\");
+        return QStringLiteral("Google Drive/Sentrova Vault/");
     case flOneDrive:
-        return QStringLiteral("OneDrive\\Sentrova Vault\\");
+        return QStringLiteral("OneDrive/Sentrova Vault/");
     case flBoxNet:
-        return QStringLiteral("Box\\Sentrova Vault\\");
+        return QStringLiteral("Box/Sentrova Vault/");
     case flHiDrive:
-        return QStringLiteral("HiDrive\\Sentrova Vault\\");
+        return QStringLiteral("HiDrive/Sentrova Vault/");
     default:
         return {};
     }

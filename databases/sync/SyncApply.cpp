@@ -9,6 +9,7 @@
 #include "core/model/PassFile.h"
 #include "services/globals/SystemErrorTexts.h"
 #include "services/neighbours/FeatureNotAvailable.h"
+#include "services/texts/EntryTexts.h"
 #include "ui/base/LongWorkFlags.h"
 #include "ui/base/ProgressWindow.h"
 
@@ -68,22 +69,23 @@ QString TSyncApplier::RowMessage(const TSyncNodeData& row)
     // One arg call per message, so that a title holding "%2" stays as it is.
     const QString one = QStringLiteral("1");
     const QString two = QStringLiteral("2");
+    const auto path = [](const TInfo2Item* item) { return LocationForDisplay(item->FullPath()); };
     switch (row.Action) {
     case kSyncAddToSecond:
-        return Text(synctexts::kLogCopying).arg(row.Item1->FullPath(), one, two);
+        return Text(synctexts::kLogCopying).arg(path(row.Item1), one, two);
     case kSyncAddToFirst:
-        return Text(synctexts::kLogCopying).arg(row.Item2->FullPath(), two, one);
+        return Text(synctexts::kLogCopying).arg(path(row.Item2), two, one);
     case kSyncMoveFirst:
-        return Text(synctexts::kLogMoving).arg(one, row.Item1->FullPath(), row.Item2->FullPath());
+        return Text(synctexts::kLogMoving).arg(one, path(row.Item1), path(row.Item2));
     case kSyncMoveSecond:
-        return Text(synctexts::kLogMoving).arg(two, row.Item2->FullPath(), row.Item1->FullPath());
+        return Text(synctexts::kLogMoving).arg(two, path(row.Item2), path(row.Item1));
     case kSyncUpdateFirst:
-        return Text(synctexts::kLogUpdating).arg(row.Item1->FullPath(), two, one);
+        return Text(synctexts::kLogUpdating).arg(path(row.Item1), two, one);
     case kSyncUpdateSecond:
-        return Text(synctexts::kLogUpdating).arg(row.Item2->FullPath(), one, two);
+        return Text(synctexts::kLogUpdating).arg(path(row.Item2), one, two);
     case kSyncDelete: {
         const TInfo2Item* existing = row.Item1 ? row.Item1 : row.Item2;
-        return Text(synctexts::kLogDeleting).arg(existing->FullPath(), row.Item1 ? one : two);
+        return Text(synctexts::kLogDeleting).arg(path(existing), row.Item1 ? one : two);
     }
     default:
         return {};
@@ -108,7 +110,7 @@ int TSyncApplier::Apply(const std::vector<TSyncNodeData>& rows)
     for (int index = 0; index < count; ++index) {
         const TSyncNodeData& row = *checked[static_cast<std::size_t>(index)];
         const TInfo2Item* shown = row.Item1 ? row.Item1 : row.Item2;
-        UpdateProgress(QString(), shown ? shown->FullPath() : QString(), index + 1, count);
+        UpdateProgress(QString(), shown ? LocationForDisplay(shown->FullPath()) : QString(), index + 1, count);
         QCoreApplication::processEvents();
         if (ProgressCancelled) {
             m_stopped = true;

@@ -204,7 +204,7 @@ void TfrmSyncFiles::ShowRow(QTreeWidgetItem& item, const TSyncNodeData& row)
     m_filling = true;
     item.setCheckState(0, row.Checked ? Qt::Checked : Qt::Unchecked);
     const auto side = [&](int column, const TInfo2Item* own, const TInfo2Item* other, ISyncView& view) {
-        item.setText(column, own ? own->FullPath() : QString());
+        item.setText(column, own ? LocationForDisplay(own->FullPath()) : QString());
         item.setIcon(column, own ? view.imlMainSmall().Icon(ItemImageIndex(view.CustomIcons(), *own)) : QIcon());
         item.setText(column + 1, TimeText(own, other));
     };

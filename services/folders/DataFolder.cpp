@@ -1,6 +1,7 @@
 #include "services/folders/DataFolder.h"
 
 #include "platform/Volumes.h"
+#include "services/folders/Paths.h"
 #include "services/folders/ProgramFolder.h"
 #include "services/folders/UserFolders.h"
 
@@ -36,6 +37,14 @@ QString UserDataFolder()
     return company.isEmpty() ? QString() : company + QStringLiteral("Sentrova Vault 19");
 }
 
+QString DefaultDatabaseFolderText()
+{
+    const QString documents = GetMyDocumentsFolder();
+    if (documents.isEmpty())
+        return QStringLiteral("~/Documents/Sentrova Vault");
+    return WithHomeAsTilde(documents + QStringLiteral("Sentrova Vault"));
+}
+
 void InitDataFolder()
 {
     DataFolder = ProgramFolderWithoutDelimiter();
@@ -54,7 +63,7 @@ void InitDataFolder()
 void InitDefaultDatabaseFolder()
 {
     PortableMode = IsPortableInstallation();
-    DefaultDatabaseFolder = PortableMode ? ProgramFolderWithoutDelimiter() : kDefaultDatabaseFolderText;
+    DefaultDatabaseFolder = PortableMode ? ProgramFolderWithoutDelimiter() : DefaultDatabaseFolderText();
 }
 
 } // namespace sv

@@ -12,7 +12,6 @@ extern const QString SettingsFileName;
 
 // The name of the file beside the program that makes an installation portable; its content is never read.
 inline const QString kPortableMarker = QStringLiteral("usb.ini");
-inline const QString kDefaultDatabaseFolderText = QStringLiteral("%UserProfile%/Documents/Sentrova Vault");
 
 // True when the program lies on a removable volume or has "usb.ini" beside it.
 bool IsPortableInstallation();
@@ -20,6 +19,10 @@ bool IsPortableInstallation();
 // The folder for the program's own files outside portable mode: the user's configuration folder
 // + "Tolvane/Sentrova Vault 19", without trailing '/'.
 QString UserDataFolder();
+
+// The databases folder proposed outside portable mode: "Sentrova Vault" in the desktop's documents folder,
+// with the home folder written as "~".
+QString DefaultDatabaseFolderText();
 
 void InitDataFolder();
 void InitDefaultDatabaseFolder();

@@ -27,6 +27,14 @@ std::optional<QString> EnvironmentValue(const QProcessEnvironment& environment, 
     return std::nullopt;
 }
 
+// "~" alone or in front of a '/' stands for the home folder, as in a shell.
+QString ExpandHome(const QString& path)
+{
+    if (path == QLatin1StringView("~") || path.startsWith(QLatin1StringView("~/")))
+        return QDir::homePath() + path.mid(1);
+    return path;
+}
+
 } // namespace
 
 bool IsURL(const QString& text)
@@ -59,8 +67,32 @@ QString ResolveProgramPath(const QString& stored)
 {
     if (IsURL(stored) || stored.isEmpty())
         return stored;
-    const QString expanded = ExpandEnvironmentPath(stored);
+    const QString expanded = ExpandHome(ExpandEnvironmentPath(stored));
     return QDir::cleanPath(QDir(ProgramFolder()).absoluteFilePath(expanded));
+}
+
+QString WithHomeAsTilde(const QString& path)
+{
+    const QString home = QDir::homePath();
+    if (home.isEmpty() || home == QLatin1StringView("/"))
+        return path;
+    if (path == home)
+        return QStringLiteral("~");
+    if (path.startsWith(home + u'/'))
+        return u'~' + path.mid(home.size());
+    return path;
+}
+
+QString FolderForDisplay(const QString& stored)
+{
+    if (IsURL(stored) || !stored.contains(u'%'))
+        return stored;
+    return WithHomeAsTilde(QDir::cleanPath(ExpandEnvironmentPath(stored)));
+}
+
+QString FolderFromDisplay(const QString& shown, const QString& stored)
+{
+    return shown == FolderForDisplay(stored) ? stored : shown;
 }
 
 QString ExpandEnvironmentPath(const QString& text)

@@ -16,9 +16,19 @@ QString MakePortablePath(const QString& path);
 // folder), so that it means the same file whichever folder the program is started from. A URL is unchanged.
 QString StoredFilePath(const QString& path);
 
-// The usable absolute path of a stored one (a URL unchanged): environment references expanded, a relative
-// path taken against the program folder; an empty text stays empty. The current folder is left alone.
+// The usable absolute path of a stored one (a URL unchanged): environment references expanded, a leading "~"
+// taken as the home folder, a relative path taken against the program folder; an empty text stays empty. The
+// current folder is left alone.
 QString ResolveProgramPath(const QString& stored);
+
+// The path with the home folder in front written as "~"; any other path unchanged.
+QString WithHomeAsTilde(const QString& path);
+// A stored folder as the user sees it: a text with %NAME% references shows them expanded, with the home
+// folder as "~"; any other text as it is stored.
+QString FolderForDisplay(const QString& stored);
+// What to store for a folder shown by FolderForDisplay: the stored text while the user left what is shown
+// alone, else the text shown.
+QString FolderFromDisplay(const QString& shown, const QString& stored);
 
 // The text with its %NAME% references to environment variables expanded, trimmed. Names compare without
 // regard to case, as the stored texts expect; "UserProfile" stands for the home folder when it is not set.

@@ -179,6 +179,11 @@ QString RootGroupCaption()
     return TranslatedTexts.strSMyPasswords;
 }
 
+QString LocationForDisplay(QString location)
+{
+    return location.replace(u'\\', u'/');
+}
+
 int FieldTypeToDetailKind(int fieldType)
 {
     switch (fieldType) {

@@ -29,6 +29,9 @@ QString UsageFrequencyToStr(int usageClass);
 QString CardTypeToStr(const QString& stored);
 QString PuttyProtocolToStr(const QString& stored);
 QString RootGroupCaption();
+// An item's location or path inside its database as the user sees it: the model joins the folder titles
+// with a backslash, the screen with '/'.
+QString LocationForDisplay(QString location);
 // "Expired" for an expired entry, else the name of its importance, or the number when it has none.
 QString GetImportanceText(const TInfo2Item& entry);
 // The row kind with which the details pane shows a field value of the type.

@@ -413,7 +413,7 @@ TEST_F(DailyRound, GlobalSearchSwitchesToTheChosenEntrysTab)
     });
     window.Command(QStringLiteral("acGlobalSearch"))->trigger();
 
-    EXPECT_EQ(paths, QStringList{QStringLiteral("Home.vlte\\Mail account")});
+    EXPECT_EQ(paths, QStringList{QStringLiteral("Home.vlte/Mail account")});
     EXPECT_EQ(window.PageControl1()->currentIndex(), 1);
     EXPECT_EQ(View(1)->ActiveInfoItem(), entry);
 }

@@ -707,8 +707,8 @@ void TfrmOptions::OptionsToControls()
     ui.nbMinAge->setValue(rules.MinAge);
     ui.nbHistory->setValue(rules.History);
     // Save
-    ui.PasswordsDirEdit->setText(o.Passwords);
-    ui.BackupDirEdit->setText(o.Backups);
+    ui.PasswordsDirEdit->setText(FolderForDisplay(o.Passwords));
+    ui.BackupDirEdit->setText(FolderForDisplay(o.Backups));
     ui.chkAutoDeleteISFile->setChecked(o.AutoDeleteISFile);
     ui.chkStoreServerFile->setChecked(o.StoreServerFile);
     ui.chkAutoSave->setChecked(o.AutoSave);
@@ -844,8 +844,8 @@ void TfrmOptions::ControlsToOptions()
     rules.MinAge = ui.nbMinAge->value();
     rules.History = ui.nbHistory->value();
     // Save
-    o.Passwords = ui.PasswordsDirEdit->text();
-    o.Backups = ui.BackupDirEdit->text();
+    o.Passwords = FolderFromDisplay(ui.PasswordsDirEdit->text(), o.Passwords);
+    o.Backups = FolderFromDisplay(ui.BackupDirEdit->text(), o.Backups);
     o.AutoDeleteISFile = ui.chkAutoDeleteISFile->isChecked();
     o.StoreServerFile = ui.chkStoreServerFile->isChecked();
     o.AutoSave = ui.chkAutoSave->isChecked();

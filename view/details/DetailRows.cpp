@@ -424,10 +424,8 @@ void TDetailsPane::ShowEntryRows(TInfo2Item& item)
         AddDetailRow(t.strSUsername, item.GetLogin(), dkUserName);
         if (readable)
             AddDetailRow(t.strSPassword, item.Pass, dkSecret);
-        QString url = item.GetURL();
-        if (item.InfoClass() == icRDP && !url.isEmpty() && !url.startsWith(QStringLiteral("\\\\")))
-            url.prepend(QStringLiteral("\\\\"));
-        AddDetailRow(t.strSURL, url, dkLink);
+        // A remote-desktop address shows as the user typed it.
+        AddDetailRow(t.strSURL, item.GetURL(), dkLink);
         if (readable)
             for (const TPswField& custom : item.GetFields()) {
                 if (custom.Kind() != fkCustom)

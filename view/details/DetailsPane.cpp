@@ -230,7 +230,7 @@ void TDetailsPane::ShowListedCollection()
     TInfo2Item* folder = listed ? listed->Owner() : nullptr;
     if (folder == nullptr || m_view.CurrentListMode == vmSearch)
         return;
-    AddDetailRow(Latin(IDS_18), folder->GetLocation(), dkInfo);
+    AddDetailRow(Latin(IDS_18), LocationForDisplay(folder->GetLocation()), dkInfo);
     AddCommentRow(folder->GetComment());
     ShowFavoriteStar(folder, 0);
 }
@@ -244,7 +244,7 @@ void TDetailsPane::ShowFolder(TInfo2Item& folder)
     AddDetailRow(t.strSCategory, folder.Category, dkInfo);
     AddDetailRow(Latin(txtPasswords), QString::number(inside.ItemsCount()), dkInfo);
     AddDetailRow(Latin(IDS_17), QString::number(inside.GroupsCount()), dkInfo);
-    AddDetailRow(Latin(IDS_18), folder.GetLocation(), dkInfo);
+    AddDetailRow(Latin(IDS_18), LocationForDisplay(folder.GetLocation()), dkInfo);
     if (folder.CDate() > 1)
         AddDetailRow(t.strSLastModified, DateTimeToStr(folder.CDate()), dkInfo);
     FinishRows(nullptr);

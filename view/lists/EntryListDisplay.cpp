@@ -72,7 +72,8 @@ QString EntryCellText(const TNodeEntry& node, int column, const TEntryListContex
     case 12:
         return StampText(entry->LastAccessed);
     case 13:
-        return context.Mode == vmTrash ? const_cast<TInfo2Item*>(entry)->GetOriginalLoocation() : entry->GetLocation();
+        return LocationForDisplay(context.Mode == vmTrash ? const_cast<TInfo2Item*>(entry)->GetOriginalLoocation()
+                                                          : entry->GetLocation());
     default:
         return {};
     }

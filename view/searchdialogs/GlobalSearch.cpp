@@ -208,7 +208,7 @@ TGlobalSearchModel::TNodeEntry TfrmGlobalSearch::FillGlobalSearchNode(ISearchDia
     node.Image = view.imlMainSmall().Icon(node.ImageIndex);
     node.DatabaseImage = databaseImage;
     node.Texts = {item.ID, ItemTypeToStr(item), item.GetLogin(), NormalizeURL(item.GetURL()),
-                  QFileInfo(view.CurFile().LocalFileName).fileName() + u'\\' + item.FullPath()};
+                  LocationForDisplay(QFileInfo(view.CurFile().LocalFileName).fileName() + u'\\' + item.FullPath())};
     TGlobalSearchModel::MakeSortKeys(node);
     return node;
 }

@@ -189,7 +189,7 @@ void TfrmSearchAndReplace::AddRow(TInfo2Item& item)
     row->setText(3, ExpiryDateToStr(item));
     row->setText(4, item.GetLogin());
     row->setText(5, item.GetURL());
-    row->setText(6, item.FullPath());
+    row->setText(6, LocationForDisplay(item.FullPath()));
     row->setText(7, item.GetComment());
 }
 
@@ -265,7 +265,7 @@ void TfrmSearchAndReplace::acReplaceExecute()
             row->setText(2, DateTimeToDisplayStr(item.CDate()));
             row->setText(4, item.GetLogin());
             row->setText(5, item.GetURL());
-            row->setText(6, item.FullPath());
+            row->setText(6, LocationForDisplay(item.FullPath()));
             row->setText(7, item.GetComment());
         }
         row->setCheckState(0, Qt::Unchecked);

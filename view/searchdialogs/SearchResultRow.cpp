@@ -67,7 +67,7 @@ void TSearchResultRow::Fill(const IEntryIconList& images, const ICustomIcons* ic
     setText(rcExpiry, ExpiryDateToStr(m_item));
     setText(rcUserName, m_item.GetLogin());
     setText(rcURL, m_item.GetURL());
-    setText(rcPath, m_item.FullPath());
+    setText(rcPath, LocationForDisplay(m_item.FullPath()));
     setText(rcComments, m_item.GetComment());
     setText(rcTags, m_item.Tags);
 }

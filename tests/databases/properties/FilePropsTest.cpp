@@ -357,6 +357,35 @@ INSTANTIATE_TEST_SUITE_P(Ends, BackupServerEditorEnds,
                                                       {QStringLiteral("The server refused the sign-in.")}}),
                          [](const ::testing::TestParamInfo<TEditorEnd>& info) { return std::string(info.param.Name); });
 
+struct TShownFolder
+{
+    TFileLocation Location;
+    const char* Folder;
+};
+
+class ShownFolders : public FileProps, public ::testing::WithParamInterface<TShownFolder>
+{};
+
+TEST_P(ShownFolders, NameTheFolderWithSlashes)
+{
+    m_view.File.Location = GetParam().Location;
+    m_view.File.DisplayFileName = QStringLiteral("Cloud://Private.vltd");
+    m_view.File.LocalFileName = QStringLiteral("/home/u/Databases/Cloud/Private.vltd");
+    if (GetParam().Location == flLocal)
+        m_view.File.DisplayFileName = QStringLiteral("/data/Private.vltd");
+    TfrmFileProps& dialog = Loaded();
+    EXPECT_EQ(dialog.ui->lblPath->text(), QString::fromUtf8(GetParam().Folder));
+    EXPECT_EQ(dialog.ui->edtFileName->text(), QStringLiteral("Private.vltd"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locations, ShownFolders,
+                         ::testing::Values(TShownFolder{flLocal, "/data"},
+                                           TShownFolder{flDropbox, "Dropbox/Apps/Sentrova Vault/"},
+                                           TShownFolder{flGoogleDrive, "Google Drive/Sentrova Vault/"},
+                                           TShownFolder{flOneDrive, "OneDrive/Sentrova Vault/"},
+                                           TShownFolder{flBoxNet, "Box/Sentrova Vault/"},
+                                           TShownFolder{flHiDrive, "HiDrive/Sentrova Vault/"}));
+
 TEST_F(FileProps, TheFileSizeShowsKilobytesOrNotAvailable)
 {
     TempDir dir;

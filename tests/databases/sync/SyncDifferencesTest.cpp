@@ -244,7 +244,7 @@ TEST_F(SyncDifferencesTest, AMovedEntryIsListedOnceAndAlsoAsModifiedWhenItDiffer
     Rows(TSyncGroup::Moved)[0].Checked = true;
     EXPECT_EQ(Apply(), 1);
     EXPECT_EQ(entry->Collection(), &work->SubItems());
-    EXPECT_EQ(m_log.value(0), QStringLiteral("Database #1: Moving item \"Home\\Mail\" to \"Work\\Mail\"..."));
+    EXPECT_EQ(m_log.value(0), QStringLiteral("Database #1: Moving item \"Home/Mail\" to \"Work/Mail\"..."));
 }
 
 TEST_F(SyncDifferencesTest, ItemsInsideAMovedFolderAreComparedButNotMoved)
@@ -329,7 +329,7 @@ TEST_F(SyncDifferencesTest, ARowThatMayNotInsertFailsAndTheOthersApply)
     ASSERT_EQ(Rows(TSyncGroup::Missing).size(), 2u);
     EXPECT_EQ(Apply(), 1);
     ASSERT_EQ(m_log.size(), 4);
-    EXPECT_EQ(m_log[0], QStringLiteral("Copying item \"Shared\\Mail\" from Database #1 to Database #2..."));
+    EXPECT_EQ(m_log[0], QStringLiteral("Copying item \"Shared/Mail\" from Database #1 to Database #2..."));
     EXPECT_EQ(m_log[1], SysErrorMessage(ERROR_ACCESS_DENIED));
     EXPECT_EQ(m_log[3], QStringLiteral("OK"));
     EXPECT_EQ(closed->SubItems().Count(), 0);

@@ -96,8 +96,7 @@ TEST_F(SyncScreenshots, TheSynchronisationDialogWithItsGroupsAndALog)
     dialog.resize(1000, 560);
     dialog.BuildDifferences();
     dialog.acAutomaticActionsExecute();
-    dialog.ui->memLog->appendPlainText(
-        QStringLiteral("Copying item \"Home\\Bank\" from Database #1 to Database #2..."));
+    dialog.ui->memLog->appendPlainText(QStringLiteral("Copying item \"Home/Bank\" from Database #1 to Database #2..."));
     dialog.ui->memLog->appendPlainText(QStringLiteral("Access is denied."));
     Save(dialog, "sync-differences");
 }

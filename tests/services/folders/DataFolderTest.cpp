@@ -1,9 +1,11 @@
 #include "services/folders/DataFolder.h"
 
+#include "services/folders/Paths.h"
 #include "services/folders/ProgramFolder.h"
 #include "tests/services/support/ProgramSandbox.h"
 #include "tests/support/FileModes.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -56,9 +58,27 @@ TEST(InitDataFolder, InstalledUsesAPrivateFolderInTheUsersConfiguration)
     struct stat status = {};
     ASSERT_EQ(::stat(QFile::encodeName(DataFolder).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0700u);
-    EXPECT_EQ(DefaultDatabaseFolder, QStringLiteral("%UserProfile%/Documents/Sentrova Vault")) << "kept unexpanded";
+    EXPECT_EQ(DefaultDatabaseFolder, QStringLiteral("~/Documents/Sentrova Vault")) << "the home written as ~";
+    EXPECT_EQ(ResolveProgramPath(DefaultDatabaseFolder),
+              sandbox.HomeFolder() + QStringLiteral("/Documents/Sentrova Vault"));
     EXPECT_FALSE(QFileInfo::exists(sandbox.HomeFolder() + QStringLiteral("/Documents/Sentrova Vault")))
         << "the databases folder is not created here";
+}
+
+// The desktop names its documents folder in the user's folder settings, in the user's language.
+TEST(InitDataFolder, TheDatabasesFolderLiesInTheDesktopsDocumentsFolder)
+{
+    test::ProgramSandbox sandbox;
+    const QString papers = sandbox.Path(QStringLiteral("papers"));
+    ASSERT_TRUE(QDir().mkpath(sandbox.HomeFolder() + QStringLiteral("/Dokumente")));
+    ASSERT_TRUE(QDir().mkpath(papers));
+    sandbox.Write(QStringLiteral("config/user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    InitDefaultDatabaseFolder();
+    EXPECT_EQ(DefaultDatabaseFolder, QStringLiteral("~/Dokumente/Sentrova Vault"));
+
+    sandbox.Write(QStringLiteral("config/user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"" + papers.toUtf8() + "\"\n");
+    InitDefaultDatabaseFolder();
+    EXPECT_EQ(DefaultDatabaseFolder, papers + QStringLiteral("/Sentrova Vault")) << "outside the home: as it is";
 }
 
 TEST(InitDataFolder, UnderAnOpenUmaskEveryFolderItMakesIsPrivate)

@@ -82,6 +82,52 @@ INSTANTIATE_TEST_SUITE_P(Texts, EnvironmentExpansion,
                                            ExpandCase{"50% of %SV_TEST_FOLDER%", "50% of /data"},
                                            ExpandCase{"100%", "100%"}));
 
+// Texts stored by older versions name the home through an environment reference; newer ones write "~".
+TEST_F(PortablePaths, AStoredReferenceAndTheTildeResolveToTheSameFolder)
+{
+    const QString folder = m_sandbox.HomeFolder() + QStringLiteral("/Documents/Sentrova Vault");
+    EXPECT_EQ(ResolveProgramPath(QStringLiteral("~/Documents/Sentrova Vault")), folder);
+    EXPECT_EQ(ResolveProgramPath(QStringLiteral("%HOME%/Documents/Sentrova Vault")), folder);
+    EXPECT_EQ(ResolveProgramPath(QStringLiteral("~")), m_sandbox.HomeFolder());
+    EXPECT_EQ(ResolveProgramPath(QStringLiteral("~x/db.vltd")), m_stick + QStringLiteral("/Tools/SV/~x/db.vltd"))
+        << "only ~ alone or before a slash is the home";
+}
+
+struct DisplayCase
+{
+    const char* Stored;
+    const char* Shown; // "@" stands for the home folder
+};
+
+class FolderDisplay : public ::testing::TestWithParam<DisplayCase>
+{
+protected:
+    static QString WithHome(const char* text, const QString& home)
+    {
+        return QString::fromUtf8(text).replace(u'@', home);
+    }
+    test::ProgramSandbox m_sandbox;
+};
+
+TEST_P(FolderDisplay, ShowsReferencesExpandedWithTheHomeAsTildeAndStoresWhatWasLeftAlone)
+{
+    const QString stored = WithHome(GetParam().Stored, m_sandbox.HomeFolder());
+    const QString shown = FolderForDisplay(stored);
+    EXPECT_EQ(shown, WithHome(GetParam().Shown, m_sandbox.HomeFolder()));
+    EXPECT_EQ(ResolveProgramPath(shown), ResolveProgramPath(stored)) << "the same folder";
+    EXPECT_EQ(FolderFromDisplay(shown, stored), stored) << "an untouched box keeps the stored text";
+    EXPECT_EQ(FolderFromDisplay(QStringLiteral("/srv/dbs"), stored), QStringLiteral("/srv/dbs"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FolderDisplay,
+    ::testing::Values(DisplayCase{"%UserProfile%/Documents/Sentrova Vault", "~/Documents/Sentrova Vault"},
+                      DisplayCase{"%USERPROFILE%/Documents/Sentrova Vault/Backup", "~/Documents/Sentrova Vault/Backup"},
+                      DisplayCase{"%HOME%", "~"},
+                      DisplayCase{"~/Documents/Sentrova Vault", "~/Documents/Sentrova Vault"},
+                      DisplayCase{"@/dbs", "@/dbs"}, DisplayCase{"/srv/dbs", "/srv/dbs"},
+                      DisplayCase{"%NO_SUCH_SV_VAR%/x", "%NO_SUCH_SV_VAR%/x"}));
+
 TEST(IsURL, LooksForTheSchemeSeparatorAnywhere)
 {
     EXPECT_TRUE(IsURL(QStringLiteral("x/Box://y")));

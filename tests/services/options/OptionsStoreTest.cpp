@@ -223,10 +223,10 @@ TEST_F(OptionsTest, MissingFoldersFallBackToTheDefaultDatabaseFolder)
     QDir().mkpath(m_sandbox.ProgramFolder() + QStringLiteral("dbs"));
     LoadFrom("[Directories]\nPasswords=dbs\nBackups=/no/such/folder\n");
     EXPECT_EQ(ProgramOptions.Passwords, QStringLiteral("dbs")) << "an existing folder keeps its stored text";
-    EXPECT_EQ(ProgramOptions.Backups, kDefaultDatabaseFolderText + QStringLiteral("/Backup"));
+    EXPECT_EQ(ProgramOptions.Backups, DefaultDatabaseFolderText() + QStringLiteral("/Backup"));
     ProgramOptions = TProgramOptions();
     LoadFrom("");
-    EXPECT_EQ(ProgramOptions.Passwords, kDefaultDatabaseFolderText);
+    EXPECT_EQ(ProgramOptions.Passwords, DefaultDatabaseFolderText());
 }
 
 TEST_F(OptionsTest, GroupModeFallsBackToItsOlderKey)

@@ -32,7 +32,7 @@ OptionsTest::OptionsTest()
     SetMonitorDeviceLister({});
     QDir().mkpath(DataFolder());
     sv::DataFolder = DataFolder();
-    DefaultDatabaseFolder = kDefaultDatabaseFolderText;
+    DefaultDatabaseFolder = DefaultDatabaseFolderText();
 }
 
 OptionsTest::~OptionsTest()

@@ -508,6 +508,21 @@ TEST_F(OptionsForm, RestoreDefaultsChangesTheOptionsAtOnceEvenWhenCancelled)
     EXPECT_EQ(ProgramOptions.GlobalHotkey, 0);
 }
 
+// Older settings name the home through an environment reference: shown the Linux way, kept as stored.
+TEST_F(OptionsForm, TheSaveCardShowsTheHomeAsATildeAndStoresWhatTheUserLeftAlone)
+{
+    const QString stored = QStringLiteral("%UserProfile%/Documents/Sentrova Vault");
+    ProgramOptions.Passwords = stored;
+    ProgramOptions.Backups = stored + QStringLiteral("/Backup");
+    Edit([](Ui::TfrmOptions& ui) {
+        EXPECT_EQ(ui.PasswordsDirEdit->text(), QStringLiteral("~/Documents/Sentrova Vault"));
+        EXPECT_EQ(ui.BackupDirEdit->text(), QStringLiteral("~/Documents/Sentrova Vault/Backup"));
+        ui.BackupDirEdit->setText(QStringLiteral("/srv/backups"));
+    });
+    EXPECT_EQ(ProgramOptions.Passwords, stored);
+    EXPECT_EQ(ProgramOptions.Backups, QStringLiteral("/srv/backups"));
+}
+
 TEST_F(OptionsForm, ThePressEffectIsOffWhileTheDialogLives)
 {
     SetDisablePressEffect(true);

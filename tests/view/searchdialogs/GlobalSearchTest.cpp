@@ -111,7 +111,7 @@ TEST_F(GlobalSearch, ListsOnlyOpenUnlockedTabs)
     Search(dialog, QStringLiteral("bank"));
 
     EXPECT_EQ(Column(dialog, 0), (QStringList{"bank one", "bank two"}));
-    EXPECT_EQ(Column(dialog, 4), (QStringList{"first.vltd\\bank one", "second.vltd\\bank two"}));
+    EXPECT_EQ(Column(dialog, 4), (QStringList{"first.vltd/bank one", "second.vltd/bank two"}));
 }
 
 TEST_F(GlobalSearch, SkipsRecycleBinAndTemplatesAndListsFoldersAsRows)
@@ -129,7 +129,7 @@ TEST_F(GlobalSearch, SkipsRecycleBinAndTemplatesAndListsFoldersAsRows)
     // A folder's contents come before the folder itself.
     EXPECT_EQ(Column(dialog, 0), (QStringList{"bank inner", "bank folder", "bank top"}));
     EXPECT_EQ(Column(dialog, 1)[1], ItemTypeToStr(*folder));
-    EXPECT_EQ(Column(dialog, 4)[0], "db.vltd\\bank folder\\bank inner");
+    EXPECT_EQ(Column(dialog, 4)[0], "db.vltd/bank folder/bank inner");
 }
 
 struct ExpiredCase
@@ -254,7 +254,7 @@ TEST_F(GlobalSearch, TypingInTheListFindsADescriptionWhateverCellWasClicked)
     Search(dialog, QStringLiteral("bank"));
     auto* list = test::ChildNamed<QTreeView>(dialog, "vtEntries");
     list->setFocus();
-    // The Path cell of the first row: "db.vltd\bank one" begins with no "m" either.
+    // The Path cell of the first row: "db.vltd/bank one" begins with no "m" either.
     list->selectionModel()->setCurrentIndex(dialog.Results().index(0, 4),
                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 
