@@ -514,6 +514,8 @@ private:
     void SortEntries();
     QString FirstSelectedFinger() const;
     void ShowFolderContents(TFolderTreeNode* node);
+    // The path box, the details pane and the top bar's folder box after a folder's rename.
+    void ShowRenamedFolder();
     // The details pane and the action states follow the selection.
     void ShowDetails();
     void UpdateActions();

@@ -530,6 +530,20 @@ TEST_F(ViewMessages, InTopBarModeTheBarLocatesAndFollowsTheChangesOfItsDatabase)
     m_host.Bar = nullptr;
 }
 
+TEST_F(ViewMessages, InTopBarModeARenamedFolderIsRenamedInTheBarsFolderBox)
+{
+    RecordingTopBar bar;
+    m_host.Bar = &bar;
+    SelectFolder(&m_bank->SubItems());
+    TFolderTreeNode& node = *m_view->FindFolderNode(&m_bank->SubItems());
+    for (const TPassFile* shown : {static_cast<const TPassFile*>(nullptr), &Database()}) {
+        bar.Shown = shown;
+        ASSERT_TRUE(m_view->RenameFolderNode(node, QStringLiteral("Main bank")));
+    }
+    EXPECT_EQ(bar.Calls, QStringList{"UpdateSelectedFolder"}) << "only a bar showing this database";
+    m_host.Bar = nullptr;
+}
+
 TEST_F(ViewMessages, LocatingAnItemShowsItsFolderAndSelectsItsRow)
 {
     TInfo2Item* card = AddItem(m_work->SubItems(), QStringLiteral("Card"));
