@@ -166,7 +166,7 @@ public:
     // Changes through the view: entries, folders and their commands.
     // Armed by every change; its tick saves the modified database silently.
     QTimer* TimerAutoSave = nullptr;
-    // The folder whose caption the tree edits next (a new or renamed folder); none when no edit waits.
+    // The folder whose caption the tree edits (a new or renamed folder); none while no edit runs.
     TInfo2Items* FEditedFolder = nullptr;
     // Every command that changes the database calls this before it changes anything: a database opened
     // read-only raises ESVForbidden with the command's own refusal, or "The database is read-only.".
