@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 namespace sv {
 namespace {
@@ -536,7 +537,7 @@ TEST_F(ViewMessages, InTopBarModeARenamedFolderIsRenamedInTheBarsFolderBox)
     m_host.Bar = &bar;
     SelectFolder(&m_bank->SubItems());
     TFolderTreeNode& node = *m_view->FindFolderNode(&m_bank->SubItems());
-    for (const TPassFile* shown : {static_cast<const TPassFile*>(nullptr), &Database()}) {
+    for (const TPassFile* shown : std::vector<const TPassFile*>{nullptr, &Database()}) {
         bar.Shown = shown;
         ASSERT_TRUE(m_view->RenameFolderNode(node, QStringLiteral("Main bank")));
     }
