@@ -3,7 +3,9 @@
 #include "core/model/PassFile.h"
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TaskDialog.h"
 #include "services/datamodule/DmStorage.h"
+#include "services/folders/Paths.h"
 #include "services/globals/MainWindowRef.h"
 #include "services/globals/MessageBoxes.h"
 #include "services/globals/ProgramTitle.h"
@@ -23,6 +25,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTextDocument>
 
 namespace sv {
 
@@ -257,12 +260,22 @@ bool TMainWindowViewHost::IsTerminating()
     return QCoreApplication::closingDown();
 }
 
-int TMainWindowViewHost::AskSaveChanges()
+int TMainWindowViewHost::AskSaveChanges(TMainView& view)
 {
-    const auto answer = QMessageBox::question(QApplication::activeWindow(), kProgramTitle,
-                                              QStringLiteral("Do you want to save the changes?"),
-                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    return answer == QMessageBox::Yes ? 6 : answer == QMessageBox::No ? 7 : 2;
+    if (TfrmMain* window = Window())
+        for (int i = 1; i < window->PageControl1()->count(); ++i)
+            if (IDatabaseView* tab = window->ViewOfTab(i); tab && tab->Widget() == &view)
+                window->SelectFrame(tab);
+    TTaskDialog dialog;
+    dialog.InitTaskDialog();
+    dialog.Title = QString::fromUtf8(viewtexts::kSaveChangesQuestion);
+    // Several databases may wait for the answer: the text names the one meant, as its header does.
+    dialog.Text = Qt::convertFromPlainText(ResolveProgramPath(view.CurFile().DisplayFileName));
+    dialog.MainIcon = QMessageBox::Warning;
+    dialog.CommonButtons = QMessageBox::Cancel;
+    dialog.Buttons = {{QString::fromUtf8(viewtexts::kSave), 6}, {QString::fromUtf8(viewtexts::kDoNotSave), 7}};
+    dialog.DefaultResult = 6;
+    return dialog.Execute(QApplication::activeWindow());
 }
 
 int TMainWindowViewHost::AskSetSecondPassword()

@@ -65,7 +65,8 @@ public:
     void AddToMRUList(const TCurFile& file) override;
     void PageControl1Change() override;
     bool IsTerminating() override;
-    int AskSaveChanges() override;
+    // Shows the view's tab first, so that the user sees which database is meant.
+    int AskSaveChanges(TMainView& view) override;
     int AskSetSecondPassword() override;
     void ShowWarning(const QString& text) override;
     // Only the current tab's view writes the status bar; a tab change asks the new one again.

@@ -212,7 +212,7 @@ bool TMainView::CanContinueOnSave()
     if (SavingDatabase)
         return false;
     TModalStateGuard modal;
-    switch (m_host->AskSaveChanges()) {
+    switch (m_host->AskSaveChanges(*this)) {
     case 6:
         // A save that failed leaves the changes unsaved: closing now would lose them.
         return acSaveListExecute() && !FModified;

@@ -166,7 +166,7 @@ public:
     // Changes through the view: entries, folders and their commands.
     // Armed by every change; its tick saves the modified database silently.
     QTimer* TimerAutoSave = nullptr;
-    // The folder whose caption the tree edits next (a new or renamed folder); none when no edit waits.
+    // The folder whose caption the tree edits (a new or renamed folder); none while no edit runs.
     TInfo2Items* FEditedFolder = nullptr;
     // Every command that changes the database calls this before it changes anything: a database opened
     // read-only raises ESVForbidden with the command's own refusal, or "The database is read-only.".
@@ -514,6 +514,8 @@ private:
     void SortEntries();
     QString FirstSelectedFinger() const;
     void ShowFolderContents(TFolderTreeNode* node);
+    // The path box, the details pane and the top bar's folder box after a folder's rename.
+    void ShowRenamedFolder();
     // The details pane and the action states follow the selection.
     void ShowDetails();
     void UpdateActions();

@@ -4,12 +4,13 @@
 #include "core/model/Info2Items.h"
 #include "services/options/IniFile.h"
 #include "services/options/ProgramOptions.h"
-#include "view/details/ToolButtonDrag.h"
 #include "view/MainViewShared.h"
 #include "view/details/DetailsPane.h"
+#include "view/details/ToolButtonDrag.h"
 #include "view/lists/EntryListDisplay.h"
 #include "view/lists/EntryListHeader.h"
 #include "view/lists/EntryListModel.h"
+#include "view/lists/FolderCaptionDelegate.h"
 #include "view/lists/ListTexts.h"
 #include "view/lists/ViewFolderTreeModel.h"
 
@@ -135,6 +136,13 @@ void TMainView::CreateLists()
     vtFolders->setSelectionMode(QAbstractItemView::SingleSelection);
     vtFolders->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     vtFolders->setModel(m_folderTree);
+    vtFolders->setItemDelegate(new TFolderCaptionDelegate(
+        [this](bool editing) {
+            GroupIsEdited = editing;
+            if (!editing)
+                FEditedFolder = nullptr;
+        },
+        vtFolders));
     navigation->addWidget(vtFolders);
     connect(vtFolders->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {

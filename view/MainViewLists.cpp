@@ -15,6 +15,7 @@
 #include "services/texts/FormatText.h"
 #include "services/texts/TranslatedTexts.h"
 #include "view/MainViewShared.h"
+#include "view/TopBar.h"
 #include "view/ViewActions.h"
 #include "view/ViewHost.h"
 #include "view/commands/EntryClipboard.h"
@@ -756,7 +757,17 @@ bool TMainView::RenameFolderNode(TFolderTreeNode& node, const QString& text)
         folder->ID = text;
         MarkModified(true);
     }
+    ShowRenamedFolder();
     return true;
+}
+
+void TMainView::ShowRenamedFolder()
+{
+    // Everything that names the shown folder takes the new name at once, not at the next folder change.
+    SetViewCaption(SelectedFolderNode());
+    ShowDetails();
+    if (ITopBar* bar = m_host->TopBar(); bar != nullptr && bar->ShowsDatabase(*FWorkingFile))
+        bar->UpdateSelectedFolder();
 }
 
 void TMainView::RemoveEntryRow(const TInfo2Item* item)

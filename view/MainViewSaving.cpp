@@ -1,5 +1,6 @@
 #include "view/MainView.h"
 
+#include "view/ViewActionStates.h"
 #include "view/ViewHost.h"
 
 #include "core/common/Exceptions.h"
@@ -8,6 +9,8 @@
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/WindowMessages.h"
 #include "services/options/ProgramOptions.h"
+
+#include <QScopeGuard>
 
 namespace sv {
 namespace {
@@ -36,6 +39,9 @@ bool TMainView::SaveWorkingFile()
     // The document is taken from the database before the save returns to the event loop; a change
     // that arrives while the file is written is not in it and keeps the database modified.
     const quint64 changesBefore = m_changeCount;
+    // Save is enabled only while a save is not running and changes wait: its state follows every save's
+    // end, failed or not, as it follows every change.
+    const auto updateSave = qScopeGuard([this] { ActionStates().RequestUpdate(); });
     if (!SaveDatabaseToLocation(FCurFile.DisplayFileName, FCurFile, *FWorkingFile))
         return false;
     if (m_changeCount == changesBefore && FWorkingFile) {

@@ -48,8 +48,12 @@ public:
         (void)online;
     }
 
-    // The question before closing a modified database: 6 save, 7 do not save, anything else cancel.
-    virtual int AskSaveChanges() { return 2; }
+    // The question before closing the view's modified database: 6 save, 7 do not save, anything else cancel.
+    virtual int AskSaveChanges(TMainView& view)
+    {
+        (void)view;
+        return 2;
+    }
     // The second-password reminder: 6 set it now, 4 remind me later, anything else closed.
     virtual int AskSetSecondPassword() { return 2; }
     // The Properties commands that the reminder opens.

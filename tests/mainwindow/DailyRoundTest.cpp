@@ -1,21 +1,17 @@
 // The user's daily round through the main window and the real database view: create a database,
 // change it, save, lock, unlock, close and open it again from the recent list.
+#include "tests/mainwindow/DailyRoundFixture.h"
+
 #include "mainwindow/MainUnit.h"
-#include "mainwindow/MainViewTab.h"
 #include "mainwindow/MainWindow.h"
-#include "tests/mainwindow/MainWindowSandbox.h"
 
 #include "core/files/CurFile.h"
 #include "core/model/PassFile.h"
 #include "databases/LoginLocalFrame.h"
-#include "databases/wizard/NewFile.h"
-#include "entries/EntryDialogs.h"
 #include "mainwindow/home/Manager.h"
 #include "services/globals/WindowMessages.h"
 #include "services/settings/SettingsContainer.h"
-#include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/support/ModalDialogs.h"
-#include "tests/support/ScopedInstall.h"
 #include "ui/base/OwnerDrawnTabs.h"
 #include "view/MainView.h"
 #include "view/lists/EntryListModel.h"
@@ -42,134 +38,6 @@
 
 namespace sv {
 namespace {
-
-const QString kMasterPassword = QStringLiteral("Round pass 7");
-
-// Entry and folder dialogs that confirm with OK after the test's edit.
-class EditingDialogs : public IEntryDialogs
-{
-public:
-    std::function<void(TInfo2Item&)> Edit;
-    bool ShowNewEntryDialog(QWidget*, IEntryEditorView&, TInfo2Item& item) override { return Apply(item); }
-    bool ShowModifyEntryDialog(QWidget*, IEntryEditorView&, TInfo2Item& item, bool) override { return Apply(item); }
-    bool ShowGroupPropertiesDialog(QWidget*, IEntryEditorView&, TInfo2Item& folder) override { return Apply(folder); }
-    bool ShowDocumentEntryDialog(IEntryEditorView&, TInfo2Item&, bool) override { return false; }
-    bool ShowTANEditor(TTANItem&, bool, const TTANItems*) override { return false; }
-
-private:
-    bool Apply(TInfo2Item& item)
-    {
-        if (Edit)
-            Edit(item);
-        return true;
-    }
-};
-
-// The main window's host with the questions answered by the test.
-class RoundViewHost : public TMainWindowViewHost
-{
-public:
-    int SaveQuestions = 0;
-    // 6 save, 7 do not save, 2 cancel.
-    int SaveAnswer = 2;
-    int AskSaveChanges() override
-    {
-        ++SaveQuestions;
-        return SaveAnswer;
-    }
-};
-
-class DailyRound : public MainWindowSandbox
-{
-protected:
-    DailyRound()
-    {
-        auto dialogs = std::make_unique<EditingDialogs>();
-        m_dialogs = dialogs.get();
-        m_dialogsInstall.emplace(SetEntryDialogs, std::move(dialogs));
-    }
-    ~DailyRound() override { CloseWindow(); }
-
-    TfrmMain& CreateWindow()
-    {
-        TMainWindowServices services = TMainWindowServices::ForProgram();
-        services.ViewFactory = [this](const TCurFile& file, QWidget* parent) -> std::unique_ptr<IDatabaseView> {
-            return std::make_unique<TMainViewTab>(file, parent, &m_host);
-        };
-        services.NewDatabaseWizard = &DailyRound::FinishWizard;
-        services.OpenDialog = [this](const QString&, const QString&) { return m_openChoice; };
-        m_window = std::make_unique<TfrmMain>(std::move(services));
-        return *m_window;
-    }
-
-    // The wizard filled in through its widgets: "Home" at the local location, the password, and the
-    // defaults of the other cards (AES-GCM with PBKDF2).
-    static bool FinishWizard(TCurFile& file, std::unique_ptr<TPassFile>& database, TFileStorageItem* location)
-    {
-        TfrmNewFile wizard;
-        wizard.FCurFile = file;
-        wizard.FFileStorage = location ? location : SettingsContainer().FindStorageLocation(kLocalStorageLocationUuid);
-        wizard.BuildLocations();
-        wizard.edbListName->setText(QStringLiteral("Home"));
-        wizard.btnNext->click();
-        wizard.edbEnterPassword->setText(kMasterPassword);
-        wizard.edbRetypePassword->setText(kMasterPassword);
-        wizard.btnNext->click();
-        wizard.btnNext->click();
-        wizard.btnNext->click();
-        return wizard.result() == QDialog::Accepted && wizard.CreateDatabase(file, database);
-    }
-
-    TMainView* View(int tab) const
-    {
-        IDatabaseView* view = m_window->ViewOfTab(tab);
-        return view ? qobject_cast<TMainView*>(view->Widget()) : nullptr;
-    }
-
-    void Menu(const char* item) const { m_window->MenuItem(QString::fromLatin1(item))->trigger(); }
-
-    static void SignIn(TMainView& view, const QString& password)
-    {
-        view.LoginFrameLocal->edtPassword->setText(password);
-        view.LoginFrameLocal->btnOKClick();
-    }
-
-    static void DeliverPosted() { QCoreApplication::sendPostedEvents(); }
-
-    // Shows the folder in the view and selects the entry's row.
-    static void Show(TMainView& view, TInfo2Items& folder, const TInfo2Item* entry = nullptr)
-    {
-        view.BuildTree();
-        TFolderTreeNode* node = view.FindFolderNode(&folder);
-        ASSERT_NE(node, nullptr);
-        view.FoldersTree()->setCurrentIndex(view.FolderTreeModel().IndexOf(node));
-        view.ShowFolder(node);
-        QItemSelectionModel* selection = view.EntriesList()->selectionModel();
-        selection->clearSelection();
-        if (!entry)
-            return;
-        const TEntryListModel::TRow* row = view.EntryListModel().FindEntry(entry);
-        ASSERT_NE(row, nullptr);
-        const QModelIndex index = view.EntryListModel().IndexOf(row);
-        view.EntriesList()->setCurrentIndex(index);
-        selection->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
-
-    static TInfo2Item* Find(const TInfo2Items& items, const QString& title)
-    {
-        for (qsizetype i = 0; i < items.Count(); ++i)
-            if (items[i]->ID == title)
-                return items[i];
-        return nullptr;
-    }
-
-    // The file the Open dialog returns.
-    QString m_openChoice;
-    test::TRecordingMessageBoxes m_boxes;
-    RoundViewHost m_host;
-    EditingDialogs* m_dialogs = nullptr;
-    std::optional<test::TScopedInstall<IEntryDialogs>> m_dialogsInstall;
-};
 
 TEST_F(DailyRound, CreateChangeSaveLockUnlockCloseAndReopen)
 {

@@ -48,7 +48,7 @@ public:
     bool Terminating = false;
     bool IsTerminating() override { return Terminating; }
     TDateTime Now() override { return Clock; }
-    int AskSaveChanges() override
+    int AskSaveChanges(TMainView&) override
     {
         Calls << QStringLiteral("AskSave");
         ModalDepthWhenAsked = ModalStateCount();

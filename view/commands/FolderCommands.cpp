@@ -120,8 +120,11 @@ void TMainView::StartFolderCaptionEdit(TInfo2Items& folder)
     FoldersTree()->setCurrentIndex(index);
     ShowFolder(node);
     FEditedFolder = &folder;
-    GroupIsEdited = true;
+    // GroupIsEdited follows the editor itself (the tree's caption delegate), so it is set only when one
+    // opened and cleared however the edit ends.
     FoldersTree()->edit(index);
+    if (!GroupIsEdited)
+        FEditedFolder = nullptr;
 }
 
 void TMainView::acGroupPropsExecute()

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 namespace sv {
 namespace {
@@ -527,6 +528,20 @@ TEST_F(ViewMessages, InTopBarModeTheBarLocatesAndFollowsTheChangesOfItsDatabase)
     Deliver(WM_ITEM_UPDATED, Param(m_mail), Param(&Database()));
     Deliver(WM_ITEMS_ADDED, Param(&Database()), Param(&m_bank->SubItems()));
     EXPECT_TRUE(bar.Calls.isEmpty()) << "a bar showing another database is left alone";
+    m_host.Bar = nullptr;
+}
+
+TEST_F(ViewMessages, InTopBarModeARenamedFolderIsRenamedInTheBarsFolderBox)
+{
+    RecordingTopBar bar;
+    m_host.Bar = &bar;
+    SelectFolder(&m_bank->SubItems());
+    TFolderTreeNode& node = *m_view->FindFolderNode(&m_bank->SubItems());
+    for (const TPassFile* shown : std::vector<const TPassFile*>{nullptr, &Database()}) {
+        bar.Shown = shown;
+        ASSERT_TRUE(m_view->RenameFolderNode(node, QStringLiteral("Main bank")));
+    }
+    EXPECT_EQ(bar.Calls, QStringList{"UpdateSelectedFolder"}) << "only a bar showing this database";
     m_host.Bar = nullptr;
 }
 
