@@ -30,6 +30,13 @@ EWriteError::EWriteError() : Exception(QStringLiteral("Stream write error")) {}
 
 EWriteError::EWriteError(const QString& reason) : Exception(QStringLiteral("Stream write error\n") + reason) {}
 
+EWriteError EWriteError::FromSystemError(int error)
+{
+    EWriteError result;
+    result.m_systemError = error;
+    return result;
+}
+
 EReadError::EReadError() : Exception(QStringLiteral("Stream read error")) {}
 
 EListError::EListError(qsizetype index) : Exception(QStringLiteral("List index out of bounds (%1)").arg(index)) {}

@@ -60,6 +60,14 @@ public:
     EWriteError();
     // The system's reason goes on a line of its own under the text.
     explicit EWriteError(const QString& reason);
+    // The bare text, carrying the errno of the write that failed for the layers that word system errors.
+    static EWriteError FromSystemError(int error);
+
+    // The errno behind the failure; 0 when none is known.
+    int SystemError() const noexcept { return m_systemError; }
+
+private:
+    int m_systemError = 0;
 };
 
 class EReadError : public Exception

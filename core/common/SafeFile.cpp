@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -43,6 +44,11 @@ private:
 
 } // namespace
 
+int WriteFailureErrno(const QFileDevice& file)
+{
+    return file.error() == QFileDevice::ResourceError ? ENOSPC : 0;
+}
+
 void SyncFolderOf(const QString& fileName)
 {
     const QByteArray folder = QFile::encodeName(QFileInfo(fileName).absolutePath());
@@ -61,10 +67,18 @@ void WriteFileAtomically(const QString& fileName, const std::function<void(QIODe
     if (access == TFileAccess::Private)
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
-    write(file);
-
-    if (!file.flush() || ::fsync(file.handle()) != 0)
-        throw EWriteError();
+    try {
+        write(file);
+        if (!file.flush())
+            throw EWriteError();
+    } catch (const EWriteError& error) {
+        const int reason = WriteFailureErrno(file);
+        if (error.SystemError() != 0 || reason == 0)
+            throw;
+        throw EWriteError::FromSystemError(reason);
+    }
+    if (::fsync(file.handle()) != 0)
+        throw EWriteError::FromSystemError(errno);
     if (!file.commit())
         throw EFCreateError(fileName, file.errorString());
     SyncFolderOf(fileName);

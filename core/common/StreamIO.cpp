@@ -32,8 +32,16 @@ qint64 ReadFully(QIODevice& stream, void* buffer, qint64 count)
 
 void WriteBuffer(QIODevice& stream, const void* buffer, qint64 count)
 {
-    if (count > 0 && stream.write(static_cast<const char*>(buffer), count) != count)
-        throw EWriteError();
+    // A file stops short without an error when the disk fills up part-way; the next write is the one that
+    // fails and leaves the reason in the device.
+    const char* data = static_cast<const char*>(buffer);
+    while (count > 0) {
+        const qint64 written = stream.write(data, count);
+        if (written <= 0)
+            throw EWriteError();
+        data += written;
+        count -= written;
+    }
 }
 
 void TruncateStream(QIODevice& stream)

@@ -58,6 +58,13 @@ QString ArchiveError(zip* archive)
     return QString::fromUtf8(zip_strerror(archive));
 }
 
+// The errno behind libzip's last error, 0 when it is not the system's.
+int ArchiveSystemError(zip* archive)
+{
+    const zip_error_t* error = zip_get_error(archive);
+    return zip_error_system_type(error) == ZIP_ET_SYS ? zip_error_code_system(error) : 0;
+}
+
 } // namespace
 
 TZipMemberReader::TZipMemberReader(zip_file* file, qint64 size, qint64 storedSize)
@@ -272,7 +279,7 @@ QByteArray TZipArchive::Finish()
     if (!m_source) // opened for reading only
         throw EWriteError();
     if (zip_close(m_archive) != 0)
-        throw EWriteError();
+        throw EWriteError::FromSystemError(ArchiveSystemError(m_archive));
     m_archive = nullptr;
     if (zip_source_is_deleted(m_source))
         return EmptyArchive();

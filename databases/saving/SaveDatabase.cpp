@@ -2,6 +2,7 @@
 
 #include "core/common/Exceptions.h"
 #include "core/common/SafeFile.h"
+#include "core/common/StreamIO.h"
 #include "core/container/Container.h"
 #include "core/document/BuiltDocument.h"
 #include "core/files/CurFile.h"
@@ -32,6 +33,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,23 +60,41 @@ TDocumentWriter& Writer()
     return writer;
 }
 
+// "Stream write error" alone does not tell a full disk from a broken one: the reason goes under it, from the
+// system's error the exception carries or else from the file that was written.
+void NamingTheReason(const std::function<void()>& write, const QFileDevice* file = nullptr)
+{
+    try {
+        write();
+    } catch (const EWriteError& error) {
+        const QString reason = error.SystemError() != 0 ? SystemErrorReason(error.SystemError())
+                               : file                   ? WriteFailureReason(*file)
+                                                        : QString();
+        if (reason.isEmpty())
+            throw;
+        throw EWriteError(reason);
+    }
+}
+
 void CopyFileInto(const QString& source, int handle)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         throw EFOpenError(source, in.errorString());
+    // Unbuffered: the write that fails is the one that reports why.
     QFile out;
-    if (!out.open(handle, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-        throw EWriteError();
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
-            throw EReadError();
-        if (out.write(chunk) != chunk.size())
-            throw EWriteError();
-    }
-    if (!out.flush())
-        throw EWriteError();
+    NamingTheReason(
+        [&] {
+            if (!out.open(handle, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+                throw EWriteError();
+            while (!in.atEnd()) {
+                const QByteArray chunk = in.read(1 << 20);
+                if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+                    throw EReadError();
+                WriteBuffer(out, chunk.constData(), chunk.size());
+            }
+        },
+        &out);
 }
 
 // Everything that may run away from the user-interface thread: it touches no database.
@@ -100,26 +120,24 @@ struct TSaveJob
             QFile file;
             if (!file.open(temporary.Handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
                 throw EWriteError();
-            try {
-                Write(file, Document, Key);
-                if (!file.flush())
-                    throw EWriteError();
-            } catch (const EWriteError&) {
-                // "Stream write error" alone does not tell a full disk from a broken one.
-                const QString reason = WriteFailureReason(file);
-                if (reason.isEmpty())
-                    throw;
-                throw EWriteError(reason);
-            }
+            NamingTheReason(
+                [&] {
+                    Write(file, Document, Key);
+                    if (!file.flush())
+                        throw EWriteError();
+                },
+                &file);
         } else {
             // The documents of the container stay: the new member goes into a copy of the old file.
             const QString source = Source.isEmpty() ? Target : Source;
             if (QFileInfo::exists(source) && DetectFileType(source) == ftVLTE)
                 CopyFileInto(source, temporary.Handle());
             temporary.CloseHandle();
-            SaveDocumentToContainer(temporary.Path(), [this](QIODevice& member) { Write(member, Document, Key); });
-            if (Journal)
-                SaveOfflineJournalToContainer(temporary.Path(), *Journal);
+            NamingTheReason([&] {
+                SaveDocumentToContainer(temporary.Path(), [this](QIODevice& member) { Write(member, Document, Key); });
+                if (Journal)
+                    SaveOfflineJournalToContainer(temporary.Path(), *Journal);
+            });
         }
         temporary.ReplaceTarget(Target, mode);
     }

@@ -1,5 +1,7 @@
 #include "services/globals/SystemErrorTexts.h"
 
+#include "core/common/SafeFile.h"
+
 #include <QFileDevice>
 
 #include <array>
@@ -53,15 +55,11 @@ QString SystemErrorReason(int error)
 
 QString WriteFailureReason(const QFileDevice& file)
 {
-    switch (file.error()) {
-    case QFileDevice::NoError:
+    if (file.error() == QFileDevice::NoError)
         return {};
-    // Qt's word for a write that found no space left.
-    case QFileDevice::ResourceError:
-        return SystemErrorReason(ENOSPC);
-    default:
-        return file.errorString();
-    }
+    if (const int error = WriteFailureErrno(file))
+        return SystemErrorReason(error);
+    return file.errorString();
 }
 
 } // namespace sv

@@ -17,12 +17,14 @@
 #include "tests/support/Bytes.h"
 #include "tests/support/FakeVolumes.h"
 #include "tests/support/FileModes.h"
+#include "tests/support/SmallFileSystem.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -256,6 +258,50 @@ TEST_F(SaveDatabase, AFullDiskShowsTheSystemsReasonUnderTheTextAndKeepsTheOldFil
     EXPECT_EQ(m_boxes.Shown()[0].Caption, QStringLiteral("Cannot save file \"%1\".").arg(file.DisplayFileName));
     EXPECT_EQ(m_boxes.Shown()[0].Text, QStringLiteral("Stream write error\nThere is not enough space on the disk."));
 }
+
+// Where a small file system runs out of space under a container: at once in the copy of the old file into the
+// temporary one, or in the write of the new archive after the copy went through.
+struct FullDiskCase
+{
+    const char* Name;
+    bool RoomForTheCopy;
+};
+
+class SaveContainerOntoAFullDisk : public SaveDatabase, public ::testing::WithParamInterface<FullDiskCase>
+{
+protected:
+    test::TSmallFileSystem m_disk{m_dir.Path(), 4 << 20};
+};
+
+TEST_P(SaveContainerOntoAFullDisk, ShowsTheSystemsReasonUnderTheTextAndKeepsTheOldFile)
+{
+    if (!m_disk.Mounted())
+        GTEST_SKIP() << "a small file system cannot be mounted here: " << m_disk.Failure().toStdString();
+    TCurFile file = Record(QStringLiteral("x.vlte"), ftVLTE);
+    TInfo2Item* document = m_database.Passwords().AddNewItem(icDocument);
+    ASSERT_TRUE(Save(file));
+    // Noise, so that the container is as large as the document however it is packed.
+    QByteArray scan(256 << 10, Qt::Uninitialized);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(scan.data()), scan.size() / 4);
+    TMemoryStream content(test::Span(scan));
+    file.SaveDocumentToDB(*document, content);
+    const QByteArray before = FileBytes(file.LocalFileName);
+    m_disk.Fill(QStringLiteral("filler"), GetParam().RoomForTheCopy ? before.size() + (16 << 10) : 0);
+
+    m_database.Passwords()[0]->ID = QStringLiteral("changed");
+    EXPECT_FALSE(Save(file));
+
+    EXPECT_EQ(FileBytes(file.LocalFileName), before);
+    EXPECT_EQ(QDir(m_dir.Path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("filler"), QStringLiteral("x.vlte")}));
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].Caption, QStringLiteral("Cannot save file \"%1\".").arg(file.DisplayFileName));
+    EXPECT_EQ(m_boxes.Shown()[0].Text, QStringLiteral("Stream write error\nThere is not enough space on the disk."));
+}
+
+INSTANTIATE_TEST_SUITE_P(WhereTheSpaceRunsOut, SaveContainerOntoAFullDisk,
+                         ::testing::Values(FullDiskCase{"InTheCopy", false}, FullDiskCase{"InTheArchive", true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // Read-only for everyone: no write bit is left, so even the administrator's save keeps it.
 TEST_F(SaveDatabase, AFileTheUserMayNotWriteIsKeptAndTheSaveRefused)
