@@ -61,15 +61,20 @@ protected:
     {
         return Eventually([&] { return SaveState(view) == TSaveState{enabled, enabled}; });
     }
+
+    // "Home" open in tab 1 with a new folder named in its caption editor; none when either failed.
+    TInfo2Item* HomeWithNewFolder(const QString& name)
+    {
+        TMainView* view = OpenHome();
+        return view ? NewFolderNamed(*view, name) : nullptr;
+    }
 };
 
 TEST_F(FoldersAndSaving, ARenamedFolderIsNamedInThePathBoxAndTheDetailsTitleAtOnce)
 {
-    TMainView* opened = OpenHome();
-    ASSERT_NE(opened, nullptr);
-    TMainView& view = *opened;
-    TInfo2Item* bank = NewFolderNamed(view, QStringLiteral("Bank"));
+    TInfo2Item* bank = HomeWithNewFolder(QStringLiteral("Bank"));
     ASSERT_NE(bank, nullptr);
+    TMainView& view = *View(1);
     EXPECT_EQ(PathBoxText(view), QStringLiteral("Bank"));
     EXPECT_EQ(view.DetailsPane().lblDetailHeader()->text(), QStringLiteral("Bank"));
 
@@ -85,12 +90,10 @@ TEST_F(FoldersAndSaving, ARenamedFolderIsNamedInThePathBoxAndTheDetailsTitleAtOn
 
 TEST_F(FoldersAndSaving, RenameFolderOpensItsEditorAgainAfterAnEditEndedWithoutANewName)
 {
-    TMainView* opened = OpenHome();
-    ASSERT_NE(opened, nullptr);
-    TMainView& view = *opened;
-    TInfo2Item* created = NewFolderNamed(view, QStringLiteral("Bank"));
+    TInfo2Item* created = HomeWithNewFolder(QStringLiteral("Bank"));
     ASSERT_NE(created, nullptr);
     TInfo2Item& bank = *created;
+    TMainView& view = *View(1);
     Show(view, bank.SubItems());
 
     // Esc ends the edit without a new name.
