@@ -25,7 +25,6 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
-#include <QTextDocument>
 
 namespace sv {
 
@@ -270,7 +269,8 @@ int TMainWindowViewHost::AskSaveChanges(TMainView& view)
     dialog.InitTaskDialog();
     dialog.Title = QString::fromUtf8(viewtexts::kSaveChangesQuestion);
     // Several databases may wait for the answer: the text names the one meant, as its header does.
-    dialog.Text = Qt::convertFromPlainText(ResolveProgramPath(view.CurFile().DisplayFileName));
+    // The box reads its text as rich text: the name is escaped, and its blanks stay blanks.
+    dialog.Text = QStringLiteral("<p>%1</p>").arg(ResolveProgramPath(view.CurFile().DisplayFileName).toHtmlEscaped());
     dialog.MainIcon = QMessageBox::Warning;
     dialog.CommonButtons = QMessageBox::Cancel;
     dialog.Buttons = {{QString::fromUtf8(viewtexts::kSave), 6}, {QString::fromUtf8(viewtexts::kDoNotSave), 7}};
