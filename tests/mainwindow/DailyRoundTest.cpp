@@ -4,6 +4,7 @@
 #include "mainwindow/MainViewTab.h"
 #include "mainwindow/MainWindow.h"
 #include "tests/mainwindow/MainWindowSandbox.h"
+#include "tests/mainwindow/NewDatabaseWindow.h"
 
 #include "core/files/CurFile.h"
 #include "core/model/PassFile.h"
@@ -43,7 +44,7 @@
 namespace sv {
 namespace {
 
-const QString kMasterPassword = QStringLiteral("Round pass 7");
+const QString& kMasterPassword = test::kNewDatabasePassword;
 
 // Entry and folder dialogs that confirm with OK after the test's edit.
 class EditingDialogs : public IEntryDialogs
@@ -96,28 +97,10 @@ protected:
         services.ViewFactory = [this](const TCurFile& file, QWidget* parent) -> std::unique_ptr<IDatabaseView> {
             return std::make_unique<TMainViewTab>(file, parent, &m_host);
         };
-        services.NewDatabaseWizard = &DailyRound::FinishWizard;
+        services.NewDatabaseWizard = &test::FinishNewDatabaseWizard;
         services.OpenDialog = [this](const QString&, const QString&) { return m_openChoice; };
         m_window = std::make_unique<TfrmMain>(std::move(services));
         return *m_window;
-    }
-
-    // The wizard filled in through its widgets: "Home" at the local location, the password, and the
-    // defaults of the other cards (AES-GCM with PBKDF2).
-    static bool FinishWizard(TCurFile& file, std::unique_ptr<TPassFile>& database, TFileStorageItem* location)
-    {
-        TfrmNewFile wizard;
-        wizard.FCurFile = file;
-        wizard.FFileStorage = location ? location : SettingsContainer().FindStorageLocation(kLocalStorageLocationUuid);
-        wizard.BuildLocations();
-        wizard.edbListName->setText(QStringLiteral("Home"));
-        wizard.btnNext->click();
-        wizard.edbEnterPassword->setText(kMasterPassword);
-        wizard.edbRetypePassword->setText(kMasterPassword);
-        wizard.btnNext->click();
-        wizard.btnNext->click();
-        wizard.btnNext->click();
-        return wizard.result() == QDialog::Accepted && wizard.CreateDatabase(file, database);
     }
 
     TMainView* View(int tab) const
