@@ -4,7 +4,6 @@
 #include "mainwindow/AddonPages.h"
 #include "mainwindow/AppCommands.h"
 #include "mainwindow/DeploymentAddresses.h"
-#include "services/net/Favicon.h"
 #include "mainwindow/HotKeyAction.h"
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MainWindowShared.h"
@@ -32,6 +31,7 @@
 #include "services/neighbours/ProgramChannels.h"
 #include "services/neighbours/RemoteFiles.h"
 #include "services/neighbours/ServerSession.h"
+#include "services/net/Favicon.h"
 #include "services/notify/Toast.h"
 #include "services/options/IniFile.h"
 #include "services/options/OptionsStore.h"
@@ -83,7 +83,8 @@ TfrmMain::~TfrmMain()
         SetMainWindow(nullptr);
     if (m_clickHandlerInstalled)
         SetNotificationClickHandler(std::move(m_previousClickHandler));
-    // The views go before the widgets that hold them.
+    // The views go before the widgets that hold them, and their commands no longer reach the menus.
+    UnbindMenus();
     m_currentView = nullptr;
     m_views.clear();
 }

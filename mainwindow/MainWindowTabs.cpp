@@ -28,9 +28,12 @@
 #include "services/urls/DatabaseAddress.h"
 #include "ui/base/OwnerDrawnTabs.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QScopeGuard>
@@ -65,6 +68,18 @@ void ShowError(const QString& text)
 QString PaddedCaption(const QString& caption, int before, int after)
 {
     return QString(before, QLatin1Char(' ')) + caption.trimmed() + QString(after, QLatin1Char(' '));
+}
+
+// The item shows its command's key, image and check. The key is only written beside the caption, so that it
+// stays the command's own and runs it once.
+void ShowBoundCommand(QAction& item, const QString& caption, const QAction* command)
+{
+    const QKeySequence key = command ? command->shortcut() : QKeySequence();
+    item.setText(key.isEmpty() ? caption : caption + u'\t' + key.toString(QKeySequence::NativeText));
+    item.setIcon(command ? command->icon() : QIcon());
+    item.setCheckable(command && command->isCheckable());
+    item.setChecked(command && command->isChecked());
+    item.setEnabled(command && command->isEnabled());
 }
 
 } // namespace
@@ -448,12 +463,14 @@ void TfrmMain::UnbindMenus()
     for (const QMetaObject::Connection& connection : m_menuBindings)
         disconnect(connection);
     m_menuBindings.clear();
-    for (auto& [name, item] : m_menuItems) {
-        item->setEnabled(false);
-        // A sub-menu lent by the view goes back with it.
-        if (item->menu<QMenu*>() != nullptr)
-            item->setMenu(static_cast<QMenu*>(nullptr));
-    }
+    for (const TMenuGroup& group : MainMenuLayout())
+        for (const TMenuBinding& binding : group.Items)
+            if (QAction* item = MenuItem(binding.MenuItem)) {
+                ShowBoundCommand(*item, binding.Caption, nullptr);
+                // A sub-menu lent by the view goes back with it.
+                if (item->menu<QMenu*>() != nullptr)
+                    item->setMenu(static_cast<QMenu*>(nullptr));
+            }
 }
 
 void TfrmMain::BindMenus(IDatabaseView* view)
@@ -464,12 +481,13 @@ void TfrmMain::BindMenus(IDatabaseView* view)
             QAction* action = view->Action(binding.ViewAction);
             if (!item || !action)
                 continue;
-            item->setEnabled(action->isEnabled());
+            ShowBoundCommand(*item, binding.Caption, action);
             if (auto* menu = action->menu<QMenu*>())
                 item->setMenu(menu);
             m_menuBindings.push_back(connect(item, &QAction::triggered, action, &QAction::trigger));
             m_menuBindings.push_back(
-                connect(action, &QAction::changed, item, [item, action] { item->setEnabled(action->isEnabled()); }));
+                connect(action, &QAction::changed, item,
+                        [item, action, caption = binding.Caption] { ShowBoundCommand(*item, caption, action); }));
         }
     // The sub-menus that follow the view's commands.
     for (const char* name : {"acOpenURL", "acAdd", "acAddCustom"})

@@ -1,6 +1,8 @@
 // The view's tool bars: the main buttons, the navigation and the search box, and how they follow the options.
 #include "view/MainView.h"
 
+#include "services/images/CommandIcons.h"
+#include "services/images/SvgImages.h"
 #include "services/options/ProgramOptions.h"
 #include "view/details/DetailsPane.h"
 
@@ -117,8 +119,16 @@ void TMainView::RefreshToolbars()
     DetailsPanel()->setMinimumWidth(kDetailsMinWidth);
     pnlNavigation->setMinimumWidth(kNavigationMinWidth);
 
+    if (const TVirtualImageList* icons =
+            m_sharedImages ? CommandIconList(*m_sharedImages, ProgramOptions.ToolbarIconSize, false) : nullptr)
+        tbMain->setIconSize(QSize(icons->Size(), icons->Size()));
+    const Qt::ToolButtonStyle style =
+        ProgramOptions.ToolbarShowCaptions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
+    tbMain->setToolButtonStyle(style);
     for (const TMainButton& button : kMainButtons) {
         QToolButton* tool = MainToolButton(button.Name);
+        tool->setIconSize(tbMain->iconSize());
+        tool->setToolButtonStyle(style);
         if (tool->defaultAction() == nullptr)
             if (auto* action = findChild<QAction*>(QString::fromLatin1(button.Action)))
                 tool->setDefaultAction(action);

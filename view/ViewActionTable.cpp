@@ -10,10 +10,35 @@ constexpr auto WithRight = TActionChange::WithRight;
 constexpr auto NoRight = TActionChange::NoRight;
 constexpr QKeyCombination kNoKey = {};
 
+// A command shown with a picture of the shared command lists, chosen by what it does.
+constexpr TViewActionDef Pictured(TViewActionDef def, int image)
+{
+    def.Image = image;
+    return def;
+}
+constexpr int kKeyImage = 0;
+constexpr int kLockImage = 1;
+constexpr int kCloseImage = 8;
+constexpr int kCopyImage = 20;
+constexpr int kGlobeImage = 32;
+constexpr int kOpenInBrowserImage = 38;
+constexpr int kSaveImage = 47;
+constexpr int kAddFavoriteImage = 50;
+constexpr int kRemoveFavoriteImage = 51;
+constexpr int kUserImage = 61;
+constexpr int kSearchImage = 69;
+constexpr int kPasswordFieldImage = 100;
+constexpr int kAddImage = 140;
+constexpr int kEditImage = 141;
+constexpr int kDeleteImage = 142;
+constexpr int kNewFolderImage = 143;
+constexpr int kFolderPropertiesImage = 144;
+constexpr int kKeyboardImage = 145;
+
 // Two commands never share a key: Qt runs neither of them then.
 constexpr TViewActionDef kActions[] = {
     // New entries.
-    {"acAdd", "Add", Qt::CTRL | Qt::Key_Insert, WithRight, false, icPassword},
+    Pictured({"acAdd", "Add", Qt::CTRL | Qt::Key_Insert, WithRight, false, icPassword}, kAddImage),
     {"acAddPassword", "Password", kNoKey, WithRight, false, icPassword},
     {"acAddCreditCard", "Credit card", kNoKey, WithRight, false, icCreditCard},
     {"acAddLicense", "Software license", kNoKey, WithRight, false, icLicense},
@@ -29,26 +54,26 @@ constexpr TViewActionDef kActions[] = {
     {"acAddCustom", "Custom", kNoKey, WithRight, false, icCustom},
     {"acAddTemplate", "New template", Qt::CTRL | Qt::SHIFT | Qt::Key_N, WithRight},
     // Entries.
-    {"acModify", "Properties", Qt::CTRL | Qt::Key_M},
-    {"acDelete", "Delete", Qt::CTRL | Qt::Key_Delete, WithRight},
+    Pictured({"acModify", "Properties", Qt::CTRL | Qt::Key_M}, kEditImage),
+    Pictured({"acDelete", "Delete", Qt::CTRL | Qt::Key_Delete, WithRight}, kDeleteImage),
     {"acDeleteComplete", "Delete Permanently", Qt::SHIFT | Qt::Key_Delete, WithRight},
     {"acDuplicate", "Duplicate", Qt::CTRL | Qt::SHIFT | Qt::Key_C, WithRight},
-    {"acCopy", "Copy", Qt::CTRL | Qt::Key_C},
+    Pictured({"acCopy", "Copy", Qt::CTRL | Qt::Key_C}, kCopyImage),
     {"acCut", "Cut", Qt::CTRL | Qt::Key_X, WithRight},
     {"acPaste", "Paste", Qt::CTRL | Qt::Key_V, NoRight},
     {"acCreateLink", "New linked entry", kNoKey, WithRight},
     {"acCreateShellLink", "Create shortcut", Qt::CTRL | Qt::SHIFT | Qt::Key_K},
     {"acChangeType", "Change type", Qt::CTRL | Qt::SHIFT | Qt::Key_T, WithRight},
-    {"acRegeneratePassword", "Regenerate password", Qt::CTRL | Qt::SHIFT | Qt::Key_R, WithRight},
-    {"acCopyUserToClip", "User name", Qt::Key_F3},
-    {"acCopyPassToClip", "Password", Qt::Key_F2},
-    {"acCopyURLToClip", "URL", Qt::Key_F4},
+    Pictured({"acRegeneratePassword", "Regenerate password", Qt::CTRL | Qt::SHIFT | Qt::Key_R, WithRight}, kKeyImage),
+    Pictured({"acCopyUserToClip", "User name", Qt::Key_F3}, kUserImage),
+    Pictured({"acCopyPassToClip", "Password", Qt::Key_F2}, kPasswordFieldImage),
+    Pictured({"acCopyURLToClip", "URL", Qt::Key_F4}, kGlobeImage),
     {"acCopyTAN", "Copy TAN to clipboard"},
     {"acEditTAN", "Edit active TAN", kNoKey, NoRight},
     {"acMarkTANasUsed", "Mark active TAN as used", kNoKey, NoRight},
-    {"acOpenURL", "Open URL", Qt::Key_F5},
+    Pictured({"acOpenURL", "Open URL", Qt::Key_F5}, kOpenInBrowserImage),
     {"acOpenPath", "Open containing folder"},
-    {"acAutoCompletion", "Auto-completion", Qt::Key_F6},
+    Pictured({"acAutoCompletion", "Auto-completion", Qt::Key_F6}, kKeyboardImage),
     {"acAutoSequences", "Auto-complete sequences", Qt::CTRL | Qt::Key_Q, NoRight},
     {"acPartialPassword", "Partial password", Qt::CTRL | Qt::SHIFT | Qt::Key_P},
     {"acCheckOldPasswords", "Clean-up", kNoKey, NoRight},
@@ -56,15 +81,16 @@ constexpr TViewActionDef kActions[] = {
     {"acSelectAll", "Select all", Qt::CTRL | Qt::Key_A},
     {"acWordwrapComments", "Word wrap", kNoKey, None, true},
     // Folders.
-    {"acAddGroup", "New folder", kNoKey, WithRight},
+    Pictured({"acAddGroup", "New folder", kNoKey, WithRight}, kNewFolderImage),
     {"acDeleteGroup", "Delete", kNoKey, WithRight},
     {"acRenameGroup", "Rename", kNoKey, WithRight},
-    {"acGroupProps", "Properties", kNoKey, WithRight},
+    Pictured({"acGroupProps", "Properties", kNoKey, WithRight}, kFolderPropertiesImage),
     {"acMoveUp", "Move up", Qt::CTRL | Qt::ALT | Qt::Key_Up, NoRight},
     {"acMoveDown", "Move down", Qt::CTRL | Qt::ALT | Qt::Key_Down, NoRight},
     // Favourites.
-    {"acAddToFavorites", "Add to favorites", Qt::CTRL | Qt::Key_D, NoRight},
-    {"acRemoveFromFavorites", "Remove from Favorites", Qt::CTRL | Qt::SHIFT | Qt::Key_D, NoRight},
+    Pictured({"acAddToFavorites", "Add to favorites", Qt::CTRL | Qt::Key_D, NoRight}, kAddFavoriteImage),
+    Pictured({"acRemoveFromFavorites", "Remove from Favorites", Qt::CTRL | Qt::SHIFT | Qt::Key_D, NoRight},
+             kRemoveFavoriteImage),
     {"acFavoritesMoveUp", "Move up", Qt::CTRL | Qt::SHIFT | Qt::Key_Up, NoRight},
     {"acFavoritesMoveDown", "Move down", Qt::CTRL | Qt::SHIFT | Qt::Key_Down, NoRight},
     {"acSortFavAscending", "Ascending", kNoKey, NoRight},
@@ -110,7 +136,7 @@ constexpr TViewActionDef kActions[] = {
     {"acEditCategories", "Categories", kNoKey, NoRight},
     {"acGlobalFields", "Global custom fields", kNoKey, NoRight},
     // The database.
-    {"acSaveList", "Save", Qt::CTRL | Qt::Key_S, WithRight},
+    Pictured({"acSaveList", "Save", Qt::CTRL | Qt::Key_S, WithRight}, kSaveImage),
     {"acSaveListAs", "Save as", Qt::CTRL | Qt::SHIFT | Qt::Key_S},
     {"acBackup", "Backup", Qt::CTRL | Qt::Key_B},
     {"acRemoteBackup", "Remote backup"},
@@ -119,8 +145,8 @@ constexpr TViewActionDef kActions[] = {
     {"acPrintList", "Print", Qt::CTRL | Qt::Key_P},
     {"acPrintFolder", "Print"},
     {"acPrintPassword", "Print"},
-    {"acLock", "Lock", Qt::CTRL | Qt::SHIFT | Qt::Key_L},
-    {"acClose", "Close", Qt::CTRL | Qt::Key_W},
+    Pictured({"acLock", "Lock", Qt::CTRL | Qt::SHIFT | Qt::Key_L}, kLockImage),
+    Pictured({"acClose", "Close", Qt::CTRL | Qt::Key_W}, kCloseImage),
     {"acFileProperties", "Properties", Qt::CTRL | Qt::Key_I},
     {"acRecycleBinSettings", "Settings", kNoKey, NoRight},
     {"acChangeListAccessKey", "Change authentication", kNoKey, WithRight},
@@ -132,7 +158,7 @@ constexpr TViewActionDef kActions[] = {
     {"acSharedEntries", "Shared entries"},
     {"acTopBar", "Top bar", Qt::CTRL | Qt::Key_T},
     // Searches.
-    {"acSearch", "Search database", Qt::CTRL | Qt::Key_F},
+    Pictured({"acSearch", "Search database", Qt::CTRL | Qt::Key_F}, kSearchImage),
     {"acSearchAdvanced", "Advanced Search", Qt::CTRL | Qt::ALT | Qt::Key_F},
     {"acSearchAndReplace", "Search and replace", Qt::CTRL | Qt::Key_R, NoRight},
     {"acSearchDuplicates", "Search for duplicates"},

@@ -24,6 +24,8 @@ struct TViewActionDef
     // The entry type of an add command, the column of a sort command, the grouping of a grouping command.
     int Tag = -1;
     bool Hidden = false;
+    // The command's picture in the shared command lists; none below 0.
+    int Image = -1;
 };
 
 // Every command of the view, in menu order.

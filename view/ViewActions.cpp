@@ -5,6 +5,7 @@
 #include "services/globals/MainWindowRef.h"
 #include "services/globals/MessageBoxes.h"
 #include "services/globals/WindowMessages.h"
+#include "services/images/CommandIcons.h"
 #include "view/MainView.h"
 #include "view/ViewActionStates.h"
 #include "view/ViewActionTable.h"
@@ -30,6 +31,8 @@ QAction* MakeAction(TMainView& view, const TViewActionDef& def)
         action->setData(def.Tag);
     if (def.Hidden)
         action->setVisible(false);
+    if (const TSharedImages* images = view.SharedImages(); images && def.Image >= 0)
+        action->setIcon(CommandIcon(*images, def.Image));
     if (def.Shortcut.key() != Qt::Key_unknown) {
         action->setShortcut(QKeySequence(def.Shortcut));
         view.addAction(action);

@@ -326,8 +326,36 @@ CLOUD_BADGES = [
 ]
 
 
-def add_location():
+def plus_circle():
     return svg(soft_circle(12, 12, 9), circle(12, 12, 9), line("M12 8v8M8 12h8"))
+
+
+def pencil():
+    return svg(soft("M15 4l5 5L9 20H4v-5z"), line("M15 4l5 5L9 20H4v-5zM12.5 6.5l5 5"))
+
+
+def new_folder():
+    return svg(soft(FOLDER_FRONT), line(FOLDER), line("M12 11.5v5M9.5 14h5"))
+
+
+def folder_properties():
+    return svg(soft(FOLDER_FRONT), line("M11 19H5a2 2 0 0 1-2-2V7a2 2 0 0 1 2-2h4l2 2h8a2 2 0 0 1 2 2v2"),
+               circle(17, 17, 2.5), line("M17 12.5v2M17 19.5v2M12.5 17h2M19.5 17h2"))
+
+
+def keyboard():
+    return svg(soft_rect(2, 6, 20, 12), rect(2, 6, 20, 12), dot(6, 10, 1), dot(10, 10, 1), dot(14, 10, 1),
+               dot(18, 10, 1), line("M7 14h10"))
+
+
+def open_in_browser():
+    return svg(soft_rect(3, 11, 10, 10, 2), line("M11 4H5a2 2 0 0 0-2 2v13a2 2 0 0 0 2 2h13a2 2 0 0 0 2-2v-6"),
+               line("M14 3h7v7M21 3l-9 9"))
+
+
+def save_disk():
+    return svg(soft_rect(7, 13, 10, 8, 1), line("M5 3h11l5 5v11a2 2 0 0 1-2 2H5a2 2 0 0 1-2-2V5a2 2 0 0 1 2-2z"),
+               line("M7 3v5h8V3"), rect(7, 13, 10, 8, 1))
 
 
 def backup_folder():
@@ -385,6 +413,8 @@ COMMAND = {
     20: copy,
     28: certificate,  # seal
     32: globe,  # web address field
+    38: open_in_browser,
+    47: save_disk,  # save to file
     50: lambda: star(False),  # add to favourites
     51: lambda: star(True),  # remove from favourites
     53: eye_open,  # password shown
@@ -401,6 +431,13 @@ COMMAND = {
     100: masked_field,  # password field
     105: comment,  # comments field
     120: no_entry,  # prevented
+    # The database view's commands that no window names an image for.
+    140: plus_circle,  # add an entry
+    141: pencil,  # entry properties
+    142: trash,  # delete
+    143: new_folder,
+    144: folder_properties,
+    145: keyboard,  # auto-completion
 }
 
 # Storage locations, by the index of their kind.
@@ -409,7 +446,7 @@ STORAGE = {
     1: hard_drive,
     2: server,
     3: globe,
-    9: add_location,
+    9: plus_circle,  # add a location
     10: backup_folder,
 }
 for k, badge in enumerate(CLOUD_BADGES):

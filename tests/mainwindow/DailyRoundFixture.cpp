@@ -36,7 +36,7 @@ TfrmMain& DailyRound::CreateWindow()
     services.ViewFactory = [this](const TCurFile& file, QWidget* parent) -> std::unique_ptr<IDatabaseView> {
         return std::make_unique<TMainViewTab>(file, parent, &m_host);
     };
-    services.NewDatabaseWizard = &DailyRound::FinishWizard;
+    services.NewDatabaseWizard = &test::FinishNewDatabaseWizard;
     services.OpenDialog = [this](const QString&, const QString&) { return m_openChoice; };
     m_window = std::make_unique<TfrmMain>(std::move(services));
     return *m_window;
@@ -54,22 +54,6 @@ TMainView* DailyRound::OpenHome()
     }
     Show(*view, view->WorkingFile()->Passwords());
     return view;
-}
-
-bool DailyRound::FinishWizard(TCurFile& file, std::unique_ptr<TPassFile>& database, TFileStorageItem* location)
-{
-    TfrmNewFile wizard;
-    wizard.FCurFile = file;
-    wizard.FFileStorage = location ? location : SettingsContainer().FindStorageLocation(kLocalStorageLocationUuid);
-    wizard.BuildLocations();
-    wizard.edbListName->setText(QStringLiteral("Home"));
-    wizard.btnNext->click();
-    wizard.edbEnterPassword->setText(kMasterPassword);
-    wizard.edbRetypePassword->setText(kMasterPassword);
-    wizard.btnNext->click();
-    wizard.btnNext->click();
-    wizard.btnNext->click();
-    return wizard.result() == QDialog::Accepted && wizard.CreateDatabase(file, database);
 }
 
 TMainView* DailyRound::View(int tab) const

@@ -4,6 +4,7 @@
 // and entry dialogs that apply the test's edit: the user's daily round.
 #include "mainwindow/MainViewTab.h"
 #include "tests/mainwindow/MainWindowSandbox.h"
+#include "tests/mainwindow/NewDatabaseWindow.h"
 
 #include "entries/EntryDialogs.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
@@ -27,7 +28,7 @@ class TMainView;
 class TPassFile;
 struct TCurFile;
 
-inline const QString kMasterPassword = QStringLiteral("Round pass 7");
+inline const QString& kMasterPassword = test::kNewDatabasePassword;
 
 // Entry and folder dialogs that confirm with OK after the test's edit.
 class EditingDialogs : public IEntryDialogs
@@ -74,9 +75,6 @@ protected:
     // A window with "Home" created by the wizard, open in tab 1 with its root shown; fails the test and
     // gives none when it did not open.
     TMainView* OpenHome();
-    // The wizard filled in through its widgets: "Home" at the local location, the password, and the
-    // defaults of the other cards (AES-GCM with PBKDF2).
-    static bool FinishWizard(TCurFile& file, std::unique_ptr<TPassFile>& database, TFileStorageItem* location);
     TMainView* View(int tab) const;
     void Menu(const char* item) const;
     static void SignIn(TMainView& view, const QString& password);

@@ -4,6 +4,7 @@
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
 #include "services/globals/ProgramTitle.h"
+#include "services/images/CommandIcons.h"
 #include "services/images/EntryImages.h"
 #include "services/images/SvgImages.h"
 #include "services/options/ProgramOptions.h"
@@ -49,23 +50,9 @@ struct TSmallButton
     const char* Action;
 };
 constexpr TSmallButton kSmallButtons[] = {
-    {"tbSmall1", "acAutoComplete"},       {"tbSmall2", "acCopyUserToClip"}, {"tbSmall3", "acCopyPassToClip"},
+    {"tbSmall1", "acAutoCompletion"},     {"tbSmall2", "acCopyUserToClip"}, {"tbSmall3", "acCopyPassToClip"},
     {"tbCustomfields", "acCustomFields"}, {"tbSmall6", "acCopyURLToClip"},  {"tbSmall7", "acOpenURL"},
 };
-
-const TVirtualImageList* MinibarIcons(const TSharedImages& images, int size, bool disabled)
-{
-    switch (size) {
-    case 0:
-        return disabled ? &images.svgSmallD : &images.svgSmall;
-    case 1:
-        return disabled ? &images.svgMediumD : &images.svgMedium;
-    case 2:
-        return disabled ? &images.svgLargeD : &images.svgLarge;
-    default:
-        return nullptr;
-    }
-}
 
 } // namespace
 
@@ -411,24 +398,30 @@ void TDetailsPane::RefreshToolbar()
     QToolBar& bar = *m_ui->tbSmall;
     bar.setVisible(ProgramOptions.ToolbarSmallVisible);
     const TSharedImages* images = m_view.SharedImages();
-    const TVirtualImageList* icons = images ? MinibarIcons(*images, ProgramOptions.MinibarIconSize, false) : nullptr;
-    if (icons != nullptr)
+    if (const TVirtualImageList* icons =
+            images ? CommandIconList(*images, ProgramOptions.MinibarIconSize, false) : nullptr)
         bar.setIconSize(QSize(icons->Size(), icons->Size()));
-    // Buttons a little larger than the icons, as wide as high plus one.
+    for (const TSmallButton& button : kSmallButtons)
+        if (QToolButton* tool = tbSmallButton(button.Name))
+            RefreshSmallButton(*tool, button.Action);
+}
+
+// Each button shows its command's image only, the caption being its tool tip.
+void TDetailsPane::RefreshSmallButton(QToolButton& tool, const char* actionName)
+{
+    QToolBar& bar = *m_ui->tbSmall;
+    // A little larger than the image, as wide as high plus one.
     const int height = bar.iconSize().height() + 7;
-    for (const TSmallButton& button : kSmallButtons) {
-        QToolButton* tool = tbSmallButton(button.Name);
-        if (tool == nullptr)
-            continue;
-        tool->setFixedSize(height + 1, height);
-        if (tool->defaultAction() == nullptr)
-            if (auto* action = m_view.findChild<QAction*>(Latin(button.Action)))
-                tool->setDefaultAction(action);
-        // A button whose command the view lacks would do nothing.
-        for (QAction* placed : bar.actions())
-            if (bar.widgetForAction(placed) == tool)
-                placed->setVisible(tool->defaultAction() != nullptr);
-    }
+    tool.setFixedSize(height + 1, height);
+    tool.setIconSize(bar.iconSize());
+    tool.setToolButtonStyle(Qt::ToolButtonIconOnly);
+    if (tool.defaultAction() == nullptr)
+        if (auto* action = m_view.findChild<QAction*>(Latin(actionName)))
+            tool.setDefaultAction(action);
+    // A button whose command the view lacks would do nothing.
+    for (QAction* placed : bar.actions())
+        if (bar.widgetForAction(placed) == &tool)
+            placed->setVisible(tool.defaultAction() != nullptr);
 }
 
 } // namespace sv

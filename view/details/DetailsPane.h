@@ -108,6 +108,7 @@ private:
     void ShowFavoriteStar(const TInfo2Item* item, int selectedCount);
     void ShowInformationText(const TInfo2Item& item);
     void ShowCommentsMenu(QPlainTextEdit& memo, const QPoint& at);
+    void RefreshSmallButton(QToolButton& tool, const char* actionName);
     QWidget* AddFieldRow(const TInfo2Item& item, int index, int kind);
     void AddRowButtons(QWidget& row, QLabel& label, int kind);
     bool ScrollByWheel(QWidget& area, const QWheelEvent& event, const std::function<void(bool down)>& step);

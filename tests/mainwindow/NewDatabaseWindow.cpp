@@ -1,0 +1,78 @@
+#include "tests/mainwindow/NewDatabaseWindow.h"
+
+#include "core/files/CurFile.h"
+#include "core/model/PassFile.h"
+#include "databases/wizard/NewFile.h"
+#include "mainwindow/MainUnit.h"
+#include "mainwindow/MainWindow.h"
+#include "services/settings/SettingsContainer.h"
+#include "tests/support/ModelItems.h"
+#include "view/MainView.h"
+#include "view/lists/EntryListModel.h"
+#include "view/lists/ViewFolderTreeModel.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace sv {
+
+bool test::FinishNewDatabaseWizard(TCurFile& file, std::unique_ptr<TPassFile>& database, TFileStorageItem* location)
+{
+    TfrmNewFile wizard;
+    wizard.FCurFile = file;
+    wizard.FFileStorage = location ? location : SettingsContainer().FindStorageLocation(kLocalStorageLocationUuid);
+    wizard.BuildLocations();
+    wizard.edbListName->setText(QStringLiteral("Home"));
+    wizard.btnNext->click();
+    wizard.edbEnterPassword->setText(kNewDatabasePassword);
+    wizard.edbRetypePassword->setText(kNewDatabasePassword);
+    wizard.btnNext->click();
+    wizard.btnNext->click();
+    wizard.btnNext->click();
+    return wizard.result() == QDialog::Accepted && wizard.CreateDatabase(file, database);
+}
+
+NewDatabaseWindow::~NewDatabaseWindow()
+{
+    // What a failed test left unsaved would ask on closing.
+    if (m_view)
+        m_view->FModified = false;
+    CloseWindow();
+}
+
+TMainView& NewDatabaseWindow::OpenHomeDatabase()
+{
+    TMainWindowServices services = TMainWindowServices::ForProgram();
+    services.ViewFactory = [this](const TCurFile& file, QWidget* parent) -> std::unique_ptr<IDatabaseView> {
+        return std::make_unique<TMainViewTab>(file, parent, &m_host);
+    };
+    services.NewDatabaseWizard = &test::FinishNewDatabaseWizard;
+    m_window = std::make_unique<TfrmMain>(std::move(services));
+    m_window->Command(QStringLiteral("acNewList"))->trigger();
+    QCoreApplication::sendPostedEvents();
+    m_view = qobject_cast<TMainView*>(m_window->ViewOfTab(1)->Widget());
+    EXPECT_TRUE(m_view && m_view->WorkingFile());
+
+    TInfo2Items& top = m_view->WorkingFile()->Passwords();
+    m_entry = test::AddEntry(top, QStringLiteral("Mail"));
+    m_entry->SetLogin(QStringLiteral("anna"));
+    m_entry->SetPass(QStringLiteral("s3cret"));
+    m_entry->SetURL(QStringLiteral("https://mail.example.org"));
+    m_view->BuildTree();
+    TFolderTreeNode* node = m_view->FindFolderNode(&top);
+    m_view->FoldersTree()->setCurrentIndex(m_view->FolderTreeModel().IndexOf(node));
+    m_view->ShowFolder(node);
+    const QModelIndex row = m_view->EntryListModel().IndexOf(m_view->EntryListModel().FindEntry(m_entry));
+    m_view->EntriesList()->setCurrentIndex(row);
+    m_view->EntriesList()->selectionModel()->select(row,
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return *m_view;
+}
+
+} // namespace sv
