@@ -59,6 +59,8 @@
 
 #include <openssl/crypto.h>
 
+#include <utility>
+
 namespace sv {
 
 TfrmMain::TfrmMain(TMainWindowServices services, QWidget* parent) : QMainWindow(parent), m_services(std::move(services))
@@ -83,10 +85,14 @@ TfrmMain::~TfrmMain()
         SetMainWindow(nullptr);
     if (m_clickHandlerInstalled)
         SetNotificationClickHandler(std::move(m_previousClickHandler));
-    // The views go before the widgets that hold them, and their commands no longer reach the menus.
+    // The dying views' commands no longer reach the menus. The view widgets go now, while the window's
+    // members they reach (their host) still live; left to the tab sheets, they would go after them. Taken
+    // out first, so that none is found while it goes.
     UnbindMenus();
     m_currentView = nullptr;
-    m_views.clear();
+    const auto views = std::exchange(m_views, {});
+    for (const auto& [sheet, view] : views)
+        delete view->Widget();
 }
 
 void TfrmMain::FormCreate()

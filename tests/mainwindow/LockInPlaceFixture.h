@@ -42,12 +42,14 @@ protected:
         std::uint32_t Idle = 0;
     };
 
-    TfrmMain& CreateWindow(bool trayAvailable)
+    // The views answer to a host of the test's own, or with programViewHost to the program's.
+    TfrmMain& CreateWindow(bool trayAvailable, bool programViewHost = false)
     {
         TMainWindowServices services = TMainWindowServices::ForProgram();
-        services.ViewFactory = [this](const TCurFile& file, QWidget* parent) -> std::unique_ptr<IDatabaseView> {
-            return std::make_unique<TMainViewTab>(file, parent, &m_host);
-        };
+        if (!programViewHost)
+            services.ViewFactory = [this](const TCurFile& file, QWidget* parent) -> std::unique_ptr<IDatabaseView> {
+                return std::make_unique<TMainViewTab>(file, parent, &m_host);
+            };
         services.TrayAvailable = [trayAvailable] { return trayAvailable; };
         services.MachineIdle = m_idle;
         // No system-wide grabs and no session bus of the test machine.
