@@ -273,8 +273,8 @@ TEST(ProgramWindow, WhileADialogIsOpenTheHandOverIsRefusedButLockStillAnswers)
     EXPECT_EQ(program.FindWindow(QStringLiteral("Open Database")), dialog) << "the dialog stays open";
 
     EXPECT_EQ(program.StartSecond({QStringLiteral("-lock")}, 10000), 0);
-    // Locked: without a tray the window goes to the taskbar, and the dialog with it.
-    EXPECT_TRUE(program.WaitUntilOutOfSight()) << "the lock did not reach the window";
+    // Locked in place: without a tray to hide in, the window stays in sight.
+    EXPECT_EQ(program.FindWindow(), window) << "the lock hid the window";
     EXPECT_EQ(program.StartSecond({QStringLiteral("-unlock")}, 10000), 0);
     EXPECT_EQ(program.FindWindow(), window) << "the window did not come back";
 
