@@ -7,6 +7,7 @@
 #include "services/images/CommandIcons.h"
 #include "services/images/SvgImages.h"
 #include "services/options/ProgramOptions.h"
+#include "tests/support/OpaquePixels.h"
 #include "ui/base/OwnerDrawnTabs.h"
 #include "view/MainView.h"
 #include "view/details/DetailsPane.h"
@@ -25,14 +26,7 @@
 namespace sv {
 namespace {
 
-int OpaquePixels(const QImage& image)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
-    return count;
-}
+using test::OpaquePixels;
 
 int CommandIconSide(int option)
 {

@@ -1,5 +1,6 @@
 #include "services/images/SvgImages.h"
 
+#include "tests/support/OpaquePixels.h"
 #include "tests/support/TestApplication.h"
 
 #include <QImage>
@@ -27,14 +28,7 @@ protected:
     }
 };
 
-int OpaquePixels(const QImage& image)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
-    return count;
-}
+using test::OpaquePixels;
 
 TEST_P(IconResources, EveryNameTheLoaderReadsExistsAndDrawsSomething)
 {
