@@ -83,6 +83,16 @@ protected:
         return Status(m_programFolder + QLatin1Char('/') + QString::fromLatin1(name),
                       QStringList{m_bus.Address()} + call);
     }
+    // "Not now" tells a client to ask again later, as the file tools do: on a loaded machine the window
+    // can still be busy with its start when the first request comes.
+    std::optional<uint> FromFileToolsUntilTaken(const QStringList& call)
+    {
+        const QDeadlineTimer deadline(10000);
+        std::optional<uint> status = FromFileTools(call);
+        while (status == kAutomationNotNow && !deadline.hasExpired())
+            status = FromFileTools(call);
+        return status;
+    }
     static void Choose(TfrmStorePassword& dialog, const QString& folder)
     {
         QComboBox* box = dialog.Form()->cbGroup;
@@ -120,6 +130,7 @@ TEST_P(AutomationStore, TheDialogsAnswerDecidesAndTheWindowTakesClicksAfterwards
     const TStoreAnswer& c = GetParam();
     m_window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    WaitUntilTheServiceTakesRequests();
     const int before = int(Bank().Count());
     const TStoreDialogAnswer answer([&](TfrmStorePassword& dialog) {
         EXPECT_FALSE(m_window->isVisible()) << "the main window is hidden while the dialog is open";
@@ -127,7 +138,7 @@ TEST_P(AutomationStore, TheDialogsAnswerDecidesAndTheWindowTakesClicksAfterwards
         dialog.findChild<QPushButton*>(QString::fromLatin1(c.Button))->click();
     });
 
-    EXPECT_EQ(FromFileTools(StoreCall()), c.Status);
+    EXPECT_EQ(FromFileToolsUntilTaken(StoreCall()), c.Status);
     EXPECT_EQ(answer.Answered(), 1);
     EXPECT_EQ(int(Bank().Count()), before + c.Added);
     EXPECT_EQ(CountTitled(View().WorkingFile()->Passwords(), QStringLiteral("q1.pdf")), c.Added);

@@ -6,6 +6,8 @@
 #include "core/model/PassFile.h"
 #include "databases/LoginLocalFrame.h"
 #include "mainwindow/StorePassword.h"
+#include "services/automation/AutomationHost.h"
+#include "services/globals/ModalState.h"
 #include "services/settings/StorageLocationIds.h"
 #include "view/MainView.h"
 
@@ -34,8 +36,15 @@ AutomationWindow::AutomationWindow()
     m_window->OpenFileObject(record);
     SignIn();
     EXPECT_NE(View().WorkingFile(), nullptr);
-    // The view shows its first folder once the events of the sign-in are through.
-    EXPECT_TRUE(QTest::qWaitFor([this] { return View().ActiveInfoItems() != nullptr; }));
+    WaitUntilTheServiceTakesRequests();
+}
+
+void AutomationWindow::WaitUntilTheServiceTakesRequests() const
+{
+    EXPECT_TRUE(QTest::qWaitFor([this] {
+        const IAutomationHost* host = AutomationHost();
+        return View().ActiveInfoItems() != nullptr && !IsInModalState() && host && host->HasUnlockedDatabase();
+    }));
 }
 
 AutomationWindow::~AutomationWindow()

@@ -33,6 +33,9 @@ protected:
     TInfo2Items& Bank() const;
     IAutomationHost& Host() const { return *AutomationHost(); }
     void SignIn() const;
+    // Waits until the service would take a request: the view shows a folder and the window has left the
+    // modal states of its start, sign-in and showing; before that the service rightly answers "not now".
+    void WaitUntilTheServiceTakesRequests() const;
 
     std::optional<test::TScopedInstall<IAutomationHost>> m_host;
 };
