@@ -2,6 +2,7 @@
 #include "view/ViewDragDrop.h"
 
 #include "core/model/Info2Items.h"
+#include "services/globals/WindowMessages.h"
 #include "services/options/IniFile.h"
 #include "services/options/ProgramOptions.h"
 #include "view/MainViewShared.h"
@@ -151,6 +152,8 @@ void TMainView::CreateLists()
                     return;
                 ShowFolder(m_folderTree->NodeOf(current));
             });
+    // After the click's own work (the selection, the shown folder): the second-password reminder.
+    connect(vtFolders, &QTreeView::clicked, this, [this] { PostMessage(this, WM_FOLDER_CLICK); });
     connect(vtFolders, &QTreeView::expanded, this, [this](const QModelIndex& index) {
         if (TFolderTreeNode* node = m_folderTree->NodeOf(index)) {
             node->Expanded = true;
