@@ -112,7 +112,6 @@ void TMainView::UpdateTopHeader()
         const bool warning = otherUser || server.Offline() || !server.Connected();
         SetBandColor(*pnlTopHeader, warning ? AccentColor() : SecondHeaderColor());
     }
-    m_host->SetActiveDatabase(FCurFile);
 }
 
 } // namespace sv

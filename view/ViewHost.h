@@ -133,15 +133,13 @@ public:
     virtual void ShowWarning(const QString& text) { MessageBoxes().ShowMessage(mtWarning, QString(), text); }
 
     // The view's messages: the top bar while the program is in top-bar mode and the bar exists (none
-    // otherwise), the enterprise server's connection, and the database the commands of the main window
-    // act on (the storage location and the name of the view whose header was refreshed last).
+    // otherwise) and the enterprise server's connection.
     virtual ITopBar* TopBar() { return nullptr; }
     virtual const IServerSession& ServerSession()
     {
         static const TUnavailableServerSession none;
         return none;
     }
-    virtual void SetActiveDatabase(const TCurFile& file) { (void)file; }
 };
 
 // The installed host; a default one until the main window installs its own.

@@ -125,10 +125,8 @@ public:
         QString StatusText() const override { return Status; }
     } Server;
     ITopBar* Bar = nullptr;
-    QString ActiveDatabase;
     ITopBar* TopBar() override { return Bar; }
     const IServerSession& ServerSession() override { return Server; }
-    void SetActiveDatabase(const TCurFile& file) override { ActiveDatabase = file.DisplayFileName; }
 };
 
 } // namespace sv::test

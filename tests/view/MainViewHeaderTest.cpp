@@ -56,7 +56,6 @@ TEST_F(ViewHeader, ALocalDatabaseShowsItsNameInTheNormalColourWithoutAUser)
     EXPECT_TRUE(Label("lblUser").isEmpty());
     EXPECT_TRUE(m_view->findChild<QLabel*>(QStringLiteral("imgUser"))->isHidden());
     EXPECT_EQ(Band(), QColor(13, 78, 136));
-    EXPECT_EQ(m_host.ActiveDatabase, m_view->CurFile().DisplayFileName);
 }
 
 struct THeaderCase
