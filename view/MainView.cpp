@@ -2,12 +2,12 @@
 
 #include "view/ViewActionStates.h"
 #include "view/ViewDragDrop.h"
-#include "view/details/ToolButtonDrag.h"
 #include "view/ViewHost.h"
 #include "view/ViewTexts.h"
 #include "view/commands/CommandTexts.h"
 #include "view/commands/EntryClipboard.h"
 #include "view/details/DetailsPane.h"
+#include "view/details/ToolButtonDrag.h"
 #include "view/menus/ViewMenus.h"
 
 #include "core/common/Exceptions.h"
@@ -379,6 +379,26 @@ TKey128 SecondKeyFor(const QString& hash)
     return *key;
 }
 
+// An item the re-keying changes: one of its own, protected with the old key and not yet with the new.
+bool WaitsForNewKey(const TInfo2Item& item, const QString& oldHash, const QString& newHash)
+{
+    return !item.IsLink && item.CanRead() && item.CanModify() && item.CanSecondPass() && SameText(item.Hash, oldHash) &&
+           !SameText(item.Hash, newHash);
+}
+
+int CountWaitingForNewKey(const TInfo2Items& items, const QString& oldHash, const QString& newHash)
+{
+    int count = 0;
+    for (qsizetype i = 0; i < items.Count(); ++i) {
+        const TInfo2Item& item = *items[i];
+        if (item.IsGroup)
+            count += CountWaitingForNewKey(item.SubItems(), oldHash, newHash);
+        if (WaitsForNewKey(item, oldHash, newHash))
+            ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 struct TMainView::TReKeying
@@ -401,9 +421,7 @@ void TMainView::ReKeyItems(TInfo2Items& items, TReKeying& work)
         QThread::msleep(10);
         if (item.IsGroup)
             ReKeyItems(item.SubItems(), work);
-        if (item.IsLink || !item.CanRead() || !item.CanModify() || !item.CanSecondPass())
-            continue;
-        if (!SameText(item.Hash, work.OldHash) || SameText(item.Hash, work.NewHash))
+        if (!WaitsForNewKey(item, work.OldHash, work.NewHash))
             continue;
         if (!item.ModifySecondKey(work.NewHash, work.NewKey))
             continue;
@@ -421,16 +439,27 @@ void TMainView::ApplySecondPassword(TInfo2Item* folder, const QString& oldHash, 
     m_host->ShowProgress(QString::fromUtf8(viewtexts::kChangingSecondPassword),
                          items.GroupsCount() + items.ItemsCount());
     setEnabled(false);
-    try {
-        TReKeying work{oldHash, newHash, SecondKeyFor(oldHash), SecondKeyFor(newHash)};
-        ReKeyItems(items, work);
-    } catch (const EAbort&) {
-        // The user stopped; what is re-keyed stays re-keyed.
-    } catch (const Exception& error) {
-        m_host->ShowWarning(error.Message());
+    QString failure;
+    {
+        // The walk lets messages run: no idle lock or tab close may take the database away under it.
+        TModalStateGuard modal;
+        try {
+            TReKeying work{oldHash, newHash, SecondKeyFor(oldHash), SecondKeyFor(newHash)};
+            ReKeyItems(items, work);
+        } catch (const EAbort& abort) {
+            // What is re-keyed stays re-keyed; the rest still opens with the previous password, which the
+            // user must know to keep.
+            failure = abort.Message() + QLatin1Char('\n') +
+                      QString::fromUtf8(viewtexts::kItemsKeepOldSecondPassword)
+                          .arg(CountWaitingForNewKey(items, oldHash, newHash));
+        } catch (const Exception& error) {
+            failure = error.Message();
+        }
     }
     setEnabled(true);
     m_host->HideProgress();
+    if (!failure.isEmpty())
+        m_host->ShowWarning(failure);
 }
 
 void TMainView::CheckMustSetSecondPassword(TInfo2Items* items)

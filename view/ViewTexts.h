@@ -7,6 +7,8 @@ inline constexpr auto kDatabaseExpired =
     "This database has expired. Please connect to the server to get a new version of the database.";
 inline constexpr auto kChangingSecondPassword = "Changing second password.";
 inline constexpr auto kInvalidKey = "Invalid key.";
+// After a stopped re-keying: the items that still open with the previous second password.
+inline constexpr auto kItemsKeepOldSecondPassword = "%1 items still use the previous second password.";
 inline constexpr auto kSecondPasswordRequired = "Second password required.";
 inline constexpr auto kSetSecondPasswordText = "Please set a second password for the corresponding object.";
 inline constexpr auto kSetSecondPassword = "Set second password";
