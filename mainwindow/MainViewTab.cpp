@@ -1,5 +1,6 @@
 #include "mainwindow/MainViewTab.h"
 
+#include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MainWindow.h"
@@ -13,7 +14,9 @@
 #include "services/instance/CommandLine.h"
 #include "services/neighbours/FeatureNotAvailable.h"
 #include "services/settings/SettingsContainer.h"
+#include "ui/base/LongWorkFlags.h"
 #include "ui/base/OwnerDrawnTabs.h"
+#include "ui/base/ProgressWindow.h"
 #include "view/MainView.h"
 #include "view/ViewActions.h"
 #include "view/ViewTexts.h"
@@ -351,6 +354,43 @@ void TMainWindowViewHost::SelectFrame(ISearchDialogView& view)
 void TMainWindowViewHost::ShowWarning(const QString& text)
 {
     MessageBoxes().ShowMessage(mtWarning, kProgramTitle, text);
+}
+
+void TMainWindowViewHost::ShowFolderProperties(TMainView& view, TInfo2Item& folder)
+{
+    // Only the folder the view shows: the command acts on the shown one.
+    const TInfo2Items* shown = view.ActiveCollection();
+    if (shown == nullptr || shown->Owner() != &folder)
+        return;
+    RunViewCommand([&view] { view.acGroupPropsExecute(); });
+}
+
+void TMainWindowViewHost::ShowProgress(const QString& caption, int maximum)
+{
+    m_progressMaximum = maximum;
+    sv::ShowProgress(caption, QString(), 0, maximum);
+}
+
+bool TMainWindowViewHost::StepProgress(const QString& caption, const QString& detail, int position)
+{
+    UpdateProgress(caption, detail, position, m_progressMaximum);
+    return ProgressCancelled;
+}
+
+void TMainWindowViewHost::HideProgress()
+{
+    sv::HideProgress();
+}
+
+void TMainWindowViewHost::CheckDBOpenTime(TPassFile& database, bool online)
+{
+    dmStorage().CheckDBOpenTime(database, online);
+}
+
+void TMainWindowViewHost::StartAutoMinimizeTimer()
+{
+    if (TfrmMain* window = Window())
+        window->StartAutoMinimizeTimer();
 }
 
 } // namespace sv

@@ -78,8 +78,19 @@ public:
     // The bar's navigation while the program is in top-bar mode and the bar exists.
     ITopBar* TopBar() override;
 
+    // The folder Properties command, the program's one progress window, the access-hours check and the
+    // idle timer.
+    void ShowFolderProperties(TMainView& view, TInfo2Item& folder) override;
+    void ShowProgress(const QString& caption, int maximum) override;
+    bool StepProgress(const QString& caption, const QString& detail, int position) override;
+    void HideProgress() override;
+    void CheckDBOpenTime(TPassFile& database, bool online) override;
+    void StartAutoMinimizeTimer() override;
+
 private:
     TfrmMain* Window() const;
+
+    int m_progressMaximum = 0;
 };
 
 } // namespace sv

@@ -30,13 +30,13 @@ DailyRound::DailyRound()
     m_dialogsInstall.emplace(SetEntryDialogs, std::move(dialogs));
 }
 
-TfrmMain& DailyRound::CreateWindow()
+TfrmMain& DailyRound::CreateWindow(TNewDatabaseWizard wizard)
 {
     TMainWindowServices services = TMainWindowServices::ForProgram();
     services.ViewFactory = [this](const TCurFile& file, QWidget* parent) -> std::unique_ptr<IDatabaseView> {
         return std::make_unique<TMainViewTab>(file, parent, &m_host);
     };
-    services.NewDatabaseWizard = &test::FinishNewDatabaseWizard;
+    services.NewDatabaseWizard = std::move(wizard);
     services.OpenDialog = [this](const QString&, const QString&) { return m_openChoice; };
     m_window = std::make_unique<TfrmMain>(std::move(services));
     return *m_window;

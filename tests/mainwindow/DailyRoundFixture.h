@@ -71,7 +71,8 @@ protected:
     DailyRound();
     ~DailyRound() override { CloseWindow(); }
 
-    TfrmMain& CreateWindow();
+    using TNewDatabaseWizard = decltype(TMainWindowServices::NewDatabaseWizard);
+    TfrmMain& CreateWindow(TNewDatabaseWizard wizard = &test::FinishNewDatabaseWizard);
     // A window with "Home" created by the wizard, open in tab 1 with its root shown; fails the test and
     // gives none when it did not open.
     TMainView* OpenHome();
