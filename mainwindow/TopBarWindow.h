@@ -7,6 +7,7 @@
 
 namespace sv {
 
+class IDatabaseView;
 class ITopBar;
 class TPassFile;
 
@@ -23,6 +24,9 @@ public:
     virtual bool CustomizeLayout() { return false; }
     // What the database views ask of the bar's choice; none for a bar without navigation.
     virtual ITopBar* ViewSide() { return nullptr; }
+    // The view's tab came to the front from elsewhere: the bar shows its database, as its own database
+    // box's choice does.
+    virtual void TakeDatabase(IDatabaseView& view) { (void)view; }
 };
 
 // Makes a hidden bar that exists only to be customised.
