@@ -27,6 +27,8 @@ public:
     // The view's tab came to the front from elsewhere: the bar shows its database, as its own database
     // box's choice does.
     virtual void TakeDatabase(IDatabaseView& view) { (void)view; }
+    // Draws its pictures again from the shared lists and the views' lists, which a change of theme made anew.
+    virtual void ReloadImages() {}
 };
 
 // Makes a hidden bar that exists only to be customised.

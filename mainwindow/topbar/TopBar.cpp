@@ -62,6 +62,15 @@ void TfrmTopBar::TakeDatabase(IDatabaseView& view)
         m_navigation->TakeDatabase(view);
 }
 
+void TfrmTopBar::ReloadImages()
+{
+    ApplyButtonImages();
+    if (m_navigation) {
+        m_navigation->FillDatabases();
+        m_navigation->InitTrees();
+    }
+}
+
 void TfrmTopBar::ShowFailure(const std::exception& error)
 {
     MessageBoxes().ShowMessage(mtWarning, QApplication::applicationDisplayName(), QString::fromUtf8(error.what()));

@@ -63,6 +63,7 @@ public:
     TTopBarNavigation& Navigation() const { return *m_navigation; }
     ITopBar* ViewSide() override;
     void TakeDatabase(IDatabaseView& view) override;
+    void ReloadImages() override;
     void SetWorkingFile(TPassFile* database) { m_workingFile = database; }
     // The monitor's rectangle the bar belongs on.
     QRect ChosenMonitorRect() const;

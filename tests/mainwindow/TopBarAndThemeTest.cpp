@@ -8,6 +8,7 @@
 #include "services/globals/Theme.h"
 #include "services/images/SvgImages.h"
 #include "services/options/ProgramOptions.h"
+#include "tests/mainwindow/ChangingOptionsDialog.h"
 #include "tests/mainwindow/TwoDatabasesWindow.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/ScopedInstall.h"
@@ -73,6 +74,39 @@ TEST_F(TopBarAndTheme, AGlobalSearchPickOfAnotherDatabaseSwitchesTheBarAndShowsT
     EXPECT_EQ(form.cbFolder->currentText(), wanted.Collection()->Owner()->ID);
     EXPECT_EQ(form.cbEntry->currentText(), wanted.ID);
     EXPECT_EQ(bar->SelectedItem(), &wanted);
+}
+
+TEST_F(TopBarAndTheme, SwitchingToDarkDrawsTheSharedListsAndEveryTabsListsAnew)
+{
+    const auto light = qScopeGuard([] { ApplyColorTheme(1); });
+    ApplyColorTheme(1);
+    ProgramOptions.ColorTheme = 1;
+    ASSERT_TRUE(dmStorage().RebuildImageLists(FolderSvgReader()));
+    TMainView& a = View(1);
+    TMainView& b = View(2);
+    a.LoadImageLists(true);
+    b.LoadImageLists(true);
+    ASSERT_EQ(m_window->CurrentView()->MainView(), &b);
+    const QImage shared = dmStorage().Images().svgSmall.Image(0);
+    const QImage otherTab = FolderTreeIcon(a);
+    const QImage currentTab = FolderTreeIcon(b);
+    const QImage command = b.ViewAction("acModify")->icon().pixmap(18, 18).toImage();
+    const QImage tab = m_window->PageControl1()->tabIcon(1).pixmap(18, 18).toImage();
+    ASSERT_FALSE(otherTab.isNull());
+    ASSERT_FALSE(command.isNull());
+    ASSERT_FALSE(tab.isNull());
+
+    const test::TScopedInstall<IOptionsDialog> options(
+        SetOptionsDialog, std::make_unique<test::ChangingOptionsDialog>(
+                              *m_window, [](Ui::TfrmOptions& ui) { ui.cbTheme->setCurrentIndex(2); }));
+    m_window->acOptionsExecute();
+
+    ASSERT_TRUE(IsDarkMode());
+    EXPECT_NE(dmStorage().Images().svgSmall.Image(0), shared);
+    EXPECT_NE(FolderTreeIcon(a), otherTab) << "the tab behind keeps the light icons";
+    EXPECT_NE(FolderTreeIcon(b), currentTab);
+    EXPECT_NE(b.ViewAction("acModify")->icon().pixmap(18, 18).toImage(), command);
+    EXPECT_NE(m_window->PageControl1()->tabIcon(1).pixmap(18, 18).toImage(), tab);
 }
 
 } // namespace
