@@ -19,6 +19,7 @@
 #include "ui_TopBar.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -92,6 +93,10 @@ TEST_F(TopBarAndTheme, SwitchingToDarkDrawsTheSharedListsAndEveryTabsListsAnew)
     const QImage currentTab = FolderTreeIcon(b);
     const QImage command = b.ViewAction("acModify")->icon().pixmap(18, 18).toImage();
     const QImage tab = m_window->PageControl1()->tabIcon(1).pixmap(18, 18).toImage();
+    const auto* header = a.findChild<QComboBox*>(QStringLiteral("edtPath"));
+    ASSERT_NE(header, nullptr);
+    const QImage headerIcon = header->itemIcon(0).pixmap(16, 16).toImage();
+    ASSERT_FALSE(headerIcon.isNull());
     ASSERT_FALSE(otherTab.isNull());
     ASSERT_FALSE(command.isNull());
     ASSERT_FALSE(tab.isNull());
@@ -107,6 +112,7 @@ TEST_F(TopBarAndTheme, SwitchingToDarkDrawsTheSharedListsAndEveryTabsListsAnew)
     EXPECT_NE(FolderTreeIcon(b), currentTab);
     EXPECT_NE(b.ViewAction("acModify")->icon().pixmap(18, 18).toImage(), command);
     EXPECT_NE(m_window->PageControl1()->tabIcon(1).pixmap(18, 18).toImage(), tab);
+    EXPECT_NE(header->itemIcon(0).pixmap(16, 16).toImage(), headerIcon) << "the header keeps its folder's old picture";
 }
 
 } // namespace
