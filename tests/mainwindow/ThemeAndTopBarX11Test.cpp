@@ -6,13 +6,13 @@
 #include "services/options/ProgramOptions.h"
 #include "tests/mainwindow/ChangingOptionsDialog.h"
 #include "tests/mainwindow/TwoDatabasesWindow.h"
+#include "tests/mainwindow/WidgetPicture.h"
 #include "tests/support/ScopedInstall.h"
 #include "ui/widgets/Styles.h"
 
 #include "ui_TopBar.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QTest>
@@ -35,16 +35,6 @@ protected:
         m_window->acOptionsExecute();
         QCoreApplication::processEvents();
     }
-
-    static void Keep(QWidget& widget, const char* name)
-    {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
-        QCoreApplication::processEvents();
-        const QImage image = widget.grab().toImage();
-        ASSERT_FALSE(image.isNull());
-        ASSERT_TRUE(QDir().mkpath(QStringLiteral(SV_ARTIFACT_DIR)));
-        EXPECT_TRUE(image.save(QStringLiteral(SV_ARTIFACT_DIR "/%1.png").arg(QLatin1StringView(name))));
-    }
 };
 
 TEST_F(ThemeAndTopBarX11, AFloatingBarAfterItsCaptionsWereUntickedInOptions)
@@ -64,7 +54,7 @@ TEST_F(ThemeAndTopBarX11, AFloatingBarAfterItsCaptionsWereUntickedInOptions)
     for (const QLabel* caption : captions)
         EXPECT_TRUE(caption->isHidden()) << caption->objectName().toStdString();
     EXPECT_TRUE(bar->isVisible());
-    Keep(*bar, "topbar-floating-without-captions");
+    test::KeepWidgetPicture(*bar, "topbar-floating-without-captions");
 }
 
 TEST_F(ThemeAndTopBarX11, TheMainWindowAfterTheSwitchToDark)
@@ -86,7 +76,7 @@ TEST_F(ThemeAndTopBarX11, TheMainWindowAfterTheSwitchToDark)
 
     ASSERT_TRUE(IsDarkMode());
     EXPECT_LT(m_window->palette().color(QPalette::Window).lightness(), 100);
-    Keep(*m_window, "mainwindow-dark");
+    test::KeepWidgetPicture(*m_window, "mainwindow-dark");
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
 #include "databases/LoginLocalFrame.h"
-#include "services/settings/StorageLocationIds.h"
 #include "view/MainView.h"
 
 #include <QCoreApplication>
@@ -39,12 +38,7 @@ void TwoDatabasesWindow::Open(const QString& name)
     const QString path = m_databases + QLatin1Char('/') + name;
     ASSERT_TRUE(QFile::copy(QStringLiteral(SV_TEST_DATA_DIR "/databases/gcm-pbkdf2.vltd"), path));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    TCurFile record;
-    record.DisplayFileName = path;
-    record.LocalFileName = path;
-    record.Location = flLocal;
-    record.FileStorageUUID = kLocalStorageLocationUuid;
-    m_window->OpenFileObject(record);
+    m_window->OpenFileObject(LocalDatabaseRecord(path));
     QCoreApplication::sendPostedEvents();
     TMainView& view = *m_window->CurrentView()->MainView();
     view.LoginFrameLocal->edtPassword->setText(QStringLiteral("Fixture pass 1"));
