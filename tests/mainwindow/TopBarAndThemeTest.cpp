@@ -115,5 +115,37 @@ TEST_F(TopBarAndTheme, SwitchingToDarkDrawsTheSharedListsAndEveryTabsListsAnew)
     EXPECT_NE(header->itemIcon(0).pixmap(16, 16).toImage(), headerIcon) << "the header keeps its folder's old picture";
 }
 
+TEST_F(TopBarAndTheme, InTopBarModeTheBarsBoxesAndButtonsTakeTheDarkIcons)
+{
+    const auto light = qScopeGuard([] { ApplyColorTheme(1); });
+    ApplyColorTheme(1);
+    ProgramOptions.ColorTheme = 1;
+    ProgramOptions.TopBarMode = 0;
+    ProgramOptions.ShowServerFileSelector = true;
+    ASSERT_TRUE(dmStorage().RebuildImageLists(FolderSvgReader()));
+    View(1).LoadImageLists(true);
+    View(2).LoadImageLists(true);
+    m_window->TopBarMode();
+    auto* bar = dynamic_cast<TfrmTopBar*>(m_window->TopBar());
+    ASSERT_NE(bar, nullptr);
+    const Ui::TfrmTopBar& form = bar->Form();
+    const auto picture = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+    const QImage entry = picture(form.cbEntry->itemIcon(form.cbEntry->currentIndex()));
+    const QImage database = picture(form.cbDatabases->itemIcon(form.cbDatabases->currentIndex()));
+    const QImage button = picture(form.tbClose->icon());
+    ASSERT_FALSE(entry.isNull());
+    ASSERT_FALSE(database.isNull());
+
+    const test::TScopedInstall<IOptionsDialog> options(
+        SetOptionsDialog, std::make_unique<test::ChangingOptionsDialog>(
+                              *m_window, [](Ui::TfrmOptions& ui) { ui.cbTheme->setCurrentIndex(2); }));
+    m_window->acOptionsExecute();
+
+    ASSERT_EQ(m_window->TopBar(), bar);
+    EXPECT_NE(picture(form.cbEntry->itemIcon(form.cbEntry->currentIndex())), entry);
+    EXPECT_NE(picture(form.cbDatabases->itemIcon(form.cbDatabases->currentIndex())), database);
+    EXPECT_NE(picture(form.tbClose->icon()), button);
+}
+
 } // namespace
 } // namespace sv
