@@ -22,6 +22,7 @@
 #include "services/globals/ProgramTitle.h"
 #include "services/globals/Theme.h"
 #include "services/globals/WindowMessages.h"
+#include "services/images/SvgImages.h"
 #include "services/neighbours/BrowserIntegration.h"
 #include "services/neighbours/FeatureNotAvailable.h"
 #include "services/neighbours/PasswordGenerators.h"
@@ -33,6 +34,7 @@
 #include "services/policy/ProgramPolicy.h"
 #include "services/texts/Translations.h"
 #include "services/ui/OptionsDialog.h"
+#include "view/MainView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -153,8 +155,21 @@ void TfrmMain::acOptionsExecute()
     TraceStep("ColorTheme");
     ApplyColorTheme(ProgramOptions.ColorTheme);
     UpdateStyleColors(IsDarkMode());
-    if (wasDark != IsDarkMode())
+    if (wasDark != IsDarkMode()) {
+        // Every picture copied out of the shared lists is copied again; the command icons are drawn from
+        // the lists when painted and only need the repaint.
+        dmStorage().RebuildImageLists(FolderSvgReader());
         RebuildTitlePictures();
+        for (auto& [widget, view] : m_views) {
+            if (TMainView* main = view->MainView())
+                main->LoadImageLists(true);
+            view->UpdateParentCaption();
+        }
+        if (IsTopBarMode() && m_topBar)
+            m_topBar->ReloadImages();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            window->update();
+    }
     // 3.
     TraceStep("BringToFront");
     QCoreApplication::processEvents();

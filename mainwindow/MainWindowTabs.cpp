@@ -364,6 +364,9 @@ void TfrmMain::SelectFrame(IDatabaseView* view)
         return;
     m_pageControl->setCurrentIndex(index);
     PageControl1Change();
+    // In top-bar mode the window is hidden: the bar is where the user sees the view that came to the front.
+    if (IsTopBarMode() && m_topBar)
+        m_topBar->TakeDatabase(*view);
 }
 
 void TfrmMain::FreeTab(int index)

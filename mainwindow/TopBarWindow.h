@@ -7,6 +7,7 @@
 
 namespace sv {
 
+class IDatabaseView;
 class ITopBar;
 class TPassFile;
 
@@ -23,6 +24,11 @@ public:
     virtual bool CustomizeLayout() { return false; }
     // What the database views ask of the bar's choice; none for a bar without navigation.
     virtual ITopBar* ViewSide() { return nullptr; }
+    // The view's tab came to the front from elsewhere: the bar shows its database, as its own database
+    // box's choice does.
+    virtual void TakeDatabase(IDatabaseView& view) { (void)view; }
+    // Draws its pictures again from the shared lists and the views' lists, which a change of theme made anew.
+    virtual void ReloadImages() {}
 };
 
 // Makes a hidden bar that exists only to be customised.

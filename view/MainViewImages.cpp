@@ -2,6 +2,7 @@
 
 #include "core/model/PassFile.h"
 
+#include <QComboBox>
 #include <QTreeView>
 
 namespace sv {
@@ -11,6 +12,9 @@ void TMainView::LoadImageLists(bool AComplete)
     const TCustomIconPictures customs =
         FWorkingFile ? DatabaseIconPictures(FWorkingFile->IconItems()) : TCustomIconPictures{};
     m_imageLists.LoadImageLists(AComplete, m_sharedImages, customs);
+    // The header's box holds a copy of its folder's picture.
+    if (edtPath && edtPath->count() > 0)
+        edtPath->setItemIcon(0, m_imageLists.imlMainSmall.Icon(edtPath->itemData(0).toInt()));
     vtFolders->viewport()->update();
     vtEntries->viewport()->update();
 }

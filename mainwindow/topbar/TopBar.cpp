@@ -56,6 +56,21 @@ ITopBar* TfrmTopBar::ViewSide()
     return m_navigation.get();
 }
 
+void TfrmTopBar::TakeDatabase(IDatabaseView& view)
+{
+    if (m_navigation)
+        m_navigation->TakeDatabase(view);
+}
+
+void TfrmTopBar::ReloadImages()
+{
+    ApplyButtonImages();
+    if (m_navigation) {
+        m_navigation->FillDatabases();
+        m_navigation->InitTrees();
+    }
+}
+
 void TfrmTopBar::ShowFailure(const std::exception& error)
 {
     MessageBoxes().ShowMessage(mtWarning, QApplication::applicationDisplayName(), QString::fromUtf8(error.what()));

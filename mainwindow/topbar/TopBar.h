@@ -62,6 +62,8 @@ public:
     // The choice of database, folder and entry, the quick search and the entry menus.
     TTopBarNavigation& Navigation() const { return *m_navigation; }
     ITopBar* ViewSide() override;
+    void TakeDatabase(IDatabaseView& view) override;
+    void ReloadImages() override;
     void SetWorkingFile(TPassFile* database) { m_workingFile = database; }
     // The monitor's rectangle the bar belongs on.
     QRect ChosenMonitorRect() const;

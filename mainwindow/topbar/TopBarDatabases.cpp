@@ -107,4 +107,17 @@ void TTopBarNavigation::cbDatabasesSelect(bool fromBox)
     });
 }
 
+void TTopBarNavigation::TakeDatabase(IDatabaseView& view)
+{
+    if (view.WorkingFile() == nullptr || view.WorkingFile() == m_bar.WorkingFile())
+        return;
+    m_bar.SetWorkingFile(view.WorkingFile());
+    QComboBox& box = *m_ui.cbDatabases;
+    const bool loading = FLoading;
+    FLoading = true;
+    box.setCurrentIndex(box.findData(QVariant::fromValue(reinterpret_cast<quintptr>(&view))));
+    FLoading = loading;
+    InitTrees();
+}
+
 } // namespace sv

@@ -76,6 +76,9 @@ public:
     void FillDatabases();
     // The box's choice; fromBox when the user chose in the box, which then gets the focus back.
     void cbDatabasesSelect(bool fromBox);
+    // The view's tab is in front: the bar shows its database, with the box on its line and the folder tree
+    // built again; nothing for the database the bar shows already or a view without one.
+    void TakeDatabase(IDatabaseView& view);
 
     // The folder tree and the entry box.
     TFolderTreeModel& FolderTree() const { return *m_folderTree; }

@@ -8,7 +8,6 @@
 #include "mainwindow/StorePassword.h"
 #include "services/automation/AutomationHost.h"
 #include "services/globals/ModalState.h"
-#include "services/settings/StorageLocationIds.h"
 #include "view/MainView.h"
 
 #include <QApplication>
@@ -28,12 +27,7 @@ AutomationWindow::AutomationWindow()
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     m_window = std::make_unique<TfrmMain>(TMainWindowServices::ForProgram());
     m_host.emplace(SetAutomationHost, MakeAutomationHost(*m_window));
-    TCurFile record;
-    record.DisplayFileName = path;
-    record.LocalFileName = path;
-    record.Location = flLocal;
-    record.FileStorageUUID = kLocalStorageLocationUuid;
-    m_window->OpenFileObject(record);
+    m_window->OpenFileObject(LocalDatabaseRecord(path));
     SignIn();
     EXPECT_NE(View().WorkingFile(), nullptr);
     WaitUntilTheServiceTakesRequests();

@@ -6,6 +6,7 @@
 #include "mainwindow/topbar/TopBar.h"
 #include "services/desktop/Autostart.h"
 #include "services/ui/OptionsDialog.h"
+#include "tests/mainwindow/ChangingOptionsDialog.h"
 #include "tests/mainwindow/MainWindowSandbox.h"
 #include "ui/widgets/OptionsForm.h"
 
@@ -94,29 +95,6 @@ TEST_F(MainWindowOptions, TheAutostartEntryStartsTheRunningProgramByItsAbsoluteP
     EXPECT_TRUE(entry.readAll().contains("\nExec=\"" + program.toUtf8() + "\"\n"));
 }
 
-// The options dialog as the user leaves it with OK after one change.
-class ChangingOptionsDialog : public IOptionsDialog
-{
-public:
-    ChangingOptionsDialog(TfrmMain& window, std::function<void(Ui::TfrmOptions&)> change)
-        : m_window(window), m_change(std::move(change))
-    {
-    }
-
-    bool Execute(QWidget*, int) override
-    {
-        TfrmOptions dialog(m_window.OptionsDialogHost(), &m_window);
-        dialog.OptionsToControls();
-        m_change(*dialog.Form());
-        dialog.ControlsToOptions();
-        return true;
-    }
-
-private:
-    TfrmMain& m_window;
-    std::function<void(Ui::TfrmOptions&)> m_change;
-};
-
 TEST_F(MainWindowOptions, AFloatingBarTakesTheNewOptionsAtOnceAndStaysWhereItWas)
 {
     ProgramOptions.TopBarMode = 0;
@@ -134,7 +112,7 @@ TEST_F(MainWindowOptions, AFloatingBarTakesTheNewOptionsAtOnceAndStaysWhereItWas
     const QPoint placed = bar->pos();
 
     const test::TScopedInstall<IOptionsDialog> options(
-        SetOptionsDialog, std::make_unique<ChangingOptionsDialog>(
+        SetOptionsDialog, std::make_unique<test::ChangingOptionsDialog>(
                               window, [](Ui::TfrmOptions& ui) { ui.chkShowBarCaptions->setChecked(false); }));
     window.acOptionsExecute();
 

@@ -1,5 +1,6 @@
 #include "tests/mainwindow/MainWindowSandbox.h"
 
+#include "core/files/CurFile.h"
 #include "mainwindow/MainUnit.h"
 #include "services/account/Account.h"
 #include "services/folders/DataFolder.h"
@@ -7,12 +8,23 @@
 #include "services/policy/PolicyContainer.h"
 #include "services/policy/ProgramPolicy.h"
 #include "services/settings/SettingsContainer.h"
+#include "services/settings/StorageLocationIds.h"
 #include "tests/support/TestApplication.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
 namespace sv {
+
+TCurFile LocalDatabaseRecord(const QString& path)
+{
+    TCurFile record;
+    record.DisplayFileName = path;
+    record.LocalFileName = path;
+    record.Location = flLocal;
+    record.FileStorageUUID = kLocalStorageLocationUuid;
+    return record;
+}
 
 MainWindowSandbox::MainWindowSandbox()
 {

@@ -11,6 +11,11 @@
 
 namespace sv {
 
+struct TCurFile;
+
+// The record that opens the database at that path of the local location.
+TCurFile LocalDatabaseRecord(const QString& path);
+
 // The main window's program around it on a fresh data folder: a known account, the shared data
 // module, empty recent and location lists, and a databases folder of its own.
 class MainWindowSandbox : public test::OptionsTest

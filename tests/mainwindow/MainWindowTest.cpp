@@ -316,15 +316,7 @@ protected:
         return path;
     }
 
-    static TCurFile LocalRecord(const QString& path)
-    {
-        TCurFile record;
-        record.DisplayFileName = path;
-        record.LocalFileName = path;
-        record.Location = flLocal;
-        record.FileStorageUUID = kLocalStorageLocationUuid;
-        return record;
-    }
+    static TCurFile LocalRecord(const QString& path) { return LocalDatabaseRecord(path); }
 
     void AddRecent(const QString& path, const QString& locationUuid = kLocalStorageLocationUuid)
     {

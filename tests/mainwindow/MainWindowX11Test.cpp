@@ -20,6 +20,7 @@
 #include "tests/mainwindow/LockInPlaceFixture.h"
 #include "tests/mainwindow/MainWindowSandbox.h"
 #include "tests/mainwindow/StubDatabaseView.h"
+#include "tests/mainwindow/WidgetPicture.h"
 #include "tests/support/TestApplication.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/X11WindowManager.h"
@@ -90,15 +91,7 @@ protected:
         return record;
     }
 
-    static void Keep(QWidget& widget, const char* name)
-    {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
-        QCoreApplication::processEvents();
-        const QImage image = widget.grab().toImage();
-        ASSERT_FALSE(image.isNull());
-        ASSERT_TRUE(QDir().mkpath(QStringLiteral(SV_ARTIFACT_DIR)));
-        EXPECT_TRUE(image.save(QStringLiteral(SV_ARTIFACT_DIR "/%1.png").arg(QLatin1StringView(name))));
-    }
+    static void Keep(QWidget& widget, const char* name) { test::KeepWidgetPicture(widget, name); }
 
     // The screen under the window and its open menu: a grab of the window alone leaves the pop-up out.
     static void KeepWithMenu(QWidget& window, QMenu& menu, const char* name)
