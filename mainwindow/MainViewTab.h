@@ -47,6 +47,7 @@ public:
     void ProcessFindAndFill(TWindowHandle window, int hotKey) override;
     void UpdateParentCaption() override;
     void RefreshToolbars() override;
+    void UpdateMenuItems() override;
     ISearchDialogView* SearchView() override;
     TMainView* MainView() const override;
 
@@ -77,6 +78,10 @@ public:
     void TopBarMode() override;
     // The bar's navigation while the program is in top-bar mode and the bar exists.
     ITopBar* TopBar() override;
+
+    // The Entry menu's sub-menus that follow the selection, and the browsers to open an address with.
+    QMenu* MainWindowMenu(const QString& name) override;
+    std::vector<QAction*> BrowserActions() override;
 
 private:
     TfrmMain* Window() const;
