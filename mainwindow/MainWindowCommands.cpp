@@ -93,13 +93,14 @@ void AddSelectionMenus(QMenu& entry, const std::function<QAction*(const char*)>&
     const auto named = [&menus](QMenu* menu, const char* name) {
         menu->setObjectName(QString::fromLatin1(name));
         menu->menuAction()->setObjectName(QString::fromLatin1(name));
-        menu->menuAction()->setEnabled(false);
         menus[menu->objectName()] = menu;
         return menu;
     };
     QMenu* fields = named(new QMenu(QStringLiteral("Custom fields"), &entry), "miCustomFields");
+    fields->menuAction()->setEnabled(false);
     entry.insertMenu(item("miChangeType"), fields);
     QMenu* tans = named(new QMenu(QStringLiteral("TAN"), &entry), "miTANs");
+    tans->menuAction()->setEnabled(false);
     entry.insertMenu(item("miCopyTANtoClipboard"), tans);
     for (const char* name : {"miCopyTANtoClipboard", "miEditActiveTAN", "miMarkactiveTANasUsed"}) {
         entry.removeAction(item(name));

@@ -197,6 +197,7 @@ TEST_F(EntryMenuOfTheSelection, FollowTheSelectedEntryAndRunOnIt)
     EXPECT_TRUE(Menu("miTANs").menuAction()->isEnabled());
     QMenu& active = Menu("miActiveTAN");
     EXPECT_EQ(active.title(), QStringLiteral("Active TAN (#2)"));
+    EXPECT_TRUE(active.menuAction()->isEnabled());
     ASSERT_EQ(Captions(active), (QStringList{QStringLiteral("TAN #2"), QStringLiteral("TAN #3")}));
     EXPECT_TRUE(active.actions().at(0)->isChecked());
     QAction* copy = m_window->MenuItem(QStringLiteral("miCopyTANtoClipboard"));
