@@ -78,6 +78,8 @@ public:
     virtual void RefreshToolbars() {}
     // Refreshes the view as if its first selected entry had just been selected.
     virtual void RefreshSelection() {}
+    // Fills the main window's menus that follow the view's selection (custom fields, TANs).
+    virtual void UpdateMenuItems() {}
     // Sets the caption and image of the view's tab through the main window.
     virtual void UpdateParentCaption() {}
     // What the search dialogs may use of the view; none for a view they cannot search.

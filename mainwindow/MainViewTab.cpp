@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
@@ -220,6 +221,12 @@ void TMainViewTab::RefreshToolbars()
         m_view->RefreshToolbars();
 }
 
+void TMainViewTab::UpdateMenuItems()
+{
+    if (m_view)
+        m_view->UpdateMenuItems();
+}
+
 ISearchDialogView* TMainViewTab::SearchView()
 {
     return m_view.data();
@@ -391,6 +398,24 @@ void TMainWindowViewHost::StartAutoMinimizeTimer()
 {
     if (TfrmMain* window = Window())
         window->StartAutoMinimizeTimer();
+}
+
+QMenu* TMainWindowViewHost::MainWindowMenu(const QString& name)
+{
+    TfrmMain* window = Window();
+    if (window == nullptr)
+        return nullptr;
+    if (QMenu* menu = window->MainMenu(name))
+        return menu;
+    // "Custom" shows the sub-menu that the current view lends to its item.
+    const QAction* item = window->MenuItem(name);
+    return item ? item->menu<QMenu*>() : nullptr;
+}
+
+std::vector<QAction*> TMainWindowViewHost::BrowserActions()
+{
+    TfrmMain* window = Window();
+    return window ? window->BrowserActions() : std::vector<QAction*>{};
 }
 
 } // namespace sv

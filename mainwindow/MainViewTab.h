@@ -47,6 +47,7 @@ public:
     void ProcessFindAndFill(TWindowHandle window, int hotKey) override;
     void UpdateParentCaption() override;
     void RefreshToolbars() override;
+    void UpdateMenuItems() override;
     ISearchDialogView* SearchView() override;
     TMainView* MainView() const override;
 
@@ -86,6 +87,9 @@ public:
     void HideProgress() override;
     void CheckDBOpenTime(TPassFile& database, bool online) override;
     void StartAutoMinimizeTimer() override;
+    // The Entry menu's sub-menus that follow the selection, and the browsers to open an address with.
+    QMenu* MainWindowMenu(const QString& name) override;
+    std::vector<QAction*> BrowserActions() override;
 
 private:
     TfrmMain* Window() const;

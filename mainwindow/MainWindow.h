@@ -270,7 +270,8 @@ public:
     IDatabaseView* ViewOfTab(int index) const;
     QAction* MenuItem(const QString& name) const;
     QAction* Command(const QString& name) const;
-    // A menu of the main menu by its name ("mmDatabase", …, "mmHelp").
+    // A menu of the main menu by its name ("mmDatabase", …, "mmHelp"), or one of the Entry menu's sub-menus
+    // that follow the view's selection ("miCustomFields", "miTANs", "miActiveTAN").
     QMenu* MainMenu(const QString& name) const;
     QLabel* StatusPanel(int index) const;
     QWidget* HeaderBand() const { return m_header; }

@@ -9,6 +9,9 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <functional>
+#include <map>
+
 namespace sv {
 namespace {
 
@@ -80,6 +83,31 @@ bool IsGroupItem(const QString& name)
 bool IsSortItem(const QString& name)
 {
     return name.startsWith(QLatin1String("miBy")) || name.startsWith(QLatin1String("miSort"));
+}
+
+// The Entry menu's sub-menus that the current view fills for its selection: the custom fields to copy
+// after the copy commands, and "TAN" with the TAN commands and the entry's unused TANs. Disabled until a
+// view fills them.
+void AddSelectionMenus(QMenu& entry, const std::function<QAction*(const char*)>& item, std::map<QString, QMenu*>& menus)
+{
+    const auto named = [&menus](QMenu* menu, const char* name) {
+        menu->setObjectName(QString::fromLatin1(name));
+        menu->menuAction()->setObjectName(QString::fromLatin1(name));
+        menus[menu->objectName()] = menu;
+        return menu;
+    };
+    QMenu* fields = named(new QMenu(QStringLiteral("Custom fields"), &entry), "miCustomFields");
+    fields->menuAction()->setEnabled(false);
+    entry.insertMenu(item("miChangeType"), fields);
+    QMenu* tans = named(new QMenu(QStringLiteral("TAN"), &entry), "miTANs");
+    tans->menuAction()->setEnabled(false);
+    entry.insertMenu(item("miCopyTANtoClipboard"), tans);
+    for (const char* name : {"miCopyTANtoClipboard", "miEditActiveTAN", "miMarkactiveTANasUsed"}) {
+        entry.removeAction(item(name));
+        tans->addAction(item(name));
+    }
+    QMenu* active = named(new QMenu(QStringLiteral("Active TAN"), tans), "miActiveTAN");
+    tans->addMenu(active);
 }
 
 } // namespace
@@ -158,6 +186,8 @@ void TfrmMain::BuildMenus()
     database->addAction(Command(QStringLiteral("acExit")));
 
     first("mmSearch")->addAction(Command(QStringLiteral("acGlobalSearch")));
+    AddSelectionMenus(
+        *first("mmEntry"), [this](const char* name) { return MenuItem(QString::fromLatin1(name)); }, m_menus);
 
     QMenu* view = first("mmView");
     view->addSeparator();

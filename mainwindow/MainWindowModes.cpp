@@ -212,6 +212,8 @@ void TfrmMain::UpdateBrowsers()
         auto* action = new QAction(QStringLiteral("Open URL with %1").arg(name), this);
         action->setObjectName(QStringLiteral("aclBrowsers%1").arg(i));
         action->setStatusTip(name);
+        // The hint names the browser alone: the "Open with" items show it as their caption.
+        action->setToolTip(name);
         action->setProperty("Tag", int(i));
         action->setIcon(BrowserIcon(program));
         connect(action, &QAction::triggered, this, [this, i] { aclBrowsersExecute(int(i)); });

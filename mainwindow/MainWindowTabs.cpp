@@ -27,6 +27,7 @@
 #include "services/settings/SettingsContainer.h"
 #include "services/urls/DatabaseAddress.h"
 #include "ui/base/OwnerDrawnTabs.h"
+#include "ui/widgets/MenuItems.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -63,6 +64,17 @@ QString QtFilter(const QString& filter)
 void ShowError(const QString& text)
 {
     MessageBoxes().ShowMessage(mtWarning, QString(), text);
+}
+
+// The Entry menu's custom fields and TANs are the current view's to fill: empty and off until it does.
+void ResetSelectionMenus(const TfrmMain& window)
+{
+    for (const char* name : {"miCustomFields", "miActiveTAN"})
+        if (QMenu* menu = window.MainMenu(QString::fromLatin1(name)))
+            ClearMenu(*menu);
+    for (const char* name : {"miCustomFields", "miTANs"})
+        if (QMenu* menu = window.MainMenu(QString::fromLatin1(name)))
+            menu->menuAction()->setEnabled(false);
 }
 
 QString PaddedCaption(const QString& caption, int before, int after)
@@ -440,6 +452,7 @@ void TfrmMain::PageControl1Change()
     m_pageControl->setTabText(0, PaddedCaption(m_pageControl->tabText(0), 3, 3));
 
     UnbindMenus();
+    ResetSelectionMenus(*this);
     if (m_currentView) {
         BindMenus(m_currentView);
     } else {
@@ -455,6 +468,7 @@ void TfrmMain::PageControl1Change()
         } catch (...) {
             // The view reports its own sign-in errors.
         }
+        view->UpdateMenuItems();
         PostMessage(view->Widget(), WM_UPDATE_STATUS);
         PostMessage(view->Widget(), WM_SHOW_VIRTUAL_KEYBOARD);
     }

@@ -1,6 +1,9 @@
 // Pictures of a database tab's bars and Database menu on the private X server.
 #include "tests/mainwindow/NewDatabaseWindow.h"
 
+#include "core/model/PswFields.h"
+#include "core/model/TANItems.h"
+#include "mainwindow/MainUnit.h"
 #include "mainwindow/MainWindow.h"
 #include "view/MainView.h"
 #include "view/details/DetailsPane.h"
@@ -11,10 +14,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QSet>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -42,9 +49,12 @@ class DatabaseTabX11 : public NewDatabaseWindow
 protected:
     static void SetUpTestSuite() { qputenv("QT_QPA_PLATFORM", "xcb"); }
 
-    TMainView& Shown()
+    // prepare changes the selected entry before the view shows it.
+    TMainView& Shown(const std::function<void(TInfo2Item&)>& prepare = {})
     {
         TMainView& view = OpenHomeDatabase();
+        if (prepare)
+            prepare(SelectedEntry());
         m_window->resize(1100, 640);
         m_window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
@@ -75,6 +85,78 @@ TEST_F(DatabaseTabX11, TheDetailsPaneWithItsToolbarAtEachIconSize)
         EXPECT_GT(Colours(bar->grab().toImage()), 12) << name;
         Keep(view.DetailsPanel()->grab().toImage(), QString::fromLatin1(name));
     }
+}
+
+// The window and the open menus around it, as the screen shows them.
+void KeepScreen(const QWidget& window, std::initializer_list<const QMenu*> menus, const QString& name)
+{
+    QRect area = window.frameGeometry();
+    for (const QMenu* menu : menus)
+        area = area.united(menu->geometry());
+    Keep(window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage(), name);
+}
+
+// Opens the highlighted item's sub-menu with the key, as the user does, and gives it.
+QMenu* OpenSubMenu(QMenu& menu, QAction& item)
+{
+    menu.setActiveAction(&item);
+    QTest::keyClick(&menu, Qt::Key_Right);
+    QMenu* sub = item.menu<QMenu*>();
+    return sub && QTest::qWaitForWindowExposed(sub) ? sub : nullptr;
+}
+
+TEST_F(DatabaseTabX11, TheOpenButtonsBrowserDropDown)
+{
+    TMainView& view = Shown();
+    BrowserList() = QStringList{QStringLiteral("<System Default>="), QStringLiteral("Firefox=/usr/bin/firefox"),
+                                QStringLiteral("Chromium=/usr/bin/chromium")};
+    m_window->UpdateBrowsers();
+    QToolButton* open = view.DetailsPane().tbSmallButton("tbSmall7");
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(open->menu(), nullptr);
+    QMenu& menu = *open->menu();
+    menu.popup(open->mapToGlobal(QPoint(0, open->height())));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    EXPECT_EQ(menu.actions().size(), 3);
+    QCoreApplication::processEvents();
+    KeepScreen(*m_window, {&menu}, QStringLiteral("details_open_url_browsers"));
+    menu.hide();
+    BrowserList().clear();
+}
+
+TEST_F(DatabaseTabX11, TheEntryMenuWithItsCustomFieldAndTANSubMenus)
+{
+    Shown([](TInfo2Item& entry) {
+        for (const char* name : {"PIN", "Customer number"}) {
+            TPswField* field = entry.GetFields().Add();
+            field->Name = QString::fromLatin1(name);
+            field->SetValue(QStringLiteral("1234"));
+            field->Visible = true;
+        }
+        for (int index = 0; index < 4; ++index)
+            entry.TANs().Add()->SetValue(QStringLiteral("code%1").arg(index + 1));
+        entry.TANs()[0]->Used = 45000;
+    });
+    QMenu* entry = m_window->MainMenu(QStringLiteral("mmEntry"));
+    QMenu* fields = m_window->MainMenu(QStringLiteral("miCustomFields"));
+    QMenu* tans = m_window->MainMenu(QStringLiteral("miTANs"));
+    QMenu* active = m_window->MainMenu(QStringLiteral("miActiveTAN"));
+    ASSERT_TRUE(entry && fields && tans && active);
+    ASSERT_EQ(active->actions().size(), 3);
+
+    const QPoint below = m_window->MainMenuBar()->actionGeometry(entry->menuAction()).bottomLeft();
+    entry->popup(m_window->MainMenuBar()->mapToGlobal(below));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(entry));
+    ASSERT_EQ(OpenSubMenu(*entry, *fields->menuAction()), fields);
+    EXPECT_EQ(fields->actions().size(), 2);
+    QCoreApplication::processEvents();
+    KeepScreen(*m_window, {entry, fields}, QStringLiteral("entry_menu_custom_fields"));
+
+    ASSERT_EQ(OpenSubMenu(*entry, *tans->menuAction()), tans);
+    ASSERT_EQ(OpenSubMenu(*tans, *active->menuAction()), active);
+    QCoreApplication::processEvents();
+    KeepScreen(*m_window, {entry, tans, active}, QStringLiteral("entry_menu_tans"));
+    entry->hide();
 }
 
 TEST_F(DatabaseTabX11, TheDatabaseMenuWithItsKeys)

@@ -17,6 +17,7 @@
 #include "view/details/DetailTexts.h"
 #include "view/foldertree/FolderTreeModel.h"
 #include "view/lists/ListTexts.h"
+#include "view/menus/ViewMenus.h"
 
 #include "ui_DetailsPane.h"
 
@@ -87,6 +88,22 @@ TDetailsPane::TDetailsPane(TMainView& view, QWidget* parent)
         tool->setAutoRaise(true);
         m_ui->tbSmall->addWidget(tool);
     }
+    // The open button's browsers, listed each time its drop-down opens; the view holds the menu, so
+    // that the top bar finds it by its name too.
+    m_openURLMenu = new QMenu(&view);
+    m_openURLMenu->setObjectName(QStringLiteral("pmOpenURL"));
+    m_openURLMenu->menuAction()->setObjectName(QStringLiteral("pmOpenURL"));
+    connect(m_openURLMenu, &QMenu::aboutToShow, this, [this] { m_view.Menus().pmOpenURLPopup(*m_openURLMenu); });
+    ShowOpenURLMenu(true);
+}
+
+void TDetailsPane::ShowOpenURLMenu(bool shown)
+{
+    QToolButton* open = tbSmallButton("tbSmall7");
+    if (open == nullptr)
+        return;
+    open->setMenu(shown ? m_openURLMenu.data() : nullptr);
+    open->setPopupMode(shown ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
 }
 
 TDetailsPane::~TDetailsPane() = default;
@@ -245,11 +262,8 @@ void TDetailsPane::ShowEntry(TInfo2Item& item)
             if (candidate.FingerPrint == item.InfoTemplate)
                 entryTemplate = &candidate;
     m_ui->lblType->setText(InfoClassToStr(item.InfoClass(), entryTemplate));
-    if (QToolButton* open = tbSmallButton("tbSmall7")) {
-        const bool connection =
-            item.InfoClass() == icRDP || item.InfoClass() == icPuTTy || item.InfoClass() == icTeamViewer;
-        open->setPopupMode(connection ? QToolButton::DelayedPopup : QToolButton::MenuButtonPopup);
-    }
+    // A connection opens with its own program, never in a browser.
+    ShowOpenURLMenu(item.InfoClass() != icRDP && item.InfoClass() != icPuTTy && item.InfoClass() != icTeamViewer);
     if (item.InfoClass() == icInformation) {
         ShowInformationText(item);
         return;

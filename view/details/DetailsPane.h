@@ -109,6 +109,8 @@ private:
     void ShowInformationText(const TInfo2Item& item);
     void ShowCommentsMenu(QPlainTextEdit& memo, const QPoint& at);
     void RefreshSmallButton(QToolButton& tool, const char* actionName);
+    // The open button with its browser drop-down, or plain.
+    void ShowOpenURLMenu(bool shown);
     QWidget* AddFieldRow(const TInfo2Item& item, int index, int kind);
     void AddRowButtons(QWidget& row, QLabel& label, int kind);
     bool ScrollByWheel(QWidget& area, const QWheelEvent& event, const std::function<void(bool down)>& step);
@@ -122,6 +124,7 @@ private:
     QVBoxLayout* m_rows = nullptr;
     QString m_shownFinger;
     QPointer<QPlainTextEdit> m_pmCommentsTag;
+    QPointer<QMenu> m_openURLMenu;
 };
 
 } // namespace sv
