@@ -97,7 +97,8 @@ TEST_F(PortableScreenshots, TheDriveListOffersOnlyRemovableMedia)
     QWidget* popup = wizard.ui->cbDisk->view()->window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
     QCoreApplication::processEvents();
-    const QRect area = wizard.frameGeometry().united(popup->frameGeometry());
+    const QRect area = QRect(wizard.mapToGlobal(QPoint(0, 0)), wizard.size())
+                           .united(QRect(popup->mapToGlobal(QPoint(0, 0)), popup->size()));
     const QImage image = wizard.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
     ASSERT_FALSE(image.isNull());
     ASSERT_TRUE(QDir().mkpath(QStringLiteral(SV_ARTIFACT_DIR)));
