@@ -166,8 +166,51 @@ bool IsRemovableBlockDevice(const QString& deviceName, const QString& sysRoot)
     QString disk = deviceName;
     if (QFileInfo::exists(entry + QStringLiteral("/partition")))
         disk = QFileInfo(QFileInfo(entry).canonicalFilePath()).dir().dirName();
-    return ReadFirstLine(sysRoot + QStringLiteral("/block/") + disk + QStringLiteral("/removable")) ==
-           QStringLiteral("1");
+    const QString diskEntry = sysRoot + QStringLiteral("/block/") + disk;
+    if (ReadFirstLine(diskEntry + QStringLiteral("/removable")) == QStringLiteral("1"))
+        return true;
+    // The device's place in the kernel's tree names the buses above it: ".../usb2/2-1/2-1:1.0/.../block/sdb".
+    const QStringList parts = QFileInfo(diskEntry).canonicalFilePath().split(QLatin1Char('/'));
+    return std::any_of(parts.begin(), parts.end(), [](const QString& part) {
+        return part.size() > 3 && part.startsWith(QStringLiteral("usb")) && part.mid(3).toInt() > 0;
+    });
+}
+
+bool IsSystemMountPoint(const QString& mountPoint)
+{
+    const QString clean = QDir::cleanPath(mountPoint);
+    static const QStringList kSystemFolders = {
+        QStringLiteral("/"),     QStringLiteral("/boot"), QStringLiteral("/efi"), QStringLiteral("/usr"),
+        QStringLiteral("/var"),  QStringLiteral("/etc"),  QStringLiteral("/opt"), QStringLiteral("/srv"),
+        QStringLiteral("/home"), QStringLiteral("/root"), QStringLiteral("/tmp"), QStringLiteral("/proc"),
+        QStringLiteral("/sys"),  QStringLiteral("/dev"),  QStringLiteral("/run"), QStringLiteral("/snap"),
+        QStringLiteral("/nix")};
+    if (kSystemFolders.contains(clean))
+        return true;
+    if (clean.startsWith(QStringLiteral("/run/media/")))
+        return false;
+    static const QStringList kSystemTrees = {
+        QStringLiteral("/boot/"), QStringLiteral("/efi/"),  QStringLiteral("/usr/"), QStringLiteral("/var/"),
+        QStringLiteral("/etc/"),  QStringLiteral("/proc/"), QStringLiteral("/sys/"), QStringLiteral("/dev/"),
+        QStringLiteral("/run/"),  QStringLiteral("/snap/")};
+    return std::any_of(kSystemTrees.begin(), kSystemTrees.end(),
+                       [&](const QString& tree) { return clean.startsWith(tree); });
+}
+
+std::vector<TVolume> RemovableMediaVolumes(const std::vector<TVolume>& volumes)
+{
+    static const QStringList kMediaFolders = {QStringLiteral("/media"), QStringLiteral("/run/media"),
+                                              QStringLiteral("/mnt")};
+    std::vector<TVolume> media;
+    for (const TVolume& volume : volumes) {
+        const QString clean = QDir::cleanPath(volume.MountPoint);
+        const bool mediaFolder = std::any_of(kMediaFolders.begin(), kMediaFolders.end(), [&](const QString& folder) {
+            return clean == folder || clean.startsWith(folder + QLatin1Char('/'));
+        });
+        if ((volume.Removable || mediaFolder) && !IsSystemMountPoint(clean))
+            media.push_back(volume);
+    }
+    return media;
 }
 
 bool IsNetworkFileSystem(const QString& type, const QString& source)

@@ -42,9 +42,18 @@ const IVolumes& Volumes();
 // Installs a replacement (nullptr: the system's own) and returns the one it replaces.
 std::unique_ptr<IVolumes> SetVolumes(std::unique_ptr<IVolumes> volumes);
 
-// Whether the block device (a name such as "sdb1" or "mmcblk0p1") is removable, as the kernel reports it
-// under sysRoot ("/sys" on a running system): a partition answers for the disk it belongs to.
+// Whether the block device (a name such as "sdb1" or "mmcblk0p1") is removable under sysRoot ("/sys" on a
+// running system): the kernel marks it removable, or its disk hangs on the USB bus (USB disks often say
+// they are fixed). A partition answers for the disk it belongs to.
 bool IsRemovableBlockDevice(const QString& deviceName, const QString& sysRoot);
+
+// Whether the mount point is one of the system's own: "/", the folders of the installed system (/boot,
+// /usr, /var, /home, …) and whatever is mounted inside /boot, /efi, /usr, /var, /etc, /proc, /sys, /dev and
+// /run (except /run/media).
+bool IsSystemMountPoint(const QString& mountPoint);
+// The volumes a portable copy of the program may go to, in the given order: removable ones and those
+// mounted under /media, /run/media or /mnt, never a system mount.
+std::vector<TVolume> RemovableMediaVolumes(const std::vector<TVolume>& volumes);
 
 // Whether a file system of that type, mounted from that source, lies on another machine.
 bool IsNetworkFileSystem(const QString& type, const QString& source);

@@ -9,6 +9,7 @@
 #include "services/globals/ModalState.h"
 #include "services/globals/SystemErrorTexts.h"
 #include "services/options/ProgramOptions.h"
+#include "services/texts/FormatText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,9 @@ namespace sv {
 namespace {
 
 enum TPage { kDestination = 0, kProgress = 1, kFinish = 2 };
+
+const QString kInstallInto = QStringLiteral("Install Sentrova Vault into %s?");
+const QString kNoRemovableDrive = QStringLiteral("No removable drive was found.");
 
 QString DriveText(const QString& mountPoint)
 {
@@ -76,7 +80,8 @@ int TfrmCreateInstall::Page() const
 
 void TfrmCreateInstall::EnumerateDrives()
 {
-    for (const TVolume& volume : Volumes().WritableVolumes()) {
+    // The system's own file systems are no place for a portable copy.
+    for (const TVolume& volume : RemovableMediaVolumes(Volumes().WritableVolumes())) {
         AllDrives << volume.MountPoint;
         ui->cbDisk->addItem(QStringLiteral("%1 - %2").arg(
             volume.DisplayName, volume.Removable ? QStringLiteral("Removable drive") : QStringLiteral("Local disk")));
@@ -168,7 +173,8 @@ void TfrmCreateInstall::btnNextClick()
             return;
         }
         Install.BuildCopyList(CheckedDatabases(), ui->chkIniFile->isChecked());
-        if (CheckFreeSpace())
+        if (CheckFreeSpace() &&
+            MessageBoxes().AskWarningQuestion(QString(), FormatText(kInstallInto, {Install.TargetDir()})))
             CopyFiles();
         break;
     }
@@ -265,7 +271,9 @@ void ShowPortableInstall(QWidget* owner, const TPortableInstallSource& source)
 {
     const TModalStateGuard modal;
     TfrmCreateInstall wizard(source, owner);
-    if (!wizard.AllDrives.isEmpty())
+    if (wizard.AllDrives.isEmpty())
+        MessageBoxes().ShowMessage(mtInformation, QString(), kNoRemovableDrive);
+    else
         wizard.exec();
 }
 

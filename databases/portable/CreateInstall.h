@@ -56,7 +56,7 @@ private:
     bool m_copying = false;
 };
 
-// Opens the wizard modally when there is a drive to offer.
+// Opens the wizard modally when there is a drive to offer, else says that there is none.
 void ShowPortableInstall(QWidget* owner, const TPortableInstallSource& source);
 
 } // namespace sv

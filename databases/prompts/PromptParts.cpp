@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 
 namespace sv {
 
@@ -52,7 +53,7 @@ void AddPasswordEye(QLineEdit* edit)
     });
 }
 
-TVirtualKeyboardLink::TVirtualKeyboardLink(QDialog* dialog, QLabel* label, QLineEdit* firstBox)
+TVirtualKeyboardLink::TVirtualKeyboardLink(QDialog* dialog, QLabel* label, QWidget* firstBox)
     : QObject(dialog), m_dialog(dialog), m_label(label), m_box(firstBox), m_firstBox(firstBox)
 {
     SetShown(false);
@@ -71,8 +72,9 @@ void TVirtualKeyboardLink::SetShown(bool shown)
 
 void TVirtualKeyboardLink::NoteBox(QWidget* widget)
 {
-    if (auto* box = qobject_cast<QLineEdit*>(widget); box && m_dialog->isAncestorOf(box))
-        m_box = box;
+    const bool textBox = qobject_cast<QLineEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget);
+    if (textBox && m_dialog->isAncestorOf(widget))
+        m_box = widget;
 }
 
 void TVirtualKeyboardLink::Click()

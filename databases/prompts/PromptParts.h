@@ -22,12 +22,13 @@ void ShowPromptPicture(QLabel* label, int imageIndex);
 // An eye button at the end of a password box that shows or masks its text.
 void AddPasswordEye(QLineEdit* edit);
 
-// The link label lblVKbd: opens the on-screen keyboard for the dialog's last focused box, or closes it.
-// The keyboard reports whether it shows with WM_VKBD_STATE to the dialog; hiding the dialog closes it.
+// The link label lblVKbd: opens the on-screen keyboard for the dialog's last focused text box (a line or
+// a memo), or closes it. The keyboard reports whether it shows with WM_VKBD_STATE to the dialog; hiding
+// the dialog closes it.
 class TVirtualKeyboardLink : public QObject
 {
 public:
-    TVirtualKeyboardLink(QDialog* dialog, QLabel* label, QLineEdit* firstBox);
+    TVirtualKeyboardLink(QDialog* dialog, QLabel* label, QWidget* firstBox);
 
     bool KeyboardShown() const noexcept { return m_shown; }
     void Click();
@@ -43,8 +44,8 @@ private:
 
     QDialog* m_dialog;
     QLabel* m_label;
-    QPointer<QLineEdit> m_box;
-    QPointer<QLineEdit> m_firstBox;
+    QPointer<QWidget> m_box;
+    QPointer<QWidget> m_firstBox;
     bool m_shown = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include "databases/wizard/KeyDerivationRows.h"
 #include "databases/wizard/NewFile.h"
+#include "databases/wizard/PwnedCheck.h"
 #include "databases/wizard/WizardTexts.h"
 
 #include "core/common/Exceptions.h"
@@ -12,6 +13,7 @@
 #include "core/crypto/Wipe.h"
 #include "core/model/PassFile.h"
 #include "databases/UnlockKeys.h"
+#include "databases/prompts/PromptParts.h"
 #include "databases/saving/BackgroundWork.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/folders/Paths.h"
@@ -133,6 +135,8 @@ TfrmChangePass::TfrmChangePass(QWidget* owner) : TfrmDialogTemplate(owner), ui(s
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->cbAuthenticationType, &QComboBox::currentIndexChanged, this, [this] { cbAuthenticationTypeChange(); });
     connect(ui->edbNewPassword, &QLineEdit::textChanged, this, [this] { UpdateQualityDisplay(); });
+    ConnectPwnedCheck(ui->btnCheckPwned, ui->edbNewPassword);
+    m_keyboard = new TVirtualKeyboardLink(this, ui->lblVKbd, ui->edtOldPassword);
     connect(ui->sbOldPassword, &QToolButton::clicked, this, [this] {
         ui->edtOldPassword->setEchoMode(ui->sbOldPassword->isChecked() ? QLineEdit::Password : QLineEdit::Normal);
     });

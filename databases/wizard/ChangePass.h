@@ -16,6 +16,7 @@ namespace sv {
 
 class TKeyDerivationRows;
 class TPassFile;
+class TVirtualKeyboardLink;
 
 // "Change Database Protection": the current credentials (card 0), the new protection (card 1), the key
 // derivation and cipher (card 2, the wizard's rows) and the description and hint (card 3). Finish fills
@@ -62,6 +63,7 @@ private:
     std::optional<TKey256> ReadNamedKeyFile(const QString& stored, bool current);
     void UpdateQualityDisplay();
     void RunBusy(const std::function<void()>& work);
+    TVirtualKeyboardLink* m_keyboard;
     bool m_busy = false;
     std::optional<TKey256> m_newKeyFileKey;
 };

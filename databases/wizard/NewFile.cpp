@@ -1,6 +1,7 @@
 #include "databases/wizard/NewFile.h"
 
 #include "databases/wizard/KeyDerivationRows.h"
+#include "databases/wizard/PwnedCheck.h"
 #include "databases/wizard/WizardTexts.h"
 
 #include "core/common/Exceptions.h"
@@ -10,6 +11,7 @@
 #include "core/crypto/Wipe.h"
 #include "core/model/MPHistoryItems.h"
 #include "core/model/PassFile.h"
+#include "databases/prompts/PromptParts.h"
 #include "databases/saving/BackgroundWork.h"
 #include "databases/saving/SaveDatabase.h"
 #include "services/datamodule/DmStorage.h"
@@ -17,12 +19,10 @@
 #include "services/globals/MessageBoxes.h"
 #include "services/globals/ModalState.h"
 #include "services/globals/SystemErrorTexts.h"
-#include "services/globals/WindowMessages.h"
 #include "services/images/SvgImages.h"
 #include "services/keyfiles/KeyFile.h"
 #include "services/neighbours/FeatureNotAvailable.h"
 #include "services/neighbours/PasswordGenerators.h"
-#include "services/neighbours/VirtualKeyboard.h"
 #include "services/options/ProgramOptions.h"
 #include "services/passwordtools/DisplayTexts.h"
 #include "services/passwordtools/QualityBar.h"
@@ -85,11 +85,6 @@ QToolButton* ToolButton(const QString& text, const QString& hint)
     button->setText(text);
     button->setToolTip(hint);
     return button;
-}
-
-QString Link(const QString& text)
-{
-    return QStringLiteral("<a href=\"#\">%1</a>").arg(text.toHtmlEscaped());
 }
 
 QString ChangeExtension(const QString& name, const QString& extension)
@@ -205,7 +200,8 @@ TfrmNewFile::TfrmNewFile(QWidget* owner) : TfrmDialogTemplate(owner)
     section->addRow(QString(), Image1);
     section->addRow(QString(), lblSecsToCrack);
     rows->addRow(pnlMasterPassword);
-    lblVKbd = new QLabel(Link(kShowVirtualKeyboard));
+    lblVKbd = new QLabel;
+    lblVKbd->setObjectName(QStringLiteral("lblVKbd"));
     rows->addRow(lblVKbd);
     CardPanel->addWidget(card);
 
@@ -269,10 +265,10 @@ TfrmNewFile::TfrmNewFile(QWidget* owner) : TfrmDialogTemplate(owner)
     connect(edbEnterPassword, &QLineEdit::textChanged, this, [this] { edbEnterPasswordChange(); });
     connect(sbnEnterPassword, &QToolButton::clicked, this, [this] { sbnEnterPasswordClick(); });
     connect(btnEasyPassword, &QToolButton::clicked, this, [this] { btnEasyPasswordClick(); });
-    connect(btnCheckPwned, &QPushButton::clicked, this, [this] { btnCheckPwnedClick(); });
+    ConnectPwnedCheck(btnCheckPwned, edbEnterPassword);
     connect(btnExtKeyFile, &QToolButton::clicked, this, [this] { btnExtKeyFileClick(); });
     connect(btnExtKeyGenerate, &QToolButton::clicked, this, [this] { btnExtKeyGenerateClick(); });
-    connect(lblVKbd, &QLabel::linkActivated, this, [this] { lblVKbdClick(); });
+    m_keyboard = new TVirtualKeyboardLink(this, lblVKbd, edbListName);
     edbEnterPassword->installEventFilter(this);
     edbRetypePassword->installEventFilter(this);
 
@@ -655,13 +651,6 @@ void TfrmNewFile::btnEasyPasswordClick()
     edbRetypePassword->setText(password.Text());
 }
 
-void TfrmNewFile::btnCheckPwnedClick()
-{
-    const QString password = edbEnterPassword->text();
-    if (!password.isEmpty())
-        CheckPwned(password, false);
-}
-
 void TfrmNewFile::btnExtKeyFileClick()
 {
     BrowseKeyFile(this, cbExtKeyFile, m_chooseKeyFile);
@@ -679,24 +668,12 @@ void TfrmNewFile::btnExtKeyGenerateClick()
 
 void TfrmNewFile::lblVKbdClick()
 {
-    m_keyboardShown = !m_keyboardShown;
-    if (!m_keyboardShown) {
-        CloseVirtualKeyboard();
-        return;
-    }
-    QWidget* focused = focusWidget();
-    QWidget* editBox = qobject_cast<QLineEdit*>(focused) || qobject_cast<QPlainTextEdit*>(focused) ? focused : nullptr;
-    ShowVirtualKeyboard(this, editBox);
+    m_keyboard->Click();
 }
 
-bool TfrmNewFile::event(QEvent* event)
+bool TfrmNewFile::KeyboardShown() const noexcept
 {
-    if (MessageOf(event) == WM_VKBD_STATE) {
-        m_keyboardShown = static_cast<TMessageEvent*>(event)->WParam() == 1;
-        lblVKbd->setText(Link(m_keyboardShown ? kHideVirtualKeyboard : kShowVirtualKeyboard));
-        return true;
-    }
-    return TfrmDialogTemplate::event(event);
+    return m_keyboard->KeyboardShown();
 }
 
 bool TfrmNewFile::eventFilter(QObject* watched, QEvent* event)
@@ -728,10 +705,9 @@ void TfrmNewFile::FormShow()
 void TfrmNewFile::hideEvent(QHideEvent* event)
 {
     TfrmDialogTemplate::hideEvent(event);
-    if (!event->spontaneous()) {
-        CloseVirtualKeyboard();
+    // The keyboard link closes the keyboard.
+    if (!event->spontaneous())
         HideBallon();
-    }
 }
 
 void TfrmNewFile::closeEvent(QCloseEvent* event)

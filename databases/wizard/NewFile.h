@@ -25,6 +25,7 @@ namespace sv {
 class TFileStorageItem;
 class TKeyDerivationRows;
 class TPassFile;
+class TVirtualKeyboardLink;
 
 // The text of the benchmark's answer for the milliseconds the derivation took.
 QString BenchmarkAdvice(qint64 milliseconds);
@@ -98,7 +99,6 @@ public:
     void edbEnterPasswordChange();
     void sbnEnterPasswordClick();
     void btnEasyPasswordClick();
-    void btnCheckPwnedClick();
     void btnExtKeyFileClick();
     void btnExtKeyGenerateClick();
     void lblVKbdClick();
@@ -118,11 +118,10 @@ public:
     QString TargetFilePath() const;
     bool IsBusy() const noexcept { return m_busy; }
     // Whether the keyboard link last heard that the keyboard is shown.
-    bool KeyboardShown() const noexcept { return m_keyboardShown; }
+    bool KeyboardShown() const noexcept;
     void SetKeyFileChooser(TKeyFileChooser chooser) { m_chooseKeyFile = std::move(chooser); }
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -140,7 +139,7 @@ private:
     std::optional<TKey256> ReadSelectedKeyFile() const;
     TKeyDerivationRows* m_kdfRows;
     bool m_busy = false;
-    bool m_keyboardShown = false;
+    TVirtualKeyboardLink* m_keyboard;
     int m_qualityScore = 0;
     TKeyFileChooser m_chooseKeyFile;
 };

@@ -106,9 +106,10 @@ TEST_F(PortableInstallFixture, AFreshDriveGetsProgramContainerAndCheckedDatabase
     TPortableInstall install = MakeInstall();
     install.BuildCopyList({Databases() + "Private.vltd"}, false);
     // svVirtKbd and svUpdater are not beside the program: skipped without a word.
-    EXPECT_EQ(Targets(install), (QStringList{Target() + "SentrovaVault", Target() + "svFileTools",
-                                             Target() + "deployment.ini", Target() + "SentrovaVault.appdata",
-                                             Target() + "Passwords/Private.vltd", Target() + "Passwords/Private.vlte"}));
+    EXPECT_EQ(Targets(install),
+              (QStringList{Target() + "SentrovaVault", Target() + "svFileTools", Target() + "deployment.ini",
+                           Target() + "SentrovaVault.appdata", Target() + "Passwords/Private.vltd",
+                           Target() + "Passwords/Private.vlte"}));
 
     install.BuildCopyList({Databases() + "Work.VLTD"}, true);
     EXPECT_TRUE(Targets(install).contains(Target() + "SentrovaVault.ini"));
@@ -214,7 +215,8 @@ struct EstimateCase
     std::int64_t estimate;
 };
 
-class SizeEstimate : public ::testing::TestWithParam<EstimateCase> {};
+class SizeEstimate : public ::testing::TestWithParam<EstimateCase>
+{};
 
 TEST_P(SizeEstimate, TakesWholeBlocksAndOneMore)
 {
@@ -278,11 +280,12 @@ TEST_F(CreateInstallWizard, AFullRunEndsOnTheFinishPageWithTheLogAndNoAutorun)
 {
     TfrmCreateInstall wizard(Source());
     ASSERT_EQ(wizard.AllDrives, QStringList{Drive()});
-    EXPECT_EQ(wizard.CheckedDatabases(), (QStringList{Databases() + "Private.vltd", Databases() + "Private.vlte",
-                                                      Databases() + "Work.VLTD"}));
+    EXPECT_EQ(wizard.CheckedDatabases(),
+              (QStringList{Databases() + "Private.vltd", Databases() + "Private.vlte", Databases() + "Work.VLTD"}));
+    boxes.Answer(true);
     wizard.ui->btnNext->click();
 
-    EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join('|').toStdString();
+    EXPECT_EQ(boxes.Texts(), QStringList{"Install Sentrova Vault into " + Target() + "?"});
     EXPECT_EQ(wizard.Page(), 2);
     EXPECT_EQ(wizard.ui->btnNext->text(), "&Finish");
     EXPECT_FALSE(wizard.ui->btnCancel->isEnabled());
@@ -302,9 +305,10 @@ TEST_F(CreateInstallWizard, CancelDuringTheCopyReturnsToTheStartAndKeepsWhatWasC
         if (value == 2)
             wizard.ui->btnCancel->click();
     });
+    boxes.Answer(true);
     wizard.ui->btnNext->click();
 
-    EXPECT_EQ(boxes.Texts(), QStringList{"The request was aborted."});
+    EXPECT_EQ(boxes.Texts().value(1), "The request was aborted.");
     EXPECT_EQ(wizard.Page(), 0);
     EXPECT_EQ(ReadAll(Target() + "SentrovaVault"), "program");
     EXPECT_FALSE(QFileInfo::exists(Target() + "svFileTools"));
@@ -347,10 +351,41 @@ TEST_F(CreateInstallWizard, ClosingBeforeAnIdleLockAsksNothing)
     EXPECT_TRUE(boxes.Texts().isEmpty());
 }
 
+TEST_F(CreateInstallWizard, NoAnswersTheQuestionOfTheTargetFolderAndCopiesNothing)
+{
+    TfrmCreateInstall wizard(Source());
+    boxes.Answer(false);
+    wizard.ui->btnNext->click();
+
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0], "Install Sentrova Vault into " + Drive() + "/Tolvane/SentrovaVault/?");
+    EXPECT_EQ(wizard.Page(), 0);
+    EXPECT_FALSE(QFileInfo::exists(Drive() + "/Tolvane"));
+    EXPECT_EQ(ProgramOptions.LastUSBDisk, -1) << "nothing of the copy started";
+}
+
+TEST_F(CreateInstallWizard, OnlyRemovableAndMediaVolumesAreOfferedNeverTheSystemsOwn)
+{
+    volumes.Fake().MountPoints = {"/", "/boot/efi", "/media/u/STICK", "/mnt/backup"};
+    volumes.Fake().RemovableMountPoints = {"/media/u/STICK"};
+    TfrmCreateInstall wizard(Source());
+    EXPECT_EQ(wizard.AllDrives, (QStringList{"/media/u/STICK", "/mnt/backup"}));
+    ASSERT_EQ(wizard.ui->cbDisk->count(), 2);
+    EXPECT_EQ(wizard.ui->cbDisk->itemText(0), "STICK - Removable drive");
+    EXPECT_EQ(wizard.ui->cbDisk->itemText(1), "backup - Local disk");
+}
+
+TEST_F(CreateInstallWizard, WithoutARemovableDriveTheCommandSaysSoAndOpensNothing)
+{
+    volumes.Fake().MountPoints = {"/", "/boot/efi", "/home"};
+    volumes.Fake().RemovableMountPoints = {"/"};
+    ShowPortableInstall(nullptr, Source());
+    EXPECT_EQ(boxes.Texts(), QStringList{"No removable drive was found."});
+}
+
 TEST_F(CreateInstallWizard, RemovableDrivesComeFirstAndTheLastChoiceIsRemembered)
 {
-    const QString fixed = dir.File("fixed");
-    ASSERT_TRUE(QDir().mkpath(fixed));
+    const QString fixed = "/mnt/fixed";
     volumes.Fake().MountPoints = {fixed, Drive()};
     {
         TfrmCreateInstall wizard(Source());

@@ -10,8 +10,10 @@
 #include "tests/support/FakeVolumes.h"
 #include "tests/support/TestApplication.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QImage>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -69,9 +71,39 @@ TEST_F(PortableScreenshots, TheThreePagesOfThePortableInstallation)
         if (value == 1)
             Keep(wizard, QStringLiteral("portable-progress"));
     });
+    m_boxes.Answer(true);
     wizard.ui->btnNext->click();
     ASSERT_EQ(wizard.Page(), 2) << m_boxes.Texts().join('|').toStdString();
     Keep(wizard, QStringLiteral("portable-finish"));
+    wizard.hide();
+}
+
+// The drive list open over the wizard: the stick and the volume under /mnt, none of the system's own.
+TEST_F(PortableScreenshots, TheDriveListOffersOnlyRemovableMedia)
+{
+    const QString drive = m_sandbox.Path(QStringLiteral("stick"));
+    ASSERT_TRUE(QDir().mkpath(drive));
+    m_volumes.Fake().MountPoints = {QStringLiteral("/"), QStringLiteral("/boot/efi"), drive,
+                                    QStringLiteral("/mnt/backup")};
+    m_volumes.Fake().RemovableMountPoints = {drive};
+    ProgramOptions.LastUSBDisk = 0;
+    const QString program = m_sandbox.Path(QStringLiteral("prog/"));
+
+    TfrmCreateInstall wizard({program, program + "SentrovaVault.ini", m_sandbox.Path(QStringLiteral("db/")), {1, {}}});
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    ASSERT_EQ(wizard.ui->cbDisk->count(), 2);
+    wizard.ui->cbDisk->showPopup();
+    QWidget* popup = wizard.ui->cbDisk->view()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    QCoreApplication::processEvents();
+    const QRect area = QRect(wizard.mapToGlobal(QPoint(0, 0)), wizard.size())
+                           .united(QRect(popup->mapToGlobal(QPoint(0, 0)), popup->size()));
+    const QImage image = wizard.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    ASSERT_FALSE(image.isNull());
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(SV_ARTIFACT_DIR)));
+    EXPECT_TRUE(image.save(QStringLiteral(SV_ARTIFACT_DIR "/portable-drive-list.png")));
+    wizard.ui->cbDisk->hidePopup();
     wizard.hide();
 }
 

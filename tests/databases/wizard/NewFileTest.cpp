@@ -864,6 +864,7 @@ TEST_F(NewFileWizard, TheKeyboardLinkFollowsTheKeyboardsMessages)
     m_wizard.lblVKbdClick();
     EXPECT_EQ(calls.last(), QStringLiteral("close")) << "a shown keyboard is closed by the link";
 
+    m_wizard.lblVKbdClick();
     calls.clear();
     m_wizard.hide();
     EXPECT_EQ(calls, QStringList{QStringLiteral("close")}) << "hiding the wizard closes the keyboard";

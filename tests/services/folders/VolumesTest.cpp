@@ -10,22 +10,24 @@
 namespace sv {
 namespace {
 
-// A small copy of the kernel's block-device tree: a removable stick sdb with partition sdb1, a fixed disk sda.
+// A small copy of the kernel's block-device tree: a fixed disk sda with partition sda1 on the SATA bus, a
+// removable stick sdb with sdb1 and a USB disk sdc with sdc1 that calls itself fixed.
 class BlockDevices : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        AddDisk("sda", "0", "sda1");
-        AddDisk("sdb", "1", "sdb1");
+        AddDisk("pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0", "sda", "0", "sda1");
+        AddDisk("pci0000:00/0000:00:14.0/usb1/1-1/1-1:1.0/host6/target6:0:0/6:0:0:0", "sdb", "1", "sdb1");
+        AddDisk("pci0000:00/0000:00:14.0/usb2/2-3/2-3:1.0/host7/target7:0:0/7:0:0:0", "sdc", "0", "sdc1");
     }
 
-    void AddDisk(const QString& disk, const QByteArray& removable, const QString& partition)
+    void AddDisk(const QString& bus, const QString& disk, const QByteArray& removable, const QString& partition)
     {
-        const QString device = m_sys.File(QStringLiteral("devices/usb/block/") + disk);
+        const QString device = m_sys.File(QStringLiteral("devices/%1/block/%2").arg(bus, disk));
         QDir().mkpath(device + QLatin1Char('/') + partition);
-        m_sys.Write(QStringLiteral("devices/usb/block/%1/removable").arg(disk), removable + "\n");
-        m_sys.Write(QStringLiteral("devices/usb/block/%1/%2/partition").arg(disk, partition), "1\n");
+        m_sys.Write(QStringLiteral("devices/%1/block/%2/removable").arg(bus, disk), removable + "\n");
+        m_sys.Write(QStringLiteral("devices/%1/block/%2/%3/partition").arg(bus, disk, partition), "1\n");
         QDir().mkpath(m_sys.File(QStringLiteral("block")));
         QDir().mkpath(m_sys.File(QStringLiteral("class/block")));
         QFile::link(device, m_sys.File(QStringLiteral("block/") + disk));
@@ -41,6 +43,13 @@ TEST_F(BlockDevices, APartitionAnswersForItsDisk)
     EXPECT_TRUE(IsRemovableBlockDevice(QStringLiteral("sdb1"), m_sys.Path()));
     EXPECT_TRUE(IsRemovableBlockDevice(QStringLiteral("sdb"), m_sys.Path()));
     EXPECT_FALSE(IsRemovableBlockDevice(QStringLiteral("sda1"), m_sys.Path()));
+    EXPECT_FALSE(IsRemovableBlockDevice(QStringLiteral("sda"), m_sys.Path()));
+}
+
+TEST_F(BlockDevices, ADiskOnTheUsbBusIsRemovableWhateverItsFlagSays)
+{
+    EXPECT_TRUE(IsRemovableBlockDevice(QStringLiteral("sdc1"), m_sys.Path()));
+    EXPECT_TRUE(IsRemovableBlockDevice(QStringLiteral("sdc"), m_sys.Path()));
 }
 
 TEST_F(BlockDevices, UnknownOrCraftedNamesAreNotRemovable)
@@ -111,6 +120,36 @@ TEST(SystemVolumes, AFolderThatDoesNotExistYetLiesOnItsParentsVolume)
     // The test machine's temporary folder is no share.
     EXPECT_FALSE(Volumes().IsNetwork(dir.File(QStringLiteral("not/yet/here"))));
 }
+
+struct MediaCase
+{
+    const char* mountPoint;
+    bool removable;
+    bool offered;
+};
+
+class RemovableMedia : public ::testing::TestWithParam<MediaCase>
+{};
+
+// The system's own mounts are never offered, even on a removable disk (a system started from a stick).
+TEST_P(RemovableMedia, OffersRemovableAndMediaMountsButNoSystemMount)
+{
+    const MediaCase& c = GetParam();
+    const std::vector<TVolume> offered =
+        RemovableMediaVolumes({{QString::fromLatin1(c.mountPoint), QStringLiteral("volume"), c.removable}});
+    EXPECT_EQ(offered.size(), c.offered ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MountPoints, RemovableMedia,
+    ::testing::Values(MediaCase{"/", false, false}, MediaCase{"/", true, false}, MediaCase{"/boot/efi", false, false},
+                      MediaCase{"/boot/efi", true, false}, MediaCase{"/home", false, false},
+                      MediaCase{"/home", true, false}, MediaCase{"/var/lib/docker", true, false},
+                      MediaCase{"/run/user/1000/doc", true, false}, MediaCase{"/data", false, false},
+                      MediaCase{"/media/u/STICK", true, true}, MediaCase{"/media/u/STICK", false, true},
+                      MediaCase{"/run/media/u/CARD", false, true}, MediaCase{"/mnt/backup", false, true},
+                      MediaCase{"/mnt", false, true}, MediaCase{"/srv/usb", true, true},
+                      MediaCase{"/mediaplayer", false, false}, MediaCase{"/mnt/../boot", true, false}));
 
 } // namespace
 } // namespace sv
