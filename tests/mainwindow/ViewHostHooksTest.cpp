@@ -83,6 +83,9 @@ TEST_F(ViewHostHooks, SetSecondPasswordInTheReminderOpensTheClickedFoldersProper
     m_window->show();
     const TInfo2Item* opened = nullptr;
     m_dialogs->Edit = [&opened](TInfo2Item& folder) { opened = &folder; };
+    // What the load left to do runs first, so that the click's message is the only one waiting.
+    DeliverPosted();
+    QCoreApplication::processEvents();
 
     ClickFolder(*view, bank);
     // The reminder comes from the click's deferred message.
