@@ -116,7 +116,9 @@ TEST_F(ViewHostHooks, ReKeyingShowsTheProgressWindowAndCancelStopsItLosingNothin
     m_boxes.Answer(true);
 
     QString caption;
+    QString detail;
     int maximum = -1;
+    int position = -1;
     QTimer cancel;
     QObject::connect(&cancel, &QTimer::timeout, [&] {
         TfrmProgress* progress = ProgressWindow();
@@ -124,14 +126,18 @@ TEST_F(ViewHostHooks, ReKeyingShowsTheProgressWindowAndCancelStopsItLosingNothin
             return;
         cancel.stop();
         caption = progress->Label1->text();
+        detail = progress->Label2->text();
         maximum = progress->ProgressBar1->maximum();
+        position = progress->ProgressBar1->value();
         progress->btnCancel->click();
     });
     cancel.start(0);
     m_window->ViewOfTab(1)->Action(QStringLiteral("acGroupProps"))->trigger();
 
     EXPECT_EQ(caption, QStringLiteral("Changing second password."));
+    EXPECT_EQ(detail, QStringLiteral("Entry 1"));
     EXPECT_EQ(maximum, 5);
+    EXPECT_EQ(position, 1);
     EXPECT_EQ(ProgressWindow(), nullptr) << "the progress window stayed";
     EXPECT_TRUE(view->isEnabled());
     int reKeyed = 0;
