@@ -12,6 +12,7 @@
 #include "databases/LoginLocalFrame.h"
 #include "mainwindow/MainWindow.h"
 #include "services/datamodule/DmStorage.h"
+#include "services/globals/WindowMessages.h"
 #include "services/options/ProgramOptions.h"
 #include "services/settings/StorageLocationIds.h"
 #include "tests/services/support/LocalSntpServer.h"
@@ -119,6 +120,7 @@ TEST_F(ViewHostHooks, ReKeyingShowsTheProgressWindowAndCancelStopsItLosingNothin
     QString detail;
     int maximum = -1;
     int position = -1;
+    bool lockedMeanwhile = true;
     QTimer cancel;
     QObject::connect(&cancel, &QTimer::timeout, [&] {
         TfrmProgress* progress = ProgressWindow();
@@ -129,6 +131,10 @@ TEST_F(ViewHostHooks, ReKeyingShowsTheProgressWindowAndCancelStopsItLosingNothin
         detail = progress->Label2->text();
         maximum = progress->ProgressBar1->maximum();
         position = progress->ProgressBar1->value();
+        // The idle time runs out while the entries are re-keyed.
+        PostMessage(m_window.get(), WM_IDLE_ACTION, 0);
+        QCoreApplication::sendPostedEvents(m_window.get());
+        lockedMeanwhile = view->IsLocked;
         progress->btnCancel->click();
     });
     cancel.start(0);
@@ -138,6 +144,7 @@ TEST_F(ViewHostHooks, ReKeyingShowsTheProgressWindowAndCancelStopsItLosingNothin
     EXPECT_EQ(detail, QStringLiteral("Entry 1"));
     EXPECT_EQ(maximum, 5);
     EXPECT_EQ(position, 1);
+    EXPECT_FALSE(lockedMeanwhile) << "the database was locked under the re-keying";
     EXPECT_EQ(ProgressWindow(), nullptr) << "the progress window stayed";
     EXPECT_TRUE(view->isEnabled());
     int reKeyed = 0;
