@@ -441,7 +441,7 @@ void TMainView::ApplySecondPassword(TInfo2Item* folder, const QString& oldHash, 
     setEnabled(false);
     QString failure;
     {
-        // The walk lets messages run: no idle lock or tab close may take the database away under it.
+        // The walk lets messages run: the idle lock must not close the database under it.
         TModalStateGuard modal;
         try {
             TReKeying work{oldHash, newHash, SecondKeyFor(oldHash), SecondKeyFor(newHash)};

@@ -12,6 +12,7 @@
 #include "databases/LoginLocalFrame.h"
 #include "mainwindow/MainWindow.h"
 #include "services/datamodule/DmStorage.h"
+#include "services/globals/WindowMessages.h"
 #include "services/options/ProgramOptions.h"
 #include "services/settings/StorageLocationIds.h"
 #include "tests/services/support/LocalSntpServer.h"
@@ -83,6 +84,9 @@ TEST_F(ViewHostHooks, SetSecondPasswordInTheReminderOpensTheClickedFoldersProper
     m_window->show();
     const TInfo2Item* opened = nullptr;
     m_dialogs->Edit = [&opened](TInfo2Item& folder) { opened = &folder; };
+    // What the load left to do runs first, so that the click's message is the only one waiting.
+    DeliverPosted();
+    QCoreApplication::processEvents();
 
     ClickFolder(*view, bank);
     // The reminder comes from the click's deferred message.
@@ -113,7 +117,10 @@ TEST_F(ViewHostHooks, ReKeyingShowsTheProgressWindowAndCancelStopsItLosingNothin
     m_boxes.Answer(true);
 
     QString caption;
+    QString detail;
     int maximum = -1;
+    int position = -1;
+    bool lockedMeanwhile = true;
     QTimer cancel;
     QObject::connect(&cancel, &QTimer::timeout, [&] {
         TfrmProgress* progress = ProgressWindow();
@@ -121,14 +128,23 @@ TEST_F(ViewHostHooks, ReKeyingShowsTheProgressWindowAndCancelStopsItLosingNothin
             return;
         cancel.stop();
         caption = progress->Label1->text();
+        detail = progress->Label2->text();
         maximum = progress->ProgressBar1->maximum();
+        position = progress->ProgressBar1->value();
+        // The idle time runs out while the entries are re-keyed.
+        PostMessage(m_window.get(), WM_IDLE_ACTION, 0);
+        QCoreApplication::sendPostedEvents(m_window.get());
+        lockedMeanwhile = view->IsLocked;
         progress->btnCancel->click();
     });
     cancel.start(0);
     m_window->ViewOfTab(1)->Action(QStringLiteral("acGroupProps"))->trigger();
 
     EXPECT_EQ(caption, QStringLiteral("Changing second password."));
+    EXPECT_EQ(detail, QStringLiteral("Entry 1"));
     EXPECT_EQ(maximum, 5);
+    EXPECT_EQ(position, 1);
+    EXPECT_FALSE(lockedMeanwhile) << "the database was locked under the re-keying";
     EXPECT_EQ(ProgressWindow(), nullptr) << "the progress window stayed";
     EXPECT_TRUE(view->isEnabled());
     int reKeyed = 0;
