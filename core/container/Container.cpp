@@ -67,7 +67,7 @@ std::unique_ptr<TPassFile> LoadDatabaseMember(const TZipArchive& archive, const 
 {
     TMemoryStream database;
     const qint64 stored = archive.ReadMember(kDatabaseMember, database);
-    return LoadPassFileFromStream(database, key, InflateLimit(stored));
+    return LoadPassFileFromBytes(std::move(database.Bytes()), key, InflateLimit(stored));
 }
 
 } // namespace

@@ -225,6 +225,8 @@ qint64 TZipArchive::ReadMember(qint64 index, TMemoryStream& bytes) const
     TZipMemberReader member = OpenMember(index);
     bytes.SetSize(0);
     bytes.seek(0);
+    // The stored size lies within the archive's bytes, so it can be trusted with the room.
+    bytes.Bytes().reserve(static_cast<std::size_t>(std::min(member.size(), member.StoredSize())));
     qint64 remaining = member.size();
     while (remaining > 0) {
         const qint64 chunk = std::min(remaining, kCopyBuffer);

@@ -65,7 +65,8 @@ public:
     // (deflate's ceiling, and 4 GiB) raises EInvalidFileFormat before anything is read.
     TZipMemberReader OpenMember(const QString& name) const;
     TZipMemberReader OpenMember(qint64 index) const;
-    // The whole member, rewound; grown as its data arrives rather than trusting the stated size.
+    // The whole member, rewound. Room for what the archive's own bytes back is made at once; an
+    // inflated member grows as its data arrives rather than trusting the stated size.
     // Returns the member's compressed size in the archive.
     qint64 ReadMember(const QString& name, TMemoryStream& target) const;
     qint64 ReadMember(qint64 index, TMemoryStream& target) const;
