@@ -8,11 +8,13 @@ jobs=$(nproc)
 
 usage() {
     cat <<USAGE
-usage: ./build.sh run|test|bench|fuzz|format [arguments for the program or benchmarks]
+usage: ./build.sh run|test|bench|bench-peer|fuzz|format [arguments for the program or benchmarks]
   run     install dependencies, build the program only, start Sentrova Vault
   test    install dependencies, build everything, run every test, then build the sanitizer tree,
           run its tests and replay the fuzz targets' inputs
   bench   install dependencies, build in release mode, run the benchmarks
+  bench-peer  the open, save and search benchmarks beside the peer's command-line client on the same
+          data set and CPUs, as one table of ratios (scripts/bench-peer.py; the peer is skipped when missing)
   fuzz    build the sanitizer tree, run each fuzz target [seconds, default 60]
   format  reformat the sources with clang-format
 USAGE
@@ -105,6 +107,13 @@ bench)
         echo "== $(basename "$program")"
         "$program" "$@"
     done
+    ;;
+bench-peer)
+    "$root/scripts/install-deps.sh"
+    bench_dir="$build_dir-release"
+    configure "$bench_dir" Release
+    build "$bench_dir" --target bench_open bench_view
+    python3 "$root/scripts/bench-peer.py" "$bench_dir/bin"
     ;;
 fuzz)
     "$root/scripts/install-deps.sh"

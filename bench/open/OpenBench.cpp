@@ -46,7 +46,7 @@ struct TFixture
             SavePassFileToFile(record.LocalFileName, record.Key, *database);
             return;
         }
-        SavePassFileToContainer(record.LocalFileName, record.Key, *database);
+        // The documents first, so that each of them does not rewrite the whole database member.
         const QByteArray body(kDocumentSize, 'd');
         for (int k = 0; k < kDocuments; ++k) {
             TInfo2Item* item = database->Passwords().AddNewItem(icDocument);
@@ -54,6 +54,7 @@ struct TFixture
                 std::span(reinterpret_cast<const std::uint8_t*>(body.constData()), std::size_t(body.size())));
             record.SaveDocumentToDB(*item, source);
         }
+        SavePassFileToContainer(record.LocalFileName, record.Key, *database);
     }
 };
 
@@ -81,12 +82,17 @@ void BM_Open(benchmark::State& state, bool container)
     bench::ReportPeakMemory(state);
 }
 
+std::unique_ptr<TPassFile> Load(const QString& path, const TKey256& key, bool container)
+{
+    return container ? LoadPassFileFromContainer(path, key) : LoadPassFileFromFile(path, key);
+}
+
 // The same without the key derivation, whose cost does not grow with the entries: reading the file,
-// deciphering it and building the model.
-void BM_OpenWithoutKeyDerivation(benchmark::State& state)
+// deciphering it and building the model. The container's open beside the plain file's.
+void BM_OpenWithoutKeyDerivation(benchmark::State& state, bool container)
 {
     const auto entries = static_cast<int>(state.range(0));
-    TFixture fixture(false, entries);
+    TFixture fixture(container, entries);
     const QString path = fixture.record.LocalFileName;
     const TKey256 key = fixture.record.Key;
     fixture.database.reset();
@@ -95,7 +101,7 @@ void BM_OpenWithoutKeyDerivation(benchmark::State& state)
         TCurFile record;
         record.FileType = DetectFileType(path);
         record.GetInfoFromFile(path);
-        auto loaded = LoadPassFileFromFile(path, key);
+        auto loaded = Load(path, key, container);
         benchmark::DoNotOptimize(loaded.get());
         // Closing is not part of opening, and each open starts from memory given back to the
         // system, as the first one after the program starts does.
@@ -108,18 +114,30 @@ void BM_OpenWithoutKeyDerivation(benchmark::State& state)
     memory.Report(state, entries);
 }
 
+// Saving what the user opened, as the save command does. Beside the time, the peak resident memory
+// of the save and of the open before it, both above what was resident before the open.
 void BM_Save(benchmark::State& state, bool container)
 {
     const auto entries = static_cast<int>(state.range(0));
     TFixture fixture(container, entries);
     const QString path = fixture.record.LocalFileName;
+    const TKey256 key = fixture.record.Key;
+    fixture.database.reset();
+    const bench::TPeakMemoryScope memory;
+    const std::unique_ptr<TPassFile> database = Load(path, key, container);
+    const auto openPeakKiB = static_cast<double>(memory.AddedPeakKiB());
+    bench::TPeakMemoryScope::RestartPeak();
     for (auto _ : state) {
         if (container)
-            SavePassFileToContainer(path, fixture.record.Key, *fixture.database);
+            SavePassFileToContainer(path, key, *database);
         else
-            SavePassFileToFile(path, fixture.record.Key, *fixture.database);
+            SavePassFileToFile(path, key, *database);
     }
+    const auto savePeakKiB = static_cast<double>(memory.AddedPeakKiB());
     ReportTimePerEntry(state, entries);
+    state.counters["open_peak_MiB"] = openPeakKiB / 1024.0;
+    state.counters["save_peak_MiB"] = savePeakKiB / 1024.0;
+    state.counters["save_over_open_peak"] = openPeakKiB > 0 ? savePeakKiB / openPeakKiB : 0.0;
     bench::ReportPeakMemory(state);
 }
 
@@ -135,7 +153,13 @@ void BM_Argon2idKeyAlone(benchmark::State& state)
 // The derivation's lanes run on threads of their own: wall time is what the user waits.
 BENCHMARK(BM_Argon2idKeyAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Open, Database, false)->Arg(kEntries)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenWithoutKeyDerivation)
+BENCHMARK_CAPTURE(BM_OpenWithoutKeyDerivation, Database, false)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenWithoutKeyDerivation, Container, true)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
@@ -147,8 +171,13 @@ BENCHMARK_CAPTURE(BM_Save, Database, false)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Save, Container, true)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_Open, Container, true)->Arg(kEntries)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Save, Container, true)->Arg(kEntries)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace sv

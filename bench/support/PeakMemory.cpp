@@ -33,13 +33,23 @@ TPeakMemoryScope::TPeakMemoryScope()
 {
     // Memory the fixture freed goes back first, so that the operation cannot hide in it.
     malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
+    RestartPeak();
     m_startKiB = StatusKiB("VmRSS");
+}
+
+void TPeakMemoryScope::RestartPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+long TPeakMemoryScope::AddedPeakKiB() const
+{
+    return StatusKiB("VmHWM") - m_startKiB;
 }
 
 void TPeakMemoryScope::Report(benchmark::State& state, double entries) const
 {
-    const double addedKiB = static_cast<double>(StatusKiB("VmHWM") - m_startKiB);
+    const double addedKiB = static_cast<double>(AddedPeakKiB());
     state.counters["added_peak_MiB"] = addedKiB / 1024.0;
     if (entries > 0)
         state.counters["KiB_per_entry"] = addedKiB / entries;

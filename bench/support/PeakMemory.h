@@ -15,6 +15,10 @@ public:
     TPeakMemoryScope();
     // Adds "added_peak_MiB" and, given a count of entries, "KiB_per_entry".
     void Report(benchmark::State& state, double entries = 0) const;
+    // The peak so far above what was resident when the scope was made.
+    long AddedPeakKiB() const;
+    // Lets the peak start again from what is resident now, for the next operation.
+    static void RestartPeak();
 
 private:
     long m_startKiB = 0;

@@ -67,7 +67,7 @@ std::unique_ptr<TPassFile> LoadDatabaseMember(const TZipArchive& archive, const 
 {
     TMemoryStream database;
     const qint64 stored = archive.ReadMember(kDatabaseMember, database);
-    return LoadPassFileFromStream(database, key, InflateLimit(stored));
+    return LoadPassFileFromBytes(std::move(database.Bytes()), key, InflateLimit(stored));
 }
 
 } // namespace
@@ -98,7 +98,7 @@ void SaveDocumentToContainer(const QString& fileName, const std::function<void(Q
     TZipArchive archive = TZipArchive::OpenForWriting(fileName);
     TMemoryStream sealed;
     writeDocument(sealed);
-    archive.AddStored(kDatabaseMember, ToByteArray(sealed));
+    archive.AddStored(kDatabaseMember, std::move(sealed.Bytes()));
     archive.Commit();
 }
 
@@ -124,7 +124,7 @@ void TCurFile::SaveDocumentToDB(const TInfo2Item& item, QIODevice& stream) const
     TZipArchive archive = TZipArchive::OpenForWriting(LocalFileName);
     TMemoryStream sealed;
     CompressEncryptStream(stream, sealed, Key, EncType);
-    archive.AddStored(item.GetDocumentNameInDB(), ToByteArray(sealed));
+    archive.AddStored(item.GetDocumentNameInDB(), std::move(sealed.Bytes()));
     archive.Commit();
 }
 
@@ -182,7 +182,7 @@ bool ReencryptContainerDocuments(const TCurFile& oldFile, const TCurFile& newFil
                 stored[static_cast<std::size_t>(d - first)] =
                     source.ReadMember(k, sealed[static_cast<std::size_t>(d - first)]);
             }
-            std::vector<QByteArray> resealed(sealed.size());
+            std::vector<SecureBytes> resealed(sealed.size());
             std::vector<std::exception_ptr> failures(sealed.size());
             const auto rekey = [&](std::size_t i) {
                 try {
@@ -191,7 +191,7 @@ bool ReencryptContainerDocuments(const TCurFile& oldFile, const TCurFile& newFil
                     plain.seek(0);
                     TMemoryStream output;
                     CompressEncryptStream(plain, output, newFile.Key, newFile.EncType);
-                    resealed[i] = ToByteArray(output);
+                    resealed[i] = std::move(output.Bytes());
                 } catch (...) {
                     failures[i] = std::current_exception();
                 }
@@ -205,13 +205,13 @@ bool ReencryptContainerDocuments(const TCurFile& oldFile, const TCurFile& newFil
             for (std::size_t i = 0; i < sealed.size(); ++i) {
                 if (failures[i])
                     std::rethrow_exception(failures[i]);
-                target->AddStored(names[documents[static_cast<std::size_t>(first) + i]], resealed[i]);
+                target->AddStored(names[documents[static_cast<std::size_t>(first) + i]], std::move(resealed[i]));
             }
         }
         if (writeDatabase) {
             TMemoryStream sealed;
             writeDatabase(sealed);
-            target->AddStored(kDatabaseMember, ToByteArray(sealed));
+            target->AddStored(kDatabaseMember, std::move(sealed.Bytes()));
         }
         target->Commit();
         return true;

@@ -410,8 +410,12 @@ void TPassFile::LoadFromStream(QIODevice& stream, const TKey256& key, qint64 max
     // layers of compression they pass through.
     maxInflated = std::min(maxInflated, InflateLimit(stream.size() - stream.pos()));
     bool cut = false;
-    SecureBytes bytes = ReadStreamBytes(stream, 0, cut);
+    LoadFromBytes(ReadStreamBytes(stream, 0, cut), key, maxInflated);
+}
 
+void TPassFile::LoadFromBytes(SecureBytes bytes, const TKey256& key, qint64 maxInflated)
+{
+    maxInflated = std::min(maxInflated, InflateLimit(static_cast<qint64>(bytes.size())));
     // Text the pull reader cannot take as the tree parser would, and the rare unenciphered
     // document, go through the tree.
     const std::optional<std::string_view> text = StrictUtf8Text(bytes);

@@ -19,6 +19,14 @@ std::unique_ptr<TPassFile> LoadPassFileFromStream(QIODevice& stream, const TKey2
     return database;
 }
 
+std::unique_ptr<TPassFile> LoadPassFileFromBytes(SecureBytes bytes, const TKey256& key, qint64 maxInflated)
+{
+    auto database = std::make_unique<TPassFile>();
+    database->LoadFromBytes(std::move(bytes), key, maxInflated);
+    database->Loaded();
+    return database;
+}
+
 std::unique_ptr<TPassFile> LoadPassFileWithPassword(QIODevice& stream, QStringView password,
                                                     const std::optional<TKey256>& externalKey)
 {

@@ -15,6 +15,9 @@ namespace sv {
 // partly loaded database and lets the error through.
 std::unique_ptr<TPassFile> LoadPassFileFromStream(QIODevice& stream, const TKey256& key,
                                                   qint64 maxInflated = kMaxInflatedSize);
+// The same from a document's bytes, taken over rather than copied.
+std::unique_ptr<TPassFile> LoadPassFileFromBytes(SecureBytes bytes, const TKey256& key,
+                                                 qint64 maxInflated = kMaxInflatedSize);
 // With the legacy derivation, no salt and 4096 iterations; an empty password is the built-in key.
 std::unique_ptr<TPassFile> LoadPassFileWithPassword(QIODevice& stream, QStringView password,
                                                     const std::optional<TKey256>& externalKey);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/MemoryStream.h"
+#include "core/common/SecureBytes.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -40,8 +41,8 @@ private:
     qint64 m_read = 0;
 };
 
-// A zip archive worked on in memory. Writing never edits the file in place: Commit builds the
-// whole new archive and replaces the file atomically, so a failed save leaves the old one intact.
+// A zip archive. Writing never edits the file in place: Commit writes the new archive into a
+// temporary file and replaces the file atomically, so a failed save leaves the old one intact.
 // A missing file raises EFOpenError; bytes that are no zip archive raise EInvalidFileFormat.
 class TZipArchive
 {
@@ -65,7 +66,8 @@ public:
     // (deflate's ceiling, and 4 GiB) raises EInvalidFileFormat before anything is read.
     TZipMemberReader OpenMember(const QString& name) const;
     TZipMemberReader OpenMember(qint64 index) const;
-    // The whole member, rewound; grown as its data arrives rather than trusting the stated size.
+    // The whole member, rewound. Room for what the archive's own bytes back is made at once; an
+    // inflated member grows as its data arrives rather than trusting the stated size.
     // Returns the member's compressed size in the archive.
     qint64 ReadMember(const QString& name, TMemoryStream& target) const;
     qint64 ReadMember(qint64 index, TMemoryStream& target) const;
@@ -74,18 +76,27 @@ public:
     // Replaces a member of the same name.
     void AddStored(const QString& name, const QByteArray& bytes);
     void AddDeflated(const QString& name, const QByteArray& bytes);
+    // Takes the bytes over instead of copying them; they are wiped once the archive lets go of them.
+    void AddStored(const QString& name, SecureBytes bytes);
     // Writes the archive to its file; nothing reaches the disk without it.
     void Commit();
     // The archive's bytes as Commit would write them; the archive is closed afterwards.
     QByteArray Finish();
 
+    // Where libzip reads members and the old archive, and writes the new one.
+    struct TBuffer;
+
 private:
-    TZipArchive(QString fileName, const QByteArray& original, bool create);
+    TZipArchive(QString fileName, std::unique_ptr<QIODevice> original, bool create);
     explicit TZipArchive(const QString& fileName);
     qint64 Locate(const QString& name) const;
-    void Add(const QString& name, const QByteArray& bytes, bool deflate);
+    void Add(const QString& name, SecureBytes bytes, bool deflate);
+    // Closes the archive, its new bytes written to target as they are made.
+    void CloseInto(QIODevice& target);
 
     QString m_fileName;
+    // The archive's bytes, in memory or in its file, and where the new ones go while it closes.
+    std::unique_ptr<TBuffer> m_buffer;
     zip_source* m_source = nullptr;
     zip* m_archive = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "core/common/DateTimes.h"
 #include "core/common/FileLocation.h"
 #include "core/common/Keys.h"
+#include "core/common/SecureBytes.h"
 #include "core/common/SortedStrings.h"
 #include "core/crypto/AesStreams.h"
 #include "core/crypto/Compression.h"
@@ -148,6 +149,8 @@ public:
     // The compressed data block inflates to at most maxInflated bytes: the bound of what the
     // document was unpacked from, when it came out of a compressed member.
     void LoadFromStream(QIODevice& stream, const TKey256& key, qint64 maxInflated = kMaxInflatedSize);
+    // The same from the document's bytes, which are taken over: they are read, and deciphered, in place.
+    void LoadFromBytes(SecureBytes bytes, const TKey256& key, qint64 maxInflated = kMaxInflatedSize);
     void SaveToFile(const QString& fileName, bool encrypt, const TKey256& key);
     void LoadFromFile(const QString& fileName, const TKey256& key);
 

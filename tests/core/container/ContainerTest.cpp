@@ -2,12 +2,14 @@
 
 #include "core/common/Exceptions.h"
 #include "core/common/MemoryStream.h"
+#include "core/document/BuiltDocument.h"
 #include "core/files/FileTypes.h"
 #include "core/files/PassFileIO.h"
 #include "core/files/ZipArchive.h"
 #include "core/model/AccessRights.h"
 #include "core/model/Info2Item.h"
 #include "tests/support/Bytes.h"
+#include "tests/support/ModelItems.h"
 #include "tests/support/TempDir.h"
 
 #include <QFile>
@@ -392,6 +394,34 @@ TEST(ContainerPlain, ReencryptingAPlainDatabaseDoesNothing)
     EXPECT_TRUE(ReencryptContainerDocuments(oldFile, RecordFor(dir.File("new.vlte"), KeyOf(2)), error));
     EXPECT_FALSE(QFile::exists(dir.File("new.vlte")));
 }
+
+// The database member is handed to the reader rather than copied, and deciphered where it lies under
+// GCM: what opens must be what the plain file of the same database opens to.
+class ContainerOpen : public ::testing::TestWithParam<TEncryptionType>
+{};
+
+TEST_P(ContainerOpen, GivesTheSameModelAsThePlainFileOfTheSameDatabase)
+{
+    test::TempDir dir;
+    TPassFile database;
+    database.FingerPrint = kFingerprint;
+    database.EncType = GetParam();
+    TInfo2Item* folder = test::AddFolder(database.Passwords(), "Folder");
+    for (int k = 0; k < 20; ++k)
+        test::AddEntry(folder->SubItems(), QStringLiteral("Entry %1").arg(k));
+    // Past the reader's chunk of a MiB.
+    test::AttachRandomBytes(*test::AddEntry(database.Passwords(), "Large"), 3 << 20);
+    SavePassFileToFile(dir.File("db.vltd"), KeyOf(1), database);
+    SavePassFileToContainer(dir.File("db.vlte"), KeyOf(1), database);
+
+    const auto plain = LoadPassFileFromFile(dir.File("db.vltd"), KeyOf(1));
+    const auto contained = LoadPassFileFromContainer(dir.File("db.vlte"), KeyOf(1));
+    EXPECT_EQ(contained->PasswordsCount(), plain->PasswordsCount());
+    EXPECT_EQ(contained->BuildDocument(false).Inner, plain->BuildDocument(false).Inner);
+    EXPECT_EQ(contained->BuildDocument(false).Inner, database.BuildDocument(false).Inner);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ciphers, ContainerOpen, ::testing::Values(etAES_CBC, etAES_GCM));
 
 struct BrokenCase
 {
