@@ -10,6 +10,7 @@
 #include "core/model/PassFile.h"
 #include "core/model/UnlockedKeys.h"
 #include "databases/LoginLocalFrame.h"
+#include "mainwindow/MainViewTab.h"
 #include "mainwindow/MainWindow.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/WindowMessages.h"
@@ -35,8 +36,26 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+#include <vector>
+
 namespace sv {
 namespace {
+
+// Each hook the program must answer is the host's own member: dropping an override from
+// TMainWindowViewHost turns its member pointer into the interface's and stops this file compiling.
+template <auto Member, typename Signature>
+constexpr bool kAnsweredByTheHost = std::is_same_v<decltype(Member), Signature TMainWindowViewHost::*>;
+
+static_assert(kAnsweredByTheHost<&TMainWindowViewHost::ShowFolderProperties, void(TMainView&, TInfo2Item&)>);
+static_assert(kAnsweredByTheHost<&TMainWindowViewHost::ShowProgress, void(const QString&, int)>);
+static_assert(kAnsweredByTheHost<&TMainWindowViewHost::StepProgress, bool(const QString&, const QString&, int)>);
+static_assert(kAnsweredByTheHost<&TMainWindowViewHost::HideProgress, void()>);
+static_assert(kAnsweredByTheHost<&TMainWindowViewHost::BrowserActions, std::vector<QAction*>()>);
+static_assert(kAnsweredByTheHost<&TMainWindowViewHost::MainWindowMenu, QMenu*(const QString&)>);
+static_assert(kAnsweredByTheHost<&TMainWindowViewHost::CheckDBOpenTime, void(TPassFile&, bool)>);
+static_assert(kAnsweredByTheHost<&TMainWindowViewHost::StartAutoMinimizeTimer, void()>);
+
 
 class ViewHostHooks : public DailyRound
 {
