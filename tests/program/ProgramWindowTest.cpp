@@ -345,6 +345,9 @@ TEST(ProgramWindow, HostileContainersUnderAnOpenUmaskStartAtOnceWithPrivateFiles
     // Without the caps the derivations alone hold the first window for minutes.
     const WId window = program.FindWindow();
     ASSERT_NE(window, WId(0)) << "no window within 10 s";
+    // While it runs too: the instance lock goes with the program.
+    const QStringList whileRunning = OpenToOthers(program.Dir().Path());
+    EXPECT_TRUE(whileRunning.isEmpty()) << whileRunning.join(u'\n').toStdString();
     EXPECT_EQ(program.Close(window), 0);
 
     EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("/sentrova.appdata.damaged")));
@@ -354,7 +357,8 @@ TEST(ProgramWindow, HostileContainersUnderAnOpenUmaskStartAtOnceWithPrivateFiles
     const QByteArray header = saved.read(48);
     ASSERT_EQ(header.size(), 48);
     EXPECT_EQ(qFromLittleEndian<quint32>(header.constData() + 44), 4096u);
-    EXPECT_EQ(OpenToOthers(program.Dir().Path()), QStringList());
+    const QStringList afterwards = OpenToOthers(program.Dir().Path());
+    EXPECT_TRUE(afterwards.isEmpty()) << afterwards.join(u'\n').toStdString();
 }
 
 } // namespace
