@@ -88,12 +88,7 @@ TLoginLocalFrame::TLoginLocalFrame(ILoginFrameOwner* owner, QWidget* parent) : Q
 
 TLoginLocalFrame::~TLoginLocalFrame()
 {
-    if (m_attempt) {
-        m_attempt->Cancel();
-        m_attempt->Wait();
-    }
-    if (m_waitLoop)
-        m_waitLoop->quit();
+    CancelAttempt();
 }
 
 void TLoginLocalFrame::BuildControls()
@@ -207,6 +202,8 @@ void TLoginLocalFrame::CancelAttempt()
 {
     if (m_attempt)
         m_attempt->Cancel();
+    if (m_waitLoop)
+        m_waitLoop->quit();
 }
 
 QString TLoginLocalFrame::Title() const
@@ -318,13 +315,30 @@ std::unique_ptr<TPassFile> TLoginLocalFrame::RunAttempt(TSignInAttempt::TWork wo
     const auto idle = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     QEventLoop loop;
     m_waitLoop = &loop;
+    // Only Cancel and the close button answer in the frame while the key is derived; the rest of the
+    // program goes on answering.
     btnOK->setEnabled(false);
-    m_attempt = std::make_unique<TSignInAttempt>(
-        std::move(work), [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
-    // The window keeps painting and timers run; input waits until the attempt has ended.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const std::initializer_list<QWidget*> inputs{pnlAuthentication, pnlPassword, pnlKeyFile, lblForgot};
+    for (QWidget* input : inputs)
+        input->setEnabled(false);
+    bool finished = false;
+    m_attempt = std::make_unique<TSignInAttempt>(std::move(work), [&loop, &finished] {
+        QMetaObject::invokeMethod(
+            &loop,
+            [&loop, &finished] {
+                finished = true;
+                loop.quit();
+            },
+            Qt::QueuedConnection);
+    });
+    loop.exec();
     if (!self)
         return nullptr;
+    for (QWidget* input : inputs)
+        input->setEnabled(true);
+    // Ended by a cancel or by the program's end: the attempt is left behind, not waited for.
+    if (!finished)
+        m_attempt->Cancel();
     TSignInOutcome outcome = m_attempt->TakeOutcome();
     m_attempt.reset();
     btnOK->setEnabled(true);
@@ -384,9 +398,13 @@ std::unique_ptr<TPassFile> TLoginLocalFrame::OpenDatabase()
     }
 
     auto key = std::make_shared<TKey256>();
-    TSignInAttempt::TWork work = [info = FFileInfo, password = TWipingString(edtPassword->text()), externalKey,
-                                  signedInKey, type, key]() -> std::unique_ptr<TPassFile> {
-        *key = DeriveSignInKey(info, type, password.Text(), externalKey, signedInKey);
+    TSignInAttempt::TWork work =
+        [info = FFileInfo, password = TWipingString(edtPassword->text()), externalKey, signedInKey, type, key,
+         derive = m_deriveKey](const std::atomic<bool>& cancelled) -> std::unique_ptr<TPassFile> {
+        *key = derive(info, type, password.Text(), externalKey, signedInKey);
+        // A key that came after a cancel opens nothing; it is wiped with the last copy of the work.
+        if (cancelled)
+            return nullptr;
         return LoadDatabase(info, *key);
     };
     std::unique_ptr<TPassFile> database = RunAttempt(std::move(work));
@@ -477,6 +495,7 @@ void TLoginLocalFrame::tmrBlockTimer()
 
 void TLoginLocalFrame::btnCancelClick()
 {
+    CancelAttempt();
     CloseVirtualKeyboard();
     CloseOwnTab();
 }

@@ -4,6 +4,7 @@
 #include "databases/KeyFileList.h"
 #include "databases/LoginFrameOwner.h"
 #include "databases/SignInAttempt.h"
+#include "databases/UnlockKeys.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -34,8 +35,13 @@ public:
     // Lets tests stand in for the open dialog of the key-file button.
     using TKeyFileChooser = sv::TKeyFileChooser;
 
+    // How the worker turns the input into the key; tests stand in a derivation they control.
+    using TKeyDerivation =
+        std::function<TKey256(const TCurFile& file, int type, QStringView password,
+                              const std::optional<TKey256>& externalKey, const std::optional<TKey256>& signedInKey)>;
+
     TLoginLocalFrame(ILoginFrameOwner* owner, QWidget* parent);
-    // Cancels a running attempt and waits for its worker.
+    // Cancels a running attempt; its worker is left to end on its own.
     ~TLoginLocalFrame() override;
 
     // First sign-in: raises with the system text of error 13 for a file that is no database, and lets the
@@ -45,7 +51,7 @@ public:
     void LockFrame(const TCurFile& file);
     // The opened database, or nothing (LastFailure tells why); never raises.
     std::unique_ptr<TPassFile> OpenDatabase();
-    // Drops the result of a running attempt; the frame stays busy until its worker has ended.
+    // Drops the result of a running attempt and ends the wait for it at once.
     void CancelAttempt();
 
     void btnOKClick();
@@ -68,6 +74,7 @@ public:
     bool KeyboardOpensAutomatically() const { return m_keyboardShown; }
     TSignInFailure LastFailure() const { return m_lastFailure; }
     void SetKeyFileChooser(TKeyFileChooser chooser) { m_chooseKeyFile = std::move(chooser); }
+    void SetKeyDerivation(TKeyDerivation derive) { m_deriveKey = std::move(derive); }
 
     QFrame* pnlTop = nullptr;
     QLabel* lblTitle = nullptr;
@@ -125,6 +132,7 @@ private:
     bool m_keyRestsOnIdentifiers = false;
     QString m_lastMessage;
     TKeyFileChooser m_chooseKeyFile;
+    TKeyDerivation m_deriveKey = DeriveSignInKey;
     std::unique_ptr<TSignInAttempt> m_attempt;
     QPointer<QEventLoop> m_waitLoop;
 };

@@ -311,7 +311,7 @@ bool TfrmPasswordFilePrompt::TryOpenDatabase()
 
     auto key = std::make_shared<TKey256>();
     TSignInAttempt::TWork work = [info = FFileInfo, password = TWipingString(ui->edtPassword->text()), externalKey,
-                                  signedInKey, type, key]() -> std::unique_ptr<TPassFile> {
+                                  signedInKey, type, key](const std::atomic<bool>&) -> std::unique_ptr<TPassFile> {
         *key = DeriveSignInKey(info, type, password.Text(), externalKey, signedInKey);
         if (info.FileType == ftVLTE)
             return LoadPassFileFromContainer(info.LocalFileName, *key);

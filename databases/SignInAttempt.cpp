@@ -26,41 +26,84 @@ TSignInOutcome ClassifySignInError(const std::exception_ptr& error)
     return outcome;
 }
 
-TSignInAttempt::TSignInAttempt(TWork work, std::function<void()> done)
-    : m_worker([this, work = std::move(work), done = std::move(done)] {
-          try {
-              m_database = work();
-          } catch (...) {
-              m_error = std::current_exception();
-          }
-          done();
-      })
+// Shared with the worker, which may outlive the attempt once it is cancelled.
+struct TSignInAttempt::TState
 {
+    std::atomic<bool> Cancelled{false};
+    std::mutex Lock;
+    std::condition_variable Finished;
+    bool Done = false;
+    std::unique_ptr<TPassFile> Database;
+    std::exception_ptr Error;
+};
+
+TSignInAttempt::TSignInAttempt(TWork work, std::function<void()> done) : m_state(std::make_shared<TState>())
+{
+    m_worker = std::thread([state = m_state, work = std::move(work), done = std::move(done)] {
+        std::unique_ptr<TPassFile> database;
+        std::exception_ptr error;
+        try {
+            database = work(state->Cancelled);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        const std::lock_guard lock(state->Lock);
+        state->Done = true;
+        if (state->Cancelled) {
+            // Nobody takes it: the database and its key go here.
+            database.reset();
+            return;
+        }
+        state->Database = std::move(database);
+        state->Error = error;
+        state->Finished.notify_all();
+        done();
+    });
 }
 
 TSignInAttempt::~TSignInAttempt()
 {
     Cancel();
-    Wait();
+    bool done = false;
+    {
+        const std::lock_guard lock(m_state->Lock);
+        done = m_state->Done;
+    }
+    if (done)
+        m_worker.join();
+    else
+        m_worker.detach();
+}
+
+void TSignInAttempt::Cancel() noexcept
+{
+    const std::lock_guard lock(m_state->Lock);
+    m_state->Cancelled = true;
+    m_state->Database.reset();
+    m_state->Finished.notify_all();
+}
+
+bool TSignInAttempt::Cancelled() const noexcept
+{
+    return m_state->Cancelled;
 }
 
 void TSignInAttempt::Wait()
 {
-    if (m_worker.joinable())
-        m_worker.join();
+    std::unique_lock lock(m_state->Lock);
+    m_state->Finished.wait(lock, [this] { return m_state->Done || m_state->Cancelled; });
 }
 
 TSignInOutcome TSignInAttempt::TakeOutcome()
 {
     Wait();
-    if (m_cancelled) {
-        m_database.reset();
+    const std::lock_guard lock(m_state->Lock);
+    if (m_state->Cancelled)
         return {nullptr, TSignInFailure::Silent, {}};
-    }
-    if (m_error)
-        return ClassifySignInError(m_error);
-    const TSignInFailure failure = m_database ? TSignInFailure::None : TSignInFailure::Silent;
-    return {std::move(m_database), failure, {}};
+    if (m_state->Error)
+        return ClassifySignInError(m_state->Error);
+    const TSignInFailure failure = m_state->Database ? TSignInFailure::None : TSignInFailure::Silent;
+    return {std::move(m_state->Database), failure, {}};
 }
 
 } // namespace sv

@@ -6,9 +6,11 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace sv {
@@ -35,30 +37,33 @@ struct TSignInOutcome
 TSignInOutcome ClassifySignInError(const std::exception_ptr& error);
 
 // Runs the key derivation and the reading of the file in a worker thread. The work reads only what it
-// captured; it never touches a window.
+// captured; it never touches a window. A cancelled attempt is left to end on its own: nobody waits for
+// it, and what it makes is wiped and dropped when it comes.
 class TSignInAttempt
 {
 public:
-    using TWork = std::function<std::unique_ptr<TPassFile>()>;
+    // The work may ask the flag between its steps and stop early once it is set.
+    using TWork = std::function<std::unique_ptr<TPassFile>(const std::atomic<bool>& cancelled)>;
 
-    // done runs in the worker after the work; it must only post to the user-interface thread.
+    // done runs in the worker after the work, unless the attempt was cancelled first; it must only post
+    // to the user-interface thread.
     TSignInAttempt(TWork work, std::function<void()> done);
     TSignInAttempt(const TSignInAttempt&) = delete;
     TSignInAttempt& operator=(const TSignInAttempt&) = delete;
-    // Waits for the worker.
+    // Cancels; waits only for a worker that has already finished.
     ~TSignInAttempt();
 
-    // The result is dropped when it arrives.
-    void Cancel() noexcept { m_cancelled = true; }
-    bool Cancelled() const noexcept { return m_cancelled; }
+    // Once it returns, done is never called; the result is dropped when it arrives.
+    void Cancel() noexcept;
+    bool Cancelled() const noexcept;
+    // Until the worker has finished; at once when cancelled.
     void Wait();
-    // After Wait: the database or the sorted error.
+    // After Wait: the database or the sorted error; nothing for a cancelled attempt.
     TSignInOutcome TakeOutcome();
 
 private:
-    std::atomic<bool> m_cancelled{false};
-    std::unique_ptr<TPassFile> m_database;
-    std::exception_ptr m_error;
+    struct TState;
+    std::shared_ptr<TState> m_state;
     std::thread m_worker;
 };
 

@@ -125,7 +125,10 @@ void TfrmMain::FormCreate()
     LoadSharedTexts();
     // 12, 13.
     RecreateDirectories();
-    SettingsContainer().LoadFromFile(SettingsContainerFileName());
+    // A file that cannot be read is set aside, so that neither it nor its header comes back on the next save.
+    QString settingsError;
+    if (!LoadOrSetAside(SettingsContainer(), SettingsContainerFileName(), settingsError))
+        qWarning("The settings file was set aside: %s", qUtf8Printable(settingsError));
     EnsureBuiltInLocations(SettingsContainer());
     dmStorage().SetAppSettings(&SettingsContainer());
     // 14. Binds the container to the account; it protects nothing.

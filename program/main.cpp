@@ -33,8 +33,13 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <sys/stat.h>
+
 int main(int argc, char** argv)
 {
+    // Before any file is made: the instance lock, Qt's own settings and everything without an explicit mode
+    // stay the user's alone, whatever umask the program was started with.
+    umask(S_IRWXG | S_IRWXO);
     sv::TProgramParts parts;
     parts.ApplicationStarted = [] {
         // The data folder and portable mode come before anything reads the settings.

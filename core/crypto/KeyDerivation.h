@@ -24,12 +24,13 @@ struct TKDFParameters
     std::uint32_t KDFParallelism = 4;
 };
 
-// Upper bounds for parameters read from files, so that a crafted header can neither exhaust memory
-// nor hold the program for hours.
+// Upper bounds for parameters read from files: the highest values the program's own writers (the
+// new-database wizard and the change of protection) can set, so that a crafted header can neither
+// exhaust memory nor hold the sign-in for minutes.
 constexpr std::uint32_t kMaxArgon2MemoryKiB = 1048576;
-constexpr std::uint32_t kMaxArgon2TimeCost = 100;
-constexpr std::uint32_t kMaxArgon2Parallelism = 64;
-constexpr std::int32_t kMaxPBKDF2Iterations = 100000000;
+constexpr std::uint32_t kMaxArgon2TimeCost = 32;
+constexpr std::uint32_t kMaxArgon2Parallelism = 16;
+constexpr std::int32_t kMaxPBKDF2Iterations = 1000000;
 
 // Every reader of a stored header calls this before deriving; raises EInvalidFileFormat.
 void CheckKDFParameters(const TKDFParameters& parameters);

@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QtEndian>
 
 #include <openssl/crypto.h>
@@ -48,16 +49,6 @@ TEncryptHeader GetHeader(const std::uint8_t* in)
     header.DataFormat = qFromLittleEndian<std::uint16_t>(in + 42);
     header.Iterations = qFromLittleEndian<std::uint32_t>(in + 44);
     return header;
-}
-
-// The header's count is unsigned; one beyond the cap stays beyond it rather than wrapping.
-TKDFParameters KDFParametersOf(const TEncryptHeader& header)
-{
-    TKDFParameters kdf;
-    kdf.KDFType = kdfPBKDF2;
-    kdf.KDFIterations =
-        static_cast<std::int32_t>(std::min<std::uint32_t>(header.Iterations, std::uint32_t{kMaxPBKDF2Iterations} + 1));
-    return kdf;
 }
 
 // Types 0 to 2 are the stored forms; any other leaves the target without a body.
@@ -104,7 +95,8 @@ void TCustomSettingsContainer::DecryptFromStream(QIODevice& source, QIODevice& t
     FKey = GetBuiltInKey();
     if (got == kEncryptHeaderSize && FHeader.Signature == kSettingsSignature) {
         if (FHeader.KDFType == kKDFBuiltInPBKDF2) {
-            CheckKDFParameters(KDFParametersOf(FHeader));
+            if (FHeader.Iterations > kMaxSettingsIterations)
+                throw EInvalidFileFormat();
             DeriveKey();
         }
         CryptBody(FHeader.EncType, source, target, FKey, false);
@@ -128,6 +120,8 @@ void TCustomSettingsContainer::EncryptToStream(QIODevice& source, QIODevice& tar
 
 void TCustomSettingsContainer::LoadFromStream(QIODevice& stream)
 {
+    // Whatever made the load fail, the next save gets a header of its own, never the one just read.
+    auto forgetHeader = qScopeGuard([this] { ForgetHeader(); });
     TMemoryStream plain;
     DecryptFromStream(stream, plain);
     plain.seek(0);
@@ -136,6 +130,13 @@ void TCustomSettingsContainer::LoadFromStream(QIODevice& stream)
     if (parser.Root()->Name.isEmpty())
         throw EInvalidFileFormat();
     ReadPublishedXml(PublishedRef(), *parser.Root());
+    forgetHeader.dismiss();
+}
+
+void TCustomSettingsContainer::ForgetHeader()
+{
+    FHeader = TEncryptHeader();
+    FKey = TKey256();
 }
 
 void TCustomSettingsContainer::SaveToStream(QIODevice& stream)
@@ -195,9 +196,19 @@ QString SettingsTempFileName(const QString& fileName)
 
 bool SetBadFileAside(const QString& fileName)
 {
-    const QString badName = fileName + QStringLiteral(".bad");
+    const QString badName = fileName + QStringLiteral(".damaged");
     QFile::remove(badName);
     return QFile::rename(fileName, badName);
+}
+
+bool LoadOrSetAside(TCustomSettingsContainer& container, const QString& fileName, QString& reason)
+{
+    reason.clear();
+    if (container.LoadFromFile(fileName) || container.LoadError().isEmpty())
+        return true;
+    reason = container.LoadError();
+    SetBadFileAside(fileName);
+    return false;
 }
 
 } // namespace sv

@@ -15,6 +15,8 @@ namespace sv {
 
 inline constexpr std::uint32_t kSettingsSignature = 0xB7D22019;
 inline constexpr qint64 kEncryptHeaderSize = 48;
+// Every writer puts 4096; a header asking for more than this is damage, not a setting.
+inline constexpr std::uint32_t kMaxSettingsIterations = 100000;
 
 // The 48 bytes in front of a container's ciphertext, little-endian on disk.
 struct TEncryptHeader
@@ -48,7 +50,8 @@ public:
     virtual QString ClassName() const = 0;
     virtual TObjectRef PublishedRef() = 0;
 
-    // Deciphers from the stream's position and reads the document into the object; raises on failure.
+    // Deciphers from the stream's position and reads the document into the object; raises on failure,
+    // and then forgets the header read, so that the next save makes a new one.
     virtual void LoadFromStream(QIODevice& stream);
     // Header and ciphertext at the stream's position.
     virtual void SaveToStream(QIODevice& stream);
@@ -81,6 +84,7 @@ protected:
 
 private:
     void DeriveKey();
+    void ForgetHeader();
 
     std::recursive_mutex FLockObject;
     QString FFileName;
@@ -92,23 +96,20 @@ private:
 // The file name with its extension replaced by ".~temp" (appended when it has none).
 QString SettingsTempFileName(const QString& fileName);
 
-// Loads a container the program keeps across runs. When an existing file cannot be read, it is
-// kept beside as "<name>.bad" (replacing an older one) and the container starts again from its
-// constructor's values, so the next save cannot overwrite the user's data with a partial read.
-// Returns false then, with the reason in reason.
-template <class T>
-bool LoadContainerOrSetAside(std::unique_ptr<T>& container, const QString& fileName, QString& reason);
-
 bool SetBadFileAside(const QString& fileName);
 
+// Loads a container the program keeps across runs. When an existing file cannot be read, it is
+// kept beside as "<name>.damaged" (replacing an older one), so that the next save can neither
+// overwrite the user's data with a partial read nor bring back what made the load fail. Returns
+// false then, with the reason in reason.
+bool LoadOrSetAside(TCustomSettingsContainer& container, const QString& fileName, QString& reason);
+
+// The same, and the container starts again from its constructor's values.
 template <class T>
 bool LoadContainerOrSetAside(std::unique_ptr<T>& container, const QString& fileName, QString& reason)
 {
-    reason.clear();
-    if (container->LoadFromFile(fileName) || container->LoadError().isEmpty())
+    if (LoadOrSetAside(*container, fileName, reason))
         return true;
-    reason = container->LoadError();
-    SetBadFileAside(fileName);
     container = std::make_unique<T>();
     return false;
 }

@@ -20,6 +20,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <future>
+#include <mutex>
+
 #include <gtest/gtest.h>
 
 namespace sv::test {
@@ -429,6 +432,84 @@ TEST_F(SignInFrame, ClosingTheViewDuringTheDerivationCancelsTheAttempt)
     EXPECT_EQ(m_owner.TakeOvers, 0);
     EXPECT_EQ(ModalStateCount(), 0);
     EXPECT_EQ(FailedLogins(path), 0);
+}
+
+// A derivation that holds the worker until it is released, once, by whoever comes first.
+class HeldDerivation
+{
+public:
+    TLoginLocalFrame::TKeyDerivation Derivation()
+    {
+        return [state = m_state](const TCurFile&, int, QStringView, const std::optional<TKey256>&,
+                                 const std::optional<TKey256>&) {
+            state->Released.wait();
+            const TKey256 key;
+            state->Ended.set_value();
+            return key;
+        };
+    }
+    void Release()
+    {
+        std::call_once(m_state->Once, [this] { m_state->Release.set_value(); });
+    }
+    bool Released() const { return m_state->Released.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
+    // Until the held worker has let go of its key.
+    void WaitForTheEnd() { m_ended.wait(); }
+
+private:
+    struct TState
+    {
+        std::promise<void> Release;
+        std::shared_future<void> Released = Release.get_future().share();
+        std::promise<void> Ended;
+        std::once_flag Once;
+    };
+    std::shared_ptr<TState> m_state = std::make_shared<TState>();
+    std::future<void> m_ended = m_state->Ended.get_future();
+};
+
+TEST_F(SignInFrame, CancelEndsTheWaitForASlowDerivationAndTheNextSignInDoesNotQueueBehindIt)
+{
+    const QString path = CopyFixture(QStringLiteral("gcm-pbkdf2.vltd"));
+    m_frame->LoadFileObject(Record(path));
+    m_frame->edtPassword->setText(kFixturePassword);
+    HeldDerivation held;
+    m_frame->SetKeyDerivation(held.Derivation());
+    bool cancelAnswered = false;
+    bool inputsLocked = false;
+    auto lateRelease = std::make_unique<QObject>();
+    QTimer::singleShot(0, [&] {
+        cancelAnswered = m_frame->IsBusy() && m_frame->btnCancel->isEnabled() && m_frame->btnClose->isEnabled();
+        inputsLocked = !m_frame->edtPassword->isEnabled() && !m_frame->btnOK->isEnabled() &&
+                       !m_frame->cbAuthenticationType->isEnabled();
+        m_frame->btnCancel->click();
+        // Only a wait that goes on after the cancel gets here: it then ends with the derivation.
+        QTimer::singleShot(0, lateRelease.get(), [&] { held.Release(); });
+    });
+    m_frame->btnOKClick();
+    lateRelease.reset();
+
+    EXPECT_FALSE(held.Released()) << "the wait ended while the derivation was still held";
+    EXPECT_TRUE(cancelAnswered);
+    EXPECT_TRUE(inputsLocked);
+    EXPECT_FALSE(m_frame->IsBusy());
+    EXPECT_EQ(m_owner.TakeOvers, 0);
+    EXPECT_EQ(m_frame->ErrorCounter(), 0);
+    EXPECT_TRUE(m_boxes.Texts().empty());
+    QCoreApplication::sendPostedEvents(&m_mainWindow);
+    EXPECT_EQ(m_mainWindow.Messages, std::vector<int>{WM_CLOSE_TAB});
+    EXPECT_TRUE(m_frame->edtPassword->isEnabled()) << "the inputs come back";
+
+    // The first derivation still holds its worker; a new sign-in runs beside it.
+    m_frame->SetKeyDerivation(DeriveSignInKey);
+    m_frame->edtPassword->setText(kFixturePassword);
+    m_frame->btnOKClick();
+    EXPECT_EQ(m_owner.TakeOvers, 1);
+    EXPECT_FALSE(held.Released());
+
+    held.Release();
+    held.WaitForTheEnd();
+    EXPECT_EQ(m_owner.TakeOvers, 1) << "the late key opens nothing";
 }
 
 TEST_F(SignInFrame, ALockDuringTheDerivationDropsTheOpenedDatabase)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 
 namespace sv {
 namespace {
@@ -51,26 +52,69 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"Abort", [] { throw EAbort(); }, TSignInFailure::Silent}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST(SignInAttempt, ACancelledAttemptDropsItsDatabase)
+// A work that blocks until the test releases it and tells when its last copy has gone.
+struct TBlockedWork
 {
-    std::atomic<bool> release{false};
-    TSignInAttempt attempt(
-        [&] {
-            while (!release)
-                std::this_thread::yield();
+    std::shared_ptr<std::promise<void>> Release = std::make_shared<std::promise<void>>();
+    std::shared_ptr<std::promise<void>> Gone = std::make_shared<std::promise<void>>();
+
+    TSignInAttempt::TWork Work() const
+    {
+        // The guard's deleter runs when the worker lets go of the work.
+        std::shared_ptr<void> guard(nullptr, [gone = Gone](void*) { gone->set_value(); });
+        return [release = Release->get_future().share(), guard](const std::atomic<bool>&) {
+            release.wait();
             return std::make_unique<TPassFile>();
+        };
+    }
+};
+
+TEST(SignInAttempt, ACancelledAttemptIsNotWaitedForAndItsDatabaseIsDropped)
+{
+    TBlockedWork blocked;
+    std::atomic<bool> doneCalled{false};
+    std::future<void> gone = blocked.Gone->get_future();
+    {
+        TSignInAttempt attempt(blocked.Work(), [&doneCalled] { doneCalled = true; });
+        attempt.Cancel();
+        attempt.Wait();
+        const TSignInOutcome outcome = attempt.TakeOutcome();
+        EXPECT_EQ(outcome.Database, nullptr);
+        EXPECT_EQ(outcome.Failure, TSignInFailure::Silent);
+    } // the work is still blocked here: the attempt ends without it
+
+    // A second attempt runs at once beside the first.
+    TSignInAttempt second([](const std::atomic<bool>&) { return std::make_unique<TPassFile>(); }, [] {});
+    EXPECT_NE(second.TakeOutcome().Database, nullptr);
+
+    blocked.Release->set_value();
+    gone.wait();
+    EXPECT_FALSE(doneCalled) << "nobody is told about a cancelled attempt";
+}
+
+TEST(SignInAttempt, TheWorkSeesTheCancel)
+{
+    std::promise<void> started;
+    std::promise<bool> seen;
+    TSignInAttempt attempt(
+        [&](const std::atomic<bool>& cancelled) -> std::unique_ptr<TPassFile> {
+            started.set_value();
+            while (!cancelled)
+                std::this_thread::yield();
+            seen.set_value(true);
+            return nullptr;
         },
         [] {});
+    started.get_future().wait();
+    std::future<bool> result = seen.get_future();
     attempt.Cancel();
-    release = true;
-    const TSignInOutcome outcome = attempt.TakeOutcome();
-    EXPECT_EQ(outcome.Database, nullptr);
-    EXPECT_EQ(outcome.Failure, TSignInFailure::Silent);
+    EXPECT_TRUE(result.get());
 }
 
 TEST(SignInAttempt, TheWorkersErrorIsSorted)
 {
-    TSignInAttempt attempt([]() -> std::unique_ptr<TPassFile> { throw EInvalidPassword(); }, [] {});
+    TSignInAttempt attempt([](const std::atomic<bool>&) -> std::unique_ptr<TPassFile> { throw EInvalidPassword(); },
+                           [] {});
     const TSignInOutcome outcome = attempt.TakeOutcome();
     EXPECT_EQ(outcome.Failure, TSignInFailure::Credentials);
     EXPECT_EQ(outcome.Message, kInvalidPassword);

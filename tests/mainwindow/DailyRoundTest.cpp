@@ -28,9 +28,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <functional>
+#include <future>
 #include <map>
 #include <optional>
 
@@ -208,6 +210,16 @@ protected:
         return *view;
     }
 
+    // A copy of the changed database opened into tab 2, its sign-in showing.
+    TMainView* OpenCopyInNewTab(const TMainView& changed)
+    {
+        m_openChoice = m_databases + QStringLiteral("/Copy.vlte");
+        EXPECT_TRUE(QFile::copy(changed.CurFile().LocalFileName, m_openChoice));
+        m_window->acOpenDatabaseExecute();
+        EXPECT_EQ(m_window->PageControl1()->count(), 3);
+        return m_window->PageControl1()->count() == 3 ? View(2) : nullptr;
+    }
+
     void ExpectUntouched(TMainView& changed) const
     {
         ASSERT_EQ(m_window->PageControl1()->count(), 2);
@@ -239,11 +251,7 @@ TEST_F(OtherTabs, AFileThatIsNoDatabaseClosesOnlyItsOwnTab)
 TEST_F(OtherTabs, ACancelledSignInClosesOnlyItsOwnTabWhenAnotherIsCurrentByThen)
 {
     TMainView& changed = OpenChangedDatabase();
-    m_openChoice = m_databases + QStringLiteral("/Copy.vlte");
-    ASSERT_TRUE(QFile::copy(changed.CurFile().LocalFileName, m_openChoice));
-    m_window->acOpenDatabaseExecute();
-    ASSERT_EQ(m_window->PageControl1()->count(), 3);
-    TMainView* opening = View(2);
+    TMainView* opening = OpenCopyInNewTab(changed);
     ASSERT_NE(opening, nullptr);
     EXPECT_EQ(m_window->PageControl1()->currentIndex(), 2);
 
@@ -254,6 +262,46 @@ TEST_F(OtherTabs, ACancelledSignInClosesOnlyItsOwnTabWhenAnotherIsCurrentByThen)
 
     ExpectUntouched(changed);
     EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'\n').toStdString();
+}
+
+TEST_F(OtherTabs, CancelWhileTheKeyIsStillDerivedClosesTheSignInAtOnce)
+{
+    TMainView& changed = OpenChangedDatabase();
+    TMainView* opening = OpenCopyInNewTab(changed);
+    ASSERT_NE(opening, nullptr);
+    // A derivation that would take as long as the test lets it.
+    auto release = std::make_shared<std::promise<void>>();
+    auto ended = std::make_shared<std::promise<void>>();
+    std::future<void> end = ended->get_future();
+    opening->LoginFrameLocal->SetKeyDerivation(
+        [released = release->get_future().share(),
+         ended](const TCurFile&, int, QStringView, const std::optional<TKey256>&, const std::optional<TKey256>&) {
+            released.wait();
+            ended->set_value();
+            return TKey256();
+        });
+    opening->LoginFrameLocal->edtPassword->setText(QStringLiteral("Fixture pass 1"));
+    bool otherTabReached = false;
+    auto lateRelease = std::make_unique<QObject>();
+    QTimer::singleShot(0, m_window.get(), [&] {
+        // The user goes to the other database while the key is derived, and back to cancel.
+        m_window->PageControl1()->setCurrentIndex(1);
+        otherTabReached = View(m_window->PageControl1()->currentIndex()) == &changed;
+        m_window->PageControl1()->setCurrentIndex(2);
+        opening->LoginFrameLocal->btnCancel->click();
+        // Reached only by a wait that goes on after the cancel: it then ends with the derivation.
+        QTimer::singleShot(0, lateRelease.get(), [release] { release->set_value(); });
+    });
+    opening->LoginFrameLocal->btnOKClick();
+    lateRelease.reset();
+    EXPECT_EQ(end.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "still deriving";
+    EXPECT_TRUE(otherTabReached);
+    DeliverPosted();
+
+    ExpectUntouched(changed);
+    EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'\n').toStdString();
+    release->set_value();
+    end.wait();
 }
 
 // The global search lists the tabs' entries and takes the user to the chosen one's tab and row.

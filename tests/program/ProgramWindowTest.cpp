@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -10,8 +11,11 @@
 #include <QProcess>
 #include <QScreen>
 #include <QThread>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace sv {
 namespace {
@@ -60,6 +64,8 @@ public:
     void Start(const QStringList& arguments = {})
     {
         m_program.setProcessEnvironment(m_environment);
+        if (m_openUmask)
+            m_program.setChildProcessModifier([] { umask(0); });
         m_program.start(QStringLiteral(SV_PROGRAM_PATH), arguments);
         ASSERT_TRUE(m_program.waitForStarted(10000));
     }
@@ -85,6 +91,9 @@ public:
     }
 
     const test::TempDir& Dir() const { return m_dir; }
+
+    // The next start runs under umask 000, as from a careless shell.
+    void UseOpenUmask() { m_openUmask = true; }
 
     QString DataFolder() const { return m_dir.File(QStringLiteral("config/Tolvane/Sentrova Vault 19")); }
 
@@ -175,6 +184,7 @@ private:
     test::TempDir m_dir;
     QProcessEnvironment m_environment;
     QProcess m_program;
+    bool m_openUmask = false;
 };
 
 bool HasColour(const QImage& image, QRgb colour)
@@ -282,6 +292,73 @@ TEST(ProgramWindow, WhileADialogIsOpenTheHandOverIsRefusedButLockStillAnswers)
     EXPECT_TRUE(program.WaitUntilOutOfSight(QStringLiteral("Open Database")));
     EXPECT_EQ(program.Close(window), 0);
     EXPECT_TRUE(program.Section(QStringLiteral("Session")).isEmpty()) << "no tab was opened";
+}
+
+// A container header that asks for 100 000 000 iterations over a body no key opens; private, as the
+// program's own files are, so that only what the program makes is judged below.
+void WriteHostileContainer(const QString& fileName)
+{
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QByteArray bytes(48 + 64, '\x5A');
+    auto* raw = reinterpret_cast<uchar*>(bytes.data());
+    qToLittleEndian<quint32>(0xB7D22019u, raw);
+    qToLittleEndian<quint16>(1, raw + 4);
+    qToLittleEndian<quint16>(1, raw + 6);
+    qToLittleEndian<quint16>(1, raw + 42);
+    qToLittleEndian<quint32>(100000000u, raw + 44);
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// What the program made under the sandbox that others may read or write.
+QStringList OpenToOthers(const QString& root)
+{
+    QStringList found;
+    QDirIterator entries(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        struct stat status
+        {};
+        if (lstat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISLNK(status.st_mode) &&
+            (status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+            found << QStringLiteral("%1 %2").arg(status.st_mode & 07777, 4, 8, QLatin1Char('0')).arg(path);
+    }
+    return found;
+}
+
+TEST(ProgramWindow, HostileContainersUnderAnOpenUmaskStartAtOnceWithPrivateFilesAndAFreshHeader)
+{
+    RunningProgram program;
+    const QString data = program.DataFolder();
+    WriteHostileContainer(data + QStringLiteral("/sentrova.appdata"));
+    WriteHostileContainer(data + QStringLiteral("/Data/default.localpolicy"));
+    for (const QString& folder : {data + QStringLiteral("/Data"), data, QFileInfo(data).absolutePath()})
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (const char* folder : {"home", "config", "data", "run"})
+        QFile::setPermissions(program.Dir().File(QString::fromLatin1(folder)),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    program.UseOpenUmask();
+    program.Start();
+    // Without the caps the derivations alone hold the first window for minutes.
+    const WId window = program.FindWindow();
+    ASSERT_NE(window, WId(0)) << "no window within 10 s";
+    // While it runs too: the instance lock goes with the program.
+    const QStringList whileRunning = OpenToOthers(program.Dir().Path());
+    EXPECT_TRUE(whileRunning.isEmpty()) << whileRunning.join(u'\n').toStdString();
+    EXPECT_EQ(program.Close(window), 0);
+
+    EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("/sentrova.appdata.damaged")));
+    EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("/Data/default.localpolicy"))) << "a policy stays";
+    QFile saved(data + QStringLiteral("/sentrova.appdata"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << "the settings were saved at the end";
+    const QByteArray header = saved.read(48);
+    ASSERT_EQ(header.size(), 48);
+    EXPECT_EQ(qFromLittleEndian<quint32>(header.constData() + 44), 4096u);
+    const QStringList afterwards = OpenToOthers(program.Dir().Path());
+    EXPECT_TRUE(afterwards.isEmpty()) << afterwards.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -149,7 +149,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadHeaderCase{"Argon2TimeBeyondTheCap", Document("<kdftype>2</kdftype><kdftimecost>100000</kdftimecost>")},
         BadHeaderCase{"Argon2LanesBeyondTheCap", Document("<kdftype>2</kdftype><kdfparallelism>1000</kdfparallelism>")},
         BadHeaderCase{"PBKDF2IterationsBeyondTheCap",
-                      Document("<kdftype>1</kdftype><kdfiterations>2000000000</kdfiterations>")}),
+                      Document("<kdftype>1</kdftype><kdfiterations>2000000000</kdfiterations>")},
+        BadHeaderCase{"PBKDF2IterationsAboveTheWriters",
+                      Document("<kdftype>1</kdftype><kdfiterations>1000001</kdfiterations>")},
+        BadHeaderCase{"PBKDF2HundredMillionIterations",
+                      Document("<kdftype>1</kdftype><kdfiterations>100000000</kdfiterations>")},
+        BadHeaderCase{"Argon2TimeCostAboveTheWriters", Document("<kdftype>2</kdftype><kdftimecost>33</kdftimecost>")},
+        BadHeaderCase{
+            "Argon2GiBHundredPasses",
+            Document("<kdftype>2</kdftype><kdfmemorycost>1048576</kdfmemorycost><kdftimecost>100</kdftimecost>")},
+        BadHeaderCase{"Argon2LanesAboveTheWriters",
+                      Document("<kdftype>2</kdftype><kdfparallelism>17</kdfparallelism>")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CurFileHeader, OverLimitParametersAreRefusedBeforeAnyDerivation)

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -251,7 +252,10 @@ TEST_F(LocalPolicy, AForeignOrUnreadableFileRefusesLocalDatabasesAndStaysInPlace
     EXPECT_TRUE(QFileInfo::exists(fileName)) << "never moved: the next start must refuse again";
 }
 
-TEST_F(LocalPolicy, AHeaderAskingForEndlessDerivationIsRefusedAtOnce)
+class HostilePolicyCount : public LocalPolicy, public ::testing::WithParamInterface<quint32>
+{};
+
+TEST_P(HostilePolicyCount, AHeaderAskingForEndlessDerivationIsRefusedAtOnce)
 {
     TPolicyContainer written;
     BindTo(written, "me");
@@ -259,7 +263,9 @@ TEST_F(LocalPolicy, AHeaderAskingForEndlessDerivationIsRefusedAtOnce)
     QFile file(fileName);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.seek(44));
-    file.write(QByteArray(4, '\xFF'));
+    std::uint8_t count[4];
+    qToLittleEndian<quint32>(GetParam(), count);
+    file.write(reinterpret_cast<const char*>(count), 4);
     file.close();
 
     TPolicyContainer read;
@@ -269,7 +275,13 @@ TEST_F(LocalPolicy, AHeaderAskingForEndlessDerivationIsRefusedAtOnce)
     LoadLocalPolicy(policy, fileName, "me");
     EXPECT_EQ(policy.State, TPolicyState::Refused);
     EXPECT_FALSE(policy.IsLocationAllowed(flLocal));
+    EXPECT_TRUE(policy.Token.isEmpty()) << "nothing taken from the file";
+    EXPECT_EQ(policy.MasterPassword.MinLength, TPolicyContainer().MasterPassword.MinLength);
+    EXPECT_TRUE(QFileInfo::exists(fileName)) << "kept: a damaged policy must go on refusing";
 }
+
+INSTANTIATE_TEST_SUITE_P(Counts, HostilePolicyCount,
+                         ::testing::Values(0xFFFFFFFFu, 100000000u, kMaxSettingsIterations + 1));
 
 TEST_F(LocalPolicy, AFileWithoutTokenBringsOnlyItsPasswordRules)
 {

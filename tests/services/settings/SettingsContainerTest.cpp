@@ -4,6 +4,7 @@
 #include "core/common/MemoryStream.h"
 #include "core/crypto/AesStreams.h"
 #include "core/crypto/KeyDerivation.h"
+#include "core/crypto/Pbkdf2.h"
 #include "services/settings/PublishedXml.h"
 
 #include "tests/support/Bytes.h"
@@ -173,7 +174,59 @@ TEST_P(HostileIterations, AreRefusedBeforeAnyDerivation)
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, HostileIterations,
-                         ::testing::Values(0xFFFFFFFFu, 0x80000000u, quint32{kMaxPBKDF2Iterations} + 1));
+                         ::testing::Values(0xFFFFFFFFu, 0x80000000u, 100000000u, kMaxSettingsIterations + 1));
+
+// The body re-enciphered under the key of another count, so that only the count can make it fail.
+QByteArray WithIterations(const QByteArray& file, quint32 iterations)
+{
+    const auto* raw = reinterpret_cast<const std::uint8_t*>(file.constData());
+    const std::span<const std::uint8_t> salt(raw + 8, 32);
+    const TKey256 builtIn = GetBuiltInKey();
+    const SecureBytes oldKey = PBKDF2HMACSHA1(32, builtIn, salt, qFromLittleEndian<quint32>(raw + 44));
+    const SecureBytes newKey = PBKDF2HMACSHA1(32, builtIn, salt, iterations);
+    TMemoryStream cipher(test::Span(file.mid(48)));
+    TMemoryStream plain;
+    AESCryptStream(etAES_CBC, cipher, plain, oldKey, false);
+    plain.seek(0);
+    TMemoryStream recipher;
+    AESCryptStream(etAES_CBC, plain, recipher, newKey, true);
+    QByteArray result = file.left(48) + test::StreamByteArray(recipher);
+    qToLittleEndian<quint32>(iterations, reinterpret_cast<uchar*>(result.data()) + 44);
+    return result;
+}
+
+TEST_F(SettingsContainer, AnHonestFileAboveTheCountCapIsRefusedAndTheNextSaveWritesAFreshHeader)
+{
+    TSettingsContainer written;
+    written.HardwareToken = "from the file";
+    written.SaveToFile(fileName);
+    const QByteArray original = FileBytes(fileName);
+    dir.Write("sentrova.appdata", WithIterations(original, kMaxSettingsIterations));
+    TSettingsContainer atCap;
+    ASSERT_TRUE(atCap.LoadFromFile(fileName)) << "the cap itself is allowed";
+    EXPECT_EQ(atCap.HardwareToken, "from the file");
+
+    const QByteArray above = WithIterations(original, 200000);
+    dir.Write("sentrova.appdata", above);
+    auto settings = std::make_unique<TSettingsContainer>();
+    QString reason;
+    EXPECT_FALSE(LoadContainerOrSetAside(settings, fileName, reason));
+    EXPECT_EQ(reason, "Invalid file format.");
+    EXPECT_TRUE(settings->HardwareToken.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(fileName));
+    EXPECT_EQ(FileBytes(fileName + ".damaged"), above);
+
+    // The same container object, as the program keeps it: its next save must not bring the header back.
+    TSettingsContainer kept;
+    dir.Write("sentrova.appdata", above);
+    EXPECT_FALSE(LoadOrSetAside(kept, fileName, reason));
+    kept.SaveToFile(fileName);
+    const QByteArray saved = FileBytes(fileName);
+    EXPECT_EQ(qFromLittleEndian<quint32>(saved.constData() + 44), 4096u);
+    EXPECT_NE(saved.mid(8, 32), above.mid(8, 32)) << "a new salt";
+    TSettingsContainer again;
+    EXPECT_TRUE(again.LoadFromFile(fileName));
+}
 
 TEST_F(SettingsContainer, ANumberThatIsNoNumberFailsTheLoad)
 {
@@ -204,7 +257,7 @@ TEST_F(SettingsContainer, ABadFileIsSetAsideAndTheSettingsStartAfresh)
     EXPECT_FALSE(reason.isEmpty());
     EXPECT_TRUE(settings->AddOnPassword.isEmpty()) << "a fresh container";
     EXPECT_FALSE(QFileInfo::exists(fileName));
-    EXPECT_EQ(FileBytes(fileName + ".bad"), bytes);
+    EXPECT_EQ(FileBytes(fileName + ".damaged"), bytes);
 
     good.SaveToFile(fileName);
     EXPECT_TRUE(LoadContainerOrSetAside(settings, fileName, reason));
