@@ -5,6 +5,7 @@
 #include "core/common/Integers.h"
 #include "core/common/MemoryStream.h"
 #include "core/common/SecureBytes.h"
+#include "core/common/Utf8.h"
 #include "core/document/HeaderValues.h"
 #include "core/files/HeaderBytes.h"
 #include "core/files/ZipArchive.h"
@@ -20,6 +21,8 @@ namespace {
 
 constexpr qint64 kFileHeaderBytes = 8192;
 constexpr qint64 kStreamHeaderBytes = 16384;
+// Argon2id refuses a shorter salt; the fingerprint a writer puts there is always longer.
+constexpr std::size_t kMinArgon2Salt = 8;
 
 QByteArray ReadPlainFileHeader(const QString& fileName)
 {
@@ -86,11 +89,13 @@ void TCurFile::GetInfoFromFile(const QString& fileName)
 void TCurFile::GetInfoFromStream(QIODevice& stream)
 {
     TXmlParser document;
+    bool headerEnds = false;
     {
         // Rewound however the header read ends.
         stream.seek(0);
         const auto rewind = qScopeGuard([&stream] { stream.seek(0); });
         const QByteArray bytes = ReadHeaderBytes(stream, kStreamHeaderBytes);
+        headerEnds = bytes.contains("</header>");
         TMemoryStream copy(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                      static_cast<std::size_t>(bytes.size())));
         document.LoadFromStream(copy);
@@ -99,7 +104,8 @@ void TCurFile::GetInfoFromStream(QIODevice& stream)
     if (!root || !root->HasChildNodes())
         throw EInvalidFileFormat();
     const TXmlNode* header = root->GetChildNode(u"header");
-    if (!header)
+    // A header cut short would hand its derivation the defaults of the fields it lost.
+    if (!header || !headerEnds)
         throw EInvalidFileFormat();
 
     // Read into a copy so that a refused header leaves the record as it was.
@@ -109,6 +115,8 @@ void TCurFile::GetInfoFromStream(QIODevice& stream)
     read.KDFSalt = h.Text(u"fingerprint");
     read.Offline = h.Flag(u"offline", false);
     CheckKDFParameters(read.KDFParameters());
+    if (read.KDFType == kdfArgon2id && ToUtf8(read.KDFSalt).size() < kMinArgon2Salt)
+        throw EInvalidFileFormat();
     *this = read;
 }
 

@@ -6,10 +6,13 @@
 #include "core/files/FileLock.h"
 #include "core/files/FileTypes.h"
 #include "core/files/PassFileIO.h"
+#include "core/model/PassFile.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/TempDir.h"
 
 #include <QFile>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -45,7 +48,7 @@ TEST(CurFileHeader, TakesEveryHeaderValueTheRecordKeeps)
                  "<kdfmemorycost>1024</kdfmemorycost><kdfparallelism>2</kdfparallelism><kdfsecret>c2VjcmV0</kdfsecret>"
                  "<offline>1</offline><comments>a &amp; b</comments><hint>h</hint><svserver>srv</svserver>"
                  "<serverport>8443</serverport><servertime>45000,5</servertime><serveruser>u</serveruser>"
-                 "<rpid>rp</rpid><credid>cred</credid><transports>5</transports><fingerprint>SALT-1</fingerprint>"));
+                 "<rpid>rp</rpid><credid>cred</credid><transports>5</transports><fingerprint>SALT-0001</fingerprint>"));
     EXPECT_EQ(r.AuthType, atPasswordAndExtKey);
     EXPECT_EQ(r.EncType, etAES_GCM);
     EXPECT_EQ(r.KDFType, kdfArgon2id);
@@ -63,7 +66,7 @@ TEST(CurFileHeader, TakesEveryHeaderValueTheRecordKeeps)
     EXPECT_EQ(r.RpId, "rp");
     EXPECT_EQ(r.CredId, "cred");
     EXPECT_EQ(r.Transports, 5u);
-    EXPECT_EQ(r.KDFSalt, "SALT-1");
+    EXPECT_EQ(r.KDFSalt, "SALT-0001");
 }
 
 TEST(CurFileHeader, MissingOrUnreadableValuesTakeTheirDefaults)
@@ -151,6 +154,55 @@ INSTANTIATE_TEST_SUITE_P(
         BadHeaderCase{"PBKDF2IterationsBeyondTheCap",
                       Document("<kdftype>1</kdftype><kdfiterations>2000000000</kdfiterations>")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An Argon2id file cut inside its header: the fields it lost must not reach the derivation as defaults
+// (an empty salt, which Argon2id refuses with a message of its own).
+struct CutHeaderCase
+{
+    const char* name;
+    std::function<qsizetype(const QByteArray&)> keep;
+};
+
+class CutArgon2Header : public ::testing::TestWithParam<CutHeaderCase>
+{};
+
+TEST_P(CutArgon2Header, IsAnInvalidFileFormatWhenRead)
+{
+    TPassFile database;
+    database.KDFType = kdfArgon2id;
+    database.FingerPrint = "{6F1C2E0A-1B2C-4D3E-8F90-A1B2C3D4E5F6}";
+    TMemoryStream saved;
+    SavePassFileToStream(saved, database, KeyOf(3));
+    const QByteArray whole = test::StreamByteArray(saved);
+    test::TempDir dir;
+    TCurFile record;
+    record.FileType = ftVLTD;
+    const QString path = dir.Write("cut.vltd", whole.left(GetParam().keep(whole)));
+    try {
+        record.GetInfoFromFile(path);
+        FAIL() << "no error";
+    } catch (const EInvalidFileFormat& error) {
+        EXPECT_EQ(error.Message(), "Invalid file format.");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, CutArgon2Header,
+    ::testing::Values(
+        CutHeaderCase{"AfterTheDerivationType", [](const QByteArray& file) { return file.indexOf("</kdftype>") + 10; }},
+        CutHeaderCase{"InsideTheSalt", [](const QByteArray& file) { return file.indexOf("<fingerprint>") + 20; }},
+        CutHeaderCase{"BeforeTheHeaderEnds", [](const QByteArray& file) { return file.indexOf("</header>") + 8; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CurFileHeader, AnArgon2SaltTooShortForTheDerivationIsRefusedWhenRead)
+{
+    for (const QByteArray salt : {QByteArray(), QByteArray("1234567")}) {
+        TCurFile record;
+        TMemoryStream stream(test::Span(Document("<kdftype>2</kdftype><fingerprint>" + salt + "</fingerprint>")));
+        EXPECT_THROW(record.GetInfoFromStream(stream), EInvalidFileFormat) << salt.constData();
+    }
+    EXPECT_EQ(ReadHeader(Document("<kdftype>2</kdftype><fingerprint>12345678</fingerprint>")).KDFSalt, "12345678");
+}
 
 TEST(CurFileHeader, OverLimitParametersAreRefusedBeforeAnyDerivation)
 {
