@@ -20,7 +20,8 @@ namespace sv {
 class TZipMemberReader : public QIODevice
 {
 public:
-    TZipMemberReader(zip_file* file, qint64 size, qint64 storedSize);
+    // A deflated member's reads count as inflated bytes (InflatedBytesOnThisThread).
+    TZipMemberReader(zip_file* file, qint64 size, qint64 storedSize, bool deflated = false);
     ~TZipMemberReader() override;
 
     bool isSequential() const override { return true; }
@@ -37,6 +38,7 @@ private:
     zip_file* m_file;
     qint64 m_size;
     qint64 m_storedSize;
+    bool m_deflated;
     qint64 m_read = 0;
 };
 
@@ -62,7 +64,8 @@ public:
     QStringList Names() const;
     bool HasMember(const QString& name) const;
     // A member whose stated size is beyond what its compressed data can genuinely inflate to
-    // (deflate's ceiling, and 4 GiB) raises EInvalidFileFormat before anything is read.
+    // (deflate's ceiling, and 4 GiB), and a database member that is not stored, raise
+    // EInvalidFileFormat before anything is read.
     TZipMemberReader OpenMember(const QString& name) const;
     TZipMemberReader OpenMember(qint64 index) const;
     // The whole member, rewound; grown as its data arrives rather than trusting the stated size.
