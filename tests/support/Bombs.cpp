@@ -148,16 +148,26 @@ QByteArray BlankPaddedDataBlock(int blankMiB)
     return ZlibOfRun(prefix, ' ', blankMiB, "</encrypted>");
 }
 
-QByteArray DocumentWithDataBlock(const QByteArray& zlibStream, TEncryptionType cipher, const TKey256& key)
+namespace {
+
+// An empty database's whole document.
+QByteArray GenuineDocument(TEncryptionType cipher, bool compressed, const TKey256& key)
 {
     TPassFile database;
     database.EncType = cipher;
-    database.Compressed = true;
+    database.Compressed = compressed;
     database.FingerPrint = QStringLiteral("{6F1C2E0A-1B2C-4D3E-8F90-A1B2C3D4E5F6}");
     TMemoryStream genuine;
     database.SaveToStream(genuine, true, key);
-    const QByteArray document(reinterpret_cast<const char*>(genuine.Bytes().data()),
-                              static_cast<qsizetype>(genuine.Bytes().size()));
+    return QByteArray(reinterpret_cast<const char*>(genuine.Bytes().data()),
+                      static_cast<qsizetype>(genuine.Bytes().size()));
+}
+
+} // namespace
+
+QByteArray DocumentWithDataBlock(const QByteArray& zlibStream, TEncryptionType cipher, const TKey256& key)
+{
+    const QByteArray document = GenuineDocument(cipher, true, key);
     TMemoryStream plain(
         std::span(reinterpret_cast<const std::uint8_t*>(zlibStream.constData()), std::size_t(zlibStream.size())));
     TMemoryStream sealed;
@@ -171,13 +181,7 @@ QByteArray DocumentWithDataBlock(const QByteArray& zlibStream, TEncryptionType c
 
 TBlankPaddedDocument SplitForBlanks(const TKey256& key)
 {
-    TPassFile database;
-    database.EncType = etAES_GCM;
-    database.FingerPrint = QStringLiteral("{6F1C2E0A-1B2C-4D3E-8F90-A1B2C3D4E5F6}");
-    TMemoryStream genuine;
-    database.SaveToStream(genuine, true, key);
-    const QByteArray document(reinterpret_cast<const char*>(genuine.Bytes().data()),
-                              static_cast<qsizetype>(genuine.Bytes().size()));
+    const QByteArray document = GenuineDocument(etAES_GCM, false, key);
     const qsizetype start = document.indexOf("<data>") + 6;
     return {document.left(start), document.mid(start)};
 }

@@ -58,15 +58,7 @@ QByteArray EcbSealed(const QByteArray& plain)
 // A database document readable with the built-in key whose compressed data block is the bomb.
 QByteArray DocumentWithBombDataBlock()
 {
-    TPassFile database;
-    database.EncType = etAES_ECB;
-    database.Compressed = true;
-    TMemoryStream genuine;
-    database.SaveToStream(genuine, true, GetBuiltInKey());
-    QByteArray document = test::StreamByteArray(genuine);
-    const qsizetype start = document.indexOf("<data>") + 6;
-    const qsizetype end = document.indexOf("</data>");
-    return document.left(start) + EcbSealed(test::ZlibOfZeros(kBombMiB)).toBase64() + document.mid(end);
+    return test::DocumentWithDataBlock(test::ZlibOfZeros(kBombMiB), etAES_ECB, GetBuiltInKey());
 }
 
 struct TBombCase
