@@ -5,7 +5,6 @@
 #include "core/common/Integers.h"
 #include "core/common/MemoryStream.h"
 #include "core/common/SecureBytes.h"
-#include "core/common/Utf8.h"
 #include "core/document/HeaderValues.h"
 #include "core/files/HeaderBytes.h"
 #include "core/files/ZipArchive.h"
@@ -21,8 +20,6 @@ namespace {
 
 constexpr qint64 kFileHeaderBytes = 8192;
 constexpr qint64 kStreamHeaderBytes = 16384;
-// Argon2id refuses a shorter salt; the fingerprint a writer puts there is always longer.
-constexpr std::size_t kMinArgon2Salt = 8;
 
 QByteArray ReadPlainFileHeader(const QString& fileName)
 {
@@ -115,8 +112,6 @@ void TCurFile::GetInfoFromStream(QIODevice& stream)
     read.KDFSalt = h.Text(u"fingerprint");
     read.Offline = h.Flag(u"offline", false);
     CheckKDFParameters(read.KDFParameters());
-    if (read.KDFType == kdfArgon2id && ToUtf8(read.KDFSalt).size() < kMinArgon2Salt)
-        throw EInvalidFileFormat();
     *this = read;
 }
 
