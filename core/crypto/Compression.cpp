@@ -15,6 +15,8 @@ namespace {
 
 constexpr qint64 kWorkBufferSize = 262144;
 
+thread_local qint64 inflatedBytes = 0;
+
 int ZlibLevel(TCompressionLevel level)
 {
     switch (level) {
@@ -110,6 +112,7 @@ public:
             if (code != Z_OK && code != Z_STREAM_END && code != Z_BUF_ERROR)
                 RaiseZlibError<EZDecompressionError>(m_stream, code);
             const qint64 produced = static_cast<qint64>(output.size()) - m_stream.avail_out;
+            CountInflatedBytes(produced);
             if (produced > maxOutput - total)
                 throw EInvalidFileFormat();
             total += produced;
@@ -146,6 +149,25 @@ qint64 InflateLimit(qint64 compressedSize)
     if (compressedSize <= 0)
         return 0;
     return compressedSize > kMaxInflatedSize / kMaxDeflateRatio ? kMaxInflatedSize : compressedSize * kMaxDeflateRatio;
+}
+
+qint64 DataBlockInflateLimit(qint64 compressedSize)
+{
+    if (compressedSize <= 0)
+        return 0;
+    if (compressedSize > kMaxDataBlockSize / kMaxDataBlockRatio)
+        return kMaxDataBlockSize;
+    return std::max(kDataBlockAllowance, compressedSize * kMaxDataBlockRatio);
+}
+
+qint64 InflatedBytesOnThisThread() noexcept
+{
+    return inflatedBytes;
+}
+
+void CountInflatedBytes(qint64 count) noexcept
+{
+    inflatedBytes += count;
 }
 
 void DecompressStream(QIODevice& source, QIODevice& target, qint64 maxOutput, const TStreamProgressEvent& progress)

@@ -22,6 +22,22 @@ inline constexpr qint64 kMaxInflatedSize = qint64{4} << 30;
 // The most that compressed data of this size may inflate to when nothing tighter is known.
 qint64 InflateLimit(qint64 compressedSize);
 
+// A database's data block holds its inner document, which comes to a few times its zlib stream:
+// 2.3 for a realistic database of 100 000 entries, 1.3 for one of long notes, 27 when every entry
+// keeps twenty unchanged versions. A stream that inflates past this ratio is no database; a small
+// one may still reach the allowance, and nothing reaches the cap.
+inline constexpr qint64 kMaxDataBlockRatio = 64;
+inline constexpr qint64 kDataBlockAllowance = qint64{16} << 20;
+inline constexpr qint64 kMaxDataBlockSize = qint64{1} << 30;
+
+// The most a data block whose zlib stream has this size may inflate to.
+qint64 DataBlockInflateLimit(qint64 compressedSize);
+
+// Bytes inflated on the calling thread so far, by DecompressStream and by reads of compressed
+// archive members: what outside data made the reader produce, whatever became of it.
+qint64 InflatedBytesOnThisThread() noexcept;
+void CountInflatedBytes(qint64 count) noexcept;
+
 // Inflates one zlib stream from the source's position; an empty source gives nothing. Damaged or
 // truncated data raises EZDecompressionError; output beyond maxOutput raises EInvalidFileFormat
 // before it reaches the target, so a small hostile stream cannot fill the memory. With a progress

@@ -86,11 +86,13 @@ void TCurFile::GetInfoFromFile(const QString& fileName)
 void TCurFile::GetInfoFromStream(QIODevice& stream)
 {
     TXmlParser document;
+    bool headerEnds = false;
     {
         // Rewound however the header read ends.
         stream.seek(0);
         const auto rewind = qScopeGuard([&stream] { stream.seek(0); });
         const QByteArray bytes = ReadHeaderBytes(stream, kStreamHeaderBytes);
+        headerEnds = bytes.contains("</header>");
         TMemoryStream copy(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                      static_cast<std::size_t>(bytes.size())));
         document.LoadFromStream(copy);
@@ -99,7 +101,8 @@ void TCurFile::GetInfoFromStream(QIODevice& stream)
     if (!root || !root->HasChildNodes())
         throw EInvalidFileFormat();
     const TXmlNode* header = root->GetChildNode(u"header");
-    if (!header)
+    // A header cut short would hand its derivation the defaults of the fields it lost.
+    if (!header || !headerEnds)
         throw EInvalidFileFormat();
 
     // Read into a copy so that a refused header leaves the record as it was.

@@ -230,8 +230,8 @@ zip_int64_t TZipArchive::TBuffer::Command(void* data, zip_uint64_t length, zip_s
     }
 }
 
-TZipMemberReader::TZipMemberReader(zip_file* file, qint64 size, qint64 storedSize)
-    : m_file(file), m_size(size), m_storedSize(storedSize)
+TZipMemberReader::TZipMemberReader(zip_file* file, qint64 size, qint64 storedSize, bool deflated)
+    : m_file(file), m_size(size), m_storedSize(storedSize), m_deflated(deflated)
 {
     open(QIODevice::ReadOnly);
 }
@@ -251,6 +251,8 @@ qint64 TZipMemberReader::readData(char* data, qint64 maxSize)
     if (got < 0)
         return -1;
     m_read += got;
+    if (m_deflated)
+        CountInflatedBytes(got);
     return got;
 }
 
@@ -375,10 +377,15 @@ TZipMemberReader TZipArchive::OpenMember(qint64 index) const
     if (!(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE) || stat.comp_size > kMaxInflatedSize ||
         stat.size > static_cast<zip_uint64_t>(InflateLimit(static_cast<qint64>(stat.comp_size))))
         throw EInvalidFileFormat();
+    const bool stored = (stat.valid & ZIP_STAT_COMP_METHOD) && stat.comp_method == ZIP_CM_STORE;
+    // Every writer stores the database member: one that must be inflated is read before any key
+    // can be checked, so it is refused unread.
+    if (!stored && (stat.valid & ZIP_STAT_NAME) && kDatabaseMember == QLatin1StringView(stat.name))
+        throw EInvalidFileFormat();
     zip_file* file = zip_fopen_index(m_archive, static_cast<zip_uint64_t>(index), 0);
     if (!file)
         throw EFOpenError(m_fileName, ArchiveError(m_archive));
-    return TZipMemberReader(file, static_cast<qint64>(stat.size), static_cast<qint64>(stat.comp_size));
+    return TZipMemberReader(file, static_cast<qint64>(stat.size), static_cast<qint64>(stat.comp_size), !stored);
 }
 
 qint64 TZipArchive::ReadMember(const QString& name, TMemoryStream& target) const

@@ -21,7 +21,8 @@ namespace sv {
 class TZipMemberReader : public QIODevice
 {
 public:
-    TZipMemberReader(zip_file* file, qint64 size, qint64 storedSize);
+    // A deflated member's reads count as inflated bytes (InflatedBytesOnThisThread).
+    TZipMemberReader(zip_file* file, qint64 size, qint64 storedSize, bool deflated = false);
     ~TZipMemberReader() override;
 
     bool isSequential() const override { return true; }
@@ -38,6 +39,7 @@ private:
     zip_file* m_file;
     qint64 m_size;
     qint64 m_storedSize;
+    bool m_deflated;
     qint64 m_read = 0;
 };
 
@@ -63,7 +65,8 @@ public:
     QStringList Names() const;
     bool HasMember(const QString& name) const;
     // A member whose stated size is beyond what its compressed data can genuinely inflate to
-    // (deflate's ceiling, and 4 GiB) raises EInvalidFileFormat before anything is read.
+    // (deflate's ceiling, and 4 GiB), and a database member that is not stored, raise
+    // EInvalidFileFormat before anything is read.
     TZipMemberReader OpenMember(const QString& name) const;
     TZipMemberReader OpenMember(qint64 index) const;
     // The whole member, rewound. Room for what the archive's own bytes back is made at once; an

@@ -49,22 +49,22 @@ QString WriteInputFile(std::span<const std::uint8_t> bytes)
     return fileName;
 }
 
-QByteArray Sealed(std::span<const std::uint8_t> plain, TEncryptionType cipher, bool compressed)
+QByteArray Sealed(std::span<const std::uint8_t> plain, TEncryptionType cipher, bool compressed, bool deflated)
 {
     TMemoryStream source(plain);
     TMemoryStream sealed;
-    if (compressed) {
-        TMemoryStream deflated;
-        CompressStream(source, deflated, {}, TCompressionLevel::zcFastest);
-        deflated.seek(0);
-        AESCryptStream(cipher, deflated, sealed, FixtureKey(), true);
+    if (compressed && !deflated) {
+        TMemoryStream zlib;
+        CompressStream(source, zlib, {}, TCompressionLevel::zcFastest);
+        zlib.seek(0);
+        AESCryptStream(cipher, zlib, sealed, FixtureKey(), true);
     } else {
         AESCryptStream(cipher, source, sealed, FixtureKey(), true);
     }
     return ToByteArray(sealed.Bytes()).toBase64();
 }
 
-QByteArray WrappedDocument(std::span<const std::uint8_t> inner, TEncryptionType cipher, bool compressed)
+QByteArray WrappedDocument(std::span<const std::uint8_t> inner, TEncryptionType cipher, bool compressed, bool deflated)
 {
     QByteArray document = "<?xml version=\"1.0\" encoding=\"utf-8\"?><passwordfile><header>"
                           "<application>Sentrova Vault</application><encrypted>1</encrypted><compressed>";
@@ -73,7 +73,7 @@ QByteArray WrappedDocument(std::span<const std::uint8_t> inner, TEncryptionType 
     document += QByteArray::number(cipher);
     document += "</enctype><kdftype>0</kdftype><dataformat>19</dataformat>"
                 "<fingerprint>{00000000-0000-0000-0000-000000000000}</fingerprint></header><data>";
-    document += Sealed(inner, cipher, compressed);
+    document += Sealed(inner, cipher, compressed, deflated);
     document += "</data></passwordfile>";
     return document;
 }

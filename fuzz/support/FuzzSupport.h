@@ -25,11 +25,13 @@ const TKey256& FixtureKey();
 
 QByteArray ToByteArray(std::span<const std::uint8_t> bytes);
 
-// The bytes enciphered with the fixture key under the cipher, deflated first when compressed, as base64: the
-// text of a stored file's data element.
-QByteArray Sealed(std::span<const std::uint8_t> plain, TEncryptionType cipher, bool compressed);
-// A whole stored database: a valid header for the cipher and compression, and the inner document sealed.
-QByteArray WrappedDocument(std::span<const std::uint8_t> inner, TEncryptionType cipher, bool compressed);
+// The bytes enciphered with the fixture key under the cipher, deflated first when compressed and not
+// deflated yet, as base64: the text of a stored file's data element.
+QByteArray Sealed(std::span<const std::uint8_t> plain, TEncryptionType cipher, bool compressed, bool deflated = false);
+// A whole stored database: a valid header for the cipher and compression, and the inner document sealed;
+// with deflated, the inner document is already the data block's zlib stream.
+QByteArray WrappedDocument(std::span<const std::uint8_t> inner, TEncryptionType cipher, bool compressed,
+                           bool deflated = false);
 
 // A file in a private folder of the process, replaced by each write: for readers that take a name.
 QString WriteInputFile(std::span<const std::uint8_t> bytes);

@@ -24,5 +24,7 @@ QByteArray ReadFile(const QString& fileName);
 QByteArray ItemsXml(const TInfo2Items& items);
 // The settings containers, the configuration files and a key file.
 void WriteSettingsSeeds(const QTemporaryDir& scratch);
+// Small inputs of each decompression-bomb shape.
+void WriteBombSeeds(const QTemporaryDir& scratch);
 
 } // namespace sv::seeds

@@ -73,6 +73,7 @@ int main(int argc, char** argv)
     }
 
     WriteSettingsSeeds(scratch);
+    WriteBombSeeds(scratch);
 
     sv::LimitDerivationCost();
     for (const auto& [path, database] : databases) {

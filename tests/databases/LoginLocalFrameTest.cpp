@@ -10,6 +10,7 @@
 #include "services/globals/WindowMessages.h"
 #include "services/keyfiles/KeyFile.h"
 #include "services/options/ProgramOptions.h"
+#include "tests/support/Bombs.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -322,7 +323,19 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   true, kInvalidFileFormat},
         FileFault{"DamagedDocument", [](QByteArray& b) { b.replace("<data>", "<date>").replace("</data>", "</date>"); },
-                  false, kInvalidFileFormat}),
+                  false, kInvalidFileFormat},
+        FileFault{"CutInsideTheHeader", [](QByteArray& b) { b.truncate(b.indexOf("</kdftype>") + 10); }, true,
+                  kInvalidFileFormat},
+        // The document as a container's deflated database member, 512 MiB of blanks before its data text.
+        FileFault{"DeflatedDatabaseMember",
+                  [](QByteArray& b) {
+                      const qsizetype data = b.indexOf("<data>") + 6;
+                      const QByteArray prefix = b.left(data), suffix = b.mid(data);
+                      b = ZipOfOneDeflatedMember("_database.vltd", RawDeflateAround(prefix, ' ', 512, suffix),
+                                                 Crc32Around(prefix, ' ', 512, suffix),
+                                                 static_cast<quint32>(b.size()) + (512u << 20));
+                  },
+                  true, kInvalidFileFormat}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(SignInFrame, AMissingFileIsRaisedToTheView)

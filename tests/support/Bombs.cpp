@@ -1,11 +1,18 @@
 #include "tests/support/Bombs.h"
 
+#include "core/common/MemoryStream.h"
+#include "core/crypto/AesStreams.h"
+#include "core/crypto/Compression.h"
+#include "core/document/InnerDocument.h"
+#include "core/model/PassFile.h"
+
 #include <QtEndian>
 
 #include <zlib.h>
 
 #include <cstring>
 #include <exception>
+#include <map>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -16,31 +23,52 @@ namespace {
 
 constexpr int kPieceBytes = 1024 * 1024;
 
-// One MiB of zeros as non-final deflate blocks that end on a byte boundary and refer to nothing
-// before them, so the piece can be repeated; padded with empty stored blocks to 48-byte steps.
-const QByteArray& Piece()
+// Deflate blocks of the bytes that end on a byte boundary and refer to nothing before them, so
+// that they can be put anywhere in a stream; final ends the stream.
+QByteArray RawDeflateBlocks(const QByteArray& bytes, bool final)
 {
-    static const QByteArray piece = [] {
-        z_stream stream{};
-        if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
-            throw std::runtime_error("deflateInit2");
-        QByteArray zeros(kPieceBytes, '\0');
-        QByteArray out(kPieceBytes, '\0');
-        stream.next_in = reinterpret_cast<Bytef*>(zeros.data());
-        stream.avail_in = static_cast<uInt>(zeros.size());
-        stream.next_out = reinterpret_cast<Bytef*>(out.data());
-        stream.avail_out = static_cast<uInt>(out.size());
-        const int code = deflate(&stream, Z_SYNC_FLUSH);
-        const auto produced = static_cast<qsizetype>(stream.total_out);
-        deflateEnd(&stream);
-        if (code != Z_OK || stream.avail_in != 0)
-            throw std::runtime_error("deflate");
-        out.truncate(produced);
-        while (out.size() % 48 != 0)
-            out.append("\x00\x00\x00\xFF\xFF", 5);
-        return out;
-    }();
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("deflateInit2");
+    QByteArray out(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(bytes.size()))) + 16, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int code = deflate(&stream, final ? Z_FINISH : Z_SYNC_FLUSH);
+    const auto produced = static_cast<qsizetype>(stream.total_out);
+    deflateEnd(&stream);
+    if (code != (final ? Z_STREAM_END : Z_OK) || stream.avail_in != 0)
+        throw std::runtime_error("deflate");
+    out.truncate(produced);
+    return out;
+}
+
+// One MiB of the byte as such blocks, padded with empty stored blocks to 48-byte steps.
+const QByteArray& Piece(char fill)
+{
+    static std::map<char, QByteArray> pieces;
+    QByteArray& piece = pieces[fill];
+    if (piece.isEmpty()) {
+        piece = RawDeflateBlocks(QByteArray(kPieceBytes, fill), false);
+        while (piece.size() % 48 != 0)
+            piece.append("\x00\x00\x00\xFF\xFF", 5);
+    }
     return piece;
+}
+
+quint32 Adler32(const QByteArray& bytes, quint32 start = 1)
+{
+    return static_cast<quint32>(adler32_z(start, reinterpret_cast<const Bytef*>(bytes.constData()), bytes.size()));
+}
+
+quint32 Adler32OfRun(char fill, int inflatedMiB, quint32 start)
+{
+    const quint32 piece = Adler32(QByteArray(kPieceBytes, fill));
+    uLong sum = start;
+    for (int k = 0; k < inflatedMiB; ++k)
+        sum = adler32_combine(sum, piece, kPieceBytes);
+    return static_cast<quint32>(sum);
 }
 
 void PutLE16(QByteArray& out, quint16 value)
@@ -61,34 +89,101 @@ void PutLE32(QByteArray& out, quint32 value)
 
 QByteArray RawDeflateOfZeros(int inflatedMiB)
 {
+    return RawDeflateAround({}, '\0', inflatedMiB, {});
+}
+
+QByteArray RawDeflateAround(const QByteArray& prefix, char fill, int inflatedMiB, const QByteArray& suffix)
+{
     QByteArray stream;
-    stream.reserve(Piece().size() * inflatedMiB + 2);
+    if (!prefix.isEmpty())
+        stream.append(RawDeflateBlocks(prefix, false));
+    stream.reserve(stream.size() + Piece(fill).size() * inflatedMiB + suffix.size() + 16);
     for (int k = 0; k < inflatedMiB; ++k)
-        stream.append(Piece());
-    stream.append("\x03\x00", 2); // the final block, empty
+        stream.append(Piece(fill));
+    stream.append(RawDeflateBlocks(suffix, true));
+    return stream;
+}
+
+QByteArray ZlibOfRun(const QByteArray& prefix, char fill, int inflatedMiB, const QByteArray& suffix)
+{
+    QByteArray stream("\x78\x01", 2);
+    stream.append(RawDeflateAround(prefix, fill, inflatedMiB, suffix));
+    const quint32 adler = Adler32(suffix, Adler32OfRun(fill, inflatedMiB, Adler32(prefix)));
+    char bytes[4];
+    qToBigEndian(adler, bytes);
+    stream.append(bytes, 4);
     return stream;
 }
 
 QByteArray ZlibOfZeros(int inflatedMiB)
 {
-    QByteArray stream("\x78\x01", 2);
-    stream.append(RawDeflateOfZeros(inflatedMiB));
-    // Adler-32 of n zeros: the low sum stays 1, the high sum is n.
-    const auto length = static_cast<quint64>(inflatedMiB) * kPieceBytes;
-    char adler[4];
-    qToBigEndian(static_cast<quint32>(((length % 65521) << 16) | 1), adler);
-    stream.append(adler, 4);
-    return stream;
+    return ZlibOfRun({}, '\0', inflatedMiB, {});
+}
+
+quint32 Crc32Around(const QByteArray& prefix, char fill, int inflatedMiB, const QByteArray& suffix)
+{
+    const auto crcOf = [](uLong start, const QByteArray& bytes) {
+        return crc32_z(start, reinterpret_cast<const Bytef*>(bytes.constData()), bytes.size());
+    };
+    const uLong piece = crcOf(0, QByteArray(kPieceBytes, fill));
+    uLong crc = crcOf(0, prefix);
+    for (int k = 0; k < inflatedMiB; ++k)
+        crc = crc32_combine(crc, piece, kPieceBytes);
+    return static_cast<quint32>(crcOf(crc, suffix));
 }
 
 quint32 Crc32OfZeros(int inflatedMiB)
 {
-    const QByteArray zeros(kPieceBytes, '\0');
-    const uLong piece = crc32_z(0, reinterpret_cast<const Bytef*>(zeros.constData()), zeros.size());
-    uLong crc = 0;
-    for (int k = 0; k < inflatedMiB; ++k)
-        crc = crc32_combine(crc, piece, kPieceBytes);
-    return static_cast<quint32>(crc);
+    return Crc32Around({}, '\0', inflatedMiB, {});
+}
+
+QByteArray BlankPaddedDataBlock(int blankMiB)
+{
+    const TPassFile database;
+    TUtf8Builder inner;
+    inner << "<encrypted>";
+    WriteInnerDocument(database, inner);
+    const SecureBytes& bytes = inner.Bytes();
+    const QByteArray prefix(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    return ZlibOfRun(prefix, ' ', blankMiB, "</encrypted>");
+}
+
+namespace {
+
+// An empty database's whole document.
+QByteArray GenuineDocument(TEncryptionType cipher, bool compressed, const TKey256& key)
+{
+    TPassFile database;
+    database.EncType = cipher;
+    database.Compressed = compressed;
+    database.FingerPrint = QStringLiteral("{6F1C2E0A-1B2C-4D3E-8F90-A1B2C3D4E5F6}");
+    TMemoryStream genuine;
+    database.SaveToStream(genuine, true, key);
+    return QByteArray(reinterpret_cast<const char*>(genuine.Bytes().data()),
+                      static_cast<qsizetype>(genuine.Bytes().size()));
+}
+
+} // namespace
+
+QByteArray DocumentWithDataBlock(const QByteArray& zlibStream, TEncryptionType cipher, const TKey256& key)
+{
+    const QByteArray document = GenuineDocument(cipher, true, key);
+    TMemoryStream plain(
+        std::span(reinterpret_cast<const std::uint8_t*>(zlibStream.constData()), std::size_t(zlibStream.size())));
+    TMemoryStream sealed;
+    AESCryptStream(cipher, plain, sealed, key, true);
+    const QByteArray data(reinterpret_cast<const char*>(sealed.Bytes().data()),
+                          static_cast<qsizetype>(sealed.Bytes().size()));
+    const qsizetype start = document.indexOf("<data>") + 6;
+    const qsizetype end = document.indexOf("</data>");
+    return document.left(start) + data.toBase64() + document.mid(end);
+}
+
+TBlankPaddedDocument SplitForBlanks(const TKey256& key)
+{
+    const QByteArray document = GenuineDocument(etAES_GCM, false, key);
+    const qsizetype start = document.indexOf("<data>") + 6;
+    return {document.left(start), document.mid(start)};
 }
 
 QByteArray ZipOfOneDeflatedMember(const QByteArray& name, const QByteArray& rawDeflate, quint32 crc,
@@ -154,6 +249,7 @@ TChildRun RunInChild(const std::function<void()>& work)
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         const long startKiB = usage.ru_maxrss;
+        const qint64 inflatedAtStart = InflatedBytesOnThisThread();
         QByteArray error;
         try {
             work();
@@ -163,9 +259,10 @@ TChildRun RunInChild(const std::function<void()>& work)
                 error = "(an exception without message)";
         }
         getrusage(RUSAGE_SELF, &usage);
-        char growth[8];
-        qToLittleEndian(static_cast<qint64>(usage.ru_maxrss - startKiB) * 1024, growth);
-        QByteArray report(growth, 8);
+        char counts[16];
+        qToLittleEndian(static_cast<qint64>(usage.ru_maxrss - startKiB) * 1024, counts);
+        qToLittleEndian(InflatedBytesOnThisThread() - inflatedAtStart, counts + 8);
+        QByteArray report(counts, 16);
         report.append(error);
         const char* at = report.constData();
         qsizetype left = report.size();
@@ -191,11 +288,12 @@ TChildRun RunInChild(const std::function<void()>& work)
     int status = 0;
     waitpid(child, &status, 0);
     TChildRun run;
-    if (!WIFEXITED(status) || report.size() < 8)
+    if (!WIFEXITED(status) || report.size() < 16)
         return run;
     run.Finished = true;
     run.PeakGrowth = qFromLittleEndian<qint64>(report.constData());
-    run.Error = QString::fromUtf8(report.mid(8));
+    run.Inflated = qFromLittleEndian<qint64>(report.constData() + 8);
+    run.Error = QString::fromUtf8(report.mid(16));
     return run;
 }
 

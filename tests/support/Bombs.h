@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/common/Keys.h"
+#include "core/crypto/AesStreams.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -15,6 +18,28 @@ namespace sv::test {
 QByteArray RawDeflateOfZeros(int inflatedMiB);
 QByteArray ZlibOfZeros(int inflatedMiB);
 quint32 Crc32OfZeros(int inflatedMiB);
+// The same for a run of any byte between prefix and suffix: a valid document padded with a
+// gigabyte of blanks.
+QByteArray ZlibOfRun(const QByteArray& prefix, char fill, int inflatedMiB, const QByteArray& suffix);
+// Raw deflate of prefix, the run and suffix, and the CRC-32 of what it inflates to: a zip member.
+QByteArray RawDeflateAround(const QByteArray& prefix, char fill, int inflatedMiB, const QByteArray& suffix);
+quint32 Crc32Around(const QByteArray& prefix, char fill, int inflatedMiB, const QByteArray& suffix);
+
+// The zlib stream of an empty database's inner document with a run of blanks before its end: what
+// a data block of that size would hold, every byte of it read.
+QByteArray BlankPaddedDataBlock(int blankMiB);
+// A whole database document, readable with the key, whose compressed data block holds the zlib stream
+// enciphered by the cipher as it stands.
+QByteArray DocumentWithDataBlock(const QByteArray& zlibStream, TEncryptionType cipher, const TKey256& key);
+// A genuine document of an empty database, readable with the key, whose data text starts with a run
+// of blanks, which the reader trims: as a deflated container member, a small file that inflates
+// before any key can be checked.
+struct TBlankPaddedDocument
+{
+    QByteArray Prefix; // up to the data text
+    QByteArray Suffix; // the data text and what follows it
+};
+TBlankPaddedDocument SplitForBlanks(const TKey256& key);
 
 // A zip archive of one deflated member whose directory states declaredSize, true or not.
 QByteArray ZipOfOneDeflatedMember(const QByteArray& name, const QByteArray& rawDeflate, quint32 crc,
@@ -25,6 +50,7 @@ struct TChildRun
     bool Finished = false; // false: the child died (signal, or it never reported)
     QString Error;         // the message of what the work raised; empty when it returned
     qint64 PeakGrowth = 0; // bytes of resident memory above the child's size at its start
+    qint64 Inflated = 0;   // bytes the work inflated (InflatedBytesOnThisThread)
 };
 
 // Runs the work in a forked child and reports how far its resident memory rose. The high-water

@@ -139,6 +139,16 @@ TEST(Decompression, TheLimitFollowsDeflatesCeilingUpTo4GiB)
     EXPECT_EQ(InflateLimit(kMaxInflatedSize), kMaxInflatedSize);
 }
 
+TEST(Decompression, ADataBlockMayReachTheAllowanceThenItsRatioUpToTheCap)
+{
+    EXPECT_EQ(DataBlockInflateLimit(0), 0);
+    EXPECT_EQ(DataBlockInflateLimit(1000), kDataBlockAllowance);
+    EXPECT_EQ(DataBlockInflateLimit(kDataBlockAllowance / 64 + 1), kDataBlockAllowance + 64);
+    EXPECT_EQ(DataBlockInflateLimit(kMaxDataBlockSize / 64), kMaxDataBlockSize);
+    EXPECT_EQ(DataBlockInflateLimit(kMaxDataBlockSize / 64 + 1), kMaxDataBlockSize);
+    EXPECT_EQ(DataBlockInflateLimit(kMaxInflatedSize), kMaxDataBlockSize);
+}
+
 TEST(Compression, ReportsProgressOverTheWholeSource)
 {
     const Bytes plain = Text(600000);

@@ -5,6 +5,7 @@
 #include "core/common/MemoryStream.h"
 #include "core/container/Container.h"
 #include "core/crypto/AesStreams.h"
+#include "core/crypto/Compression.h"
 #include "core/crypto/KeyDerivation.h"
 #include "core/files/CurFile.h"
 #include "core/files/FileTypes.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace sv {
 namespace {
@@ -56,15 +58,7 @@ QByteArray EcbSealed(const QByteArray& plain)
 // A database document readable with the built-in key whose compressed data block is the bomb.
 QByteArray DocumentWithBombDataBlock()
 {
-    TPassFile database;
-    database.EncType = etAES_ECB;
-    database.Compressed = true;
-    TMemoryStream genuine;
-    database.SaveToStream(genuine, true, GetBuiltInKey());
-    QByteArray document = test::StreamByteArray(genuine);
-    const qsizetype start = document.indexOf("<data>") + 6;
-    const qsizetype end = document.indexOf("</data>");
-    return document.left(start) + EcbSealed(test::ZlibOfZeros(kBombMiB)).toBase64() + document.mid(end);
+    return test::DocumentWithDataBlock(test::ZlibOfZeros(kBombMiB), etAES_ECB, GetBuiltInKey());
 }
 
 struct TBombCase
@@ -190,6 +184,98 @@ INSTANTIATE_TEST_SUITE_P(
                       TBombCase{"AttachmentInACompressedDatabase", AttachmentInACompressedDatabase},
                       TBombCase{"IconPicture", IconPicture}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+TKey256 WrongKey()
+{
+    TKey256 key = GetBuiltInKey();
+    key[0] ^= 1;
+    return key;
+}
+
+// A container whose database member is deflated: 512 MiB of blanks before a genuine document's data,
+// which the reader would trim and open. It is refused before a byte of it is inflated, whatever the key.
+class DeflatedDatabaseMember : public ::testing::TestWithParam<bool>
+{};
+
+TEST_P(DeflatedDatabaseMember, IsRefusedUnreadWithAnyKey)
+{
+    constexpr int kBlankMiB = 512;
+    test::TempDir dir;
+    const test::TBlankPaddedDocument document = test::SplitForBlanks(GetBuiltInKey());
+    const auto size = static_cast<quint32>(document.Prefix.size() + document.Suffix.size()) + (kBlankMiB << 20);
+    const QString path = dir.Write(
+        "member.vlte", test::ZipOfOneDeflatedMember(
+                           "_database.vltd", test::RawDeflateAround(document.Prefix, ' ', kBlankMiB, document.Suffix),
+                           test::Crc32Around(document.Prefix, ' ', kBlankMiB, document.Suffix), size));
+    const TKey256 key = GetParam() ? GetBuiltInKey() : WrongKey();
+    for (const std::function<void()>& open :
+         std::vector<std::function<void()>>{[&] { LoadPassFileFromContainer(path, key); },
+                                            [&] {
+                                                TCurFile record;
+                                                record.FileType = ftVLTE;
+                                                record.GetInfoFromFile(path);
+                                            }}) {
+        const test::TChildRun run = test::RunInChild(open);
+        ASSERT_TRUE(run.Finished);
+        EXPECT_EQ(run.Error, "Invalid file format.");
+        EXPECT_EQ(run.Inflated, 0);
+        EXPECT_LT(run.PeakGrowth, kAllowedGrowth) << run.PeakGrowth / (1024 * 1024) << " MiB";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DeflatedDatabaseMember, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "RightKey" : "WrongKey"; });
+
+// A database file whose compressed data block inflates to a valid inner document padded with blanks,
+// far beyond what any database's data block comes to.
+struct TDataBlockCase
+{
+    const char* Name;
+    int BlankMiB;
+    TEncryptionType Cipher;
+};
+
+class DataBlockBomb : public ::testing::TestWithParam<TDataBlockCase>
+{};
+
+TEST_P(DataBlockBomb, IsRefusedAtItsBoundWithTheRightKey)
+{
+    test::TempDir dir;
+    const QByteArray block = test::BlankPaddedDataBlock(GetParam().BlankMiB);
+    const QString path =
+        dir.Write("block.vltd", test::DocumentWithDataBlock(block, GetParam().Cipher, GetBuiltInKey()));
+    const test::TChildRun run = test::RunInChild([path] { LoadPassFileFromFile(path, GetBuiltInKey()); });
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.Error, "Invalid file format.");
+    // Never more than one work buffer past the bound, which is a small part of the bomb.
+    const qint64 bound = DataBlockInflateLimit(block.size());
+    EXPECT_LE(run.Inflated, bound + 262144);
+    EXPECT_LT(bound, (qint64{GetParam().BlankMiB} << 20) / 8);
+    EXPECT_LT(run.PeakGrowth, 3 * bound + kAllowedGrowth) << run.PeakGrowth / (1024 * 1024) << " MiB";
+}
+
+// The key is checked before anything is inflated: under GCM a wrong one inflates nothing; the unchecked
+// forms leave deciphered noise that zlib refuses within its first bytes.
+TEST_P(DataBlockBomb, InflatesNothingWithAWrongKey)
+{
+    test::TempDir dir;
+    const QString path =
+        dir.Write("block.vltd", test::DocumentWithDataBlock(test::BlankPaddedDataBlock(GetParam().BlankMiB),
+                                                            GetParam().Cipher, GetBuiltInKey()));
+    const test::TChildRun run = test::RunInChild([path] { LoadPassFileFromFile(path, WrongKey()); });
+    ASSERT_TRUE(run.Finished);
+    EXPECT_FALSE(run.Error.isEmpty());
+    if (GetParam().Cipher == etAES_GCM)
+        EXPECT_EQ(run.Inflated, 0);
+    else
+        EXPECT_LT(run.Inflated, 4096);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, DataBlockBomb,
+                         ::testing::Values(TDataBlockCase{"Gcm720MiB", 720, etAES_GCM},
+                                           TDataBlockCase{"Cbc720MiB", 720, etAES_CBC},
+                                           TDataBlockCase{"Gcm2GiB", 2048, etAES_GCM}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // The bound must not refuse what a genuine writer makes: our own container document and an
 // attachment of zeros compressed as far as deflate goes.

@@ -6,10 +6,13 @@
 #include "core/files/FileLock.h"
 #include "core/files/FileTypes.h"
 #include "core/files/PassFileIO.h"
+#include "core/model/PassFile.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/TempDir.h"
 
 #include <QFile>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +163,45 @@ INSTANTIATE_TEST_SUITE_P(
             Document("<kdftype>2</kdftype><kdfmemorycost>1048576</kdfmemorycost><kdftimecost>100</kdftimecost>")},
         BadHeaderCase{"Argon2LanesAboveTheWriters",
                       Document("<kdftype>2</kdftype><kdfparallelism>17</kdfparallelism>")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An Argon2id file cut inside its header: the fields it lost must not reach the derivation as defaults
+// (an empty salt, which Argon2id refuses with a message of its own).
+struct CutHeaderCase
+{
+    const char* name;
+    std::function<qsizetype(const QByteArray&)> keep;
+};
+
+class CutArgon2Header : public ::testing::TestWithParam<CutHeaderCase>
+{};
+
+TEST_P(CutArgon2Header, IsAnInvalidFileFormatWhenRead)
+{
+    TPassFile database;
+    database.KDFType = kdfArgon2id;
+    database.FingerPrint = "{6F1C2E0A-1B2C-4D3E-8F90-A1B2C3D4E5F6}";
+    TMemoryStream saved;
+    SavePassFileToStream(saved, database, KeyOf(3));
+    const QByteArray whole = test::StreamByteArray(saved);
+    test::TempDir dir;
+    TCurFile record;
+    record.FileType = ftVLTD;
+    const QString path = dir.Write("cut.vltd", whole.left(GetParam().keep(whole)));
+    try {
+        record.GetInfoFromFile(path);
+        FAIL() << "no error";
+    } catch (const EInvalidFileFormat& error) {
+        EXPECT_EQ(error.Message(), "Invalid file format.");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, CutArgon2Header,
+    ::testing::Values(
+        CutHeaderCase{"AfterTheDerivationType", [](const QByteArray& file) { return file.indexOf("</kdftype>") + 10; }},
+        CutHeaderCase{"InsideTheSalt", [](const QByteArray& file) { return file.indexOf("<fingerprint>") + 20; }},
+        CutHeaderCase{"BeforeTheHeaderEnds", [](const QByteArray& file) { return file.indexOf("</header>") + 8; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CurFileHeader, OverLimitParametersAreRefusedBeforeAnyDerivation)
