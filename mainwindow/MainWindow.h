@@ -331,6 +331,12 @@ private:
     void LockInPlace();
     bool TrayAvailable() const;
     void FormResize();
+    // Whether an idle tick could still change anything: a deadline to minimise at, or something a
+    // machine-idle lock would still lock, hide or close.
+    bool IdleWatchNeeded() const;
+    // Stops the running idle timer while there is nothing to watch, and says so; input to the program
+    // starts it again.
+    bool ParkIdleTimerWhenNothingToWatch();
 
     TMainWindowServices m_services;
     QTimer* m_clipboardTimer = nullptr;
@@ -343,6 +349,8 @@ private:
     bool m_lockFailureNotified = false;
     // The forced close of the last idle tick closed dialogs; the lock that follows says so.
     bool m_dialogsClosedByLock = false;
+    // The idle timer stopped itself with nothing to watch.
+    bool m_idleTimerParked = false;
     bool m_lockingAll = false;
     bool m_wasMaximised = false;
     std::unique_ptr<ITopBarWindow> m_topBar;

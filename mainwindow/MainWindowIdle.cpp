@@ -29,6 +29,9 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
+#include <functional>
+#include <utility>
+
 namespace sv {
 namespace {
 
@@ -39,7 +42,10 @@ constexpr int kEndAttempts = 100;
 class TActivityFilter : public QObject
 {
 public:
-    TActivityFilter(QObject* parent, std::uint32_t& lastTick) : QObject(parent), m_lastTick(lastTick) {}
+    TActivityFilter(QObject* parent, std::uint32_t& lastTick, std::function<void()> active)
+        : QObject(parent), m_lastTick(lastTick), m_active(std::move(active))
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -51,13 +57,13 @@ protected:
         case QEvent::NonClientAreaMouseButtonPress:
         case QEvent::NonClientAreaMouseButtonDblClick:
         case QEvent::Wheel:
-            m_lastTick = TickCount();
+            Active();
             break;
         case QEvent::WindowActivate:
         case QEvent::Move:
             // Only windows: a layout moving child widgets is nobody's input.
             if (watched->isWindowType() || (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()))
-                m_lastTick = TickCount();
+                Active();
             break;
         default:
             break;
@@ -66,7 +72,14 @@ protected:
     }
 
 private:
+    void Active()
+    {
+        m_lastTick = TickCount();
+        m_active();
+    }
+
     std::uint32_t& m_lastTick;
+    std::function<void()> m_active;
 };
 
 } // namespace
@@ -80,11 +93,16 @@ void TfrmMain::CreateIdleTimer()
     if (!m_services.MachineIdle)
         m_services.MachineIdle = SessionIdleTime(m_machineIdleOff);
     FLastTick = TickCount();
-    qApp->installEventFilter(new TActivityFilter(this, FLastTick));
+    // Input may bring back something to watch: a parked timer runs again and looks.
+    qApp->installEventFilter(new TActivityFilter(this, FLastTick, [this] {
+        if (std::exchange(m_idleTimerParked, false))
+            m_timerAutoMinimize->start();
+    }));
 }
 
 void TfrmMain::StartAutoMinimizeTimer()
 {
+    m_idleTimerParked = false;
     m_timerAutoMinimize->stop();
     const int interval = IdleTimerInterval(ProgramOptions.AutoMinimizeT, ProgramOptions.IdleMinimizeT);
     FLastTick = TickCount();
@@ -96,11 +114,40 @@ void TfrmMain::StartAutoMinimizeTimer()
 
 void TfrmMain::StopAutoMinimizeTimer()
 {
+    m_idleTimerParked = false;
     m_timerAutoMinimize->stop();
+}
+
+bool TfrmMain::IdleWatchNeeded() const
+{
+    if (ProgramOptions.AutoMinimizeT > 0 && !isMinimized())
+        return true;
+    if (ProgramOptions.IdleMinimizeT <= 0)
+        return false;
+    // What Lock all would still do: close dialogs, hide the bar or the window, sign out, lock a view.
+    if (IsInModalState() || (IsTopBarMode() && m_topBar) || (isVisible() && TrayAvailable()) ||
+        (m_services.Server && m_services.Server->Connected()))
+        return true;
+    for (int i = 1; i < m_pageControl->count(); ++i)
+        if (const IDatabaseView* view = ViewOfTab(i); view && !view->IsLocked())
+            return true;
+    return false;
+}
+
+bool TfrmMain::ParkIdleTimerWhenNothingToWatch()
+{
+    if (!m_timerAutoMinimize->isActive() || IdleWatchNeeded())
+        return false;
+    m_timerAutoMinimize->stop();
+    m_idleTimerParked = true;
+    return true;
 }
 
 void TfrmMain::TimerAutoMinimizeTimer()
 {
+    // Locked, or out of sight with nothing left to lock: a tick would only lock and repaint again.
+    if (ParkIdleTimerWhenNothingToWatch())
+        return;
     if (ProgramOptions.IdleMinimizeT > 0) {
         const std::optional<std::uint32_t> idle =
             m_services.MachineIdle ? m_services.MachineIdle->IdleMilliseconds() : std::nullopt;
@@ -247,6 +294,7 @@ void TfrmMain::LockAll(TLockOrigin origin)
     } else if (!intoTray) {
         LockInPlace();
     }
+    ParkIdleTimerWhenNothingToWatch();
 }
 
 void TfrmMain::LockInPlace()

@@ -6,6 +6,7 @@
 #include "databases/sync/SyncView.h"
 #include "entries/EntryEditorView.h"
 #include "view/images/ViewImageLists.h"
+#include "view/search/SearchTexts.h"
 #include "view/searchdialogs/SearchDialogView.h"
 
 #include <QCollator>
@@ -520,6 +521,8 @@ private:
     void ShowDetails();
     void UpdateActions();
     void SearchItems(const TInfo2Items& items, const class TSearchEntryEngine& engine);
+    // The searched texts of the current search session, wiped when it ends, the lists go or the view locks.
+    TSearchTexts m_searchTexts;
     void ApplyPaneWidths();
     void CreateToolbars(QVBoxLayout& layout);
     void WatchDetailsWidth();

@@ -59,6 +59,7 @@ void TMainView::ClearLists()
 {
     TimerSearch->stop();
     TimerSelection->stop();
+    m_searchTexts.Reset();
     m_entryList->Clear();
     m_folderTree->Clear();
 }
@@ -428,6 +429,8 @@ void TMainView::ShowFolderContents(TFolderTreeNode* node)
     const QString selectedFinger = FirstSelectedFinger();
     const TEntryListUpdate update(*m_entryList);
     m_entryList->Clear();
+    // A folder shown ends the search session.
+    m_searchTexts.Reset();
     FSelectionCount = -1;
     SetViewCaption(node);
     if (node == nullptr)

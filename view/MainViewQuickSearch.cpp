@@ -42,7 +42,10 @@ void TMainView::PopulateSearchResults()
     CurrentListMode = vmSearch;
     const TEntryListUpdate update(*m_entryList);
     m_entryList->Clear();
-    const TSearchEntryEngine engine(text);
+    // The copies of one session serve its keystrokes until the database changes.
+    if (!m_searchTexts.IsFor(FWorkingFile.get(), m_changeCount))
+        m_searchTexts.Reset(FWorkingFile.get(), m_changeCount);
+    const TSearchEntryEngine engine(text, &m_searchTexts);
     FTotal = 0;
     FHidden = 0;
     const TFolderTreeNode* selected = SelectedFolderNode();

@@ -38,14 +38,33 @@ void RunStreamForm(benchmark::State& state, TStreamForm form, bool encrypt)
     form(plain, sealed, Key(), true, {});
     TMemoryStream& source = encrypt ? plain : sealed;
     source.seek(0);
-    // Emptied between rounds but keeping its storage, as the raw form writes into a ready buffer.
+    // Emptied between rounds but keeping its storage and its memory pages, as the raw form writes into a
+    // ready buffer (cutting its size would give the pages back).
     TMemoryStream target;
     form(source, target, Key(), encrypt, {});
     for (auto _ : state) {
         state.PauseTiming();
         source.seek(0);
-        target.SetSize(0);
+        target.Bytes().clear();
+        target.seek(0);
         state.ResumeTiming();
+        form(source, target, Key(), encrypt, {});
+        benchmark::DoNotOptimize(target.Bytes().data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kPayloadSize));
+    bench::ReportPeakMemory(state);
+}
+
+// Into a new stream each round, as a document is deciphered: the output's memory is taken anew.
+void RunStreamFormIntoNewStream(benchmark::State& state, TStreamForm form, bool encrypt)
+{
+    TMemoryStream plain(Payload());
+    TMemoryStream sealed;
+    form(plain, sealed, Key(), true, {});
+    TMemoryStream& source = encrypt ? plain : sealed;
+    for (auto _ : state) {
+        source.seek(0);
+        TMemoryStream target;
         form(source, target, Key(), encrypt, {});
         benchmark::DoNotOptimize(target.Bytes().data());
     }
@@ -73,6 +92,8 @@ void RunRawEvp(benchmark::State& state, const EVP_CIPHER* cipher, bool encrypt)
 
 BENCHMARK_CAPTURE(RunStreamForm, ECB_Encrypt, AESCryptStreamECB, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunRawEvp, ECB_Encrypt, EVP_aes_256_ecb(), true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunStreamFormIntoNewStream, ECB_Encrypt, AESCryptStreamECB, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunStreamFormIntoNewStream, CBC_Decrypt, AESCryptStreamCBC, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunStreamForm, ECB_Decrypt, AESCryptStreamECB, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunRawEvp, ECB_Decrypt, EVP_aes_256_ecb(), false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunStreamForm, CBC_Encrypt, AESCryptStreamCBC, true)->Unit(benchmark::kMillisecond);

@@ -23,9 +23,9 @@
 
 #include <QAction>
 #include <QBuffer>
-#include <QImage>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QTreeView>
 
@@ -213,12 +213,13 @@ void UpdateActionsAllSelected(benchmark::State& state)
 BENCHMARK(UpdateActionsAllSelected)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 // One keystroke of the quick search over the whole database: the first range(1) letters of a term
-// that about one title in a hundred holds.
+// that about one title in a hundred holds, after the keystrokes before it began the search.
 void FilterAsYouType(benchmark::State& state)
 {
     TBenchViewFixture fixture(static_cast<int>(state.range(0)));
     const QString typed = QStringView(bench::kBenchSearchTerm).left(state.range(1)).toString();
     fixture.view->SearchBox()->setText(typed);
+    fixture.view->PopulateSearchResults();
     for (auto _ : state) {
         fixture.view->PopulateSearchResults();
         benchmark::DoNotOptimize(fixture.view->FTotal);
@@ -230,6 +231,24 @@ BENCHMARK(FilterAsYouType)
     ->ArgsProduct({{1000, 10000, 100000}, {1, 2, 4, 6}})
     ->ArgNames({"entries", "typed"})
     ->Unit(benchmark::kMillisecond);
+
+// The first keystroke of a search: every entry's texts are read.
+void FirstKeystrokeOfASearch(benchmark::State& state)
+{
+    TBenchViewFixture fixture(static_cast<int>(state.range(0)));
+    fixture.view->SearchBox()->setText(QStringView(bench::kBenchSearchTerm).left(1).toString());
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A change ends the copies of the search before.
+        fixture.view->MarkModified(true);
+        state.ResumeTiming();
+        fixture.view->PopulateSearchResults();
+        benchmark::DoNotOptimize(fixture.view->FTotal);
+    }
+    state.counters["found"] = fixture.view->FTotal;
+    bench::ReportPeakMemory(state);
+}
+BENCHMARK(FirstKeystrokeOfASearch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The global search over two open databases of range(0) realistic entries each, for a term that
 // about one title in a hundred holds.

@@ -76,6 +76,9 @@ void AESCryptChunks(TAESKeyObject& key, QIODevice& source, QIODevice& target, qi
     auto* memorySource = dynamic_cast<TMemoryStream*>(&source);
     auto* memoryTarget = dynamic_cast<TMemoryStream*>(&target);
     const bool direct = memorySource && memoryTarget && memorySource != memoryTarget;
+    // The whole output at once, with room for a final block: growing chunk by chunk copies it again and again.
+    if (direct && count > 0)
+        memoryTarget->Bytes().reserve(static_cast<std::size_t>(memoryTarget->pos() + count + kBlockSize));
     SecureBytes buffer(direct ? 0 : static_cast<std::size_t>(std::clamp<qint64>(count, 0, kWorkBufferSize)));
     while (count > 0) {
         const qint64 n = std::min(count, kChunkSize);

@@ -20,12 +20,15 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIconEngine>
 #include <QInputDialog>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 
 namespace sv {
 
@@ -54,11 +57,11 @@ QString Text(const char* text)
 
 // The icon's large picture at size x size. A picture that cannot be read is blank and keeps its place,
 // so that the icons after it keep theirs.
-QImage DrawnOrBlank(const TIconItem& icon, int size)
+QImage DrawnOrBlank(const QByteArray& largeData, bool hidden, int size)
 {
     std::optional<QImage> image;
-    if (!icon.Hidden)
-        image = IconItemToBitmap(icon.StoredData(false), size, size);
+    if (!hidden)
+        image = IconItemToBitmap(largeData, size, size);
     if (image && !image->isNull())
         return *image;
     QImage blank(size, size, QImage::Format_ARGB32);
@@ -66,9 +69,63 @@ QImage DrawnOrBlank(const TIconItem& icon, int size)
     return blank;
 }
 
+// An icon's picture drawn when it is first shown: of thousands of custom icons only a screenful is.
+class TDrawnWhenShown : public QIconEngine
+{
+public:
+    TDrawnWhenShown(const TIconItem& icon, int size)
+        : m_data(icon.StoredData(false)), m_hidden(icon.Hidden), m_size(size)
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Drawn().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return Drawn().pixmap(size / scale, scale, mode, state);
+    }
+    // The picture is size x size, drawn or not, as a one-picture icon answers.
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        if (m_drawn)
+            return m_drawn->actualSize(size, mode, state);
+        QSize actual(m_size, m_size);
+        if (actual.width() > size.width() || actual.height() > size.height())
+            actual.scale(size, Qt::KeepAspectRatio);
+        return actual;
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return Drawn().availableSizes(mode, state);
+    }
+    bool isNull() override { return false; }
+    QIconEngine* clone() const override { return new TDrawnWhenShown(*this); }
+
+private:
+    TDrawnWhenShown(const TDrawnWhenShown&) = default;
+
+    const QIcon& Drawn()
+    {
+        if (!m_drawn)
+            m_drawn = QIcon(QPixmap::fromImage(DrawnOrBlank(m_data, m_hidden, m_size)));
+        return *m_drawn;
+    }
+
+    QByteArray m_data;
+    bool m_hidden;
+    int m_size;
+    std::optional<QIcon> m_drawn;
+};
+
 QIcon Picture(const TIconItem& icon, int size)
 {
-    return QIcon(QPixmap::fromImage(DrawnOrBlank(icon, size)));
+    return QIcon(new TDrawnWhenShown(icon, size));
 }
 
 bool IsServerDatabase(const IEntryEditorView& view)
@@ -402,7 +459,7 @@ void TfrmImageLstEditor::SavePicture(int index, const QString& fileName) const
     const TIconItem& icon = *FTempIcons[index];
     std::optional<QImage> image = IconItemToBitmap(icon.StoredData(false), m_largeSize, m_largeSize);
     if (!image || image->isNull())
-        image = DrawnOrBlank(icon, m_largeSize);
+        image = DrawnOrBlank(icon.StoredData(false), icon.Hidden, m_largeSize);
     WriteFileAtomically(
         fileName,
         [&](QIODevice& device) {

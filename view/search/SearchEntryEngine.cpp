@@ -3,6 +3,7 @@
 #include "core/common/Text.h"
 #include "core/model/Info2Item.h"
 #include "core/model/PswFields.h"
+#include "view/search/SearchTexts.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -176,12 +177,12 @@ bool TSearchEntryEngine::TQTerm::CompareBounds(double value) const
     return false;
 }
 
-bool TSearchEntryEngine::TQTerm::EvaluateTerm(const TInfo2Item& item) const
+bool TSearchEntryEngine::TQTerm::EvaluateTerm(const TInfo2Item& item, TSearchTexts* texts) const
 {
     bool result = false;
     switch (FQType) {
     case qtText:
-        result = TextMatches(item, FData1);
+        result = texts && !m_foldedNeedle.isEmpty() ? texts->Contains(item, m_foldedNeedle) : TextMatches(item, FData1);
         break;
     case qtType:
         result = TypeMatches(item, FData1);
@@ -199,7 +200,17 @@ bool TSearchEntryEngine::TQTerm::EvaluateTerm(const TInfo2Item& item) const
     return FQOperator == qoNOT ? !result : result;
 }
 
-TSearchEntryEngine::TSearchEntryEngine(const QString& query)
+void TSearchEntryEngine::TQTerm::FoldNeedle()
+{
+    m_foldedNeedle.clear();
+    if (FQType != qtText)
+        return;
+    QString folded = FoldSearchText(FData1);
+    if (IsFoldedNeedle(folded))
+        m_foldedNeedle = std::move(folded);
+}
+
+TSearchEntryEngine::TSearchEntryEngine(const QString& query, TSearchTexts* texts) : m_texts(texts)
 {
     if (!query.isEmpty())
         Parse(query);
@@ -225,6 +236,7 @@ void TSearchEntryEngine::Parse(const QString& query)
         }
         FQTerms.push_back(ReadTerm(token, pending));
         FQTerms.back().ReadBounds();
+        FQTerms.back().FoldNeedle();
         previousWasOperator = false;
     };
 
@@ -247,16 +259,16 @@ bool TSearchEntryEngine::IsMatch(const TInfo2Item& item) const
 {
     if (FQTerms.empty())
         return false;
-    bool result = FQTerms.front().EvaluateTerm(item);
+    bool result = FQTerms.front().EvaluateTerm(item, m_texts);
     for (std::size_t i = 1; i < FQTerms.size(); ++i) {
         if (FQTerms[i].FQOperator != qoOR) {
-            result = result && FQTerms[i].EvaluateTerm(item);
+            result = result && FQTerms[i].EvaluateTerm(item, m_texts);
             continue;
         }
-        bool group = FQTerms[i].EvaluateTerm(item);
+        bool group = FQTerms[i].EvaluateTerm(item, m_texts);
         while (i + 1 < FQTerms.size() && FQTerms[i + 1].FQOperator != qoOR) {
             ++i;
-            group = group && FQTerms[i].EvaluateTerm(item);
+            group = group && FQTerms[i].EvaluateTerm(item, m_texts);
         }
         result = result || group;
     }

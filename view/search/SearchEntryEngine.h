@@ -12,6 +12,7 @@
 namespace sv {
 
 class TInfo2Item;
+class TSearchTexts;
 
 enum TQOperator { qoAND, qoOR, qoNOT };
 enum TQRelation { qrContain, qrLess, qrGreater, qrIn };
@@ -42,20 +43,27 @@ public:
         QString FData2;
 
         // With the term's own NOT applied; a bound that is no date or number gives false, never inverted.
-        bool EvaluateTerm(const TInfo2Item& item) const;
+        // Texts are looked up in the session's copies when there are some.
+        bool EvaluateTerm(const TInfo2Item& item, TSearchTexts* texts = nullptr) const;
 
     private:
         friend class TSearchEntryEngine;
         // The bounds as numbers, read once when the term is made: the search asks every entry.
         void ReadBounds();
         bool CompareBounds(double value) const;
+        // The text searched for, folded once for the session's copies; empty when they cannot answer.
+        void FoldNeedle();
+
+        QString m_foldedNeedle;
 
         bool m_boundsValid = false;
         double m_bound1 = 0;
         double m_bound2 = 0;
     };
 
-    explicit TSearchEntryEngine(const QString& query = {});
+    // With texts, the terms look in the search session's copies of the entries' texts instead of
+    // deciphering them again; the answers are the same.
+    explicit TSearchEntryEngine(const QString& query = {}, TSearchTexts* texts = nullptr);
 
     void Parse(const QString& query);
     // A query without terms matches nothing.
@@ -65,6 +73,7 @@ public:
 
 private:
     std::vector<TQTerm> FQTerms;
+    TSearchTexts* m_texts = nullptr;
 };
 
 // A bound of a date term: the user's short date (and time) format, or ISO 8601 ("2025-03-05",

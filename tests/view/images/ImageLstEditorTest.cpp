@@ -11,6 +11,7 @@
 #include "services/images/IconImages.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -161,6 +162,36 @@ TEST_F(ImageLstEditor, AnIconThatCannotBeDecodedKeepsItsSlot)
     auto form = Open();
     EXPECT_EQ(form->CustomPictureCount(), 3);
     EXPECT_EQ(Listed(*form), (QStringList{"Alpha=0", "Broken=1", "Gamma=2"}));
+}
+
+// Drawn when first shown, each picture is the icon's own at the list's size, in both sizes of the view,
+// and one that cannot be read is blank.
+TEST_F(ImageLstEditor, TheListedPicturesAreTheIconsPicturesAtTheListsSize)
+{
+    AddDatabaseIcon(QStringLiteral("Alpha"), Qt::red);
+    AddDatabaseIcon(QStringLiteral("Beta"), Qt::blue)->SetStoredData(false, QByteArray("not a picture"));
+    AddDatabaseIcon(QStringLiteral("Gamma"), Qt::green);
+    auto form = Open();
+    QListWidget& list = *Child<QListWidget>(*form, "lvCustom");
+    auto* sizes = Child<QComboBox>(*form, "cbViewSize");
+    for (const int view : {0, 1}) {
+        sizes->setCurrentIndex(view);
+        const int size = list.iconSize().width();
+        ASSERT_EQ(list.count(), 3);
+        for (int row = 0; row < list.count(); ++row) {
+            const TIconItem& icon = *m_view.Database->IconItems()[list.item(row)->data(Qt::UserRole).toInt()];
+            std::optional<QImage> expected = IconItemToBitmap(icon.StoredData(false), size, size);
+            if (!expected) {
+                expected = QImage(size, size, QImage::Format_ARGB32);
+                expected->fill(Qt::transparent);
+            }
+            const QIcon shown = list.item(row)->icon();
+            EXPECT_EQ(shown.actualSize(QSize(size, size)), QSize(size, size));
+            EXPECT_EQ(shown.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32),
+                      expected->convertToFormat(QImage::Format_ARGB32))
+                << "view " << view << ", row " << row;
+        }
+    }
 }
 
 TEST_F(ImageLstEditor, TheCurrentIconIsSelectedOnItsTabAndOkNeedsASelection)

@@ -1,0 +1,169 @@
+// The search session's copies of the searched texts must answer exactly as the texts themselves.
+#include "view/search/SearchTexts.h"
+
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
+#include "core/model/PswFields.h"
+#include "tests/support/ModelItems.h"
+#include "view/search/SearchEntryEngine.h"
+#include "view/search/SearchWalk.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace sv {
+namespace {
+
+// Words in many cases and scripts: characters whose folding differs from their lower case, letters
+// outside the basic plane, a zero unit and a lone surrogate.
+const std::vector<QString>& Words()
+{
+    static const std::vector<QString> words{
+        QStringLiteral("Mail"),
+        QStringLiteral("BANK"),
+        QStringLiteral("straße"),
+        QStringLiteral("STRASSE"),
+        QStringLiteral("Σίσυφος"),
+        QStringLiteral("ΣΊΣΥΦΟΣ"),
+        QStringLiteral("İstanbul"),
+        QStringLiteral("ıı"),
+        QStringLiteral("\u212Aelvin"),
+        QStringLiteral("ſecret"),
+        QStringLiteral("ǅungla"),
+        QStringLiteral("\U00010400\U00010428"),
+        QStringLiteral("\U00010428x"),
+        QStringLiteral("Ünïcödé"),
+        QStringLiteral("日本語"),
+        QStringView(u"nul\0here", 8).toString(),
+        QStringView(u"\xD800lone", 5).toString(),
+        QStringLiteral("pin CODE"),
+        QStringLiteral("https://Shop.Example.com/"),
+        QStringLiteral("OR"),
+        QStringLiteral(""),
+    };
+    return words;
+}
+
+QString Phrase(unsigned seed)
+{
+    const auto& words = Words();
+    return words[seed % words.size()] + QLatin1Char(' ') + words[(seed / 7) % words.size()] +
+           QString::number(seed % 13);
+}
+
+// Folders, entries of several types, links, templates and a recycle bin, with texts drawn from Words.
+class VariedDatabase
+{
+public:
+    VariedDatabase()
+    {
+        unsigned seed = 1;
+        const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+        TInfo2Items* folders[] = {&m_database.Passwords(), nullptr, nullptr};
+        folders[1] = &test::AddFolder(m_database.Passwords(), Phrase(next() >> 8))->SubItems();
+        folders[2] = &test::AddFolder(*folders[1], Phrase(next() >> 8))->SubItems();
+        const TInfoClass types[] = {icPassword, icCustom, icInformation, icCreditCard, icPasskey};
+        std::vector<TInfo2Item*> entries;
+        for (int k = 0; k < 300; ++k) {
+            TInfo2Items& into = *folders[(next() >> 9) % 3];
+            TInfo2Item* entry = test::AddEntry(into, Phrase(next() >> 8), types[(next() >> 10) % 5]);
+            entry->SetLogin(Phrase(next() >> 8));
+            entry->SetURL(Phrase(next() >> 8));
+            if (k % 3 == 0)
+                entry->SetComment(Phrase(next() >> 8));
+            if (k % 4 == 0)
+                entry->Category = Phrase(next() >> 8);
+            if (k % 5 == 0)
+                entry->Tags = Phrase(next() >> 8);
+            if (entry->InfoClass() == icCustom || entry->InfoClass() == icPassword)
+                entry->GetFields().Add()->Name = Phrase(next() >> 8);
+            if (entry->InfoClass() == icInformation)
+                entry->GetFields()[0]->SetValue(Phrase(next() >> 8));
+            entry->IsTemplate = k % 17 == 0;
+            entries.push_back(entry);
+        }
+        for (int k = 0; k < 20; ++k) {
+            TInfo2Item* link = test::AddEntry(*folders[k % 3], Phrase(next() >> 8));
+            link->IsLink = true;
+            link->LinkedItem = entries[std::size_t(k) * 7]->FingerPrint;
+        }
+        for (int k = 0; k < 30; ++k) {
+            TInfo2Item* gone = test::AddEntry(m_database.TrashCan(), Phrase(next() >> 8), types[k % 5]);
+            gone->SetComment(Phrase(next() >> 8));
+        }
+    }
+
+    // The items that match, in the order of the search's walk over the entries and the recycle bin.
+    std::vector<const TInfo2Item*> Matches(const QString& query, TSearchTexts* texts) const
+    {
+        const TSearchEntryEngine engine(query, texts);
+        std::vector<const TInfo2Item*> found;
+        const bool never = false;
+        for (const TInfo2Items* items : {&m_database.Passwords(), &m_database.TrashCan()})
+            WalkSearchItems(*items, never, [&](TInfo2Item& item) {
+                if (engine.IsMatch(item))
+                    found.push_back(&item);
+            });
+        return found;
+    }
+
+    TPassFile m_database;
+};
+
+class SessionCopies : public ::testing::TestWithParam<const char16_t*>
+{
+protected:
+    static void SetUpTestSuite() { QLocale::setDefault(QLocale::c()); }
+    VariedDatabase database;
+    TSearchTexts texts;
+};
+
+TEST_P(SessionCopies, FindTheSameItemsInTheSameOrderOnTheFirstAndLaterKeystrokes)
+{
+    const QString query = QString::fromUtf16(GetParam());
+    const std::vector<const TInfo2Item*> expected = database.Matches(query, nullptr);
+    texts.Reset(&database.m_database, 0);
+    EXPECT_EQ(database.Matches(query, &texts), expected) << "first";
+    EXPECT_EQ(database.Matches(query, &texts), expected) << "again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Queries, SessionCopies,
+                         ::testing::Values(u"m", u"MAIL", u"mail bank", u"mail OR bank", u"NOT bank",
+                                           u"bank NOT mail OR ü", u"STRASSE", u"straße", u"SS", u"ß", u"σίσυφος", u"ς",
+                                           u"İ", u"i", u"ı", u"I", u"kelvin", u"\u212A", u"k", u"secret", u"ſ", u"ǆ",
+                                           u"ǅ", u"\U00010428", u"\U00010400", u"\xD800", u"ÜNÏ", u"日本",
+                                           u"\"pin code\"", u"pin", u"shop.example", u"HTTPS://", u"7", u"\"or\"",
+                                           u"OR", u"type:pass", u"type:info bank", u"date:>2000-01-01 mail", u"x"));
+
+TEST(SearchTexts, AnEntryChangedWithinTheSessionIsSearchedInItsNewTexts)
+{
+    VariedDatabase database;
+    TSearchTexts texts;
+    texts.Reset(&database.m_database, 0);
+    ASSERT_TRUE(database.Matches(QStringLiteral("zebra"), &texts).empty());
+    TInfo2Item* entry = database.m_database.Passwords()[0];
+    entry->SetLogin(QStringLiteral("ZEBRA crossing"));
+    EXPECT_EQ(database.Matches(QStringLiteral("zebra"), &texts), database.Matches(QStringLiteral("zebra"), nullptr));
+    EXPECT_FALSE(database.Matches(QStringLiteral("zebra"), &texts).empty());
+}
+
+TEST(SearchTexts, FoldsEachCharacterAsTheCaseBlindComparisonDoes)
+{
+    for (const QString& word : Words())
+        for (int k = 0; k < word.size(); ++k) {
+            const QString one = word.mid(k, 1);
+            EXPECT_EQ(FoldSearchText(one).compare(one, Qt::CaseInsensitive), 0) << one.toStdString();
+        }
+    EXPECT_FALSE(IsFoldedNeedle(u""));
+    EXPECT_FALSE(IsFoldedNeedle(QStringView(u"a\0b", 3)));
+    EXPECT_FALSE(IsFoldedNeedle(u"\U00010428"));
+    EXPECT_TRUE(IsFoldedNeedle(u"straße"));
+}
+
+} // namespace
+} // namespace sv
