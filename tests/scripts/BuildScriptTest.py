@@ -83,7 +83,7 @@ class BuildScriptTest(unittest.TestCase):
         code, output, _ = run_build()
         self.assertEqual(code, 0, output)
         names = [line.split()[0] for line in output.splitlines() if line.startswith("  ") and line[2] != " "]
-        self.assertEqual(names, ["run", "test", "bench", "fuzz", "format"])
+        self.assertEqual(names, ["run", "test", "bench", "bench-peer", "fuzz", "format"])
 
 
 if __name__ == "__main__":
