@@ -44,8 +44,11 @@ struct TMember
 QByteArray LibzipArchive(const QByteArray& original, const std::vector<TMember>& members,
                          const std::vector<QByteArray>& deleted = {})
 {
-    const auto copy = [](const QByteArray& bytes) {
-        void* at = std::malloc(static_cast<std::size_t>(std::max<qsizetype>(bytes.size(), 1)));
+    // libzip takes no buffer of no bytes, so an empty one is not made.
+    const auto copy = [](const QByteArray& bytes) -> void* {
+        if (bytes.isEmpty())
+            return nullptr;
+        void* at = std::malloc(static_cast<std::size_t>(bytes.size()));
         std::memcpy(at, bytes.constData(), static_cast<std::size_t>(bytes.size()));
         return at;
     };
@@ -118,7 +121,9 @@ TEST_P(ZipMember, ReadsBackAsGivenAndWritesTheBytesLibzipMakes)
     const MemberCase& param = GetParam();
     test::TempDir dir;
     const QString path = dir.File("a.vlte");
-    const std::vector<TMember> members{{"_database.vltd", Pattern(param.size, 3), param.deflate},
+    // The database member is always stored; a deflated member of that size is a document.
+    const QByteArray first = param.deflate ? "fedcba9876543210fedcba9876543210" : "_database.vltd";
+    const std::vector<TMember> members{{first, Pattern(param.size, 3), param.deflate},
                                        {"0123456789abcdef0123456789abcdef", Pattern(1000, 5), false}};
     TZipArchive archive = TZipArchive::CreateNew(path);
     for (const TMember& member : members)
