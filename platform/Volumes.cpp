@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <utility>
 
 namespace sv {
 namespace {
@@ -179,22 +181,19 @@ bool IsRemovableBlockDevice(const QString& deviceName, const QString& sysRoot)
 bool IsSystemMountPoint(const QString& mountPoint)
 {
     const QString clean = QDir::cleanPath(mountPoint);
-    static const QStringList kSystemFolders = {
-        QStringLiteral("/"),     QStringLiteral("/boot"), QStringLiteral("/efi"), QStringLiteral("/usr"),
-        QStringLiteral("/var"),  QStringLiteral("/etc"),  QStringLiteral("/opt"), QStringLiteral("/srv"),
-        QStringLiteral("/home"), QStringLiteral("/root"), QStringLiteral("/tmp"), QStringLiteral("/proc"),
-        QStringLiteral("/sys"),  QStringLiteral("/dev"),  QStringLiteral("/run"), QStringLiteral("/snap"),
-        QStringLiteral("/nix")};
-    if (kSystemFolders.contains(clean))
-        return true;
+    // The system's folders, and whether what is mounted inside one belongs to the system too.
+    static const std::pair<QString, bool> kSystemFolders[] = {
+        {QStringLiteral("/"), false},     {QStringLiteral("/boot"), true}, {QStringLiteral("/efi"), true},
+        {QStringLiteral("/usr"), true},   {QStringLiteral("/var"), true},  {QStringLiteral("/etc"), true},
+        {QStringLiteral("/opt"), false},  {QStringLiteral("/srv"), false}, {QStringLiteral("/home"), false},
+        {QStringLiteral("/root"), false}, {QStringLiteral("/tmp"), false}, {QStringLiteral("/proc"), true},
+        {QStringLiteral("/sys"), true},   {QStringLiteral("/dev"), true},  {QStringLiteral("/run"), true},
+        {QStringLiteral("/snap"), true},  {QStringLiteral("/nix"), false}};
     if (clean.startsWith(QStringLiteral("/run/media/")))
         return false;
-    static const QStringList kSystemTrees = {
-        QStringLiteral("/boot/"), QStringLiteral("/efi/"),  QStringLiteral("/usr/"), QStringLiteral("/var/"),
-        QStringLiteral("/etc/"),  QStringLiteral("/proc/"), QStringLiteral("/sys/"), QStringLiteral("/dev/"),
-        QStringLiteral("/run/"),  QStringLiteral("/snap/")};
-    return std::any_of(kSystemTrees.begin(), kSystemTrees.end(),
-                       [&](const QString& tree) { return clean.startsWith(tree); });
+    return std::any_of(std::begin(kSystemFolders), std::end(kSystemFolders), [&](const auto& folder) {
+        return clean == folder.first || (folder.second && clean.startsWith(folder.first + QLatin1Char('/')));
+    });
 }
 
 std::vector<TVolume> RemovableMediaVolumes(const std::vector<TVolume>& volumes)
