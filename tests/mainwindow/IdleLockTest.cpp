@@ -1,0 +1,363 @@
+// The idle lock of the main window: the program's and the machine's idle time, Lock all, minimising, the
+// session's events and its end.
+#include "tests/mainwindow/MainWindowFixture.h"
+
+#include "core/model/UnlockedKeys.h"
+#include "mainwindow/MachineIdle.h"
+#include "services/globals/Globals.h"
+#include "services/globals/ModalState.h"
+#include "services/globals/WindowMessages.h"
+#include "services/options/ProgramOptions.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QMoveEvent>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <csignal>
+
+namespace sv {
+namespace {
+
+using test::mainwindow::FakeView;
+using test::mainwindow::IdleLock;
+using test::mainwindow::MessageWatch;
+
+struct TIntervalCase
+{
+    int AutoMinimize;
+    int IdleMinimize;
+    int Interval;
+};
+
+class IdleTimerIntervals : public ::testing::TestWithParam<TIntervalCase>
+{};
+
+TEST_P(IdleTimerIntervals, FollowTheProgramsIdleTimeAndTickAtLeastEveryFiveSecondsForTheMachines)
+{
+    const TIntervalCase& c = GetParam();
+    EXPECT_EQ(IdleTimerInterval(c.AutoMinimize, c.IdleMinimize), c.Interval);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, IdleTimerIntervals,
+                         ::testing::Values(TIntervalCase{3, 300, 3000}, TIntervalCase{60, 300, 5000},
+                                           TIntervalCase{0, 0, 0}, TIntervalCase{0, 300, 5000},
+                                           TIntervalCase{60, 0, 60000}, TIntervalCase{-1, -5, 0}));
+
+TEST_F(IdleLock, TheMachinesIdleTimeLocksAllOnEveryTickWhileItLasts)
+{
+    ProgramOptions.IdleMinimizeT = 300;
+    TfrmMain& window = WindowWithDatabases();
+    EXPECT_TRUE(window.TimerAutoMinimize()->isActive());
+    EXPECT_EQ(window.TimerAutoMinimize()->interval(), 5000);
+    MessageWatch watch(&window);
+    MachineIdleFor(300);
+    Tick();
+    EXPECT_EQ(LockedViews(), 0);
+    MachineIdleFor(301);
+    Tick();
+    EXPECT_EQ(LockedViews(), 2);
+    EXPECT_EQ(View(1)->AutoLocks, 1) << "an idle lock is an automatic one";
+    Tick();
+    EXPECT_EQ(std::count(watch.Messages.begin(), watch.Messages.end(), WM_IDLE_ACTION), 2);
+}
+
+TEST_F(IdleLock, TypingElsewhereResetsTheMachinesIdleTimeButNotTheProgramsOwn)
+{
+    ProgramOptions.AutoMinimizeT = 3;
+    ProgramOptions.IdleMinimizeT = 300;
+    TfrmMain& window = WindowWithDatabases();
+    EXPECT_EQ(window.TimerAutoMinimize()->interval(), 3000);
+    MachineIdleFor(0);
+    m_now += 3000;
+    Tick();
+    EXPECT_FALSE(window.isMinimized());
+    m_now += 1;
+    Tick();
+    EXPECT_TRUE(window.isMinimized());
+    EXPECT_EQ(LockedViews(), 0) << "minimising for inactivity locks only with AutoMinimizeLock";
+}
+
+TEST_F(IdleLock, TheProgramsIdleTimeWithAutoMinimizeLockClosesTheDialogsAndLocks)
+{
+    ProgramOptions.AutoMinimizeT = 3;
+    ProgramOptions.IdleMinimizeT = 0;
+    ProgramOptions.AutoMinimizeLock = true;
+    TfrmMain& window = WindowWithDatabases();
+    m_now += 3001;
+    Tick();
+    EXPECT_TRUE(window.isMinimized());
+    EXPECT_EQ(LockedViews(), 2);
+    EXPECT_TRUE(ClosingModalDialogs());
+}
+
+TEST_F(IdleLock, KeysClicksWheelsAndWindowMovesAreActivityButMouseMovesAreNot)
+{
+    TfrmMain& window = CreateWindow();
+    QWidget* target = window.PageControl1();
+    const QPointF at(5, 5);
+    const auto activity = [&](QEvent&& event, QObject* receiver) {
+        const std::uint32_t before = window.LastTick();
+        m_now += 1000;
+        QCoreApplication::sendEvent(receiver, &event);
+        return window.LastTick() != before;
+    };
+    EXPECT_FALSE(activity(QMouseEvent(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier), target));
+    EXPECT_TRUE(activity(QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier), target));
+    EXPECT_TRUE(activity(QMouseEvent(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier),
+                         target));
+    EXPECT_TRUE(activity(
+        QWheelEvent(at, at, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false), target));
+    EXPECT_TRUE(activity(QMoveEvent(QPoint(10, 10), QPoint(0, 0)), &window));
+    EXPECT_FALSE(activity(QMoveEvent(QPoint(10, 10), QPoint(0, 0)), target)) << "a layout moving a child";
+    QDialog other;
+    EXPECT_TRUE(activity(QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier), &other)) << "any of its windows";
+}
+
+TEST_F(IdleLock, LockAllClearsTheSecondPasswordKeysBeforeTheViewsFromTheLastTab)
+{
+    TfrmMain& window = WindowWithDatabases();
+    UnlockedKeys().Add(QStringLiteral("ab12"), TKey128{});
+    std::vector<std::pair<int, bool>> order;
+    for (int tab : {1, 2})
+        View(tab)->OnLock = [&order, tab] { order.emplace_back(tab, UnlockedKeys().Contains(QStringLiteral("ab12"))); };
+    window.acLockAllExecute();
+    EXPECT_EQ(order, (std::vector<std::pair<int, bool>>{{2, false}, {1, false}}));
+    EXPECT_FALSE(window.isVisible()) << "the program stays in the tray";
+    EXPECT_EQ(View(1)->AutoLocks, 0) << "the user's own command";
+}
+
+TEST_F(IdleLock, ADialogOpenWhenTheIdleLockStrikesIsClosedAndTheViewToldOfIt)
+{
+    ProgramOptions.IdleMinimizeT = 60;
+    TfrmMain& window = WindowWithDatabases();
+    QDialog dialog(&window);
+    EnterModalState();
+    QObject::connect(&dialog, &QDialog::finished, [] { LeaveModalState(); });
+    dialog.open();
+    ASSERT_TRUE(dialog.isVisible());
+    MachineIdleFor(61);
+    Tick();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 2);
+    EXPECT_TRUE(ClosingModalDialogs());
+    EXPECT_EQ(LockedViews(), 2);
+    EXPECT_EQ(View(2)->DialogNotes, 1) << "the current view";
+    EXPECT_EQ(View(1)->DialogNotes, 0);
+    EXPECT_EQ(ModalStateCount(), 0);
+}
+
+TEST_F(IdleLock, TheIdleActionWaitsWhileAModalDialogIsStillOpen)
+{
+    WindowWithDatabases();
+    {
+        TModalStateGuard modal;
+        PostMessage(m_window.get(), WM_IDLE_ACTION, 0);
+        QCoreApplication::sendPostedEvents(m_window.get());
+    }
+    EXPECT_EQ(LockedViews(), 0);
+}
+
+TEST_F(IdleLock, ALockThatCannotSaveIsReportedOncePerIdlePeriodWhileTheTicksGoOn)
+{
+    ProgramOptions.IdleMinimizeT = 60;
+    WindowWithDatabases();
+    View(1)->SaveFails = View(1)->CopyFails = true;
+    MachineIdleFor(61);
+    Tick();
+    Tick();
+    EXPECT_EQ(View(1)->AutoLocks, 2);
+    EXPECT_FALSE(View(1)->Locked);
+    EXPECT_TRUE(View(2)->Locked);
+    ASSERT_EQ(m_shown.size(), 1);
+    EXPECT_TRUE(m_shown[0].contains(QStringLiteral("could not lock"))) << m_shown[0].toStdString();
+    MachineIdleFor(0);
+    Tick();
+    MachineIdleFor(61);
+    Tick();
+    EXPECT_EQ(m_shown.size(), 2) << "a new idle period";
+}
+
+TEST_F(IdleLock, ALockAllByTheUserStopsAtAFailedSaveLocksTheOthersAndShowsTheWindowAgain)
+{
+    TfrmMain& window = WindowWithDatabases();
+    View(1)->SaveFails = true;
+    window.acLockAllExecute();
+    EXPECT_TRUE(View(2)->Locked);
+    EXPECT_FALSE(View(1)->Locked);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_EQ(window.PageControl1()->currentIndex(), 1);
+}
+
+TEST_F(IdleLock, MinimisingLocksWithAutoLockOnMinimizeAndThenLeavesTheLastState)
+{
+    ProgramOptions.AutoLockOnMinimize = true;
+    TfrmMain& window = WindowWithDatabases();
+    ProgramOptions.LastState = 0;
+    window.showMinimized();
+    EXPECT_EQ(LockedViews(), 2);
+    EXPECT_EQ(ProgramOptions.LastState, 0);
+}
+
+TEST_F(IdleLock, MinimisingWithoutAutoLockOnMinimizeRecordsTheStateAndStopsTheTimerWithoutMachineIdle)
+{
+    ProgramOptions.AutoMinimizeT = 30;
+    ProgramOptions.IdleMinimizeT = 0;
+    TfrmMain& window = WindowWithDatabases();
+    ASSERT_TRUE(window.TimerAutoMinimize()->isActive());
+    window.showMinimized();
+    EXPECT_EQ(LockedViews(), 0);
+    EXPECT_EQ(ProgramOptions.LastState, 1);
+    EXPECT_FALSE(window.TimerAutoMinimize()->isActive());
+    m_now += 5000;
+    window.Restore();
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_EQ(window.LastTick(), m_now) << "the restore resets the activity clock";
+    EXPECT_TRUE(window.TimerAutoMinimize()->isActive());
+    EXPECT_EQ(ProgramOptions.LastState, 0);
+}
+
+TEST_F(IdleLock, TheMinimiseCommandNeverLocks)
+{
+    ProgramOptions.AutoLockOnMinimize = true;
+    TfrmMain& window = WindowWithDatabases();
+    window.Minimise();
+    EXPECT_TRUE(window.isMinimized());
+    EXPECT_EQ(LockedViews(), 0);
+    EXPECT_EQ(ProgramOptions.LastState, 1);
+    {
+        TModalStateGuard modal;
+        window.Restore();
+        window.Minimise();
+        EXPECT_FALSE(window.isMinimized()) << "not while a modal dialog is open";
+    }
+}
+
+TEST_F(IdleLock, WithoutATrayLockAllLeavesTheWindowInSightAndUnminimised)
+{
+    m_trayAvailable = false;
+    TfrmMain& window = WindowWithDatabases();
+    window.showNormal();
+    window.acLockAllExecute();
+    EXPECT_EQ(LockedViews(), 2);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isMinimized());
+}
+
+TEST_F(IdleLock, ASecondStartsLockIsAnAutomaticOne)
+{
+    TfrmMain& window = WindowWithDatabases();
+    window.ReceiveInstanceCommand(1);
+    EXPECT_EQ(View(1)->AutoLocks, 1);
+    EXPECT_EQ(LockedViews(), 2);
+}
+
+struct TSessionCase
+{
+    const char* Name;
+    void (TfrmMain::*Event)();
+    bool SuspendMinimize;
+    bool SessionChangeMinimize;
+    bool ModalDialog;
+    bool Locks;
+};
+
+class SessionChanges : public IdleLock, public ::testing::WithParamInterface<TSessionCase>
+{};
+
+TEST_P(SessionChanges, LockAllAsTheirOptionSaysAndNeverOverAModalDialog)
+{
+    const TSessionCase& c = GetParam();
+    ProgramOptions.SuspendMinimize = c.SuspendMinimize;
+    ProgramOptions.SessionChangeMinimize = c.SessionChangeMinimize;
+    TfrmMain& window = WindowWithDatabases();
+    {
+        std::optional<TModalStateGuard> modal;
+        if (c.ModalDialog)
+            modal.emplace();
+        (window.*c.Event)();
+    }
+    EXPECT_EQ(LockedViews(), c.Locks ? 2 : 0);
+    if (c.Locks) {
+        EXPECT_EQ(View(1)->AutoLocks, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, SessionChanges,
+    ::testing::Values(TSessionCase{"Suspend", &TfrmMain::SessionSuspending, true, false, false, true},
+                      TSessionCase{"SuspendOptionOff", &TfrmMain::SessionSuspending, false, true, false, false},
+                      TSessionCase{"SuspendOverADialog", &TfrmMain::SessionSuspending, true, true, true, false},
+                      TSessionCase{"LockedSession", &TfrmMain::SessionLocked, true, false, false, true},
+                      TSessionCase{"LockedSessionOptionOff", &TfrmMain::SessionLocked, false, true, false, false},
+                      TSessionCase{"SwitchOfUser", &TfrmMain::SessionDisconnected, false, true, false, true},
+                      TSessionCase{"SwitchOfUserOptionOff", &TfrmMain::SessionDisconnected, true, false, false, false},
+                      TSessionCase{"SwitchOverADialog", &TfrmMain::SessionDisconnected, true, true, true, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(IdleLock, AnEndNobodyCanAnswerClosesWithoutQuestionsKeepingTheUnsavedChanges)
+{
+    ProgramOptions.CloseAsMinimize = true;
+    TfrmMain& window = WindowWithDatabases();
+    int kept = 0;
+    for (FakeView* view : m_views) {
+        view->OnKeep = [&kept] { ++kept; };
+        // A question would be answered "keep open".
+        view->AllowClose = false;
+    }
+    window.EndSessionUnattended();
+    EXPECT_EQ(TabCount(), 1) << "closed with the tag of the Exit command, and no question asked";
+    EXPECT_EQ(kept, 2);
+}
+
+TEST_F(IdleLock, AnEndWhileADialogRunsClosesTheDialogFirst)
+{
+    TfrmMain& window = WindowWithDatabases();
+    bool closedFirst = false;
+    QTimer::singleShot(0, &window, [&window] { window.EndSessionUnattended(); });
+    {
+        QDialog dialog(&window);
+        TModalStateGuard modal;
+        dialog.exec();
+        closedFirst = TabCount() == 3;
+    }
+    const QDeadlineTimer deadline(2000);
+    while (TabCount() > 1 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(closedFirst) << "the tabs outlive the dialog's loop";
+    EXPECT_EQ(TabCount(), 1);
+}
+
+TEST_F(IdleLock, SigtermReachesTheLoopAndEndsTheProgramWithoutAQuestion)
+{
+    TfrmMain& window = WindowWithDatabases();
+    int kept = 0;
+    for (FakeView* view : m_views) {
+        view->OnKeep = [&kept] { ++kept; };
+        view->AllowClose = false;
+    }
+    ::raise(SIGTERM);
+    const QDeadlineTimer deadline(2000);
+    while (TabCount() > 1 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(TabCount(), 1);
+    EXPECT_EQ(kept, 2);
+    EXPECT_FALSE(window.isVisible());
+}
+
+} // namespace
+} // namespace sv
