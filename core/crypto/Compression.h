@@ -36,7 +36,7 @@ qint64 DataBlockInflateLimit(qint64 compressedSize);
 // Besides its size, a data block's text is XML of entries, where user text and Base64 alternate:
 // no genuine one holds a run of one byte, or of blanks, this long, nor a span of kDataBlockSpan
 // bytes that deflate shrank by more than kMaxDataBlockSpanRatio (deflate's best is 1032; the
-// Base64 of an attachment of zeros, the most compressible genuine text, comes to 390).
+// Base64 of an attachment of zeros, the most compressible genuine text, comes to about 380).
 inline constexpr qint64 kMaxDataBlockRun = qint64{4} << 20;
 inline constexpr qint64 kDataBlockSpan = qint64{8} << 20;
 inline constexpr qint64 kMaxDataBlockSpanRatio = 768;
