@@ -30,9 +30,10 @@ struct TFixture
     std::unique_ptr<TPassFile> database = std::make_unique<TPassFile>();
     TCurFile record;
 
-    explicit TFixture(bool container, int entries = kEntries)
+    explicit TFixture(bool container, int entries = kEntries, bool compressed = false)
     {
         database->FingerPrint = "6F1C2E0A-1B2C-4D3E-8F90-A1B2C3D4E5F6";
+        database->Compressed = compressed;
         database->KDFType = kdfArgon2id;
         database->EncType = etAES_GCM;
         bench::AddBenchEntries(*database, entries);
@@ -89,10 +90,10 @@ std::unique_ptr<TPassFile> Load(const QString& path, const TKey256& key, bool co
 
 // The same without the key derivation, whose cost does not grow with the entries: reading the file,
 // deciphering it and building the model. The container's open beside the plain file's.
-void BM_OpenWithoutKeyDerivation(benchmark::State& state, bool container)
+void BM_OpenWithoutKeyDerivation(benchmark::State& state, bool container, bool compressed = false)
 {
     const auto entries = static_cast<int>(state.range(0));
-    TFixture fixture(container, entries);
+    TFixture fixture(container, entries, compressed);
     const QString path = fixture.record.LocalFileName;
     const TKey256 key = fixture.record.Key;
     fixture.database.reset();
@@ -156,6 +157,11 @@ BENCHMARK_CAPTURE(BM_Open, Database, false)->Arg(kEntries)->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(BM_OpenWithoutKeyDerivation, Database, false)
     ->Arg(1000)
     ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// The data block inflated and its text checked as it comes.
+BENCHMARK_CAPTURE(BM_OpenWithoutKeyDerivation, CompressedDatabase, false, true)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -7,15 +7,21 @@
 #include "core/crypto/Compression.h"
 #include "core/files/CurFile.h"
 #include "core/files/PassFileIO.h"
+#include "core/model/Attachments.h"
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
+#include "tests/support/ModelItems.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QIODevice>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <random>
 
 namespace sv::bench {
 namespace {
@@ -67,6 +73,7 @@ TEST(DataBlockBound, TheRealisticDatabaseOf100000EntriesStaysFarBelowTheBound)
     // Far past the allowance, so that the ratio is what lets it through.
     EXPECT_GT(saved.Inflated, 2 * kDataBlockAllowance);
     EXPECT_LE(saved.Inflated, DataBlockInflateLimit(saved.Compressed));
+    EXPECT_EQ(OpenedEntries(saved), database.PasswordsCount());
 }
 
 // Notes of 20 000 characters from the data set's words, with sentence and line breaks.
@@ -119,6 +126,103 @@ TEST(DataBlockBound, EntriesWithTwentyUnchangedVersionsOpen)
     EXPECT_GT(saved.Inflated, DataBlockInflateLimit(saved.Compressed) / 4);
     EXPECT_EQ(OpenedEntries(saved), database.PasswordsCount());
 }
+
+// Titles (plain in the data block) and notes of one character and of blank lines, as long as the
+// longest run a data block may hold less a mebibyte.
+TEST(DataBlockBound, NotesOfRepeatedCharactersBelowTheRunBoundOpen)
+{
+    const auto length = static_cast<qsizetype>(kMaxDataBlockRun - (1 << 20));
+    TPassFile database;
+    const QStringList notes{QString(length, u' '), QString(length, u'x'), QStringLiteral("\r\n").repeated(length / 2)};
+    for (const QString& note : notes)
+        test::AddEntry(database.Passwords(), note)->SetComment(note);
+    TSavedDatabase saved;
+    Save(database, saved);
+    const std::unique_ptr<TPassFile> opened = LoadPassFileFromStream(saved.File, GetBuiltInKey());
+    ASSERT_EQ(opened->PasswordsCount(), 3);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_TRUE(opened->Passwords()[k]->GetComment() == notes[k]) << k;
+        // A title's blanks are trimmed; the rest of it is kept as it stands.
+        EXPECT_TRUE(opened->Passwords()[k]->ID == notes[k].trimmed()) << k;
+    }
+}
+
+// Zeros that a reader hands out without holding them.
+class TZeros : public QIODevice
+{
+public:
+    explicit TZeros(qint64 size) : m_size(size) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = std::min(maxSize, m_size - m_read);
+        std::memset(data, 0, static_cast<std::size_t>(n));
+        m_read += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    qint64 m_size;
+    qint64 m_read = 0;
+};
+
+// Attachments as the writer compresses them. The zeros' Base64 repeats itself, the most compressible
+// text a genuine database holds: 1.5 GiB of them come to 9 MiB of text, more than a span.
+struct TAttachmentCase
+{
+    const char* Name;
+    std::function<std::unique_ptr<QIODevice>()> Content;
+};
+
+class AttachmentsInADataBlock : public ::testing::TestWithParam<TAttachmentCase>
+{};
+
+TEST_P(AttachmentsInADataBlock, Open)
+{
+    TPassFile database;
+    AddBenchEntries(database, 100);
+    TAttachment* attachment = test::AddEntry(database.Passwords(), "files")->Attachments().Add();
+    attachment->FileName = QStringLiteral("content.bin");
+    attachment->LoadFromStream(*GetParam().Content());
+    TSavedDatabase saved;
+    Save(database, saved);
+    EXPECT_GT(saved.Inflated, kDataBlockSpan);
+    const std::unique_ptr<TPassFile> opened = LoadPassFileFromStream(saved.File, GetBuiltInKey());
+    EXPECT_EQ(opened->PasswordsCount(), database.PasswordsCount());
+}
+
+std::unique_ptr<QIODevice> Bytes(const QByteArray& bytes)
+{
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    return buffer;
+}
+
+INSTANTIATE_TEST_SUITE_P(Contents, AttachmentsInADataBlock,
+                         ::testing::Values(TAttachmentCase{"Zeros",
+                                                           [] { return std::make_unique<TZeros>(qint64{1536} << 20); }},
+                                           TAttachmentCase{"Random",
+                                                           [] {
+                                                               QByteArray bytes(12 << 20, Qt::Uninitialized);
+                                                               std::mt19937 random(7);
+                                                               for (char& c : bytes)
+                                                                   c = static_cast<char>(random());
+                                                               return Bytes(bytes);
+                                                           }},
+                                           TAttachmentCase{"LogLines",
+                                                           [] {
+                                                               QByteArray log;
+                                                               for (int k = 0; log.size() < (64 << 20); ++k)
+                                                                   log +=
+                                                                       "2026-12-17 18:" + QByteArray::number(k % 60) +
+                                                                       " sync ok entry " + QByteArray::number(k) + "\n";
+                                                               return Bytes(log);
+                                                           }}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
 } // namespace sv::bench

@@ -86,7 +86,8 @@ public:
     TInflater(const TInflater&) = delete;
     TInflater& operator=(const TInflater&) = delete;
 
-    // Inflates the whole stream, handing each piece of output to the sink; none past maxOutput.
+    // Inflates the whole stream, handing each piece of output to the sink with the count of input
+    // bytes inflated so far; none past maxOutput.
     template <typename Sink>
     void Run(QIODevice& source, SecureBytes& input, SecureBytes& output, qint64 maxOutput, Sink&& sink)
     {
@@ -117,12 +118,103 @@ public:
                 throw EInvalidFileFormat();
             total += produced;
             if (produced > 0)
-                sink(output.data(), produced);
+                sink(output.data(), produced, static_cast<qint64>(m_stream.total_in));
         }
     }
 
 private:
     z_stream m_stream{};
+};
+
+// The run of bytes that continue one another (by Continues(previous, next)) up to the end of what
+// was inflated so far. Only a run's ends are scanned in each piece: a run longer than a piece
+// touches a piece's end, and the scan of ordinary text stops at its first byte.
+template <typename Continues>
+class TRunGuard
+{
+public:
+    void Take(const std::uint8_t* data, qint64 n)
+    {
+        qint64 lead = 0;
+        while (lead < n && m_last >= 0 && Continues()(std::uint8_t(m_last), data[lead]))
+            ++lead;
+        m_length += lead;
+        if (lead < n) {
+            Refuse();
+            qint64 trail = 1;
+            while (trail < n && Continues()(data[n - 1], data[n - 1 - trail]))
+                ++trail;
+            m_length = trail;
+        }
+        m_last = data[n - 1];
+        Refuse();
+    }
+
+private:
+    void Refuse() const
+    {
+        if (m_length > kMaxDataBlockRun)
+            throw EInvalidFileFormat();
+    }
+
+    qint64 m_length = 0;
+    int m_last = -1;
+};
+
+struct TSameByte
+{
+    bool operator()(std::uint8_t a, std::uint8_t b) const { return a == b; }
+};
+
+struct TBothBlank
+{
+    static bool IsBlank(std::uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    bool operator()(std::uint8_t a, std::uint8_t b) const { return IsBlank(a) && IsBlank(b); }
+};
+
+// Checks a data block's text piece by piece as it is inflated (see kMaxDataBlockRun).
+class TDataBlockGuard
+{
+public:
+    void Take(const std::uint8_t* data, qint64 n, qint64 consumed)
+    {
+        m_sameByte.Take(data, n);
+        m_blanks.Take(data, n);
+        m_inflated += n;
+        if (m_inflated - m_spanInflated < kDataBlockSpan)
+            return;
+        if ((consumed - m_spanConsumed) * kMaxDataBlockSpanRatio < m_inflated - m_spanInflated)
+            throw EInvalidFileFormat();
+        m_spanInflated = m_inflated;
+        m_spanConsumed = consumed;
+    }
+
+private:
+    TRunGuard<TSameByte> m_sameByte;
+    TRunGuard<TBothBlank> m_blanks;
+    qint64 m_inflated = 0;
+    qint64 m_spanInflated = 0;
+    qint64 m_spanConsumed = 0;
+};
+
+// Work buffers for inflating the rest of the source to at most maxOutput bytes. A small stream (an
+// icon's picture) gets buffers of its own size: the full work buffers are cleared and wiped each
+// time, which cost more than the inflation of a few kilobytes.
+struct TInflateBuffers
+{
+    TInflateBuffers(QIODevice& source, qint64 maxOutput)
+        : Input(BufferSize(source.isSequential() ? kWorkBufferSize : source.size() - source.pos())),
+          Output(BufferSize(maxOutput))
+    {
+    }
+
+    static std::size_t BufferSize(qint64 wanted)
+    {
+        return static_cast<std::size_t>(std::clamp<qint64>(wanted, 1, kWorkBufferSize));
+    }
+
+    SecureBytes Input;
+    SecureBytes Output;
 };
 
 } // namespace
@@ -173,26 +265,35 @@ void CountInflatedBytes(qint64 count) noexcept
 void DecompressStream(QIODevice& source, QIODevice& target, qint64 maxOutput, const TStreamProgressEvent& progress)
 {
     maxOutput = std::min(maxOutput, kMaxInflatedSize);
-    // A small stream (an icon's picture) gets buffers of its own size: the full work buffers are cleared
-    // and wiped each time, which cost more than the inflation of a few kilobytes.
-    const qint64 available = source.isSequential() ? kWorkBufferSize : source.size() - source.pos();
-    SecureBytes input(static_cast<std::size_t>(std::clamp<qint64>(available, 1, kWorkBufferSize)));
-    SecureBytes output(static_cast<std::size_t>(std::clamp<qint64>(maxOutput, 1, kWorkBufferSize)));
+    TInflateBuffers buffers(source, maxOutput);
 
     qint64 total = 0;
     if (progress) {
         const qint64 start = source.pos();
-        TInflater().Run(source, input, output, maxOutput, [&](const std::uint8_t*, qint64 n) { total += n; });
+        TInflater().Run(source, buffers.Input, buffers.Output, maxOutput,
+                        [&](const std::uint8_t*, qint64 n, qint64) { total += n; });
         source.seek(start);
     }
 
     qint64 done = 0;
-    TInflater().Run(source, input, output, maxOutput, [&](const std::uint8_t* data, qint64 n) {
+    TInflater().Run(source, buffers.Input, buffers.Output, maxOutput, [&](const std::uint8_t* data, qint64 n, qint64) {
         WriteBuffer(target, data, n);
         done += n;
         ReportProgress(progress, done, total);
     });
     ReportProgress(progress, done, total);
+}
+
+void DecompressDataBlock(QIODevice& source, QIODevice& target, qint64 maxOutput)
+{
+    maxOutput = std::min({maxOutput, kMaxInflatedSize, DataBlockInflateLimit(source.size() - source.pos())});
+    TInflateBuffers buffers(source, maxOutput);
+    TDataBlockGuard guard;
+    TInflater().Run(source, buffers.Input, buffers.Output, maxOutput,
+                    [&](const std::uint8_t* data, qint64 n, qint64 consumed) {
+                        guard.Take(data, n, consumed);
+                        WriteBuffer(target, data, n);
+                    });
 }
 
 void CompressEncryptStream(QIODevice& source, QIODevice& target, const TKey256& key, TEncryptionType cipherType)

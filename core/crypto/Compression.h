@@ -33,6 +33,14 @@ inline constexpr qint64 kMaxDataBlockSize = qint64{1} << 30;
 // The most a data block whose zlib stream has this size may inflate to.
 qint64 DataBlockInflateLimit(qint64 compressedSize);
 
+// Besides its size, a data block's text is XML of entries, where user text and Base64 alternate:
+// no genuine one holds a run of one byte, or of blanks, this long, nor a span of kDataBlockSpan
+// bytes that deflate shrank by more than kMaxDataBlockSpanRatio (deflate's best is 1032; the
+// Base64 of an attachment of zeros, the most compressible genuine text, comes to about 380).
+inline constexpr qint64 kMaxDataBlockRun = qint64{4} << 20;
+inline constexpr qint64 kDataBlockSpan = qint64{8} << 20;
+inline constexpr qint64 kMaxDataBlockSpanRatio = 768;
+
 // Bytes inflated on the calling thread so far, by DecompressStream and by reads of compressed
 // archive members: what outside data made the reader produce, whatever became of it.
 qint64 InflatedBytesOnThisThread() noexcept;
@@ -44,6 +52,11 @@ void CountInflatedBytes(qint64 count) noexcept;
 // callback the source is read twice, once to learn the inflated size.
 void DecompressStream(QIODevice& source, QIODevice& target, qint64 maxOutput,
                       const TStreamProgressEvent& progress = {});
+
+// Inflates a data block's zlib stream as DecompressStream does, to at most maxOutput and its
+// DataBlockInflateLimit, and refuses with EInvalidFileFormat, as soon as it comes, text that no data
+// block holds: a small hostile stream is refused before much of it is inflated.
+void DecompressDataBlock(QIODevice& source, QIODevice& target, qint64 maxOutput);
 
 // Container documents: stored uncompressed inside zlib, then enciphered with the database key.
 void CompressEncryptStream(QIODevice& source, QIODevice& target, const TKey256& key, TEncryptionType cipherType);

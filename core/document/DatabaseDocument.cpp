@@ -207,7 +207,7 @@ void DecipherData(const TPassFile& db, SecureBytes sealed, bool compressed, cons
         AESCryptStream(db.EncType, source, inflated, key, false);
         source.Bytes() = SecureBytes();
         inflated.seek(0);
-        DecompressStream(inflated, plain, std::min(maxInflated, DataBlockInflateLimit(inflated.size())));
+        DecompressDataBlock(inflated, plain, maxInflated);
     }
     plain.seek(0);
 }

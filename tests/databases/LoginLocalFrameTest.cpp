@@ -1,7 +1,9 @@
 #include "tests/databases/SignInFixture.h"
 
 #include "core/common/Exceptions.h"
+#include "core/common/MemoryStream.h"
 #include "core/container/Container.h"
+#include "core/crypto/AesStreams.h"
 #include "core/files/PassFileIO.h"
 #include "databases/LoginFrameTexts.h"
 #include "services/folders/Paths.h"
@@ -337,6 +339,37 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   true, kInvalidFileFormat}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// A database of the fixture's key whose data block inflates to 720 MiB of blanks after its entries'
+// text: the sign-in shows the file's error, not a failure to get memory.
+TEST_F(SignInFrame, ADataBlockOfBlanksIsAnInvalidFile)
+{
+    TKey256 key{};
+    const QString path = Rewrite(
+        QStringLiteral("blanks.vltd"), [](TPassFile& db) { db.Compressed = true; },
+        [&key](const TCurFile& file) { return key = file.KeyFromPassword(kFixturePassword, std::nullopt); });
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    const QByteArray block = BlankPaddedDataBlock(720);
+    TMemoryStream plain(std::span(reinterpret_cast<const std::uint8_t*>(block.constData()), std::size_t(block.size())));
+    TMemoryStream sealed;
+    AESCryptStream(etAES_GCM, plain, sealed, key, true);
+    const qsizetype start = bytes.indexOf("<data>") + 6;
+    bytes.replace(
+        start, bytes.indexOf("</data>") - start,
+        QByteArray(reinterpret_cast<const char*>(sealed.Bytes().data()), static_cast<qsizetype>(sealed.Bytes().size()))
+            .toBase64());
+    m_sandbox.Write(QStringLiteral("blanks.vltd"), bytes);
+
+    SignIn(path, kFixturePassword);
+    ASSERT_FALSE(m_boxes.Texts().empty());
+    EXPECT_EQ(m_boxes.Texts().back(), kInvalidFileFormat + QLatin1Char('\n') + path);
+    EXPECT_EQ(m_owner.TakeOvers, 0);
+    EXPECT_EQ(FailedLogins(path), 0);
+    EXPECT_TRUE(m_frame->btnOK->isEnabled());
+}
 
 TEST_F(SignInFrame, AMissingFileIsRaisedToTheView)
 {

@@ -25,10 +25,10 @@ constexpr int kPieceBytes = 1024 * 1024;
 
 // Deflate blocks of the bytes that end on a byte boundary and refer to nothing before them, so
 // that they can be put anywhere in a stream; final ends the stream.
-QByteArray RawDeflateBlocks(const QByteArray& bytes, bool final)
+QByteArray RawDeflateBlocks(const QByteArray& bytes, bool final, int level = Z_BEST_COMPRESSION)
 {
     z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::runtime_error("deflateInit2");
     QByteArray out(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(bytes.size()))) + 16, '\0');
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
@@ -44,13 +44,19 @@ QByteArray RawDeflateBlocks(const QByteArray& bytes, bool final)
     return out;
 }
 
-// One MiB of the byte as such blocks, padded with empty stored blocks to 48-byte steps.
-const QByteArray& Piece(char fill)
+// One MiB of the unit repeated.
+QByteArray PieceBytes(const QByteArray& unit)
 {
-    static std::map<char, QByteArray> pieces;
-    QByteArray& piece = pieces[fill];
+    return unit.repeated(kPieceBytes / unit.size());
+}
+
+// One MiB of the unit repeated as such blocks at the level, padded with empty stored blocks to 48-byte steps.
+const QByteArray& Piece(const QByteArray& unit, int level)
+{
+    static std::map<std::pair<QByteArray, int>, QByteArray> pieces;
+    QByteArray& piece = pieces[{unit, level}];
     if (piece.isEmpty()) {
-        piece = RawDeflateBlocks(QByteArray(kPieceBytes, fill), false);
+        piece = RawDeflateBlocks(PieceBytes(unit), false, level);
         while (piece.size() % 48 != 0)
             piece.append("\x00\x00\x00\xFF\xFF", 5);
     }
@@ -62,9 +68,9 @@ quint32 Adler32(const QByteArray& bytes, quint32 start = 1)
     return static_cast<quint32>(adler32_z(start, reinterpret_cast<const Bytef*>(bytes.constData()), bytes.size()));
 }
 
-quint32 Adler32OfRun(char fill, int inflatedMiB, quint32 start)
+quint32 Adler32OfRun(const QByteArray& unit, int inflatedMiB, quint32 start)
 {
-    const quint32 piece = Adler32(QByteArray(kPieceBytes, fill));
+    const quint32 piece = Adler32(PieceBytes(unit));
     uLong sum = start;
     for (int k = 0; k < inflatedMiB; ++k)
         sum = adler32_combine(sum, piece, kPieceBytes);
@@ -94,21 +100,33 @@ QByteArray RawDeflateOfZeros(int inflatedMiB)
 
 QByteArray RawDeflateAround(const QByteArray& prefix, char fill, int inflatedMiB, const QByteArray& suffix)
 {
+    return RawDeflateAround(prefix, TPadding{QByteArray(1, fill), Z_BEST_COMPRESSION}, inflatedMiB, suffix);
+}
+
+QByteArray RawDeflateAround(const QByteArray& prefix, const TPadding& padding, int inflatedMiB,
+                            const QByteArray& suffix)
+{
+    const QByteArray& piece = Piece(padding.Unit, padding.Level);
     QByteArray stream;
     if (!prefix.isEmpty())
         stream.append(RawDeflateBlocks(prefix, false));
-    stream.reserve(stream.size() + Piece(fill).size() * inflatedMiB + suffix.size() + 16);
+    stream.reserve(stream.size() + piece.size() * inflatedMiB + suffix.size() + 16);
     for (int k = 0; k < inflatedMiB; ++k)
-        stream.append(Piece(fill));
+        stream.append(piece);
     stream.append(RawDeflateBlocks(suffix, true));
     return stream;
 }
 
 QByteArray ZlibOfRun(const QByteArray& prefix, char fill, int inflatedMiB, const QByteArray& suffix)
 {
+    return ZlibOfRun(prefix, TPadding{QByteArray(1, fill), Z_BEST_COMPRESSION}, inflatedMiB, suffix);
+}
+
+QByteArray ZlibOfRun(const QByteArray& prefix, const TPadding& padding, int inflatedMiB, const QByteArray& suffix)
+{
     QByteArray stream("\x78\x01", 2);
-    stream.append(RawDeflateAround(prefix, fill, inflatedMiB, suffix));
-    const quint32 adler = Adler32(suffix, Adler32OfRun(fill, inflatedMiB, Adler32(prefix)));
+    stream.append(RawDeflateAround(prefix, padding, inflatedMiB, suffix));
+    const quint32 adler = Adler32(suffix, Adler32OfRun(padding.Unit, inflatedMiB, Adler32(prefix)));
     char bytes[4];
     qToBigEndian(adler, bytes);
     stream.append(bytes, 4);
@@ -139,13 +157,18 @@ quint32 Crc32OfZeros(int inflatedMiB)
 
 QByteArray BlankPaddedDataBlock(int blankMiB)
 {
+    return PaddedDataBlock({QByteArray(" "), Z_BEST_COMPRESSION}, blankMiB);
+}
+
+QByteArray PaddedDataBlock(const TPadding& padding, int paddingMiB)
+{
     const TPassFile database;
     TUtf8Builder inner;
     inner << "<encrypted>";
     WriteInnerDocument(database, inner);
     const SecureBytes& bytes = inner.Bytes();
     const QByteArray prefix(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-    return ZlibOfRun(prefix, ' ', blankMiB, "</encrypted>");
+    return ZlibOfRun(prefix, padding, paddingMiB, "</encrypted>");
 }
 
 namespace {

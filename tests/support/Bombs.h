@@ -23,11 +23,23 @@ quint32 Crc32OfZeros(int inflatedMiB);
 QByteArray ZlibOfRun(const QByteArray& prefix, char fill, int inflatedMiB, const QByteArray& suffix);
 // Raw deflate of prefix, the run and suffix, and the CRC-32 of what it inflates to: a zip member.
 QByteArray RawDeflateAround(const QByteArray& prefix, char fill, int inflatedMiB, const QByteArray& suffix);
+// Padding of a unit that divides a MiB, repeated, deflated at a zlib level: at level 1 blanks shrink
+// only 230-fold, so that the same padding takes a larger file.
+struct TPadding
+{
+    QByteArray Unit;
+    int Level = 9;
+};
+QByteArray ZlibOfRun(const QByteArray& prefix, const TPadding& padding, int inflatedMiB, const QByteArray& suffix);
+QByteArray RawDeflateAround(const QByteArray& prefix, const TPadding& padding, int inflatedMiB,
+                            const QByteArray& suffix);
 quint32 Crc32Around(const QByteArray& prefix, char fill, int inflatedMiB, const QByteArray& suffix);
 
 // The zlib stream of an empty database's inner document with a run of blanks before its end: what
 // a data block of that size would hold, every byte of it read.
 QByteArray BlankPaddedDataBlock(int blankMiB);
+// The same with any padding.
+QByteArray PaddedDataBlock(const TPadding& padding, int paddingMiB);
 // A whole database document, readable with the key, whose compressed data block holds the zlib stream
 // enciphered by the cipher as it stands.
 QByteArray DocumentWithDataBlock(const QByteArray& zlibStream, TEncryptionType cipher, const TKey256& key);

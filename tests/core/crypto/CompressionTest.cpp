@@ -7,6 +7,11 @@
 
 #include <zlib.h>
 
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <string>
+
 namespace sv {
 namespace {
 
@@ -148,6 +153,79 @@ TEST(Decompression, ADataBlockMayReachTheAllowanceThenItsRatioUpToTheCap)
     EXPECT_EQ(DataBlockInflateLimit(kMaxDataBlockSize / 64 + 1), kMaxDataBlockSize);
     EXPECT_EQ(DataBlockInflateLimit(kMaxInflatedSize), kMaxDataBlockSize);
 }
+
+// A data block's text as it comes: runs of one byte and of blanks up to the bound read, one byte more
+// is refused, as is a span that shrank near deflate's best; genuine text of many spans reads.
+struct TDataBlockText
+{
+    const char* Name;
+    std::function<Bytes()> Make;
+    bool Refused;
+};
+
+// Words picked at random: text that deflate shrinks as it shrinks a document's.
+Bytes Words(std::size_t length)
+{
+    static const char* const words[] = {"entry ",   "title ",   "user ",   "name ",    "password ", "http://",
+                                        "example ", "note\r\n", "<group>", "</group>", "mail ",     "2026-12-17 "};
+    Bytes bytes;
+    std::uint32_t state = 7;
+    while (bytes.size() < length) {
+        state = state * 1103515245 + 12345;
+        const char* word = words[(state >> 16) % std::size(words)];
+        bytes.insert(bytes.end(), word, word + std::strlen(word));
+    }
+    bytes.resize(length);
+    return bytes;
+}
+
+// The middle between words and marks that end any run of it.
+Bytes Around(Bytes middle)
+{
+    Bytes bytes = Words(300001);
+    bytes.push_back('|');
+    bytes.insert(bytes.end(), middle.begin(), middle.end());
+    bytes.push_back('|');
+    const Bytes after = Words(300000);
+    bytes.insert(bytes.end(), after.begin(), after.end());
+    return bytes;
+}
+
+Bytes Repeated(const std::string& unit, qint64 length)
+{
+    Bytes bytes(static_cast<std::size_t>(length));
+    for (std::size_t k = 0; k < bytes.size(); ++k)
+        bytes[k] = static_cast<std::uint8_t>(unit[k % unit.size()]);
+    return bytes;
+}
+
+class DataBlockTexts : public ::testing::TestWithParam<TDataBlockText>
+{};
+
+TEST_P(DataBlockTexts, AreReadOrRefusedAsTheyCome)
+{
+    const Bytes plain = GetParam().Make();
+    const Bytes packed = Compress(plain, TCompressionLevel::zcDefault);
+    TMemoryStream source(packed), target;
+    if (!GetParam().Refused) {
+        DecompressDataBlock(source, target, kMaxInflatedSize);
+        EXPECT_TRUE(StreamBytes(target) == plain);
+        return;
+    }
+    EXPECT_THROW(DecompressDataBlock(source, target, kMaxInflatedSize), EInvalidFileFormat);
+    EXPECT_LT(target.size(), qint64(plain.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DataBlockTexts,
+    ::testing::Values(
+        TDataBlockText{"OneByteAtTheBound", [] { return Around(Repeated("x", kMaxDataBlockRun)); }, false},
+        TDataBlockText{"OneBytePastTheBound", [] { return Around(Repeated("x", kMaxDataBlockRun + 1)); }, true},
+        TDataBlockText{"BlanksAtTheBound", [] { return Around(Repeated(" \t\r\n\n", kMaxDataBlockRun)); }, false},
+        TDataBlockText{"BlanksPastTheBound", [] { return Around(Repeated("\r\n \t", kMaxDataBlockRun + 1)); }, true},
+        TDataBlockText{"ShortPatternOverASpan", [] { return Around(Repeated("<a/>", 2 * kDataBlockSpan)); }, true},
+        TDataBlockText{"WordsOverManySpans", [] { return Words(2 * kDataBlockSpan + 1); }, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(Compression, ReportsProgressOverTheWholeSource)
 {

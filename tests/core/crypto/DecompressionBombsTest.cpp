@@ -43,8 +43,11 @@ constexpr int kBombMiB = 1280;
 // higher there; an unbounded bomb still takes twenty times more.
 #ifdef SV_ADDRESS_SANITIZER
 constexpr qint64 kAllowedGrowth = 256 * 1024 * 1024;
+constexpr qint64 kSmallGrowth = kAllowedGrowth;
 #else
 constexpr qint64 kAllowedGrowth = 64 * 1024 * 1024;
+// What a data block refused by its text may cost.
+constexpr qint64 kSmallGrowth = 48 * 1024 * 1024;
 #endif
 const QString kDocumentFingerprint = "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0";
 
@@ -226,32 +229,40 @@ TEST_P(DeflatedDatabaseMember, IsRefusedUnreadWithAnyKey)
 INSTANTIATE_TEST_SUITE_P(Keys, DeflatedDatabaseMember, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "RightKey" : "WrongKey"; });
 
-// A database file whose compressed data block inflates to a valid inner document padded with blanks,
-// far beyond what any database's data block comes to.
+// A database file whose compressed data block inflates to a valid inner document padded far beyond
+// what any database's data block comes to: with blanks, line breaks or tags, deflated as far as
+// deflate goes or at its fastest level, which takes a larger file for the same padding.
 struct TDataBlockCase
 {
     const char* Name;
-    int BlankMiB;
+    test::TPadding Padding;
+    int PaddingMiB;
     TEncryptionType Cipher;
+    // What refuses it: a run of one byte or of blanks, or a span that shrank too far.
+    qint64 RefusedWithin;
 };
 
 class DataBlockBomb : public ::testing::TestWithParam<TDataBlockCase>
-{};
+{
+protected:
+    QByteArray Block() const { return test::PaddedDataBlock(GetParam().Padding, GetParam().PaddingMiB); }
+};
 
-TEST_P(DataBlockBomb, IsRefusedAtItsBoundWithTheRightKey)
+// Refused as the text comes, long before the bound on its size: little is inflated, less is kept.
+TEST_P(DataBlockBomb, IsRefusedEarlyWithTheRightKey)
 {
     test::TempDir dir;
-    const QByteArray block = test::BlankPaddedDataBlock(GetParam().BlankMiB);
+    const QByteArray block = Block();
     const QString path =
         dir.Write("block.vltd", test::DocumentWithDataBlock(block, GetParam().Cipher, GetBuiltInKey()));
     const test::TChildRun run = test::RunInChild([path] { LoadPassFileFromFile(path, GetBuiltInKey()); });
     ASSERT_TRUE(run.Finished);
     EXPECT_EQ(run.Error, "Invalid file format.");
-    // Never more than one work buffer past the bound, which is a small part of the bomb.
-    const qint64 bound = DataBlockInflateLimit(block.size());
-    EXPECT_LE(run.Inflated, bound + 262144);
-    EXPECT_LT(bound, (qint64{GetParam().BlankMiB} << 20) / 8);
-    EXPECT_LT(run.PeakGrowth, 3 * bound + kAllowedGrowth) << run.PeakGrowth / (1024 * 1024) << " MiB";
+    // The empty database's text before the padding, and at most a work buffer past the check's
+    // piece of it.
+    EXPECT_LE(run.Inflated, GetParam().RefusedWithin + 2 * 262144);
+    EXPECT_LT(run.Inflated, DataBlockInflateLimit(block.size()) / 4);
+    EXPECT_LT(run.PeakGrowth, kSmallGrowth) << run.PeakGrowth / (1024 * 1024) << " MiB";
 }
 
 // The key is checked before anything is inflated: under GCM a wrong one inflates nothing; the unchecked
@@ -260,8 +271,7 @@ TEST_P(DataBlockBomb, InflatesNothingWithAWrongKey)
 {
     test::TempDir dir;
     const QString path =
-        dir.Write("block.vltd", test::DocumentWithDataBlock(test::BlankPaddedDataBlock(GetParam().BlankMiB),
-                                                            GetParam().Cipher, GetBuiltInKey()));
+        dir.Write("block.vltd", test::DocumentWithDataBlock(Block(), GetParam().Cipher, GetBuiltInKey()));
     const test::TChildRun run = test::RunInChild([path] { LoadPassFileFromFile(path, WrongKey()); });
     ASSERT_TRUE(run.Finished);
     EXPECT_FALSE(run.Error.isEmpty());
@@ -271,11 +281,20 @@ TEST_P(DataBlockBomb, InflatesNothingWithAWrongKey)
         EXPECT_LT(run.Inflated, 4096);
 }
 
-INSTANTIATE_TEST_SUITE_P(Blocks, DataBlockBomb,
-                         ::testing::Values(TDataBlockCase{"Gcm720MiB", 720, etAES_GCM},
-                                           TDataBlockCase{"Cbc720MiB", 720, etAES_CBC},
-                                           TDataBlockCase{"Gcm2GiB", 2048, etAES_GCM}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+const test::TPadding kBlanks{" ", 9};
+const test::TPadding kFastBlanks{" ", 1};
+const test::TPadding kLineBreaks{"\r\n", 9};
+const test::TPadding kTags{"<a/>", 9};
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, DataBlockBomb,
+    ::testing::Values(TDataBlockCase{"Gcm720MiB", kBlanks, 720, etAES_GCM, kMaxDataBlockRun},
+                      TDataBlockCase{"Cbc720MiB", kBlanks, 720, etAES_CBC, kMaxDataBlockRun},
+                      TDataBlockCase{"Gcm2GiB", kBlanks, 2048, etAES_GCM, kMaxDataBlockRun},
+                      TDataBlockCase{"Gcm2GiBFastest", kFastBlanks, 2048, etAES_GCM, kMaxDataBlockRun},
+                      TDataBlockCase{"Gcm720MiBOfLineBreaks", kLineBreaks, 720, etAES_GCM, kMaxDataBlockRun},
+                      TDataBlockCase{"Gcm720MiBOfTags", kTags, 720, etAES_GCM, kDataBlockSpan}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // The bound must not refuse what a genuine writer makes: our own container document and an
 // attachment of zeros compressed as far as deflate goes.
