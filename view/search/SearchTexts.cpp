@@ -1,5 +1,6 @@
 #include "view/search/SearchTexts.h"
 
+#include "core/crypto/StringCipher.h"
 #include "core/model/Info2Item.h"
 #include "core/model/PswFields.h"
 
@@ -94,55 +95,106 @@ char16_t* TSearchTexts::Room(std::size_t units)
         m_blocks.emplace_back();
         m_blocks.back().reserve(std::max(bytes, kBlockBytes));
     }
-    SecureBytes& block = m_blocks.back();
-    auto* room = reinterpret_cast<char16_t*>(block.append_space(bytes));
-    block.commit_append(bytes);
-    return room;
+    // Within the capacity: the block does not move.
+    return reinterpret_cast<char16_t*>(m_blocks.back().append_space(bytes));
 }
 
-void TSearchTexts::Take(TRecord& record)
+void TSearchTexts::Commit(const char16_t* end) noexcept
+{
+    SecureBytes& block = m_blocks.back();
+    block.commit_append(std::size_t(reinterpret_cast<const std::uint8_t*>(end) - (block.data() + block.size())));
+}
+
+namespace {
+
+// Writes the folded text and its closing zero unit at out, and moves out past them.
+void AppendFolded(QStringView text, char16_t*& out) noexcept
+{
+    FoldInto(text, out);
+    out += text.size();
+    *out++ = 0;
+}
+
+// The same for a text stored under the string cipher, deciphered straight into place.
+void AppendUnprotected(QStringView stored, char16_t*& out)
+{
+    const std::size_t units = UnprotectStringInto(stored, out);
+    AppendFolded(QStringView(out, qsizetype(units)), out);
+}
+
+// A text read as a string of its own, wiped once copied.
+void AppendAndWipe(QString text, char16_t*& out) noexcept
+{
+    AppendFolded(text, out);
+    if (!text.isEmpty())
+        OPENSSL_cleanse(text.data(), std::size_t(text.size()) * sizeof(QChar));
+}
+
+} // namespace
+
+void TSearchTexts::TakePlain(TRecord& record)
 {
     const TInfo2Item& item = *record.Item;
-    // The texts the search looks in, in its order; the deciphered ones are wiped once copied.
-    QString secrets[] = {item.GetLogin(), item.GetURL(), item.GetComment(), {}};
+    const QStringView plain[] = {item.ID, item.Category, item.Tags};
+    std::size_t units = 0;
+    for (const QStringView text : plain)
+        units += std::size_t(text.size()) + 1;
+    char16_t* out = Room(units);
+    record.Plain = out;
+    for (const QStringView text : plain)
+        AppendFolded(text, out);
+    record.PlainLength = std::size_t(out - record.Plain);
+    Commit(out);
+}
+
+void TSearchTexts::TakeSecret(TRecord& record)
+{
+    const TInfo2Item& item = *record.Item;
+    // A link's user name and fields are its master's: read through the item, as the search does.
+    QString linkLogin = item.IsLink ? item.GetLogin() : QString();
     const TPswFields* names = nullptr;
+    const TPswField* value = nullptr;
+    QString linkValue;
     if (!item.IsGroup) {
         const TInfoClass infoClass = item.InfoClass();
         if (infoClass == icPassword || infoClass == icCustom) {
             names = &item.GetFields();
         } else if (infoClass == icInformation) {
             const TPswFields& fields = item.GetFields();
-            if (fields.Count() > 0)
-                secrets[3] = fields[0]->GetValue();
+            if (fields.Count() > 0) {
+                value = fields[0];
+                if (item.IsLink)
+                    linkValue = value->GetValue();
+            }
         }
     }
-    const QStringView plain[] = {item.ID, item.Category, item.Tags};
-    std::size_t units = 0;
-    for (const QStringView text : plain)
-        units += std::size_t(text.size()) + 1;
-    for (const QString& text : secrets)
-        units += std::size_t(text.size()) + 1;
+    std::size_t units = (item.IsLink ? std::size_t(linkLogin.size()) + 1 : UnprotectedRoom(item.Login) + 1) +
+                        UnprotectedRoom(item.URL) + 1 + UnprotectedRoom(item.Comment) + 1;
+    if (value)
+        units += (item.IsLink ? std::size_t(linkValue.size()) : UnprotectedRoom(value->Value)) + 1;
     if (names)
         for (const TPswField& field : *names)
             units += std::size_t(field.Name.size()) + 1;
     char16_t* out = Room(units);
-    record.Texts = out;
-    record.Length = units;
-    const auto append = [&out](QStringView text) {
-        FoldInto(text, out);
-        out += text.size();
-        *out++ = 0;
-    };
-    for (const QStringView text : plain)
-        append(text);
-    for (QString& text : secrets) {
-        append(text);
-        if (!text.isEmpty())
-            OPENSSL_cleanse(text.data(), std::size_t(text.size()) * sizeof(QChar));
+    record.Secret = out;
+    if (item.IsLink)
+        AppendAndWipe(std::move(linkLogin), out);
+    else
+        AppendUnprotected(item.Login, out);
+    AppendUnprotected(item.URL, out);
+    AppendUnprotected(item.Comment, out);
+    if (value) {
+        // An information entry's text is under the string cipher, never an entry's own key.
+        if (item.IsLink)
+            AppendAndWipe(std::move(linkValue), out);
+        else
+            AppendUnprotected(value->Value, out);
     }
     if (names)
         for (const TPswField& field : *names)
-            append(field.Name);
+            AppendFolded(field.Name, out);
+    record.SecretLength = std::size_t(out - record.Secret);
+    Commit(out);
 }
 
 TSearchTexts::TRecord& TSearchTexts::RecordOf(const TInfo2Item& item)
@@ -172,17 +224,23 @@ TSearchTexts::TRecord& TSearchTexts::RecordOf(const TInfo2Item& item)
     m_last = at;
     TRecord& record = m_records[at];
     const std::size_t signature = SourceSignature(item);
-    if (!record.Texts || record.Signature != signature) {
-        Take(record);
+    if (!record.Plain || record.Signature != signature) {
         record.Signature = signature;
+        record.Secret = nullptr;
+        TakePlain(record);
     }
     return record;
 }
 
 bool TSearchTexts::Contains(const TInfo2Item& item, QStringView foldedNeedle)
 {
-    const TRecord& record = RecordOf(item);
-    return QStringView(record.Texts, qsizetype(record.Length)).contains(foldedNeedle, Qt::CaseSensitive);
+    TRecord& record = RecordOf(item);
+    if (QStringView(record.Plain, qsizetype(record.PlainLength)).contains(foldedNeedle, Qt::CaseSensitive))
+        return true;
+    // Deciphered only when first needed: a title that answers spares it.
+    if (!record.Secret)
+        TakeSecret(record);
+    return QStringView(record.Secret, qsizetype(record.SecretLength)).contains(foldedNeedle, Qt::CaseSensitive);
 }
 
 } // namespace sv
