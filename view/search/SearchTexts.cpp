@@ -8,7 +8,12 @@
 
 #include <QChar>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
 
@@ -34,6 +39,40 @@ void FoldInto(QStringView text, char16_t* out) noexcept
             out[i] = QChar::toCaseFolded(c);
         }
     }
+}
+
+// Whether the needle's m units occur among the n units at hay: candidates are the places where its
+// first and last units both match, eight places at a time.
+bool Holds(const char16_t* hay, std::size_t n, const char16_t* needle, std::size_t m) noexcept
+{
+    if (m == 0 || m > n)
+        return m == 0;
+    const char16_t first = needle[0];
+    const char16_t last = needle[m - 1];
+    const std::size_t starts = n - m + 1;
+    // The units between the first and the last, of which a needle of one or two has none.
+    const auto rest = [&](std::size_t at) { return m <= 2 || std::equal(needle + 1, needle + m - 1, hay + at + 1); };
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const __m128i firsts = _mm_set1_epi16(static_cast<short>(first));
+    const __m128i lasts = _mm_set1_epi16(static_cast<short>(last));
+    for (; i + 8 <= starts; i += 8) {
+        const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i));
+        const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + m - 1));
+        auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(heads, firsts), _mm_cmpeq_epi16(tails, lasts))));
+        while (mask != 0) {
+            const int bit = std::countr_zero(mask);
+            if (rest(i + std::size_t(bit) / 2))
+                return true;
+            mask &= ~(3U << bit);
+        }
+    }
+#endif
+    for (; i < starts; ++i)
+        if (hay[i] == first && hay[i + m - 1] == last && rest(i))
+            return true;
+    return false;
 }
 
 std::size_t Combine(std::size_t seed, std::size_t value) noexcept
@@ -235,12 +274,14 @@ TSearchTexts::TRecord& TSearchTexts::RecordOf(const TInfo2Item& item)
 bool TSearchTexts::Contains(const TInfo2Item& item, QStringView foldedNeedle)
 {
     TRecord& record = RecordOf(item);
-    if (QStringView(record.Plain, qsizetype(record.PlainLength)).contains(foldedNeedle, Qt::CaseSensitive))
+    const auto* needle = reinterpret_cast<const char16_t*>(foldedNeedle.utf16());
+    const auto units = std::size_t(foldedNeedle.size());
+    if (Holds(record.Plain, record.PlainLength, needle, units))
         return true;
     // Deciphered only when first needed: a title that answers spares it.
     if (!record.Secret)
         TakeSecret(record);
-    return QStringView(record.Secret, qsizetype(record.SecretLength)).contains(foldedNeedle, Qt::CaseSensitive);
+    return Holds(record.Secret, record.SecretLength, needle, units);
 }
 
 } // namespace sv
