@@ -117,10 +117,10 @@ std::optional<std::size_t> DecodeStrictBase64(QStringView text, std::uint8_t* ou
     std::size_t written = 0;
     qsizetype i = 0;
     for (; i + 4 <= end; i += 4) {
-        const int a = value(i), b = value(i + 1), c = value(i + 2), d = value(i + 3);
-        if ((a | b | c | d) < 0)
+        const std::uint32_t quad = base64::Placed(0, chars[i]) | base64::Placed(1, chars[i + 1]) |
+                                   base64::Placed(2, chars[i + 2]) | base64::Placed(3, chars[i + 3]);
+        if ((quad & base64::kOutside) != 0)
             return std::nullopt;
-        const auto quad = static_cast<std::uint32_t>((a << 18) | (b << 12) | (c << 6) | d);
         output[written] = static_cast<std::uint8_t>(quad >> 16);
         output[written + 1] = static_cast<std::uint8_t>(quad >> 8);
         output[written + 2] = static_cast<std::uint8_t>(quad);
