@@ -214,8 +214,15 @@ void TSearchTexts::TakeSecret(TRecord& record)
     if (names)
         for (const TPswField& field : *names)
             units += std::size_t(field.Name.size()) + 1;
-    char16_t* out = Room(units);
-    record.Secret = out;
+    char16_t* const start = Room(units);
+    char16_t* out = start;
+    // What is written belongs to the block, to be wiped with it, also when a text cannot be read.
+    struct TCommit
+    {
+        TSearchTexts& Texts;
+        char16_t*& End;
+        ~TCommit() { Texts.Commit(End); }
+    } commit{*this, out};
     if (item.IsLink)
         AppendAndWipe(std::move(linkLogin), out);
     else
@@ -232,8 +239,8 @@ void TSearchTexts::TakeSecret(TRecord& record)
     if (names)
         for (const TPswField& field : *names)
             AppendFolded(field.Name, out);
-    record.SecretLength = std::size_t(out - record.Secret);
-    Commit(out);
+    record.Secret = start;
+    record.SecretLength = std::size_t(out - start);
 }
 
 TSearchTexts::TRecord& TSearchTexts::RecordOf(const TInfo2Item& item)
