@@ -117,10 +117,10 @@ std::optional<std::size_t> DecodeStrictBase64(QStringView text, std::uint8_t* ou
     std::size_t written = 0;
     qsizetype i = 0;
     for (; i + 4 <= end; i += 4) {
-        const int a = value(i), b = value(i + 1), c = value(i + 2), d = value(i + 3);
-        if ((a | b | c | d) < 0)
+        const std::uint32_t quad = base64::Placed(0, chars[i]) | base64::Placed(1, chars[i + 1]) |
+                                   base64::Placed(2, chars[i + 2]) | base64::Placed(3, chars[i + 3]);
+        if ((quad & base64::kOutside) != 0)
             return std::nullopt;
-        const auto quad = static_cast<std::uint32_t>((a << 18) | (b << 12) | (c << 6) | d);
         output[written] = static_cast<std::uint8_t>(quad >> 16);
         output[written + 1] = static_cast<std::uint8_t>(quad >> 8);
         output[written + 2] = static_cast<std::uint8_t>(quad);
@@ -154,12 +154,11 @@ QString TextFromUtf8(const std::uint8_t* bytes, std::size_t size)
 }
 
 // The base64 text deciphered in place by decipher(bytes, length), with the ECB form's final-block
-// rule. Raises ECipherException "Invalid file format." for anything but that form of UTF-8.
-template <typename Decipher>
-QString DecipherText(QStringView text, Decipher&& decipher)
+// rule, handed to take(bytes, size) as UTF-8. Raises ECipherException "Invalid file format." when
+// the text is not of that form.
+template <typename Decipher, typename Take>
+auto DecipherBytes(QStringView text, Decipher&& decipher, Take&& take)
 {
-    if (text.isEmpty())
-        return {};
     TTextBuffer buffer(static_cast<std::size_t>(text.size()) / 4 * 3 + 2);
     const auto length = DecodeStrictBase64(text, buffer.data());
     if (!length || *length < kBlockSize || *length % kBlockSize != 0)
@@ -168,7 +167,21 @@ QString DecipherText(QStringView text, Decipher&& decipher)
     const std::uint8_t* bytes = buffer.data();
     // Stored files keep this quirk: the count in the final block can claim more than 16 bytes.
     const std::size_t kept = std::min<std::size_t>(bytes[*length - 1], kBlockSize);
-    return TextFromUtf8(bytes, *length - kBlockSize + kept);
+    return take(bytes, *length - kBlockSize + kept);
+}
+
+// As DecipherBytes, as text; anything but UTF-8 raises ECipherException too.
+template <typename Decipher>
+QString DecipherText(QStringView text, Decipher&& decipher)
+{
+    if (text.isEmpty())
+        return {};
+    return DecipherBytes(text, decipher, TextFromUtf8);
+}
+
+void DecipherWithStringKey(std::uint8_t* bytes, std::size_t length)
+{
+    StringCipher().Decipher(bytes, length);
 }
 
 } // namespace
@@ -182,8 +195,7 @@ QString StringCipherText(const QString& text, bool encrypt)
 {
     try {
         if (!encrypt)
-            return DecipherText(
-                text, [](std::uint8_t* bytes, std::size_t length) { StringCipher().Decipher(bytes, length); });
+            return DecipherText(text, DecipherWithStringKey);
         return EncipherText(text,
                             [](QIODevice& source, QIODevice& target) { StringCipherStream(source, target, true); });
     } catch (const ECipherException&) {
@@ -200,6 +212,29 @@ QString ProtectString(const QString& text)
 QString UnprotectString(const QString& text)
 {
     return StringCipherText(text, false);
+}
+
+std::size_t UnprotectStringInto(QStringView text, char16_t* out)
+{
+    if (text.isEmpty())
+        return 0;
+    try {
+        return DecipherBytes(text, DecipherWithStringKey, [out](const std::uint8_t* bytes, std::size_t size) {
+            if (std::all_of(bytes, bytes + size, [](std::uint8_t b) { return b < 0x80; })) {
+                std::copy(bytes, bytes + size, out);
+                return size;
+            }
+            std::optional<QString> plain = FromUtf8Strict({bytes, size});
+            if (!plain)
+                throw ECipherException(kInvalidFileFormat);
+            const auto units = static_cast<std::size_t>(plain->size());
+            std::copy_n(reinterpret_cast<const char16_t*>(plain->constData()), units, out);
+            OPENSSL_cleanse(plain->data(), units * sizeof(QChar));
+            return units;
+        });
+    } catch (const ECipherException&) {
+        return 0;
+    }
 }
 
 QString KeyCipherText(const QString& text, std::span<const std::uint8_t> key, bool encrypt)

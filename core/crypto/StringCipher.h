@@ -4,7 +4,9 @@
 
 #include <QIODevice>
 #include <QString>
+#include <QStringView>
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -20,6 +22,14 @@ QString StringCipherText(const QString& text, bool encrypt);
 
 QString ProtectString(const QString& text);
 QString UnprotectString(const QString& text);
+// UnprotectString's text written to out without a string of its own, for a reader that keeps many:
+// out has room for UnprotectedRoom(text) units. Gives the count of units written.
+std::size_t UnprotectStringInto(QStringView text, char16_t* out);
+constexpr std::size_t UnprotectedRoom(QStringView text) noexcept
+{
+    // Each UTF-8 byte gives at most one UTF-16 unit.
+    return static_cast<std::size_t>(text.size()) / 4 * 3 + 2;
+}
 
 // The same text form under a caller's 16- or 32-byte key. Raises ECipherException when the text
 // cannot be deciphered, also when the result is not valid UTF-8 (the usual sign of a wrong key).

@@ -1,5 +1,6 @@
 #include "view/search/SearchTexts.h"
 
+#include "core/crypto/StringCipher.h"
 #include "core/model/Info2Item.h"
 #include "core/model/PswFields.h"
 
@@ -7,7 +8,12 @@
 
 #include <QChar>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
 
@@ -33,6 +39,40 @@ void FoldInto(QStringView text, char16_t* out) noexcept
             out[i] = QChar::toCaseFolded(c);
         }
     }
+}
+
+// Whether the needle's m units occur among the n units at hay: candidates are the places where its
+// first and last units both match, eight places at a time.
+bool Holds(const char16_t* hay, std::size_t n, const char16_t* needle, std::size_t m) noexcept
+{
+    if (m == 0 || m > n)
+        return m == 0;
+    const char16_t first = needle[0];
+    const char16_t last = needle[m - 1];
+    const std::size_t starts = n - m + 1;
+    // The units between the first and the last, of which a needle of one or two has none.
+    const auto rest = [&](std::size_t at) { return m <= 2 || std::equal(needle + 1, needle + m - 1, hay + at + 1); };
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const __m128i firsts = _mm_set1_epi16(static_cast<short>(first));
+    const __m128i lasts = _mm_set1_epi16(static_cast<short>(last));
+    for (; i + 8 <= starts; i += 8) {
+        const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i));
+        const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + m - 1));
+        auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(heads, firsts), _mm_cmpeq_epi16(tails, lasts))));
+        while (mask != 0) {
+            const int bit = std::countr_zero(mask);
+            if (rest(i + std::size_t(bit) / 2))
+                return true;
+            mask &= ~(3U << bit);
+        }
+    }
+#endif
+    for (; i < starts; ++i)
+        if (hay[i] == first && hay[i + m - 1] == last && rest(i))
+            return true;
+    return false;
 }
 
 std::size_t Combine(std::size_t seed, std::size_t value) noexcept
@@ -94,55 +134,113 @@ char16_t* TSearchTexts::Room(std::size_t units)
         m_blocks.emplace_back();
         m_blocks.back().reserve(std::max(bytes, kBlockBytes));
     }
-    SecureBytes& block = m_blocks.back();
-    auto* room = reinterpret_cast<char16_t*>(block.append_space(bytes));
-    block.commit_append(bytes);
-    return room;
+    // Within the capacity: the block does not move.
+    return reinterpret_cast<char16_t*>(m_blocks.back().append_space(bytes));
 }
 
-void TSearchTexts::Take(TRecord& record)
+void TSearchTexts::Commit(const char16_t* end) noexcept
+{
+    SecureBytes& block = m_blocks.back();
+    block.commit_append(std::size_t(reinterpret_cast<const std::uint8_t*>(end) - (block.data() + block.size())));
+}
+
+namespace {
+
+// Writes the folded text and its closing zero unit at out, and moves out past them.
+void AppendFolded(QStringView text, char16_t*& out) noexcept
+{
+    FoldInto(text, out);
+    out += text.size();
+    *out++ = 0;
+}
+
+// The same for a text stored under the string cipher, deciphered straight into place.
+void AppendUnprotected(QStringView stored, char16_t*& out)
+{
+    const std::size_t units = UnprotectStringInto(stored, out);
+    AppendFolded(QStringView(out, qsizetype(units)), out);
+}
+
+// A text read as a string of its own, wiped once copied.
+void AppendAndWipe(QString text, char16_t*& out) noexcept
+{
+    AppendFolded(text, out);
+    if (!text.isEmpty())
+        OPENSSL_cleanse(text.data(), std::size_t(text.size()) * sizeof(QChar));
+}
+
+} // namespace
+
+void TSearchTexts::TakePlain(TRecord& record)
 {
     const TInfo2Item& item = *record.Item;
-    // The texts the search looks in, in its order; the deciphered ones are wiped once copied.
-    QString secrets[] = {item.GetLogin(), item.GetURL(), item.GetComment(), {}};
+    const QStringView plain[] = {item.ID, item.Category, item.Tags};
+    std::size_t units = 0;
+    for (const QStringView text : plain)
+        units += std::size_t(text.size()) + 1;
+    char16_t* out = Room(units);
+    record.Plain = out;
+    for (const QStringView text : plain)
+        AppendFolded(text, out);
+    record.PlainLength = std::size_t(out - record.Plain);
+    Commit(out);
+}
+
+void TSearchTexts::TakeSecret(TRecord& record)
+{
+    const TInfo2Item& item = *record.Item;
+    // A link's user name and fields are its master's: read through the item, as the search does.
+    QString linkLogin = item.IsLink ? item.GetLogin() : QString();
     const TPswFields* names = nullptr;
+    const TPswField* value = nullptr;
+    QString linkValue;
     if (!item.IsGroup) {
         const TInfoClass infoClass = item.InfoClass();
         if (infoClass == icPassword || infoClass == icCustom) {
             names = &item.GetFields();
         } else if (infoClass == icInformation) {
             const TPswFields& fields = item.GetFields();
-            if (fields.Count() > 0)
-                secrets[3] = fields[0]->GetValue();
+            if (fields.Count() > 0) {
+                value = fields[0];
+                if (item.IsLink)
+                    linkValue = value->GetValue();
+            }
         }
     }
-    const QStringView plain[] = {item.ID, item.Category, item.Tags};
-    std::size_t units = 0;
-    for (const QStringView text : plain)
-        units += std::size_t(text.size()) + 1;
-    for (const QString& text : secrets)
-        units += std::size_t(text.size()) + 1;
+    std::size_t units = (item.IsLink ? std::size_t(linkLogin.size()) + 1 : UnprotectedRoom(item.Login) + 1) +
+                        UnprotectedRoom(item.URL) + 1 + UnprotectedRoom(item.Comment) + 1;
+    if (value)
+        units += (item.IsLink ? std::size_t(linkValue.size()) : UnprotectedRoom(value->Value)) + 1;
     if (names)
         for (const TPswField& field : *names)
             units += std::size_t(field.Name.size()) + 1;
-    char16_t* out = Room(units);
-    record.Texts = out;
-    record.Length = units;
-    const auto append = [&out](QStringView text) {
-        FoldInto(text, out);
-        out += text.size();
-        *out++ = 0;
-    };
-    for (const QStringView text : plain)
-        append(text);
-    for (QString& text : secrets) {
-        append(text);
-        if (!text.isEmpty())
-            OPENSSL_cleanse(text.data(), std::size_t(text.size()) * sizeof(QChar));
+    char16_t* const start = Room(units);
+    char16_t* out = start;
+    // What is written belongs to the block, to be wiped with it, also when a text cannot be read.
+    struct TCommit
+    {
+        TSearchTexts& Texts;
+        char16_t*& End;
+        ~TCommit() { Texts.Commit(End); }
+    } commit{*this, out};
+    if (item.IsLink)
+        AppendAndWipe(std::move(linkLogin), out);
+    else
+        AppendUnprotected(item.Login, out);
+    AppendUnprotected(item.URL, out);
+    AppendUnprotected(item.Comment, out);
+    if (value) {
+        // An information entry's text is under the string cipher, never an entry's own key.
+        if (item.IsLink)
+            AppendAndWipe(std::move(linkValue), out);
+        else
+            AppendUnprotected(value->Value, out);
     }
     if (names)
         for (const TPswField& field : *names)
-            append(field.Name);
+            AppendFolded(field.Name, out);
+    record.Secret = start;
+    record.SecretLength = std::size_t(out - start);
 }
 
 TSearchTexts::TRecord& TSearchTexts::RecordOf(const TInfo2Item& item)
@@ -172,17 +270,25 @@ TSearchTexts::TRecord& TSearchTexts::RecordOf(const TInfo2Item& item)
     m_last = at;
     TRecord& record = m_records[at];
     const std::size_t signature = SourceSignature(item);
-    if (!record.Texts || record.Signature != signature) {
-        Take(record);
+    if (!record.Plain || record.Signature != signature) {
         record.Signature = signature;
+        record.Secret = nullptr;
+        TakePlain(record);
     }
     return record;
 }
 
 bool TSearchTexts::Contains(const TInfo2Item& item, QStringView foldedNeedle)
 {
-    const TRecord& record = RecordOf(item);
-    return QStringView(record.Texts, qsizetype(record.Length)).contains(foldedNeedle, Qt::CaseSensitive);
+    TRecord& record = RecordOf(item);
+    const auto* needle = reinterpret_cast<const char16_t*>(foldedNeedle.utf16());
+    const auto units = std::size_t(foldedNeedle.size());
+    if (Holds(record.Plain, record.PlainLength, needle, units))
+        return true;
+    // Deciphered only when first needed: a title that answers spares it.
+    if (!record.Secret)
+        TakeSecret(record);
+    return Holds(record.Secret, record.SecretLength, needle, units);
 }
 
 } // namespace sv

@@ -36,18 +36,24 @@ private:
     struct TRecord
     {
         const TInfo2Item* Item = nullptr;
-        const char16_t* Texts = nullptr;
-        std::size_t Length = 0;
         std::size_t Signature = 0;
+        // Title, category and tags, which need no deciphering.
+        const char16_t* Plain = nullptr;
+        std::size_t PlainLength = 0;
+        // The deciphered texts and the field names, taken when the plain ones do not answer.
+        const char16_t* Secret = nullptr;
+        std::size_t SecretLength = 0;
     };
     TRecord& RecordOf(const TInfo2Item& item);
-    void Take(TRecord& record);
+    void TakePlain(TRecord& record);
+    void TakeSecret(TRecord& record);
+    // Room for up to units units; Commit keeps the ones written.
     char16_t* Room(std::size_t units);
+    void Commit(const char16_t* end) noexcept;
 
     const TPassFile* m_database = nullptr;
     std::uint64_t m_changeCount = 0;
-    // Blocks of UTF-16 units that never move; an item's texts lie one after the other, each closed by a
-    // zero unit.
+    // Blocks of UTF-16 units that never move; each text in them is closed by a zero unit.
     std::vector<SecureBytes> m_blocks;
     // In the order the searches ask: each keystroke walks the entries as the one before did.
     std::vector<TRecord> m_records;

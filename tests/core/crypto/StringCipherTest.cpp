@@ -98,6 +98,15 @@ QString ReadAsTheStreamDid(const QString& text)
     return FromUtf8Strict(plain.Bytes()).value_or(QString());
 }
 
+// UnprotectStringInto's text, written into room of just the size it asks for.
+QString ReadInPlace(const QString& sealed)
+{
+    std::vector<char16_t> room(UnprotectedRoom(sealed));
+    const std::size_t units = UnprotectStringInto(sealed, room.data());
+    EXPECT_LE(units, room.size());
+    return QString::fromUtf16(room.data(), qsizetype(units));
+}
+
 TEST(UnprotectString, ReadsEveryDamagedFormAsTheStreamDid)
 {
     const QList<QString> sealedTexts{ProtectString(u"abc"_s), ProtectString(u"sixteen bytes!!!"_s),
@@ -118,6 +127,7 @@ TEST(UnprotectString, ReadsEveryDamagedFormAsTheStreamDid)
         }
         for (const QString& variant : variants) {
             EXPECT_EQ(UnprotectString(variant), ReadAsTheStreamDid(variant)) << variant.toStdString();
+            EXPECT_EQ(ReadInPlace(variant), ReadAsTheStreamDid(variant)) << variant.toStdString();
             ++checked;
         }
     }
@@ -163,13 +173,17 @@ TEST(UnprotectString, RefusesDecipheredBytesThatAreNoUtf8)
     QByteArray surrogate("\xED\xA0\x80", 3);
     surrogate.append(QByteArray(12, 'x')).append(char(15));
     EXPECT_EQ(UnprotectString(SealedBlocks(surrogate)), QString());
+    EXPECT_EQ(ReadInPlace(SealedBlocks(blocks)), QString());
+    EXPECT_EQ(ReadInPlace(SealedBlocks(surrogate)), QString());
 }
 
 TEST(UnprotectString, ReadsTextsOnBothSidesOfItsStackBuffer)
 {
     // 495 bytes seal to 496, the largest that fits on the stack; 496 bytes seal to 512.
-    for (const QString& text : {QString(495, u'x'), QString(496, u'x'), QString(2500, u'\u00DF') + u"\U0001F511"_s})
+    for (const QString& text : {QString(495, u'x'), QString(496, u'x'), QString(2500, u'\u00DF') + u"\U0001F511"_s}) {
         EXPECT_EQ(UnprotectString(ProtectString(text)), text) << text.size();
+        EXPECT_EQ(ReadInPlace(ProtectString(text)), text) << text.size();
+    }
 }
 
 class BadKeyCipherText : public ::testing::TestWithParam<const char*>

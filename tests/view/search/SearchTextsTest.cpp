@@ -115,6 +115,46 @@ public:
     TPassFile m_database;
 };
 
+const char16_t* const kQueries[] = {u"m",
+                                    u"MAIL",
+                                    u"mail bank",
+                                    u"mail OR bank",
+                                    u"NOT bank",
+                                    u"bank NOT mail OR ü",
+                                    u"STRASSE",
+                                    u"straße",
+                                    u"SS",
+                                    u"ß",
+                                    u"σίσυφος",
+                                    u"ς",
+                                    u"İ",
+                                    u"i",
+                                    u"ı",
+                                    u"I",
+                                    u"kelvin",
+                                    u"\u212A",
+                                    u"k",
+                                    u"secret",
+                                    u"ſ",
+                                    u"ǆ",
+                                    u"ǅ",
+                                    u"\U00010428",
+                                    u"\U00010400",
+                                    u"\xD800",
+                                    u"ÜNÏ",
+                                    u"日本",
+                                    u"\"pin code\"",
+                                    u"pin",
+                                    u"shop.example",
+                                    u"HTTPS://",
+                                    u"7",
+                                    u"\"or\"",
+                                    u"OR",
+                                    u"type:pass",
+                                    u"type:info bank",
+                                    u"date:>2000-01-01 mail",
+                                    u"x"};
+
 class SessionCopies : public ::testing::TestWithParam<const char16_t*>
 {
 protected:
@@ -132,13 +172,19 @@ TEST_P(SessionCopies, FindTheSameItemsInTheSameOrderOnTheFirstAndLaterKeystrokes
     EXPECT_EQ(database.Matches(query, &texts), expected) << "again";
 }
 
-INSTANTIATE_TEST_SUITE_P(Queries, SessionCopies,
-                         ::testing::Values(u"m", u"MAIL", u"mail bank", u"mail OR bank", u"NOT bank",
-                                           u"bank NOT mail OR ü", u"STRASSE", u"straße", u"SS", u"ß", u"σίσυφος", u"ς",
-                                           u"İ", u"i", u"ı", u"I", u"kelvin", u"\u212A", u"k", u"secret", u"ſ", u"ǆ",
-                                           u"ǅ", u"\U00010428", u"\U00010400", u"\xD800", u"ÜNÏ", u"日本",
-                                           u"\"pin code\"", u"pin", u"shop.example", u"HTTPS://", u"7", u"\"or\"",
-                                           u"OR", u"type:pass", u"type:info bank", u"date:>2000-01-01 mail", u"x"));
+INSTANTIATE_TEST_SUITE_P(Queries, SessionCopies, ::testing::ValuesIn(kQueries));
+
+TEST(SearchTexts, EveryQueryOfOneSessionFindsWhatTheEntriesHold)
+{
+    // One session asks them all, as a user typing on: a copy taken in part by one query serves the next.
+    VariedDatabase database;
+    TSearchTexts texts;
+    texts.Reset(&database.m_database, 0);
+    for (const char16_t* query : kQueries) {
+        const QString text = QString::fromUtf16(query);
+        EXPECT_EQ(database.Matches(text, &texts), database.Matches(text, nullptr)) << text.toStdString();
+    }
+}
 
 TEST(SearchTexts, AnEntryChangedWithinTheSessionIsSearchedInItsNewTexts)
 {
