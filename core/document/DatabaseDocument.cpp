@@ -18,8 +18,10 @@
 #include "core/crypto/Wipe.h"
 #include "core/document/Base64Writer.h"
 #include "core/document/BuiltDocument.h"
+#include "core/document/DocumentParts.h"
 #include "core/document/HeaderValues.h"
 #include "core/document/InnerDocument.h"
+#include "core/document/StreamedDocument.h"
 #include "core/document/TreeDocument.h"
 #include "core/model/PassFile.h"
 #include "core/xml/XmlParser.h"
@@ -290,34 +292,40 @@ SecureBytes DecodeDataText(std::string_view text)
 
 } // namespace
 
+SecureBytes BuildDocumentHead(TPassFile& db, bool encrypt)
+{
+    TUtf8Builder head;
+    head << kDeclaration << kRootStart << "<header>";
+    WriteHeader(db, encrypt, head);
+    head << "</header><data>";
+    return std::move(head.Bytes());
+}
+
+void WriteDocumentInner(TPassFile& db, bool encrypt, TUtf8Builder& out)
+{
+    db.WithWithheldItems([&] {
+        if (encrypt)
+            out << "<encrypted>";
+        WriteInnerDocument(db, out);
+        if (encrypt)
+            out << "</encrypted>";
+    });
+}
+
 TBuiltDocument TPassFile::BuildDocument(bool encrypt)
 {
     TBuiltDocument built;
     built.Encrypt = encrypt;
     built.Compressed = Compressed;
     built.EncType = EncType;
-
-    TUtf8Builder head;
-    head << kDeclaration << kRootStart << "<header>";
-    WriteHeader(*this, encrypt, head);
-    head << "</header><data>";
-    built.Head = std::move(head.Bytes());
-
+    built.Head = BuildDocumentHead(*this, encrypt);
     TUtf8Builder inner(static_cast<std::size_t>(std::max<qint32>(PasswordsCount(), 1)) * 1024);
-    WithWithheldItems([&] {
-        if (encrypt)
-            inner << "<encrypted>";
-        WriteInnerDocument(*this, inner);
-        if (encrypt)
-            inner << "</encrypted>";
-    });
+    WriteDocumentInner(*this, encrypt, inner);
     built.Inner = std::move(inner.Bytes());
     return built;
 }
 
 namespace {
-
-constexpr std::string_view kDocumentEnd = "</data></passwordfile>";
 
 // A document written into memory gets the room for the rest of it at once, instead of growing
 // and copying its wiping storage on the way.
@@ -476,7 +484,9 @@ void TPassFile::LoadFromBytes(SecureBytes bytes, const TKey256& key, qint64 maxI
 
 void TPassFile::SaveToFile(const QString& fileName, bool encrypt, const TKey256& key)
 {
-    WriteFileAtomically(fileName, [&](QIODevice& file) { SaveToStream(file, encrypt, key); });
+    // Written as it is made: no whole copy of the document is held on the way to the file.
+    TStreamedDocument document(*this, key, encrypt);
+    WriteFileAtomically(fileName, [&](QIODevice& file) { document.WriteTo(file); });
 }
 
 void TPassFile::LoadFromFile(const QString& fileName, const TKey256& key)

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/common/Keys.h"
+#include "core/common/SecureBytes.h"
+#include "core/crypto/AesStreams.h"
+
+#include <QIODevice>
+
+namespace sv {
+
+class TPassFile;
+
+// The database document written as it is made, the same bytes TBuiltDocument::WriteTo writes: the
+// inner text is compressed, enciphered and encoded a piece at a time, so that neither it nor the
+// sealed text is ever whole in memory. The head, with its time of writing, is made once, so that
+// Size and WriteTo agree. The database is read by each of them, on the calling thread.
+class TStreamedDocument
+{
+public:
+    TStreamedDocument(TPassFile& database, const TKey256& key, bool encrypt = true);
+
+    // What WriteTo will write, counted by making the inner text (and compressing it) without keeping it.
+    qint64 Size();
+    void WriteTo(QIODevice& stream);
+
+private:
+    void WriteInner(QIODevice& sink);
+
+    TPassFile& m_database;
+    const TKey256& m_key;
+    bool m_encrypt;
+    bool m_compressed;
+    TEncryptionType m_encType;
+    SecureBytes m_head;
+};
+
+} // namespace sv
