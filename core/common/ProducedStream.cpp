@@ -1,6 +1,7 @@
 #include "core/common/ProducedStream.h"
 
 #include "core/common/SecureBytes.h"
+#include "core/common/WriteOnlyDevice.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -48,15 +49,10 @@ struct TProducedStream::TPipe
 namespace {
 
 // The producer's end of the pipe: gathers what is written into pieces.
-class TPipeWriter : public QIODevice
+class TPipeWriter : public TWriteOnlyDevice
 {
 public:
-    explicit TPipeWriter(const std::function<void(SecureBytes)>& push) : m_push(push)
-    {
-        m_piece.reserve(kPieceSize);
-        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    }
-    bool isSequential() const override { return true; }
+    explicit TPipeWriter(const std::function<void(SecureBytes)>& push) : m_push(push) { m_piece.reserve(kPieceSize); }
     void Flush()
     {
         if (m_piece.size() == 0)
@@ -68,7 +64,6 @@ public:
     }
 
 protected:
-    qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override
     {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);

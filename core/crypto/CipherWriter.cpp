@@ -46,7 +46,6 @@ TCipherWriter::TCipherWriter(TEncryptionType cipherType, std::span<const std::ui
     m_key = std::make_unique<TAESKeyObject>(key, mode, true, std::span<const std::uint8_t>(iv.data(), ivSize));
     WriteBuffer(m_target, iv.data(), static_cast<qint64>(ivSize));
     m_pending.reserve(kPieceSize);
-    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
 TCipherWriter::~TCipherWriter() = default;

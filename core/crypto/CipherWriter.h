@@ -1,10 +1,9 @@
 #pragma once
 
 #include "core/common/SecureBytes.h"
+#include "core/common/WriteOnlyDevice.h"
 #include "core/crypto/AesProvider.h"
 #include "core/crypto/AesStreams.h"
-
-#include <QIODevice>
 
 #include <memory>
 #include <span>
@@ -14,7 +13,7 @@ namespace sv {
 // Enciphers what is written to it in the stored form of the cipher type, passing the result on to the
 // target a piece at a time: the same layout AESCryptStream writes for the same bytes. Finish writes
 // the final block or the tag; nothing of the plain bytes stays behind unwiped.
-class TCipherWriter : public QIODevice
+class TCipherWriter : public TWriteOnlyDevice
 {
 public:
     TCipherWriter(TEncryptionType cipherType, std::span<const std::uint8_t> key, QIODevice& target);
@@ -22,10 +21,7 @@ public:
 
     void Finish();
 
-    bool isSequential() const override { return true; }
-
 protected:
-    qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override;
 
 private:

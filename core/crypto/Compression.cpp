@@ -155,7 +155,6 @@ struct TCompressWriter::TState
 TCompressWriter::TCompressWriter(QIODevice& target, TCompressionLevel level)
     : m_state(std::make_unique<TState>(target, ZlibLevel(level)))
 {
-    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
 TCompressWriter::~TCompressWriter() = default;

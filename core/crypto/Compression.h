@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/Keys.h"
+#include "core/common/WriteOnlyDevice.h"
 #include "core/crypto/AesStreams.h"
 #include "core/crypto/StreamProgress.h"
 
@@ -18,7 +19,7 @@ void CompressStream(QIODevice& source, QIODevice& target, const TStreamProgressE
 
 // Compresses what is written to it into one zlib stream (window bits 15) passed on to the target as it
 // comes, the same bytes CompressStream makes of the same text; Finish ends the stream.
-class TCompressWriter : public QIODevice
+class TCompressWriter : public TWriteOnlyDevice
 {
 public:
     TCompressWriter(QIODevice& target, TCompressionLevel level);
@@ -26,10 +27,7 @@ public:
 
     void Finish();
 
-    bool isSequential() const override { return true; }
-
 protected:
-    qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "core/common/Base64.h"
 #include "core/common/StreamIO.h"
 #include "core/common/Utf8Builder.h"
+#include "core/common/WriteOnlyDevice.h"
 #include "core/crypto/CipherWriter.h"
 #include "core/crypto/Compression.h"
 #include "core/document/Base64Writer.h"
@@ -18,15 +19,12 @@ namespace {
 constexpr std::size_t kPieceSize = std::size_t{1} << 20;
 
 // Counts what is written to it and keeps nothing.
-class TCountingDevice : public QIODevice
+class TCountingDevice : public TWriteOnlyDevice
 {
 public:
-    TCountingDevice() { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
-    bool isSequential() const override { return true; }
     qint64 Count() const noexcept { return m_count; }
 
 protected:
-    qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char*, qint64 size) override
     {
         m_count += size;
