@@ -157,6 +157,16 @@ qint64 TProducedStream::readData(char* data, qint64 maxSize)
     }
     std::copy_n(pipe.Reading.data() + pipe.ReadAt, count, data);
     pipe.ReadAt += static_cast<std::size_t>(count);
+    // The last byte is given only once the producer has ended there: a reader that stops at the size
+    // would not see a document cut short.
+    if (pos() + count == m_size) {
+        std::unique_lock lock(pipe.Lock);
+        pipe.Changed.wait(lock, [&pipe] { return pipe.Finished || !pipe.Pieces.empty(); });
+        if (pipe.Error || !pipe.Pieces.empty() || pipe.ReadAt != pipe.Reading.size()) {
+            setErrorString(QStringLiteral("The stream runs past its size."));
+            return -1;
+        }
+    }
     return count;
 }
 
