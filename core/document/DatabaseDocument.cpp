@@ -6,6 +6,7 @@
 #include "core/common/FormatSettings.h"
 #include "core/common/Integers.h"
 #include "core/common/MemoryStream.h"
+#include "core/common/PiecePipe.h"
 #include "core/common/SafeFile.h"
 #include "core/common/StreamIO.h"
 #include "core/common/Text.h"
@@ -363,10 +364,35 @@ void WriteSealedInner(const TBuiltDocument& built, const TKey256& key, QIODevice
 
 } // namespace
 
+namespace {
+
+void CopyFed(TPiecePipe& feed, QIODevice& sink)
+{
+    TPipeReader reader(feed);
+    SecureBytes piece(std::size_t{1} << 16);
+    for (;;) {
+        const qint64 got = reader.read(reinterpret_cast<char*>(piece.data()), static_cast<qint64>(piece.size()));
+        if (got < 0)
+            throw EWriteError();
+        if (got == 0)
+            break;
+        WriteBuffer(sink, piece.data(), got);
+    }
+    if (feed.Error())
+        throw EWriteError();
+}
+
+} // namespace
+
 void TBuiltDocument::WriteTo(QIODevice& stream, const TKey256& key) const
 {
     WriteBuffer(stream, Head.data(), static_cast<qint64>(Head.size()));
-    if (!Encrypt) {
+    if (InnerFeed) {
+        if (Encrypt)
+            WriteSealedPieces(stream, EncType, Compressed, key, [this](QIODevice& sink) { CopyFed(*InnerFeed, sink); });
+        else
+            CopyFed(*InnerFeed, stream);
+    } else if (!Encrypt) {
         WriteBuffer(stream, Inner.data(), static_cast<qint64>(Inner.size()));
     } else {
         WriteSealedInner(*this, key, stream);

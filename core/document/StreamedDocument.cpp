@@ -1,12 +1,14 @@
 #include "core/document/StreamedDocument.h"
 
 #include "core/common/Base64.h"
+#include "core/common/PiecePipe.h"
 #include "core/common/StreamIO.h"
 #include "core/common/Utf8Builder.h"
 #include "core/common/WriteOnlyDevice.h"
 #include "core/crypto/CipherWriter.h"
 #include "core/crypto/Compression.h"
 #include "core/document/Base64Writer.h"
+#include "core/document/BuiltDocument.h"
 #include "core/document/DocumentParts.h"
 #include "core/model/PassFile.h"
 
@@ -36,6 +38,50 @@ private:
 };
 
 } // namespace
+
+void WriteSealedPieces(QIODevice& stream, TEncryptionType cipherType, bool compressed, const TKey256& key,
+                       const std::function<void(QIODevice& sink)>& writeInner)
+{
+    TBase64Writer base64(stream);
+    TCipherWriter cipher(cipherType, key, base64);
+    std::optional<TCompressWriter> compress;
+    if (compressed)
+        compress.emplace(cipher, TCompressionLevel::zcFastest);
+    writeInner(compress ? static_cast<QIODevice&>(*compress) : cipher);
+    if (compress)
+        compress->Finish();
+    cipher.Finish();
+    base64.Finish();
+}
+
+TBuiltDocument BeginFedDocument(TPassFile& database)
+{
+    TBuiltDocument built;
+    built.Compressed = database.Compressed;
+    built.EncType = database.EncType;
+    built.Head = BuildDocumentHead(database, true);
+    built.InnerFeed = std::make_shared<TPiecePipe>();
+    return built;
+}
+
+std::exception_ptr FeedInnerText(TPassFile& database, const TBuiltDocument& document)
+{
+    TPiecePipe& feed = *document.InnerFeed;
+    std::exception_ptr error;
+    try {
+        TPipeWriter writer(feed);
+        TUtf8Builder inner;
+        inner.SpillTo(writer, kPieceSize);
+        WriteDocumentInner(database, true, inner);
+        inner.Flush();
+        writer.Flush();
+    } catch (const TPiecePipe::TStopped&) {
+    } catch (...) {
+        error = std::current_exception();
+    }
+    feed.Close(error);
+    return error;
+}
 
 TStreamedDocument::TStreamedDocument(TPassFile& database, const TKey256& key, bool encrypt)
     : m_database(database), m_key(key), m_encrypt(encrypt), m_compressed(database.Compressed),
@@ -73,16 +119,7 @@ void TStreamedDocument::WriteTo(QIODevice& stream)
     if (!m_encrypt) {
         WriteInner(stream);
     } else {
-        TBase64Writer base64(stream);
-        TCipherWriter cipher(m_encType, m_key, base64);
-        std::optional<TCompressWriter> compress;
-        if (m_compressed)
-            compress.emplace(cipher, TCompressionLevel::zcFastest);
-        WriteInner(compress ? static_cast<QIODevice&>(*compress) : cipher);
-        if (compress)
-            compress->Finish();
-        cipher.Finish();
-        base64.Finish();
+        WriteSealedPieces(stream, m_encType, m_compressed, m_key, [this](QIODevice& sink) { WriteInner(sink); });
     }
     WriteBuffer(stream, kDocumentEnd.data(), static_cast<qint64>(kDocumentEnd.size()));
 }

@@ -6,9 +6,25 @@
 
 #include <QIODevice>
 
+#include <exception>
+#include <functional>
+
 namespace sv {
 
 class TPassFile;
+struct TBuiltDocument;
+
+// Writes the inner text that writeInner writes to its sink compressed (when compressed), enciphered and
+// encoded as base64 into stream, a piece at a time.
+void WriteSealedPieces(QIODevice& stream, TEncryptionType cipherType, bool compressed, const TKey256& key,
+                       const std::function<void(QIODevice& sink)>& writeInner);
+
+// An enciphered document whose WriteTo runs on another thread while FeedInnerText writes its inner
+// text from the database's: the head and settings are taken now.
+TBuiltDocument BeginFedDocument(TPassFile& database);
+// Writes the inner text into the document's feed and closes it. Returns what raised meanwhile; a reader
+// that went away first is no failure of the feed.
+std::exception_ptr FeedInnerText(TPassFile& database, const TBuiltDocument& document);
 
 // The database document written as it is made, the same bytes TBuiltDocument::WriteTo writes: the
 // inner text is compressed, enciphered and encoded a piece at a time, so that neither it nor the
