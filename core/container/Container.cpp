@@ -94,13 +94,16 @@ void SavePassFileToContainer(const QString& fileName, const TKey256& key, TPassF
     // sealed member is ever whole in memory, and the archive is the one a member in memory makes.
     TStreamedDocument document(database, key);
     const qint64 size = document.Size();
+    SaveDocumentToContainer(fileName, size, [&document](QIODevice& member) { document.WriteTo(member); });
+}
+
+void SaveDocumentToContainer(const QString& fileName, qint64 size, const std::function<void(QIODevice&)>& writeDocument)
+{
     const TTargetLock lock(fileName);
     std::exception_ptr failure;
     try {
         TZipArchive archive = TZipArchive::OpenForWriting(fileName);
-        archive.AddStored(kDatabaseMember,
-                          std::make_unique<TProducedStream>(
-                              size, [&document](QIODevice& member) { document.WriteTo(member); }, &failure));
+        archive.AddStored(kDatabaseMember, std::make_unique<TProducedStream>(size, writeDocument, &failure));
         archive.Commit();
     } catch (...) {
         // The archive, and with it the stream, is gone: what stopped the document is known by now.

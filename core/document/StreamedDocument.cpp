@@ -37,6 +37,32 @@ private:
     qint64 m_count = 0;
 };
 
+// The document's size with the inner text that writeInner writes, counted as it is made.
+qint64 CountedSize(std::size_t headSize, bool encrypt, bool compressed, TEncryptionType encType,
+                   const std::function<void(QIODevice& sink)>& writeInner)
+{
+    TCountingDevice counter;
+    if (encrypt && compressed) {
+        TCompressWriter compress(counter, TCompressionLevel::zcFastest);
+        writeInner(compress);
+        compress.Finish();
+    } else {
+        writeInner(counter);
+    }
+    qint64 body = counter.Count();
+    if (encrypt)
+        body = static_cast<qint64>(Base64EncodedSize(static_cast<std::size_t>(AESSealedSize(encType, body))));
+    return static_cast<qint64>(headSize) + body + static_cast<qint64>(kDocumentEnd.size());
+}
+
+void WriteInnerPieces(TPassFile& database, bool encrypt, QIODevice& sink)
+{
+    TUtf8Builder inner;
+    inner.SpillTo(sink, kPieceSize);
+    WriteDocumentInner(database, encrypt, inner);
+    inner.Flush();
+}
+
 } // namespace
 
 void WriteSealedPieces(QIODevice& stream, TEncryptionType cipherType, bool compressed, const TKey256& key,
@@ -70,10 +96,7 @@ std::exception_ptr FeedInnerText(TPassFile& database, const TBuiltDocument& docu
     std::exception_ptr error;
     try {
         TPipeWriter writer(feed);
-        TUtf8Builder inner;
-        inner.SpillTo(writer, kPieceSize);
-        WriteDocumentInner(database, true, inner);
-        inner.Flush();
+        WriteInnerPieces(database, true, writer);
         writer.Flush();
     } catch (const TPiecePipe::TStopped&) {
     } catch (...) {
@@ -81,6 +104,12 @@ std::exception_ptr FeedInnerText(TPassFile& database, const TBuiltDocument& docu
     }
     feed.Close(error);
     return error;
+}
+
+qint64 FedDocumentSize(TPassFile& database, const TBuiltDocument& document)
+{
+    return CountedSize(document.Head.size(), true, document.Compressed, document.EncType,
+                       [&database](QIODevice& sink) { WriteInnerPieces(database, true, sink); });
 }
 
 TStreamedDocument::TStreamedDocument(TPassFile& database, const TKey256& key, bool encrypt)
@@ -91,26 +120,13 @@ TStreamedDocument::TStreamedDocument(TPassFile& database, const TKey256& key, bo
 
 void TStreamedDocument::WriteInner(QIODevice& sink)
 {
-    TUtf8Builder inner;
-    inner.SpillTo(sink, kPieceSize);
-    WriteDocumentInner(m_database, m_encrypt, inner);
-    inner.Flush();
+    WriteInnerPieces(m_database, m_encrypt, sink);
 }
 
 qint64 TStreamedDocument::Size()
 {
-    TCountingDevice counter;
-    if (m_encrypt && m_compressed) {
-        TCompressWriter compress(counter, TCompressionLevel::zcFastest);
-        WriteInner(compress);
-        compress.Finish();
-    } else {
-        WriteInner(counter);
-    }
-    qint64 body = counter.Count();
-    if (m_encrypt)
-        body = static_cast<qint64>(Base64EncodedSize(static_cast<std::size_t>(AESSealedSize(m_encType, body))));
-    return static_cast<qint64>(m_head.size()) + body + static_cast<qint64>(kDocumentEnd.size());
+    return CountedSize(m_head.size(), m_encrypt, m_compressed, m_encType,
+                       [this](QIODevice& sink) { WriteInner(sink); });
 }
 
 void TStreamedDocument::WriteTo(QIODevice& stream)

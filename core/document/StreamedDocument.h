@@ -25,6 +25,8 @@ TBuiltDocument BeginFedDocument(TPassFile& database);
 // Writes the inner text into the document's feed and closes it. Returns what raised meanwhile; a reader
 // that went away first is no failure of the feed.
 std::exception_ptr FeedInnerText(TPassFile& database, const TBuiltDocument& document);
+// What the fed document's WriteTo will write, counted by making the inner text now without keeping it.
+qint64 FedDocumentSize(TPassFile& database, const TBuiltDocument& document);
 
 // The database document written as it is made, the same bytes TBuiltDocument::WriteTo writes: the
 // inner text is compressed, enciphered and encoded a piece at a time, so that neither it nor the

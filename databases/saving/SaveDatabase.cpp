@@ -111,6 +111,8 @@ struct TSaveJob
     TBuiltDocument Document;
     std::optional<QByteArray> Journal;
     TDocumentWriter Write;
+    // For a container, the document's size, so that libzip takes it as it is written.
+    qint64 DocumentSize = 0;
 
     void Run() const
     {
@@ -136,7 +138,8 @@ struct TSaveJob
                 CopyFileInto(source, temporary.Handle());
             temporary.CloseHandle();
             NamingTheReason([&] {
-                SaveDocumentToContainer(temporary.Path(), [this](QIODevice& member) { Write(member, Document, Key); });
+                SaveDocumentToContainer(temporary.Path(), DocumentSize,
+                                        [this](QIODevice& member) { Write(member, Document, Key); });
                 if (Journal)
                     SaveOfflineJournalToContainer(temporary.Path(), *Journal);
             });
@@ -147,8 +150,10 @@ struct TSaveJob
 
 // Runs the job on a worker while this thread writes the document's inner text into it, so that the text is
 // never whole in memory; what stopped the text is raised before what the worker made of it.
-void RunSaveJob(const TSaveJob& job, TPassFile& database)
+void RunSaveJob(TSaveJob& job, TPassFile& database)
 {
+    if (job.FileType == ftVLTE)
+        job.DocumentSize = FedDocumentSize(database, job.Document);
     TPiecePipe& feed = *job.Document.InnerFeed;
     std::exception_ptr fed;
     try {
