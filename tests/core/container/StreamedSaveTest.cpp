@@ -9,12 +9,12 @@
 #include "core/files/ZipArchive.h"
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/ModelItems.h"
 #include "tests/support/TempDir.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -42,13 +42,6 @@ QByteArray Member(const QString& path, const QString& name)
     TMemoryStream bytes;
     TZipArchive::OpenForReading(path).ReadMember(name, bytes);
     return QByteArray(reinterpret_cast<const char*>(bytes.Bytes().data()), static_cast<qsizetype>(bytes.size()));
-}
-
-QByteArray WithoutTimeOfWriting(const QByteArray& document)
-{
-    return QString::fromUtf8(document)
-        .replace(QRegularExpression(QStringLiteral("<datetime>[^<]*</datetime>")), QStringLiteral("<datetime/>"))
-        .toUtf8();
 }
 
 // Folders, entries with fields of several scripts and the five special characters, a bin: more
@@ -107,9 +100,10 @@ TEST_P(StreamedContainerSave, MakesTheArchiveAMemberHeldWholeMakes)
     const QByteArray wholeDocument = Member(whole, kDatabaseMember);
     EXPECT_EQ(QFileInfo(streamed).size() - streamedDocument.size(), QFileInfo(whole).size() - wholeDocument.size());
     if (GetParam().Cipher == etAES_ECB) {
-        EXPECT_TRUE(WithoutTimeOfWriting(streamedDocument) == WithoutTimeOfWriting(wholeDocument));
+        EXPECT_TRUE(test::WithoutTimeOfWriting(streamedDocument) == test::WithoutTimeOfWriting(wholeDocument));
     } else {
-        EXPECT_EQ(WithoutTimeOfWriting(streamedDocument).size(), WithoutTimeOfWriting(wholeDocument).size());
+        EXPECT_EQ(test::WithoutTimeOfWriting(streamedDocument).size(),
+                  test::WithoutTimeOfWriting(wholeDocument).size());
         EXPECT_EQ(LoadPassFileFromContainer(streamed, key)->BuildDocument(false).Inner, db.BuildDocument(false).Inner);
     }
 }

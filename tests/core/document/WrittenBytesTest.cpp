@@ -7,6 +7,7 @@
 #include "core/document/StreamedDocument.h"
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
+#include "tests/support/Bytes.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -271,12 +272,6 @@ INSTANTIATE_TEST_SUITE_P(Ciphers, SealedDocument,
 
 namespace {
 
-QByteArray StreamBytes(const TMemoryStream& stream)
-{
-    return QByteArray(reinterpret_cast<const char*>(stream.Bytes().data()),
-                      static_cast<qsizetype>(stream.Bytes().size()));
-}
-
 // The sealed text's bytes deciphered, still compressed where the document is.
 QByteArray Deciphered(const QByteArray& document, TEncryptionType cipher, const TKey256& key)
 {
@@ -287,14 +282,7 @@ QByteArray Deciphered(const QByteArray& document, TEncryptionType cipher, const 
         std::span(reinterpret_cast<const std::uint8_t*>(sealed.constData()), static_cast<std::size_t>(sealed.size())));
     TMemoryStream plain;
     AESCryptStream(cipher, source, plain, key, false);
-    return StreamBytes(plain);
-}
-
-QByteArray WithoutTimeOfWriting(const QByteArray& document)
-{
-    return QString::fromUtf8(document)
-        .replace(QRegularExpression(QStringLiteral("<datetime>[^<]*</datetime>")), QStringLiteral("<datetime/>"))
-        .toUtf8();
+    return test::StreamByteArray(plain);
 }
 
 } // namespace
@@ -328,8 +316,8 @@ TEST_P(StreamedDocument, WritesTheBytesOfTheBuiltDocument)
     document.WriteTo(streamed);
 
     EXPECT_EQ(size, streamed.size());
-    const QByteArray expected = WithoutTimeOfWriting(StreamBytes(built));
-    const QByteArray written = WithoutTimeOfWriting(StreamBytes(streamed));
+    const QByteArray expected = test::WithoutTimeOfWriting(test::StreamByteArray(built));
+    const QByteArray written = test::WithoutTimeOfWriting(test::StreamByteArray(streamed));
     EXPECT_EQ(written.size(), expected.size());
     if (GetParam().Cipher == etAES_ECB) {
         EXPECT_TRUE(written == expected);
@@ -352,7 +340,8 @@ TEST(StreamedDocument, WritesAnUnencipheredDocumentAsBuilt)
     TMemoryStream streamed;
     document.WriteTo(streamed);
     EXPECT_EQ(size, streamed.size());
-    EXPECT_EQ(WithoutTimeOfWriting(StreamBytes(streamed)), WithoutTimeOfWriting(StreamBytes(built)));
+    EXPECT_EQ(test::WithoutTimeOfWriting(test::StreamByteArray(streamed)),
+              test::WithoutTimeOfWriting(test::StreamByteArray(built)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -26,7 +26,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -167,13 +166,7 @@ TEST_P(SaveDatabaseOfType, WritesTheDocumentOfTheDatabaseBuiltWhole)
         TZipArchive::OpenForReading(file.LocalFileName).ReadMember(kDatabaseMember, member);
         saved = QByteArray(reinterpret_cast<const char*>(member.Bytes().data()), member.size());
     }
-    const auto timeless = [](const QByteArray& document) {
-        return QString::fromUtf8(document)
-            .replace(QRegularExpression(QStringLiteral("<datetime>[^<]*</datetime>")), QStringLiteral("<datetime/>"))
-            .toUtf8();
-    };
-    EXPECT_TRUE(timeless(saved) ==
-                timeless(QByteArray(reinterpret_cast<const char*>(whole.Bytes().data()), whole.size())));
+    EXPECT_TRUE(test::WithoutTimeOfWriting(saved) == test::WithoutTimeOfWriting(test::StreamByteArray(whole)));
 }
 
 // Text that cannot be written part way through is the save's failure, and the file saved before stays.
