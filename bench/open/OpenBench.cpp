@@ -9,6 +9,7 @@
 #include "core/files/FileTypes.h"
 #include "core/files/PassFileIO.h"
 #include "core/model/Info2Item.h"
+#include "databases/saving/SaveDatabase.h"
 
 #include <QTemporaryDir>
 
@@ -142,6 +143,30 @@ void BM_Save(benchmark::State& state, bool container)
     bench::ReportPeakMemory(state);
 }
 
+// The same through the save command's job, which writes the document from this thread while a worker
+// seals and writes it: a copy of the database beside it, as a recovery copy is made.
+void BM_SaveCommand(benchmark::State& state, bool container)
+{
+    const auto entries = static_cast<int>(state.range(0));
+    TFixture fixture(container, entries);
+    const QString path = fixture.record.LocalFileName;
+    const TKey256 key = fixture.record.Key;
+    TCurFile record = fixture.record;
+    const QString copy = fixture.dir.filePath(container ? "copy.vlte" : "copy.vltd");
+    fixture.database.reset();
+    const bench::TPeakMemoryScope memory;
+    const std::unique_ptr<TPassFile> database = Load(path, key, container);
+    const auto openPeakKiB = static_cast<double>(memory.AddedPeakKiB());
+    bench::TPeakMemoryScope::RestartPeak();
+    for (auto _ : state)
+        WriteDatabaseCopy(record, *database, copy);
+    const auto savePeakKiB = static_cast<double>(memory.AddedPeakKiB());
+    ReportTimePerEntry(state, entries);
+    state.counters["open_peak_MiB"] = openPeakKiB / 1024.0;
+    state.counters["save_peak_MiB"] = savePeakKiB / 1024.0;
+    state.counters["save_over_open_peak"] = openPeakKiB > 0 ? savePeakKiB / openPeakKiB : 0.0;
+}
+
 void BM_Argon2idKeyAlone(benchmark::State& state)
 {
     TCurFile record;
@@ -183,6 +208,8 @@ BENCHMARK_CAPTURE(BM_Save, Container, true)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK_CAPTURE(BM_SaveCommand, Database, false)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SaveCommand, Container, true)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Open, Container, true)->Arg(kEntries)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/common/Utf8Builder.h"
 
+#include "core/common/StreamIO.h"
 #include "core/common/Text.h"
 
 #include <charconv>
@@ -155,6 +156,21 @@ TUtf8Builder& TUtf8Builder::operator<<(qint64 number)
     const auto result = std::to_chars(digits, digits + sizeof digits, number);
     m_bytes.append(reinterpret_cast<const std::uint8_t*>(digits), static_cast<std::size_t>(result.ptr - digits));
     return *this;
+}
+
+void TUtf8Builder::SpillTo(QIODevice& sink, std::size_t threshold)
+{
+    m_sink = &sink;
+    m_threshold = threshold;
+    m_bytes.reserve(threshold + threshold / 4);
+}
+
+void TUtf8Builder::Flush()
+{
+    if (!m_sink || m_bytes.size() == 0)
+        return;
+    WriteBuffer(*m_sink, m_bytes.data(), static_cast<qint64>(m_bytes.size()));
+    m_bytes.clear();
 }
 
 } // namespace sv

@@ -2,6 +2,7 @@
 
 #include "core/common/SecureBytes.h"
 
+#include <QIODevice>
 #include <QLatin1StringView>
 #include <QStringView>
 
@@ -29,8 +30,22 @@ public:
     SecureBytes& Bytes() noexcept { return m_bytes; }
     std::size_t Size() const noexcept { return m_bytes.size(); }
 
+    // From now on Spill passes what was built on to sink once it holds threshold bytes, and wipes it
+    // here: a long text then never exists whole. Only for a text that is not looked at once built.
+    void SpillTo(QIODevice& sink, std::size_t threshold);
+    // At a point where the writer keeps no hold on what it built.
+    void Spill()
+    {
+        if (m_sink && m_bytes.size() >= m_threshold)
+            Flush();
+    }
+    // Passes on whatever is held.
+    void Flush();
+
 private:
     SecureBytes m_bytes;
+    QIODevice* m_sink = nullptr;
+    std::size_t m_threshold = 0;
 };
 
 } // namespace sv

@@ -2,9 +2,11 @@
 
 #include "core/common/Exceptions.h"
 #include "core/common/MemoryStream.h"
+#include "core/common/ProducedStream.h"
 #include "core/common/SortedStrings.h"
 #include "core/crypto/Compression.h"
 #include "core/document/BuiltDocument.h"
+#include "core/document/StreamedDocument.h"
 #include "core/files/FileLock.h"
 #include "core/files/FileTypes.h"
 #include "core/files/PassFileIO.h"
@@ -88,8 +90,27 @@ std::unique_ptr<TPassFile> LoadPassFileFromContainerStream(QIODevice& stream, co
 
 void SavePassFileToContainer(const QString& fileName, const TKey256& key, TPassFile& database)
 {
-    const TBuiltDocument document = database.BuildDocument(true);
-    SaveDocumentToContainer(fileName, [&](QIODevice& member) { document.WriteTo(member, key); });
+    // Made twice, once to learn its size and once as libzip reads it: neither the document nor the
+    // sealed member is ever whole in memory, and the archive is the one a member in memory makes.
+    TStreamedDocument document(database, key);
+    const qint64 size = document.Size();
+    SaveDocumentToContainer(fileName, size, [&document](QIODevice& member) { document.WriteTo(member); });
+}
+
+void SaveDocumentToContainer(const QString& fileName, qint64 size, const std::function<void(QIODevice&)>& writeDocument)
+{
+    const TTargetLock lock(fileName);
+    std::exception_ptr failure;
+    try {
+        TZipArchive archive = TZipArchive::OpenForWriting(fileName);
+        archive.AddStored(kDatabaseMember, std::make_unique<TProducedStream>(size, writeDocument, &failure));
+        archive.Commit();
+    } catch (...) {
+        // The archive, and with it the stream, is gone: what stopped the document is known by now.
+        if (failure)
+            std::rethrow_exception(failure);
+        throw;
+    }
 }
 
 void SaveDocumentToContainer(const QString& fileName, const std::function<void(QIODevice&)>& writeDocument)

@@ -236,6 +236,38 @@ void CompressStream(QIODevice& source, QIODevice& target, const TStreamProgressE
     }
 }
 
+struct TCompressWriter::TState
+{
+    TState(QIODevice& target, int level) : Target(target), Deflater(level), Output(kWorkBufferSize) {}
+    QIODevice& Target;
+    TDeflater Deflater;
+    SecureBytes Output;
+};
+
+TCompressWriter::TCompressWriter(QIODevice& target, TCompressionLevel level)
+    : m_state(std::make_unique<TState>(target, ZlibLevel(level)))
+{
+}
+
+TCompressWriter::~TCompressWriter() = default;
+
+qint64 TCompressWriter::writeData(const char* data, qint64 size)
+{
+    // zlib reads the input without changing it.
+    auto* input = reinterpret_cast<std::uint8_t*>(const_cast<char*>(data));
+    for (qint64 done = 0; done < size;) {
+        const qint64 piece = std::min(size - done, kWorkBufferSize);
+        m_state->Deflater.Feed(input + done, piece, Z_NO_FLUSH, m_state->Target, m_state->Output);
+        done += piece;
+    }
+    return size;
+}
+
+void TCompressWriter::Finish()
+{
+    m_state->Deflater.Feed(nullptr, 0, Z_FINISH, m_state->Target, m_state->Output);
+}
+
 qint64 InflateLimit(qint64 compressedSize)
 {
     if (compressedSize <= 0)

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "core/common/Keys.h"
+#include "core/common/WriteOnlyDevice.h"
 #include "core/crypto/AesStreams.h"
 #include "core/crypto/StreamProgress.h"
 
 #include <QIODevice>
+
+#include <memory>
 
 namespace sv {
 
@@ -13,6 +16,24 @@ enum class TCompressionLevel { zcNone, zcFastest, zcDefault, zcMax };
 // zlib format (window bits 15) from the source's position to its end, appended at the target's position.
 void CompressStream(QIODevice& source, QIODevice& target, const TStreamProgressEvent& progress = {},
                     TCompressionLevel level = TCompressionLevel::zcDefault);
+
+// Compresses what is written to it into one zlib stream (window bits 15) passed on to the target as it
+// comes, the same bytes CompressStream makes of the same text; Finish ends the stream.
+class TCompressWriter : public TWriteOnlyDevice
+{
+public:
+    TCompressWriter(QIODevice& target, TCompressionLevel level);
+    ~TCompressWriter() override;
+
+    void Finish();
+
+protected:
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    struct TState;
+    std::unique_ptr<TState> m_state;
+};
 
 // Deflate's own ceiling: no genuine stream inflates to more than this many times its size.
 inline constexpr qint64 kMaxDeflateRatio = 1032;

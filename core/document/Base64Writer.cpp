@@ -13,10 +13,7 @@ constexpr std::size_t kPieceBytes = 3 * 16384;
 
 } // namespace
 
-TBase64Writer::TBase64Writer(QIODevice& target) : m_target(target), m_text(Base64EncodedSize(kPieceBytes))
-{
-    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-}
+TBase64Writer::TBase64Writer(QIODevice& target) : m_target(target), m_text(Base64EncodedSize(kPieceBytes)) {}
 
 void TBase64Writer::Encode(const std::uint8_t* bytes, std::size_t count)
 {

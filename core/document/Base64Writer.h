@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QIODevice>
+#include "core/common/WriteOnlyDevice.h"
 
 #include <array>
 #include <cstdint>
@@ -10,17 +10,14 @@ namespace sv {
 
 // Passes what is written to it on to the target as padded base64, a piece at a time, so that a
 // large payload is never held whole, neither as bytes nor as text. Finish writes the last group.
-class TBase64Writer : public QIODevice
+class TBase64Writer : public TWriteOnlyDevice
 {
 public:
     explicit TBase64Writer(QIODevice& target);
 
     void Finish();
 
-    bool isSequential() const override { return true; }
-
 protected:
-    qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override;
 
 private:

@@ -6,6 +6,7 @@
 #include "core/common/FormatSettings.h"
 #include "core/common/Integers.h"
 #include "core/common/MemoryStream.h"
+#include "core/common/PiecePipe.h"
 #include "core/common/SafeFile.h"
 #include "core/common/StreamIO.h"
 #include "core/common/Text.h"
@@ -18,8 +19,10 @@
 #include "core/crypto/Wipe.h"
 #include "core/document/Base64Writer.h"
 #include "core/document/BuiltDocument.h"
+#include "core/document/DocumentParts.h"
 #include "core/document/HeaderValues.h"
 #include "core/document/InnerDocument.h"
+#include "core/document/StreamedDocument.h"
 #include "core/document/TreeDocument.h"
 #include "core/model/PassFile.h"
 #include "core/xml/XmlParser.h"
@@ -290,34 +293,40 @@ SecureBytes DecodeDataText(std::string_view text)
 
 } // namespace
 
+SecureBytes BuildDocumentHead(TPassFile& db, bool encrypt)
+{
+    TUtf8Builder head;
+    head << kDeclaration << kRootStart << "<header>";
+    WriteHeader(db, encrypt, head);
+    head << "</header><data>";
+    return std::move(head.Bytes());
+}
+
+void WriteDocumentInner(TPassFile& db, bool encrypt, TUtf8Builder& out)
+{
+    db.WithWithheldItems([&] {
+        if (encrypt)
+            out << "<encrypted>";
+        WriteInnerDocument(db, out);
+        if (encrypt)
+            out << "</encrypted>";
+    });
+}
+
 TBuiltDocument TPassFile::BuildDocument(bool encrypt)
 {
     TBuiltDocument built;
     built.Encrypt = encrypt;
     built.Compressed = Compressed;
     built.EncType = EncType;
-
-    TUtf8Builder head;
-    head << kDeclaration << kRootStart << "<header>";
-    WriteHeader(*this, encrypt, head);
-    head << "</header><data>";
-    built.Head = std::move(head.Bytes());
-
+    built.Head = BuildDocumentHead(*this, encrypt);
     TUtf8Builder inner(static_cast<std::size_t>(std::max<qint32>(PasswordsCount(), 1)) * 1024);
-    WithWithheldItems([&] {
-        if (encrypt)
-            inner << "<encrypted>";
-        WriteInnerDocument(*this, inner);
-        if (encrypt)
-            inner << "</encrypted>";
-    });
+    WriteDocumentInner(*this, encrypt, inner);
     built.Inner = std::move(inner.Bytes());
     return built;
 }
 
 namespace {
-
-constexpr std::string_view kDocumentEnd = "</data></passwordfile>";
 
 // A document written into memory gets the room for the rest of it at once, instead of growing
 // and copying its wiping storage on the way.
@@ -355,10 +364,35 @@ void WriteSealedInner(const TBuiltDocument& built, const TKey256& key, QIODevice
 
 } // namespace
 
+namespace {
+
+void CopyFed(TPiecePipe& feed, QIODevice& sink)
+{
+    TPipeReader reader(feed);
+    SecureBytes piece(std::size_t{1} << 16);
+    for (;;) {
+        const qint64 got = reader.read(reinterpret_cast<char*>(piece.data()), static_cast<qint64>(piece.size()));
+        if (got < 0)
+            throw EWriteError();
+        if (got == 0)
+            break;
+        WriteBuffer(sink, piece.data(), got);
+    }
+    if (feed.Error())
+        throw EWriteError();
+}
+
+} // namespace
+
 void TBuiltDocument::WriteTo(QIODevice& stream, const TKey256& key) const
 {
     WriteBuffer(stream, Head.data(), static_cast<qint64>(Head.size()));
-    if (!Encrypt) {
+    if (InnerFeed) {
+        if (Encrypt)
+            WriteSealedPieces(stream, EncType, Compressed, key, [this](QIODevice& sink) { CopyFed(*InnerFeed, sink); });
+        else
+            CopyFed(*InnerFeed, stream);
+    } else if (!Encrypt) {
         WriteBuffer(stream, Inner.data(), static_cast<qint64>(Inner.size()));
     } else {
         WriteSealedInner(*this, key, stream);
@@ -476,7 +510,9 @@ void TPassFile::LoadFromBytes(SecureBytes bytes, const TKey256& key, qint64 maxI
 
 void TPassFile::SaveToFile(const QString& fileName, bool encrypt, const TKey256& key)
 {
-    WriteFileAtomically(fileName, [&](QIODevice& file) { SaveToStream(file, encrypt, key); });
+    // Written as it is made: no whole copy of the document is held on the way to the file.
+    TStreamedDocument document(*this, key, encrypt);
+    WriteFileAtomically(fileName, [&](QIODevice& file) { document.WriteTo(file); });
 }
 
 void TPassFile::LoadFromFile(const QString& fileName, const TKey256& key)

@@ -82,6 +82,7 @@ private:
                 WriteGroupTag(item, inRecycleBin);
                 WriteItems(item.SubItems(), filtered, inRecycleBin);
                 m_out << "</group>";
+                m_out.Spill();
                 continue;
             }
             m_out << "<item>";
@@ -96,6 +97,7 @@ private:
                 m_out << "</hitems>";
             }
             m_out << "</item>";
+            m_out.Spill();
         }
     }
 

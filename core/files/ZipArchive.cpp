@@ -423,18 +423,18 @@ void TZipArchive::Delete(const QString& name)
         throw EWriteError();
 }
 
-void TZipArchive::Add(const QString& name, SecureBytes bytes, bool deflate)
+void TZipArchive::Add(const QString& name, std::unique_ptr<QIODevice> source, bool deflate)
 {
-    auto* buffer = new TBuffer(std::make_unique<TMemoryStream>(std::move(bytes)), true);
-    zip_source* source = zip_source_function(m_archive, BufferCallback, buffer);
-    if (!source) {
+    auto* buffer = new TBuffer(std::move(source), true);
+    zip_source* member = zip_source_function(m_archive, BufferCallback, buffer);
+    if (!member) {
         delete buffer;
         throw EWriteError();
     }
     const zip_int64_t index =
-        zip_file_add(m_archive, StringToAnsi(name).constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_RAW);
+        zip_file_add(m_archive, StringToAnsi(name).constData(), member, ZIP_FL_OVERWRITE | ZIP_FL_ENC_RAW);
     if (index < 0) {
-        zip_source_free(source);
+        zip_source_free(member);
         throw EWriteError();
     }
     if (zip_set_file_compression(m_archive, static_cast<zip_uint64_t>(index), deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
@@ -444,17 +444,22 @@ void TZipArchive::Add(const QString& name, SecureBytes bytes, bool deflate)
 
 void TZipArchive::AddStored(const QString& name, const QByteArray& bytes)
 {
-    Add(name, CopyOf(bytes), false);
+    AddStored(name, CopyOf(bytes));
 }
 
 void TZipArchive::AddStored(const QString& name, SecureBytes bytes)
 {
-    Add(name, std::move(bytes), false);
+    Add(name, std::make_unique<TMemoryStream>(std::move(bytes)), false);
+}
+
+void TZipArchive::AddStored(const QString& name, std::unique_ptr<QIODevice> source)
+{
+    Add(name, std::move(source), false);
 }
 
 void TZipArchive::AddDeflated(const QString& name, const QByteArray& bytes)
 {
-    Add(name, CopyOf(bytes), true);
+    Add(name, std::make_unique<TMemoryStream>(CopyOf(bytes)), true);
 }
 
 void TZipArchive::CloseInto(QIODevice& target)

@@ -81,6 +81,9 @@ public:
     void AddDeflated(const QString& name, const QByteArray& bytes);
     // Takes the bytes over instead of copying them; they are wiped once the archive lets go of them.
     void AddStored(const QString& name, SecureBytes bytes);
+    // The bytes read from the source as the archive is written: its size must be known from the start,
+    // so that the member is written as one of bytes held in memory would be.
+    void AddStored(const QString& name, std::unique_ptr<QIODevice> source);
     // Writes the archive to its file; nothing reaches the disk without it.
     void Commit();
     // The archive's bytes as Commit would write them; the archive is closed afterwards.
@@ -93,7 +96,7 @@ private:
     TZipArchive(QString fileName, std::unique_ptr<QIODevice> original, bool create);
     explicit TZipArchive(const QString& fileName);
     qint64 Locate(const QString& name) const;
-    void Add(const QString& name, SecureBytes bytes, bool deflate);
+    void Add(const QString& name, std::unique_ptr<QIODevice> source, bool deflate);
     // Closes the archive, its new bytes written to target as they are made.
     void CloseInto(QIODevice& target);
 

@@ -47,7 +47,8 @@ protected:
     }
 };
 
-void RunWork(const std::function<void()>& work, bool waitScreen, std::atomic<bool>* cancelRequested)
+void RunWork(const std::function<void()>& work, bool waitScreen, std::atomic<bool>* cancelRequested,
+             const std::function<void()>* feed = nullptr)
 {
     std::exception_ptr failure;
     auto guarded = [&] {
@@ -58,7 +59,13 @@ void RunWork(const std::function<void()>& work, bool waitScreen, std::atomic<boo
         }
     };
     if (QCoreApplication::instance() == nullptr) {
-        guarded();
+        if (feed) {
+            std::thread worker(guarded);
+            (*feed)();
+            worker.join();
+        } else {
+            guarded();
+        }
     } else {
         QEventLoop loop;
         bool shown = false;
@@ -89,6 +96,8 @@ void RunWork(const std::function<void()>& work, bool waitScreen, std::atomic<boo
             guarded();
             QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         });
+        if (feed)
+            (*feed)();
         loop.exec(cancelRequested != nullptr ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
         worker.join();
         if (cancelRequested != nullptr)
@@ -112,6 +121,11 @@ void RunInBackground(const std::function<void()>& work, bool waitScreen)
 void RunInBackground(const std::function<void()>& work, bool waitScreen, std::atomic<bool>& cancelRequested)
 {
     RunWork(work, waitScreen, &cancelRequested);
+}
+
+void RunFedInBackground(const std::function<void()>& work, const std::function<void()>& feed, bool waitScreen)
+{
+    RunWork(work, waitScreen, nullptr, &feed);
 }
 
 } // namespace sv

@@ -1,10 +1,12 @@
 #include "databases/saving/SaveDatabase.h"
 
 #include "core/common/Exceptions.h"
+#include "core/common/PiecePipe.h"
 #include "core/common/SafeFile.h"
 #include "core/common/StreamIO.h"
 #include "core/container/Container.h"
 #include "core/document/BuiltDocument.h"
+#include "core/document/StreamedDocument.h"
 #include "core/files/CurFile.h"
 #include "core/files/FileLock.h"
 #include "core/files/FileTypes.h"
@@ -109,6 +111,8 @@ struct TSaveJob
     TBuiltDocument Document;
     std::optional<QByteArray> Journal;
     TDocumentWriter Write;
+    // For a container, the document's size, so that libzip takes it as it is written.
+    qint64 DocumentSize = 0;
 
     void Run() const
     {
@@ -134,7 +138,8 @@ struct TSaveJob
                 CopyFileInto(source, temporary.Handle());
             temporary.CloseHandle();
             NamingTheReason([&] {
-                SaveDocumentToContainer(temporary.Path(), [this](QIODevice& member) { Write(member, Document, Key); });
+                SaveDocumentToContainer(temporary.Path(), DocumentSize,
+                                        [this](QIODevice& member) { Write(member, Document, Key); });
                 if (Journal)
                     SaveOfflineJournalToContainer(temporary.Path(), *Journal);
             });
@@ -142,6 +147,31 @@ struct TSaveJob
         temporary.ReplaceTarget(Target, mode);
     }
 };
+
+// Runs the job on a worker while this thread writes the document's inner text into it, so that the text is
+// never whole in memory; what stopped the text is raised before what the worker made of it.
+void RunSaveJob(TSaveJob& job, TPassFile& database)
+{
+    if (job.FileType == ftVLTE)
+        job.DocumentSize = FedDocumentSize(database, job.Document);
+    TPiecePipe& feed = *job.Document.InnerFeed;
+    std::exception_ptr fed;
+    try {
+        RunFedInBackground(
+            [&] {
+                // A job that ends before it has read the text lets the feed stop.
+                const auto stop = qScopeGuard([&feed] { feed.Stop(); });
+                job.Run();
+            },
+            [&] { fed = FeedInnerText(database, job.Document); }, true);
+    } catch (...) {
+        if (fed)
+            std::rethrow_exception(fed);
+        throw;
+    }
+    if (fed)
+        std::rethrow_exception(fed);
+}
 
 } // namespace
 
@@ -255,11 +285,11 @@ bool SaveOrRaise(const QString& fileName, TCurFile& curFile, TPassFile& database
     if (curFile.FileType != ftVLTD && curFile.FileType != ftVLTE)
         throw ESVException(SysErrorMessage(ERROR_INVALID_DATA));
 
-    TSaveJob job{target,       documentsSource, curFile.FileType, curFile.Key, database.BuildDocument(true),
+    TSaveJob job{target,       documentsSource, curFile.FileType, curFile.Key, BeginFedDocument(database),
                  std::nullopt, Writer()};
     if (offlineJournal && curFile.Location == flDIZServer)
         job.Journal = *offlineJournal;
-    RunInBackground([&job] { job.Run(); }, true);
+    RunSaveJob(job, database);
     RemoveLeftoverTemporaryFiles(target);
     return UploadDatabaseFile(curFile);
 }
@@ -294,10 +324,10 @@ void WriteDatabaseCopy(const TCurFile& curFile, TPassFile& database, const QStri
     if (curFile.FileType != ftVLTD && curFile.FileType != ftVLTE)
         throw ESVException(SysErrorMessage(ERROR_INVALID_DATA));
     const TModalStateGuard modal;
-    TSaveJob job{target,      curFile.LocalFileName,        curFile.FileType,
-                 curFile.Key, database.BuildDocument(true), std::nullopt,
+    TSaveJob job{target,      curFile.LocalFileName,      curFile.FileType,
+                 curFile.Key, BeginFedDocument(database), std::nullopt,
                  Writer()};
-    RunInBackground([&job] { job.Run(); }, true);
+    RunSaveJob(job, database);
 }
 
 QString RecoveryCopyName(const TCurFile& curFile, const QDateTime& when)

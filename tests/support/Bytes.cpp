@@ -1,5 +1,7 @@
 #include "tests/support/Bytes.h"
 
+#include <QRegularExpression>
+
 namespace sv::test {
 
 Bytes FromHex(const std::string& hex)
@@ -32,6 +34,13 @@ Bytes StreamBytes(const TMemoryStream& stream)
 QByteArray StreamByteArray(const TMemoryStream& stream)
 {
     return QByteArray(reinterpret_cast<const char*>(stream.Bytes().data()), qsizetype(stream.Bytes().size()));
+}
+
+QByteArray WithoutTimeOfWriting(const QByteArray& document)
+{
+    return QString::fromUtf8(document)
+        .replace(QRegularExpression(QStringLiteral("<datetime>[^<]*</datetime>")), QStringLiteral("<datetime/>"))
+        .toUtf8();
 }
 
 } // namespace sv::test

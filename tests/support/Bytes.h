@@ -22,6 +22,8 @@ Bytes PatternBytes(std::size_t length, std::uint8_t seed = 1);
 
 Bytes StreamBytes(const TMemoryStream& stream);
 QByteArray StreamByteArray(const TMemoryStream& stream);
+// A database document with its time of writing blanked out, for documents written at other moments.
+QByteArray WithoutTimeOfWriting(const QByteArray& document);
 
 inline std::span<const std::uint8_t> Span(const QByteArray& bytes)
 {

@@ -4,8 +4,10 @@
 #include "core/crypto/AesStreams.h"
 #include "core/crypto/Compression.h"
 #include "core/document/BuiltDocument.h"
+#include "core/document/StreamedDocument.h"
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
+#include "tests/support/Bytes.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -267,6 +269,87 @@ INSTANTIATE_TEST_SUITE_P(Ciphers, SealedDocument,
                                            TSealCase{"CbcCompressed", etAES_CBC, true},
                                            TSealCase{"Ecb", etAES_ECB, false}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+namespace {
+
+// The sealed text's bytes deciphered, still compressed where the document is.
+QByteArray Deciphered(const QByteArray& document, TEncryptionType cipher, const TKey256& key)
+{
+    const qsizetype start = document.indexOf("<data>") + 6;
+    const qsizetype end = document.indexOf("</data>");
+    const QByteArray sealed = QByteArray::fromBase64(document.mid(start, end - start));
+    TMemoryStream source(
+        std::span(reinterpret_cast<const std::uint8_t*>(sealed.constData()), static_cast<std::size_t>(sealed.size())));
+    TMemoryStream plain;
+    AESCryptStream(cipher, source, plain, key, false);
+    return test::StreamByteArray(plain);
+}
+
+} // namespace
+
+class StreamedDocument : public ::testing::TestWithParam<TSealCase>
+{};
+
+// Made a piece at a time, the document is what the built one is, byte for byte, and its size is known
+// before it is written. A random start of the cipher is the only difference CBC and GCM allow.
+TEST_P(StreamedDocument, WritesTheBytesOfTheBuiltDocument)
+{
+    TPassFile db;
+    FillDatabase(db);
+    // Enough entries for the inner text to pass through in several pieces.
+    int serial = 1000;
+    for (int n = 0; n < 4000; ++n)
+        FillEntry(*NewItem(n % 7 ? db.Passwords() : db.TrashCan(), serial), n, kOdd);
+    db.EncType = GetParam().Cipher;
+    db.Compressed = GetParam().Compressed;
+    TKey256 key;
+    for (std::size_t i = 0; i < key.size(); ++i)
+        key[i] = static_cast<std::uint8_t>(i * 7 + 3);
+
+    const TBuiltDocument whole = db.BuildDocument(true);
+    ASSERT_GT(whole.Inner.size(), std::size_t{3} << 20);
+    TMemoryStream built;
+    whole.WriteTo(built, key);
+    TStreamedDocument document(db, key);
+    const qint64 size = document.Size();
+    TMemoryStream streamed;
+    document.WriteTo(streamed);
+
+    EXPECT_EQ(size, streamed.size());
+    const QByteArray expected = test::WithoutTimeOfWriting(test::StreamByteArray(built));
+    const QByteArray written = test::WithoutTimeOfWriting(test::StreamByteArray(streamed));
+    EXPECT_EQ(written.size(), expected.size());
+    if (GetParam().Cipher == etAES_ECB) {
+        EXPECT_TRUE(written == expected);
+    } else {
+        const qsizetype data = expected.indexOf("<data>");
+        EXPECT_EQ(written.left(data), expected.left(data));
+        EXPECT_TRUE(Deciphered(written, GetParam().Cipher, key) == Deciphered(expected, GetParam().Cipher, key));
+    }
+}
+
+TEST(StreamedDocument, WritesAnUnencipheredDocumentAsBuilt)
+{
+    TPassFile db;
+    FillDatabase(db);
+    const TKey256 key{};
+    TMemoryStream built;
+    db.BuildDocument(false).WriteTo(built, key);
+    TStreamedDocument document(db, key, false);
+    const qint64 size = document.Size();
+    TMemoryStream streamed;
+    document.WriteTo(streamed);
+    EXPECT_EQ(size, streamed.size());
+    EXPECT_EQ(test::WithoutTimeOfWriting(test::StreamByteArray(streamed)),
+              test::WithoutTimeOfWriting(test::StreamByteArray(built)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ciphers, StreamedDocument,
+    ::testing::Values(TSealCase{"Gcm", etAES_GCM, false}, TSealCase{"GcmCompressed", etAES_GCM, true},
+                      TSealCase{"Cbc", etAES_CBC, false}, TSealCase{"CbcCompressed", etAES_CBC, true},
+                      TSealCase{"Ecb", etAES_ECB, false}, TSealCase{"EcbCompressed", etAES_ECB, true}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
 } // namespace sv

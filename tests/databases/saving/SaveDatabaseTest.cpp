@@ -6,6 +6,7 @@
 #include "core/document/BuiltDocument.h"
 #include "core/files/CurFile.h"
 #include "core/files/PassFileIO.h"
+#include "core/files/ZipArchive.h"
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
@@ -139,6 +140,55 @@ TEST_P(SaveDatabaseOfType, UnderAnOpenUmaskANewFileAndItsNewFoldersArePrivate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, SaveDatabaseOfType, ::testing::Values(ftVLTD, ftVLTE));
+
+// The document saved is the one built whole, though its text is written from this thread while the
+// worker seals it: many pieces of it, more than the pipe between them holds.
+TEST_P(SaveDatabaseOfType, WritesTheDocumentOfTheDatabaseBuiltWhole)
+{
+    for (int n = 0; n < 20000; ++n) {
+        TInfo2Item* item = m_database.Passwords().Add();
+        item->ID = QStringLiteral("Entry %1 & <\u00FC\u6F22>").arg(n);
+        item->SetPass(QStringLiteral("secret %1").arg(n * 7919));
+        item->SetComment(QStringLiteral("line one\r\nline two %1").arg(n));
+    }
+    m_database.EncType = etAES_ECB;
+    m_database.Compressed = false;
+    TCurFile file = Record(GetParam() == ftVLTD ? QStringLiteral("x.vltd") : QStringLiteral("x.vlte"), GetParam());
+    ASSERT_TRUE(Save(file));
+
+    TMemoryStream whole;
+    const TBuiltDocument built = m_database.BuildDocument(true);
+    ASSERT_GT(built.Inner.size(), std::size_t{5} << 20) << "no more than the pipe holds";
+    built.WriteTo(whole, file.Key);
+    QByteArray saved = FileBytes(file.LocalFileName);
+    if (GetParam() == ftVLTE) {
+        TMemoryStream member;
+        TZipArchive::OpenForReading(file.LocalFileName).ReadMember(kDatabaseMember, member);
+        saved = QByteArray(reinterpret_cast<const char*>(member.Bytes().data()), member.size());
+    }
+    EXPECT_TRUE(test::WithoutTimeOfWriting(saved) == test::WithoutTimeOfWriting(test::StreamByteArray(whole)));
+}
+
+// Text that cannot be written part way through is the save's failure, and the file saved before stays.
+TEST_P(SaveDatabaseOfType, ATextThatFailsPartWayKeepsTheOldFile)
+{
+    for (int n = 0; n < 12000; ++n)
+        m_database.Passwords().Add()->ID = QStringLiteral("Entry %1 with a longer title than most").arg(n);
+    TCurFile file = Record(GetParam() == ftVLTD ? QStringLiteral("x.vltd") : QStringLiteral("x.vlte"), GetParam());
+    ASSERT_TRUE(Save(file));
+    const QByteArray before = FileBytes(file.LocalFileName);
+    int exported = 0;
+    m_database.OnExportItemEvent = [&exported](const void*, const TInfo2Item&, bool&) {
+        if (++exported == 9000)
+            throw ESVException(QStringLiteral("stopped on purpose"));
+    };
+    QString failure;
+    EXPECT_FALSE(SaveDatabaseQuietly(file, m_database, failure));
+    m_database.OnExportItemEvent = {};
+    EXPECT_EQ(failure, QStringLiteral("stopped on purpose"));
+    EXPECT_TRUE(FileBytes(file.LocalFileName) == before);
+    EXPECT_TRUE(TemporaryFiles().isEmpty());
+}
 
 TEST_F(SaveDatabase, DatabasesOfOneFolderNeverShareATemporaryFile)
 {
