@@ -34,6 +34,15 @@ QPalette DarkPalette()
     return palette;
 }
 
+// The rows of lists and trees are selected deep in the dark theme and pale in the light one: on the
+// strong blue of a progress bar or menu the themes' blue icons of a selected row all but vanish.
+QPalette SelectedRowsPalette(QPalette palette, bool dark)
+{
+    palette.setColor(QPalette::Highlight, dark ? QColor(0x1F, 0x3D, 0x5C) : QColor(0xCC, 0xE4, 0xF7));
+    palette.setColor(QPalette::HighlightedText, dark ? Qt::white : Qt::black);
+    return palette;
+}
+
 bool SwitchStyle(const QString& styleName)
 {
     auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
@@ -44,7 +53,9 @@ bool SwitchStyle(const QString& styleName)
         return false;
     // The press effect stays switchable whichever style the theme chooses.
     QApplication::setStyle(new TPressEffectStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
-    QApplication::setPalette(dark ? DarkPalette() : QApplication::style()->standardPalette());
+    const QPalette palette = dark ? DarkPalette() : QApplication::style()->standardPalette();
+    QApplication::setPalette(palette);
+    QApplication::setPalette(SelectedRowsPalette(palette, dark), "QAbstractItemView");
     return true;
 }
 

@@ -17,10 +17,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace sv {
 namespace {
@@ -112,6 +117,39 @@ TEST_F(Ui, TheThemeSwitchesTheApplicationsPalette)
     EXPECT_GT(QApplication::palette().color(QPalette::Window).lightness(), 150);
     SetStyleSwitcher(nullptr);
     SetDarkMode(false);
+}
+
+// The contrast of two colours as the accessibility guidelines define it, from 1 (equal) to 21.
+double Contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& color) {
+        const auto linear = [](double channel) {
+            return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+    };
+    const auto [darker, lighter] = std::minmax(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+TEST_F(Ui, IconsAndTextStayVisibleOnASelectedRowInBothThemes)
+{
+    InstallStyleSwitcher();
+    const auto light = qScopeGuard([] {
+        ApplyColorTheme(1);
+        SetStyleSwitcher(nullptr);
+        SetDarkMode(false);
+    });
+    for (const int theme : {1, 2}) {
+        ApplyColorTheme(theme);
+        QTreeView tree;
+        tree.ensurePolished();
+        const QPalette palette = tree.palette();
+        const QColor icon(IconColors(IsDarkMode()).Normal);
+        const QColor highlight = palette.color(QPalette::Highlight);
+        EXPECT_GE(Contrast(icon, highlight), 2.0) << "theme " << theme;
+        EXPECT_GE(Contrast(palette.color(QPalette::HighlightedText), highlight), 4.5) << "theme " << theme;
+    }
 }
 
 } // namespace
