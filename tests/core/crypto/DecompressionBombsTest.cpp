@@ -285,6 +285,7 @@ const test::TPadding kBlanks{" ", 9};
 const test::TPadding kFastBlanks{" ", 1};
 const test::TPadding kLineBreaks{"\r\n", 9};
 const test::TPadding kTags{"<a/>", 9};
+const test::TPadding kFastTags{"<a/>", 1};
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, DataBlockBomb,
@@ -293,7 +294,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TDataBlockCase{"Gcm2GiB", kBlanks, 2048, etAES_GCM, kMaxDataBlockRun},
                       TDataBlockCase{"Gcm2GiBFastest", kFastBlanks, 2048, etAES_GCM, kMaxDataBlockRun},
                       TDataBlockCase{"Gcm720MiBOfLineBreaks", kLineBreaks, 720, etAES_GCM, kMaxDataBlockRun},
-                      TDataBlockCase{"Gcm720MiBOfTags", kTags, 720, etAES_GCM, kDataBlockSpan}),
+                      TDataBlockCase{"Gcm720MiBOfTags", kTags, 720, etAES_GCM, kDataBlockSpan},
+                      TDataBlockCase{"Gcm720MiBOfTagsFastest", kFastTags, 720, etAES_GCM, kDataBlockSpan}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // The bound must not refuse what a genuine writer makes: our own container document and an
