@@ -31,7 +31,9 @@ namespace sv {
 namespace {
 
 constexpr int kBombMiB = 1280;
-#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer tree (SV_FUZZ) instruments the code under test but not this file, so the compiler's
+// own flag is not set here although every allocation of the reader goes through the sanitizer.
+#if defined(__SANITIZE_ADDRESS__) || defined(SV_FUZZ)
 #define SV_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
