@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 namespace sv {
 namespace {
@@ -51,48 +52,46 @@ void OpenFile(const QString& path)
 }
 
 // A database file whose compressed data block is an empty database's text padded with the unit.
-void BM_RefuseDataBlockBomb(benchmark::State& state, const char* unit, int level, int paddingMiB,
-                            TEncryptionType cipher)
+struct TDataBlockBomb
+{
+    const char* Name;
+    const char* Unit;
+    int Level;
+    int PaddingMiB;
+    TEncryptionType Cipher;
+};
+
+constexpr TDataBlockBomb kDataBlockBombs[] = {
+    {"Gcm720MiBOfBlanks", " ", 9, 720, etAES_GCM},         {"Cbc720MiBOfBlanks", " ", 9, 720, etAES_CBC},
+    {"Gcm2GiBOfBlanks", " ", 9, 2048, etAES_GCM},          {"Gcm2GiBOfBlanksFastest", " ", 1, 2048, etAES_GCM},
+    {"Gcm720MiBOfLineBreaks", "\r\n", 9, 720, etAES_GCM},  {"Gcm720MiBOfTags", "<a/>", 9, 720, etAES_GCM},
+    {"Gcm720MiBOfTagsFastest", "<a/>", 1, 720, etAES_GCM},
+};
+
+void BM_RefuseDataBlockBomb(benchmark::State& state, const TDataBlockBomb& bomb)
 {
     const test::TempDir dir;
-    const QString path =
-        dir.Write("bomb.vltd", test::DocumentWithDataBlock(test::PaddedDataBlock({QByteArray(unit), level}, paddingMiB),
-                                                           cipher, GetBuiltInKey()));
+    const QString path = dir.Write(
+        "bomb.vltd",
+        test::DocumentWithDataBlock(test::PaddedDataBlock({QByteArray(bomb.Unit), bomb.Level}, bomb.PaddingMiB),
+                                    bomb.Cipher, GetBuiltInKey()));
     Refuse(state, path, OpenFile);
 }
-BENCHMARK_CAPTURE(BM_RefuseDataBlockBomb, Gcm720MiBOfBlanks, " ", 9, 720, etAES_GCM)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_RefuseDataBlockBomb, Cbc720MiBOfBlanks, " ", 9, 720, etAES_CBC)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_RefuseDataBlockBomb, Gcm2GiBOfBlanks, " ", 9, 2048, etAES_GCM)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_RefuseDataBlockBomb, Gcm2GiBOfBlanksFastest, " ", 1, 2048, etAES_GCM)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_RefuseDataBlockBomb, Gcm720MiBOfLineBreaks, "\r\n", 9, 720, etAES_GCM)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_RefuseDataBlockBomb, Gcm720MiBOfTags, "<a/>", 9, 720, etAES_GCM)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_RefuseDataBlockBomb, Gcm720MiBOfTagsFastest, "<a/>", 1, 720, etAES_GCM)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+
+const bool dataBlockBombsRegistered = [] {
+    for (const TDataBlockBomb& bomb : kDataBlockBombs)
+        benchmark::RegisterBenchmark((std::string("BM_RefuseDataBlockBomb/") + bomb.Name).c_str(),
+                                     [&bomb](benchmark::State& state) { BM_RefuseDataBlockBomb(state, bomb); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    return true;
+}();
 
 // A container whose database member is deflated: a genuine document behind 512 MiB of blanks.
 void BM_RefuseDeflatedDatabaseMember(benchmark::State& state)
 {
-    constexpr int kBlankMiB = 512;
     const test::TempDir dir;
-    const test::TBlankPaddedDocument document = test::SplitForBlanks(GetBuiltInKey());
-    const auto size = static_cast<quint32>(document.Prefix.size() + document.Suffix.size()) + (kBlankMiB << 20);
-    const QString path = dir.Write(
-        "member.vlte", test::ZipOfOneDeflatedMember(
-                           "_database.vltd", test::RawDeflateAround(document.Prefix, ' ', kBlankMiB, document.Suffix),
-                           test::Crc32Around(document.Prefix, ' ', kBlankMiB, document.Suffix), size));
+    const QString path = dir.Write("member.vlte", test::ContainerOfBlankPaddedMember(GetBuiltInKey(), 512));
     Refuse(state, path, [](const QString& file) { LoadPassFileFromContainer(file, GetBuiltInKey()); });
 }
 BENCHMARK(BM_RefuseDeflatedDatabaseMember)->Unit(benchmark::kMillisecond)->UseRealTime();

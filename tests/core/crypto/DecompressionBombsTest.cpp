@@ -206,12 +206,7 @@ TEST_P(DeflatedDatabaseMember, IsRefusedUnreadWithAnyKey)
 {
     constexpr int kBlankMiB = 512;
     test::TempDir dir;
-    const test::TBlankPaddedDocument document = test::SplitForBlanks(GetBuiltInKey());
-    const auto size = static_cast<quint32>(document.Prefix.size() + document.Suffix.size()) + (kBlankMiB << 20);
-    const QString path = dir.Write(
-        "member.vlte", test::ZipOfOneDeflatedMember(
-                           "_database.vltd", test::RawDeflateAround(document.Prefix, ' ', kBlankMiB, document.Suffix),
-                           test::Crc32Around(document.Prefix, ' ', kBlankMiB, document.Suffix), size));
+    const QString path = dir.Write("member.vlte", test::ContainerOfBlankPaddedMember(GetBuiltInKey(), kBlankMiB));
     const TKey256 key = GetParam() ? GetBuiltInKey() : WrongKey();
     for (const std::function<void()>& open :
          std::vector<std::function<void()>>{[&] { LoadPassFileFromContainer(path, key); },
