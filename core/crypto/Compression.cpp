@@ -180,13 +180,20 @@ public:
     {
         m_sameByte.Take(data, n);
         m_blanks.Take(data, n);
+        // Text is escaped, so each '<' opens a tag.
+        m_spanTags += std::count(data, data + n, std::uint8_t('<'));
         m_inflated += n;
-        if (m_inflated - m_spanInflated < kDataBlockSpan)
+        const qint64 span = m_inflated - m_spanInflated;
+        if (span < kDataBlockSpan)
             return;
-        if ((consumed - m_spanConsumed) * kMaxDataBlockSpanRatio < m_inflated - m_spanInflated)
+        const qint64 shrunk = consumed - m_spanConsumed;
+        if (shrunk * kMaxDataBlockSpanRatio < span)
+            throw EInvalidFileFormat();
+        if (m_spanTags * kDataBlockMarkupSpacing >= span && shrunk * kMaxDataBlockMarkupRatio < span)
             throw EInvalidFileFormat();
         m_spanInflated = m_inflated;
         m_spanConsumed = consumed;
+        m_spanTags = 0;
     }
 
 private:
@@ -195,6 +202,7 @@ private:
     qint64 m_inflated = 0;
     qint64 m_spanInflated = 0;
     qint64 m_spanConsumed = 0;
+    qint64 m_spanTags = 0;
 };
 
 // Work buffers for inflating the rest of the source to at most maxOutput bytes. A small stream (an

@@ -61,6 +61,11 @@ qint64 DataBlockInflateLimit(qint64 compressedSize);
 inline constexpr qint64 kMaxDataBlockRun = qint64{4} << 20;
 inline constexpr qint64 kDataBlockSpan = qint64{8} << 20;
 inline constexpr qint64 kMaxDataBlockSpanRatio = 768;
+// A span that is mostly markup, a tag at least every kDataBlockMarkupSpacing bytes, repeats no more
+// than entries that keep unchanged versions: no genuine one shrank by more than kMaxDataBlockMarkupRatio.
+// Long values (notes, the Base64 of attachments) hold no tags and are left to the bound above.
+inline constexpr qint64 kDataBlockMarkupSpacing = 64;
+inline constexpr qint64 kMaxDataBlockMarkupRatio = 128;
 
 // Bytes inflated on the calling thread so far, by DecompressStream and by reads of compressed
 // archive members: what outside data made the reader produce, whatever became of it.

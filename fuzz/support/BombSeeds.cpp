@@ -27,13 +27,16 @@ void WriteBombSeeds(const QTemporaryDir& scratch)
 {
     const QByteArray block = test::BlankPaddedDataBlock(kBlockMiB);
     Write(QStringLiteral("document"), QStringLiteral("bomb-data-block"), char(etAES_GCM | 4 | 8) + block);
-    // Blanks at deflate's fastest level, line breaks and a short tag: each refused by its text.
+    // Blanks at deflate's fastest level, line breaks and short tags: each refused by its text.
     Write(QStringLiteral("document"), QStringLiteral("bomb-data-block-fastest"),
           char(etAES_GCM | 4 | 8) + test::PaddedDataBlock({" ", 1}, kBlockMiB));
     Write(QStringLiteral("document"), QStringLiteral("bomb-data-block-line-breaks"),
           char(etAES_GCM | 4 | 8) + test::PaddedDataBlock({"\r\n", 9}, kBlockMiB));
     Write(QStringLiteral("document"), QStringLiteral("bomb-data-block-tags"),
           char(etAES_GCM | 4 | 8) + test::PaddedDataBlock({"<a/>", 9}, kBlockMiB));
+    // Markup at the fastest level shrinks only 206-fold, less than a value may, more than markup does.
+    Write(QStringLiteral("document"), QStringLiteral("bomb-data-block-tags-fastest"),
+          char(etAES_GCM | 4 | 8) + test::PaddedDataBlock({"<a/>", 1}, kBlockMiB));
 
     const QByteArray document = test::DocumentWithDataBlock(block, etAES_GCM, fuzz::FixtureKey());
     Write(QStringLiteral("container"), QStringLiteral("bomb-data-block.vlte"),

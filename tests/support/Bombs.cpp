@@ -209,6 +209,14 @@ TBlankPaddedDocument SplitForBlanks(const TKey256& key)
     return {document.left(start), document.mid(start)};
 }
 
+QByteArray ContainerOfBlankPaddedMember(const TKey256& key, int blankMiB)
+{
+    const TBlankPaddedDocument document = SplitForBlanks(key);
+    const auto size = static_cast<quint32>(document.Prefix.size() + document.Suffix.size()) + (blankMiB << 20);
+    return ZipOfOneDeflatedMember("_database.vltd", RawDeflateAround(document.Prefix, ' ', blankMiB, document.Suffix),
+                                  Crc32Around(document.Prefix, ' ', blankMiB, document.Suffix), size);
+}
+
 QByteArray ZipOfOneDeflatedMember(const QByteArray& name, const QByteArray& rawDeflate, quint32 crc,
                                   quint32 declaredSize)
 {

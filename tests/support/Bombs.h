@@ -52,6 +52,8 @@ struct TBlankPaddedDocument
     QByteArray Suffix; // the data text and what follows it
 };
 TBlankPaddedDocument SplitForBlanks(const TKey256& key);
+// A container whose database member is that document, deflated, with blankMiB MiB of blanks.
+QByteArray ContainerOfBlankPaddedMember(const TKey256& key, int blankMiB);
 
 // A zip archive of one deflated member whose directory states declaredSize, true or not.
 QByteArray ZipOfOneDeflatedMember(const QByteArray& name, const QByteArray& rawDeflate, quint32 crc,

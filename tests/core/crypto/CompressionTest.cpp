@@ -161,6 +161,7 @@ struct TDataBlockText
     const char* Name;
     std::function<Bytes()> Make;
     bool Refused;
+    TCompressionLevel Level = TCompressionLevel::zcDefault;
 };
 
 // Words picked at random: text that deflate shrinks as it shrinks a document's.
@@ -191,6 +192,15 @@ Bytes Around(Bytes middle)
     return bytes;
 }
 
+// The first bytes fill a whole span on their own, then words follow.
+Bytes Leading(Bytes first)
+{
+    first.push_back('|');
+    const Bytes after = Words(300000);
+    first.insert(first.end(), after.begin(), after.end());
+    return first;
+}
+
 Bytes Repeated(const std::string& unit, qint64 length)
 {
     Bytes bytes(static_cast<std::size_t>(length));
@@ -205,7 +215,7 @@ class DataBlockTexts : public ::testing::TestWithParam<TDataBlockText>
 TEST_P(DataBlockTexts, AreReadOrRefusedAsTheyCome)
 {
     const Bytes plain = GetParam().Make();
-    const Bytes packed = Compress(plain, TCompressionLevel::zcDefault);
+    const Bytes packed = Compress(plain, GetParam().Level);
     TMemoryStream source(packed), target;
     if (!GetParam().Refused) {
         DecompressDataBlock(source, target, kMaxInflatedSize);
@@ -224,6 +234,13 @@ INSTANTIATE_TEST_SUITE_P(
         TDataBlockText{"BlanksAtTheBound", [] { return Around(Repeated(" \t\r\n\n", kMaxDataBlockRun)); }, false},
         TDataBlockText{"BlanksPastTheBound", [] { return Around(Repeated("\r\n \t", kMaxDataBlockRun + 1)); }, true},
         TDataBlockText{"ShortPatternOverASpan", [] { return Around(Repeated("<a/>", 2 * kDataBlockSpan)); }, true},
+        // Deflate's fastest level shrinks these 206-fold: too far for markup, not for a value (the
+        // Base64 of zeros). Within the allowance, so that only their text decides.
+        TDataBlockText{"ShortPatternFastestOverASpan", [] { return Leading(Repeated("<a/>", kDataBlockSpan * 3 / 2)); },
+                       true, TCompressionLevel::zcFastest},
+        TDataBlockText{"RepeatedValueFastestOverASpan",
+                       [] { return Leading(Repeated("QUFB", kDataBlockSpan * 3 / 2)); }, false,
+                       TCompressionLevel::zcFastest},
         TDataBlockText{"WordsOverManySpans", [] { return Words(2 * kDataBlockSpan + 1); }, false}),
     [](const auto& info) { return std::string(info.param.Name); });
 

@@ -31,7 +31,9 @@ namespace sv {
 namespace {
 
 constexpr int kBombMiB = 1280;
-#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer tree (SV_FUZZ) instruments the code under test but not this file, so the compiler's
+// own flag is not set here although every allocation of the reader goes through the sanitizer.
+#if defined(__SANITIZE_ADDRESS__) || defined(SV_FUZZ)
 #define SV_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -204,12 +206,7 @@ TEST_P(DeflatedDatabaseMember, IsRefusedUnreadWithAnyKey)
 {
     constexpr int kBlankMiB = 512;
     test::TempDir dir;
-    const test::TBlankPaddedDocument document = test::SplitForBlanks(GetBuiltInKey());
-    const auto size = static_cast<quint32>(document.Prefix.size() + document.Suffix.size()) + (kBlankMiB << 20);
-    const QString path = dir.Write(
-        "member.vlte", test::ZipOfOneDeflatedMember(
-                           "_database.vltd", test::RawDeflateAround(document.Prefix, ' ', kBlankMiB, document.Suffix),
-                           test::Crc32Around(document.Prefix, ' ', kBlankMiB, document.Suffix), size));
+    const QString path = dir.Write("member.vlte", test::ContainerOfBlankPaddedMember(GetBuiltInKey(), kBlankMiB));
     const TKey256 key = GetParam() ? GetBuiltInKey() : WrongKey();
     for (const std::function<void()>& open :
          std::vector<std::function<void()>>{[&] { LoadPassFileFromContainer(path, key); },
@@ -285,6 +282,7 @@ const test::TPadding kBlanks{" ", 9};
 const test::TPadding kFastBlanks{" ", 1};
 const test::TPadding kLineBreaks{"\r\n", 9};
 const test::TPadding kTags{"<a/>", 9};
+const test::TPadding kFastTags{"<a/>", 1};
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, DataBlockBomb,
@@ -293,7 +291,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TDataBlockCase{"Gcm2GiB", kBlanks, 2048, etAES_GCM, kMaxDataBlockRun},
                       TDataBlockCase{"Gcm2GiBFastest", kFastBlanks, 2048, etAES_GCM, kMaxDataBlockRun},
                       TDataBlockCase{"Gcm720MiBOfLineBreaks", kLineBreaks, 720, etAES_GCM, kMaxDataBlockRun},
-                      TDataBlockCase{"Gcm720MiBOfTags", kTags, 720, etAES_GCM, kDataBlockSpan}),
+                      TDataBlockCase{"Gcm720MiBOfTags", kTags, 720, etAES_GCM, kDataBlockSpan},
+                      TDataBlockCase{"Gcm720MiBOfTagsFastest", kFastTags, 720, etAES_GCM, kDataBlockSpan}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // The bound must not refuse what a genuine writer makes: our own container document and an
