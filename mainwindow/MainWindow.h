@@ -41,6 +41,7 @@ class IHotKeyDesktop;
 class IHotKeyRegistrar;
 class TSVPasskeyClient;
 class TfrmManager;
+class TMainWindowCommands;
 class TMainPageControl;
 class TFileStorageItem;
 class TPassFile;
@@ -101,13 +102,6 @@ struct TMainWindowServices
     static TMainWindowServices ForProgram();
 };
 
-enum class TFileTool { Encrypt, Decrypt, Erase };
-
-// The list file of the file-tools program in the private temporary folder (0600): UTF-8, CR LF, the
-// folder of the files with a trailing "/", then each file's name. Raises, writing nothing, for a name
-// that holds a line break.
-QString WriteFileToolList(const QStringList& files);
-
 // The main window: the Home tab and one tab per open database, start-up and shut-down, opening
 // databases and the private window messages.
 class TfrmMain : public QMainWindow, public IInstanceReceiver
@@ -148,10 +142,8 @@ public:
     // Tabs and opening.
     QWidget* InitializeTab(const TCurFile& file);
     void OpenFileObject(const TCurFile& file);
-    void acOpenDatabaseExecute();
     // Runs the wizard and opens the new database in a tab of its own; raises what the wizard raises.
     void CreateNewDatabase(TFileStorageItem* location);
-    void acNewListExecute();
     void OpenSharedLink(const QString& link);
     QWidget* FindTabByDisplayName(const QString& name) const;
     IDatabaseView* FindServerFrame(const QString& databaseName) const;
@@ -180,6 +172,9 @@ public:
     void LeaveClipboardChain();
     bool InClipboardChain() const { return m_inClipboardChain; }
 
+    // Lock all: the command's, or one nobody asked for, whose failed saves leave recovery copies.
+    void LockAll(TLockOrigin origin);
+
     // The idle timer: minimises after "AutoMinimizeT" seconds without input to the program, locks all after
     // "IdleMinimizeT" seconds without input on the machine.
     void StartAutoMinimizeTimer();
@@ -197,9 +192,6 @@ public:
     // Closes an open pop-up menu and every visible dialog, the last first, with Cancel (2), and sets the
     // forced-close flag; the number of dialogs closed.
     int TryToCloseModalDialogs();
-    // Lock all: the command's, or one nobody asked for, whose failed saves leave recovery copies.
-    void acLockAllExecute();
-    void LockAll(TLockOrigin origin);
     // Suspend, a locked session, a switch of user: Lock all as the options say, unless a dialog is open.
     void SessionSuspending();
     void SessionLocked();
@@ -214,7 +206,6 @@ public:
     // and refuse (false: the log-off is cancelled); without, the unattended end.
     bool CommitDataRequest(bool interactive);
     TSessionEvents* SessionEvents() const { return m_sessionEvents.get(); }
-    void acGlobalSearchExecute();
     void Restore();
     void Minimise();
     void NormalMode();
@@ -239,12 +230,9 @@ public:
     // After the hot keys were registered again: one notice naming those that another program holds.
     void ReportUnregisteredHotKeys();
     bool IsTerminating() const { return m_terminating; }
-    void aclBrowsersExecute(int index);
     // The tray icon's picture and hint follow the open databases.
     void UpdateTrayIcon();
     void TrayIconMouseUp();
-    // Opens the online help page of the active window's help keyword ("welcome" for this one).
-    void AppHelp();
     // A click on a notification shown with a tag: -4 the current view's clean-up, 3 Restore.
     void TrayIconBalloonClick(int tag);
     QSystemTrayIcon* TrayIconOf() const { return TrayIcon; }
@@ -258,16 +246,14 @@ public:
     // The white pictures of the title panel's buttons, for the current DPI.
     void RebuildTitlePictures();
     const std::vector<QIcon>& SVGHeader() const { return m_svgHeader; }
-    // The options dialog and what the program does after it was confirmed.
-    void acOptionsExecute();
-    void acGeneratePasswordExecute();
-    void RunFileTool(TFileTool tool);
     void siLangChangeLanguage();
 
     TMainPageControl* PageControl1() const { return m_pageControl; }
     TfrmManager* frmManager() const { return m_manager; }
     IDatabaseView* CurrentView() const { return m_currentView; }
     IDatabaseView* ViewOfTab(int index) const;
+    // The command groups of the window's command table.
+    TMainWindowCommands& Commands() const { return *m_commandGroups; }
     QAction* MenuItem(const QString& name) const;
     QAction* Command(const QString& name) const;
     // A menu of the main menu by its name ("mmDatabase", …, "mmHelp"), or one of the Entry menu's sub-menus
@@ -289,6 +275,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // What the command groups see of the window goes through it.
+    friend class TMainWindowCommands;
+
     void FormCreate();
     void FormShow();
     void FormDestroy();
@@ -297,11 +286,7 @@ private:
     void OpenCommandLineOrLastFile();
     void BuildHeader();
     void BuildMenus();
-    void BindCommandHandlers();
     void BindViewToggles();
-    // Hides a command for good: no mode shows it again.
-    void SetUnavailable(QAction* command);
-    void TraceStep(const char* step);
     void BuildStatusBar();
     void BindMenus(IDatabaseView* view);
     void UnbindMenus();
@@ -339,6 +324,7 @@ private:
     bool ParkIdleTimerWhenNothingToWatch();
 
     TMainWindowServices m_services;
+    std::unique_ptr<TMainWindowCommands> m_commandGroups;
     QTimer* m_clipboardTimer = nullptr;
     QTimer* m_timerAutoMinimize = nullptr;
     QSystemTrayIcon* TrayIcon = nullptr;

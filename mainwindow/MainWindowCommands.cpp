@@ -1,5 +1,7 @@
 #include "mainwindow/MainWindow.h"
 
+#include "mainwindow/MainWindowActions.h"
+
 #include "mainwindow/MainViewTab.h"
 #include "mainwindow/MainWindowShared.h"
 #include "mainwindow/MenuBindings.h"
@@ -227,17 +229,8 @@ void TfrmMain::BuildMenus()
     help->addSeparator();
     help->addAction(Command(QStringLiteral("acAbout")));
 
-    BindCommandHandlers();
-}
-
-void TfrmMain::SetUnavailable(QAction* command)
-{
-    if (!command)
-        return;
-    command->setVisible(false);
-    command->setEnabled(false);
-    // No mode shows it again.
-    command->setProperty("Unavailable", true);
+    m_commandGroups->Bind([this](const char* name) { return Command(QString::fromLatin1(name)); });
+    BindViewToggles();
 }
 
 QAction* TfrmMain::MenuItem(const QString& name) const
@@ -256,12 +249,6 @@ QMenu* TfrmMain::MainMenu(const QString& name) const
 {
     const auto it = m_menus.find(name);
     return it == m_menus.end() ? nullptr : it->second;
-}
-
-void TfrmMain::acGlobalSearchExecute()
-{
-    TMainWindowViewHost host;
-    ShowGlobalSearch(host, this);
 }
 
 } // namespace sv

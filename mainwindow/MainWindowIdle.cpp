@@ -231,11 +231,6 @@ int TfrmMain::TryToCloseModalDialogs()
     return closed;
 }
 
-void TfrmMain::acLockAllExecute()
-{
-    LockAll(TLockOrigin::User);
-}
-
 void TfrmMain::LockAll(TLockOrigin origin)
 {
     if (m_lockingAll)

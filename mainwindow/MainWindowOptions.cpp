@@ -1,8 +1,8 @@
 #include "mainwindow/MainWindow.h"
 
-#include "mainwindow/AddonPages.h"
-#include "mainwindow/DeploymentAddresses.h"
 #include "mainwindow/MainUnit.h"
+#include "mainwindow/commands/AddonPages.h"
+#include "mainwindow/commands/DeploymentAddresses.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/desktop/GlobalHotKeys.h"
 #include "services/globals/KeyNames.h"

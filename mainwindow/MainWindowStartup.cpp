@@ -1,9 +1,9 @@
 #include "mainwindow/MainWindow.h"
 
+#include "mainwindow/MainWindowActions.h"
+
 #include "core/common/Exceptions.h"
-#include "mainwindow/AddonPages.h"
 #include "mainwindow/AppCommands.h"
-#include "mainwindow/DeploymentAddresses.h"
 #include "mainwindow/HotKeyAction.h"
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MainWindowShared.h"
@@ -11,6 +11,8 @@
 #include "mainwindow/SessionEvents.h"
 #include "mainwindow/SharedLink.h"
 #include "mainwindow/TabPaths.h"
+#include "mainwindow/commands/AddonPages.h"
+#include "mainwindow/commands/DeploymentAddresses.h"
 #include "mainwindow/home/Manager.h"
 #include "services/account/Account.h"
 #include "services/browsers/Browsers.h"
@@ -73,6 +75,7 @@ TfrmMain::TfrmMain(TMainWindowServices services, QWidget* parent) : QMainWindow(
         m_services.ExtensionChannel = std::make_shared<TClosedExtensionChannel>();
     if (!m_services.HotKeyDesktop)
         m_services.HotKeyDesktop = ProgramHotKeyDesktop();
+    m_commandGroups = std::make_unique<TMainWindowCommands>(*this, m_services);
     FormCreate();
 }
 
@@ -163,8 +166,10 @@ void TfrmMain::FormCreate()
     m_pageControl->addTab(m_tsHome, QStringLiteral("Home"));
     m_manager->BuildRecent(SettingsContainer().MRUItems);
     connect(m_manager, &TfrmManager::OpenRecentRequested, this, &TfrmMain::OpenRecent);
-    connect(m_manager, &TfrmManager::OpenDatabaseRequested, this, &TfrmMain::acOpenDatabaseExecute);
-    connect(m_manager, &TfrmManager::NewDatabaseRequested, this, &TfrmMain::acNewListExecute);
+    connect(m_manager, &TfrmManager::OpenDatabaseRequested, this,
+            [this] { m_commandGroups->Databases().acOpenDatabaseExecute(); });
+    connect(m_manager, &TfrmManager::NewDatabaseRequested, this,
+            [this] { m_commandGroups->Databases().acNewListExecute(); });
     // 21 has nothing to do; 22, 23.
     GetInstalledBrowsers(BrowserList());
     UpdateBrowsers();
@@ -225,7 +230,7 @@ void TfrmMain::ApplyStartState()
     if (plan.Minimise)
         Minimise();
     if (plan.LockAll)
-        acLockAllExecute();
+        m_commandGroups->Window().acLockAllExecute();
     if (plan.EnterTopBar && m_currentView && m_currentView->HasWorkingFile())
         TopBarMode();
     // A state outside the table shows nothing: without a tray the taskbar must keep the way back.

@@ -1,6 +1,7 @@
 #include "mainwindow/MainWindow.h"
 
-#include "mainwindow/DeploymentAddresses.h"
+#include "mainwindow/commands/CommandGroups.h"
+#include "mainwindow/commands/DeploymentAddresses.h"
 #include "services/globals/ModalState.h"
 #include "services/globals/ProgramTitle.h"
 #include "services/neighbours/ServerSession.h"
@@ -89,18 +90,6 @@ void TfrmMain::UpdateTrayIcon()
     TrayIcon->setVisible(TrayAvailable());
 }
 
-void TfrmMain::AppHelp()
-{
-    const QWidget* active = QApplication::activeWindow();
-    QString keyword = active ? active->property("HelpKeyword").toString() : QString();
-    if (keyword.isEmpty())
-        keyword = QStringLiteral("welcome");
-    const QString address =
-        HelpPageAddress(DeploymentAddress(QStringLiteral("HelpPages")), keyword, ProgramOptions.Language);
-    if (!address.isEmpty() && m_services.OpenAddress)
-        m_services.OpenAddress(address);
-}
-
 void TfrmMain::CreateHelpCommand()
 {
     auto* contents = new QAction(QStringLiteral("Contents"), this);
@@ -108,7 +97,6 @@ void TfrmMain::CreateHelpCommand()
     contents->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     m_commands[contents->objectName()] = contents;
     addAction(contents);
-    connect(contents, &QAction::triggered, this, &TfrmMain::AppHelp);
     // Without the pages' address there is no help to open.
     if (DeploymentAddress(QStringLiteral("HelpPages")).isEmpty())
         SetUnavailable(contents);

@@ -1,5 +1,6 @@
 // The idle lock of the main window: the program's and the machine's idle time, Lock all, minimising, the
 // session's events and its end.
+#include "mainwindow/MainWindowActions.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 
 #include "core/model/UnlockedKeys.h"
@@ -134,7 +135,7 @@ TEST_F(IdleLock, LockAllClearsTheSecondPasswordKeysBeforeTheViewsFromTheLastTab)
     std::vector<std::pair<int, bool>> order;
     for (int tab : {1, 2})
         View(tab)->OnLock = [&order, tab] { order.emplace_back(tab, UnlockedKeys().Contains(QStringLiteral("ab12"))); };
-    window.acLockAllExecute();
+    window.Commands().Window().acLockAllExecute();
     EXPECT_EQ(order, (std::vector<std::pair<int, bool>>{{2, false}, {1, false}}));
     EXPECT_FALSE(window.isVisible()) << "the program stays in the tray";
     EXPECT_EQ(View(1)->AutoLocks, 0) << "the user's own command";
@@ -195,7 +196,7 @@ TEST_F(IdleLock, ALockAllByTheUserStopsAtAFailedSaveLocksTheOthersAndShowsTheWin
 {
     TfrmMain& window = WindowWithDatabases();
     View(1)->SaveFails = true;
-    window.acLockAllExecute();
+    window.Commands().Window().acLockAllExecute();
     EXPECT_TRUE(View(2)->Locked);
     EXPECT_FALSE(View(1)->Locked);
     EXPECT_TRUE(window.isVisible());
@@ -252,7 +253,7 @@ TEST_F(IdleLock, WithoutATrayLockAllLeavesTheWindowInSightAndUnminimised)
     m_trayAvailable = false;
     TfrmMain& window = WindowWithDatabases();
     window.showNormal();
-    window.acLockAllExecute();
+    window.Commands().Window().acLockAllExecute();
     EXPECT_EQ(LockedViews(), 2);
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(window.isMinimized());

@@ -1,7 +1,8 @@
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowActions.h"
 
-#include "mainwindow/AboutBox.h"
 #include "mainwindow/RatingPrompt.h"
+#include "mainwindow/commands/AboutBox.h"
 #include "services/desktop/GlobalHotKeys.h"
 #include "services/globals/KeyNames.h"
 #include "services/options/ProgramOptions.h"
@@ -121,7 +122,7 @@ TEST_F(MainWindowX11, WithATrayTheIconsHintNamesTheLocalFile)
         Record(m_databases + QStringLiteral("/Team.vltd"), m_databases + QStringLiteral("/copy.vltd")));
     EXPECT_TRUE(window.TrayIconOf()->isVisible());
     EXPECT_EQ(window.TrayIconOf()->toolTip(), QStringLiteral("Sentrova Vault 19\r\ncopy.vltd"));
-    window.acLockAllExecute();
+    window.Commands().Window().acLockAllExecute();
     EXPECT_FALSE(window.isVisible()) << "hidden into the tray";
     window.Restore();
     EXPECT_TRUE(window.isVisible());
@@ -254,7 +255,7 @@ TEST_F(MainWindowX11, AHotKeyAnotherClientHoldsIsShownAsNotRegisteredAndNamedAft
     }
     test::TRecordingMessageBoxes boxes;
     const test::TScopedInstall<IOptionsDialog> accept(SetOptionsDialog, std::make_unique<AcceptingOptionsDialog>());
-    window.acOptionsExecute();
+    window.Commands().Tools().acOptionsExecute();
     ASSERT_EQ(boxes.Texts().size(), 1);
     EXPECT_TRUE(boxes.Texts()[0].contains(ShortCutToText(ProgramOptions.GlobalHotkey)))
         << boxes.Texts()[0].toStdString();

@@ -56,7 +56,6 @@ static_assert(kAnsweredByTheHost<&TMainWindowViewHost::MainWindowMenu, QMenu*(co
 static_assert(kAnsweredByTheHost<&TMainWindowViewHost::CheckDBOpenTime, void(TPassFile&, bool)>);
 static_assert(kAnsweredByTheHost<&TMainWindowViewHost::StartAutoMinimizeTimer, void()>);
 
-
 class ViewHostHooks : public DailyRound
 {
 protected:

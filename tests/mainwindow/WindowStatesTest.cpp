@@ -1,12 +1,13 @@
 // The main window's states: the top bar, restoring and minimising, the tray, the title panel and the help
 // command.
+#include "mainwindow/MainWindowActions.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 
 #include "core/model/PassFile.h"
-#include "mainwindow/DeploymentAddresses.h"
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MainViewTab.h"
 #include "mainwindow/TopBarWindow.h"
+#include "mainwindow/commands/DeploymentAddresses.h"
 #include "services/options/ProgramOptions.h"
 #include "tests/view/StubTopBar.h"
 #include "view/TopBar.h"
@@ -113,7 +114,7 @@ TEST_F(WindowStates, LockAllFreesTheTopBarButKeepsTheModeSoRestoreShowsTheWindow
     m_topBarFactory = [&](const QString&, TPassFile*, bool) { return std::make_unique<FakeTopBar>(log); };
     TfrmMain& window = WindowWithDatabases();
     window.TopBarMode();
-    window.acLockAllExecute();
+    window.Commands().Window().acLockAllExecute();
     EXPECT_EQ(window.TopBar(), nullptr);
     EXPECT_TRUE(IsTopBarMode());
     window.Restore();
@@ -128,7 +129,7 @@ TEST_F(WindowStates, AFailedSaveWhileLockingInTopBarModeShowsTheNormalWindowWith
     TfrmMain& window = WindowWithDatabases();
     View(1)->SaveFails = true;
     window.TopBarMode();
-    window.acLockAllExecute();
+    window.Commands().Window().acLockAllExecute();
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.PageControl1()->currentIndex(), 1);
     EXPECT_EQ(window.TopBar(), nullptr);
