@@ -41,7 +41,10 @@ class IHotKeyDesktop;
 class IHotKeyRegistrar;
 class TSVPasskeyClient;
 class TfrmManager;
+class TMainWindowClipboard;
 class TMainWindowCommands;
+class TMainWindowHotKeys;
+class TMainWindowTray;
 class TMainPageControl;
 class TFileStorageItem;
 class TPassFile;
@@ -161,16 +164,9 @@ public:
     // turns it into an entry of the current view.
     void DoPostWebForm(const QString& requestJson);
     void AddSubmittedWebForm();
-    // The action of a hot key that types into another program (216 to 219, 226 to 229).
-    void ProcessHotKeyAction(int id);
 
-    // The clipboard: the timer that clears our copy (30000 ms, disabled, armed by each copy) and the place in
-    // the chain of clipboard watchers, kept while our copy is on the clipboard.
-    QTimer* ClipboardTimer() const { return m_clipboardTimer; }
-    void ClipboardTimerTimer();
-    void JoinClipboardChain();
-    void LeaveClipboardChain();
-    bool InClipboardChain() const { return m_inClipboardChain; }
+    // The clipboard: the timer that clears our copy and the place in the chain of clipboard watchers.
+    TMainWindowClipboard& Clipboard() const { return *m_clipboard; }
 
     // Lock all: the command's, or one nobody asked for, whose failed saves leave recovery copies.
     void LockAll(TLockOrigin origin);
@@ -212,14 +208,8 @@ public:
     void TopBarMode();
     void UpdateStyleColors(bool dark);
     void InitTitleBar();
-    // The system-wide hot keys of the options, in the table's order; each slot's result stays for the
-    // options dialog. Without a desktop that has hot keys none registers, and HotKeysOff says why.
-    void RegisterHotkeys();
-    void UnregisterHotkeys();
-    const std::array<bool, 10>& RegisteredHotKeys() const { return m_hotKeysRegistered; }
-    const QString& HotKeysOff() const { return m_hotKeysOff; }
-    // A system-wide hot key was pressed (WM_HOTKEY).
-    void HotKeyPressed(int id);
+    // The system-wide hot keys of the options and their actions.
+    TMainWindowHotKeys& HotKeys() const { return *m_hotKeys; }
     // One "Open URL with" command per browser of the list.
     void UpdateBrowsers();
     const std::vector<QAction*>& BrowserActions() const { return m_browserActions; }
@@ -227,16 +217,9 @@ public:
     TOptionsDialogHost OptionsDialogHost();
     // The options' "Customize Top Bar": on the shown bar, else on a hidden one made for it in the bar's slot.
     void CustomizeTopBar();
-    // After the hot keys were registered again: one notice naming those that another program holds.
-    void ReportUnregisteredHotKeys();
     bool IsTerminating() const { return m_terminating; }
-    // The tray icon's picture and hint follow the open databases.
-    void UpdateTrayIcon();
-    void TrayIconMouseUp();
-    // A click on a notification shown with a tag: -4 the current view's clean-up, 3 Restore.
-    void TrayIconBalloonClick(int tag);
-    QSystemTrayIcon* TrayIconOf() const { return TrayIcon; }
-    QMenu* TrayMenu() const { return pmTrayIcon; }
+    // The tray icon and its menu.
+    TMainWindowTray& Tray() const { return *m_tray; }
     void RefreshToolbars();
     void AdjustMainMenu();
     void UpdateMenuItems();
@@ -301,20 +284,13 @@ private:
     // Compares pointers only: the widget may be gone already, and then no tab is found.
     int IndexOfViewWidget(const QObject* widget) const;
 
-    void CreateClipboardTimer();
-    // Clears our copy and gives the item operations back what this window replaced.
-    void ReleaseClipboard();
-    void ClipboardChanged();
-
     void CreateIdleTimer();
-    void CreateTrayIcon();
     void CreateHelpCommand();
     void BindTitleBarButtons();
     // Hides the window into the tray, or minimises it where there is no tray to come back from.
     void HideIntoTray();
     // The end of Lock all without a tray: the window stays as it was, and a hidden one comes back.
     void LockInPlace();
-    bool TrayAvailable() const;
     void FormResize();
     // Whether an idle tick could still change anything: a deadline to minimise at, or something a
     // machine-idle lock would still lock, hide or close.
@@ -325,10 +301,9 @@ private:
 
     TMainWindowServices m_services;
     std::unique_ptr<TMainWindowCommands> m_commandGroups;
-    QTimer* m_clipboardTimer = nullptr;
+    std::unique_ptr<TMainWindowClipboard> m_clipboard;
     QTimer* m_timerAutoMinimize = nullptr;
-    QSystemTrayIcon* TrayIcon = nullptr;
-    QMenu* pmTrayIcon = nullptr;
+    std::unique_ptr<TMainWindowTray> m_tray;
     std::uint32_t FLastTick = 0;
     QString m_machineIdleOff;
     // An automatic lock's "could not lock" notice is shown once per idle period.
@@ -344,10 +319,6 @@ private:
     bool m_unattendedClose = false;
     int m_endAttempts = 0;
     bool m_terminating = false;
-    bool m_inClipboardChain = false;
-    QMetaObject::Connection m_clipboardWatch;
-    // What this window replaced when it installed itself for the item operations; put back when it goes.
-    std::unique_ptr<IItemHost> m_previousItemHost;
     TMainPageControl* m_pageControl = nullptr;
     QWidget* m_tsHome = nullptr;
     TfrmManager* m_manager = nullptr;
@@ -378,10 +349,7 @@ private:
     TWipingString FAddonJSON;
     QString FLastSubmitURL;
     std::uint32_t FLastSubmitTick = 0;
-    bool FProcessingHotKey = false;
-    std::unique_ptr<IHotKeyRegistrar> m_hotKeys;
-    std::array<bool, 10> m_hotKeysRegistered{};
-    QString m_hotKeysOff;
+    std::unique_ptr<TMainWindowHotKeys> m_hotKeys;
     bool FPageControlChanging = false;
     bool m_restoringSession = false;
     bool m_creationAborted = false;

@@ -1,5 +1,6 @@
 #include "mainwindow/MainWindowActions.h"
 
+#include "mainwindow/HotKeyAction.h"
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MainViewTab.h"
 #include "mainwindow/MainWindow.h"
@@ -57,9 +58,9 @@ void TMainWindowCommands::RecreateDirectories()
 
 void TMainWindowCommands::ReRegisterHotKeys()
 {
-    m_frm.UnregisterHotkeys();
-    m_frm.RegisterHotkeys();
-    m_frm.ReportUnregisteredHotKeys();
+    m_frm.m_hotKeys->UnregisterHotkeys();
+    m_frm.m_hotKeys->RegisterHotkeys();
+    m_frm.m_hotKeys->ReportUnregisteredHotKeys();
 }
 
 void TMainWindowCommands::ApplyTopBarMonitor()

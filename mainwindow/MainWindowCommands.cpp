@@ -1,6 +1,8 @@
 #include "mainwindow/MainWindow.h"
 
 #include "mainwindow/MainWindowActions.h"
+#include "mainwindow/commands/CommandGroups.h"
+#include "mainwindow/commands/DeploymentAddresses.h"
 
 #include "mainwindow/MainViewTab.h"
 #include "mainwindow/MainWindowShared.h"
@@ -231,6 +233,18 @@ void TfrmMain::BuildMenus()
 
     m_commandGroups->Bind([this](const char* name) { return Command(QString::fromLatin1(name)); });
     BindViewToggles();
+}
+
+void TfrmMain::CreateHelpCommand()
+{
+    auto* contents = new QAction(QStringLiteral("Contents"), this);
+    contents->setObjectName(QStringLiteral("acHelpContents"));
+    contents->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    m_commands[contents->objectName()] = contents;
+    addAction(contents);
+    // Without the pages' address there is no help to open.
+    if (DeploymentAddress(QStringLiteral("HelpPages")).isEmpty())
+        SetUnavailable(contents);
 }
 
 QAction* TfrmMain::MenuItem(const QString& name) const

@@ -1,5 +1,7 @@
 #include "mainwindow/MainWindow.h"
 
+#include "mainwindow/MainWindowTray.h"
+
 #include "core/model/UnlockedKeys.h"
 #include "mainwindow/MachineIdle.h"
 #include "mainwindow/MainUnit.h"
@@ -125,7 +127,7 @@ bool TfrmMain::IdleWatchNeeded() const
     if (ProgramOptions.IdleMinimizeT <= 0)
         return false;
     // What Lock all would still do: close dialogs, hide the bar or the window, sign out, lock a view.
-    if (IsInModalState() || (IsTopBarMode() && m_topBar) || (isVisible() && TrayAvailable()) ||
+    if (IsInModalState() || (IsTopBarMode() && m_topBar) || (isVisible() && m_tray->TrayAvailable()) ||
         (m_services.Server && m_services.Server->Connected()))
         return true;
     for (int i = 1; i < m_pageControl->count(); ++i)
@@ -180,7 +182,7 @@ void TfrmMain::AppMinimize()
         } else {
             if (IsTopBarMode() && m_topBar)
                 m_topBar->Hide();
-            else if (ProgramOptions.MinimizeToTray && TrayAvailable())
+            else if (ProgramOptions.MinimizeToTray && m_tray->TrayAvailable())
                 hide();
             ProgramOptions.LastState = 1;
         }
@@ -249,7 +251,7 @@ void TfrmMain::LockAll(TLockOrigin origin)
     // 2. Without a tray there is no place to hide in, and a minimised window may have no way back on a
     // plain window manager: the window locks in place.
     SaveFormPlacement(*this, QStringLiteral("Main"), dmStorage().SettingsFile());
-    const bool intoTray = TrayAvailable();
+    const bool intoTray = m_tray->TrayAvailable();
     if (intoTray)
         hide();
     // 3. Before the views: no second-password key outlives the lock.
@@ -356,7 +358,7 @@ void TfrmMain::CloseByCommand(bool unattended)
 
 void TfrmMain::HideIntoTray()
 {
-    if (TrayAvailable()) {
+    if (m_tray->TrayAvailable()) {
         hide();
     } else {
         // Nothing hides into nothing: the taskbar keeps the way back. Minimised on purpose, so that the
@@ -364,11 +366,6 @@ void TfrmMain::HideIntoTray()
         m_minimisedByCommand = true;
         showMinimized();
     }
-}
-
-bool TfrmMain::TrayAvailable() const
-{
-    return m_services.TrayAvailable ? m_services.TrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void TfrmMain::changeEvent(QEvent* event)

@@ -1,5 +1,7 @@
 #include "mainwindow/MainWindow.h"
 
+#include "mainwindow/HotKeyAction.h"
+
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/home/Manager.h"
 #include "services/globals/ModalState.h"
@@ -43,7 +45,7 @@ bool TfrmMain::event(QEvent* event)
         }
         break;
     case WM_HOTKEY_ACTION:
-        ProcessHotKeyAction(int(data->WParam()));
+        m_hotKeys->ProcessHotKeyAction(int(data->WParam()));
         break;
     case WM_ADD_WEBFORM:
         AddSubmittedWebForm();

@@ -1,6 +1,9 @@
 #include "mainwindow/MainWindow.h"
 
+#include "mainwindow/HotKeyAction.h"
 #include "mainwindow/MainWindowActions.h"
+#include "mainwindow/MainWindowClipboard.h"
+#include "mainwindow/MainWindowTray.h"
 
 #include "core/common/Exceptions.h"
 #include "mainwindow/AppCommands.h"
@@ -76,6 +79,26 @@ TfrmMain::TfrmMain(TMainWindowServices services, QWidget* parent) : QMainWindow(
     if (!m_services.HotKeyDesktop)
         m_services.HotKeyDesktop = ProgramHotKeyDesktop();
     m_commandGroups = std::make_unique<TMainWindowCommands>(*this, m_services);
+    m_clipboard = std::make_unique<TMainWindowClipboard>([this] { return m_currentView; });
+    m_tray = std::make_unique<TMainWindowTray>(
+        TTrayWindow{[this](const char* name, const QString& caption) {
+                        QAction* action = Command(QString::fromLatin1(name));
+                        if (!action) {
+                            action = new QAction(caption, this);
+                            action->setObjectName(QString::fromLatin1(name));
+                            m_commands[action->objectName()] = action;
+                        }
+                        return action;
+                    },
+                    [this](const char* name) { return Command(QString::fromLatin1(name)); }, [this] { Restore(); },
+                    [this] { activateWindow(); }, [this] { return isVisible() && !isMinimized(); },
+                    [this] { return m_currentView; }, m_services.TrayAvailable});
+    m_hotKeys = std::make_unique<TMainWindowHotKeys>(
+        THotKeyWindow{[this] { return m_terminating; }, [this] { return m_minimisedByCommand; }, [this] { Restore(); },
+                      [this] { Minimise(); }, [this] { NormalMode(); }, [this] { TopBarMode(); },
+                      [this](int id) { PostMessage(this, WM_HOTKEY_ACTION, std::uintptr_t(id)); },
+                      [this] { return m_currentView; }, [this](const std::exception& error) { AppException(error); },
+                      m_services.HotKeyDesktop, m_services.HotKeyRegistrar});
     FormCreate();
 }
 
@@ -83,7 +106,7 @@ TfrmMain::~TfrmMain()
 {
     if (!m_creationAborted)
         FormDestroy();
-    ReleaseClipboard();
+    m_clipboard->ReleaseClipboard();
     if (MainWindow() == this)
         SetMainWindow(nullptr);
     if (m_clickHandlerInstalled)
@@ -104,7 +127,7 @@ void TfrmMain::FormCreate()
     // Every window without an icon of its own, the tray's too, shows the program's; set first for the
     // messages of a failed start.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/svg/PROGRAM.svg")));
-    CreateClipboardTimer();
+    m_clipboard->CreateClipboardTimer();
     CreateIdleTimer();
     // 1. DPI changes during creation are ignored.
     m_dpiHandlerInstalled = false;
@@ -142,9 +165,9 @@ void TfrmMain::FormCreate()
     // 16.
     BuildMenus();
     BuildStatusBar();
-    CreateTrayIcon();
+    m_tray->CreateTrayIcon(*this);
     // A click on a notification shown with a tag is a click on the tray's balloon.
-    m_previousClickHandler = SetNotificationClickHandler([this](int tag) { TrayIconBalloonClick(tag); });
+    m_previousClickHandler = SetNotificationClickHandler([this](int tag) { m_tray->TrayIconBalloonClick(tag); });
     m_clickHandlerInstalled = true;
     BindTitleBarButtons();
     RebuildTitlePictures();
@@ -177,7 +200,7 @@ void TfrmMain::FormCreate()
     QCoreApplication::setApplicationName(kProgramTitle);
     setWindowTitle(kProgramTitle);
     // 25 and 26 come with the activity clock and the hot keys.
-    RegisterHotkeys();
+    m_hotKeys->RegisterHotkeys();
     // The keyboard's and mouse's back, forward, favourites and search keys act on the current view.
     new TAppCommandFilter(this, [this](int command) { RunAppCommand(m_currentView, command); });
     // 27, 28.
@@ -186,7 +209,7 @@ void TfrmMain::FormCreate()
     // 29, 30, 31.
     FSVPasskeyClient = std::make_unique<TSVPasskeyClient>();
     m_services.ExtensionChannel->StartPipeServer();
-    UpdateTrayIcon();
+    m_tray->UpdateTrayIcon();
     ApplyMode();
     RefreshToolbars();
     SetMainWindow(this);
@@ -234,7 +257,7 @@ void TfrmMain::ApplyStartState()
     if (plan.EnterTopBar && m_currentView && m_currentView->HasWorkingFile())
         TopBarMode();
     // A state outside the table shows nothing: without a tray the taskbar must keep the way back.
-    if (plan == TStartPlan{} && !TrayAvailable())
+    if (plan == TStartPlan{} && !m_tray->TrayAvailable())
         HideIntoTray();
 }
 
@@ -573,7 +596,7 @@ void TfrmMain::FormDestroy()
         SaveFormPlacement(*this, QStringLiteral("Main"), settings);
         RecordLastMonitor(settings);
         settings.UpdateFile();
-        UnregisterHotkeys();
+        m_hotKeys->UnregisterHotkeys();
         FSVPasskeyClient.reset();
     } catch (const std::exception& error) {
         AppException(error);

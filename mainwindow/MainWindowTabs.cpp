@@ -1,5 +1,7 @@
 #include "mainwindow/MainWindow.h"
 
+#include "mainwindow/MainWindowTray.h"
+
 #include "core/common/DateTimes.h"
 #include "core/common/Exceptions.h"
 #include "core/model/PassFile.h"
@@ -426,7 +428,7 @@ void TfrmMain::PageControl1Change()
         PostMessage(view->Widget(), WM_UPDATE_STATUS);
         PostMessage(view->Widget(), WM_SHOW_VIRTUAL_KEYBOARD);
     }
-    UpdateTrayIcon();
+    m_tray->UpdateTrayIcon();
 }
 
 void TfrmMain::UnbindMenus()

@@ -1,5 +1,7 @@
+#include "mainwindow/HotKeyAction.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowActions.h"
+#include "mainwindow/MainWindowTray.h"
 
 #include "mainwindow/RatingPrompt.h"
 #include "mainwindow/commands/AboutBox.h"
@@ -120,8 +122,8 @@ TEST_F(MainWindowX11, WithATrayTheIconsHintNamesTheLocalFile)
     TfrmMain& window = CreateWindow();
     window.OpenFileObject(
         Record(m_databases + QStringLiteral("/Team.vltd"), m_databases + QStringLiteral("/copy.vltd")));
-    EXPECT_TRUE(window.TrayIconOf()->isVisible());
-    EXPECT_EQ(window.TrayIconOf()->toolTip(), QStringLiteral("Sentrova Vault 19\r\ncopy.vltd"));
+    EXPECT_TRUE(window.Tray().TrayIconOf()->isVisible());
+    EXPECT_EQ(window.Tray().TrayIconOf()->toolTip(), QStringLiteral("Sentrova Vault 19\r\ncopy.vltd"));
     window.Commands().Window().acLockAllExecute();
     EXPECT_FALSE(window.isVisible()) << "hidden into the tray";
     window.Restore();
@@ -246,7 +248,7 @@ TEST_F(MainWindowX11, AHotKeyAnotherClientHoldsIsShownAsNotRegisteredAndNamedAft
     std::size_t slot = 0;
     while (MainWindowHotKeys[slot].Shortcut != &TProgramOptions::GlobalHotkey)
         ++slot;
-    EXPECT_FALSE(window.RegisteredHotKeys()[slot]);
+    EXPECT_FALSE(window.HotKeys().RegisteredHotKeys()[slot]);
     {
         TfrmOptions dialog(window.OptionsDialogHost(), &window);
         dialog.OptionsToControls();
