@@ -45,6 +45,7 @@ class TMainWindowClipboard;
 class TMainWindowCommands;
 class TMainWindowHotKeys;
 class TMainWindowTray;
+class TSubmittedWebForm;
 class TMainPageControl;
 class TFileStorageItem;
 class TPassFile;
@@ -160,10 +161,9 @@ public:
     // The caption and image of the tab that holds the sheet; nothing for a sheet that is no tab (yet).
     void SetTabCaption(const QWidget* sheet, const QString& caption, const QIcon& icon);
 
-    // A form the browser extension captured (its whole request as JSON text): kept for the message that
-    // turns it into an entry of the current view.
-    void DoPostWebForm(const QString& requestJson);
-    void AddSubmittedWebForm();
+    // A form the browser extension captured: kept for the message that turns it into an entry of the current
+    // view.
+    TSubmittedWebForm& WebForms() const { return *m_webForms; }
 
     // The clipboard: the timer that clears our copy and the place in the chain of clipboard watchers.
     TMainWindowClipboard& Clipboard() const { return *m_clipboard; }
@@ -346,9 +346,7 @@ private:
     QString m_openDialogFolder;
     TRunStatus m_runStatus;
     bool FRegisteredSessionNotification = false;
-    TWipingString FAddonJSON;
-    QString FLastSubmitURL;
-    std::uint32_t FLastSubmitTick = 0;
+    std::unique_ptr<TSubmittedWebForm> m_webForms;
     std::unique_ptr<TMainWindowHotKeys> m_hotKeys;
     bool FPageControlChanging = false;
     bool m_restoringSession = false;

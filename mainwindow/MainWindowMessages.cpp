@@ -1,6 +1,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "mainwindow/HotKeyAction.h"
+#include "mainwindow/SubmittedWebForm.h"
 
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/home/Manager.h"
@@ -48,7 +49,7 @@ bool TfrmMain::event(QEvent* event)
         m_hotKeys->ProcessHotKeyAction(int(data->WParam()));
         break;
     case WM_ADD_WEBFORM:
-        AddSubmittedWebForm();
+        m_webForms->AddSubmittedWebForm();
         break;
     case WM_CLOSE_TAB:
         HandleCloseTab(int(data->WParam()), reinterpret_cast<const QObject*>(data->LParam()));

@@ -4,6 +4,7 @@
 #include "mainwindow/MainWindowActions.h"
 #include "mainwindow/MainWindowClipboard.h"
 #include "mainwindow/MainWindowTray.h"
+#include "mainwindow/SubmittedWebForm.h"
 
 #include "core/common/Exceptions.h"
 #include "mainwindow/AppCommands.h"
@@ -99,6 +100,9 @@ TfrmMain::TfrmMain(TMainWindowServices services, QWidget* parent) : QMainWindow(
                       [this](int id) { PostMessage(this, WM_HOTKEY_ACTION, std::uintptr_t(id)); },
                       [this] { return m_currentView; }, [this](const std::exception& error) { AppException(error); },
                       m_services.HotKeyDesktop, m_services.HotKeyRegistrar});
+    m_webForms = std::make_unique<TSubmittedWebForm>(
+        TWebFormWindow{[this] { return m_currentView; }, [this] { PostMessage(this, WM_ADD_WEBFORM); },
+                       [this](const std::exception& error) { AppException(error); }});
     FormCreate();
 }
 

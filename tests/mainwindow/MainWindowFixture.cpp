@@ -1,4 +1,5 @@
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "mainwindow/SubmittedWebForm.h"
 
 #include "core/common/Exceptions.h"
 #include "core/model/UnlockedKeys.h"
@@ -202,7 +203,7 @@ QString CapturedForms::Request(const QString& url, const QString& title)
 bool CapturedForms::Post(const QString& request)
 {
     MessageWatch watch(m_window.get());
-    m_window->DoPostWebForm(request);
+    m_window->WebForms().DoPostWebForm(request);
     QCoreApplication::sendPostedEvents(m_window.get());
     return std::count(watch.Messages.begin(), watch.Messages.end(), WM_ADD_WEBFORM) == 1;
 }
