@@ -44,6 +44,7 @@ class TfrmManager;
 class TMainWindowClipboard;
 class TMainWindowCommands;
 class TMainWindowHotKeys;
+class TMainWindowIdle;
 class TMainWindowTray;
 class TSubmittedWebForm;
 class TMainPageControl;
@@ -173,14 +174,8 @@ public:
 
     // The idle timer: minimises after "AutoMinimizeT" seconds without input to the program, locks all after
     // "IdleMinimizeT" seconds without input on the machine.
+    TMainWindowIdle& Idle() const { return *m_idle; }
     void StartAutoMinimizeTimer();
-    void StopAutoMinimizeTimer();
-    void TimerAutoMinimizeTimer();
-    QTimer* TimerAutoMinimize() const { return m_timerAutoMinimize; }
-    // The tick count of the last input to any window of the program.
-    std::uint32_t LastTick() const { return FLastTick; }
-    // Why the machine-idle lock is off; empty while it works.
-    const QString& MachineIdleLockOff() const { return m_machineIdleOff; }
     // The application is being minimised, or comes back from it.
     void AppMinimize();
     void AppRestore();
@@ -284,7 +279,6 @@ private:
     // Compares pointers only: the widget may be gone already, and then no tab is found.
     int IndexOfViewWidget(const QObject* widget) const;
 
-    void CreateIdleTimer();
     void CreateHelpCommand();
     void BindTitleBarButtons();
     // Hides the window into the tray, or minimises it where there is no tray to come back from.
@@ -292,26 +286,16 @@ private:
     // The end of Lock all without a tray: the window stays as it was, and a hidden one comes back.
     void LockInPlace();
     void FormResize();
-    // Whether an idle tick could still change anything: a deadline to minimise at, or something a
-    // machine-idle lock would still lock, hide or close.
-    bool IdleWatchNeeded() const;
-    // Stops the running idle timer while there is nothing to watch, and says so; input to the program
-    // starts it again.
-    bool ParkIdleTimerWhenNothingToWatch();
 
     TMainWindowServices m_services;
     std::unique_ptr<TMainWindowCommands> m_commandGroups;
     std::unique_ptr<TMainWindowClipboard> m_clipboard;
-    QTimer* m_timerAutoMinimize = nullptr;
+    std::unique_ptr<TMainWindowIdle> m_idle;
     std::unique_ptr<TMainWindowTray> m_tray;
-    std::uint32_t FLastTick = 0;
-    QString m_machineIdleOff;
     // An automatic lock's "could not lock" notice is shown once per idle period.
     bool m_lockFailureNotified = false;
     // The forced close of the last idle tick closed dialogs; the lock that follows says so.
     bool m_dialogsClosedByLock = false;
-    // The idle timer stopped itself with nothing to watch.
-    bool m_idleTimerParked = false;
     bool m_lockingAll = false;
     bool m_wasMaximised = false;
     std::unique_ptr<ITopBarWindow> m_topBar;

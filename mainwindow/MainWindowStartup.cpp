@@ -3,6 +3,7 @@
 #include "mainwindow/HotKeyAction.h"
 #include "mainwindow/MainWindowActions.h"
 #include "mainwindow/MainWindowClipboard.h"
+#include "mainwindow/MainWindowIdle.h"
 #include "mainwindow/MainWindowTray.h"
 #include "mainwindow/SubmittedWebForm.h"
 
@@ -100,6 +101,27 @@ TfrmMain::TfrmMain(TMainWindowServices services, QWidget* parent) : QMainWindow(
                       [this](int id) { PostMessage(this, WM_HOTKEY_ACTION, std::uintptr_t(id)); },
                       [this] { return m_currentView; }, [this](const std::exception& error) { AppException(error); },
                       m_services.HotKeyDesktop, m_services.HotKeyRegistrar});
+    m_idle = std::make_unique<TMainWindowIdle>(
+        TIdleWindow{[this] { return isMinimized(); }, [this] { showMinimized(); },
+                    [this] {
+                        // What Lock all would still do: close dialogs, hide the bar or the window, sign out,
+                        // lock a view.
+                        if (IsInModalState() || (IsTopBarMode() && m_topBar) ||
+                            (isVisible() && m_tray->TrayAvailable()) ||
+                            (m_services.Server && m_services.Server->Connected()))
+                            return true;
+                        for (int i = 1; i < m_pageControl->count(); ++i)
+                            if (const IDatabaseView* view = ViewOfTab(i); view && !view->IsLocked())
+                                return true;
+                        return false;
+                    },
+                    [this] {
+                        if (TryToCloseModalDialogs() > 0)
+                            m_dialogsClosedByLock = true;
+                    },
+                    [this](int action) { PostMessage(this, WM_IDLE_ACTION, std::uintptr_t(action)); },
+                    [this] { m_lockFailureNotified = false; }},
+        m_services.MachineIdle);
     m_webForms = std::make_unique<TSubmittedWebForm>(
         TWebFormWindow{[this] { return m_currentView; }, [this] { PostMessage(this, WM_ADD_WEBFORM); },
                        [this](const std::exception& error) { AppException(error); }});
@@ -132,7 +154,7 @@ void TfrmMain::FormCreate()
     // messages of a failed start.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/svg/PROGRAM.svg")));
     m_clipboard->CreateClipboardTimer();
-    CreateIdleTimer();
+    m_idle->CreateIdleTimer();
     // 1. DPI changes during creation are ignored.
     m_dpiHandlerInstalled = false;
     // 2.
@@ -582,7 +604,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     m_tag = 0;
     if (m_closeAccepted) {
         m_terminating = true;
-        StopAutoMinimizeTimer();
+        m_idle->StopAutoMinimizeTimer();
         event->accept();
     } else
         event->ignore();

@@ -1,4 +1,5 @@
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "mainwindow/MainWindowIdle.h"
 #include "mainwindow/SubmittedWebForm.h"
 
 #include "core/common/Exceptions.h"
@@ -233,7 +234,7 @@ TfrmMain& IdleLock::WindowWithDatabases()
 
 void IdleLock::Tick()
 {
-    m_window->TimerAutoMinimizeTimer();
+    m_window->Idle().TimerAutoMinimizeTimer();
     QCoreApplication::sendPostedEvents(m_window.get());
 }
 
