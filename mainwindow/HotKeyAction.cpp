@@ -3,11 +3,14 @@
 #include "core/model/AccessRights.h"
 #include "core/model/Info2Item.h"
 #include "databases/items/AutoType.h"
+#include "mainwindow/DatabaseView.h"
 #include "mainwindow/MainUnit.h"
-#include "mainwindow/MainWindow.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/desktop/GlobalHotKeys.h"
+#include "services/globals/KeyNames.h"
+#include "services/globals/MessageBoxes.h"
 #include "services/globals/ModalState.h"
+#include "services/globals/ProgramTitle.h"
 #include "services/globals/WindowMessages.h"
 #include "services/options/ProgramOptions.h"
 #include "ui/base/TickCount.h"
@@ -89,13 +92,17 @@ std::unique_ptr<IHotKeyRegistrar> MakeDesktopHotKeys(std::function<void(int)> on
     return hotKeys;
 }
 
-void TfrmMain::RegisterHotkeys()
+TMainWindowHotKeys::TMainWindowHotKeys(THotKeyWindow window) : m_window(std::move(window)) {}
+
+TMainWindowHotKeys::~TMainWindowHotKeys() = default;
+
+void TMainWindowHotKeys::RegisterHotkeys()
 {
     if (!m_hotKeys && !m_hotKeysOff.isEmpty())
         return;
     if (!m_hotKeys) {
         const THotKeyRegistrarFactory factory =
-            m_services.HotKeyRegistrar ? m_services.HotKeyRegistrar : THotKeyRegistrarFactory(MakeDesktopHotKeys);
+            m_window.HotKeyRegistrar ? m_window.HotKeyRegistrar : THotKeyRegistrarFactory(MakeDesktopHotKeys);
         m_hotKeys = factory([this](int id) { HotKeyPressed(id); });
         if (!m_hotKeys) {
             m_hotKeysOff = QString::fromLatin1(kHotKeysNeedX11);
@@ -107,33 +114,33 @@ void TfrmMain::RegisterHotkeys()
     m_hotKeysRegistered = RegisterMainWindowHotKeys(ProgramOptions, *m_hotKeys);
 }
 
-void TfrmMain::UnregisterHotkeys()
+void TMainWindowHotKeys::UnregisterHotkeys()
 {
     if (m_hotKeys)
         UnregisterMainWindowHotKeys(*m_hotKeys);
     m_hotKeysRegistered.fill(false);
 }
 
-void TfrmMain::HotKeyPressed(int id)
+void TMainWindowHotKeys::HotKeyPressed(int id)
 {
-    if (IsInModalState() || m_terminating)
+    if (IsInModalState() || m_window.IsTerminating())
         return;
     const auto restoreOrMinimise = [this] {
-        if (m_minimisedByCommand)
-            Restore();
+        if (m_window.MinimisedByCommand())
+            m_window.Restore();
         else
-            Minimise();
+            m_window.Minimise();
     };
     switch (id) {
     case 214:
         if (IsTopBarMode())
-            NormalMode();
+            m_window.NormalMode();
         else
             restoreOrMinimise();
         break;
     case 215:
         if (!IsTopBarMode())
-            TopBarMode();
+            m_window.TopBarMode();
         else
             restoreOrMinimise();
         break;
@@ -142,14 +149,14 @@ void TfrmMain::HotKeyPressed(int id)
         if (((id >= kHotKeyFindAndFillFirst && id <= kHotKeyFindAndFillLast) ||
              (id >= kHotKeyTypeUserName && id <= kHotKeyTypeOneTimePassword)) &&
             !RunOwnWindowCommand(id))
-            PostMessage(this, WM_HOTKEY_ACTION, std::uintptr_t(id));
+            m_window.PostHotKeyAction(id);
         break;
     }
 }
 
-void TfrmMain::ProcessHotKeyAction(int id)
+void TMainWindowHotKeys::ProcessHotKeyAction(int id)
 {
-    IDatabaseView* view = m_currentView;
+    IDatabaseView* view = m_window.CurrentView();
     if (view == nullptr || view->WorkingFile() == nullptr || view->IsLocked() || FProcessingHotKey || IsInModalState())
         return;
     FProcessingHotKey = true;
@@ -159,7 +166,7 @@ void TfrmMain::ProcessHotKeyAction(int id)
         ~TClear() { Flag = false; }
     } clear{FProcessingHotKey};
 
-    IHotKeyDesktop& desktop = *m_services.HotKeyDesktop;
+    IHotKeyDesktop& desktop = *m_window.HotKeyDesktop;
     const std::optional<TWindowHandle> window = desktop.ForegroundWindow();
     if (!window)
         return;
@@ -172,7 +179,7 @@ void TfrmMain::ProcessHotKeyAction(int id)
         QCoreApplication::processEvents();
     }
     // The view, its database or its entries may have changed while the events ran: all are taken now.
-    if (m_currentView != view || view->WorkingFile() == nullptr || view->IsLocked())
+    if (m_window.CurrentView() != view || view->WorkingFile() == nullptr || view->IsLocked())
         return;
     TPassFile* database = view->WorkingFile();
     TInfo2Item* entry = view->ActiveInfoItem();
@@ -214,8 +221,26 @@ void TfrmMain::ProcessHotKeyAction(int id)
     } catch (const EAbort&) {
         // A refused check has told the user already.
     } catch (const std::exception& error) {
-        AppException(error);
+        m_window.AppException(error);
     }
+}
+
+void TMainWindowHotKeys::ReportUnregisteredHotKeys()
+{
+    // Without a desktop that grabs keys none can be had; the options' hot-key card says so for each.
+    if (!m_hotKeys)
+        return;
+    QStringList refused;
+    for (std::size_t slot = 0; slot < MainWindowHotKeys.size(); ++slot) {
+        const std::uint16_t shortcut = ProgramOptions.*MainWindowHotKeys[slot].Shortcut;
+        if (shortcut != 0 && !m_hotKeysRegistered[slot])
+            refused << ShortCutToText(shortcut);
+    }
+    if (!refused.isEmpty())
+        MessageBoxes().ShowMessage(
+            mtWarning, kProgramTitle,
+            QStringLiteral("These hot keys could not be registered, another program may use them: %1")
+                .arg(refused.join(QStringLiteral(", "))));
 }
 
 } // namespace sv

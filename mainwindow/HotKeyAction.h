@@ -5,12 +5,14 @@
 #include <QPoint>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace sv {
 
+class IDatabaseView;
 class IHotKeyRegistrar;
 class TInfo2Item;
 
@@ -48,5 +50,51 @@ std::unique_ptr<IHotKeyRegistrar> MakeDesktopHotKeys(std::function<void(int)> on
 
 // Why the hot keys are off when the desktop has none.
 inline constexpr char kHotKeysNeedX11[] = "Global hot keys need an X11 display, and this session has none.";
+
+// What the hot keys use of the main window and the desktop.
+struct THotKeyWindow
+{
+    std::function<bool()> IsTerminating;
+    std::function<bool()> MinimisedByCommand;
+    std::function<void()> Restore;
+    std::function<void()> Minimise;
+    std::function<void()> NormalMode;
+    std::function<void()> TopBarMode;
+    // Posts the action of the hot key to the window, to run after the key's own event.
+    std::function<void(int id)> PostHotKeyAction;
+    // The current view; none without one.
+    std::function<IDatabaseView*()> CurrentView;
+    std::function<void(const std::exception& error)> AppException;
+    std::shared_ptr<IHotKeyDesktop> HotKeyDesktop;
+    // Makes the system-wide hot keys; none: the X11 desktop's grabs.
+    THotKeyRegistrarFactory HotKeyRegistrar;
+};
+
+// The main window's system-wide hot keys of the options, in the table's order; each slot's result stays for
+// the options dialog. Without a desktop that has hot keys none registers, and HotKeysOff says why.
+class TMainWindowHotKeys
+{
+public:
+    explicit TMainWindowHotKeys(THotKeyWindow window);
+    ~TMainWindowHotKeys();
+
+    void RegisterHotkeys();
+    void UnregisterHotkeys();
+    const std::array<bool, 10>& RegisteredHotKeys() const { return m_hotKeysRegistered; }
+    const QString& HotKeysOff() const { return m_hotKeysOff; }
+    // After the hot keys were registered again: one notice naming those that another program holds.
+    void ReportUnregisteredHotKeys();
+    // A system-wide hot key was pressed (WM_HOTKEY).
+    void HotKeyPressed(int id);
+    // The action of a hot key that types into another program (216 to 219, 226 to 229).
+    void ProcessHotKeyAction(int id);
+
+private:
+    THotKeyWindow m_window;
+    bool FProcessingHotKey = false;
+    std::unique_ptr<IHotKeyRegistrar> m_hotKeys;
+    std::array<bool, 10> m_hotKeysRegistered{};
+    QString m_hotKeysOff;
+};
 
 } // namespace sv

@@ -41,6 +41,12 @@ class IHotKeyDesktop;
 class IHotKeyRegistrar;
 class TSVPasskeyClient;
 class TfrmManager;
+class TMainWindowClipboard;
+class TMainWindowCommands;
+class TMainWindowHotKeys;
+class TMainWindowIdle;
+class TMainWindowTray;
+class TSubmittedWebForm;
 class TMainPageControl;
 class TFileStorageItem;
 class TPassFile;
@@ -101,13 +107,6 @@ struct TMainWindowServices
     static TMainWindowServices ForProgram();
 };
 
-enum class TFileTool { Encrypt, Decrypt, Erase };
-
-// The list file of the file-tools program in the private temporary folder (0600): UTF-8, CR LF, the
-// folder of the files with a trailing "/", then each file's name. Raises, writing nothing, for a name
-// that holds a line break.
-QString WriteFileToolList(const QStringList& files);
-
 // The main window: the Home tab and one tab per open database, start-up and shut-down, opening
 // databases and the private window messages.
 class TfrmMain : public QMainWindow, public IInstanceReceiver
@@ -148,10 +147,8 @@ public:
     // Tabs and opening.
     QWidget* InitializeTab(const TCurFile& file);
     void OpenFileObject(const TCurFile& file);
-    void acOpenDatabaseExecute();
     // Runs the wizard and opens the new database in a tab of its own; raises what the wizard raises.
     void CreateNewDatabase(TFileStorageItem* location);
-    void acNewListExecute();
     void OpenSharedLink(const QString& link);
     QWidget* FindTabByDisplayName(const QString& name) const;
     IDatabaseView* FindServerFrame(const QString& databaseName) const;
@@ -165,31 +162,20 @@ public:
     // The caption and image of the tab that holds the sheet; nothing for a sheet that is no tab (yet).
     void SetTabCaption(const QWidget* sheet, const QString& caption, const QIcon& icon);
 
-    // A form the browser extension captured (its whole request as JSON text): kept for the message that
-    // turns it into an entry of the current view.
-    void DoPostWebForm(const QString& requestJson);
-    void AddSubmittedWebForm();
-    // The action of a hot key that types into another program (216 to 219, 226 to 229).
-    void ProcessHotKeyAction(int id);
+    // A form the browser extension captured: kept for the message that turns it into an entry of the current
+    // view.
+    TSubmittedWebForm& WebForms() const { return *m_webForms; }
 
-    // The clipboard: the timer that clears our copy (30000 ms, disabled, armed by each copy) and the place in
-    // the chain of clipboard watchers, kept while our copy is on the clipboard.
-    QTimer* ClipboardTimer() const { return m_clipboardTimer; }
-    void ClipboardTimerTimer();
-    void JoinClipboardChain();
-    void LeaveClipboardChain();
-    bool InClipboardChain() const { return m_inClipboardChain; }
+    // The clipboard: the timer that clears our copy and the place in the chain of clipboard watchers.
+    TMainWindowClipboard& Clipboard() const { return *m_clipboard; }
+
+    // Lock all: the command's, or one nobody asked for, whose failed saves leave recovery copies.
+    void LockAll(TLockOrigin origin);
 
     // The idle timer: minimises after "AutoMinimizeT" seconds without input to the program, locks all after
     // "IdleMinimizeT" seconds without input on the machine.
+    TMainWindowIdle& Idle() const { return *m_idle; }
     void StartAutoMinimizeTimer();
-    void StopAutoMinimizeTimer();
-    void TimerAutoMinimizeTimer();
-    QTimer* TimerAutoMinimize() const { return m_timerAutoMinimize; }
-    // The tick count of the last input to any window of the program.
-    std::uint32_t LastTick() const { return FLastTick; }
-    // Why the machine-idle lock is off; empty while it works.
-    const QString& MachineIdleLockOff() const { return m_machineIdleOff; }
     // The application is being minimised, or comes back from it.
     void AppMinimize();
     void AppRestore();
@@ -197,9 +183,6 @@ public:
     // Closes an open pop-up menu and every visible dialog, the last first, with Cancel (2), and sets the
     // forced-close flag; the number of dialogs closed.
     int TryToCloseModalDialogs();
-    // Lock all: the command's, or one nobody asked for, whose failed saves leave recovery copies.
-    void acLockAllExecute();
-    void LockAll(TLockOrigin origin);
     // Suspend, a locked session, a switch of user: Lock all as the options say, unless a dialog is open.
     void SessionSuspending();
     void SessionLocked();
@@ -214,21 +197,14 @@ public:
     // and refuse (false: the log-off is cancelled); without, the unattended end.
     bool CommitDataRequest(bool interactive);
     TSessionEvents* SessionEvents() const { return m_sessionEvents.get(); }
-    void acGlobalSearchExecute();
     void Restore();
     void Minimise();
     void NormalMode();
     void TopBarMode();
     void UpdateStyleColors(bool dark);
     void InitTitleBar();
-    // The system-wide hot keys of the options, in the table's order; each slot's result stays for the
-    // options dialog. Without a desktop that has hot keys none registers, and HotKeysOff says why.
-    void RegisterHotkeys();
-    void UnregisterHotkeys();
-    const std::array<bool, 10>& RegisteredHotKeys() const { return m_hotKeysRegistered; }
-    const QString& HotKeysOff() const { return m_hotKeysOff; }
-    // A system-wide hot key was pressed (WM_HOTKEY).
-    void HotKeyPressed(int id);
+    // The system-wide hot keys of the options and their actions.
+    TMainWindowHotKeys& HotKeys() const { return *m_hotKeys; }
     // One "Open URL with" command per browser of the list.
     void UpdateBrowsers();
     const std::vector<QAction*>& BrowserActions() const { return m_browserActions; }
@@ -236,19 +212,9 @@ public:
     TOptionsDialogHost OptionsDialogHost();
     // The options' "Customize Top Bar": on the shown bar, else on a hidden one made for it in the bar's slot.
     void CustomizeTopBar();
-    // After the hot keys were registered again: one notice naming those that another program holds.
-    void ReportUnregisteredHotKeys();
     bool IsTerminating() const { return m_terminating; }
-    void aclBrowsersExecute(int index);
-    // The tray icon's picture and hint follow the open databases.
-    void UpdateTrayIcon();
-    void TrayIconMouseUp();
-    // Opens the online help page of the active window's help keyword ("welcome" for this one).
-    void AppHelp();
-    // A click on a notification shown with a tag: -4 the current view's clean-up, 3 Restore.
-    void TrayIconBalloonClick(int tag);
-    QSystemTrayIcon* TrayIconOf() const { return TrayIcon; }
-    QMenu* TrayMenu() const { return pmTrayIcon; }
+    // The tray icon and its menu.
+    TMainWindowTray& Tray() const { return *m_tray; }
     void RefreshToolbars();
     void AdjustMainMenu();
     void UpdateMenuItems();
@@ -258,16 +224,14 @@ public:
     // The white pictures of the title panel's buttons, for the current DPI.
     void RebuildTitlePictures();
     const std::vector<QIcon>& SVGHeader() const { return m_svgHeader; }
-    // The options dialog and what the program does after it was confirmed.
-    void acOptionsExecute();
-    void acGeneratePasswordExecute();
-    void RunFileTool(TFileTool tool);
     void siLangChangeLanguage();
 
     TMainPageControl* PageControl1() const { return m_pageControl; }
     TfrmManager* frmManager() const { return m_manager; }
     IDatabaseView* CurrentView() const { return m_currentView; }
     IDatabaseView* ViewOfTab(int index) const;
+    // The command groups of the window's command table.
+    TMainWindowCommands& Commands() const { return *m_commandGroups; }
     QAction* MenuItem(const QString& name) const;
     QAction* Command(const QString& name) const;
     // A menu of the main menu by its name ("mmDatabase", …, "mmHelp"), or one of the Entry menu's sub-menus
@@ -289,6 +253,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // What the command groups see of the window goes through it.
+    friend class TMainWindowCommands;
+
     void FormCreate();
     void FormShow();
     void FormDestroy();
@@ -297,11 +264,7 @@ private:
     void OpenCommandLineOrLastFile();
     void BuildHeader();
     void BuildMenus();
-    void BindCommandHandlers();
     void BindViewToggles();
-    // Hides a command for good: no mode shows it again.
-    void SetUnavailable(QAction* command);
-    void TraceStep(const char* step);
     void BuildStatusBar();
     void BindMenus(IDatabaseView* view);
     void UnbindMenus();
@@ -316,41 +279,23 @@ private:
     // Compares pointers only: the widget may be gone already, and then no tab is found.
     int IndexOfViewWidget(const QObject* widget) const;
 
-    void CreateClipboardTimer();
-    // Clears our copy and gives the item operations back what this window replaced.
-    void ReleaseClipboard();
-    void ClipboardChanged();
-
-    void CreateIdleTimer();
-    void CreateTrayIcon();
     void CreateHelpCommand();
     void BindTitleBarButtons();
     // Hides the window into the tray, or minimises it where there is no tray to come back from.
     void HideIntoTray();
     // The end of Lock all without a tray: the window stays as it was, and a hidden one comes back.
     void LockInPlace();
-    bool TrayAvailable() const;
     void FormResize();
-    // Whether an idle tick could still change anything: a deadline to minimise at, or something a
-    // machine-idle lock would still lock, hide or close.
-    bool IdleWatchNeeded() const;
-    // Stops the running idle timer while there is nothing to watch, and says so; input to the program
-    // starts it again.
-    bool ParkIdleTimerWhenNothingToWatch();
 
     TMainWindowServices m_services;
-    QTimer* m_clipboardTimer = nullptr;
-    QTimer* m_timerAutoMinimize = nullptr;
-    QSystemTrayIcon* TrayIcon = nullptr;
-    QMenu* pmTrayIcon = nullptr;
-    std::uint32_t FLastTick = 0;
-    QString m_machineIdleOff;
+    std::unique_ptr<TMainWindowCommands> m_commandGroups;
+    std::unique_ptr<TMainWindowClipboard> m_clipboard;
+    std::unique_ptr<TMainWindowIdle> m_idle;
+    std::unique_ptr<TMainWindowTray> m_tray;
     // An automatic lock's "could not lock" notice is shown once per idle period.
     bool m_lockFailureNotified = false;
     // The forced close of the last idle tick closed dialogs; the lock that follows says so.
     bool m_dialogsClosedByLock = false;
-    // The idle timer stopped itself with nothing to watch.
-    bool m_idleTimerParked = false;
     bool m_lockingAll = false;
     bool m_wasMaximised = false;
     std::unique_ptr<ITopBarWindow> m_topBar;
@@ -358,10 +303,6 @@ private:
     bool m_unattendedClose = false;
     int m_endAttempts = 0;
     bool m_terminating = false;
-    bool m_inClipboardChain = false;
-    QMetaObject::Connection m_clipboardWatch;
-    // What this window replaced when it installed itself for the item operations; put back when it goes.
-    std::unique_ptr<IItemHost> m_previousItemHost;
     TMainPageControl* m_pageControl = nullptr;
     QWidget* m_tsHome = nullptr;
     TfrmManager* m_manager = nullptr;
@@ -389,13 +330,8 @@ private:
     QString m_openDialogFolder;
     TRunStatus m_runStatus;
     bool FRegisteredSessionNotification = false;
-    TWipingString FAddonJSON;
-    QString FLastSubmitURL;
-    std::uint32_t FLastSubmitTick = 0;
-    bool FProcessingHotKey = false;
-    std::unique_ptr<IHotKeyRegistrar> m_hotKeys;
-    std::array<bool, 10> m_hotKeysRegistered{};
-    QString m_hotKeysOff;
+    std::unique_ptr<TSubmittedWebForm> m_webForms;
+    std::unique_ptr<TMainWindowHotKeys> m_hotKeys;
     bool FPageControlChanging = false;
     bool m_restoringSession = false;
     bool m_creationAborted = false;

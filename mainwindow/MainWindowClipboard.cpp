@@ -1,4 +1,6 @@
-#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowClipboard.h"
+
+#include "mainwindow/DatabaseView.h"
 
 #include "databases/items/ItemHost.h"
 #include "databases/items/ItemOperations.h"
@@ -20,7 +22,7 @@ constexpr int kClipboardTimerLayoutMs = 30000;
 class TMainWindowItemHost : public IItemHost
 {
 public:
-    explicit TMainWindowItemHost(TfrmMain& window) : m_window(&window) {}
+    explicit TMainWindowItemHost(TMainWindowClipboard& clipboard) : m_window(&clipboard) {}
 
     bool HasActiveView() override { return View() != nullptr; }
     TPassFile* ActiveDatabase() override
@@ -58,21 +60,28 @@ public:
 private:
     IDatabaseView* View() const { return m_window ? m_window->CurrentView() : nullptr; }
 
-    QPointer<TfrmMain> m_window;
+    QPointer<TMainWindowClipboard> m_window;
 };
 
 } // namespace
 
-void TfrmMain::CreateClipboardTimer()
+TMainWindowClipboard::TMainWindowClipboard(std::function<IDatabaseView*()> currentView)
+    : m_currentView(std::move(currentView))
+{
+}
+
+TMainWindowClipboard::~TMainWindowClipboard() = default;
+
+void TMainWindowClipboard::CreateClipboardTimer()
 {
     m_clipboardTimer = new QTimer(this);
     m_clipboardTimer->setObjectName(QStringLiteral("ClipboardTimer"));
     m_clipboardTimer->setInterval(kClipboardTimerLayoutMs);
-    connect(m_clipboardTimer, &QTimer::timeout, this, &TfrmMain::ClipboardTimerTimer);
+    connect(m_clipboardTimer, &QTimer::timeout, this, &TMainWindowClipboard::ClipboardTimerTimer);
     m_previousItemHost = SetItemHost(std::make_unique<TMainWindowItemHost>(*this));
 }
 
-void TfrmMain::ReleaseClipboard()
+void TMainWindowClipboard::ReleaseClipboard()
 {
     try {
         ClearOwnClipboard();
@@ -84,7 +93,7 @@ void TfrmMain::ReleaseClipboard()
         SetItemHost(std::move(m_previousItemHost));
 }
 
-void TfrmMain::ClipboardTimerTimer()
+void TMainWindowClipboard::ClipboardTimerTimer()
 {
     m_clipboardTimer->stop();
     try {
@@ -96,16 +105,16 @@ void TfrmMain::ClipboardTimerTimer()
 
 // There is no chain of viewers to pass notifications on to here: the flag only says that a copied secret
 // is on the clipboard, and a change that replaces it ends that.
-void TfrmMain::JoinClipboardChain()
+void TMainWindowClipboard::JoinClipboardChain()
 {
     if (m_inClipboardChain)
         return;
     m_inClipboardChain = true;
     if (QClipboard* clipboard = QGuiApplication::clipboard())
-        m_clipboardWatch = connect(clipboard, &QClipboard::dataChanged, this, &TfrmMain::ClipboardChanged);
+        m_clipboardWatch = connect(clipboard, &QClipboard::dataChanged, this, &TMainWindowClipboard::ClipboardChanged);
 }
 
-void TfrmMain::LeaveClipboardChain()
+void TMainWindowClipboard::LeaveClipboardChain()
 {
     if (!m_inClipboardChain)
         return;
@@ -113,7 +122,7 @@ void TfrmMain::LeaveClipboardChain()
     disconnect(m_clipboardWatch);
 }
 
-void TfrmMain::ClipboardChanged()
+void TMainWindowClipboard::ClipboardChanged()
 {
     if (!ClipboardHoldsOwnCopy())
         LeaveClipboardChain();

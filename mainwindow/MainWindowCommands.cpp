@@ -1,5 +1,9 @@
 #include "mainwindow/MainWindow.h"
 
+#include "mainwindow/MainWindowActions.h"
+#include "mainwindow/commands/CommandGroups.h"
+#include "mainwindow/commands/DeploymentAddresses.h"
+
 #include "mainwindow/MainViewTab.h"
 #include "mainwindow/MainWindowShared.h"
 #include "mainwindow/MenuBindings.h"
@@ -227,17 +231,20 @@ void TfrmMain::BuildMenus()
     help->addSeparator();
     help->addAction(Command(QStringLiteral("acAbout")));
 
-    BindCommandHandlers();
+    m_commandGroups->Bind([this](const char* name) { return Command(QString::fromLatin1(name)); });
+    BindViewToggles();
 }
 
-void TfrmMain::SetUnavailable(QAction* command)
+void TfrmMain::CreateHelpCommand()
 {
-    if (!command)
-        return;
-    command->setVisible(false);
-    command->setEnabled(false);
-    // No mode shows it again.
-    command->setProperty("Unavailable", true);
+    auto* contents = new QAction(QStringLiteral("Contents"), this);
+    contents->setObjectName(QStringLiteral("acHelpContents"));
+    contents->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    m_commands[contents->objectName()] = contents;
+    addAction(contents);
+    // Without the pages' address there is no help to open.
+    if (DeploymentAddress(QStringLiteral("HelpPages")).isEmpty())
+        SetUnavailable(contents);
 }
 
 QAction* TfrmMain::MenuItem(const QString& name) const
@@ -256,12 +263,6 @@ QMenu* TfrmMain::MainMenu(const QString& name) const
 {
     const auto it = m_menus.find(name);
     return it == m_menus.end() ? nullptr : it->second;
-}
-
-void TfrmMain::acGlobalSearchExecute()
-{
-    TMainWindowViewHost host;
-    ShowGlobalSearch(host, this);
 }
 
 } // namespace sv

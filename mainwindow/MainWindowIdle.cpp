@@ -1,4 +1,8 @@
+#include "mainwindow/MainWindowIdle.h"
+
+#include "mainwindow/DatabaseView.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowTray.h"
 
 #include "core/model/UnlockedKeys.h"
 #include "mainwindow/MachineIdle.h"
@@ -84,14 +88,21 @@ private:
 
 } // namespace
 
-void TfrmMain::CreateIdleTimer()
+TMainWindowIdle::TMainWindowIdle(TIdleWindow window, std::shared_ptr<IMachineIdleTime> machineIdle)
+    : m_window(std::move(window)), m_machineIdle(std::move(machineIdle))
+{
+}
+
+TMainWindowIdle::~TMainWindowIdle() = default;
+
+void TMainWindowIdle::CreateIdleTimer()
 {
     m_timerAutoMinimize = new QTimer(this);
     m_timerAutoMinimize->setObjectName(QStringLiteral("TimerAutoMinimize"));
     m_timerAutoMinimize->setInterval(5000);
-    connect(m_timerAutoMinimize, &QTimer::timeout, this, &TfrmMain::TimerAutoMinimizeTimer);
-    if (!m_services.MachineIdle)
-        m_services.MachineIdle = SessionIdleTime(m_machineIdleOff);
+    connect(m_timerAutoMinimize, &QTimer::timeout, this, &TMainWindowIdle::TimerAutoMinimizeTimer);
+    if (!m_machineIdle)
+        m_machineIdle = SessionIdleTime(m_machineIdleOff);
     FLastTick = TickCount();
     // Input may bring back something to watch: a parked timer runs again and looks.
     qApp->installEventFilter(new TActivityFilter(this, FLastTick, [this] {
@@ -100,7 +111,7 @@ void TfrmMain::CreateIdleTimer()
     }));
 }
 
-void TfrmMain::StartAutoMinimizeTimer()
+void TMainWindowIdle::StartAutoMinimizeTimer()
 {
     m_idleTimerParked = false;
     m_timerAutoMinimize->stop();
@@ -112,29 +123,22 @@ void TfrmMain::StartAutoMinimizeTimer()
     m_timerAutoMinimize->start();
 }
 
-void TfrmMain::StopAutoMinimizeTimer()
+void TMainWindowIdle::StopAutoMinimizeTimer()
 {
     m_idleTimerParked = false;
     m_timerAutoMinimize->stop();
 }
 
-bool TfrmMain::IdleWatchNeeded() const
+bool TMainWindowIdle::IdleWatchNeeded() const
 {
-    if (ProgramOptions.AutoMinimizeT > 0 && !isMinimized())
+    if (ProgramOptions.AutoMinimizeT > 0 && !m_window.IsMinimized())
         return true;
     if (ProgramOptions.IdleMinimizeT <= 0)
         return false;
-    // What Lock all would still do: close dialogs, hide the bar or the window, sign out, lock a view.
-    if (IsInModalState() || (IsTopBarMode() && m_topBar) || (isVisible() && TrayAvailable()) ||
-        (m_services.Server && m_services.Server->Connected()))
-        return true;
-    for (int i = 1; i < m_pageControl->count(); ++i)
-        if (const IDatabaseView* view = ViewOfTab(i); view && !view->IsLocked())
-            return true;
-    return false;
+    return m_window.LockWouldAct();
 }
 
-bool TfrmMain::ParkIdleTimerWhenNothingToWatch()
+bool TMainWindowIdle::ParkIdleTimerWhenNothingToWatch()
 {
     if (!m_timerAutoMinimize->isActive() || IdleWatchNeeded())
         return false;
@@ -143,33 +147,35 @@ bool TfrmMain::ParkIdleTimerWhenNothingToWatch()
     return true;
 }
 
-void TfrmMain::TimerAutoMinimizeTimer()
+void TMainWindowIdle::TimerAutoMinimizeTimer()
 {
     // Locked, or out of sight with nothing left to lock: a tick would only lock and repaint again.
     if (ParkIdleTimerWhenNothingToWatch())
         return;
     if (ProgramOptions.IdleMinimizeT > 0) {
-        const std::optional<std::uint32_t> idle =
-            m_services.MachineIdle ? m_services.MachineIdle->IdleMilliseconds() : std::nullopt;
+        const std::optional<std::uint32_t> idle = m_machineIdle ? m_machineIdle->IdleMilliseconds() : std::nullopt;
         if (idle && *idle > std::uint32_t(ProgramOptions.IdleMinimizeT) * 1000U) {
-            if (TryToCloseModalDialogs() > 0)
-                m_dialogsClosedByLock = true;
-            PostMessage(this, WM_IDLE_ACTION, 0);
+            m_window.CloseDialogsForLock();
+            m_window.PostIdleAction(0);
         } else if (idle) {
             // The user is back: a lock that fails again is reported again.
-            m_lockFailureNotified = false;
+            m_window.UserBack();
         }
     }
-    if (ProgramOptions.AutoMinimizeT > 0 && !isMinimized() &&
+    if (ProgramOptions.AutoMinimizeT > 0 && !m_window.IsMinimized() &&
         std::uint32_t(TickCount() - FLastTick) > std::uint32_t(ProgramOptions.AutoMinimizeT) * 1000U) {
         if (ProgramOptions.AutoMinimizeLock) {
-            if (TryToCloseModalDialogs() > 0)
-                m_dialogsClosedByLock = true;
-            PostMessage(this, WM_IDLE_ACTION, 1);
+            m_window.CloseDialogsForLock();
+            m_window.PostIdleAction(1);
         } else if (!IsInModalState()) {
-            showMinimized();
+            m_window.ShowMinimized();
         }
     }
+}
+
+void TMainWindowIdle::ResetLastTick()
+{
+    FLastTick = TickCount();
 }
 
 void TfrmMain::AppMinimize()
@@ -180,20 +186,25 @@ void TfrmMain::AppMinimize()
         } else {
             if (IsTopBarMode() && m_topBar)
                 m_topBar->Hide();
-            else if (ProgramOptions.MinimizeToTray && TrayAvailable())
+            else if (ProgramOptions.MinimizeToTray && m_tray->TrayAvailable())
                 hide();
             ProgramOptions.LastState = 1;
         }
     }
     // Out of sight: only the machine-idle lock keeps the timer running.
     if (ProgramOptions.IdleMinimizeT <= 0)
-        StopAutoMinimizeTimer();
+        m_idle->StopAutoMinimizeTimer();
 }
 
 void TfrmMain::AppRestore()
 {
     m_minimisedByCommand = false;
-    FLastTick = TickCount();
+    m_idle->ResetLastTick();
+}
+
+void TfrmMain::StartAutoMinimizeTimer()
+{
+    m_idle->StartAutoMinimizeTimer();
 }
 
 int TfrmMain::TryToCloseModalDialogs()
@@ -231,11 +242,6 @@ int TfrmMain::TryToCloseModalDialogs()
     return closed;
 }
 
-void TfrmMain::acLockAllExecute()
-{
-    LockAll(TLockOrigin::User);
-}
-
 void TfrmMain::LockAll(TLockOrigin origin)
 {
     if (m_lockingAll)
@@ -254,7 +260,7 @@ void TfrmMain::LockAll(TLockOrigin origin)
     // 2. Without a tray there is no place to hide in, and a minimised window may have no way back on a
     // plain window manager: the window locks in place.
     SaveFormPlacement(*this, QStringLiteral("Main"), dmStorage().SettingsFile());
-    const bool intoTray = TrayAvailable();
+    const bool intoTray = m_tray->TrayAvailable();
     if (intoTray)
         hide();
     // 3. Before the views: no second-password key outlives the lock.
@@ -294,7 +300,7 @@ void TfrmMain::LockAll(TLockOrigin origin)
     } else if (!intoTray) {
         LockInPlace();
     }
-    ParkIdleTimerWhenNothingToWatch();
+    m_idle->ParkIdleTimerWhenNothingToWatch();
 }
 
 void TfrmMain::LockInPlace()
@@ -361,7 +367,7 @@ void TfrmMain::CloseByCommand(bool unattended)
 
 void TfrmMain::HideIntoTray()
 {
-    if (TrayAvailable()) {
+    if (m_tray->TrayAvailable()) {
         hide();
     } else {
         // Nothing hides into nothing: the taskbar keeps the way back. Minimised on purpose, so that the
@@ -369,11 +375,6 @@ void TfrmMain::HideIntoTray()
         m_minimisedByCommand = true;
         showMinimized();
     }
-}
-
-bool TfrmMain::TrayAvailable() const
-{
-    return m_services.TrayAvailable ? m_services.TrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void TfrmMain::changeEvent(QEvent* event)

@@ -1,5 +1,8 @@
 #include "mainwindow/MainWindow.h"
 
+#include "mainwindow/HotKeyAction.h"
+#include "mainwindow/SubmittedWebForm.h"
+
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/home/Manager.h"
 #include "services/globals/ModalState.h"
@@ -43,10 +46,10 @@ bool TfrmMain::event(QEvent* event)
         }
         break;
     case WM_HOTKEY_ACTION:
-        ProcessHotKeyAction(int(data->WParam()));
+        m_hotKeys->ProcessHotKeyAction(int(data->WParam()));
         break;
     case WM_ADD_WEBFORM:
-        AddSubmittedWebForm();
+        m_webForms->AddSubmittedWebForm();
         break;
     case WM_CLOSE_TAB:
         HandleCloseTab(int(data->WParam()), reinterpret_cast<const QObject*>(data->LParam()));

@@ -1,9 +1,11 @@
 #include "mainwindow/MainWindow.h"
 
+#include "mainwindow/MainWindowActions.h"
+
 #include "core/common/Exceptions.h"
 #include "core/model/Info2Item.h"
-#include "mainwindow/AddonPages.h"
 #include "mainwindow/MainUnit.h"
+#include "mainwindow/commands/AddonPages.h"
 #include "mainwindow/home/Manager.h"
 #include "services/browsers/Browsers.h"
 #include "services/datamodule/DmStorage.h"
@@ -216,7 +218,7 @@ void TfrmMain::UpdateBrowsers()
         action->setToolTip(name);
         action->setProperty("Tag", int(i));
         action->setIcon(BrowserIcon(program));
-        connect(action, &QAction::triggered, this, [this, i] { aclBrowsersExecute(int(i)); });
+        connect(action, &QAction::triggered, this, [this, i] { m_commandGroups->Window().aclBrowsersExecute(int(i)); });
         m_browserActions.push_back(action);
     }
     // The add-on items show the icon of the browser they open.
@@ -246,27 +248,6 @@ void TfrmMain::UpdateMenuItems()
     Command(QStringLiteral("acOpenURLwith"))->setEnabled(openURL && !m_browserActions.empty());
     Command(QStringLiteral("acAddEntry"))->setEnabled(viewEnabled("acAdd"));
     Command(QStringLiteral("acAddCustom"))->setEnabled(viewEnabled("acAddCustom"));
-}
-
-void TfrmMain::aclBrowsersExecute(int index)
-{
-    if (!m_currentView || index < 0 || index >= int(m_browserActions.size()))
-        return;
-    TInfo2Item* entry = m_currentView->ActiveInfoItem();
-    if (!entry || entry->GetURL().isEmpty())
-        return;
-    const QString row = BrowserList().value(index);
-    const qsizetype equals = row.indexOf(QLatin1Char('='));
-    const QString browser = equals < 0 ? QString() : row.mid(equals + 1);
-    QString errorText;
-    try {
-        m_currentView->UseItem(entry);
-        if (!OpenURLInBrowser(entry, browser, errorText))
-            MessageBoxes().ShowMessage(mtWarning, m_browserActions[std::size_t(index)]->text(), errorText);
-    } catch (const EAbort&) {
-    } catch (const std::exception& error) {
-        MessageBoxes().ShowMessage(mtWarning, m_browserActions[std::size_t(index)]->text(), ExceptionText(error));
-    }
 }
 
 void TfrmMain::siLangChangeLanguage()

@@ -1,8 +1,10 @@
 #include "mainwindow/MainWindow.h"
 
-#include "mainwindow/AddonPages.h"
-#include "mainwindow/DeploymentAddresses.h"
+#include "mainwindow/HotKeyAction.h"
+
 #include "mainwindow/MainUnit.h"
+#include "mainwindow/commands/AddonPages.h"
+#include "mainwindow/commands/DeploymentAddresses.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/desktop/GlobalHotKeys.h"
 #include "services/globals/KeyNames.h"
@@ -37,7 +39,7 @@ TOptionsDialogHost TfrmMain::OptionsDialogHost()
         if (!OpenAddonPage(BrowserList(), browsers.at(std::size_t(addon)), address, errorText))
             MessageBoxes().ShowMessage(mtWarning, kProgramTitle, errorText);
     };
-    host.HotKeyStates = [this] { return m_hotKeysRegistered; };
+    host.HotKeyStates = [this] { return m_hotKeys->RegisteredHotKeys(); };
     host.PageImage = [](int image) -> QIcon {
         try {
             return QIcon(QPixmap::fromImage(dmStorage().Images().svgSmall.Image(image)));
@@ -62,24 +64,6 @@ void TfrmMain::CustomizeTopBar()
     const auto freed = qScopeGuard([this] { m_topBar.reset(); });
     if (m_topBar)
         m_topBar->CustomizeLayout();
-}
-
-void TfrmMain::ReportUnregisteredHotKeys()
-{
-    // Without a desktop that grabs keys none can be had; the options' hot-key card says so for each.
-    if (!m_hotKeys)
-        return;
-    QStringList refused;
-    for (std::size_t slot = 0; slot < MainWindowHotKeys.size(); ++slot) {
-        const std::uint16_t shortcut = ProgramOptions.*MainWindowHotKeys[slot].Shortcut;
-        if (shortcut != 0 && !m_hotKeysRegistered[slot])
-            refused << ShortCutToText(shortcut);
-    }
-    if (!refused.isEmpty())
-        MessageBoxes().ShowMessage(
-            mtWarning, kProgramTitle,
-            QStringLiteral("These hot keys could not be registered, another program may use them: %1")
-                .arg(refused.join(QStringLiteral(", "))));
 }
 
 } // namespace sv

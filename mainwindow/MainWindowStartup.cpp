@@ -1,9 +1,14 @@
 #include "mainwindow/MainWindow.h"
 
+#include "mainwindow/HotKeyAction.h"
+#include "mainwindow/MainWindowActions.h"
+#include "mainwindow/MainWindowClipboard.h"
+#include "mainwindow/MainWindowIdle.h"
+#include "mainwindow/MainWindowTray.h"
+#include "mainwindow/SubmittedWebForm.h"
+
 #include "core/common/Exceptions.h"
-#include "mainwindow/AddonPages.h"
 #include "mainwindow/AppCommands.h"
-#include "mainwindow/DeploymentAddresses.h"
 #include "mainwindow/HotKeyAction.h"
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MainWindowShared.h"
@@ -11,6 +16,8 @@
 #include "mainwindow/SessionEvents.h"
 #include "mainwindow/SharedLink.h"
 #include "mainwindow/TabPaths.h"
+#include "mainwindow/commands/AddonPages.h"
+#include "mainwindow/commands/DeploymentAddresses.h"
 #include "mainwindow/home/Manager.h"
 #include "services/account/Account.h"
 #include "services/browsers/Browsers.h"
@@ -73,6 +80,51 @@ TfrmMain::TfrmMain(TMainWindowServices services, QWidget* parent) : QMainWindow(
         m_services.ExtensionChannel = std::make_shared<TClosedExtensionChannel>();
     if (!m_services.HotKeyDesktop)
         m_services.HotKeyDesktop = ProgramHotKeyDesktop();
+    m_commandGroups = std::make_unique<TMainWindowCommands>(*this, m_services);
+    m_clipboard = std::make_unique<TMainWindowClipboard>([this] { return m_currentView; });
+    m_tray = std::make_unique<TMainWindowTray>(
+        TTrayWindow{[this](const char* name, const QString& caption) {
+                        QAction* action = Command(QString::fromLatin1(name));
+                        if (!action) {
+                            action = new QAction(caption, this);
+                            action->setObjectName(QString::fromLatin1(name));
+                            m_commands[action->objectName()] = action;
+                        }
+                        return action;
+                    },
+                    [this](const char* name) { return Command(QString::fromLatin1(name)); }, [this] { Restore(); },
+                    [this] { activateWindow(); }, [this] { return isVisible() && !isMinimized(); },
+                    [this] { return m_currentView; }, m_services.TrayAvailable});
+    m_hotKeys = std::make_unique<TMainWindowHotKeys>(
+        THotKeyWindow{[this] { return m_terminating; }, [this] { return m_minimisedByCommand; }, [this] { Restore(); },
+                      [this] { Minimise(); }, [this] { NormalMode(); }, [this] { TopBarMode(); },
+                      [this](int id) { PostMessage(this, WM_HOTKEY_ACTION, std::uintptr_t(id)); },
+                      [this] { return m_currentView; }, [this](const std::exception& error) { AppException(error); },
+                      m_services.HotKeyDesktop, m_services.HotKeyRegistrar});
+    m_idle = std::make_unique<TMainWindowIdle>(
+        TIdleWindow{[this] { return isMinimized(); }, [this] { showMinimized(); },
+                    [this] {
+                        // What Lock all would still do: close dialogs, hide the bar or the window, sign out,
+                        // lock a view.
+                        if (IsInModalState() || (IsTopBarMode() && m_topBar) ||
+                            (isVisible() && m_tray->TrayAvailable()) ||
+                            (m_services.Server && m_services.Server->Connected()))
+                            return true;
+                        for (int i = 1; i < m_pageControl->count(); ++i)
+                            if (const IDatabaseView* view = ViewOfTab(i); view && !view->IsLocked())
+                                return true;
+                        return false;
+                    },
+                    [this] {
+                        if (TryToCloseModalDialogs() > 0)
+                            m_dialogsClosedByLock = true;
+                    },
+                    [this](int action) { PostMessage(this, WM_IDLE_ACTION, std::uintptr_t(action)); },
+                    [this] { m_lockFailureNotified = false; }},
+        m_services.MachineIdle);
+    m_webForms = std::make_unique<TSubmittedWebForm>(
+        TWebFormWindow{[this] { return m_currentView; }, [this] { PostMessage(this, WM_ADD_WEBFORM); },
+                       [this](const std::exception& error) { AppException(error); }});
     FormCreate();
 }
 
@@ -80,7 +132,7 @@ TfrmMain::~TfrmMain()
 {
     if (!m_creationAborted)
         FormDestroy();
-    ReleaseClipboard();
+    m_clipboard->ReleaseClipboard();
     if (MainWindow() == this)
         SetMainWindow(nullptr);
     if (m_clickHandlerInstalled)
@@ -101,8 +153,8 @@ void TfrmMain::FormCreate()
     // Every window without an icon of its own, the tray's too, shows the program's; set first for the
     // messages of a failed start.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/svg/PROGRAM.svg")));
-    CreateClipboardTimer();
-    CreateIdleTimer();
+    m_clipboard->CreateClipboardTimer();
+    m_idle->CreateIdleTimer();
     // 1. DPI changes during creation are ignored.
     m_dpiHandlerInstalled = false;
     // 2.
@@ -139,9 +191,9 @@ void TfrmMain::FormCreate()
     // 16.
     BuildMenus();
     BuildStatusBar();
-    CreateTrayIcon();
+    m_tray->CreateTrayIcon(*this);
     // A click on a notification shown with a tag is a click on the tray's balloon.
-    m_previousClickHandler = SetNotificationClickHandler([this](int tag) { TrayIconBalloonClick(tag); });
+    m_previousClickHandler = SetNotificationClickHandler([this](int tag) { m_tray->TrayIconBalloonClick(tag); });
     m_clickHandlerInstalled = true;
     BindTitleBarButtons();
     RebuildTitlePictures();
@@ -163,8 +215,10 @@ void TfrmMain::FormCreate()
     m_pageControl->addTab(m_tsHome, QStringLiteral("Home"));
     m_manager->BuildRecent(SettingsContainer().MRUItems);
     connect(m_manager, &TfrmManager::OpenRecentRequested, this, &TfrmMain::OpenRecent);
-    connect(m_manager, &TfrmManager::OpenDatabaseRequested, this, &TfrmMain::acOpenDatabaseExecute);
-    connect(m_manager, &TfrmManager::NewDatabaseRequested, this, &TfrmMain::acNewListExecute);
+    connect(m_manager, &TfrmManager::OpenDatabaseRequested, this,
+            [this] { m_commandGroups->Databases().acOpenDatabaseExecute(); });
+    connect(m_manager, &TfrmManager::NewDatabaseRequested, this,
+            [this] { m_commandGroups->Databases().acNewListExecute(); });
     // 21 has nothing to do; 22, 23.
     GetInstalledBrowsers(BrowserList());
     UpdateBrowsers();
@@ -172,7 +226,7 @@ void TfrmMain::FormCreate()
     QCoreApplication::setApplicationName(kProgramTitle);
     setWindowTitle(kProgramTitle);
     // 25 and 26 come with the activity clock and the hot keys.
-    RegisterHotkeys();
+    m_hotKeys->RegisterHotkeys();
     // The keyboard's and mouse's back, forward, favourites and search keys act on the current view.
     new TAppCommandFilter(this, [this](int command) { RunAppCommand(m_currentView, command); });
     // 27, 28.
@@ -181,7 +235,7 @@ void TfrmMain::FormCreate()
     // 29, 30, 31.
     FSVPasskeyClient = std::make_unique<TSVPasskeyClient>();
     m_services.ExtensionChannel->StartPipeServer();
-    UpdateTrayIcon();
+    m_tray->UpdateTrayIcon();
     ApplyMode();
     RefreshToolbars();
     SetMainWindow(this);
@@ -225,11 +279,11 @@ void TfrmMain::ApplyStartState()
     if (plan.Minimise)
         Minimise();
     if (plan.LockAll)
-        acLockAllExecute();
+        m_commandGroups->Window().acLockAllExecute();
     if (plan.EnterTopBar && m_currentView && m_currentView->HasWorkingFile())
         TopBarMode();
     // A state outside the table shows nothing: without a tray the taskbar must keep the way back.
-    if (plan == TStartPlan{} && !TrayAvailable())
+    if (plan == TStartPlan{} && !m_tray->TrayAvailable())
         HideIntoTray();
 }
 
@@ -550,7 +604,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     m_tag = 0;
     if (m_closeAccepted) {
         m_terminating = true;
-        StopAutoMinimizeTimer();
+        m_idle->StopAutoMinimizeTimer();
         event->accept();
     } else
         event->ignore();
@@ -568,7 +622,7 @@ void TfrmMain::FormDestroy()
         SaveFormPlacement(*this, QStringLiteral("Main"), settings);
         RecordLastMonitor(settings);
         settings.UpdateFile();
-        UnregisterHotkeys();
+        m_hotKeys->UnregisterHotkeys();
         FSVPasskeyClient.reset();
     } catch (const std::exception& error) {
         AppException(error);

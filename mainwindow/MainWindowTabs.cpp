@@ -1,5 +1,7 @@
 #include "mainwindow/MainWindow.h"
 
+#include "mainwindow/MainWindowTray.h"
+
 #include "core/common/DateTimes.h"
 #include "core/common/Exceptions.h"
 #include "core/model/PassFile.h"
@@ -45,21 +47,6 @@
 namespace sv {
 
 namespace {
-
-const QString kOpenFilter =
-    QStringLiteral("Sentrova Vault Databases|*.vlte|All Sentrova Vault files|*.vlte;*.vltd;*.vlbk|"
-                   "Backup files|*.vlbk|All files|*.*");
-
-// Windows-style "Name|pattern;pattern|…" as Qt's "Name (pattern pattern);;…".
-QString QtFilter(const QString& filter)
-{
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList out;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        out << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
-                   QLatin1Char(')');
-    return out.join(QStringLiteral(";;"));
-}
 
 void ShowError(const QString& text)
 {
@@ -265,27 +252,6 @@ void TfrmMain::OpenFileObject(const TCurFile& file)
     PostMessage(view->Widget(), WM_SHOW_VIRTUAL_KEYBOARD);
 }
 
-void TfrmMain::acOpenDatabaseExecute()
-{
-    TModalStateGuard modal;
-    if (!m_services.OpenDialog)
-        return;
-    const QString chosen = m_services.OpenDialog(QtFilter(kOpenFilter), m_openDialogFolder);
-    if (chosen.isEmpty())
-        return;
-    TCurFile record;
-    record.FileStorageUUID = kLocalStorageLocationUuid;
-    record.Location = flLocal;
-    record.DisplayFileName = chosen;
-    record.LocalFileName = chosen;
-    try {
-        OpenFileObject(record);
-    } catch (const EAbort&) {
-    } catch (const Exception& error) {
-        ShowError(error.Message());
-    }
-}
-
 void TfrmMain::CreateNewDatabase(TFileStorageItem* location)
 {
     if (!m_services.NewDatabaseWizard)
@@ -312,16 +278,6 @@ void TfrmMain::CreateNewDatabase(TFileStorageItem* location)
         throw;
     }
     PostMessage(this, WM_REFRESH_LOCATION);
-}
-
-void TfrmMain::acNewListExecute()
-{
-    try {
-        CreateNewDatabase(nullptr);
-    } catch (const EAbort&) {
-    } catch (const Exception& error) {
-        ShowError(error.Message());
-    }
 }
 
 void TfrmMain::OpenRecent(const QString& path)
@@ -472,7 +428,7 @@ void TfrmMain::PageControl1Change()
         PostMessage(view->Widget(), WM_UPDATE_STATUS);
         PostMessage(view->Widget(), WM_SHOW_VIRTUAL_KEYBOARD);
     }
-    UpdateTrayIcon();
+    m_tray->UpdateTrayIcon();
 }
 
 void TfrmMain::UnbindMenus()

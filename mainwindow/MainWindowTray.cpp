@@ -1,6 +1,7 @@
-#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowTray.h"
 
-#include "mainwindow/DeploymentAddresses.h"
+#include "mainwindow/DatabaseView.h"
+
 #include "services/globals/ModalState.h"
 #include "services/globals/ProgramTitle.h"
 #include "services/neighbours/ServerSession.h"
@@ -33,24 +34,21 @@ QIcon LockedTrayIcon()
 
 } // namespace
 
-void TfrmMain::CreateTrayIcon()
+TMainWindowTray::TMainWindowTray(TTrayWindow window) : m_window(std::move(window)) {}
+
+void TMainWindowTray::CreateTrayIcon(QWidget& owner)
 {
-    TrayIcon = new QSystemTrayIcon(this);
+    TrayIcon = new QSystemTrayIcon(&owner);
     TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
-    pmTrayIcon = new QMenu(this);
+    pmTrayIcon = new QMenu(&owner);
     pmTrayIcon->setObjectName(QStringLiteral("pmTrayIcon"));
     const auto command = [this](const char* name, const QString& caption) {
-        QAction* action = Command(QString::fromLatin1(name));
-        if (!action) {
-            action = new QAction(caption, this);
-            action->setObjectName(QString::fromLatin1(name));
-            m_commands[action->objectName()] = action;
-        }
+        QAction* action = m_window.Command(name, caption);
         action->setText(caption);
         return action;
     };
     QAction* restore = command("acRestore", QStringLiteral("Open"));
-    connect(restore, &QAction::triggered, this, &TfrmMain::Restore);
+    QObject::connect(restore, &QAction::triggered, TrayIcon, [this] { m_window.Restore(); });
     pmTrayIcon->addAction(restore);
     QAction* options = command("acOptions", QStringLiteral("Options"));
     pmTrayIcon->addAction(options);
@@ -62,25 +60,25 @@ void TfrmMain::CreateTrayIcon()
     pmTrayIcon->addAction(about);
     pmTrayIcon->addSeparator();
     pmTrayIcon->addAction(command("acExit", QStringLiteral("Exit")));
-    connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    QObject::connect(TrayIcon, &QSystemTrayIcon::activated, TrayIcon, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-            Restore();
+            m_window.Restore();
         else if (reason == QSystemTrayIcon::Context)
             TrayIconMouseUp();
     });
 }
 
-void TfrmMain::UpdateTrayIcon()
+void TMainWindowTray::UpdateTrayIcon()
 {
     if (!TrayIcon)
         return;
     QString hint = kProgramTitle;
-    const QAction* lockAll = Command(QStringLiteral("acLockAll"));
+    const QAction* lockAll = m_window.FindCommand("acLockAll");
     if (lockAll && lockAll->isEnabled()) {
         TrayIcon->setIcon(QApplication::windowIcon());
         // The local file: a remote database's display path may hold the user's name or a server's.
-        if (m_currentView && m_currentView->HasWorkingFile())
-            hint += QStringLiteral("\r\n") + QFileInfo(m_currentView->CurFile().LocalFileName).fileName();
+        if (const IDatabaseView* view = m_window.CurrentView(); view && view->HasWorkingFile())
+            hint += QStringLiteral("\r\n") + QFileInfo(view->CurFile().LocalFileName).fileName();
     } else {
         TrayIcon->setIcon(LockedTrayIcon());
         hint += QStringLiteral("\r\n") + kNoOpenDatabases;
@@ -89,50 +87,29 @@ void TfrmMain::UpdateTrayIcon()
     TrayIcon->setVisible(TrayAvailable());
 }
 
-void TfrmMain::AppHelp()
-{
-    const QWidget* active = QApplication::activeWindow();
-    QString keyword = active ? active->property("HelpKeyword").toString() : QString();
-    if (keyword.isEmpty())
-        keyword = QStringLiteral("welcome");
-    const QString address =
-        HelpPageAddress(DeploymentAddress(QStringLiteral("HelpPages")), keyword, ProgramOptions.Language);
-    if (!address.isEmpty() && m_services.OpenAddress)
-        m_services.OpenAddress(address);
-}
-
-void TfrmMain::CreateHelpCommand()
-{
-    auto* contents = new QAction(QStringLiteral("Contents"), this);
-    contents->setObjectName(QStringLiteral("acHelpContents"));
-    contents->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-    m_commands[contents->objectName()] = contents;
-    addAction(contents);
-    connect(contents, &QAction::triggered, this, &TfrmMain::AppHelp);
-    // Without the pages' address there is no help to open.
-    if (DeploymentAddress(QStringLiteral("HelpPages")).isEmpty())
-        SetUnavailable(contents);
-}
-
-void TfrmMain::TrayIconMouseUp()
+void TMainWindowTray::TrayIconMouseUp()
 {
     if (IsInModalState())
         return;
-    activateWindow();
+    m_window.Activate();
     QCoreApplication::processEvents();
     pmTrayIcon->popup(QCursor::pos());
 }
 
-void TfrmMain::TrayIconBalloonClick(int tag)
+void TMainWindowTray::TrayIconBalloonClick(int tag)
 {
     if (tag == -4) {
-        if (isVisible() && !isMinimized() && m_currentView)
-            if (QAction* cleanUp = m_currentView->Action(QStringLiteral("acCheckOldPasswords"));
-                cleanUp && cleanUp->isEnabled())
+        if (IDatabaseView* view = m_window.CurrentView(); m_window.ShownNormally() && view)
+            if (QAction* cleanUp = view->Action(QStringLiteral("acCheckOldPasswords")); cleanUp && cleanUp->isEnabled())
                 cleanUp->trigger();
     } else if (tag == 3) {
-        Restore();
+        m_window.Restore();
     }
+}
+
+bool TMainWindowTray::TrayAvailable() const
+{
+    return m_window.TrayAvailable ? m_window.TrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 } // namespace sv

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/AddonPages.h"
+#include "mainwindow/commands/AddonPages.h"
 #include "ui/base/DialogTemplate.h"
 
 #include <QStringList>

@@ -1,4 +1,6 @@
-#include "mainwindow/MainWindow.h"
+#include "mainwindow/SubmittedWebForm.h"
+
+#include "mainwindow/DatabaseView.h"
 
 #include "core/common/DateTimes.h"
 #include "core/common/Exceptions.h"
@@ -37,9 +39,12 @@ QJsonObject ParseRequest(const TWipingString& json)
 
 } // namespace
 
-void TfrmMain::DoPostWebForm(const QString& requestJson)
+TSubmittedWebForm::TSubmittedWebForm(TWebFormWindow window) : m_window(std::move(window)) {}
+
+void TSubmittedWebForm::DoPostWebForm(const QString& requestJson)
 {
-    if (!m_currentView || !m_currentView->HasWorkingFile() || !ProgramOptions.AddonSuggest)
+    const IDatabaseView* view = m_window.CurrentView();
+    if (!view || !view->HasWorkingFile() || !ProgramOptions.AddonSuggest)
         return;
     if (IsInModalState()) {
         ShowToastNotification(QStringLiteral("Please close all modal dialog boxes to create a new password entry."));
@@ -47,13 +52,13 @@ void TfrmMain::DoPostWebForm(const QString& requestJson)
     }
     // A newer form replaces one not handled yet: only the last counts.
     FAddonJSON.Assign(requestJson);
-    PostMessage(this, WM_ADD_WEBFORM);
+    m_window.PostAddWebForm();
 }
 
-void TfrmMain::AddSubmittedWebForm()
+void TSubmittedWebForm::AddSubmittedWebForm()
 {
     TModalStateGuard modal;
-    IDatabaseView* view = m_currentView;
+    IDatabaseView* view = m_window.CurrentView();
     TPassFile* database = view ? view->WorkingFile() : nullptr;
     try {
         if (database == nullptr || view->IsLocked())
@@ -106,7 +111,7 @@ void TfrmMain::AddSubmittedWebForm()
         done();
     } catch (const std::exception& error) {
         done();
-        AppException(error);
+        m_window.AppException(error);
     }
 }
 

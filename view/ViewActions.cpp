@@ -6,6 +6,7 @@
 #include "services/globals/MessageBoxes.h"
 #include "services/globals/WindowMessages.h"
 #include "services/images/CommandIcons.h"
+#include "view/CommandBinding.h"
 #include "view/MainView.h"
 #include "view/ViewActionStates.h"
 #include "view/ViewActionTable.h"
@@ -119,9 +120,8 @@ bool RunViewCommand(const std::function<void()>& command)
 bool BindViewCommand(TMainView& view, const char* name, std::function<void()> command)
 {
     QAction* action = view.ViewAction(name);
-    if (action == nullptr)
+    if (!BindCommand(action, view, [command = std::move(command)] { RunViewCommand(command); }))
         return false;
-    QObject::connect(action, &QAction::triggered, &view, [command = std::move(command)] { RunViewCommand(command); });
     view.ActionStates().SetLanded(*action);
     return true;
 }

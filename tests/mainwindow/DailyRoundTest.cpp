@@ -4,6 +4,7 @@
 
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowActions.h"
 
 #include "core/files/CurFile.h"
 #include "core/model/PassFile.h"
@@ -215,7 +216,7 @@ protected:
     {
         m_openChoice = m_databases + QStringLiteral("/Copy.vlte");
         EXPECT_TRUE(QFile::copy(changed.CurFile().LocalFileName, m_openChoice));
-        m_window->acOpenDatabaseExecute();
+        m_window->Commands().Databases().acOpenDatabaseExecute();
         EXPECT_EQ(m_window->PageControl1()->count(), 3);
         return m_window->PageControl1()->count() == 3 ? View(2) : nullptr;
     }
@@ -241,7 +242,7 @@ TEST_F(OtherTabs, AFileThatIsNoDatabaseClosesOnlyItsOwnTab)
     text.write("plain text, no database\n");
     text.close();
 
-    m_window->acOpenDatabaseExecute();
+    m_window->Commands().Databases().acOpenDatabaseExecute();
     DeliverPosted();
 
     ExpectUntouched(changed);

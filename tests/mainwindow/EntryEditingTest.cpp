@@ -2,6 +2,7 @@
 // with the program's entry dialogs installed.
 #include "mainwindow/MainViewTab.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowActions.h"
 #include "tests/mainwindow/MainWindowSandbox.h"
 
 #include "core/compare/ItemComparison.h"
@@ -51,7 +52,7 @@ protected:
             return std::make_unique<TMainViewTab>(file, parent, &m_host);
         };
         m_window = std::make_unique<TfrmMain>(std::move(services));
-        m_window->acOpenDatabaseExecute();
+        m_window->Commands().Databases().acOpenDatabaseExecute();
         QCoreApplication::sendPostedEvents();
         m_view = qobject_cast<TMainView*>(m_window->ViewOfTab(1)->Widget());
         m_view->LoginFrameLocal->edtPassword->setText(QStringLiteral("Fixture pass 1"));

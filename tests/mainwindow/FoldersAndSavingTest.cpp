@@ -4,6 +4,7 @@
 
 #include "core/model/PassFile.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowActions.h"
 #include "ui/base/OwnerDrawnTabs.h"
 #include "view/MainView.h"
 #include "view/details/DetailsPane.h"
@@ -190,7 +191,7 @@ TEST_F(FoldersAndSaving, QuittingAsksForEachChangedDatabaseNamingItWithItsTabCur
     AddEntry(QStringLiteral("Unsaved at home"));
     m_openChoice = m_databases + QStringLiteral("/Work.vlte");
     ASSERT_TRUE(QFile::copy(home.CurFile().LocalFileName, m_openChoice));
-    m_window->acOpenDatabaseExecute();
+    m_window->Commands().Databases().acOpenDatabaseExecute();
     TMainView* work = View(2);
     ASSERT_NE(work, nullptr);
     SignIn(*work, kMasterPassword);

@@ -1,5 +1,7 @@
 // The idle lock of the main window: the program's and the machine's idle time, Lock all, minimising, the
 // session's events and its end.
+#include "mainwindow/MainWindowActions.h"
+#include "mainwindow/MainWindowIdle.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 
 #include "core/model/UnlockedKeys.h"
@@ -61,8 +63,8 @@ TEST_F(IdleLock, TheMachinesIdleTimeLocksAllOnEveryTickWhileItLasts)
 {
     ProgramOptions.IdleMinimizeT = 300;
     TfrmMain& window = WindowWithDatabases();
-    EXPECT_TRUE(window.TimerAutoMinimize()->isActive());
-    EXPECT_EQ(window.TimerAutoMinimize()->interval(), 5000);
+    EXPECT_TRUE(window.Idle().TimerAutoMinimize()->isActive());
+    EXPECT_EQ(window.Idle().TimerAutoMinimize()->interval(), 5000);
     MessageWatch watch(&window);
     MachineIdleFor(300);
     Tick();
@@ -80,7 +82,7 @@ TEST_F(IdleLock, TypingElsewhereResetsTheMachinesIdleTimeButNotTheProgramsOwn)
     ProgramOptions.AutoMinimizeT = 3;
     ProgramOptions.IdleMinimizeT = 300;
     TfrmMain& window = WindowWithDatabases();
-    EXPECT_EQ(window.TimerAutoMinimize()->interval(), 3000);
+    EXPECT_EQ(window.Idle().TimerAutoMinimize()->interval(), 3000);
     MachineIdleFor(0);
     m_now += 3000;
     Tick();
@@ -110,10 +112,10 @@ TEST_F(IdleLock, KeysClicksWheelsAndWindowMovesAreActivityButMouseMovesAreNot)
     QWidget* target = window.PageControl1();
     const QPointF at(5, 5);
     const auto activity = [&](QEvent&& event, QObject* receiver) {
-        const std::uint32_t before = window.LastTick();
+        const std::uint32_t before = window.Idle().LastTick();
         m_now += 1000;
         QCoreApplication::sendEvent(receiver, &event);
-        return window.LastTick() != before;
+        return window.Idle().LastTick() != before;
     };
     EXPECT_FALSE(activity(QMouseEvent(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier), target));
     EXPECT_TRUE(activity(QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier), target));
@@ -134,7 +136,7 @@ TEST_F(IdleLock, LockAllClearsTheSecondPasswordKeysBeforeTheViewsFromTheLastTab)
     std::vector<std::pair<int, bool>> order;
     for (int tab : {1, 2})
         View(tab)->OnLock = [&order, tab] { order.emplace_back(tab, UnlockedKeys().Contains(QStringLiteral("ab12"))); };
-    window.acLockAllExecute();
+    window.Commands().Window().acLockAllExecute();
     EXPECT_EQ(order, (std::vector<std::pair<int, bool>>{{2, false}, {1, false}}));
     EXPECT_FALSE(window.isVisible()) << "the program stays in the tray";
     EXPECT_EQ(View(1)->AutoLocks, 0) << "the user's own command";
@@ -195,7 +197,7 @@ TEST_F(IdleLock, ALockAllByTheUserStopsAtAFailedSaveLocksTheOthersAndShowsTheWin
 {
     TfrmMain& window = WindowWithDatabases();
     View(1)->SaveFails = true;
-    window.acLockAllExecute();
+    window.Commands().Window().acLockAllExecute();
     EXPECT_TRUE(View(2)->Locked);
     EXPECT_FALSE(View(1)->Locked);
     EXPECT_TRUE(window.isVisible());
@@ -218,16 +220,16 @@ TEST_F(IdleLock, MinimisingWithoutAutoLockOnMinimizeRecordsTheStateAndStopsTheTi
     ProgramOptions.AutoMinimizeT = 30;
     ProgramOptions.IdleMinimizeT = 0;
     TfrmMain& window = WindowWithDatabases();
-    ASSERT_TRUE(window.TimerAutoMinimize()->isActive());
+    ASSERT_TRUE(window.Idle().TimerAutoMinimize()->isActive());
     window.showMinimized();
     EXPECT_EQ(LockedViews(), 0);
     EXPECT_EQ(ProgramOptions.LastState, 1);
-    EXPECT_FALSE(window.TimerAutoMinimize()->isActive());
+    EXPECT_FALSE(window.Idle().TimerAutoMinimize()->isActive());
     m_now += 5000;
     window.Restore();
     EXPECT_FALSE(window.isMinimized());
-    EXPECT_EQ(window.LastTick(), m_now) << "the restore resets the activity clock";
-    EXPECT_TRUE(window.TimerAutoMinimize()->isActive());
+    EXPECT_EQ(window.Idle().LastTick(), m_now) << "the restore resets the activity clock";
+    EXPECT_TRUE(window.Idle().TimerAutoMinimize()->isActive());
     EXPECT_EQ(ProgramOptions.LastState, 0);
 }
 
@@ -252,7 +254,7 @@ TEST_F(IdleLock, WithoutATrayLockAllLeavesTheWindowInSightAndUnminimised)
     m_trayAvailable = false;
     TfrmMain& window = WindowWithDatabases();
     window.showNormal();
-    window.acLockAllExecute();
+    window.Commands().Window().acLockAllExecute();
     EXPECT_EQ(LockedViews(), 2);
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(window.isMinimized());

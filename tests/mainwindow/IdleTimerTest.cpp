@@ -1,5 +1,6 @@
 // The idle timer once everything is locked: a tick could only lock and repaint again, so it stops, and
 // input to the program or a restart of the timer brings it back.
+#include "mainwindow/MainWindowIdle.h"
 #include "tests/mainwindow/LockInPlaceFixture.h"
 
 #include "services/options/ProgramOptions.h"
@@ -46,9 +47,9 @@ protected:
         window.showNormal();
         OpenDatabases({"Home.vlte", "Work.vlte"});
         window.StartAutoMinimizeTimer();
-        EXPECT_TRUE(window.TimerAutoMinimize()->isActive());
+        EXPECT_TRUE(window.Idle().TimerAutoMinimize()->isActive());
         m_idle->Idle = 61000;
-        window.TimerAutoMinimizeTimer();
+        window.Idle().TimerAutoMinimizeTimer();
         QCoreApplication::sendPostedEvents();
         EXPECT_TRUE(View(1)->IsLocked && View(2)->IsLocked);
         return window;
@@ -63,7 +64,7 @@ TEST_P(IdleTimerCases, RunsAfterTheLockOnlyWhileThereIsSomethingToWatch)
     const TIdleCase& c = GetParam();
     TfrmMain& window = LockedByMachineIdle(c.Tray, c.AutoMinimizeSeconds);
     EXPECT_EQ(window.isVisible(), !c.Tray);
-    EXPECT_EQ(window.TimerAutoMinimize()->isActive(), c.Running);
+    EXPECT_EQ(window.Idle().TimerAutoMinimize()->isActive(), c.Running);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IdleTimerCases,
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, IdleTimerCases,
 TEST_F(IdleTimerAfterLock, InputToTheProgramStartsTheStoppedTimerAgainAndItStopsOnceMoreWhileAllIsLocked)
 {
     TfrmMain& window = LockedByMachineIdle(false, 0);
-    QTimer& timer = *window.TimerAutoMinimize();
+    QTimer& timer = *window.Idle().TimerAutoMinimize();
     ASSERT_FALSE(timer.isActive());
     // The machine stays idle and nothing changes: no tick comes.
     m_idle->Idle = 600000;
@@ -93,16 +94,16 @@ TEST_F(IdleTimerAfterLock, InputToTheProgramStartsTheStoppedTimerAgainAndItStops
 TEST_F(IdleTimerAfterLock, AnOpenedDatabaseRestartsTheTimerThatWatchesItAgain)
 {
     TfrmMain& window = LockedByMachineIdle(false, 0);
-    ASSERT_FALSE(window.TimerAutoMinimize()->isActive());
+    ASSERT_FALSE(window.Idle().TimerAutoMinimize()->isActive());
     m_idle->Idle = 0;
     OpenDatabases({"Third.vlte"});
     window.StartAutoMinimizeTimer();
-    EXPECT_TRUE(window.TimerAutoMinimize()->isActive());
+    EXPECT_TRUE(window.Idle().TimerAutoMinimize()->isActive());
     m_idle->Idle = 61000;
-    window.TimerAutoMinimizeTimer();
+    window.Idle().TimerAutoMinimizeTimer();
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(View(3)->IsLocked);
-    EXPECT_FALSE(window.TimerAutoMinimize()->isActive());
+    EXPECT_FALSE(window.Idle().TimerAutoMinimize()->isActive());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Lock all on a desktop without a tray: nothing to hide in, and a minimised window may have no way back,
 // so the window stays where the user sees it and shows every database's sign-in.
+#include "mainwindow/MainWindowIdle.h"
 #include "tests/mainwindow/LockInPlaceFixture.h"
 
 #include "services/options/ProgramOptions.h"
@@ -42,7 +43,7 @@ protected:
         case TLockTrigger::MachineIdle:
             ProgramOptions.IdleMinimizeT = 60;
             m_idle->Idle = 61000;
-            window.TimerAutoMinimizeTimer();
+            window.Idle().TimerAutoMinimizeTimer();
             break;
         case TLockTrigger::LockedSession:
             ProgramOptions.SuspendMinimize = true;

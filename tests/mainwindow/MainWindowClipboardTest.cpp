@@ -1,4 +1,5 @@
 // Copies to the clipboard through the main window: the entry stamped, the clearing timer and the chain.
+#include "mainwindow/MainWindowClipboard.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 
 #include "core/model/Info2Item.h"
@@ -56,33 +57,33 @@ TEST_F(MainWindowClipboard, ACopyThroughTheCurrentViewStampsTheEntryThere)
 TEST_F(MainWindowClipboard, ACopyArmsTheTimerAndItsEventClearsOurCopy)
 {
     TfrmMain& window = CreateWindow();
-    EXPECT_EQ(window.ClipboardTimer()->interval(), 30000);
-    EXPECT_FALSE(window.ClipboardTimer()->isActive());
+    EXPECT_EQ(window.Clipboard().ClipboardTimer()->interval(), 30000);
+    EXPECT_FALSE(window.Clipboard().ClipboardTimer()->isActive());
 
     ProgramOptions.ClipDel = 60;
     CopyItemToClipboard(nullptr, kCopyText, QStringLiteral("copied"));
     EXPECT_EQ(ClipboardText(), QStringLiteral("copied"));
-    EXPECT_TRUE(window.ClipboardTimer()->isActive());
-    EXPECT_EQ(window.ClipboardTimer()->interval(), 60000);
-    EXPECT_TRUE(window.InClipboardChain());
+    EXPECT_TRUE(window.Clipboard().ClipboardTimer()->isActive());
+    EXPECT_EQ(window.Clipboard().ClipboardTimer()->interval(), 60000);
+    EXPECT_TRUE(window.Clipboard().InClipboardChain());
 
-    window.ClipboardTimerTimer();
-    EXPECT_FALSE(window.ClipboardTimer()->isActive());
+    window.Clipboard().ClipboardTimerTimer();
+    EXPECT_FALSE(window.Clipboard().ClipboardTimer()->isActive());
     EXPECT_EQ(ClipboardText(), QString());
-    EXPECT_FALSE(window.InClipboardChain());
+    EXPECT_FALSE(window.Clipboard().InClipboardChain());
 }
 
 TEST_F(MainWindowClipboard, ReplacingOurCopyLeavesTheChainAndWithoutActivateCMAItIsNeverJoined)
 {
     TfrmMain& window = CreateWindow();
     CopyItemToClipboard(nullptr, kCopyText, QStringLiteral("copied"));
-    ASSERT_TRUE(window.InClipboardChain());
+    ASSERT_TRUE(window.Clipboard().InClipboardChain());
     QGuiApplication::clipboard()->setText(QStringLiteral("the user's"));
-    EXPECT_FALSE(window.InClipboardChain());
+    EXPECT_FALSE(window.Clipboard().InClipboardChain());
 
     ProgramOptions.ActivateCMA = false;
     CopyItemToClipboard(nullptr, kCopyText, QStringLiteral("copied again"));
-    EXPECT_FALSE(window.InClipboardChain());
+    EXPECT_FALSE(window.Clipboard().InClipboardChain());
 }
 
 TEST_F(MainWindowClipboard, ClosingTheWindowClearsOurCopy)

@@ -1,13 +1,14 @@
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowTray.h"
 
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
-#include "mainwindow/AboutBox.h"
-#include "mainwindow/DeploymentAddresses.h"
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/RatingPrompt.h"
 #include "mainwindow/RunCounter.h"
 #include "mainwindow/SessionEvents.h"
+#include "mainwindow/commands/AboutBox.h"
+#include "mainwindow/commands/DeploymentAddresses.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/folders/DataFolder.h"
 #include "services/folders/ProgramFolder.h"
@@ -631,7 +632,7 @@ TEST_F(Commands, TheTrayMenuAndTheOptionsButtonCarryTheWorkingCommands)
     TfrmMain& window = CreateWindow();
     for (const char* name : {"acOptions", "acGeneratePassword", "acAbout"}) {
         QAction* command = window.Command(QString::fromLatin1(name));
-        EXPECT_TRUE(window.TrayMenu()->actions().contains(command)) << name;
+        EXPECT_TRUE(window.Tray().TrayMenu()->actions().contains(command)) << name;
         EXPECT_TRUE(window.TitleBarButtons()[0]->menu()->actions().contains(command)) << name;
         EXPECT_TRUE(command->isEnabled() && command->isVisible()) << name;
     }

@@ -1,4 +1,6 @@
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "mainwindow/MainWindowIdle.h"
+#include "mainwindow/SubmittedWebForm.h"
 
 #include "core/common/Exceptions.h"
 #include "core/model/UnlockedKeys.h"
@@ -202,7 +204,7 @@ QString CapturedForms::Request(const QString& url, const QString& title)
 bool CapturedForms::Post(const QString& request)
 {
     MessageWatch watch(m_window.get());
-    m_window->DoPostWebForm(request);
+    m_window->WebForms().DoPostWebForm(request);
     QCoreApplication::sendPostedEvents(m_window.get());
     return std::count(watch.Messages.begin(), watch.Messages.end(), WM_ADD_WEBFORM) == 1;
 }
@@ -232,7 +234,7 @@ TfrmMain& IdleLock::WindowWithDatabases()
 
 void IdleLock::Tick()
 {
-    m_window->TimerAutoMinimizeTimer();
+    m_window->Idle().TimerAutoMinimizeTimer();
     QCoreApplication::sendPostedEvents(m_window.get());
 }
 

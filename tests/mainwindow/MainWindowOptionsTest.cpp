@@ -1,6 +1,7 @@
 // The options dialog as the main window opens it: what the program has beside it decides which
 // settings it offers, and the autostart entry names the program that runs.
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowActions.h"
 #include "mainwindow/SessionEvents.h"
 #include "mainwindow/topbar/MainWindowTopBar.h"
 #include "mainwindow/topbar/TopBar.h"
@@ -114,7 +115,7 @@ TEST_F(MainWindowOptions, AFloatingBarTakesTheNewOptionsAtOnceAndStaysWhereItWas
     const test::TScopedInstall<IOptionsDialog> options(
         SetOptionsDialog, std::make_unique<test::ChangingOptionsDialog>(
                               window, [](Ui::TfrmOptions& ui) { ui.chkShowBarCaptions->setChecked(false); }));
-    window.acOptionsExecute();
+    window.Commands().Tools().acOptionsExecute();
 
     for (const QLabel* caption : captions)
         EXPECT_TRUE(caption->isHidden()) << caption->objectName().toStdString();

@@ -1,7 +1,10 @@
+#include "mainwindow/HotKeyAction.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowActions.h"
+#include "mainwindow/MainWindowTray.h"
 
-#include "mainwindow/AboutBox.h"
 #include "mainwindow/RatingPrompt.h"
+#include "mainwindow/commands/AboutBox.h"
 #include "services/desktop/GlobalHotKeys.h"
 #include "services/globals/KeyNames.h"
 #include "services/options/ProgramOptions.h"
@@ -119,9 +122,9 @@ TEST_F(MainWindowX11, WithATrayTheIconsHintNamesTheLocalFile)
     TfrmMain& window = CreateWindow();
     window.OpenFileObject(
         Record(m_databases + QStringLiteral("/Team.vltd"), m_databases + QStringLiteral("/copy.vltd")));
-    EXPECT_TRUE(window.TrayIconOf()->isVisible());
-    EXPECT_EQ(window.TrayIconOf()->toolTip(), QStringLiteral("Sentrova Vault 19\r\ncopy.vltd"));
-    window.acLockAllExecute();
+    EXPECT_TRUE(window.Tray().TrayIconOf()->isVisible());
+    EXPECT_EQ(window.Tray().TrayIconOf()->toolTip(), QStringLiteral("Sentrova Vault 19\r\ncopy.vltd"));
+    window.Commands().Window().acLockAllExecute();
     EXPECT_FALSE(window.isVisible()) << "hidden into the tray";
     window.Restore();
     EXPECT_TRUE(window.isVisible());
@@ -245,7 +248,7 @@ TEST_F(MainWindowX11, AHotKeyAnotherClientHoldsIsShownAsNotRegisteredAndNamedAft
     std::size_t slot = 0;
     while (MainWindowHotKeys[slot].Shortcut != &TProgramOptions::GlobalHotkey)
         ++slot;
-    EXPECT_FALSE(window.RegisteredHotKeys()[slot]);
+    EXPECT_FALSE(window.HotKeys().RegisteredHotKeys()[slot]);
     {
         TfrmOptions dialog(window.OptionsDialogHost(), &window);
         dialog.OptionsToControls();
@@ -254,7 +257,7 @@ TEST_F(MainWindowX11, AHotKeyAnotherClientHoldsIsShownAsNotRegisteredAndNamedAft
     }
     test::TRecordingMessageBoxes boxes;
     const test::TScopedInstall<IOptionsDialog> accept(SetOptionsDialog, std::make_unique<AcceptingOptionsDialog>());
-    window.acOptionsExecute();
+    window.Commands().Tools().acOptionsExecute();
     ASSERT_EQ(boxes.Texts().size(), 1);
     EXPECT_TRUE(boxes.Texts()[0].contains(ShortCutToText(ProgramOptions.GlobalHotkey)))
         << boxes.Texts()[0].toStdString();

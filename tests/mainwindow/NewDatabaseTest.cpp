@@ -1,4 +1,5 @@
 // A new database from the wizard opens in a tab of the main window.
+#include "mainwindow/MainWindowActions.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 
 #include "core/common/Exceptions.h"
@@ -93,7 +94,7 @@ TEST_F(NewDatabase, AFailedTakeOverClosesTheNewTabAndShowsTheErrorOnce)
     };
     MessageWatch watch(&window);
 
-    window.acNewListExecute();
+    window.Commands().Databases().acNewListExecute();
 
     EXPECT_EQ(m_boxes.Texts(), QStringList{QStringLiteral("refused")});
     EXPECT_TRUE(Posted(watch, WM_CLOSE_TAB));
@@ -107,7 +108,7 @@ TEST_F(NewDatabase, AWizardErrorIsShownAndOpensNoTab)
     m_wizard = [](TCurFile&, std::unique_ptr<TPassFile>&) -> bool {
         throw ESVException(QStringLiteral("The system cannot find the path specified."));
     };
-    window.acNewListExecute();
+    window.Commands().Databases().acNewListExecute();
     EXPECT_EQ(m_boxes.Texts(), QStringList{QStringLiteral("The system cannot find the path specified.")});
     EXPECT_EQ(TabCount(), 1);
 }

@@ -1,5 +1,6 @@
 // Pictures of the floating top bar after Options took its captions away, and of the main window after
 // the switch to the dark theme.
+#include "mainwindow/MainWindowActions.h"
 #include "mainwindow/topbar/TopBar.h"
 #include "services/globals/Globals.h"
 #include "services/globals/Theme.h"
@@ -32,7 +33,7 @@ protected:
     {
         const test::TScopedInstall<IOptionsDialog> options(
             SetOptionsDialog, std::make_unique<test::ChangingOptionsDialog>(*m_window, std::move(change)));
-        m_window->acOptionsExecute();
+        m_window->Commands().Tools().acOptionsExecute();
         QCoreApplication::processEvents();
     }
 };

@@ -2,6 +2,7 @@
 // search into another database, and a change of theme draws the icons anew.
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
+#include "mainwindow/MainWindowActions.h"
 #include "mainwindow/topbar/TopBar.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/Globals.h"
@@ -104,7 +105,7 @@ TEST_F(TopBarAndTheme, SwitchingToDarkDrawsTheSharedListsAndEveryTabsListsAnew)
     const test::TScopedInstall<IOptionsDialog> options(
         SetOptionsDialog, std::make_unique<test::ChangingOptionsDialog>(
                               *m_window, [](Ui::TfrmOptions& ui) { ui.cbTheme->setCurrentIndex(2); }));
-    m_window->acOptionsExecute();
+    m_window->Commands().Tools().acOptionsExecute();
 
     ASSERT_TRUE(IsDarkMode());
     EXPECT_NE(dmStorage().Images().svgSmall.Image(0), shared);
@@ -139,7 +140,7 @@ TEST_F(TopBarAndTheme, InTopBarModeTheBarsBoxesAndButtonsTakeTheDarkIcons)
     const test::TScopedInstall<IOptionsDialog> options(
         SetOptionsDialog, std::make_unique<test::ChangingOptionsDialog>(
                               *m_window, [](Ui::TfrmOptions& ui) { ui.cbTheme->setCurrentIndex(2); }));
-    m_window->acOptionsExecute();
+    m_window->Commands().Tools().acOptionsExecute();
 
     ASSERT_EQ(m_window->TopBar(), bar);
     EXPECT_NE(picture(form.cbEntry->itemIcon(form.cbEntry->currentIndex())), entry);

@@ -1,6 +1,7 @@
 // What the views ask of the program's window, answered by the window itself: the folder Properties after the
 // second-password reminder, the progress window of re-keying, the access-hours check of an offline copy and
 // the idle timer after a load.
+#include "mainwindow/MainWindowIdle.h"
 #include "tests/mainwindow/DailyRoundFixture.h"
 
 #include "core/common/DateTimes.h"
@@ -55,7 +56,6 @@ static_assert(kAnsweredByTheHost<&TMainWindowViewHost::BrowserActions, std::vect
 static_assert(kAnsweredByTheHost<&TMainWindowViewHost::MainWindowMenu, QMenu*(const QString&)>);
 static_assert(kAnsweredByTheHost<&TMainWindowViewHost::CheckDBOpenTime, void(TPassFile&, bool)>);
 static_assert(kAnsweredByTheHost<&TMainWindowViewHost::StartAutoMinimizeTimer, void()>);
-
 
 class ViewHostHooks : public DailyRound
 {
@@ -244,17 +244,17 @@ TEST_F(ViewHostHooks, UnlockingReArmsTheIdleTimer)
     ASSERT_NE(view, nullptr);
     m_window->ViewOfTab(1)->LockView();
     ASSERT_TRUE(view->IsLocked);
-    m_window->StopAutoMinimizeTimer();
+    m_window->Idle().StopAutoMinimizeTimer();
 
     now += 55000;
     SignIn(*view, kMasterPassword);
     DeliverPosted();
     ASSERT_NE(view->WorkingFile(), nullptr);
-    EXPECT_TRUE(m_window->TimerAutoMinimize()->isActive());
+    EXPECT_TRUE(m_window->Idle().TimerAutoMinimize()->isActive());
 
     // Counted from the load, 30 of the 60 seconds have passed; from before it, 85.
     now += 30000;
-    m_window->TimerAutoMinimizeTimer();
+    m_window->Idle().TimerAutoMinimizeTimer();
     EXPECT_FALSE(m_window->isMinimized());
 }
 

@@ -1,12 +1,14 @@
 // The main window's states: the top bar, restoring and minimising, the tray, the title panel and the help
 // command.
+#include "mainwindow/MainWindowActions.h"
+#include "mainwindow/MainWindowTray.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 
 #include "core/model/PassFile.h"
-#include "mainwindow/DeploymentAddresses.h"
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MainViewTab.h"
 #include "mainwindow/TopBarWindow.h"
+#include "mainwindow/commands/DeploymentAddresses.h"
 #include "services/options/ProgramOptions.h"
 #include "tests/view/StubTopBar.h"
 #include "view/TopBar.h"
@@ -113,7 +115,7 @@ TEST_F(WindowStates, LockAllFreesTheTopBarButKeepsTheModeSoRestoreShowsTheWindow
     m_topBarFactory = [&](const QString&, TPassFile*, bool) { return std::make_unique<FakeTopBar>(log); };
     TfrmMain& window = WindowWithDatabases();
     window.TopBarMode();
-    window.acLockAllExecute();
+    window.Commands().Window().acLockAllExecute();
     EXPECT_EQ(window.TopBar(), nullptr);
     EXPECT_TRUE(IsTopBarMode());
     window.Restore();
@@ -128,7 +130,7 @@ TEST_F(WindowStates, AFailedSaveWhileLockingInTopBarModeShowsTheNormalWindowWith
     TfrmMain& window = WindowWithDatabases();
     View(1)->SaveFails = true;
     window.TopBarMode();
-    window.acLockAllExecute();
+    window.Commands().Window().acLockAllExecute();
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.PageControl1()->currentIndex(), 1);
     EXPECT_EQ(window.TopBar(), nullptr);
@@ -160,20 +162,20 @@ TEST_F(WindowStates, TheTrayHintNamesTheLocalFileNotTheDisplayPath)
     view->m_file.DisplayFileName = QStringLiteral("https://alice@example.com/vaults/team.vltd");
     view->m_file.LocalFileName = m_databases + QStringLiteral("/work copy.vltd");
     window.PageControl1Change();
-    EXPECT_EQ(window.TrayIconOf()->toolTip(), QStringLiteral("Sentrova Vault 19\r\nwork copy.vltd"));
+    EXPECT_EQ(window.Tray().TrayIconOf()->toolTip(), QStringLiteral("Sentrova Vault 19\r\nwork copy.vltd"));
     window.PageControl1()->setCurrentIndex(0);
-    EXPECT_EQ(window.TrayIconOf()->toolTip(), QStringLiteral("Sentrova Vault 19")) << "Lock all stays enabled";
+    EXPECT_EQ(window.Tray().TrayIconOf()->toolTip(), QStringLiteral("Sentrova Vault 19")) << "Lock all stays enabled";
     for (FakeView* each : m_views)
         each->Open = false;
     window.PageControl1Change();
-    EXPECT_EQ(window.TrayIconOf()->toolTip(), QStringLiteral("Sentrova Vault 19\r\nNo open databases"));
+    EXPECT_EQ(window.Tray().TrayIconOf()->toolTip(), QStringLiteral("Sentrova Vault 19\r\nNo open databases"));
 }
 
 TEST_F(WindowStates, TheTrayMenuShowsOnlyTheCommandsThatWork)
 {
     TfrmMain& window = CreateWindow();
     QStringList shown;
-    for (const QAction* action : window.TrayMenu()->actions())
+    for (const QAction* action : window.Tray().TrayMenu()->actions())
         shown << (action->isSeparator() ? QStringLiteral("-") : action->isVisible() ? action->objectName() : QString());
     shown.removeAll(QString());
     EXPECT_EQ(shown, (QStringList{QStringLiteral("acRestore"), QStringLiteral("acOptions"), QStringLiteral("-"),
@@ -191,14 +193,14 @@ TEST_F(WindowStates, ABalloonClickRunsTheCleanUpOnlyWithTheWindowShown)
     int runs = 0;
     QObject::connect(&cleanUp, &QAction::triggered, [&runs] { ++runs; });
     View(2)->Actions[QStringLiteral("acCheckOldPasswords")] = &cleanUp;
-    window.TrayIconBalloonClick(-4);
+    window.Tray().TrayIconBalloonClick(-4);
     EXPECT_EQ(runs, 1);
     window.Minimise();
-    window.TrayIconBalloonClick(-4);
+    window.Tray().TrayIconBalloonClick(-4);
     window.hide();
-    window.TrayIconBalloonClick(-4);
+    window.Tray().TrayIconBalloonClick(-4);
     EXPECT_EQ(runs, 1);
-    window.TrayIconBalloonClick(3);
+    window.Tray().TrayIconBalloonClick(3);
     EXPECT_TRUE(window.isVisible());
 }
 

@@ -1,6 +1,6 @@
-#include "mainwindow/AddonPages.h"
+#include "mainwindow/commands/AddonPages.h"
 
-#include "mainwindow/DeploymentAddresses.h"
+#include "mainwindow/commands/DeploymentAddresses.h"
 #include "services/browsers/Browsers.h"
 #include "services/folders/Paths.h"
 #include "services/launchers/ProcessStarter.h"

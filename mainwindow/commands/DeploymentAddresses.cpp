@@ -1,4 +1,4 @@
-#include "mainwindow/DeploymentAddresses.h"
+#include "mainwindow/commands/DeploymentAddresses.h"
 
 #include "core/common/Deployment.h"
 

@@ -1,4 +1,4 @@
-#include "mainwindow/AboutBox.h"
+#include "mainwindow/commands/AboutBox.h"
 
 #include "services/folders/ProgramFolder.h"
 #include "services/globals/ModalState.h"
