@@ -38,7 +38,7 @@ TMainView* TMainViewTab::MainView() const
 }
 
 TMainViewTab::TMainViewTab(const TCurFile& file, QWidget* parent, IViewHost* host)
-    : m_view(new TMainView(parent, file, host))
+    : m_view(new TMainView(parent, file, *host))
 {
     CreateDatabaseActions(*m_view);
     m_view->RefreshToolbars();
@@ -417,5 +417,48 @@ std::vector<QAction*> TMainWindowViewHost::BrowserActions()
     TfrmMain* window = Window();
     return window ? window->BrowserActions() : std::vector<QAction*>{};
 }
+
+TDateTime TMainWindowViewHost::Now()
+{
+    return sv::Now();
+}
+
+void TMainWindowViewHost::ShowDatabaseProperties(TMainView& view)
+{
+    ShowViewDatabaseProperties(view);
+}
+
+QString TMainWindowViewHost::AskSaveAsFileName(TMainView& view, const QString& folder, const QString& proposed,
+                                               const QString& filters, QString& selectedFilter)
+{
+    return AskViewSaveAsFileName(view, folder, proposed, filters, selectedFilter);
+}
+
+void TMainWindowViewHost::RunBackupCommand(TMainView& view)
+{
+    RunViewBackupCommand(view);
+}
+
+bool TMainWindowViewHost::CreateDatabaseBackup(const TCurFile& file, TPassFile& database)
+{
+    return CreateSilentDatabaseBackup(file, database, [this] { return Now(); });
+}
+
+const IServerSession& TMainWindowViewHost::ServerSession()
+{
+    if (const TfrmMain* window = Window())
+        return window->ServerSession();
+    static const TUnavailableServerSession none;
+    return none;
+}
+
+bool TMainWindowViewHost::UpdateServerItem(TMainView&, TInfo2Item&)
+{
+    return false;
+}
+
+void TMainWindowViewHost::SaveOfflineCopy(TMainView&) {}
+
+void TMainWindowViewHost::CloseServerFile(const TCurFile&) {}
 
 } // namespace sv

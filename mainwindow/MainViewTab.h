@@ -91,6 +91,24 @@ public:
     QMenu* MainWindowMenu(const QString& name) override;
     std::vector<QAction*> BrowserActions() override;
 
+    // The program's clock.
+    TDateTime Now() override;
+    // The view's own properties dialog, the save dialog, the view's Backup command and the silent timed
+    // copy.
+    void ShowDatabaseProperties(TMainView& view) override;
+    QString AskSaveAsFileName(TMainView& view, const QString& folder, const QString& proposed, const QString& filters,
+                              QString& selectedFilter) override;
+    void RunBackupCommand(TMainView& view) override;
+    bool CreateDatabaseBackup(const TCurFile& file, TPassFile& database) override;
+    // The main window's connection to the server (an unavailable one before the window exists).
+    const IServerSession& ServerSession() override;
+    // The program has no server connection yet, so each database of the server is one opened offline:
+    // an item cannot be sent (the change is refused), and there is no offline copy to save and no server
+    // to tell of the closing.
+    bool UpdateServerItem(TMainView& view, TInfo2Item& item) override;
+    void SaveOfflineCopy(TMainView& view) override;
+    void CloseServerFile(const TCurFile& file) override;
+
 private:
     TfrmMain* Window() const;
 

@@ -76,9 +76,9 @@ qint32 FileSize(const QString& fileName)
 
 } // namespace
 
-TMainView::TMainView(QWidget* parentTab, const TCurFile& file, IViewHost* host)
+TMainView::TMainView(QWidget* parentTab, const TCurFile& file, IViewHost& host)
     : QWidget(parentTab), FCurFile(file), FParentTab(parentTab), m_dragDrop(std::make_unique<TViewDragDrop>(*this)),
-      m_actionStates(std::make_unique<TViewActionStates>(*this)), m_host(host ? host : &ViewHost())
+      m_actionStates(std::make_unique<TViewActionStates>(*this)), m_host(&host)
 {
     if (parentTab != nullptr && parentTab->layout() == nullptr) {
         auto* tabLayout = new QVBoxLayout(parentTab);

@@ -81,7 +81,7 @@ class TMainView : public QWidget, public ILoginFrameOwner, public ISearchDialogV
 
 public:
     // The view takes the tab as parent; host nullptr means the installed one.
-    TMainView(QWidget* parentTab, const TCurFile& file, IViewHost* host = nullptr);
+    TMainView(QWidget* parentTab, const TCurFile& file, IViewHost& host);
     ~TMainView() override;
 
     // Fields in declaration order.
