@@ -335,6 +335,35 @@ std::vector<ISearchDialogView*> TMainWindowViewHost::SearchViews()
     return views;
 }
 
+void CloseTabOfView(TfrmMain& window, const QWidget* view)
+{
+    if (view == nullptr)
+        return;
+    for (int i = 1; i < window.PageControl1()->count(); ++i)
+        if (IDatabaseView* tab = window.ViewOfTab(i); tab && tab->Widget() == view) {
+            SendMessage(&window, WM_CLOSE_TAB, i);
+            return;
+        }
+}
+
+void TMainWindowViewHost::CloseViewTab(TMainView& view, TTabClosing when)
+{
+    TfrmMain* window = Window();
+    if (window == nullptr)
+        return;
+    if (when == TTabClosing::Now) {
+        CloseTabOfView(*window, &view);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        window,
+        [window = QPointer<TfrmMain>(window), tab = QPointer<QWidget>(&view)] {
+            if (window)
+                CloseTabOfView(*window, tab.data());
+        },
+        Qt::QueuedConnection);
+}
+
 void TMainWindowViewHost::TopBarMode()
 {
     if (TfrmMain* window = Window())

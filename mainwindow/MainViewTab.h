@@ -56,6 +56,9 @@ private:
     TCurFile m_gone;
 };
 
+// Closes the tab that shows view in the window, now; nothing when no tab shows it (or it is gone).
+void CloseTabOfView(TfrmMain& window, const QWidget* view);
+
 // What the views ask of the main window: the start entry, the recent list, tab changes, warnings.
 class TMainWindowViewHost : public IViewHost
 {
@@ -76,6 +79,7 @@ public:
     std::vector<ISearchDialogView*> SearchViews() override;
     void SelectFrame(ISearchDialogView& view) override;
     void TopBarMode() override;
+    void CloseViewTab(TMainView& view, TTabClosing when) override;
     // The bar's navigation while the program is in top-bar mode and the bar exists.
     ITopBar* TopBar() override;
 

@@ -132,6 +132,11 @@ void TMainView::HideLoginFrames()
     LoginFrameLocal->hide();
 }
 
+void TMainView::CloseOwnTab()
+{
+    m_host->CloseViewTab(*this, TTabClosing::Later);
+}
+
 void TMainView::PasswordPrompt(const TCurFile& file)
 {
     try {
@@ -143,7 +148,7 @@ void TMainView::PasswordPrompt(const TCurFile& file)
         FCurFile = file;
     } catch (...) {
         HideLoginFrames();
-        SendMessage(MainWindow(), WM_CLOSE_TAB, 0, reinterpret_cast<std::uintptr_t>(this));
+        m_host->CloseViewTab(*this, TTabClosing::Now);
         throw;
     }
 }

@@ -24,6 +24,9 @@ class ITopBar;
 // What a database view needs from the main window and from the subsystems around it. Every hook is
 // pure: a host answers each one, so that a hook nobody answers does not compile. The program's host is
 // TMainWindowViewHost, the tests' FakeViewHost and the benchmark's TQuietViewHost.
+// When a view's tab closes: at once, while the view waits, or once the events waiting now are handled.
+enum class TTabClosing { Now, Later };
+
 class IViewHost : public IGlobalSearchHost
 {
 public:
@@ -58,6 +61,9 @@ public:
                                       const QString& filters, QString& selectedFilter) = 0;
     // The main window's switch to the top bar.
     virtual void TopBarMode() = 0;
+    // Closes the view's tab, after the view's Close question; a later closing finds the tab when it
+    // runs (another may be the current one by then) and closes nothing when the view has gone.
+    virtual void CloseViewTab(TMainView& view, TTabClosing when) = 0;
 
     // Backups: the numbered copy of the Backup command and a timed copy of the local working copy;
     // false when it failed.

@@ -35,6 +35,7 @@ public:
         return AskViewSaveAsFileName(view, folder, proposed, filters, selectedFilter);
     }
     void TopBarMode() override {}
+    void CloseViewTab(TMainView&, TTabClosing) override {}
     void RunBackupCommand(TMainView& view) override { RunViewBackupCommand(view); }
     bool CreateDatabaseBackup(const TCurFile& file, TPassFile& database) override
     {

@@ -78,6 +78,10 @@ public:
         return SaveAsName;
     }
     void TopBarMode() override { Calls << QStringLiteral("TopBarMode"); }
+    void CloseViewTab(TMainView&, TTabClosing when) override
+    {
+        Calls << (when == TTabClosing::Now ? QStringLiteral("CloseTab:now") : QStringLiteral("CloseTab:later"));
+    }
     bool CreateDatabaseBackup(const TCurFile&, TPassFile&) override
     {
         Calls << QStringLiteral("TimedBackup");

@@ -184,7 +184,7 @@ TEST_F(MainViewSignIn, AFileThatIsNoDatabaseHidesTheFrameTellsTheMainWindowAndRa
     EXPECT_ANY_THROW(view.PasswordPrompt(file));
     EXPECT_FALSE(view.LoginFrameLocal->isVisibleTo(&view));
     EXPECT_EQ(view.WorkingFile(), nullptr);
-    EXPECT_EQ(recorder.Messages, std::vector<int>{WM_CLOSE_TAB});
+    EXPECT_EQ(m_host.Calls.filter(QStringLiteral("CloseTab")), QStringList{QStringLiteral("CloseTab:now")});
     SetMainWindow(nullptr);
 }
 
