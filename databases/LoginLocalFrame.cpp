@@ -502,9 +502,9 @@ void TLoginLocalFrame::btnCancelClick()
 
 void TLoginLocalFrame::CloseOwnTab()
 {
-    // Posted: by the time it arrives another tab may be the current one.
-    QWidget* view = m_owner ? m_owner->OwnerWidget() : this;
-    PostMessage(MainWindow(), WM_CLOSE_TAB, 0, reinterpret_cast<std::uintptr_t>(view));
+    // A frame without an owner has no tab of its own.
+    if (m_owner)
+        m_owner->CloseOwnTab();
 }
 
 void TLoginLocalFrame::btnCloseClick()

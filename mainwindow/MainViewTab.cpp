@@ -38,7 +38,7 @@ TMainView* TMainViewTab::MainView() const
 }
 
 TMainViewTab::TMainViewTab(const TCurFile& file, QWidget* parent, IViewHost* host)
-    : m_view(new TMainView(parent, file, host))
+    : m_view(new TMainView(parent, file, *host))
 {
     CreateDatabaseActions(*m_view);
     m_view->RefreshToolbars();
@@ -335,6 +335,35 @@ std::vector<ISearchDialogView*> TMainWindowViewHost::SearchViews()
     return views;
 }
 
+void CloseTabOfView(TfrmMain& window, const QWidget* view)
+{
+    if (view == nullptr)
+        return;
+    for (int i = 1; i < window.PageControl1()->count(); ++i)
+        if (IDatabaseView* tab = window.ViewOfTab(i); tab && tab->Widget() == view) {
+            SendMessage(&window, WM_CLOSE_TAB, i);
+            return;
+        }
+}
+
+void TMainWindowViewHost::CloseViewTab(TMainView& view, TTabClosing when)
+{
+    TfrmMain* window = Window();
+    if (window == nullptr)
+        return;
+    if (when == TTabClosing::Now) {
+        CloseTabOfView(*window, &view);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        window,
+        [window = QPointer<TfrmMain>(window), tab = QPointer<QWidget>(&view)] {
+            if (window)
+                CloseTabOfView(*window, tab.data());
+        },
+        Qt::QueuedConnection);
+}
+
 void TMainWindowViewHost::TopBarMode()
 {
     if (TfrmMain* window = Window())
@@ -417,5 +446,48 @@ std::vector<QAction*> TMainWindowViewHost::BrowserActions()
     TfrmMain* window = Window();
     return window ? window->BrowserActions() : std::vector<QAction*>{};
 }
+
+TDateTime TMainWindowViewHost::Now()
+{
+    return sv::Now();
+}
+
+void TMainWindowViewHost::ShowDatabaseProperties(TMainView& view)
+{
+    ShowViewDatabaseProperties(view);
+}
+
+QString TMainWindowViewHost::AskSaveAsFileName(TMainView& view, const QString& folder, const QString& proposed,
+                                               const QString& filters, QString& selectedFilter)
+{
+    return AskViewSaveAsFileName(view, folder, proposed, filters, selectedFilter);
+}
+
+void TMainWindowViewHost::RunBackupCommand(TMainView& view)
+{
+    RunViewBackupCommand(view);
+}
+
+bool TMainWindowViewHost::CreateDatabaseBackup(const TCurFile& file, TPassFile& database)
+{
+    return CreateSilentDatabaseBackup(file, database, [this] { return Now(); });
+}
+
+const IServerSession& TMainWindowViewHost::ServerSession()
+{
+    if (const TfrmMain* window = Window())
+        return window->ServerSession();
+    static const TUnavailableServerSession none;
+    return none;
+}
+
+bool TMainWindowViewHost::UpdateServerItem(TMainView&, TInfo2Item&)
+{
+    return false;
+}
+
+void TMainWindowViewHost::SaveOfflineCopy(TMainView&) {}
+
+void TMainWindowViewHost::CloseServerFile(const TCurFile&) {}
 
 } // namespace sv

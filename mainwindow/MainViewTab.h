@@ -56,6 +56,9 @@ private:
     TCurFile m_gone;
 };
 
+// Closes the tab that shows view in the window, now; nothing when no tab shows it (or it is gone).
+void CloseTabOfView(TfrmMain& window, const QWidget* view);
+
 // What the views ask of the main window: the start entry, the recent list, tab changes, warnings.
 class TMainWindowViewHost : public IViewHost
 {
@@ -76,6 +79,7 @@ public:
     std::vector<ISearchDialogView*> SearchViews() override;
     void SelectFrame(ISearchDialogView& view) override;
     void TopBarMode() override;
+    void CloseViewTab(TMainView& view, TTabClosing when) override;
     // The bar's navigation while the program is in top-bar mode and the bar exists.
     ITopBar* TopBar() override;
 
@@ -90,6 +94,24 @@ public:
     // The Entry menu's sub-menus that follow the selection, and the browsers to open an address with.
     QMenu* MainWindowMenu(const QString& name) override;
     std::vector<QAction*> BrowserActions() override;
+
+    // The program's clock.
+    TDateTime Now() override;
+    // The view's own properties dialog, the save dialog, the view's Backup command and the silent timed
+    // copy.
+    void ShowDatabaseProperties(TMainView& view) override;
+    QString AskSaveAsFileName(TMainView& view, const QString& folder, const QString& proposed, const QString& filters,
+                              QString& selectedFilter) override;
+    void RunBackupCommand(TMainView& view) override;
+    bool CreateDatabaseBackup(const TCurFile& file, TPassFile& database) override;
+    // The main window's connection to the server (an unavailable one before the window exists).
+    const IServerSession& ServerSession() override;
+    // The program has no server connection yet, so each database of the server is one opened offline:
+    // an item cannot be sent (the change is refused), and there is no offline copy to save and no server
+    // to tell of the closing.
+    bool UpdateServerItem(TMainView& view, TInfo2Item& item) override;
+    void SaveOfflineCopy(TMainView& view) override;
+    void CloseServerFile(const TCurFile& file) override;
 
 private:
     TfrmMain* Window() const;

@@ -268,16 +268,14 @@ private:
     void BuildStatusBar();
     void BindMenus(IDatabaseView* view);
     void UnbindMenus();
-    // The tab of the view widget named by closingView, or else the tab of that index (0: the current one).
-    void HandleCloseTab(int index, const QObject* closingView);
+    // The tab of that index (0: the current one); a view closing itself is found by CloseTabOfView.
+    void HandleCloseTab(int index);
     void FreeTab(int index);
     void CheckOpenPolicy(const TCurFile& file) const;
     bool PrepareLocalFile(const TCurFile& file);
     void OpenRecent(const QString& path);
     void SubscribeSessionSignals();
     int IndexOfView(const IDatabaseView* view) const;
-    // Compares pointers only: the widget may be gone already, and then no tab is found.
-    int IndexOfViewWidget(const QObject* widget) const;
 
     void CreateHelpCommand();
     void BindTitleBarButtons();

@@ -52,7 +52,7 @@ bool TfrmMain::event(QEvent* event)
         m_webForms->AddSubmittedWebForm();
         break;
     case WM_CLOSE_TAB:
-        HandleCloseTab(int(data->WParam()), reinterpret_cast<const QObject*>(data->LParam()));
+        HandleCloseTab(int(data->WParam()));
         break;
     case WM_SELECT_LOCATION:
         m_manager->SelectLocation(TStorageLocationId(data->WParam()));
@@ -108,13 +108,10 @@ void TfrmMain::ReceiveInstanceCommand(int command)
     Restore();
 }
 
-void TfrmMain::HandleCloseTab(int index, const QObject* closingView)
+void TfrmMain::HandleCloseTab(int index)
 {
     try {
-        // A view closing itself names itself: while a new tab opens, the current tab is still another one.
-        if (closingView)
-            index = IndexOfViewWidget(closingView);
-        else if (index == 0)
+        if (index == 0)
             index = m_pageControl->currentIndex();
         if (index <= 0)
             return;

@@ -1,5 +1,6 @@
 #include "mainwindow/MainWindow.h"
 
+#include "mainwindow/MainViewTab.h"
 #include "mainwindow/MainWindowTray.h"
 
 #include "core/common/DateTimes.h"
@@ -39,6 +40,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
@@ -102,14 +104,6 @@ int TfrmMain::IndexOfView(const IDatabaseView* view) const
 {
     for (int i = 1; i < m_pageControl->count(); ++i)
         if (ViewOfTab(i) == view)
-            return i;
-    return -1;
-}
-
-int TfrmMain::IndexOfViewWidget(const QObject* widget) const
-{
-    for (int i = 1; i < m_pageControl->count(); ++i)
-        if (IDatabaseView* view = ViewOfTab(i); view && view->Widget() == widget)
             return i;
     return -1;
 }
@@ -274,7 +268,10 @@ void TfrmMain::CreateNewDatabase(TFileStorageItem* location)
     try {
         view->LoadWorkingFile(record, database);
     } catch (...) {
-        PostMessage(this, WM_CLOSE_TAB, 0, reinterpret_cast<std::uintptr_t>(view->Widget()));
+        // Later: the tab is found again when it runs, and none closes when it has gone.
+        QMetaObject::invokeMethod(
+            this, [this, tab = QPointer<QWidget>(view->Widget())] { CloseTabOfView(*this, tab.data()); },
+            Qt::QueuedConnection);
         throw;
     }
     PostMessage(this, WM_REFRESH_LOCATION);

@@ -76,9 +76,9 @@ qint32 FileSize(const QString& fileName)
 
 } // namespace
 
-TMainView::TMainView(QWidget* parentTab, const TCurFile& file, IViewHost* host)
+TMainView::TMainView(QWidget* parentTab, const TCurFile& file, IViewHost& host)
     : QWidget(parentTab), FCurFile(file), FParentTab(parentTab), m_dragDrop(std::make_unique<TViewDragDrop>(*this)),
-      m_actionStates(std::make_unique<TViewActionStates>(*this)), m_host(host ? host : &ViewHost())
+      m_actionStates(std::make_unique<TViewActionStates>(*this)), m_host(&host)
 {
     if (parentTab != nullptr && parentTab->layout() == nullptr) {
         auto* tabLayout = new QVBoxLayout(parentTab);
@@ -132,6 +132,11 @@ void TMainView::HideLoginFrames()
     LoginFrameLocal->hide();
 }
 
+void TMainView::CloseOwnTab()
+{
+    m_host->CloseViewTab(*this, TTabClosing::Later);
+}
+
 void TMainView::PasswordPrompt(const TCurFile& file)
 {
     try {
@@ -143,7 +148,7 @@ void TMainView::PasswordPrompt(const TCurFile& file)
         FCurFile = file;
     } catch (...) {
         HideLoginFrames();
-        SendMessage(MainWindow(), WM_CLOSE_TAB, 0, reinterpret_cast<std::uintptr_t>(this));
+        m_host->CloseViewTab(*this, TTabClosing::Now);
         throw;
     }
 }

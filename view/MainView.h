@@ -81,7 +81,7 @@ class TMainView : public QWidget, public ILoginFrameOwner, public ISearchDialogV
 
 public:
     // The view takes the tab as parent; host nullptr means the installed one.
-    TMainView(QWidget* parentTab, const TCurFile& file, IViewHost* host = nullptr);
+    TMainView(QWidget* parentTab, const TCurFile& file, IViewHost& host);
     ~TMainView() override;
 
     // Fields in declaration order.
@@ -132,7 +132,7 @@ public:
     void SetShellPath(const QString& path) { FShellPath = path; }
 
     // Starts opening CurFile's database (or the given one): shows the sign-in frame. Raises on
-    // failure, after asking the main window to close this view's tab (WM_CLOSE_TAB naming the view).
+    // failure, after asking the main window to close this view's tab (the host's CloseViewTab).
     void PasswordPrompt(const TCurFile& file);
     // Takes an opened database into the view. On failure the object is freed, the reference
     // cleared and the exception goes on.
@@ -259,6 +259,7 @@ public:
     // For the sign-in frame: the view's LoadWorkingFile; false when it failed (it freed the object).
     bool TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file) override;
     QWidget* OwnerWidget() override { return this; }
+    void CloseOwnTab() override;
     // A key that rests on identifiers gets the one-time notice after the next take-over.
     void NoteKeyRestsOnIdentifiers(bool restsOnIdentifiers) override { m_identifierKeyNotice = restsOnIdentifiers; }
     // The notice: the key rests on identifiers that others can know; Yes opens the change of protection.

@@ -15,6 +15,7 @@
 #include "core/model/PassFile.h"
 #include "core/model/UnlockedKeys.h"
 #include "services/entries/ItemAuthor.h"
+#include "services/globals/MessageBoxes.h"
 #include "services/globals/SystemErrorTexts.h"
 #include "services/globals/WindowMessages.h"
 #include "services/neighbours/FeatureNotAvailable.h"

@@ -96,10 +96,7 @@ void BindLandedCommands(TMainView& view)
         v->Lock();
         v->Host().PageControl1Change();
     });
-    BindViewCommand(view, "acClose", [v] {
-        if (QObject* window = MainWindow())
-            PostMessage(window, WM_CLOSE_TAB, 0, reinterpret_cast<std::uintptr_t>(v));
-    });
+    BindViewCommand(view, "acClose", [v] { v->Host().CloseViewTab(*v, TTabClosing::Later); });
     BindViewCommand(view, "acAutoCompletion", [v] { AutoCompleteActiveEntry(*v); });
 }
 

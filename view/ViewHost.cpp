@@ -1,7 +1,6 @@
 #include "view/ViewHost.h"
 
 #include "databases/saving/Backups.h"
-#include "platform/Slot.h"
 #include "view/MainView.h"
 #include "view/commands/CommandBindings.h"
 
@@ -10,48 +9,28 @@
 
 namespace sv {
 
-namespace {
-
-TSlot<IViewHost>& InstalledHost()
-{
-    static TSlot<IViewHost> host{std::in_place_type<IViewHost>};
-    return host;
-}
-
-} // namespace
-
-void IViewHost::ShowDatabaseProperties(TMainView& view)
+void ShowViewDatabaseProperties(TMainView& view)
 {
     RunDatabaseProperties(view, 6);
 }
 
-QString IViewHost::AskSaveAsFileName(TMainView& view, const QString& folder, const QString& proposed,
-                                     const QString& filters, QString& selectedFilter)
+QString AskViewSaveAsFileName(TMainView& view, const QString& folder, const QString& proposed, const QString& filters,
+                              QString& selectedFilter)
 {
     return QFileDialog::getSaveFileName(&view, QStringLiteral("Save Database as"), QDir(folder).filePath(proposed),
                                         filters, &selectedFilter);
 }
 
-void IViewHost::RunBackupCommand(TMainView& view)
+void RunViewBackupCommand(TMainView& view)
 {
     view.acBackupExecute(false);
 }
 
-bool IViewHost::CreateDatabaseBackup(const TCurFile& file, TPassFile& database)
+bool CreateSilentDatabaseBackup(const TCurFile& file, TPassFile& database, const std::function<TDateTime()>& now)
 {
     QString errorText;
     QString fileName = file.LocalFileName;
-    return sv::CreateDatabaseBackup(database, errorText, fileName, true, [this] { return Now(); });
-}
-
-IViewHost& ViewHost()
-{
-    return InstalledHost().Get();
-}
-
-std::unique_ptr<IViewHost> SetViewHost(std::unique_ptr<IViewHost> host)
-{
-    return InstalledHost().Set(std::move(host));
+    return sv::CreateDatabaseBackup(database, errorText, fileName, true, now);
 }
 
 } // namespace sv

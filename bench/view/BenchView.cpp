@@ -17,7 +17,7 @@ TBenchView::TBenchView(std::unique_ptr<TPassFile> database)
     ProgramOptions.GroupMode = 0;
     TCurFile file;
     file.LocalFileName = file.DisplayFileName = QStringLiteral("bench.vltd");
-    view = new TMainView(tab.get(), file, &host);
+    view = new TMainView(tab.get(), file, host);
     view->LoadWorkingFile(file, database);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "view/ViewHost.h"
+#include "bench/support/QuietViewHost.h"
 
 #include <QWidget>
 
@@ -19,7 +19,7 @@ struct TBenchView
 {
     explicit TBenchView(std::unique_ptr<TPassFile> database);
 
-    IViewHost host;
+    TQuietViewHost host;
     std::unique_ptr<QWidget> tab;
     TMainView* view = nullptr;
 };

@@ -261,6 +261,7 @@ void GlobalSearchTwoDatabases(benchmark::State& state)
     {
         std::vector<ISearchDialogView*> views;
         std::vector<ISearchDialogView*> SearchViews() override { return views; }
+        void SelectFrame(ISearchDialogView&) override {}
     } host;
     host.views = {first.view, second.view};
     TfrmGlobalSearch dialog(host);

@@ -444,8 +444,7 @@ TEST_F(SignInFrame, CancelAndCloseAskTheMainWindowToCloseTheTab)
     m_frame->LoadFileObject(Record(CopyFixture(QStringLiteral("ecb-legacy.vltd"))));
     m_frame->btnCancel->click();
     m_frame->btnClose->click();
-    QCoreApplication::sendPostedEvents(&m_mainWindow);
-    EXPECT_EQ(m_mainWindow.Messages, (std::vector<int>{WM_CLOSE_TAB, WM_CLOSE_TAB}));
+    EXPECT_EQ(m_owner.TabCloses, 2);
 }
 
 TEST_F(SignInFrame, AFailedTakeOverClosesTheTabWithoutCounting)
@@ -453,8 +452,7 @@ TEST_F(SignInFrame, AFailedTakeOverClosesTheTabWithoutCounting)
     m_owner.Refuse = true;
     const QString path = CopyFixture(QStringLiteral("ecb-legacy.vltd"));
     SignIn(path, kFixturePassword);
-    QCoreApplication::sendPostedEvents(&m_mainWindow);
-    EXPECT_EQ(m_mainWindow.Messages, std::vector<int>{WM_CLOSE_TAB});
+    EXPECT_EQ(m_owner.TabCloses, 1);
     EXPECT_EQ(FailedLogins(path), 0);
     EXPECT_EQ(m_frame->ErrorCounter(), 0);
 }
@@ -542,8 +540,7 @@ TEST_F(SignInFrame, CancelEndsTheWaitForASlowDerivationAndTheNextSignInDoesNotQu
     EXPECT_EQ(m_owner.TakeOvers, 0);
     EXPECT_EQ(m_frame->ErrorCounter(), 0);
     EXPECT_TRUE(m_boxes.Texts().empty());
-    QCoreApplication::sendPostedEvents(&m_mainWindow);
-    EXPECT_EQ(m_mainWindow.Messages, std::vector<int>{WM_CLOSE_TAB});
+    EXPECT_EQ(m_owner.TabCloses, 1);
     EXPECT_TRUE(m_frame->edtPassword->isEnabled()) << "the inputs come back";
 
     // The first derivation still holds its worker; a new sign-in runs beside it.

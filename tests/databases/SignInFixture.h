@@ -24,6 +24,8 @@ class FakeOwner : public ILoginFrameOwner
 public:
     bool TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file) override;
     QWidget* OwnerWidget() override { return nullptr; }
+    void CloseOwnTab() override { ++TabCloses; }
+    int TabCloses = 0;
     void NoteKeyRestsOnIdentifiers(bool restsOnIdentifiers) override { KeyRestsOnIdentifiers = restsOnIdentifiers; }
 
     std::unique_ptr<TPassFile> Database;

@@ -3,6 +3,7 @@
 #include "tests/mainwindow/MainWindowFixture.h"
 
 #include "core/common/Exceptions.h"
+#include "mainwindow/MainViewTab.h"
 #include "services/folders/ProgramFolder.h"
 #include "services/globals/WindowMessages.h"
 #include "services/options/IniFile.h"
@@ -210,11 +211,11 @@ TEST_F(MainWindow, AViewNamedByTheCloseMessageClosesItsOwnTabOnly)
 
     // A widget that is no tab's view (or one already gone) closes nothing, not the current tab.
     QWidget stranger;
-    SendMessage(&window, WM_CLOSE_TAB, 0, reinterpret_cast<std::uintptr_t>(&stranger));
+    CloseTabOfView(window, &stranger);
     EXPECT_EQ(TabCount(), 3);
     EXPECT_EQ(first->Log.CloseQuestions + second->Log.CloseQuestions, 0);
 
-    SendMessage(&window, WM_CLOSE_TAB, 0, reinterpret_cast<std::uintptr_t>(second->Widget()));
+    CloseTabOfView(window, second->Widget());
     ASSERT_EQ(TabCount(), 2);
     EXPECT_EQ(View(1), first);
     EXPECT_EQ(first->Log.CloseQuestions, 0);

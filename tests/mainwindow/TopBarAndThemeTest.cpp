@@ -15,6 +15,7 @@
 #include "tests/support/ScopedInstall.h"
 #include "ui/base/OwnerDrawnTabs.h"
 #include "view/MainView.h"
+#include "view/autocomplete/AutoCompletion.h"
 #include "view/searchdialogs/GlobalSearch.h"
 
 #include "ui_TopBar.h"
@@ -146,6 +147,31 @@ TEST_F(TopBarAndTheme, InTopBarModeTheBarsBoxesAndButtonsTakeTheDarkIcons)
     EXPECT_NE(picture(form.cbEntry->itemIcon(form.cbEntry->currentIndex())), entry);
     EXPECT_NE(picture(form.cbDatabases->itemIcon(form.cbDatabases->currentIndex())), database);
     EXPECT_NE(picture(form.tbClose->icon()), button);
+}
+
+// F6 waits for the click that types the selected entry in the window, and does nothing while the program is
+// in top-bar mode, where the bar's own command fills in.
+TEST_F(TopBarAndTheme, AutoCompleteWaitsForTheClickInTheWindowAndDoesNothingInTopBarMode)
+{
+    ProgramOptions.TopBarMode = 0;
+    ProgramOptions.OpenURLonAutoComplete = false;
+    TMainView& a = View(1);
+    m_window->SelectFrame(m_window->ViewOfTab(1));
+    a.SelectItem(&EntryInFolder(a));
+    QAction* f6 = a.ViewAction("acAutoCompletion");
+    ASSERT_NE(f6, nullptr);
+    const auto cancel = qScopeGuard([] { TAutoCompletion::Cancel(); });
+
+    ASSERT_TRUE(f6->isEnabled());
+    f6->trigger();
+    EXPECT_TRUE(TAutoCompletion::Running()) << "in the window F6 waits for the click";
+    TAutoCompletion::Cancel();
+
+    m_window->TopBarMode();
+    ASSERT_NE(m_window->TopBar(), nullptr);
+    ASSERT_TRUE(f6->isEnabled()) << "the command is reached, and must itself do nothing";
+    f6->trigger();
+    EXPECT_FALSE(TAutoCompletion::Running());
 }
 
 } // namespace

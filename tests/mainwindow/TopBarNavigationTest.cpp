@@ -506,7 +506,7 @@ TEST_F(TopBarNavigation, ChoosingAnotherOpenDatabaseShowsItsTabAndItsTrees)
 {
     auto other = std::make_unique<TPassFile>();
     test::AddEntry(other->Passwords(), QStringLiteral("Elsewhere"));
-    TMainView& second = *new TMainView(ViewFixture::m_tab, LocalFile(QStringLiteral("Other.vltd")), &m_host);
+    TMainView& second = *new TMainView(ViewFixture::m_tab, LocalFile(QStringLiteral("Other.vltd")), m_host);
     second.LoadWorkingFile(second.CurFile(), other);
     ViewTab secondTab(second);
     m_barHost.Views = {m_viewTab.get(), &secondTab};

@@ -78,6 +78,10 @@ public:
         return SaveAsName;
     }
     void TopBarMode() override { Calls << QStringLiteral("TopBarMode"); }
+    void CloseViewTab(TMainView&, TTabClosing when) override
+    {
+        Calls << (when == TTabClosing::Now ? QStringLiteral("CloseTab:now") : QStringLiteral("CloseTab:later"));
+    }
     bool CreateDatabaseBackup(const TCurFile&, TPassFile&) override
     {
         Calls << QStringLiteral("TimedBackup");
@@ -89,6 +93,24 @@ public:
         return ServerAccepts;
     }
     void ShowProgress(const QString&, int maximum) override { ProgressMaximum = maximum; }
+    bool StepProgress(const QString&, const QString&, int) override { return false; }
+    void HideProgress() override {}
+    int OpenTimeChecks = 0;
+    void CheckDBOpenTime(TPassFile&, bool) override { ++OpenTimeChecks; }
+    void SaveOfflineCopy(TMainView&) override { Calls << QStringLiteral("SaveOfflineCopy"); }
+    void CloseServerFile(const TCurFile&) override { Calls << QStringLiteral("CloseServerFile"); }
+    // The main window's menus by name, as the test makes them.
+    std::map<QString, QMenu*> Menus;
+    QMenu* MainWindowMenu(const QString& name) override
+    {
+        const auto found = Menus.find(name);
+        return found == Menus.end() ? nullptr : found->second;
+    }
+    // The other tabs' views of the global search, and the one made current last.
+    std::vector<ISearchDialogView*> Views;
+    ISearchDialogView* SelectedView = nullptr;
+    std::vector<ISearchDialogView*> SearchViews() override { return Views; }
+    void SelectFrame(ISearchDialogView& view) override { SelectedView = &view; }
     void ShowWarning(const QString& text) override { Calls << QStringLiteral("Warning:") + text; }
     // The main window's browser actions, as the test makes them.
     std::vector<QAction*> Browsers;

@@ -67,7 +67,7 @@ class MainViewFixture : public MainViewSignIn, public ::testing::WithParamInterf
 TEST_P(MainViewFixture, OpensThroughTheSignInFrame)
 {
     const TCurFile file = CopyOf(QString::fromUtf8(GetParam()));
-    TMainView view(m_tab, file, &m_host);
+    TMainView view(m_tab, file, m_host);
     view.SetInitializationRequired(true);
     view.PasswordPrompt(file);
     EXPECT_FALSE(view.InitializationRequired());
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Stored, MainViewFixture,
 TEST_F(MainViewSignIn, LockAndUnlockKeepTheFramesFailedLoginCount)
 {
     const TCurFile file = CopyOf(QStringLiteral("gcm-pbkdf2.vltd"));
-    TMainView view(m_tab, file, &m_host);
+    TMainView view(m_tab, file, m_host);
     view.PasswordPrompt(file);
     TLoginLocalFrame* frame = view.LoginFrameLocal;
 
@@ -121,7 +121,7 @@ TEST_F(MainViewSignIn, LockAndUnlockKeepTheFramesFailedLoginCount)
 TEST_F(MainViewSignIn, ALockDuringTheKeyDerivationDropsItsResult)
 {
     const TCurFile file = CopyOf(QStringLiteral("gcm-argon2id.vltd"));
-    TMainView view(m_tab, file, &m_host);
+    TMainView view(m_tab, file, m_host);
     view.PasswordPrompt(file);
     bool lockedWhileBusy = false;
     // Runs inside the frame's wait for its worker.
@@ -145,7 +145,7 @@ TEST_F(MainViewSignIn, ALockDuringTheKeyDerivationDropsItsResult)
 TEST_F(MainViewSignIn, ClosingTheViewDuringTheDerivationCancelsItAndWaits)
 {
     const TCurFile file = CopyOf(QStringLiteral("gcm-argon2id.vltd"));
-    auto* view = new TMainView(m_tab, file, &m_host);
+    auto* view = new TMainView(m_tab, file, m_host);
     view->PasswordPrompt(file);
     const QPointer<TMainView> alive(view);
     QTimer::singleShot(0, view, [view] { delete view; });
@@ -160,7 +160,7 @@ TEST_F(MainViewSignIn, AReadOnlyFileOpensWithChangesRefused)
     const TCurFile file = CopyOf(QStringLiteral("gcm-pbkdf2.vltd"));
     QFile::setPermissions(file.DisplayFileName,
                           QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    TMainView view(m_tab, file, &m_host);
+    TMainView view(m_tab, file, m_host);
     view.PasswordPrompt(file);
     SignIn(view, QStringLiteral("Fixture pass 1"));
 
@@ -180,11 +180,11 @@ TEST_F(MainViewSignIn, AFileThatIsNoDatabaseHidesTheFrameTellsTheMainWindowAndRa
     TCurFile file;
     file.DisplayFileName = m_dir.Write(QStringLiteral("notes.vltd"), "plain text, no database");
     file.LocalFileName = file.DisplayFileName;
-    TMainView view(m_tab, file, &m_host);
+    TMainView view(m_tab, file, m_host);
     EXPECT_ANY_THROW(view.PasswordPrompt(file));
     EXPECT_FALSE(view.LoginFrameLocal->isVisibleTo(&view));
     EXPECT_EQ(view.WorkingFile(), nullptr);
-    EXPECT_EQ(recorder.Messages, std::vector<int>{WM_CLOSE_TAB});
+    EXPECT_EQ(m_host.Calls.filter(QStringLiteral("CloseTab")), QStringList{QStringLiteral("CloseTab:now")});
     SetMainWindow(nullptr);
 }
 

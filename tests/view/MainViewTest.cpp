@@ -82,7 +82,7 @@ TEST_P(MainViewLoadFailure, FreesTheDatabaseAndLeavesTheViewWithoutOne)
 {
     RefusingHost host;
     const TCurFile file = LocalFile(QStringLiteral("db.vltd"));
-    TMainView view(m_tab, file, &host);
+    TMainView view(m_tab, file, host);
 
     // A previous database is let go first, whatever happens to the new one.
     auto first = std::make_unique<TPassFile>();
@@ -114,7 +114,7 @@ TEST_F(MainView, ADatabaseThatCannotBeTakenOverIsNamedUnderTheError)
     RefusingHost host;
     host.Failure = LoadFailure::OpeningHours;
     const TCurFile file = LocalFile(QStringLiteral("db.vltd"));
-    TMainView view(m_tab, file, &host);
+    TMainView view(m_tab, file, host);
     EXPECT_FALSE(view.TakeOverDatabase(std::make_unique<TPassFile>(), file));
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Outside the access hours.\n") + file.DisplayFileName});
 }
@@ -166,8 +166,8 @@ TEST_F(MainView, OnlyTheFirstViewTakesTheCommandLineTarget)
 {
     m_host.StartEntry = QStringLiteral("ENTRY-1");
     m_host.StartPath = QStringLiteral("Work/Mail");
-    TMainView first(m_tab, {}, &m_host);
-    TMainView second(m_tab, {}, &m_host);
+    TMainView first(m_tab, {}, m_host);
+    TMainView second(m_tab, {}, m_host);
     EXPECT_EQ(first.ShellEntry(), "ENTRY-1");
     EXPECT_EQ(first.ShellPath(), "Work/Mail");
     EXPECT_TRUE(second.ShellEntry().isEmpty());

@@ -21,7 +21,7 @@ ScreenshotView::ScreenshotView()
     m_file.LocalFileName = m_file.DisplayFileName = m_dir.Write(QStringLiteral("Home.vlte"), "db");
     m_images.InitImageLists(1.0F);
     m_images.LoadImageLists(FolderSvgReader(), false);
-    m_view = new TMainView(m_tab.get(), m_file, &m_host);
+    m_view = new TMainView(m_tab.get(), m_file, m_host);
     m_view->SetSharedImages(&m_images);
 }
 

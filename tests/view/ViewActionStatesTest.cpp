@@ -314,7 +314,7 @@ TEST_F(ActionStates, ALockedViewKeepsOnlyClose)
 
 TEST_F(ActionStates, AViewThatNeverOpenedHasNothingEnabled)
 {
-    TMainView* view = new TMainView(m_tab, TCurFile{}, &m_host);
+    TMainView* view = new TMainView(m_tab, TCurFile{}, m_host);
     CreateDatabaseActions(*view);
     for (QAction* action : view->ActionStates().Actions())
         view->ActionStates().SetLanded(*action);

@@ -157,7 +157,7 @@ protected:
         file.Location = location;
         file.Offline = location == flDIZServer;
         auto database = std::make_unique<TPassFile>();
-        m_view = new TMainView(m_tab, file, &m_host);
+        m_view = new TMainView(m_tab, file, m_host);
         m_view->LoadWorkingFile(file, database);
         m_view->MarkModified(false);
         QCoreApplication::sendPostedEvents();

@@ -27,7 +27,7 @@ TCurFile ViewFixture::LocalFile(const QString& name, const QByteArray& content)
 
 TMainView& ViewFixture::View(const TCurFile& file)
 {
-    m_view = new TMainView(m_tab, file, &m_host);
+    m_view = new TMainView(m_tab, file, m_host);
     return *m_view;
 }
 

@@ -259,7 +259,7 @@ void InsertDataClick(TMainView& view, const QAction& item)
 
 void AutoCompleteActiveEntry(TMainView& view)
 {
-    if (ViewHost().TopBar() || TAutoCompletion::Running())
+    if (view.Host().TopBar() || TAutoCompletion::Running())
         return;
     TPassFile* database = view.WorkingFile();
     if (!database)

@@ -12,9 +12,9 @@ class IGlobalSearchHost
 public:
     virtual ~IGlobalSearchHost() = default;
     // The views of the tabs after the Home tab, in tab order.
-    virtual std::vector<ISearchDialogView*> SearchViews() { return {}; }
+    virtual std::vector<ISearchDialogView*> SearchViews() = 0;
     // Makes the view's tab the current one.
-    virtual void SelectFrame(ISearchDialogView& view) { (void)view; }
+    virtual void SelectFrame(ISearchDialogView& view) = 0;
 };
 
 } // namespace sv

@@ -31,7 +31,7 @@ protected:
         file.FileType = ftVLTD;
         file.Location = flLocal;
         auto database = std::make_unique<TPassFile>();
-        auto* view = new TMainView(m_tab, file, &m_host);
+        auto* view = new TMainView(m_tab, file, m_host);
         view->LoadWorkingFile(file, database);
         view->MarkModified(false);
         view->FGroupMode = 0; // rows in the order of their collection

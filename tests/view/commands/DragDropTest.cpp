@@ -247,7 +247,7 @@ TEST_F(DragDrop, DropsFromAnotherViewOrProgramAreRefused)
     // Another view of the same database has its own token.
     TCurFile file = view.CurFile();
     auto copy = std::make_unique<TPassFile>();
-    auto* other = new TMainView(m_tab, file, &m_host);
+    auto* other = new TMainView(m_tab, file, m_host);
     other->LoadWorkingFile(file, copy);
     TInfo2Item* otherMail = AddItem(other->WorkingFile()->Passwords(), QStringLiteral("Mail"));
     other->BuildTree();

@@ -59,7 +59,7 @@ protected:
         TCurFile file;
         file.DisplayFileName = file.LocalFileName = m_dir.Write(QStringLiteral("db.vltd"), "db");
         file.FileType = ftVLTD;
-        m_view = new TMainView(m_tab, file, &m_host);
+        m_view = new TMainView(m_tab, file, m_host);
         m_view->SetSharedImages(&m_shared);
         m_view->LoadWorkingFile(file, m_file);
         return *m_view;

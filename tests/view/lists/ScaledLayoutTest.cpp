@@ -37,7 +37,7 @@ TEST_F(ScaledLayout, StoredWidthsAreLogicalPixelsScaledOnceOnScreen)
     const std::unique_ptr<QWidget> owner(tab);
     TCurFile file;
     file.LocalFileName = file.DisplayFileName = dir.Write(QStringLiteral("db.vltd"), "db");
-    auto* view = new TMainView(tab, file, &host);
+    auto* view = new TMainView(tab, file, host);
     auto database = std::make_unique<TPassFile>();
     view->LoadWorkingFile(file, database);
 

@@ -31,6 +31,7 @@ class TwoTabs : public IGlobalSearchHost
 public:
     std::vector<ISearchDialogView*> Views;
     std::vector<ISearchDialogView*> SearchViews() override { return Views; }
+    void SelectFrame(ISearchDialogView&) override {}
 };
 
 std::unique_ptr<TPassFile> Database(const char* folderName, const char* entryName, const char* url, const char* user)
@@ -68,7 +69,7 @@ TEST(GlobalSearchScreenshot, ShowsResultsOfTwoDatabases)
     for (auto& [name, database] : databases) {
         TCurFile file;
         file.LocalFileName = file.DisplayFileName = dir.Write(QString::fromUtf8(name), "db");
-        auto* view = new TMainView(tab.get(), file, &viewHost);
+        auto* view = new TMainView(tab.get(), file, viewHost);
         view->SetSharedImages(&images);
         view->LoadWorkingFile(file, database);
         host.Views.push_back(view);
