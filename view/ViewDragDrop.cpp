@@ -3,6 +3,8 @@
 #include "view/MainView.h"
 #include "view/ViewActions.h"
 #include "view/commands/CommandTexts.h"
+#include "view/commands/EntryCommands.h"
+#include "view/commands/ViewCommands.h"
 #include "view/commands/PasteSupport.h"
 #include "view/lists/EntryListModel.h"
 #include "view/lists/ViewFolderTreeModel.h"
@@ -257,7 +259,7 @@ void TViewDragDrop::vtFoldersDragDrop(const QMimeData& data, TFolderTreeNode* no
         break;
     case vmTrash:
         if (source == TSource::List)
-            m_view.acDeleteExecute();
+            m_view.Commands().Entries().acDeleteExecute();
         else
             m_view.acDeleteGroupExecute();
         return;

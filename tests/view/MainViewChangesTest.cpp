@@ -1,4 +1,6 @@
 #include "tests/view/ViewChangesFixture.h"
+#include "view/commands/EntryCommands.h"
+#include "view/commands/ViewCommands.h"
 
 #include "core/common/Exceptions.h"
 #include "core/common/MemoryStream.h"
@@ -272,7 +274,7 @@ TEST_P(FailedDocumentRemoval, StillRebuildsTheViewAndReportsTheError)
 
     if (GetParam() == TDeletion::EntryPermanently) {
         SelectFolder(&Database().Passwords(), {m_other});
-        EXPECT_THROW(m_view->acDeleteExecute(true), std::exception);
+        EXPECT_THROW(m_view->Commands().Entries().acDeleteExecute(true), std::exception);
     } else {
         Database().RecycleKeepNumber = 0;
         SelectFolder(&m_folder->SubItems());

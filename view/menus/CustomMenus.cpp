@@ -11,6 +11,8 @@
 #include "ui/widgets/MenuItems.h"
 #include "view/MainView.h"
 #include "view/ViewActions.h"
+#include "view/commands/EntryCommands.h"
+#include "view/commands/ViewCommands.h"
 
 #include <QMenu>
 
@@ -73,7 +75,7 @@ void FillInfoTemplates(TMainView& view, QMenu& menu)
         item->setIcon(view.imlMainSmall().Icon(ItemImageIndex(view.CustomIcons(), entryTemplate)));
         const int templateIndex = static_cast<int>(index);
         QObject::connect(item, &QAction::triggered, &view, [v = &view, templateIndex] {
-            RunViewCommand([v, templateIndex] { v->acAddExecute(icCustom, templateIndex); });
+            RunViewCommand([v, templateIndex] { v->Commands().Entries().acAddExecute(icCustom, templateIndex); });
         });
     }
     if (templates.Count() == 0)

@@ -1,4 +1,6 @@
 #include "tests/view/ViewChangesFixture.h"
+#include "view/commands/EntryCommands.h"
+#include "view/commands/ViewCommands.h"
 
 #include "core/common/Exceptions.h"
 #include "core/files/ZipArchive.h"
@@ -136,7 +138,7 @@ TEST_F(ViewChanges, AFolderDeletedFromTheRecycleBinGoesForGoodWithItsDocuments)
 
     SelectFolder(&Database().TrashCan(), {bank});
     m_boxes.Answer(true);
-    view.acDeleteExecute();
+    view.Commands().Entries().acDeleteExecute();
     EXPECT_EQ(AskedTexts(), QStringList{"Are you sure you want to permanently delete these 1 items?"});
     EXPECT_TRUE(Database().TrashCan().IsEmpty());
     EXPECT_FALSE(TZipArchive::OpenForReading(view.CurFile().LocalFileName).HasMember(leaseName));
