@@ -210,12 +210,6 @@ public:
     ITopBar* TopBarOfDatabase() const;
     // The commands on entries and folders.
     void acAddDocumentExecute();
-    void acAddGroupExecute();
-    void acDeleteGroupExecute();
-    void acRenameGroupExecute();
-    // Selects the folder's node and opens its caption editor.
-    void StartFolderCaptionEdit(TInfo2Items& folder);
-    void acGroupPropsExecute();
     // The clipboard commands and Open URL act on the focused entry.
     void acCopyUserToClipExecute();
     void acCopyPassToClipExecute();

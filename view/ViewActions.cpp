@@ -12,6 +12,7 @@
 #include "view/ViewHost.h"
 #include "view/autocomplete/AutoCompletion.h"
 #include "view/commands/CommandBindings.h"
+#include "view/commands/EntryCommands.h"
 #include "view/commands/ViewCommands.h"
 #include "view/menus/ViewMenus.h"
 
@@ -53,10 +54,6 @@ void BindLandedCommands(TMainView& view)
     QObject::connect(customTypes, &QMenu::aboutToShow, &view,
                      [v, customTypes] { FillInfoTemplates(*v, *customTypes); });
     view.ActionStates().SetLanded(*custom);
-    BindViewCommand(view, "acAddGroup", [v] { v->acAddGroupExecute(); });
-    BindViewCommand(view, "acRenameGroup", [v] { v->acRenameGroupExecute(); });
-    BindViewCommand(view, "acDeleteGroup", [v] { v->acDeleteGroupExecute(); });
-    BindViewCommand(view, "acGroupProps", [v] { v->acGroupPropsExecute(); });
     BindViewCommand(view, "acCopyUserToClip", [v] { v->acCopyUserToClipExecute(); });
     BindViewCommand(view, "acCopyPassToClip", [v] { v->acCopyPassToClipExecute(); });
     BindViewCommand(view, "acCopyURLToClip", [v] { v->acCopyURLToClipExecute(); });
@@ -117,6 +114,11 @@ bool BindViewCommand(TViewActionStates& states, QObject& context, const char* na
                      [command = std::move(command)] { RunViewCommand(command); });
     states.SetLanded(*action);
     return true;
+}
+
+void AddCustomEntry(TMainView& view, int templateIndex)
+{
+    view.Commands().Entries().acAddExecute(icCustom, templateIndex);
 }
 
 void CreateDatabaseActions(TMainView& view)

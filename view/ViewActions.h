@@ -26,4 +26,7 @@ bool BindViewCommand(TMainView& view, const char* name, std::function<void()> co
 // The same for a command group, which knows the view's action states and widget, never the view.
 bool BindViewCommand(TViewActionStates& states, QObject& context, const char* name, std::function<void()> command);
 
+// The Add command for the database's custom type made from the template of that index; raises as it does.
+void AddCustomEntry(TMainView& view, int templateIndex);
+
 } // namespace sv

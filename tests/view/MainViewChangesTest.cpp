@@ -1,5 +1,6 @@
 #include "tests/view/ViewChangesFixture.h"
 #include "view/commands/EntryCommands.h"
+#include "view/commands/FolderCommands.h"
 #include "view/commands/ViewCommands.h"
 
 #include "core/common/Exceptions.h"
@@ -278,7 +279,7 @@ TEST_P(FailedDocumentRemoval, StillRebuildsTheViewAndReportsTheError)
     } else {
         Database().RecycleKeepNumber = 0;
         SelectFolder(&m_folder->SubItems());
-        EXPECT_THROW(m_view->acDeleteGroupExecute(), std::exception);
+        EXPECT_THROW(m_view->Commands().Folders().acDeleteGroupExecute(), std::exception);
     }
     EXPECT_EQ(Database().Passwords().Count(), before - 1);
     EXPECT_GT(m_view->FolderTreeModel().rowCount(), 0) << "the tree is built again";

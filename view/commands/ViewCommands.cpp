@@ -2,12 +2,14 @@
 
 #include "view/commands/EditingCommands.h"
 #include "view/commands/EntryCommands.h"
+#include "view/commands/FolderCommands.h"
 
 namespace sv {
 
 TViewCommands::TViewCommands(const TViewCommandContext& context)
     : m_editing(std::make_unique<TEditingCommands>(context)),
-      m_entries(std::make_unique<TEntryCommands>(context, *m_editing))
+      m_entries(std::make_unique<TEntryCommands>(context, *m_editing)),
+      m_folders(std::make_unique<TFolderCommands>(context))
 {
 }
 
@@ -17,6 +19,7 @@ void TViewCommands::BindCommands()
 {
     m_editing->BindCommands();
     m_entries->BindCommands();
+    m_folders->BindCommands();
 }
 
 } // namespace sv

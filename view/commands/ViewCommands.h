@@ -7,6 +7,7 @@ namespace sv {
 struct TViewCommandContext;
 class TEditingCommands;
 class TEntryCommands;
+class TFolderCommands;
 
 // The command groups of one view, made with the view; the bindings and the tests reach a command
 // through them (view.Commands().Entries().acAddExecute(icPassword)).
@@ -20,6 +21,7 @@ public:
 
     TEditingCommands& Editing() const { return *m_editing; }
     TEntryCommands& Entries() const { return *m_entries; }
+    TFolderCommands& Folders() const { return *m_folders; }
 
     // Binds every group's rows; the view's actions are made by then.
     void BindCommands();
@@ -27,6 +29,7 @@ public:
 private:
     std::unique_ptr<TEditingCommands> m_editing;
     std::unique_ptr<TEntryCommands> m_entries;
+    std::unique_ptr<TFolderCommands> m_folders;
 };
 
 } // namespace sv

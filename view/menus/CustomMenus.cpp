@@ -11,8 +11,6 @@
 #include "ui/widgets/MenuItems.h"
 #include "view/MainView.h"
 #include "view/ViewActions.h"
-#include "view/commands/EntryCommands.h"
-#include "view/commands/ViewCommands.h"
 
 #include <QMenu>
 
@@ -75,7 +73,7 @@ void FillInfoTemplates(TMainView& view, QMenu& menu)
         item->setIcon(view.imlMainSmall().Icon(ItemImageIndex(view.CustomIcons(), entryTemplate)));
         const int templateIndex = static_cast<int>(index);
         QObject::connect(item, &QAction::triggered, &view, [v = &view, templateIndex] {
-            RunViewCommand([v, templateIndex] { v->Commands().Entries().acAddExecute(icCustom, templateIndex); });
+            RunViewCommand([v, templateIndex] { AddCustomEntry(*v, templateIndex); });
         });
     }
     if (templates.Count() == 0)

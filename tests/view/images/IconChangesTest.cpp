@@ -1,5 +1,6 @@
 #include "tests/view/ViewChangesFixture.h"
 #include "view/commands/EntryCommands.h"
+#include "view/commands/FolderCommands.h"
 #include "view/commands/ViewCommands.h"
 
 #include "tests/view/images/CustomIcons.h"
@@ -34,7 +35,7 @@ TEST_F(ViewChanges, AnIconChosenInADialogShowsAtOnce)
     EXPECT_EQ(shown.pixelColor(8, 8), QColor(Qt::red));
 
     SelectFolder(&folder->SubItems());
-    view.acGroupPropsExecute();
+    view.Commands().Folders().acGroupPropsExecute();
     EXPECT_EQ(view.imlMainSmall().Count(), kEntryIcons + 2);
     SelectFolder(&folder->SubItems());
     view.Commands().Entries().acAddExecute(icPassword);
