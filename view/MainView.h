@@ -211,10 +211,6 @@ public:
     // The commands on entries and folders.
     void acAddDocumentExecute();
     // The clipboard commands and Open URL act on the focused entry.
-    void acCopyUserToClipExecute();
-    void acCopyPassToClipExecute();
-    void acCopyURLToClipExecute();
-    void acOpenURLExecute();
     // The advanced search over the whole database or the listed folder; the entry it returns is located.
     void acSearchAdvancedExecute();
     void acFolderSearchExecute();

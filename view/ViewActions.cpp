@@ -54,10 +54,6 @@ void BindLandedCommands(TMainView& view)
     QObject::connect(customTypes, &QMenu::aboutToShow, &view,
                      [v, customTypes] { FillInfoTemplates(*v, *customTypes); });
     view.ActionStates().SetLanded(*custom);
-    BindViewCommand(view, "acCopyUserToClip", [v] { v->acCopyUserToClipExecute(); });
-    BindViewCommand(view, "acCopyPassToClip", [v] { v->acCopyPassToClipExecute(); });
-    BindViewCommand(view, "acCopyURLToClip", [v] { v->acCopyURLToClipExecute(); });
-    BindViewCommand(view, "acOpenURL", [v] { v->acOpenURLExecute(); });
     BindViewCommand(view, "acSearchAdvanced", [v] { v->acSearchAdvancedExecute(); });
     BindViewCommand(view, "acFolderSearch", [v] { v->acFolderSearchExecute(); });
     // The menu update sets the TAN commands' captions and states.

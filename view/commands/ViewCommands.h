@@ -5,6 +5,7 @@
 namespace sv {
 
 struct TViewCommandContext;
+class TClipboardCommands;
 class TEditingCommands;
 class TEntryCommands;
 class TFolderCommands;
@@ -22,6 +23,7 @@ public:
     TEditingCommands& Editing() const { return *m_editing; }
     TEntryCommands& Entries() const { return *m_entries; }
     TFolderCommands& Folders() const { return *m_folders; }
+    TClipboardCommands& Clipboard() const { return *m_clipboard; }
 
     // Binds every group's rows; the view's actions are made by then.
     void BindCommands();
@@ -30,6 +32,7 @@ private:
     std::unique_ptr<TEditingCommands> m_editing;
     std::unique_ptr<TEntryCommands> m_entries;
     std::unique_ptr<TFolderCommands> m_folders;
+    std::unique_ptr<TClipboardCommands> m_clipboard;
 };
 
 } // namespace sv
