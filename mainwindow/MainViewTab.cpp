@@ -20,6 +20,8 @@
 #include "view/MainView.h"
 #include "view/ViewActions.h"
 #include "view/ViewTexts.h"
+#include "view/commands/FolderCommands.h"
+#include "view/commands/ViewCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -398,7 +400,7 @@ void TMainWindowViewHost::ShowFolderProperties(TMainView& view, TInfo2Item& fold
     const TInfo2Items* shown = view.ActiveCollection();
     if (shown == nullptr || shown->Owner() != &folder)
         return;
-    RunViewCommand([&view] { view.acGroupPropsExecute(); });
+    RunViewCommand([&view] { view.Commands().Folders().acGroupPropsExecute(); });
 }
 
 void TMainWindowViewHost::ShowProgress(const QString& caption, int maximum)

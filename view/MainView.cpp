@@ -4,8 +4,10 @@
 #include "view/ViewDragDrop.h"
 #include "view/ViewHost.h"
 #include "view/ViewTexts.h"
+#include "view/commands/CommandGroup.h"
 #include "view/commands/CommandTexts.h"
 #include "view/commands/EntryClipboard.h"
+#include "view/commands/ViewCommands.h"
 #include "view/details/DetailsPane.h"
 #include "view/details/ToolButtonDrag.h"
 #include "view/menus/ViewMenus.h"
@@ -112,6 +114,7 @@ void TMainView::FormCreate()
     // Only the first view after start-up or a hand-over receives the command line's target.
     FShellEntry = m_host->TakeStartEntryId();
     FShellPath = m_host->TakeStartInnerPath();
+    m_commands = std::make_unique<TViewCommands>(TViewCommandContext{*this, *this, *m_host, *m_actionStates, *this});
 }
 
 void TMainView::FormDestroy()
@@ -621,6 +624,11 @@ void TMainView::ShowDetails()
 void TMainView::UpdateActions()
 {
     m_actionStates->UpdateActions();
+}
+
+void TMainView::ShowDatabaseProperties()
+{
+    m_host->ShowDatabaseProperties(*this);
 }
 
 QAction* TMainView::ViewAction(const char* name) const

@@ -5,6 +5,8 @@
 #include "databases/LoginFrameOwner.h"
 #include "databases/sync/SyncView.h"
 #include "entries/EntryEditorView.h"
+#include "view/ViewDatabase.h"
+#include "view/ViewSelection.h"
 #include "view/images/ViewImageLists.h"
 #include "view/search/SearchTexts.h"
 #include "view/searchdialogs/SearchDialogView.h"
@@ -48,6 +50,7 @@ class TFileStorageItem;
 class TFolderTreeNode;
 class TSVIniFile;
 class TViewActionStates;
+class TViewCommands;
 class TViewMenus;
 class TTANItem;
 class TViewDragDrop;
@@ -75,7 +78,12 @@ inline constexpr auto kBackupStorageUuid = "81491C30-7EB5-444B-9C83-47B2C0A76F47
 
 // One database inside one tab of the main window: the sign-in frame while it is not open or is
 // locked, the open database with everything about it after.
-class TMainView : public QWidget, public ILoginFrameOwner, public ISearchDialogView, public ISyncView
+class TMainView : public QWidget,
+                  public ILoginFrameOwner,
+                  public ISearchDialogView,
+                  public ISyncView,
+                  public IViewDatabase,
+                  public IViewSelection
 {
     Q_OBJECT
 
@@ -111,7 +119,7 @@ public:
     bool FMustCheckOffline = false;
 
     // The record of the database shown or about to be opened; it keeps the folder and entry shown last.
-    TCurFile& CurFile() { return FCurFile; }
+    TCurFile& CurFile() override { return FCurFile; }
     const TCurFile& CurFile() const override { return FCurFile; }
     // The copy of CurFile taken at the lock, from which the sign-in frame unlocks.
     const TCurFile& LockedFile() const { return FLockedFile; }
@@ -149,7 +157,7 @@ public:
     void ProcessBackups();
     bool CountExpiredItems();
     // Re-keys the items of a folder (or of the whole database) from one second password to another.
-    void ApplySecondPassword(TInfo2Item* folder, const QString& oldHash, const QString& newHash);
+    void ApplySecondPassword(TInfo2Item* folder, const QString& oldHash, const QString& newHash) override;
     void CheckMustSetSecondPassword(TInfo2Items* items);
     // Writes pending changes, keeps the record for the sign-in frame and shows it in lock mode. During
     // a sign-in its result is dropped and the frame asks again in lock mode. A lock the user asked for
@@ -171,23 +179,23 @@ public:
     TInfo2Items* FEditedFolder = nullptr;
     // Every command that changes the database calls this before it changes anything: a database opened
     // read-only raises ESVForbidden with the command's own refusal, or "The database is read-only.".
-    void CheckChangesAllowed(const QString& refusal = {}) const;
+    void CheckChangesAllowed(const QString& refusal = {}) const override;
     // silent: a caller without a user interface. Raises ESVNotFound, ESVForbidden or EPolicyException.
-    void CanCreateNewEntry(TInfo2Items* target, TInfoClass infoClass, bool silent);
+    void CanCreateNewEntry(TInfo2Items* target, TInfoClass infoClass, bool silent) override;
     // The item already lies in target or is taken into it. A second password guarding target is applied
     // to the item; when its key is locked the user is asked, and a silent caller is refused.
     void DoCreateNewEntry(TInfo2Items& target, TInfo2Item& item, bool silent = false) override;
-    void DoUpdateEntry(TInfo2Item& item);
+    void DoUpdateEntry(TInfo2Item& item) override;
     // Frees the item (taking it out of its collection), with its documents; also when that fails.
-    void DeleteInfoItem(TInfo2Item* item);
+    void DeleteInfoItem(TInfo2Item* item) override;
     void DeleteNodeEntry(TInfo2Item* item);
     void DeleteNodeFolder(TInfo2Items* collection);
     // Empties the entry list and the folder tree, whose rows point at items, before items are freed.
     void ForgetListedItems();
     // Runs the deletions with the lists emptied, then trims the recycle bin, builds the tree again and
     // marks the database modified whatever failed on the way; the first failure is raised after that.
-    void RunDeletion(const std::function<void()>& deleteItems);
-    void CheckCategory(const QString& category);
+    void RunDeletion(const std::function<void()>& deleteItems) override;
+    void CheckCategory(const QString& category) override;
     // The silent abort when the user does not want to move non-empty folders.
     void ConfirmMoveFolders(const std::vector<TInfo2Item*>& items);
     void btnFavoriteClick();
@@ -196,26 +204,13 @@ public:
     void SaveFavoritesFile();
     void LoadFavoritesFile();
     // In top-bar mode the bar answers for the database it shows: its chosen entry and its listed folder.
-    TInfo2Item* ActiveInfoItem() const;
-    TInfo2Items* ActiveInfoItems() const;
+    TInfo2Item* ActiveInfoItem() const override;
+    TInfo2Items* ActiveInfoItems() const override;
     // The bar while the program is in top-bar mode and the bar shows this view's database; else none.
     ITopBar* TopBarOfDatabase() const;
     // The commands on entries and folders.
-    void acAddExecute(TInfoClass infoClass, int templateIndex = -1);
     void acAddDocumentExecute();
-    void acModifyExecute();
-    void acDeleteExecute(bool deleteComplete = false);
-    void acAddGroupExecute();
-    void acDeleteGroupExecute();
-    void acRenameGroupExecute();
-    // Selects the folder's node and opens its caption editor.
-    void StartFolderCaptionEdit(TInfo2Items& folder);
-    void acGroupPropsExecute();
     // The clipboard commands and Open URL act on the focused entry.
-    void acCopyUserToClipExecute();
-    void acCopyPassToClipExecute();
-    void acCopyURLToClipExecute();
-    void acOpenURLExecute();
     // The advanced search over the whole database or the listed folder; the entry it returns is located.
     void acSearchAdvancedExecute();
     void acFolderSearchExecute();
@@ -271,12 +266,12 @@ public:
     bool LockPending() const { return m_lockPending; }
 
     // The folder tree and the entry list.
-    TInfo2Items* ActiveCollection() const;
-    std::vector<TInfo2Item*> SelectedListItems() const;
+    TInfo2Items* ActiveCollection() const override;
+    std::vector<TInfo2Item*> SelectedListItems() const override;
     // The first of them in list order; none when no entry is selected.
     TInfo2Item* FirstSelectedListItem() const;
     int SelectedEntryCount() const;
-    void RefreshCurrentView();
+    void RefreshCurrentView() override;
     // Nothing during a batch of changes but a note for its end.
     void BuildTree() override;
     // A batch of changes, such as a synchronisation's rows: the tree, the list and the status bar wait
@@ -284,7 +279,7 @@ public:
     void BeginUpdate() override { ++m_updateDepth; }
     void EndUpdate() noexcept override;
     bool Updating() const noexcept { return m_updateDepth > 0; }
-    void SelectItem(TInfo2Item* item);
+    void SelectItem(TInfo2Item* item) override;
     void SelectItem(const QString& nodeText, const QString& entryFinger);
     // Selects the item's row alone when the list shows it.
     void SelectEntryRow(const TInfo2Item* item);
@@ -294,7 +289,7 @@ public:
     // The entry and the in-database path of the command line, each used once: the entry is located and
     // opened, the path's folders are walked down and its last item selected.
     void LocateStartEntry();
-    void ShowFolder(TFolderTreeNode* node);
+    void ShowFolder(TFolderTreeNode* node) override;
     void ShowFavoritesNode();
     void PopulateEntries(TInfo2Items& items);
     // The favourites; the row of the remembered item (by default the first selected one) is selected again.
@@ -306,8 +301,8 @@ public:
     void PopulateSearchResults();
     QString GetFolderCellText(const TFolderTreeNode* node) const;
     int GetFolderImageIndex(const TFolderTreeNode* node) const;
-    TFolderTreeNode* SelectedFolderNode() const;
-    TFolderTreeNode* FindFolderNode(const TInfo2Items* items) const;
+    TFolderTreeNode* SelectedFolderNode() const override;
+    TFolderTreeNode* FindFolderNode(const TInfo2Items* items) const override;
     TFolderTreeNode* FindFolderNodeByFingerprint(const QString& fingerprint) const;
     TFolderTreeNode* FindNodeByViewMode(TViewMode mode) const;
     TInfo2Item* FindEntryByFingerprint(const QString& fingerprint) const;
@@ -363,9 +358,9 @@ public:
     // The shared icons the lists start from; by default the data module's, none for no standard icons.
     void SetSharedImages(const TSharedImages* images) { m_sharedImages = images; }
     const TSharedImages* SharedImages() const { return m_sharedImages; }
-    QTreeView* FoldersTree() const { return vtFolders; }
+    QTreeView* FoldersTree() const override { return vtFolders; }
     QTreeView* EntriesList() const { return vtEntries; }
-    TViewFolderTreeModel& FolderTreeModel() const { return *m_folderTree; }
+    TViewFolderTreeModel& FolderTreeModel() const override { return *m_folderTree; }
     TEntryListModel& EntryListModel() const { return *m_entryList; }
     QLineEdit* SearchBox() const { return edtSearch; }
     QTimer* SearchTimer() const { return TimerSearch; }
@@ -376,6 +371,14 @@ public:
     TDetailsPane& DetailsPane() const { return *m_detailsPane; }
     TViewDragDrop& DragDrop() const { return *m_dragDrop; }
     TViewActionStates& ActionStates() const { return *m_actionStates; }
+    // The view's command groups, made with it and bound when its actions are made.
+    TViewCommands& Commands() const { return *m_commands; }
+    // For the command groups.
+    IEntryEditorView& EditorView() override { return *this; }
+    void ShowDatabaseProperties() override;
+    TViewMode ListMode() const override { return CurrentListMode; }
+    bool FolderCaptionEdited() const override { return GroupIsEdited; }
+    void SetEditedFolder(TInfo2Items* folder) override { FEditedFolder = folder; }
     // The view's command of that name (its object name); none before the commands are made.
     QAction* ViewAction(const char* name) const;
     QWidget* NavigationPanel() const { return pnlNavigation; }
@@ -463,12 +466,6 @@ public:
     void acCollapseAllExecute();
     void acEmptyRecyleBinExecute();
     void acRestoreFromBinExecute(bool all = false);
-    // The commands whose dialogs come with the rest of entry editing.
-    void acModifySeveralExecute();
-    void acChangeTypeExecute();
-    void acEditCategoriesExecute();
-    void acGlobalFieldsExecute();
-    void acAutoSequencesExecute();
     // The focused text box's whole text, else every row of the entry list.
     void acSelectAllExecute();
     // Toggles "WordWrapMemo"; the memo the comments menu was opened on follows it at once.
@@ -552,6 +549,7 @@ private:
     std::unique_ptr<TViewDragDrop> m_dragDrop;
     std::unique_ptr<TViewActionStates> m_actionStates;
     std::unique_ptr<TViewMenus> m_menus;
+    std::unique_ptr<TViewCommands> m_commands;
 
     void LockWhileSigningIn();
     void WatchPendingLock();

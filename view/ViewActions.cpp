@@ -13,6 +13,8 @@
 #include "view/ViewHost.h"
 #include "view/autocomplete/AutoCompletion.h"
 #include "view/commands/CommandBindings.h"
+#include "view/commands/EntryCommands.h"
+#include "view/commands/ViewCommands.h"
 #include "view/menus/ViewMenus.h"
 
 #include <QAction>
@@ -42,20 +44,9 @@ QAction* MakeAction(TMainView& view, const TViewActionDef& def)
     return action;
 }
 
-// The typed Add commands; the document type has a handler of its own and comes with the entry commands.
-constexpr const char* kTypedAdds[] = {
-    "acAddPassword",      "acAddCreditCard", "acAddLicense", "acAddIdentity",   "acAddInformation", "acAddECCard",
-    "acAddEncryptedFile", "acAddRDP",        "acAddPuTTy",   "acAddTeamViewer", "acAddCertificate", "acAdd",
-};
-
 void BindLandedCommands(TMainView& view)
 {
     TMainView* v = &view;
-    for (const char* name : kTypedAdds) {
-        const QAction* action = view.ViewAction(name);
-        const auto type = static_cast<TInfoClass>(action->data().toInt());
-        BindViewCommand(view, name, [v, type] { v->acAddExecute(type); });
-    }
     // The database's custom entry types, filled each time the menu opens.
     QAction* custom = view.ViewAction("acAddCustom");
     auto* customTypes = new QMenu(&view);
@@ -64,17 +55,6 @@ void BindLandedCommands(TMainView& view)
     QObject::connect(customTypes, &QMenu::aboutToShow, &view,
                      [v, customTypes] { FillInfoTemplates(*v, *customTypes); });
     view.ActionStates().SetLanded(*custom);
-    BindViewCommand(view, "acModify", [v] { v->acModifyExecute(); });
-    BindViewCommand(view, "acDelete", [v] { v->acDeleteExecute(); });
-    BindViewCommand(view, "acDeleteComplete", [v] { v->acDeleteExecute(true); });
-    BindViewCommand(view, "acAddGroup", [v] { v->acAddGroupExecute(); });
-    BindViewCommand(view, "acRenameGroup", [v] { v->acRenameGroupExecute(); });
-    BindViewCommand(view, "acDeleteGroup", [v] { v->acDeleteGroupExecute(); });
-    BindViewCommand(view, "acGroupProps", [v] { v->acGroupPropsExecute(); });
-    BindViewCommand(view, "acCopyUserToClip", [v] { v->acCopyUserToClipExecute(); });
-    BindViewCommand(view, "acCopyPassToClip", [v] { v->acCopyPassToClipExecute(); });
-    BindViewCommand(view, "acCopyURLToClip", [v] { v->acCopyURLToClipExecute(); });
-    BindViewCommand(view, "acOpenURL", [v] { v->acOpenURLExecute(); });
     BindViewCommand(view, "acSearchAdvanced", [v] { v->acSearchAdvancedExecute(); });
     BindViewCommand(view, "acFolderSearch", [v] { v->acFolderSearchExecute(); });
     // The menu update sets the TAN commands' captions and states.
@@ -116,11 +96,21 @@ bool RunViewCommand(const std::function<void()>& command)
 
 bool BindViewCommand(TMainView& view, const char* name, std::function<void()> command)
 {
-    QAction* action = view.ViewAction(name);
-    if (!BindCommand(action, view, [command = std::move(command)] { RunViewCommand(command); }))
+    return BindViewCommand(view.ActionStates(), view, name, std::move(command));
+}
+
+bool BindViewCommand(TViewActionStates& states, QObject& context, const char* name, std::function<void()> command)
+{
+    QAction* action = states.Action(QString::fromLatin1(name));
+    if (!BindCommand(action, context, [command = std::move(command)] { RunViewCommand(command); }))
         return false;
-    view.ActionStates().SetLanded(*action);
+    states.SetLanded(*action);
     return true;
+}
+
+void AddCustomEntry(TMainView& view, int templateIndex)
+{
+    view.Commands().Entries().acAddExecute(icCustom, templateIndex);
 }
 
 void CreateDatabaseActions(TMainView& view)
@@ -128,6 +118,7 @@ void CreateDatabaseActions(TMainView& view)
     for (const TViewActionDef& def : ViewActionTable())
         MakeAction(view, def);
     BindLandedCommands(view);
+    view.Commands().BindCommands();
     TViewActionStates& states = view.ActionStates();
     states.WatchChanges();
     states.UpdateGroupingMarks();

@@ -3,7 +3,10 @@
 #include "view/MainView.h"
 #include "view/ViewActions.h"
 #include "view/commands/CommandTexts.h"
+#include "view/commands/EntryCommands.h"
+#include "view/commands/FolderCommands.h"
 #include "view/commands/PasteSupport.h"
+#include "view/commands/ViewCommands.h"
 #include "view/lists/EntryListModel.h"
 #include "view/lists/ViewFolderTreeModel.h"
 
@@ -257,9 +260,9 @@ void TViewDragDrop::vtFoldersDragDrop(const QMimeData& data, TFolderTreeNode* no
         break;
     case vmTrash:
         if (source == TSource::List)
-            m_view.acDeleteExecute();
+            m_view.Commands().Entries().acDeleteExecute();
         else
-            m_view.acDeleteGroupExecute();
+            m_view.Commands().Folders().acDeleteGroupExecute();
         return;
     case vmFavorites: {
         std::vector<TInfo2Item*> entries;

@@ -1,4 +1,7 @@
 #include "tests/view/ViewChangesFixture.h"
+#include "view/commands/EntryCommands.h"
+#include "view/commands/FolderCommands.h"
+#include "view/commands/ViewCommands.h"
 
 #include "core/common/Exceptions.h"
 #include "core/common/MemoryStream.h"
@@ -272,11 +275,11 @@ TEST_P(FailedDocumentRemoval, StillRebuildsTheViewAndReportsTheError)
 
     if (GetParam() == TDeletion::EntryPermanently) {
         SelectFolder(&Database().Passwords(), {m_other});
-        EXPECT_THROW(m_view->acDeleteExecute(true), std::exception);
+        EXPECT_THROW(m_view->Commands().Entries().acDeleteExecute(true), std::exception);
     } else {
         Database().RecycleKeepNumber = 0;
         SelectFolder(&m_folder->SubItems());
-        EXPECT_THROW(m_view->acDeleteGroupExecute(), std::exception);
+        EXPECT_THROW(m_view->Commands().Folders().acDeleteGroupExecute(), std::exception);
     }
     EXPECT_EQ(Database().Passwords().Count(), before - 1);
     EXPECT_GT(m_view->FolderTreeModel().rowCount(), 0) << "the tree is built again";

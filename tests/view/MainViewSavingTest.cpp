@@ -1,4 +1,6 @@
 #include "view/MainView.h"
+#include "view/commands/FolderCommands.h"
+#include "view/commands/ViewCommands.h"
 
 #include "tests/view/ViewFixture.h"
 
@@ -306,7 +308,7 @@ void EditFolderName(TMainView& view, test::FakeViewHost&)
     folder->ID = QStringLiteral("Cards");
     folder->IsGroup = true;
     view.BuildTree();
-    view.StartFolderCaptionEdit(folder->SubItems());
+    view.Commands().Folders().StartFolderCaptionEdit(folder->SubItems());
     ASSERT_TRUE(view.IsNameEdited()) << "the caption editor is open";
 }
 

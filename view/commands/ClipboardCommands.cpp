@@ -1,4 +1,7 @@
-#include "view/MainView.h"
+#include "view/commands/ClipboardCommands.h"
+
+#include "view/ViewDatabase.h"
+#include "view/ViewSelection.h"
 
 #include "core/model/AccessRights.h"
 #include "core/model/Info2Item.h"
@@ -6,44 +9,53 @@
 #include "databases/items/ItemOperations.h"
 #include "services/datamodule/DmStorage.h"
 
+#include <QWidget>
+
 namespace sv {
 
-namespace {
+TClipboardCommands::TClipboardCommands(const TViewCommandContext& context) : TViewCommandGroup(context) {}
 
-void CopyFocused(TMainView& view, int kind)
+void TClipboardCommands::BindCommands()
 {
-    if (!view.WorkingFile())
+    Bind("acCopyUserToClip", [this] { acCopyUserToClipExecute(); });
+    Bind("acCopyPassToClip", [this] { acCopyPassToClipExecute(); });
+    Bind("acCopyURLToClip", [this] { acCopyURLToClipExecute(); });
+    Bind("acOpenURL", [this] { acOpenURLExecute(); });
+}
+
+void TClipboardCommands::CopyFocused(int kind)
+{
+    if (!m_database.WorkingFile())
         return;
-    if (TInfo2Item* item = view.ActiveInfoItem())
+    if (TInfo2Item* item = m_selection.ActiveInfoItem())
         CopyItemToClipboard(item, kind);
 }
 
-} // namespace
-
-void TMainView::acCopyUserToClipExecute()
+void TClipboardCommands::acCopyUserToClipExecute()
 {
-    CopyFocused(*this, kCopyUserName);
+    CopyFocused(kCopyUserName);
 }
 
-void TMainView::acCopyPassToClipExecute()
+void TClipboardCommands::acCopyPassToClipExecute()
 {
-    CopyFocused(*this, kCopyPassword);
+    CopyFocused(kCopyPassword);
 }
 
-void TMainView::acCopyURLToClipExecute()
+void TClipboardCommands::acCopyURLToClipExecute()
 {
-    CopyFocused(*this, kCopyURL);
+    CopyFocused(kCopyURL);
 }
 
-void TMainView::acOpenURLExecute()
+void TClipboardCommands::acOpenURLExecute()
 {
-    if (!FWorkingFile)
+    TPassFile* const database = m_database.WorkingFile();
+    if (!database)
         return;
-    TInfo2Item* item = ActiveInfoItem();
+    TInfo2Item* item = m_selection.ActiveInfoItem();
     if (!item || item->URL.isEmpty())
         return;
-    dmStorage().CheckItemPolicy(FWorkingFile.get(), item, rights::Use, 0, false);
-    dmStorage().CheckConditionalAccess(this, FWorkingFile.get(), item, false);
+    dmStorage().CheckItemPolicy(database, item, rights::Use, 0, false);
+    dmStorage().CheckConditionalAccess(&m_owner, database, item, false);
     OpenInfoItem(item);
 }
 

@@ -53,10 +53,6 @@ void BindEntryAndFolderCommands(TMainView& view)
     BindViewCommand(view, "acEmptyRecyleBin", [v] { v->acEmptyRecyleBinExecute(); });
     BindViewCommand(view, "acRestoreFromBin", [v] { v->acRestoreFromBinExecute(false); });
     BindViewCommand(view, "acRestoreAll", [v] { v->acRestoreFromBinExecute(true); });
-    BindViewCommand(view, "acChangeType", [v] { v->acChangeTypeExecute(); });
-    BindViewCommand(view, "acEditCategories", [v] { v->acEditCategoriesExecute(); });
-    BindViewCommand(view, "acGlobalFields", [v] { v->acGlobalFieldsExecute(); });
-    BindViewCommand(view, "acAutoSequences", [v] { v->acAutoSequencesExecute(); });
     BindViewCommand(view, "acAddTemplate", [v] { AddEntryTemplate(*v); });
     BindViewCommand(view, "acAddDocument", [v] { v->acAddDocumentExecute(); });
     BindViewCommand(view, "acPartialPassword", [v] { RunPasswordTool(*v, TPasswordTool::PartialPassword); });

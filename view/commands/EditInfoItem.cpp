@@ -3,22 +3,23 @@
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "entries/EntryDialogs.h"
-#include "view/MainView.h"
+#include "core/files/CurFile.h"
+#include "view/ViewDatabase.h"
 
 namespace sv {
 
-bool EditInfoItem(QWidget* owner, TMainView& view, TInfo2Item& item)
+bool EditInfoItem(QWidget* owner, IViewDatabase& database, TInfo2Item& item)
 {
-    IEntryEditorView& editorView = view;
+    IEntryEditorView& editorView = database.EditorView();
     if (item.IsGroup) {
         // The folder's dialog has no read-only form.
-        view.CheckChangesAllowed();
+        database.CheckChangesAllowed();
         return ShowGroupPropertiesDialog(owner, editorView, item);
     }
     // An entry inside a folder that lies in the recycle bin is in the recycle bin too. An item's own rights
     // cannot make a read-only database writable.
     const bool readOnly = (item.Collection() != nullptr && item.Collection()->TopCollection().FIsTrash) ||
-                          !item.CanModify() || view.CurFile().IsReadOnly;
+                          !item.CanModify() || database.CurFile().IsReadOnly;
     if (item.InfoClass() == icDocument)
         return ShowDocumentEntryDialog(editorView, item, readOnly);
     return ShowModifyEntryDialog(owner, editorView, item, readOnly);

@@ -1,10 +1,13 @@
 // The commands whose dialogs belong to the rest of entry editing: several entries at once, the change of
 // type, the categories, the global fields and the auto-complete sequences.
-#include "view/MainView.h"
+#include "view/commands/EditingCommands.h"
 
+#include "view/ViewDatabase.h"
+#include "view/ViewSelection.h"
 #include "view/commands/CommandTexts.h"
 
 #include "core/common/Exceptions.h"
+#include "core/files/CurFile.h"
 #include "core/model/AccessRights.h"
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
@@ -36,70 +39,85 @@ std::vector<TInfo2Item*> ChangeableEntries(TPassFile* database, const std::vecto
 
 } // namespace
 
-void TMainView::acModifySeveralExecute()
+TEditingCommands::TEditingCommands(const TViewCommandContext& context) : TViewCommandGroup(context) {}
+
+void TEditingCommands::BindCommands()
 {
-    if (!FWorkingFile)
-        return;
-    CheckChangesAllowed();
-    const std::vector<TInfo2Item*> items = ChangeableEntries(FWorkingFile.get(), SelectedListItems(), false);
-    if (items.empty())
-        return;
-    if (!EntryDialogs().ShowMultipleEntriesDialog(this, *this, items))
-        return;
-    RefreshCurrentView();
-    MarkModified(true);
+    Bind("acChangeType", [this] { acChangeTypeExecute(); });
+    Bind("acEditCategories", [this] { acEditCategoriesExecute(); });
+    Bind("acGlobalFields", [this] { acGlobalFieldsExecute(); });
+    Bind("acAutoSequences", [this] { acAutoSequencesExecute(); });
 }
 
-void TMainView::acChangeTypeExecute()
+void TEditingCommands::acModifySeveralExecute()
 {
-    if (!FWorkingFile)
+    TPassFile* const database = m_database.WorkingFile();
+    if (!database)
         return;
-    CheckChangesAllowed();
-    const std::vector<TInfo2Item*> items = ChangeableEntries(FWorkingFile.get(), SelectedListItems(), true);
+    m_database.CheckChangesAllowed();
+    const std::vector<TInfo2Item*> items = ChangeableEntries(database, m_selection.SelectedListItems(), false);
     if (items.empty())
         return;
-    if (!EntryDialogs().ShowChangeTypeDialog(this, *this, items))
+    if (!EntryDialogs().ShowMultipleEntriesDialog(&m_owner, m_database.EditorView(), items))
         return;
-    ShowFolder(SelectedFolderNode());
-    MarkModified(true);
+    m_selection.RefreshCurrentView();
+    m_database.MarkModified(true);
 }
 
-void TMainView::acEditCategoriesExecute()
+void TEditingCommands::acChangeTypeExecute()
 {
-    if (!FWorkingFile)
+    TPassFile* const database = m_database.WorkingFile();
+    if (!database)
         return;
-    CheckChangesAllowed();
-    QStringList lines = FWorkingFile->Categories.Items();
-    if (!EntryDialogs().EditStringList(this, lines, QString::fromUtf8(commandtexts::IDS_886),
+    m_database.CheckChangesAllowed();
+    const std::vector<TInfo2Item*> items = ChangeableEntries(database, m_selection.SelectedListItems(), true);
+    if (items.empty())
+        return;
+    if (!EntryDialogs().ShowChangeTypeDialog(&m_owner, m_database.EditorView(), items))
+        return;
+    m_selection.ShowFolder(m_selection.SelectedFolderNode());
+    m_database.MarkModified(true);
+}
+
+void TEditingCommands::acEditCategoriesExecute()
+{
+    TPassFile* const database = m_database.WorkingFile();
+    if (!database)
+        return;
+    m_database.CheckChangesAllowed();
+    QStringList lines = database->Categories.Items();
+    if (!EntryDialogs().EditStringList(&m_owner, lines, QString::fromUtf8(commandtexts::IDS_886),
                                        QString::fromUtf8(commandtexts::IDS_887), QStringLiteral("edit-categories")))
         return;
     // The server's categories change with the server client; nothing is replaced before that.
-    if (FCurFile.Location == flDIZServer && FWorkingFile->CanModify)
+    if (m_database.CurFile().Location == flDIZServer && database->CanModify)
         throw EFeatureNotAvailable();
-    FWorkingFile->Categories.Assign(lines);
-    MarkModified(true);
+    database->Categories.Assign(lines);
+    m_database.MarkModified(true);
 }
 
-void TMainView::acGlobalFieldsExecute()
+void TEditingCommands::acGlobalFieldsExecute()
 {
-    if (!FWorkingFile)
+    TPassFile* const database = m_database.WorkingFile();
+    if (!database)
         return;
-    CheckChangesAllowed();
-    if (EntryDialogs().ShowGlobalFieldsDialog(this, *this))
-        MarkModified(true);
+    m_database.CheckChangesAllowed();
+    if (EntryDialogs().ShowGlobalFieldsDialog(&m_owner, m_database.EditorView()))
+        m_database.MarkModified(true);
 }
 
-void TMainView::acAutoSequencesExecute()
+void TEditingCommands::acAutoSequencesExecute()
 {
-    if (!FWorkingFile)
+    TPassFile* const database = m_database.WorkingFile();
+    if (!database)
         return;
-    CheckChangesAllowed();
+    m_database.CheckChangesAllowed();
     TModalStateGuard modal;
-    QStringList sequences = FWorkingFile->Templates;
-    if (!EntryDialogs().EditAutoSequences(this, sequences))
+    QStringList sequences = database->Templates;
+    if (!EntryDialogs().EditAutoSequences(&m_owner, sequences))
         return;
-    FWorkingFile->Templates = sequences;
-    MarkModified(true);
+    database->Templates = sequences;
+    m_database.MarkModified(true);
 }
 
 } // namespace sv

@@ -1,10 +1,15 @@
-#include "view/MainView.h"
+#include "view/commands/EntryCommands.h"
 
+#include "view/ViewActionStates.h"
+#include "view/ViewDatabase.h"
+#include "view/ViewSelection.h"
 #include "view/commands/CommandSupport.h"
 #include "view/commands/CommandTexts.h"
 #include "view/commands/EditInfoItem.h"
+#include "view/commands/EditingCommands.h"
 
 #include "core/common/Exceptions.h"
+#include "core/files/CurFile.h"
 #include "core/model/AccessRights.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
@@ -17,7 +22,9 @@
 #include "services/texts/FormatText.h"
 #include "services/warnings/WarningStorage.h"
 
+#include <QAction>
 #include <QScopeGuard>
+#include <QWidget>
 
 #include <algorithm>
 #include <unordered_set>
@@ -50,33 +57,57 @@ std::vector<TInfo2Item*> OutermostItems(const std::vector<TInfo2Item*>& selected
     return outermost;
 }
 
+// The typed Add commands; the document type has a handler of its own.
+constexpr const char* kTypedAdds[] = {
+    "acAddPassword",      "acAddCreditCard", "acAddLicense", "acAddIdentity",   "acAddInformation", "acAddECCard",
+    "acAddEncryptedFile", "acAddRDP",        "acAddPuTTy",   "acAddTeamViewer", "acAddCertificate", "acAdd",
+};
+
 } // namespace
 
-void TMainView::acAddExecute(TInfoClass infoClass, int templateIndex)
+TEntryCommands::TEntryCommands(const TViewCommandContext& context, TEditingCommands& editing)
+    : TViewCommandGroup(context), m_editing(editing)
 {
-    if (!FWorkingFile || CurrentListMode != vmNormal)
-        return;
-    TInfo2Items* target = ActiveInfoItems();
-    CanCreateNewEntry(target, infoClass, false);
+}
 
-    const auto refresh = qScopeGuard([this] { PostMessage(this, WM_UPDATE_STATUS); });
+void TEntryCommands::BindCommands()
+{
+    for (const char* name : kTypedAdds) {
+        const QAction* action = m_states.Action(QString::fromLatin1(name));
+        const auto type = static_cast<TInfoClass>(action->data().toInt());
+        Bind(name, [this, type] { acAddExecute(type); });
+    }
+    Bind("acModify", [this] { acModifyExecute(); });
+    Bind("acDelete", [this] { acDeleteExecute(); });
+    Bind("acDeleteComplete", [this] { acDeleteExecute(true); });
+}
+
+void TEntryCommands::acAddExecute(TInfoClass infoClass, int templateIndex)
+{
+    TPassFile* const database = m_database.WorkingFile();
+    if (!database || m_selection.ListMode() != vmNormal)
+        return;
+    TInfo2Items* target = m_selection.ActiveInfoItems();
+    m_database.CanCreateNewEntry(target, infoClass, false);
+
+    const auto refresh = qScopeGuard([this] { PostMessage(&m_owner, WM_UPDATE_STATUS); });
 
     TInfo2Item* item = target->AddNewItem(infoClass);
     try {
         if (infoClass == icCustom) {
-            const TInfo2Items& templates = FWorkingFile->InfoTemplates();
+            const TInfo2Items& templates = database->InfoTemplates();
             if (templateIndex < 0 || templateIndex >= templates.Count())
                 throw EAbort();
             item->InfoTemplate = templates[templateIndex]->FingerPrint;
         }
         // The dialog writes values that the folder's second password protects: its key comes first.
-        if (!UnlockCollectionKey(*target, *FWorkingFile, false))
+        if (!UnlockCollectionKey(*target, *database, false))
             throw EAbort();
-        if (!ShowNewEntryDialog(this, *this, *item))
+        if (!ShowNewEntryDialog(&m_owner, m_database.EditorView(), *item))
             throw EAbort();
-        DoCreateNewEntry(*target, *item);
+        m_database.DoCreateNewEntry(*target, *item);
         // The dialog may have added custom icons.
-        LoadImageLists(false);
+        m_database.EditorView().LoadImageLists(false);
     } catch (const EAbort&) {
         target->Delete(target->IndexOf(item));
         return;
@@ -85,50 +116,53 @@ void TMainView::acAddExecute(TInfoClass infoClass, int templateIndex)
             collection->Delete(collection->IndexOf(item));
         throw;
     }
-    RefreshCurrentView();
-    SelectItem(item);
-    CheckCategory(item->Category);
-    MarkModified(true);
+    m_selection.RefreshCurrentView();
+    m_selection.SelectItem(item);
+    m_database.CheckCategory(item->Category);
+    m_database.MarkModified(true);
 }
 
-void TMainView::acModifyExecute()
+void TEntryCommands::acModifyExecute()
 {
-    if (!FWorkingFile)
+    TPassFile* const database = m_database.WorkingFile();
+    if (!database)
         return;
-    if (SelectedListItems().size() >= 2) {
-        acModifySeveralExecute();
+    if (m_selection.SelectedListItems().size() >= 2) {
+        m_editing.acModifySeveralExecute();
         return;
     }
-    TInfo2Item* item = ActiveInfoItem();
+    TInfo2Item* item = m_selection.ActiveInfoItem();
     if (item == nullptr)
         return;
-    dmStorage().CheckItemPolicy(FWorkingFile.get(), item, rights::Read, 0, false);
-    dmStorage().CheckConditionalAccess(this, FWorkingFile.get(), item, false);
+    dmStorage().CheckItemPolicy(database, item, rights::Read, 0, false);
+    dmStorage().CheckConditionalAccess(&m_owner, database, item, false);
     // A read-only database shows the entry read-only: nothing the dialog reports is taken.
-    if (!EditInfoItem(this, *this, *item) || FCurFile.IsReadOnly)
+    if (!EditInfoItem(&m_owner, m_database, *item) || m_database.CurFile().IsReadOnly)
         return;
-    LoadImageLists(false);
-    CheckCategory(item->Category);
-    DoUpdateEntry(*item);
+    m_database.EditorView().LoadImageLists(false);
+    m_database.CheckCategory(item->Category);
+    m_database.DoUpdateEntry(*item);
     if (item->CanModify())
-        RefreshCurrentView();
-    MarkModified(true);
+        m_selection.RefreshCurrentView();
+    m_database.MarkModified(true);
 }
 
-void TMainView::acDeleteExecute(bool deleteComplete)
+void TEntryCommands::acDeleteExecute(bool deleteComplete)
 {
-    if (!FWorkingFile)
+    TPassFile* const database = m_database.WorkingFile();
+    if (!database)
         return;
-    const std::vector<TInfo2Item*> selected = SelectedListItems();
+    const std::vector<TInfo2Item*> selected = m_selection.SelectedListItems();
     if (selected.empty())
         return;
-    CheckChangesAllowed();
+    m_database.CheckChangesAllowed();
     TModalStateGuard modal;
-    if (IsServerDatabase(FCurFile))
+    if (IsServerDatabase(m_database.CurFile()))
         throw EFeatureNotAvailable();
 
-    const bool permanent = CurrentListMode == vmTrash || CurrentListMode == vmTemplates || deleteComplete ||
-                           FWorkingFile->RecycleKeepNumber == 0;
+    const TViewMode listMode = m_selection.ListMode();
+    const bool permanent =
+        listMode == vmTrash || listMode == vmTemplates || deleteComplete || database->RecycleKeepNumber == 0;
     const auto count = static_cast<std::int64_t>(selected.size());
     if (permanent) {
         if (!MessageBoxes().AskWarningQuestion(QString(),
@@ -143,21 +177,20 @@ void TMainView::acDeleteExecute(bool deleteComplete)
     // Every right is checked before anything changes, so that a refusal leaves the selection whole.
     const std::vector<TInfo2Item*> items = OutermostItems(selected);
     for (TInfo2Item* item : items)
-        dmStorage().CheckItemPolicy(FWorkingFile.get(), item, rights::Delete, item->IsGroup ? rights::Delete : 0,
-                                    false);
+        dmStorage().CheckItemPolicy(database, item, rights::Delete, item->IsGroup ? rights::Delete : 0, false);
 
-    FCurFile.CurrentItemFinger.clear();
-    RunDeletion([&] {
+    m_database.CurFile().CurrentItemFinger.clear();
+    m_database.RunDeletion([&] {
         // The recycle bin records where each came from; all go in one move, not one shift of their
         // folder per item.
         if (!permanent) {
-            FWorkingFile->TrashCan().MoveItemsHere(items);
+            database->TrashCan().MoveItemsHere(items);
             return;
         }
         for (TInfo2Item* item : items) {
             const TInfo2Item* parent = item->ParentItem();
             item->SourceID = parent != nullptr ? parent->FingerPrint : QString();
-            DeleteInfoItem(item);
+            m_database.DeleteInfoItem(item);
         }
     });
 }

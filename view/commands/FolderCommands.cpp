@@ -1,16 +1,19 @@
-#include "view/MainView.h"
+#include "view/commands/FolderCommands.h"
 
-#include "view/ViewHost.h"
+#include "view/ViewDatabase.h"
+#include "view/ViewSelection.h"
 #include "view/commands/CommandSupport.h"
 #include "view/commands/CommandTexts.h"
 #include "view/lists/ViewFolderTreeModel.h"
 
 #include <QScopeGuard>
 #include <QTreeView>
+#include <QWidget>
 
 #include "core/common/Exceptions.h"
 #include "core/common/Text.h"
 #include "core/entrytexts/UniqueTitle.h"
+#include "core/files/CurFile.h"
 #include "core/model/AccessRights.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
@@ -35,19 +38,30 @@ bool IsServerDatabase(const TCurFile& file)
 
 } // namespace
 
-void TMainView::acAddGroupExecute()
+TFolderCommands::TFolderCommands(const TViewCommandContext& context) : TViewCommandGroup(context) {}
+
+void TFolderCommands::BindCommands()
 {
-    if (!FWorkingFile || CurrentListMode != vmNormal)
+    Bind("acAddGroup", [this] { acAddGroupExecute(); });
+    Bind("acRenameGroup", [this] { acRenameGroupExecute(); });
+    Bind("acDeleteGroup", [this] { acDeleteGroupExecute(); });
+    Bind("acGroupProps", [this] { acGroupPropsExecute(); });
+}
+
+void TFolderCommands::acAddGroupExecute()
+{
+    TPassFile* const database = m_database.WorkingFile();
+    if (!database || m_selection.ListMode() != vmNormal)
         return;
-    TInfo2Items& parent = *ActiveInfoItems();
+    TInfo2Items& parent = *m_selection.ActiveInfoItems();
     if (parent.TopCollection().FIsTrash || parent.FIsTemplates)
         return;
-    CheckChangesAllowed();
+    m_database.CheckChangesAllowed();
     if (TInfo2Item* owner = parent.Owner())
-        dmStorage().CheckItemPolicy(FWorkingFile.get(), owner, rights::Update, 0, false);
-    else if (!FWorkingFile->CanInsert)
+        dmStorage().CheckItemPolicy(database, owner, rights::Update, 0, false);
+    else if (!database->CanInsert)
         throw EAbort();
-    if (IsServerDatabase(FCurFile) && !FCurFile.Offline)
+    if (IsServerDatabase(m_database.CurFile()) && !m_database.CurFile().Offline)
         throw EFeatureNotAvailable();
 
     const QString title = MakeUniqueTitle(parent, QString::fromUtf8(commandtexts::IDS_NewGroup));
@@ -55,25 +69,26 @@ void TMainView::acAddGroupExecute()
     folder->IsGroup = true;
     folder->EDate = GetDefaultExpiryDate(ProgramOptions.ExpiryMode);
     folder->ID = title;
-    SetItemAuthor(FWorkingFile->ServerUser, *folder);
+    SetItemAuthor(database->ServerUser, *folder);
 
-    BuildTree();
+    m_selection.BuildTree();
     StartFolderCaptionEdit(folder->SubItems());
-    FWorkingFile->Passwords().UpdateItemsCount();
-    MarkModified(true);
+    database->Passwords().UpdateItemsCount();
+    m_database.MarkModified(true);
 }
 
-void TMainView::acDeleteGroupExecute()
+void TFolderCommands::acDeleteGroupExecute()
 {
-    if (!FWorkingFile)
+    TPassFile* const database = m_database.WorkingFile();
+    if (!database)
         return;
-    TInfo2Items* shown = ActiveCollection();
+    TInfo2Items* shown = m_selection.ActiveCollection();
     TInfo2Item* folder = shown != nullptr ? shown->Owner() : nullptr;
     if (folder == nullptr || !folder->IsGroup)
         return;
-    CheckChangesAllowed();
+    m_database.CheckChangesAllowed();
     TModalStateGuard modal;
-    if (IsServerDatabase(FCurFile))
+    if (IsServerDatabase(m_database.CurFile()))
         throw EFeatureNotAvailable();
 
     TInfo2Items& contents = folder->SubItems();
@@ -85,75 +100,75 @@ void TMainView::acDeleteGroupExecute()
     // A move into the recycle bin can be undone and asks nothing; a folder deleted for good (from the bin,
     // or without one) is asked about first.
     const bool inRecycleBin = folder->Collection()->TopCollection().FIsTrash;
-    const bool permanent = inRecycleBin || FWorkingFile->RecycleKeepNumber == 0;
+    const bool permanent = inRecycleBin || database->RecycleKeepNumber == 0;
     if (permanent && !MessageBoxes().AskWarningQuestion(QString(), text))
         return;
-    dmStorage().CheckItemPolicy(FWorkingFile.get(), folder, rights::Read | rights::Delete,
-                                rights::Read | rights::Delete, false);
+    dmStorage().CheckItemPolicy(database, folder, rights::Read | rights::Delete, rights::Read | rights::Delete, false);
 
     // Without a recycle bin the trimming frees it, with its documents.
-    RunDeletion([&] {
+    m_database.RunDeletion([&] {
         if (inRecycleBin)
-            DeleteInfoItem(folder);
+            m_database.DeleteInfoItem(folder);
         else
-            folder->MoveTo(FWorkingFile->TrashCan());
+            folder->MoveTo(database->TrashCan());
     });
 }
 
-void TMainView::acRenameGroupExecute()
+void TFolderCommands::acRenameGroupExecute()
 {
-    if (!FWorkingFile || GroupIsEdited)
+    if (!m_database.WorkingFile() || m_selection.FolderCaptionEdited())
         return;
-    TInfo2Items* shown = ActiveCollection();
+    TInfo2Items* shown = m_selection.ActiveCollection();
     if (shown == nullptr || shown->Owner() == nullptr)
         return;
-    CheckChangesAllowed();
+    m_database.CheckChangesAllowed();
     StartFolderCaptionEdit(*shown);
 }
 
-void TMainView::StartFolderCaptionEdit(TInfo2Items& folder)
+void TFolderCommands::StartFolderCaptionEdit(TInfo2Items& folder)
 {
-    TFolderTreeNode* node = FindFolderNode(&folder);
+    TFolderTreeNode* node = m_selection.FindFolderNode(&folder);
     if (node == nullptr || node->Level() == 0)
         return;
-    const QModelIndex index = FolderTreeModel().IndexOf(node);
-    FoldersTree()->setCurrentIndex(index);
-    ShowFolder(node);
-    FEditedFolder = &folder;
+    const QModelIndex index = m_selection.FolderTreeModel().IndexOf(node);
+    m_selection.FoldersTree()->setCurrentIndex(index);
+    m_selection.ShowFolder(node);
+    m_selection.SetEditedFolder(&folder);
     // GroupIsEdited follows the editor itself (the tree's caption delegate), so it is set only when one
     // opened and cleared however the edit ends.
-    FoldersTree()->edit(index);
-    if (!GroupIsEdited)
-        FEditedFolder = nullptr;
+    m_selection.FoldersTree()->edit(index);
+    if (!m_selection.FolderCaptionEdited())
+        m_selection.SetEditedFolder(nullptr);
 }
 
-void TMainView::acGroupPropsExecute()
+void TFolderCommands::acGroupPropsExecute()
 {
-    if (!FWorkingFile)
+    TPassFile* const database = m_database.WorkingFile();
+    if (!database)
         return;
-    TInfo2Items* shown = ActiveCollection();
+    TInfo2Items* shown = m_selection.ActiveCollection();
     if (shown == nullptr)
         return;
     TInfo2Item* folder = shown->Owner();
     if (folder == nullptr) {
-        if (shown == &FWorkingFile->Passwords())
-            m_host->ShowDatabaseProperties(*this);
+        if (shown == &database->Passwords())
+            m_database.ShowDatabaseProperties();
         return;
     }
-    CheckChangesAllowed();
-    const auto markModified = qScopeGuard([this] { MarkModified(true); });
+    m_database.CheckChangesAllowed();
+    const auto markModified = qScopeGuard([this] { m_database.MarkModified(true); });
 
     const QString oldHash = folder->Hash;
-    dmStorage().CheckItemPolicy(FWorkingFile.get(), folder, rights::Read | rights::Update, 0, false);
-    if (!ShowGroupPropertiesDialog(this, *this, *folder))
+    dmStorage().CheckItemPolicy(database, folder, rights::Read | rights::Update, 0, false);
+    if (!ShowGroupPropertiesDialog(&m_owner, m_database.EditorView(), *folder))
         return;
-    LoadImageLists(false);
-    BuildTree();
-    CheckCategory(folder->Category);
+    m_database.EditorView().LoadImageLists(false);
+    m_selection.BuildTree();
+    m_database.CheckCategory(folder->Category);
     if (!SameText(folder->Hash, oldHash) &&
         MessageBoxes().AskWarningQuestion(QString(), QString::fromUtf8(commandtexts::IDS_109) + QLatin1Char('\n') +
                                                          QString::fromUtf8(commandtexts::IDS_110)))
-        ApplySecondPassword(folder, oldHash, folder->Hash);
+        m_database.ApplySecondPassword(folder, oldHash, folder->Hash);
 }
 
 } // namespace sv

@@ -73,7 +73,7 @@ void FillInfoTemplates(TMainView& view, QMenu& menu)
         item->setIcon(view.imlMainSmall().Icon(ItemImageIndex(view.CustomIcons(), entryTemplate)));
         const int templateIndex = static_cast<int>(index);
         QObject::connect(item, &QAction::triggered, &view, [v = &view, templateIndex] {
-            RunViewCommand([v, templateIndex] { v->acAddExecute(icCustom, templateIndex); });
+            RunViewCommand([v, templateIndex] { AddCustomEntry(*v, templateIndex); });
         });
     }
     if (templates.Count() == 0)

@@ -8,7 +8,10 @@
 #include "view/ViewActionStates.h"
 #include "view/ViewActions.h"
 #include "view/commands/CommandBindings.h"
+#include "view/commands/EditingCommands.h"
+#include "view/commands/EntryCommands.h"
 #include "view/commands/TemplateCommand.h"
+#include "view/commands/ViewCommands.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -31,7 +34,7 @@ TEST_F(ViewChanges, PropertiesOfSeveralEntriesHandOnlyThoseThatMayBeChanged)
     Database().AccessPolicy = true;
     shop->AccessDenyFlag = rights::Update;
     SelectFolder(&Database().Passwords(), {mail, shop, bank});
-    view.acModifyExecute();
+    view.Commands().Entries().acModifyExecute();
     EXPECT_EQ(m_dialogs->Calls, QStringList{"Several:Mail,Bank"});
     EXPECT_TRUE(view.FModified);
     EXPECT_TRUE(m_boxes.Shown().empty());
@@ -59,7 +62,7 @@ TEST_F(ViewChanges, ANewTemplateIsKeptOnlyWhenTheDialogConfirms)
 struct TLaterCommand
 {
     const char* name;
-    void (TMainView::*run)();
+    void (*run)(TMainView& view);
 };
 
 class LaterDialogs : public ViewChanges, public ::testing::WithParamInterface<TLaterCommand>
@@ -74,7 +77,7 @@ TEST_P(LaterDialogs, SayTheFeatureIsNotAvailableAndChangeNothing)
     Database().Categories.Add(QStringLiteral("Home"));
     const QStringList sequences = Database().Templates;
     SelectFolder(&Database().Passwords(), {mail, shop});
-    (view.*GetParam().run)();
+    GetParam().run(view);
     EXPECT_EQ(AskedTexts(), QStringList{"This feature is not available yet."});
     EXPECT_FALSE(view.FModified);
     EXPECT_EQ(Database().Categories.Items(), QStringList{"Home"});
@@ -82,13 +85,15 @@ TEST_P(LaterDialogs, SayTheFeatureIsNotAvailableAndChangeNothing)
     EXPECT_EQ(mail->InfoClass(), icPassword);
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, LaterDialogs,
-                         ::testing::Values(TLaterCommand{"SeveralEntries", &TMainView::acModifyExecute},
-                                           TLaterCommand{"ChangeType", &TMainView::acChangeTypeExecute},
-                                           TLaterCommand{"Categories", &TMainView::acEditCategoriesExecute},
-                                           TLaterCommand{"GlobalFields", &TMainView::acGlobalFieldsExecute},
-                                           TLaterCommand{"AutoSequences", &TMainView::acAutoSequencesExecute}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Commands, LaterDialogs,
+    ::testing::Values(
+        TLaterCommand{"SeveralEntries", [](TMainView& v) { v.Commands().Entries().acModifyExecute(); }},
+        TLaterCommand{"ChangeType", [](TMainView& v) { v.Commands().Editing().acChangeTypeExecute(); }},
+        TLaterCommand{"Categories", [](TMainView& v) { v.Commands().Editing().acEditCategoriesExecute(); }},
+        TLaterCommand{"GlobalFields", [](TMainView& v) { v.Commands().Editing().acGlobalFieldsExecute(); }},
+        TLaterCommand{"AutoSequences", [](TMainView& v) { v.Commands().Editing().acAutoSequencesExecute(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class PasswordToolCommands : public ViewChanges, public ::testing::WithParamInterface<TPasswordTool>
 {};

@@ -1,4 +1,6 @@
+#include "view/commands/EntryCommands.h"
 #include "view/commands/EditInfoItem.h"
+#include "view/commands/ViewCommands.h"
 
 #include "tests/view/ViewChangesFixture.h"
 
@@ -71,14 +73,14 @@ TEST_F(ViewChanges, AddOnlyInAFolderListingAndAnEntryOfADisabledTypeIsRefused)
     TInfo2Item* folder = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
     SelectFolder(&folder->SubItems());
     view.CurrentListMode = vmTrash;
-    view.acAddExecute(icPassword);
+    view.Commands().Entries().acAddExecute(icPassword);
     EXPECT_TRUE(m_dialogs->Calls.isEmpty());
 
     view.CurrentListMode = vmNormal;
     Database().InfoClasses = 1u << icPassword;
     Database().AccessPolicy = true; // the folder allows inserting
     try {
-        view.acAddExecute(icCreditCard);
+        view.Commands().Entries().acAddExecute(icCreditCard);
         ADD_FAILURE() << "admitted";
     } catch (const ESVForbidden& error) {
         EXPECT_EQ(error.Message(), SysErrorMessage(1821));
@@ -93,7 +95,7 @@ TEST_F(ViewChanges, AddKeepsTheConfirmedEntryAndFreesACancelledOne)
     TInfo2Item* folder = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
     SelectFolder(&folder->SubItems());
     m_dialogs->Answer = false;
-    view.acAddExecute(icPassword);
+    view.Commands().Entries().acAddExecute(icPassword);
     EXPECT_EQ(m_dialogs->Calls.size(), 1);
     EXPECT_TRUE(folder->SubItems().IsEmpty());
     EXPECT_FALSE(view.FModified);
@@ -104,7 +106,7 @@ TEST_F(ViewChanges, AddKeepsTheConfirmedEntryAndFreesACancelledOne)
         item.ID = QStringLiteral("Shop");
         item.Category = QStringLiteral("Web");
     };
-    view.acAddExecute(icPassword);
+    view.Commands().Entries().acAddExecute(icPassword);
     ASSERT_EQ(folder->SubItems().Count(), 1);
     TInfo2Item* added = folder->SubItems()[0];
     EXPECT_EQ(added->ID, QStringLiteral("Shop"));
@@ -122,14 +124,14 @@ TEST_F(ViewChanges, AddToALockedFolderAsksForItsSecondPasswordBeforeTheDialog)
     folder->Hash = HashSecondPassword(QStringLiteral("second")).Hash;
     SelectFolder(&folder->SubItems());
 
-    view.acAddExecute(icPassword);
+    view.Commands().Entries().acAddExecute(icPassword);
     EXPECT_EQ(m_prompts->Asks, 1);
     EXPECT_TRUE(m_dialogs->Calls.isEmpty());
     EXPECT_TRUE(folder->SubItems().IsEmpty());
 
     m_prompts->Password = QStringLiteral("second");
     m_dialogs->Edit = [](TInfo2Item& item) { item.SetPass(QStringLiteral("s3cret")); };
-    view.acAddExecute(icPassword);
+    view.Commands().Entries().acAddExecute(icPassword);
     ASSERT_EQ(folder->SubItems().Count(), 1);
     EXPECT_EQ(folder->SubItems()[0]->Hash, folder->Hash);
     EXPECT_EQ(folder->SubItems()[0]->GetPass(), QStringLiteral("s3cret"));
@@ -142,17 +144,17 @@ TEST_F(ViewChanges, PropertiesChecksTheReadRightFirstAndStoresAConfirmedChange)
     SelectFolder(&Database().Passwords(), {entry});
     Database().AccessPolicy = true;
     entry->AccessDenyFlag = rights::Read;
-    EXPECT_THROW(view.acModifyExecute(), EAbort);
+    EXPECT_THROW(view.Commands().Entries().acModifyExecute(), EAbort);
     EXPECT_TRUE(m_dialogs->Calls.isEmpty());
 
     entry->AccessDenyFlag = 0;
     m_dialogs->Answer = false;
-    view.acModifyExecute();
+    view.Commands().Entries().acModifyExecute();
     EXPECT_FALSE(view.FModified);
 
     m_dialogs->Answer = true;
     m_dialogs->Edit = [](TInfo2Item& item) { item.Category = QStringLiteral("Mail"); };
-    view.acModifyExecute();
+    view.Commands().Entries().acModifyExecute();
     EXPECT_TRUE(view.FModified);
     EXPECT_GE(Database().Categories.IndexOf(QStringLiteral("Mail")), 0);
     const std::vector<int> posted = Posted();
@@ -192,7 +194,7 @@ TEST_P(DeleteTable, DeletesPermanentlyOrToTheRecycleBinAfterTheRightQuestion)
     ASSERT_EQ(view.CurrentListMode, c.mode);
     m_boxes.Answer(true);
 
-    view.acDeleteExecute(c.deleteComplete);
+    view.Commands().Entries().acDeleteExecute(c.deleteComplete);
 
     EXPECT_EQ(AskedTexts(), c.question ? QStringList{QString::fromUtf8(c.question)} : QStringList{});
     if (c.permanent) {
@@ -235,14 +237,14 @@ TEST_F(ViewChanges, DeleteAnsweredNoOrRefusedForOneItemChangesNothing)
     TInfo2Item* last = AddItem(Database().Passwords(), QStringLiteral("c"));
     SelectFolder(&Database().Passwords(), {first, folder, last});
 
-    view.acDeleteExecute();
+    view.Commands().Entries().acDeleteExecute();
     EXPECT_EQ(Database().Passwords().Count(), 3);
 
     // The folder's contents may not be deleted: the rows before and after it stay too.
     Database().AccessPolicy = true;
     protectedInside->AccessDenyFlag = rights::Delete;
     m_boxes.Answer(true);
-    EXPECT_THROW(view.acDeleteExecute(), EAbort);
+    EXPECT_THROW(view.Commands().Entries().acDeleteExecute(), EAbort);
     EXPECT_EQ(Database().Passwords().Count(), 3);
     EXPECT_TRUE(Database().TrashCan().IsEmpty());
     EXPECT_FALSE(view.FModified);

@@ -1,4 +1,7 @@
+#include "view/commands/FolderCommands.h"
 #include "tests/view/ViewChangesFixture.h"
+#include "view/commands/EntryCommands.h"
+#include "view/commands/ViewCommands.h"
 
 #include "core/common/Exceptions.h"
 #include "core/files/ZipArchive.h"
@@ -16,7 +19,7 @@ TEST_F(ViewChanges, NewFolderTwiceGivesNumberedTitlesAndOpensTheCaptionEditor)
     for (int i = 0; i < 2; ++i) {
         SelectFolder(&bank->SubItems());
         view.GroupIsEdited = false;
-        view.acAddGroupExecute();
+        view.Commands().Folders().acAddGroupExecute();
     }
     ASSERT_EQ(bank->SubItems().Count(), 2);
     TInfo2Item* second = bank->SubItems()[1];
@@ -35,10 +38,10 @@ TEST_F(ViewChanges, NewFolderNeedsTheRightToChangeTheParent)
     Database().AccessPolicy = true;
     bank->AccessDenyFlag = rights::Update;
     SelectFolder(&bank->SubItems());
-    EXPECT_THROW(view.acAddGroupExecute(), EAbort);
+    EXPECT_THROW(view.Commands().Folders().acAddGroupExecute(), EAbort);
     Database().CanInsert = false;
     SelectFolder(&Database().Passwords());
-    EXPECT_THROW(view.acAddGroupExecute(), EAbort);
+    EXPECT_THROW(view.Commands().Folders().acAddGroupExecute(), EAbort);
     EXPECT_TRUE(bank->SubItems().IsEmpty());
     EXPECT_EQ(Database().Passwords().Count(), 1);
 }
@@ -73,7 +76,7 @@ TEST_P(DeleteFolder, AsksByContentsAndRemovesTheFolder)
         bank->MoveTo(Database().TrashCan());
     m_boxes.Answer(true);
 
-    view.acDeleteGroupExecute();
+    view.Commands().Folders().acDeleteGroupExecute();
 
     EXPECT_EQ(AskedTexts(), c.question ? QStringList{QString::fromUtf8(c.question)} : QStringList{});
     EXPECT_TRUE(Database().Passwords().IsEmpty());
@@ -104,7 +107,7 @@ TEST_F(ViewChanges, AFolderInTheRecycleBinAnsweredNoStaysThere)
     AddItem(bank->SubItems(), QStringLiteral("Mail"));
     SelectFolder(&bank->SubItems());
     bank->MoveTo(Database().TrashCan());
-    view.acDeleteGroupExecute();
+    view.Commands().Folders().acDeleteGroupExecute();
     EXPECT_EQ(AskedTexts().size(), 1);
     ASSERT_EQ(Database().TrashCan().Count(), 1);
     EXPECT_EQ(bank->SubItems().Count(), 1);
@@ -117,9 +120,9 @@ TEST_F(ViewChanges, DeleteFolderAnsweredNoOrAtTheRootChangesNothing)
     TInfo2Item* bank = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
     Database().RecycleKeepNumber = 0;
     SelectFolder(&Database().Passwords());
-    view.acDeleteGroupExecute();
+    view.Commands().Folders().acDeleteGroupExecute();
     SelectFolder(&bank->SubItems());
-    view.acDeleteGroupExecute();
+    view.Commands().Folders().acDeleteGroupExecute();
     EXPECT_EQ(AskedTexts().size(), 1);
     EXPECT_EQ(Database().Passwords().Count(), 1);
     EXPECT_FALSE(view.FModified);
@@ -136,7 +139,7 @@ TEST_F(ViewChanges, AFolderDeletedFromTheRecycleBinGoesForGoodWithItsDocuments)
 
     SelectFolder(&Database().TrashCan(), {bank});
     m_boxes.Answer(true);
-    view.acDeleteExecute();
+    view.Commands().Entries().acDeleteExecute();
     EXPECT_EQ(AskedTexts(), QStringList{"Are you sure you want to permanently delete these 1 items?"});
     EXPECT_TRUE(Database().TrashCan().IsEmpty());
     EXPECT_FALSE(TZipArchive::OpenForReading(view.CurFile().LocalFileName).HasMember(leaseName));
@@ -147,10 +150,10 @@ TEST_F(ViewChanges, RenameStartsOnlyBelowTheRoot)
     TMainView& view = Open();
     TInfo2Item* bank = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
     SelectFolder(&Database().Passwords());
-    view.acRenameGroupExecute();
+    view.Commands().Folders().acRenameGroupExecute();
     EXPECT_FALSE(view.GroupIsEdited);
     SelectFolder(&bank->SubItems());
-    view.acRenameGroupExecute();
+    view.Commands().Folders().acRenameGroupExecute();
     EXPECT_TRUE(view.GroupIsEdited);
     EXPECT_EQ(view.FEditedFolder, &bank->SubItems());
 }
@@ -161,12 +164,12 @@ TEST_F(ViewChanges, FolderPropertiesCancelledStillMarkModified)
     TInfo2Item* bank = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
     SelectFolder(&bank->SubItems());
     m_dialogs->Answer = false;
-    view.acGroupPropsExecute();
+    view.Commands().Folders().acGroupPropsExecute();
     EXPECT_EQ(m_dialogs->Calls, QStringList{"Folder:Bank"});
     EXPECT_TRUE(view.FModified);
 
     SelectFolder(&Database().Passwords());
-    view.acGroupPropsExecute();
+    view.Commands().Folders().acGroupPropsExecute();
     EXPECT_EQ(m_host.Calls.back(), QStringLiteral("DatabaseProperties"));
 }
 
@@ -181,14 +184,14 @@ TEST_F(ViewChanges, AChangedSecondPasswordReKeysTheContentsOnlyWhenTheUserAgrees
     m_dialogs->Edit = [&](TInfo2Item& folder) { folder.Hash = second.Hash; };
 
     SelectFolder(&bank->SubItems());
-    view.acGroupPropsExecute();
+    view.Commands().Folders().acGroupPropsExecute();
     EXPECT_EQ(AskedTexts(), QStringList{"You have changed the second password settings.\nDo you want to apply the "
                                         "changes to all subfolders and entries?"});
     EXPECT_TRUE(entry->Hash.isEmpty());
 
     bank->Hash.clear();
     m_boxes.Answer(true);
-    view.acGroupPropsExecute();
+    view.Commands().Folders().acGroupPropsExecute();
     EXPECT_EQ(entry->Hash, second.Hash);
     EXPECT_EQ(entry->GetPass(), QStringLiteral("pw"));
 }

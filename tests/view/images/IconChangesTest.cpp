@@ -1,4 +1,7 @@
 #include "tests/view/ViewChangesFixture.h"
+#include "view/commands/EntryCommands.h"
+#include "view/commands/FolderCommands.h"
+#include "view/commands/ViewCommands.h"
 
 #include "tests/view/images/CustomIcons.h"
 
@@ -24,7 +27,7 @@ TEST_F(ViewChanges, AnIconChosenInADialogShowsAtOnce)
         item.ImageCustom = true;
         item.ImageIndex = int(Database().IconItems().Count()) - 1;
     };
-    view.acModifyExecute();
+    view.Commands().Entries().acModifyExecute();
     ASSERT_EQ(view.imlMainSmall().Count(), kEntryIcons + 1);
     TEntryListModel& list = view.EntryListModel();
     const QImage shown =
@@ -32,10 +35,10 @@ TEST_F(ViewChanges, AnIconChosenInADialogShowsAtOnce)
     EXPECT_EQ(shown.pixelColor(8, 8), QColor(Qt::red));
 
     SelectFolder(&folder->SubItems());
-    view.acGroupPropsExecute();
+    view.Commands().Folders().acGroupPropsExecute();
     EXPECT_EQ(view.imlMainSmall().Count(), kEntryIcons + 2);
     SelectFolder(&folder->SubItems());
-    view.acAddExecute(icPassword);
+    view.Commands().Entries().acAddExecute(icPassword);
     EXPECT_EQ(view.imlMainSmall().Count(), kEntryIcons + 3);
 }
 

@@ -1,5 +1,7 @@
 // The folder tree's pop-up menus and the keys of the two trees.
 #include "tests/view/menus/MenuFixture.h"
+#include "view/commands/FolderCommands.h"
+#include "view/commands/ViewCommands.h"
 
 #include "services/globals/WindowMessages.h"
 #include "services/options/ProgramOptions.h"
@@ -202,7 +204,7 @@ TEST_F(FolderTreeMenus, EnterOnOneRowActsAsADoubleClickAndOnTwoDoesNothing)
 TEST_F(FolderTreeMenus, DeleteInTheFolderTreeWhileANameIsEditedDeletesNothing)
 {
     SelectFolder(&m_bank->SubItems());
-    m_view->acRenameGroupExecute();
+    m_view->Commands().Folders().acRenameGroupExecute();
     ASSERT_TRUE(m_view->GroupIsEdited);
     const qsizetype before = Database().Passwords().Count();
     EXPECT_TRUE(m_view->vtFoldersKeyDown(Qt::Key_Delete));

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace sv {
+
+class IViewDatabase;
+class IViewHost;
+class IViewSelection;
+class TViewActionStates;
+
+// What a command group of the view works with; the view hands it to every group it makes.
+struct TViewCommandContext
+{
+    IViewDatabase& Database;
+    IViewSelection& Selection;
+    IViewHost& Host;
+    TViewActionStates& States;
+    // The view's widget: it owns the groups' dialogs and receives their messages.
+    QWidget& Owner;
+};
+
+// The base of the view's command groups: the interfaces they see, and the binding of their rows.
+class TViewCommandGroup
+{
+public:
+    TViewCommandGroup(const TViewCommandGroup&) = delete;
+    TViewCommandGroup& operator=(const TViewCommandGroup&) = delete;
+
+protected:
+    explicit TViewCommandGroup(const TViewCommandContext& context);
+    ~TViewCommandGroup() = default;
+
+    // Binds the handler to the view's command of that name, run through RunViewCommand.
+    bool Bind(const char* name, std::function<void()> command);
+
+    IViewDatabase& m_database;
+    IViewSelection& m_selection;
+    IViewHost& m_host;
+    TViewActionStates& m_states;
+    QWidget& m_owner;
+};
+
+} // namespace sv

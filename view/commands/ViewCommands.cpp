@@ -1,0 +1,27 @@
+#include "view/commands/ViewCommands.h"
+
+#include "view/commands/ClipboardCommands.h"
+#include "view/commands/EditingCommands.h"
+#include "view/commands/EntryCommands.h"
+#include "view/commands/FolderCommands.h"
+
+namespace sv {
+
+TViewCommands::TViewCommands(const TViewCommandContext& context)
+    : m_editing(std::make_unique<TEditingCommands>(context)),
+      m_entries(std::make_unique<TEntryCommands>(context, *m_editing)),
+      m_folders(std::make_unique<TFolderCommands>(context)), m_clipboard(std::make_unique<TClipboardCommands>(context))
+{
+}
+
+TViewCommands::~TViewCommands() = default;
+
+void TViewCommands::BindCommands()
+{
+    m_editing->BindCommands();
+    m_entries->BindCommands();
+    m_folders->BindCommands();
+    m_clipboard->BindCommands();
+}
+
+} // namespace sv
