@@ -375,8 +375,10 @@ std::span<const TEntryElement> EntryElements()
 
 void CompleteEntry(TInfo2Item& item)
 {
+    // One shared text for the sequence most entries have, instead of a copy in each of them.
+    static const QString defaultSequence = kDefaultSequence;
     if (item.Template.isEmpty() && (!item.Pass.isEmpty() || item.IsLink))
-        item.Template = kDefaultSequence;
+        item.Template = defaultSequence;
     // Cuts a fixed layout back to its own fields and fills in any that are missing.
     item.InitTemplateFields(item.InfoClass());
 }

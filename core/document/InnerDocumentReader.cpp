@@ -10,6 +10,7 @@
 #include "core/xml/XmlPullReader.h"
 
 #include <QScopeGuard>
+#include <QSet>
 
 #include <vector>
 
@@ -230,6 +231,7 @@ private:
                 elements[i].ReadText(item, element.HasText ? element.Text : none, m_context);
         }
         CompleteEntry(item);
+        ShareFieldNames(item);
         if (historySeen)
             for (const auto& version : history.ChildNodes())
                 ReadEntry(*version, *item.HistoryItems().AddUnidentified(m_context.ReadTime));
@@ -284,6 +286,23 @@ private:
         for (std::size_t i = 0; i < elements.size(); ++i)
             elements[i].Read(item, m_entryNodes[i], m_context);
         CompleteEntry(item);
+        ShareFieldNames(item);
+    }
+
+    // Entries of a kind mostly name their fields alike: one text per name, not one per field.
+    void ShareFieldNames(const TInfo2Item& item)
+    {
+        // Enough for any real database; a document of endless distinct names is not indexed further.
+        constexpr qsizetype kMaxNames = 4096;
+        for (TPswField& field : item.OwnFields()) {
+            if (field.Name.isEmpty())
+                continue;
+            const auto known = m_fieldNames.constFind(field.Name);
+            if (known != m_fieldNames.cend())
+                field.Name = *known;
+            else if (m_fieldNames.size() < kMaxNames)
+                m_fieldNames.insert(field.Name);
+        }
     }
 
     void ReadPasswordHistory()
@@ -437,6 +456,7 @@ private:
     // What the streamed entry holds for each rule, reused from entry to entry.
     std::vector<TStreamedElement> m_streamed;
     std::size_t m_nextElement = 0;
+    QSet<QString> m_fieldNames;
 };
 
 } // namespace

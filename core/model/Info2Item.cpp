@@ -33,13 +33,49 @@ bool IsCollectionName(QLatin1StringView name, std::initializer_list<QLatin1Strin
 
 TInfo2Item::TInfo2Item(TInfo2Items* collection) : TInfo2Item(collection, Now()) {}
 
+struct TInfo2Item::TLists
+{
+    TLists(TInfo2Item* owner, TPassFile* passFile)
+        : SubItems(owner, passFile), Fields(owner), HistoryItems(nullptr, passFile)
+    {
+    }
+
+    TInfo2Items SubItems;
+    TTANItems TANs;
+    TAttachments Attachments;
+    TPswFields Fields;
+    TInfo2Items HistoryItems;
+};
+
 TInfo2Item::TInfo2Item(TInfo2Items* collection, TDateTime created)
-    : Created(created), m_subItems(std::make_unique<TInfo2Items>(this, collection ? collection->PassFile() : nullptr)),
-      m_tans(std::make_unique<TTANItems>()), m_attachments(std::make_unique<TAttachments>()),
-      m_fields(std::make_unique<TPswFields>(this)),
-      m_historyItems(std::make_unique<TInfo2Items>(nullptr, collection ? collection->PassFile() : nullptr)),
+    : Created(created), m_lists(std::make_unique<TLists>(this, collection ? collection->PassFile() : nullptr)),
       m_collection(collection)
 {
+}
+
+TInfo2Items& TInfo2Item::SubItems() const noexcept
+{
+    return m_lists->SubItems;
+}
+
+TTANItems& TInfo2Item::TANs() const noexcept
+{
+    return m_lists->TANs;
+}
+
+TAttachments& TInfo2Item::Attachments() const noexcept
+{
+    return m_lists->Attachments;
+}
+
+TPswFields& TInfo2Item::OwnFields() const noexcept
+{
+    return m_lists->Fields;
+}
+
+TInfo2Items& TInfo2Item::HistoryItems() const noexcept
+{
+    return m_lists->HistoryItems;
 }
 
 TInfo2Item::~TInfo2Item()
@@ -60,8 +96,8 @@ TPswFields& TInfo2Item::GetFields() const
 {
     if (IsLink)
         if (const TInfo2Item* master = GetMasterItem())
-            return *master->m_fields;
-    return *m_fields;
+            return master->m_lists->Fields;
+    return m_lists->Fields;
 }
 
 void TInfo2Item::SetInfoClass(TInfoClass infoClass)
@@ -73,7 +109,7 @@ void TInfo2Item::SetInfoClass(TInfoClass infoClass)
 
 void TInfo2Item::InitTemplateFields(TInfoClass infoClass)
 {
-    ApplyFieldLayout(*m_fields, infoClass);
+    ApplyFieldLayout(m_lists->Fields, infoClass);
 }
 
 std::span<const TPublishedProperty<TInfo2Item>> TInfo2Item::Properties()
@@ -82,8 +118,10 @@ std::span<const TPublishedProperty<TInfo2Item>> TInfo2Item::Properties()
     using T = TInfo2Item;
     auto name = [](const char* text) { return QLatin1StringView(text); };
     // TANs and attachments have no published form of their own yet: copied, not written.
-    auto assignTANs = [](T& target, const T& source) { target.m_tans->Assign(*source.m_tans); };
-    auto assignAttachments = [](T& target, const T& source) { target.m_attachments->Assign(*source.m_attachments); };
+    auto assignTANs = [](T& target, const T& source) { target.m_lists->TANs.Assign(source.m_lists->TANs); };
+    auto assignAttachments = [](T& target, const T& source) {
+        target.m_lists->Attachments.Assign(source.m_lists->Attachments);
+    };
     static const TPublishedProperty<T> properties[] = {
         Field<&T::ID>(name("ID"), {}),
         Field<&T::IsGroup>(name("IsGroup"), false, kBooleanNames),
@@ -252,9 +290,9 @@ void TInfo2Item::ApplyTemplate(const TInfo2Item& entryTemplate)
 void TInfo2Item::RenewFingerprints()
 {
     FingerPrint = NewFingerprint();
-    m_historyItems->Clear();
+    m_lists->HistoryItems.Clear();
     if (IsGroup)
-        for (TInfo2Item& item : *m_subItems)
+        for (TInfo2Item& item : m_lists->SubItems)
             item.RenewFingerprints();
 }
 
@@ -430,7 +468,7 @@ QString TInfo2Item::GetOriginalLoocation()
 int TInfo2Item::GetGroupsCount() const
 {
     int count = 0;
-    for (const TInfo2Item& item : *m_subItems)
+    for (const TInfo2Item& item : m_lists->SubItems)
         if (item.IsGroup)
             count += 1 + item.GetGroupsCount();
     return count;
@@ -439,7 +477,7 @@ int TInfo2Item::GetGroupsCount() const
 int TInfo2Item::GetPasswordsCount() const
 {
     int count = 0;
-    for (const TInfo2Item& item : *m_subItems)
+    for (const TInfo2Item& item : m_lists->SubItems)
         count += item.IsGroup ? item.GetPasswordsCount() : 1;
     return count;
 }
@@ -471,8 +509,8 @@ void TInfo2Item::MoveTo(TInfo2Items& target)
 
 void TInfo2Item::SetPassFileDeep(TPassFile* passFile)
 {
-    m_subItems->SetPassFileDeep(passFile);
-    m_historyItems->SetPassFileDeep(passFile);
+    m_lists->SubItems.SetPassFileDeep(passFile);
+    m_lists->HistoryItems.SetPassFileDeep(passFile);
 }
 
 TAutoCompleteMethod TInfo2Item::GetACM(TAutoCompleteMethod programDefault) const
@@ -619,17 +657,17 @@ bool TInfo2Item::IsTemplateStored() const
 
 bool TInfo2Item::IsSubItemsStored() const
 {
-    return IsGroup && !m_subItems->IsEmpty();
+    return IsGroup && !m_lists->SubItems.IsEmpty();
 }
 
 bool TInfo2Item::IsTANsStored() const
 {
-    return !m_tans->IsEmpty();
+    return !m_lists->TANs.IsEmpty();
 }
 
 bool TInfo2Item::IsAttachmentsStored() const
 {
-    return !IsGroup && !m_attachments->IsEmpty();
+    return !IsGroup && !m_lists->Attachments.IsEmpty();
 }
 
 bool TInfo2Item::IsURLsStored() const
@@ -639,7 +677,7 @@ bool TInfo2Item::IsURLsStored() const
 
 bool TInfo2Item::IsFieldsStored() const
 {
-    return !m_fields->IsEmpty();
+    return !m_lists->Fields.IsEmpty();
 }
 
 bool TInfo2Item::IsRndCustomStored() const

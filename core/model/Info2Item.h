@@ -40,9 +40,9 @@ public:
     TInfo2Item& operator=(const TInfo2Item&) = delete;
     ~TInfo2Item();
 
-    // Published properties, in declaration order (the order Assign copies them in).
+    // Published properties (Properties() gives their order); the texts first and the small values
+    // packed after them, so that an item of a large database wastes no room on padding.
     QString ID;
-    bool IsGroup = false;
     QString FingerPrint;
     QString Pass;    // protected: second-password key or string cipher
     QString Login;   // protected: string cipher
@@ -56,44 +56,27 @@ public:
     double EDate = kNoExpiry;
     TDateTime Created;
     TDateTime LastAccessed = 0;
-    qint32 UsageCount = 0;
-    qint32 Importance = 1;
     QString Template;
-    TInfo2Items& SubItems() const noexcept { return *m_subItems; }
-    TTANItems& TANs() const noexcept { return *m_tans; }
-    TAttachments& Attachments() const noexcept { return *m_attachments; }
+    TInfo2Items& SubItems() const noexcept;
+    TTANItems& TANs() const noexcept;
+    TAttachments& Attachments() const noexcept;
     TSortedStrings URLs;
     // A link's fields are its master's.
     TPswFields& GetFields() const;
-    TPswFields& OwnFields() const noexcept { return *m_fields; }
+    TPswFields& OwnFields() const noexcept;
     TInfoClass InfoClass() const noexcept { return m_infoClass; }
     // A different type rebuilds the fixed fields first.
     void SetInfoClass(TInfoClass infoClass);
-    bool UseCustomImage = false;
-    bool UseCustomImageFile = false;
-    qint32 CustomImageIndex = 0;
     QImage CustomImageData;
     QString URLMask;
     QString WebFormData;
-    quint32 ImageCRC = 0;
-    bool SecondEye = false;
-    TAutoCompleteMethod ACM = acDefault;
-    qint32 ImageIndex = -1;
-    bool ImageCustom = false;
     QString ImageName;
     QString ParamStr;
     QString Category;
     QString CustomBrowser;
-    qint32 KeepHistory = 2; // 0 never, 1 always, 2 as the database says
-    TInfo2Items& HistoryItems() const noexcept { return *m_historyItems; }
-    bool DoNotAddon = false;
-    bool MarkAsSafe = false;
-    qint32 RndType = 1;
+    TInfo2Items& HistoryItems() const noexcept;
     QString RndCustom;
     QString SourceID;
-    quint32 AccessAllowFlag = 0;
-    quint32 AccessDenyFlag = 0;
-    bool SafeMode = false;
     QString LoginId;
     QString PassId;
     QString Tags;
@@ -101,28 +84,46 @@ public:
     QString DeletedBy;
     QString OwnerID;
     QString WarnMsg;
-    quint8 WarnLvl = 0;
     QString WarnVerify;
-    bool ServerRqrd = false;
     QString Secret;
+    QString Hash;
+    QString InfoTemplate;
+    QString WndTitle;
+    QString LinkedItem;
+    qint32 UsageCount = 0;
+    qint32 Importance = 1;
+    qint32 CustomImageIndex = 0;
+    quint32 ImageCRC = 0;
+    TAutoCompleteMethod ACM = acDefault;
+    qint32 ImageIndex = -1;
+    qint32 KeepHistory = 2; // 0 never, 1 always, 2 as the database says
+    qint32 RndType = 1;
+    quint32 AccessAllowFlag = 0;
+    quint32 AccessDenyFlag = 0;
+    quint32 UseTabs = 161;
+    quint16 TotpPeriod = 30;
+    quint8 WarnLvl = 0;
     quint8 TotpAlg = 0;
     quint8 TotpDigits = 6;
-    quint16 TotpPeriod = 30;
-    QString Hash;
+    bool IsGroup = false;
+    bool UseCustomImage = false;
+    bool UseCustomImageFile = false;
+    bool SecondEye = false;
+    bool ImageCustom = false;
+    bool DoNotAddon = false;
+    bool MarkAsSafe = false;
+    bool SafeMode = false;
+    bool ServerRqrd = false;
     bool IsTemplate = false;
-    QString InfoTemplate;
-    quint32 UseTabs = 161;
-    QString WndTitle;
     bool IsLink = false;
-    QString LinkedItem;
 
     // Public, never copied or stored.
-    QString LockedBy;
+    bool Allow = false;
     quint32 LockedAt = 0;
+    QString LockedBy;
     QString LockedIP;
     void* LockedClient = nullptr;
     void* Tag = nullptr;
-    bool Allow = false;
 
     static std::span<const TPublishedProperty<TInfo2Item>> Properties();
 
@@ -223,13 +224,12 @@ private:
     void SetPassFileDeep(TPassFile* passFile);
     bool ResolveRight(std::uint32_t bit, bool sealTest, bool (*databaseFlag)(const TPassFile&)) const;
 
+    // The item's lists, made in one piece: most items hold none, and a large database has many items.
+    struct TLists;
+
     TDateTime m_cdate = 0;
     TInfoClass m_infoClass = icPassword;
-    std::unique_ptr<TInfo2Items> m_subItems;
-    std::unique_ptr<TTANItems> m_tans;
-    std::unique_ptr<TAttachments> m_attachments;
-    std::unique_ptr<TPswFields> m_fields;
-    std::unique_ptr<TInfo2Items> m_historyItems;
+    std::unique_ptr<TLists> m_lists;
     TInfo2Items* m_collection;
     QString m_deletedFrom;
 };
