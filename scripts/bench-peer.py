@@ -70,7 +70,10 @@ def peer(script, n):
     """The peer's figures at n entries under the cheap key derivation, or why there are none (True first
     when a tool is missing)."""
     env = dict(os.environ, SIZES=str(n), RUNS=RUNS, WARMUP="1", KEEP="1", WORK=str(WORK))
-    done = subprocess.run(pinned(["bash", str(script)]), env=env, capture_output=True, text=True)
+    # SIGPIPE stays ignored in the script: its checks pipe the client into "grep -q", and under pipefail
+    # a client killed by the early close fails the whole run at random.
+    done = subprocess.run(pinned(["bash", str(script)]), env=env, capture_output=True, text=True,
+                          restore_signals=False)
     if done.returncode != 0:
         # The script checks its tools first and stops with 2 and "missing: ..." when one is not installed.
         return done.returncode == 2, (done.stderr.strip().splitlines() or ["failed"])[-1]
