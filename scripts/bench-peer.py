@@ -8,7 +8,8 @@ one Markdown table of ratios, with peak resident memory.
 
 usage: scripts/bench-peer.py BENCH_BIN_DIR   (./build.sh bench-peer builds the benchmarks and calls it)
 environment: SIZES="1000 10000 100000", CPUS=0,1, REPS=3 (our repetitions), RUNS=3 (peer runs),
-             PEER_BENCH=path of the shared peer script, WORK=scratch folder for the peer's files
+             WARMUP=1 (peer runs not counted), PEER_BENCH=path of the shared peer script,
+             WORK=scratch folder for the peer's files
 """
 import json
 import os
@@ -23,9 +24,8 @@ SIZES = [int(n) for n in os.environ.get("SIZES", "1000 10000 100000").split()]
 CPUS = os.environ.get("CPUS", "0,1")
 REPS = os.environ.get("REPS", "3")
 RUNS = os.environ.get("RUNS", "3")
+WARMUP = os.environ.get("WARMUP", "1")
 WORK = Path(os.environ.get("WORK", Path(tempfile.gettempdir()) / "sv-bench-peer"))
-# The quick search benchmark is made at these sizes only.
-SEARCH_SIZES = {10000, 100000}
 
 
 def log(text):
@@ -69,8 +69,11 @@ def ours(program, pattern):
 def peer(script, n):
     """The peer's figures at n entries under the cheap key derivation, or why there are none (True first
     when a tool is missing)."""
-    env = dict(os.environ, SIZES=str(n), RUNS=RUNS, WARMUP="1", KEEP="1", WORK=str(WORK))
-    done = subprocess.run(pinned(["bash", str(script)]), env=env, capture_output=True, text=True)
+    env = dict(os.environ, SIZES=str(n), RUNS=RUNS, WARMUP=WARMUP, KEEP="1", WORK=str(WORK))
+    # SIGPIPE stays ignored in the script: its checks pipe the client into "grep -q", and under pipefail
+    # a client killed by the early close fails the whole run at random.
+    done = subprocess.run(pinned(["bash", str(script)]), env=env, capture_output=True, text=True,
+                          restore_signals=False)
     if done.returncode != 0:
         # The script checks its tools first and stops with 2 and "missing: ..." when one is not installed.
         return done.returncode == 2, (done.stderr.strip().splitlines() or ["failed"])[-1]
@@ -106,7 +109,8 @@ def main():
     for n in SIZES:
         log(f"ours, {n} entries")
         opened = ours(bench_dir / "bench_open", rf"BM_(OpenWithoutKeyDerivation|Save)/(Database|Container)/{n}(/|$)")
-        search = ours(bench_dir / "bench_view", rf"TopBarQuickSearch/entries:{n}/typed:6(/|$)") if n in SEARCH_SIZES else {}
+        search = ours(bench_dir / "bench_view",
+                      rf"(FilterAsYouType/entries:{n}/typed:1|FirstKeystrokeOfASearch/{n}|KeystrokeAfterAnEdit/{n})(/|$)")
         theirs = None
         if not skipped:
             log(f"peer, {n} entries")
@@ -126,7 +130,9 @@ def main():
         plain_peak = get(f"BM_OpenWithoutKeyDerivation/Database/{n}", "added_peak_MiB")
         container_peak = get(f"BM_OpenWithoutKeyDerivation/Container/{n}", "added_peak_MiB")
         per_entry = get(f"BM_OpenWithoutKeyDerivation/Database/{n}", "KiB_per_entry")
-        quick = next(iter(search.values()), {}).get("ms")
+        quick = search.get(f"FilterAsYouType/entries:{n}/typed:1", {}).get("ms")
+        first_key = search.get(f"FirstKeystrokeOfASearch/{n}", {}).get("ms")
+        after_edit = search.get(f"KeystrokeAfterAnEdit/{n}", {}).get("ms")
         peer_open = theirs["open"] if theirs else None
         peer_rss = theirs["rss"] if theirs else None
         peer_search = theirs["search"] if theirs and theirs["search"] > 0 else None
@@ -138,8 +144,12 @@ def main():
             (n, "memory per entry, KiB", figure(per_entry, 2), "peer: peak RSS / entries",
              figure(peer_rss * 1024 / n if peer_rss else None, 2),
              ratio(per_entry, peer_rss * 1024 / n if peer_rss else None)),
-            (n, "quick search, 6 keys typed, ms", figure(quick), "peer: search less open + ls", figure(peer_search),
+            (n, "quick search, one keystroke, ms", figure(quick), "peer: search less open + ls", figure(peer_search),
              ratio(quick, peer_search)),
+            (n, "quick search, first keystroke of a search, ms", figure(first_key), "peer: search less open + ls",
+             figure(peer_search), ratio(first_key, peer_search)),
+            (n, "quick search, keystroke after an entry was edited, ms", figure(after_edit),
+             "peer: search less open + ls", figure(peer_search), ratio(after_edit, peer_search)),
         ]
         for kind in ("Database", "Container"):
             save = f"BM_Save/{kind}/{n}"

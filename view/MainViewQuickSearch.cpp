@@ -42,9 +42,8 @@ void TMainView::PopulateSearchResults()
     CurrentListMode = vmSearch;
     const TEntryListUpdate update(*m_entryList);
     m_entryList->Clear();
-    // The copies of one session serve its keystrokes until the database changes.
-    if (!m_searchTexts.IsFor(FWorkingFile.get(), m_changeCount))
-        m_searchTexts.Reset(FWorkingFile.get(), m_changeCount);
+    // The copies of one session serve its keystrokes; an entry changed since has its own taken again.
+    m_searchTexts.Begin(FWorkingFile.get(), m_changeCount);
     const TSearchEntryEngine engine(text, &m_searchTexts);
     FTotal = 0;
     FHidden = 0;

@@ -236,19 +236,44 @@ BENCHMARK(FilterAsYouType)
 void FirstKeystrokeOfASearch(benchmark::State& state)
 {
     TBenchViewFixture fixture(static_cast<int>(state.range(0)));
-    fixture.view->SearchBox()->setText(QStringView(bench::kBenchSearchTerm).left(1).toString());
+    TMainView& view = *fixture.view;
+    view.SearchBox()->setText(QStringView(bench::kBenchSearchTerm).left(1).toString());
     for (auto _ : state) {
         state.PauseTiming();
-        // A change ends the copies of the search before.
-        fixture.view->MarkModified(true);
+        // No folder shown: the session before ends, and no rows are left for the search to clear.
+        view.ShowFolder(nullptr);
         state.ResumeTiming();
-        fixture.view->PopulateSearchResults();
-        benchmark::DoNotOptimize(fixture.view->FTotal);
+        view.PopulateSearchResults();
+        benchmark::DoNotOptimize(view.FTotal);
     }
-    state.counters["found"] = fixture.view->FTotal;
+    state.counters["found"] = view.FTotal;
     bench::ReportPeakMemory(state);
 }
-BENCHMARK(FirstKeystrokeOfASearch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstKeystrokeOfASearch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A keystroke of a search after one entry's user name was changed, as an edit between two keystrokes does.
+void KeystrokeAfterAnEdit(benchmark::State& state)
+{
+    TBenchViewFixture fixture(static_cast<int>(state.range(0)));
+    TMainView& view = *fixture.view;
+    view.SearchBox()->setText(QStringView(bench::kBenchSearchTerm).left(1).toString());
+    view.PopulateSearchResults();
+    TInfo2Item* edited = view.WorkingFile()->Passwords()[0];
+    while (edited->IsGroup && edited->SubItems().Count() > 0)
+        edited = edited->SubItems()[0];
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        edited->SetLogin(QStringLiteral("someone%1@example.org").arg(++round));
+        view.MarkModified(true);
+        state.ResumeTiming();
+        view.PopulateSearchResults();
+        benchmark::DoNotOptimize(view.FTotal);
+    }
+    state.counters["found"] = view.FTotal;
+    bench::ReportPeakMemory(state);
+}
+BENCHMARK(KeystrokeAfterAnEdit)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The global search over two open databases of range(0) realistic entries each, for a term that
 // about one title in a hundred holds.

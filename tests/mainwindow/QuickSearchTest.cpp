@@ -72,6 +72,11 @@ TEST_F(QuickSearch, KeystrokesOfOneSessionFindWhatTheEntriesHoldNowAndCaseBlind)
     EXPECT_EQ(Typed(view, "alice"), (std::set<QString>{"Mail"}));
     bank->SetLogin(QStringLiteral("Alice too"));
     EXPECT_EQ(Typed(view, "alice"), (std::set<QString>{"Mail", "Bank"}));
+    // A field renamed where it stands, with the entry's texts as they were.
+    ASSERT_GT(bank->GetFields().Count(), 0);
+    bank->GetFields()[0]->Name = QStringLiteral("Okapi number");
+    view.MarkModified(true);
+    EXPECT_EQ(Typed(view, "okapi"), (std::set<QString>{"Bank"}));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <openssl/crypto.h>
 
 #include <QChar>
+#include <QHash>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -80,22 +81,65 @@ std::size_t Combine(std::size_t seed, std::size_t value) noexcept
     return seed ^ (value + 0x9E3779B97F4A7C15ULL + (seed << 6) + (seed >> 2));
 }
 
-std::size_t Identity(std::size_t seed, const QString& text) noexcept
+// The stored texts of the item's copy: a text set anew is another string, and the copy holds the old one.
+std::array<QString, 8> SourcesOf(const TInfo2Item& item)
 {
-    return Combine(Combine(seed, reinterpret_cast<std::uintptr_t>(text.constData())), std::size_t(text.size()));
+    const TPswFields& fields = item.OwnFields();
+    QString value =
+        !item.IsGroup && item.InfoClass() == icInformation && fields.Count() > 0 ? fields[0]->Value : QString();
+    return {item.ID, item.Category, item.Tags, item.Login, item.URL, item.Comment, item.LinkedItem, std::move(value)};
 }
 
-// Which stored texts the copy was taken from: a text set anew is another string.
-std::size_t SourceSignature(const TInfo2Item& item) noexcept
+bool SameSources(const std::array<QString, 8>& held, const TInfo2Item& item) noexcept
+{
+    const TPswFields& fields = item.OwnFields();
+    const QString* value =
+        !item.IsGroup && item.InfoClass() == icInformation && fields.Count() > 0 ? &fields[0]->Value : nullptr;
+    const QString* now[] = {&item.ID,  &item.Category, &item.Tags,       &item.Login,
+                            &item.URL, &item.Comment,  &item.LinkedItem, value};
+    for (std::size_t k = 0; k < held.size(); ++k) {
+        const qsizetype size = now[k] ? now[k]->size() : 0;
+        if (held[k].size() != size || (size != 0 && held[k].constData() != now[k]->constData()))
+            return false;
+    }
+    return true;
+}
+
+// The type, the folder and link flags and the entry's own list of fields.
+std::size_t ShapeOf(const TInfo2Item& item) noexcept
 {
     std::size_t seed =
         Combine(std::size_t(item.InfoClass()), std::size_t(item.IsGroup) | std::size_t(item.IsLink) << 1);
-    for (const QString* text :
-         {&item.ID, &item.Category, &item.Tags, &item.Login, &item.URL, &item.Comment, &item.LinkedItem})
-        seed = Identity(seed, *text);
     const TPswFields& fields = item.OwnFields();
     seed = Combine(seed, reinterpret_cast<std::uintptr_t>(&fields));
     return Combine(seed, std::size_t(fields.Count()));
+}
+
+// The fields whose names are searched: a password or custom entry's.
+const TPswFields* NamedFields(const TInfo2Item& item)
+{
+    if (item.IsGroup)
+        return nullptr;
+    const TInfoClass infoClass = item.InfoClass();
+    return infoClass == icPassword || infoClass == icCustom ? &item.GetFields() : nullptr;
+}
+
+// The field whose text is searched: an information entry's first.
+const TPswField* InformationField(const TInfo2Item& item)
+{
+    if (item.IsGroup || item.InfoClass() != icInformation)
+        return nullptr;
+    const TPswFields& fields = item.GetFields();
+    return fields.Count() > 0 ? fields[0] : nullptr;
+}
+
+std::size_t FieldNamesOf(const TInfo2Item& item)
+{
+    std::size_t seed = 0;
+    if (const TPswFields* names = NamedFields(item))
+        for (const TPswField& field : *names)
+            seed = Combine(seed, qHash(field.Name));
+    return seed;
 }
 
 } // namespace
@@ -123,6 +167,14 @@ void TSearchTexts::Reset(const TPassFile* database, std::uint64_t changeCount)
     m_last = 0;
     m_firstWalk = true;
     m_database = database;
+    m_changeCount = changeCount;
+    m_taken = 0;
+}
+
+void TSearchTexts::Begin(const TPassFile* database, std::uint64_t changeCount)
+{
+    if (database != m_database)
+        Reset(database, changeCount);
     m_changeCount = changeCount;
 }
 
@@ -174,6 +226,12 @@ void AppendAndWipe(QString text, char16_t*& out) noexcept
 void TSearchTexts::TakePlain(TRecord& record)
 {
     const TInfo2Item& item = *record.Item;
+    ++m_taken;
+    record.Sources = SourcesOf(item);
+    record.Shape = ShapeOf(item);
+    record.FieldNames = FieldNamesOf(item);
+    record.Checked = m_changeCount;
+    record.Secret = nullptr;
     const QStringView plain[] = {item.ID, item.Category, item.Tags};
     std::size_t units = 0;
     for (const QStringView text : plain)
@@ -191,22 +249,9 @@ void TSearchTexts::TakeSecret(TRecord& record)
     const TInfo2Item& item = *record.Item;
     // A link's user name and fields are its master's: read through the item, as the search does.
     QString linkLogin = item.IsLink ? item.GetLogin() : QString();
-    const TPswFields* names = nullptr;
-    const TPswField* value = nullptr;
-    QString linkValue;
-    if (!item.IsGroup) {
-        const TInfoClass infoClass = item.InfoClass();
-        if (infoClass == icPassword || infoClass == icCustom) {
-            names = &item.GetFields();
-        } else if (infoClass == icInformation) {
-            const TPswFields& fields = item.GetFields();
-            if (fields.Count() > 0) {
-                value = fields[0];
-                if (item.IsLink)
-                    linkValue = value->GetValue();
-            }
-        }
-    }
+    const TPswFields* names = NamedFields(item);
+    const TPswField* value = InformationField(item);
+    QString linkValue = item.IsLink && value ? value->GetValue() : QString();
     std::size_t units = (item.IsLink ? std::size_t(linkLogin.size()) + 1 : UnprotectedRoom(item.Login) + 1) +
                         UnprotectedRoom(item.URL) + 1 + UnprotectedRoom(item.Comment) + 1;
     if (value)
@@ -269,13 +314,23 @@ TSearchTexts::TRecord& TSearchTexts::RecordOf(const TInfo2Item& item)
     }
     m_last = at;
     TRecord& record = m_records[at];
-    const std::size_t signature = SourceSignature(item);
-    if (!record.Plain || record.Signature != signature) {
-        record.Signature = signature;
-        record.Secret = nullptr;
+    if (!IsFresh(record))
         TakePlain(record);
-    }
     return record;
+}
+
+bool TSearchTexts::IsFresh(TRecord& record) const
+{
+    const TInfo2Item& item = *record.Item;
+    if (!record.Plain || !SameSources(record.Sources, item) || record.Shape != ShapeOf(item))
+        return false;
+    if (record.Checked != m_changeCount) {
+        // A change elsewhere can rename a field in place or change a link's master.
+        if (item.IsLink || record.FieldNames != FieldNamesOf(item))
+            return false;
+        record.Checked = m_changeCount;
+    }
+    return true;
 }
 
 bool TSearchTexts::Contains(const TInfo2Item& item, QStringView foldedNeedle)

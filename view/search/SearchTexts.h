@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -16,27 +17,35 @@ class TPassFile;
 
 // The texts the quick search looks in, deciphered and case-folded once for a search session, so that a
 // keystroke neither deciphers nor folds any entry again. They hold plain user names, addresses and
-// notes: the storage is wiped when it is dropped or goes.
+// notes: the storage is wiped when it is dropped or goes. An entry changed within the session has its
+// own copy taken again; the others keep theirs.
 class TSearchTexts
 {
 public:
-    // Whether the copies were taken from this database at this count of changes.
-    bool IsFor(const TPassFile* database, std::uint64_t changeCount) const noexcept
-    {
-        return database == m_database && changeCount == m_changeCount;
-    }
+    // Starts a search over this database at this count of changes: another database drops every copy;
+    // a changed count keeps them, and each entry's copy is checked against the entry before it serves.
+    void Begin(const TPassFile* database, std::uint64_t changeCount);
     // Wipes every copy; the next searches take theirs from this database.
     void Reset(const TPassFile* database = nullptr, std::uint64_t changeCount = 0);
-
     // Whether one of the item's searched texts holds the needle, folded by FoldSearchText and accepted by
     // IsFoldedNeedle; the item's copy is taken on the first question.
     bool Contains(const TInfo2Item& item, QStringView foldedNeedle);
 
+    // How many copies of an item's texts were taken since the last Reset.
+    std::size_t TakenCount() const noexcept { return m_taken; }
+
 private:
+    // The stored texts a copy is taken from.
+    static constexpr std::size_t kSources = 8;
     struct TRecord
     {
         const TInfo2Item* Item = nullptr;
-        std::size_t Signature = 0;
+        // Held so that the storage of a text set anew can never be the storage of the one copied.
+        std::array<QString, kSources> Sources{};
+        std::size_t Shape = 0;
+        std::size_t FieldNames = 0;
+        // The count of changes at which the field names and a link's master were last compared.
+        std::uint64_t Checked = 0;
         // Title, category and tags, which need no deciphering.
         const char16_t* Plain = nullptr;
         std::size_t PlainLength = 0;
@@ -45,6 +54,7 @@ private:
         std::size_t SecretLength = 0;
     };
     TRecord& RecordOf(const TInfo2Item& item);
+    bool IsFresh(TRecord& record) const;
     void TakePlain(TRecord& record);
     void TakeSecret(TRecord& record);
     // Room for up to units units; Commit keeps the ones written.
@@ -53,6 +63,7 @@ private:
 
     const TPassFile* m_database = nullptr;
     std::uint64_t m_changeCount = 0;
+    std::size_t m_taken = 0;
     // Blocks of UTF-16 units that never move; each text in them is closed by a zero unit.
     std::vector<SecureBytes> m_blocks;
     // In the order the searches ask: each keystroke walks the entries as the one before did.

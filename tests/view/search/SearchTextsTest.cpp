@@ -211,5 +211,105 @@ TEST(SearchTexts, FoldsEachCharacterAsTheCaseBlindComparisonDoes)
     EXPECT_TRUE(IsFoldedNeedle(u"straße"));
 }
 
+// A change made between two keystrokes of one session, and a query that only its result answers.
+struct TEditCase
+{
+    const char* Name;
+    const char16_t* Query;
+    // Gives how many items it added or changed.
+    std::size_t (*Edit)(TPassFile& database);
+};
+
+TInfo2Item* FirstOfType(TPassFile& database, TInfoClass infoClass)
+{
+    TInfo2Items& top = database.Passwords();
+    for (TInfo2Item& item : top)
+        if (!item.IsGroup && !item.IsLink && item.InfoClass() == infoClass)
+            return &item;
+    return nullptr;
+}
+
+TInfo2Item* FirstLink(TPassFile& database)
+{
+    for (TInfo2Item& item : database.Passwords())
+        if (item.IsLink && item.GetMasterItem())
+            return &item;
+    return nullptr;
+}
+
+const TEditCase kEdits[] = {
+    {"UserNameSetAnew", u"zebra",
+     [](TPassFile& database) -> std::size_t {
+         FirstOfType(database, icPassword)->SetLogin(QStringLiteral("ZEBRA crossing"));
+         return 1;
+     }},
+    {"FieldRenamedInPlace", u"okapi",
+     [](TPassFile& database) -> std::size_t {
+         TInfo2Item* entry = FirstOfType(database, icPassword);
+         entry->GetFields()[0]->Name = QStringLiteral("Okapi number");
+         return 1;
+     }},
+    {"InformationTextSetAnew", u"quokka",
+     [](TPassFile& database) -> std::size_t {
+         FirstOfType(database, icInformation)->GetFields()[0]->SetValue(QStringLiteral("a quokka smiles"));
+         return 1;
+     }},
+    {"MasterOfALinkGetsANewUserName", u"narwhal",
+     [](TPassFile& database) -> std::size_t {
+         FirstLink(database)->GetMasterItem()->SetLogin(QStringLiteral("Narwhal"));
+         return 1;
+     }},
+    {"EntryAdded", u"axolotl",
+     [](TPassFile& database) -> std::size_t {
+         test::AddEntry(database.Passwords(), QStringLiteral("Axolotl"))->SetComment(QStringLiteral("pond"));
+         return 1;
+     }},
+    {"EntryDeleted", u"mail",
+     [](TPassFile& database) -> std::size_t {
+         TInfo2Items& top = database.Passwords();
+         const TSearchEntryEngine engine(QStringLiteral("mail"));
+         for (qsizetype k = 0; k < top.Count(); ++k)
+             if (!top[k]->IsGroup && !top[k]->IsLink && engine.IsMatch(*top[k])) {
+                 top.Delete(k);
+                 break;
+             }
+         return 0;
+     }},
+};
+
+class ChangedWithinTheSession : public ::testing::TestWithParam<TEditCase>
+{
+protected:
+    static void SetUpTestSuite() { QLocale::setDefault(QLocale::c()); }
+};
+
+TEST_P(ChangedWithinTheSession, OnlyTheChangedEntryAndTheLinksAreTakenAgain)
+{
+    VariedDatabase database;
+    TPassFile& file = database.m_database;
+    TSearchTexts texts;
+    texts.Begin(&file, 0);
+    const QString query = QString::fromUtf16(GetParam().Query);
+    ASSERT_EQ(database.Matches(query, &texts), database.Matches(query, nullptr));
+    std::size_t links = 0;
+    const bool never = false;
+    WalkSearchItems(file.Passwords(), never, [&links](TInfo2Item& item) { links += item.IsLink ? 1 : 0; });
+    ASSERT_GT(links, 0U);
+    const std::vector<const TInfo2Item*> before = database.Matches(query, nullptr);
+
+    const std::size_t changed = GetParam().Edit(file);
+    texts.Begin(&file, 1);
+    const std::size_t taken = texts.TakenCount();
+    const std::vector<const TInfo2Item*> expected = database.Matches(query, nullptr);
+    EXPECT_NE(expected, before) << "the change does not show in the search";
+    EXPECT_EQ(database.Matches(query, &texts), expected);
+    // A link's texts are its master's, which any change can touch.
+    EXPECT_EQ(texts.TakenCount() - taken, changed + links);
+    EXPECT_EQ(database.Matches(query, &texts), expected) << "the keystroke after";
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, ChangedWithinTheSession, ::testing::ValuesIn(kEdits),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 } // namespace
 } // namespace sv
