@@ -8,6 +8,7 @@
 #include "core/model/PassFile.h"
 #include "entries/EntryEditorView.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
+#include "entries/dialogs/NewModPasswdAttachments.h"
 #include "services/browsers/Browsers.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/Globals.h"
@@ -250,6 +251,7 @@ void TfrmNewModPasswd::FormHide()
     m_totpTimer->stop();
     CloseVirtualKeyboard();
     HideBallon();
+    m_attachments->DialogClosed();
 }
 
 void TfrmNewModPasswd::PageControl1Change()
