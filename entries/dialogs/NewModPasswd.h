@@ -41,6 +41,7 @@ class TInfo2Item;
 class TInfo2Items;
 class TPswField;
 class TAttachmentsPage;
+class TEncryptedFilesPage;
 class TTANItem;
 
 // The properties dialog of one entry. It edits a working copy (FTempItem) that lives in the form's own
@@ -284,6 +285,7 @@ private:
     void CreateURLActions();
     void CreateSecurityActions();
     void CreateAttachmentActions();
+    void CreateFileActions();
     void lvFieldsItemChanged(QTreeWidgetItem* row);
 
     std::unique_ptr<Ui::TfrmNewModPasswd> ui;
@@ -304,6 +306,7 @@ private:
     TInfo2Item* m_openedAs = nullptr;
     // Owned by the form as its child.
     TAttachmentsPage* m_attachments = nullptr;
+    TEncryptedFilesPage* m_files = nullptr;
 };
 
 // Pads a copy's fixed-field list (never cutting it) to its type's layout, and gives a certificate the two

@@ -13,7 +13,6 @@
 #include "entries/dialogs/EntryDialogEnvironment.h"
 #include "services/desktop/DesktopWindows.h"
 #include "services/erase/SecureErase.h"
-#include "services/folders/FileInfo.h"
 #include "services/folders/Paths.h"
 #include "services/folders/SafeNames.h"
 #include "services/folders/TempFiles.h"
@@ -204,7 +203,8 @@ bool TAttachmentsPage::AttachFile(const QString& fileName)
     TInfo2Item* copy = m_host.Copy();
     if (copy == nullptr)
         return false;
-    if (GetFileSizeByName(fileName) > kMaxAttachmentSize) {
+    // The size of this one file: a name with wildcards must not match another.
+    if (QFileInfo(fileName).size() > kMaxAttachmentSize) {
         Warn(kTooBigText);
         return false;
     }

@@ -13,6 +13,7 @@
 #include "entries/dialogs/DatePicker.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
 #include "entries/dialogs/NewModPasswdAttachments.h"
+#include "entries/dialogs/NewModPasswdFiles.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/Globals.h"
 #include "services/options/ProgramOptions.h"
@@ -132,6 +133,8 @@ void TfrmNewModPasswd::LoadTabs(TInfo2Item& entry)
     }
     if (TabShown(ui->tsAttachments))
         m_attachments->FillAttachmentList();
+    if (TabShown(ui->tsEncryptedFile))
+        m_files->FillEncryptedFilesList();
     if (TabShown(ui->tsURLs)) {
         ui->lbURLs->clear();
         ui->lbURLs->addItems(entry.URLs.Items());
@@ -272,6 +275,7 @@ void TfrmNewModPasswd::CreateActions()
     CreateURLActions();
     CreateSecurityActions();
     CreateAttachmentActions();
+    CreateFileActions();
     ui->cbACM->addItems({QStringLiteral("Use global settings"), QStringLiteral("Clipboard (Shift+Ins)"),
                          QStringLiteral("Clipboard (Ctrl+V)"), QStringLiteral("Keyboard input simulation"),
                          QStringLiteral("Multi-channel obfuscation"), QStringLiteral("Window messages")});
@@ -360,6 +364,8 @@ void TfrmNewModPasswd::UpdateActions()
         set("acCompare", version);
 
         const bool file = SelectedRow(ui->lvEncFiles) >= 0;
+        // A read-only dialog takes no new records either.
+        set("acEncFileAdd", !ro);
         set("acEncFileDelete", file && !ro);
         set("acEncFileDecrypt", file);
 
