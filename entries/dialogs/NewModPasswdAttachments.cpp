@@ -106,6 +106,19 @@ void DeleteRegularFile(const QString& path)
         throw Exception(SystemErrorReason(errno));
 }
 
+// A warning task message with the error as its text and one button.
+void ShowTaskMessage(QWidget& owner, const QString& title, const std::exception& error,
+                     QMessageBox::StandardButton button)
+{
+    TTaskDialog message;
+    message.InitTaskDialog();
+    message.Title = title;
+    message.Text = QString::fromUtf8(error.what());
+    message.MainIcon = QMessageBox::Warning;
+    message.CommonButtons = button;
+    EntryDialogTaskDialog(&owner, message);
+}
+
 // A new private folder inside the program's temporary folder, left for its caller to remove.
 QString NewPrivateFolder()
 {
@@ -217,13 +230,7 @@ bool TAttachmentsPage::AttachFile(const QString& fileName)
         attachment->LoadFromFile(fileName);
     } catch (const std::exception& error) {
         attachments.Delete(attachments.IndexOf(attachment));
-        TTaskDialog message;
-        message.InitTaskDialog();
-        message.Title = QStringLiteral("Error loading attachment.");
-        message.Text = QString::fromUtf8(error.what());
-        message.MainIcon = QMessageBox::Warning;
-        message.CommonButtons = QMessageBox::Ok;
-        EntryDialogTaskDialog(&m_window, message);
+        ShowTaskMessage(m_window, QStringLiteral("Error loading attachment."), error, QMessageBox::Ok);
         return false;
     }
     auto* row = new QTreeWidgetItem(&m_list, {QString(), QString()});
@@ -421,13 +428,7 @@ void TAttachmentsPage::acOpenEntryExecute()
             throw Exception(SysErrorMessage(ERROR_NO_ASSOCIATION));
         OpenWithDesktopHandler(target);
     } catch (const std::exception& error) {
-        TTaskDialog message;
-        message.InitTaskDialog();
-        message.Title = QStringLiteral("Error opening the attached file.");
-        message.Text = QString::fromUtf8(error.what());
-        message.MainIcon = QMessageBox::Warning;
-        message.CommonButtons = QMessageBox::Close;
-        EntryDialogTaskDialog(&m_window, message);
+        ShowTaskMessage(m_window, QStringLiteral("Error opening the attached file."), error, QMessageBox::Close);
     }
     ShowAttachmentRow(*rows.first());
 }

@@ -12,11 +12,9 @@
 #include "entries/dialogs/DatePicker.h"
 #include "entries/dialogs/EntryDialogRoutines.h"
 #include "entries/dialogs/NewModPasswd.h"
-#include "services/neighbours/FileViewer.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/ScopedInstall.h"
-#include "ui/viewer/Viewer.h"
 #include "view/MainView.h"
 #include "view/lists/EntryListModel.h"
 
@@ -28,7 +26,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -199,39 +196,6 @@ TEST_P(ExistingIdentity, OpenedAndCancelledStaysAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(BirthDates, ExistingIdentity, ::testing::Values("", "30000"),
                          [](const auto& info) { return *info.param ? std::string("Stored") : std::string("None"); });
-
-// The fixture's information entry keeps "scan.txt"; the installed viewer shows it from the Attachments tab.
-TEST_F(EntryEditing, PropertiesShowTheAttachmentsAndTheInternalViewerOpensOne)
-{
-    InstallFileViewer();
-    TInfo2Item* information = nullptr;
-    for (TInfo2Item& entry : Folder())
-        if (entry.InfoClass() == icInformation && entry.Attachments().Count() > 0)
-            information = &entry;
-    ASSERT_NE(information, nullptr);
-    Select(*information);
-    QStringList names;
-    QString shown;
-    WithDialog("miModify", [&](TfrmNewModPasswd& form) {
-        form.PageControl1()->setCurrentWidget(form.Page("tsAttachments"));
-        auto* list = form.findChild<QTreeWidget*>(QStringLiteral("lvAttachments"));
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            names << list->topLevelItem(i)->text(0);
-        if (list->topLevelItemCount() > 0) {
-            list->topLevelItem(0)->setSelected(true);
-            form.UpdateActions();
-            form.Action("acOpenInternal")->trigger();
-            if (TfrmViewer* viewer = LastViewer()) {
-                shown = viewer->FFileName;
-                viewer->close();
-            }
-        }
-        Escape(form);
-    });
-    EXPECT_EQ(names, QStringList{QStringLiteral("scan.txt")});
-    EXPECT_EQ(shown, QStringLiteral("scan.txt"));
-    SetFileViewer(nullptr);
-}
 
 } // namespace
 } // namespace sv

@@ -170,6 +170,35 @@ TEST(EntryDialogScreenshot, AttachmentsTab)
         });
 }
 
+// One record whose file exists and one whose file is gone ("N/A").
+TEST(EntryDialogScreenshot, EncryptedFilesTab)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile present(folder.filePath(QStringLiteral("tax-2025.vlfz")));
+    ASSERT_TRUE(present.open(QIODevice::WriteOnly));
+    present.write(QByteArray(5000, 'x'));
+    present.close();
+    Screenshot(
+        icEncryptedFile, "entry-dialog-encrypted-files.png",
+        [&](TInfo2Item& entry) {
+            entry.ID = QStringLiteral("Tax records");
+            for (const char* name : {"tax-2025.vlfz", "tax-2019.vlfe"}) {
+                TPswField* field = entry.GetFields().Add();
+                field->Name = QString::fromLatin1(name);
+                field->SetValue(folder.path() + QLatin1Char('/'));
+            }
+        },
+        [](TfrmNewModPasswd& form) {
+            form.PageControl1()->setCurrentWidget(form.Page("tsEncryptedFile"));
+            QCoreApplication::processEvents();
+            const auto* list = form.findChild<QTreeWidget*>(QStringLiteral("lvEncFiles"));
+            ASSERT_EQ(list->topLevelItemCount(), 2);
+            EXPECT_NE(list->topLevelItem(0)->text(3), QStringLiteral("N/A"));
+            EXPECT_EQ(list->topLevelItem(1)->text(3), QStringLiteral("N/A"));
+        });
+}
+
 // A small dialog of the entry dialog as the user sees it.
 void SmallDialogScreenshot(QDialog& dialog, const char* artifact)
 {
