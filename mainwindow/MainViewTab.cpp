@@ -4,7 +4,7 @@
 #include "core/model/PassFile.h"
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/TaskDialog.h"
+#include "ui/widgets/TaskDialog.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/folders/Paths.h"
 #include "services/globals/MainWindowRef.h"

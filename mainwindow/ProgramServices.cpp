@@ -2,7 +2,7 @@
 #include "mainwindow/MainViewTab.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/RatingPrompt.h"
-#include "mainwindow/TaskDialog.h"
+#include "ui/widgets/TaskDialog.h"
 #include "mainwindow/topbar/MainWindowTopBar.h"
 
 #include <QApplication>

@@ -70,10 +70,10 @@ void TAttachment::SaveToStream(QIODevice& stream) const
     DecompressStream(source, stream, std::min(m_maxInflated, InflateLimit(source.size())));
 }
 
-void TAttachment::SaveToFile(const QString& fileName) const
+void TAttachment::SaveToFile(const QString& fileName, TFileAccess access) const
 {
     WriteFileAtomically(
-        fileName, [this](QIODevice& file) { SaveToStream(file); }, TFileAccess::Shared);
+        fileName, [this](QIODevice& file) { SaveToStream(file); }, access);
 }
 
 void TAttachment::EncodeToStream(QIODevice& stream) const

@@ -2,6 +2,7 @@
 
 #include "core/common/DateTimes.h"
 #include "core/common/OwnedList.h"
+#include "core/common/SafeFile.h"
 #include "core/common/SecureBytes.h"
 #include "core/crypto/Compression.h"
 
@@ -35,7 +36,7 @@ public:
     // content beyond what the stored data can genuinely hold EInvalidFileFormat.
     void SaveToStream(QIODevice& stream) const;
     // Replaces the file atomically, so damaged data leaves no half-written file behind.
-    void SaveToFile(const QString& fileName) const;
+    void SaveToFile(const QString& fileName, TFileAccess access = TFileAccess::Shared) const;
 
     // The stored (compressed) bytes as Base64 in ASCII, no line breaks; nothing when empty. This is
     // the text of the attachment's data element in the database document.

@@ -9,6 +9,7 @@ namespace {
 
 const TInfo2Item* g_lastUsedItem = nullptr;
 std::uint32_t g_lastUsedTick = 0;
+QString g_lastUsedField;
 
 } // namespace
 
@@ -36,9 +37,15 @@ bool CheckMassAccess(const TInfo2Item* item)
     return !IsMassAccess(item) || AskAccessPermission();
 }
 
-void SetLastUsedItem(const TInfo2Item* item)
+QString LastUsedItemField()
+{
+    return g_lastUsedField;
+}
+
+void SetLastUsedItem(const TInfo2Item* item, const QString& field)
 {
     g_lastUsedItem = item;
+    g_lastUsedField = field;
     g_lastUsedTick = TickCount();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 
 namespace sv {
@@ -18,7 +20,9 @@ std::uint32_t LastUsedTick();
 bool IsMassAccess(const TInfo2Item* item);
 // Asks AskAccessPermission when IsMassAccess(item); true when the use may go on.
 bool CheckMassAccess(const TInfo2Item* item);
-// Makes item the last used one, now.
-void SetLastUsedItem(const TInfo2Item* item);
+// Makes item the last used one, now; its field, when one was named, is kept beside it.
+void SetLastUsedItem(const TInfo2Item* item, const QString& field = {});
+// The field of the last used entry that was used (an encrypted file's record), empty when none was named.
+QString LastUsedItemField();
 
 } // namespace sv

@@ -3,15 +3,35 @@
 #include "databases/prompts/SecondPasswordDialog.h"
 #include "entries/dialogs/DatePicker.h"
 #include "services/neighbours/FeatureNotAvailable.h"
+#include "ui/widgets/TaskDialog.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QWidget>
 
 #include <cmath>
 
 namespace sv {
+
+namespace {
+
+// Asks the desktop for its program for the type; without the desktop's query the opener itself decides.
+bool DesktopHasHandler(const QString& mimeType)
+{
+    const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (query.isEmpty())
+        return true;
+    QProcess process;
+    process.start(query, {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    if (!process.waitForFinished(5000))
+        return true;
+    return !process.readAllStandardOutput().trimmed().isEmpty();
+}
+
+} // namespace
 
 TEntryDialogEnvironment& EntryDialogEnvironment()
 {
@@ -35,6 +55,11 @@ TEntryDialogEnvironment& EntryDialogEnvironment()
             return ExecuteChangeSecondPassword(currentHash, newPassword);
         },
         [](QWidget* owner, TInfo2Item& entry) { return ShowWebFormDataEditor(owner, entry); },
+        [](QWidget* owner, const QString& title, const QString& start) {
+            return QFileDialog::getExistingDirectory(owner, title, start);
+        },
+        [](QWidget* owner, TTaskDialog& dialog) { return dialog.Execute(owner); },
+        [](const QString& mimeType) { return DesktopHasHandler(mimeType); },
     };
     return environment;
 }
@@ -43,6 +68,21 @@ bool ShowWebFormDataEditor(QWidget*, TInfo2Item&)
 {
     ShowFeatureNotAvailable();
     return false;
+}
+
+QString EntryDialogChooseFolder(QWidget* owner, const QString& title, const QString& start)
+{
+    return EntryDialogEnvironment().ChooseFolder(owner, title, start);
+}
+
+int EntryDialogTaskDialog(QWidget* owner, TTaskDialog& dialog)
+{
+    return EntryDialogEnvironment().RunTaskDialog(owner, dialog);
+}
+
+bool EntryDialogHasDesktopHandler(const QString& mimeType)
+{
+    return EntryDialogEnvironment().HasDesktopHandler(mimeType);
 }
 
 TDateTime EntryDialogNow()

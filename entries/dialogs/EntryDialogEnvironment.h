@@ -15,6 +15,7 @@ class QWidget;
 namespace sv {
 
 class TInfo2Item;
+class TTaskDialog;
 
 // A file the user chose, with the 1-based index of the filter chosen with it.
 struct TFileChoice
@@ -42,11 +43,21 @@ struct TEntryDialogEnvironment
     std::function<bool(const QString& currentHash, TWipingString& newPassword)> ChangeSecondPassword;
     // The web-form data editor on the entry; true on OK.
     std::function<bool(QWidget* owner, TInfo2Item& entry)> EditWebFormData;
+    // The folder browser; an empty text when cancelled.
+    std::function<QString(QWidget* owner, const QString& title, const QString& start)> ChooseFolder;
+    // Shows a task dialog and returns its result.
+    std::function<int(QWidget* owner, TTaskDialog& dialog)> RunTaskDialog;
+    // Whether the desktop has a program for files of the MIME type.
+    std::function<bool(const QString& mimeType)> HasDesktopHandler;
 };
 
 TEntryDialogEnvironment& EntryDialogEnvironment();
 // The web-form data editor; until it is written it says that the feature is not available yet.
 bool ShowWebFormDataEditor(QWidget* owner, TInfo2Item& entry);
+// The environment's folder browser, task dialog and handler question.
+QString EntryDialogChooseFolder(QWidget* owner, const QString& title, const QString& start);
+int EntryDialogTaskDialog(QWidget* owner, TTaskDialog& dialog);
+bool EntryDialogHasDesktopHandler(const QString& mimeType);
 TDateTime EntryDialogNow();
 QDate EntryDialogToday();
 // Today's whole day number.

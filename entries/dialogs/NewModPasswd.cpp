@@ -8,6 +8,7 @@
 #include "core/model/PassFile.h"
 #include "entries/EntryEditorView.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
+#include "entries/dialogs/NewModPasswdAttachments.h"
 #include "services/browsers/Browsers.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/Globals.h"
@@ -24,8 +25,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -51,6 +54,18 @@ const char* const kGeneralHelpKeywords[] = {
 };
 
 constexpr const char* kHelpKeyword = "helpKeyword";
+
+// A row's browse button: the chosen file goes into the row's box; a read-only dialog changes nothing.
+void OpenFileClick(QWidget* owner, QWidget* control, bool readOnly)
+{
+    auto* edit = qobject_cast<QLineEdit*>(control);
+    if (readOnly || edit == nullptr)
+        return;
+    const QString start = QFileInfo(edit->text()).isFile() ? edit->text() : QString();
+    const std::optional<TFileChoice> choice = EntryDialogEnvironment().ChooseFile(owner, false, QString(), start);
+    if (choice && !choice->FileName.isEmpty())
+        edit->setText(choice->FileName);
+}
 
 QString SizeKey(char side, const TInfo2Item* item)
 {
@@ -87,6 +102,9 @@ TfrmNewModPasswd::TfrmNewModPasswd(QWidget* owner, QWidget* centreOver, IEntryEd
             break;
         case TRowHandler::acSelectIconExecute:
             acSelectIconExecute();
+            break;
+        case TRowHandler::OpenFileClick:
+            OpenFileClick(this, control, FReadOnly);
             break;
         default:
             ShowFeatureNotAvailable();
@@ -137,6 +155,7 @@ void TfrmNewModPasswd::FormCreate()
     ui->lblVKbd->setProperty("tag", 0);
     ui->lblVKbd->setCursor(Qt::PointingHandCursor);
     ui->lblVKbd->installEventFilter(this);
+    ui->imgIcon->installEventFilter(this);
     CreateActions();
 }
 
@@ -250,6 +269,7 @@ void TfrmNewModPasswd::FormHide()
     m_totpTimer->stop();
     CloseVirtualKeyboard();
     HideBallon();
+    m_attachments->DialogClosed();
 }
 
 void TfrmNewModPasswd::PageControl1Change()
@@ -355,6 +375,11 @@ bool TfrmNewModPasswd::eventFilter(QObject* watched, QEvent* event)
         if (auto* area = qobject_cast<QAbstractScrollArea*>(watched->parent());
             area != nullptr && area->viewport() == watched && WheelByLines(*area, *static_cast<QWheelEvent*>(event)))
             return true;
+    if (watched == ui->imgIcon && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        acSelectIconExecute();
+        return true;
+    }
     if (watched == ui->lblVKbd && event->type() == QEvent::MouseButtonRelease) {
         lblVKbdClick();
         return true;

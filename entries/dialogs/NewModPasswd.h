@@ -40,6 +40,8 @@ class TDatePicker;
 class TInfo2Item;
 class TInfo2Items;
 class TPswField;
+class TAttachmentsPage;
+class TEncryptedFilesPage;
 class TTANItem;
 
 // The properties dialog of one entry. It edits a working copy (FTempItem) that lives in the form's own
@@ -282,6 +284,8 @@ private:
     void CreateTANActions();
     void CreateURLActions();
     void CreateSecurityActions();
+    void CreateAttachmentActions();
+    void CreateFileActions();
     void lvFieldsItemChanged(QTreeWidgetItem* row);
 
     std::unique_ptr<Ui::TfrmNewModPasswd> ui;
@@ -300,6 +304,9 @@ private:
     // A new entry's copy as its untouched rows write it back, for the question on Cancel; it lives in
     // FDummyCollection beside the copy.
     TInfo2Item* m_openedAs = nullptr;
+    // Owned by the form as its child.
+    TAttachmentsPage* m_attachments = nullptr;
+    TEncryptedFilesPage* m_files = nullptr;
 };
 
 // Pads a copy's fixed-field list (never cutting it) to its type's layout, and gives a certificate the two

@@ -136,7 +136,8 @@ void TfrmNewModPasswd::SelectEntryClick()
     TPassFile* database = FCurrentFrame->WorkingFile();
     if (database == nullptr || FTempItem == nullptr)
         return;
-    TInfo2Item* target = database->Passwords().FindByFinger(FTempItem->LinkedItem, true);
+    // The current target may lie in the recycle bin or among the templates.
+    TInfo2Item* target = database->FindItem(FTempItem->LinkedItem);
     if (!SelectEntry(*FCurrentFrame, target, this) || target == nullptr)
         return;
     FTempItem->LinkedItem = target->FingerPrint;
@@ -146,6 +147,9 @@ void TfrmNewModPasswd::SelectEntryClick()
         edtUser->setText(FTempItem->GetLogin());
     if (edtPassword != nullptr)
         edtPassword->setText(FTempItem->GetPass());
+    // The copy's fields are now the new target's.
+    if (TabShown(ui->tsFields))
+        FillFieldList();
 }
 
 void TfrmNewModPasswd::InsertExpireClick(int days)

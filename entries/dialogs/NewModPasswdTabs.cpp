@@ -12,6 +12,8 @@
 #include "entries/EntryEditorView.h"
 #include "entries/dialogs/DatePicker.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
+#include "entries/dialogs/NewModPasswdAttachments.h"
+#include "entries/dialogs/NewModPasswdFiles.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/Globals.h"
 #include "services/options/ProgramOptions.h"
@@ -120,7 +122,7 @@ void TfrmNewModPasswd::LoadTabs(TInfo2Item& entry)
     TPassFile* database = FCurrentFrame->WorkingFile();
     const bool showPasswords = database != nullptr && database->LastShowEditPass;
 
-    // The lists of attachments and versions are filled by their own pages' work; until then they stay empty.
+    // The list of versions is filled by its own page's work; until then it stays empty.
     if (TabShown(ui->tsFields)) {
         SetMaskButton(ui->btnMaskField, showPasswords);
         FillFieldList();
@@ -130,7 +132,9 @@ void TfrmNewModPasswd::LoadTabs(TInfo2Item& entry)
         FillTANList();
     }
     if (TabShown(ui->tsAttachments))
-        ui->lvAttachments->clear();
+        m_attachments->FillAttachmentList();
+    if (TabShown(ui->tsEncryptedFile))
+        m_files->FillEncryptedFilesList();
     if (TabShown(ui->tsURLs)) {
         ui->lbURLs->clear();
         ui->lbURLs->addItems(entry.URLs.Items());
@@ -270,6 +274,8 @@ void TfrmNewModPasswd::CreateActions()
     CreateTANActions();
     CreateURLActions();
     CreateSecurityActions();
+    CreateAttachmentActions();
+    CreateFileActions();
     ui->cbACM->addItems({QStringLiteral("Use global settings"), QStringLiteral("Clipboard (Shift+Ins)"),
                          QStringLiteral("Clipboard (Ctrl+V)"), QStringLiteral("Keyboard input simulation"),
                          QStringLiteral("Multi-channel obfuscation"), QStringLiteral("Window messages")});
@@ -358,6 +364,8 @@ void TfrmNewModPasswd::UpdateActions()
         set("acCompare", version);
 
         const bool file = SelectedRow(ui->lvEncFiles) >= 0;
+        // A read-only dialog takes no new records either.
+        set("acEncFileAdd", !ro);
         set("acEncFileDelete", file && !ro);
         set("acEncFileDecrypt", file);
 

@@ -12,7 +12,7 @@
 namespace sv {
 
 namespace {
-constexpr std::array<std::pair<int, const char*>, 13> kTexts{{
+constexpr std::array<std::pair<int, const char*>, 14> kTexts{{
     {ERROR_SUCCESS, "The operation completed successfully."},
     {ERROR_FILE_NOT_FOUND, "The system cannot find the file specified."},
     {ERROR_PATH_NOT_FOUND, "The system cannot find the path specified."},
@@ -23,6 +23,7 @@ constexpr std::array<std::pair<int, const char*>, 13> kTexts{{
     {ERROR_INVALID_PARAMETER, "The parameter is incorrect."},
     {ERROR_DISK_FULL, "There is not enough space on the disk."},
     {ERROR_BAD_PATHNAME, "The specified path is invalid."},
+    {ERROR_NO_ASSOCIATION, "No application is associated with the specified file for this operation."},
     {ERROR_CANCELLED, "The operation was canceled by the user."},
     {ERROR_REQUEST_ABORTED, "The request was aborted."},
     {RPC_S_UNSUPPORTED_AUTHN_LEVEL, "The requested authentication level is not supported."},

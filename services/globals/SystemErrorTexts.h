@@ -19,6 +19,7 @@ inline constexpr int ERROR_NOT_READY = 21;
 inline constexpr int ERROR_INVALID_PARAMETER = 87;
 inline constexpr int ERROR_DISK_FULL = 112;
 inline constexpr int ERROR_BAD_PATHNAME = 161;
+inline constexpr int ERROR_NO_ASSOCIATION = 1155;
 inline constexpr int ERROR_CANCELLED = 1223;
 inline constexpr int ERROR_REQUEST_ABORTED = 1235;
 inline constexpr int RPC_S_UNSUPPORTED_AUTHN_LEVEL = 1821;

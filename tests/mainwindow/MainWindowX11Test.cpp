@@ -16,7 +16,7 @@
 
 #include "core/model/PassFile.h"
 #include "mainwindow/SessionEvents.h"
-#include "mainwindow/TaskDialog.h"
+#include "ui/widgets/TaskDialog.h"
 #include "platform/x11/X11Display.h"
 #include "platform/x11/X11Properties.h"
 #include "services/settings/StorageLocationIds.h"

@@ -1016,14 +1016,14 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"acAddField", "acDeleteField", "acEDitField", "acFieldUp", "acAddEntry",
                                    "acDeleteEntry", "acSaveToFile", "acAddTAN", "acEditTAN", "acDeleteTAN",
                                    "acMarkAsUsed", "acMarkAsUnused", "acImportTANs", "acExportTANs", "acDeleteVersion",
-                                   "acRestoreVersion", "acCompare", "acAddURL"}},
+                                   "acRestoreVersion", "acCompare", "acAddURL", "acEncFileAdd"}},
                       TActionCase{"ReadOnly", true, false, {"acFieldUp", "acSaveToFile", "acExportTANs", "acCompare"}},
                       TActionCase{"Link",
                                   false,
                                   true,
                                   {"acAddEntry", "acDeleteEntry", "acSaveToFile", "acAddTAN", "acEditTAN",
                                    "acDeleteTAN", "acMarkAsUsed", "acMarkAsUnused", "acImportTANs", "acExportTANs",
-                                   "acDeleteVersion", "acRestoreVersion", "acCompare", "acAddURL"}}),
+                                   "acDeleteVersion", "acRestoreVersion", "acCompare", "acAddURL", "acEncFileAdd"}}),
     [](const ::testing::TestParamInfo<TActionCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(EntryClosing, TheWebFormButtonFollowsTheAddOnBoxAtOnce)

@@ -9,6 +9,7 @@
 #include "tests/support/ModalDialogs.h"
 #include "tests/view/ScreenshotView.h"
 
+#include "core/model/Attachments.h"
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
@@ -19,11 +20,14 @@
 #include "services/images/EntryImages.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +138,65 @@ TEST(EntryDialogScreenshot, CustomFieldsAndTANsTabs)
             QCoreApplication::processEvents();
         });
     }
+}
+
+// One attachment whose file is still in its folder (navy) and one whose file is gone (red).
+TEST(EntryDialogScreenshot, AttachmentsTab)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile present(folder.filePath(QStringLiteral("contract.pdf")));
+    ASSERT_TRUE(present.open(QIODevice::WriteOnly));
+    present.write("%PDF-1.4");
+    present.close();
+    Screenshot(
+        icPassword, "entry-dialog-attachments.png",
+        [&](TInfo2Item& entry) {
+            entry.ID = QStringLiteral("Insurance");
+            for (const char* name : {"contract.pdf", "old-scan.png"}) {
+                TAttachment* attachment = entry.Attachments().Add();
+                attachment->LoadFromFile(present.fileName());
+                attachment->FileName = QString::fromLatin1(name);
+                attachment->OriginalPath = folder.path() + QLatin1Char('/');
+            }
+        },
+        [](TfrmNewModPasswd& form) {
+            form.PageControl1()->setCurrentWidget(form.Page("tsAttachments"));
+            QCoreApplication::processEvents();
+            const auto* list = form.findChild<QTreeWidget*>(QStringLiteral("lvAttachments"));
+            ASSERT_EQ(list->topLevelItemCount(), 2);
+            EXPECT_EQ(list->topLevelItem(0)->foreground(0).color(), QColor(Qt::darkBlue));
+            EXPECT_EQ(list->topLevelItem(1)->foreground(0).color(), QColor(Qt::red));
+        });
+}
+
+// One record whose file exists and one whose file is gone ("N/A").
+TEST(EntryDialogScreenshot, EncryptedFilesTab)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile present(folder.filePath(QStringLiteral("tax-2025.vlfz")));
+    ASSERT_TRUE(present.open(QIODevice::WriteOnly));
+    present.write(QByteArray(5000, 'x'));
+    present.close();
+    Screenshot(
+        icEncryptedFile, "entry-dialog-encrypted-files.png",
+        [&](TInfo2Item& entry) {
+            entry.ID = QStringLiteral("Tax records");
+            for (const char* name : {"tax-2025.vlfz", "tax-2019.vlfe"}) {
+                TPswField* field = entry.GetFields().Add();
+                field->Name = QString::fromLatin1(name);
+                field->SetValue(folder.path() + QLatin1Char('/'));
+            }
+        },
+        [](TfrmNewModPasswd& form) {
+            form.PageControl1()->setCurrentWidget(form.Page("tsEncryptedFile"));
+            QCoreApplication::processEvents();
+            const auto* list = form.findChild<QTreeWidget*>(QStringLiteral("lvEncFiles"));
+            ASSERT_EQ(list->topLevelItemCount(), 2);
+            EXPECT_NE(list->topLevelItem(0)->text(3), QStringLiteral("N/A"));
+            EXPECT_EQ(list->topLevelItem(1)->text(3), QStringLiteral("N/A"));
+        });
 }
 
 // A small dialog of the entry dialog as the user sees it.

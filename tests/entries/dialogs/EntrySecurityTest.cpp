@@ -349,5 +349,23 @@ INSTANTIATE_TEST_SUITE_P(
         TInformationFileCase{"Missing", QByteArray(), -1, QString()}),
     [](const ::testing::TestParamInfo<TInformationFileCase>& info) { return std::string(info.param.Name); });
 
+TEST_F(EntrySecurity, ALeftClickOnTheTemplatePagesIconOpensTheSelector)
+{
+    TInfo2Item* entryTemplate = m_view.Database.InfoTemplates().AddNewItem(icCustom);
+    entryTemplate->IsTemplate = true;
+    entryTemplate->ID = QStringLiteral("Router");
+    for (const bool readOnly : {false, true})
+        Modify(
+            *entryTemplate,
+            [](TfrmNewModPasswd& form) {
+                auto* icon = form.findChild<QLabel*>(QStringLiteral("imgIcon"));
+                ASSERT_NE(icon, nullptr);
+                QTest::mouseClick(icon, Qt::RightButton);
+                QTest::mouseClick(icon, Qt::LeftButton);
+            },
+            readOnly);
+    EXPECT_EQ(m_selector->Calls, 1) << "the left click only, and not when read-only";
+}
+
 } // namespace
 } // namespace sv

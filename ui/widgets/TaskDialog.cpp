@@ -1,4 +1,4 @@
-#include "mainwindow/TaskDialog.h"
+#include "ui/widgets/TaskDialog.h"
 
 #include "services/globals/ModalState.h"
 

@@ -1,0 +1,43 @@
+#include "services/launchers/ExecutableTypes.h"
+
+#include <QMimeDatabase>
+#include <QMimeType>
+
+namespace sv {
+namespace {
+
+const char* const kRunnable[] = {
+    "application/x-executable",
+    "application/x-sharedlib",
+    "application/x-desktop",
+    "application/x-shellscript",
+    "application/x-ms-dos-executable",
+    "text/x-script",
+    "application/x-msdownload",
+    "application/javascript",
+    "application/x-perl",
+    "application/x-ruby",
+    "text/x-python",
+    "text/x-python3",
+};
+
+bool IsRunnable(const QMimeType& type)
+{
+    for (const char* name : kRunnable)
+        if (type.inherits(QString::fromLatin1(name)))
+            return true;
+    // Script types not derived from the ones above still name themselves so.
+    return type.name().contains(QLatin1String("script"));
+}
+
+} // namespace
+
+QString ExecutableTypeName(const QString& fileName)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchDefault);
+    if (!type.isValid() || !IsRunnable(type))
+        return {};
+    return type.comment().isEmpty() ? type.name() : QStringLiteral("%1 (%2)").arg(type.comment(), type.name());
+}
+
+} // namespace sv
