@@ -72,8 +72,10 @@ TEST_F(QuickSearch, KeystrokesOfOneSessionFindWhatTheEntriesHoldNowAndCaseBlind)
     EXPECT_EQ(Typed(view, "alice"), (std::set<QString>{"Mail"}));
     bank->SetLogin(QStringLiteral("Alice too"));
     EXPECT_EQ(Typed(view, "alice"), (std::set<QString>{"Mail", "Bank"}));
-    // A field renamed where it stands, with the entry's texts as they were.
-    ASSERT_GT(bank->GetFields().Count(), 0);
+    // A field added, then renamed where it stands, with the entry's texts as they were.
+    bank->GetFields().Add()->Name = QStringLiteral("Wombat number");
+    view.MarkModified(true);
+    EXPECT_EQ(Typed(view, "wombat"), (std::set<QString>{"Bank"}));
     bank->GetFields()[0]->Name = QStringLiteral("Okapi number");
     view.MarkModified(true);
     EXPECT_EQ(Typed(view, "okapi"), (std::set<QString>{"Bank"}));

@@ -183,9 +183,10 @@ TEST_P(AttachmentSize, TheLimitIs256000Bytes)
         form.PageControl1()->setCurrentWidget(form.Form().tsAttachments);
         Run(form, "acAddEntry");
         EXPECT_EQ(Column(List(form), 0), taken ? QStringList{QStringLiteral("big.bin")} : QStringList());
-        if (taken)
+        if (taken) {
             EXPECT_EQ(Column(List(form), 1),
                       QStringList{ResolveProgramPath(m_sandbox.Path(QStringLiteral("src"))) + QLatin1Char('/')});
+        }
     });
     EXPECT_EQ(m_entry->Attachments().Count(), 0) << "Cancel keeps the entry as it was";
     EXPECT_EQ(m_boxes.Texts(), taken ? QStringList() : QStringList{kTooBig});

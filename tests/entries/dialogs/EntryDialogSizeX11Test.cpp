@@ -133,10 +133,11 @@ TEST_P(PasswordRowsOfEveryKind, OpenWithTheEyeAndTheGeneratorInsideTheWindow)
 {
     WithDialogOf(GetParam(), [](TfrmNewModPasswd& form) {
         ExpectPasswordRowWhole(form);
-        if (QString::fromLatin1(GetParam()) == QLatin1String("acAddPassword"))
+        if (QString::fromLatin1(GetParam()) == QLatin1String("acAddPassword")) {
             EXPECT_TRUE(test::ScreenshotView::SaveArtifact(form.grab().toImage(),
                                                            kScale == 1.0 ? "entry-dialog-new-password.png"
                                                                          : "entry-dialog-new-password-144dpi.png"));
+        }
     });
 }
 
