@@ -1,6 +1,7 @@
 #include "view/MainView.h"
 
 #include "view/ViewActionStates.h"
+#include "view/ViewChangeQueue.h"
 #include "view/ViewDragDrop.h"
 #include "view/ViewHost.h"
 #include "view/ViewTexts.h"
@@ -80,13 +81,22 @@ qint32 FileSize(const QString& fileName)
 
 TMainView::TMainView(QWidget* parentTab, const TCurFile& file, IViewHost& host)
     : QWidget(parentTab), FCurFile(file), FParentTab(parentTab), m_dragDrop(std::make_unique<TViewDragDrop>(*this)),
-      m_actionStates(std::make_unique<TViewActionStates>(*this)), m_host(&host)
+      m_changeQueue(std::make_unique<TViewChangeQueue>()), m_actionStates(std::make_unique<TViewActionStates>(*this)),
+      m_host(&host)
 {
     if (parentTab != nullptr && parentTab->layout() == nullptr) {
         auto* tabLayout = new QVBoxLayout(parentTab);
         tabLayout->setContentsMargins(0, 0, 0, 0);
         tabLayout->addWidget(this);
     }
+    // Queued on the queue itself, so that a batch's end runs these calls and nothing else early.
+    connect(
+        m_changeQueue.get(), &TViewChangeQueue::ItemsAdded, m_changeQueue.get(),
+        [this](const QString& database, const QString& folder, int top) { WMItemsAdded(database, folder, top); },
+        Qt::QueuedConnection);
+    connect(
+        m_changeQueue.get(), &TViewChangeQueue::ItemUpdated, m_changeQueue.get(),
+        [this](const QString& database, const QString& item) { WMItemUpdated(database, item); }, Qt::QueuedConnection);
     IsLocked = false;
     FormCreate();
     UpdateParentCaption();
