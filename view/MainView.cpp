@@ -231,16 +231,17 @@ bool TMainView::CanContinueOnSave()
         return false;
     TModalStateGuard modal;
     switch (m_host->AskSaveChanges(*this)) {
-    case 6:
+    case TSaveChangesAnswer::Save:
         // A save that failed leaves the changes unsaved: closing now would lose them.
         return acSaveListExecute() && !FModified;
-    case 7:
+    case TSaveChangesAnswer::Discard:
         // Entries a cut moved here are gone from their own database already.
         return !FHoldsMovedEntries ||
                MessageBoxes().AskWarningQuestion(QString(), QString::fromUtf8(commandtexts::kMovedEntriesLost));
-    default:
-        return false;
+    case TSaveChangesAnswer::Cancel:
+        break;
     }
+    return false;
 }
 
 void TMainView::ClosePasswordFile()
@@ -496,17 +497,17 @@ void TMainView::CheckMustSetSecondPassword(TInfo2Items* items)
         if (folderTarget == nullptr)
             return;
     }
-    int answer = 0;
+    TSecondPasswordAnswer answer = TSecondPasswordAnswer::Closed;
     {
         TModalStateGuard modal;
         answer = m_host->AskSetSecondPassword();
     }
-    if (answer == 4) {
+    if (answer == TSecondPasswordAnswer::Later) {
         FMustSetSecondPassShown = true;
         return;
     }
     FMustSetSecondPassShown = false;
-    if (answer != 6)
+    if (answer != TSecondPasswordAnswer::SetNow)
         return;
     if (databaseTarget) {
         m_host->ShowDatabaseProperties(*this);

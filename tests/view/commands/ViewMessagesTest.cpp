@@ -183,7 +183,7 @@ TEST_F(FolderClick, DoesNothingWhileLockedOrWhileADialogIsOpen)
 struct TReminderCase
 {
     const char* Name;
-    int Answer;
+    TSecondPasswordAnswer Answer;
     int AskedAfterTwoClicks;
     const char* Opened; // the properties the answer opens, empty for none
 };
@@ -203,13 +203,15 @@ TEST_P(ReminderAnswers, DecideWhetherTheReminderComesBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ReminderAnswers,
-                         ::testing::Values(TReminderCase{"SetSecondPassword", 6, 2, "FolderProperties:Bank"},
-                                           TReminderCase{"RemindMeLater", 4, 1, ""}, TReminderCase{"Closed", 2, 2, ""}),
+                         ::testing::Values(TReminderCase{"SetSecondPassword", TSecondPasswordAnswer::SetNow, 2,
+                                                         "FolderProperties:Bank"},
+                                           TReminderCase{"RemindMeLater", TSecondPasswordAnswer::Later, 1, ""},
+                                           TReminderCase{"Closed", TSecondPasswordAnswer::Closed, 2, ""}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(FolderClick, SettingTheSecondPasswordSelectsTheFolderFirst)
 {
-    m_host.ReminderAnswer = 6;
+    m_host.ReminderAnswer = TSecondPasswordAnswer::SetNow;
     Deliver(WM_FOLDER_CLICK);
     EXPECT_EQ(m_view->ActiveCollection(), &m_bank->SubItems());
 }
