@@ -4,7 +4,6 @@
 #include "core/model/PassFile.h"
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MainWindow.h"
-#include "ui/widgets/TaskDialog.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/folders/Paths.h"
 #include "services/globals/MainWindowRef.h"
@@ -17,6 +16,7 @@
 #include "ui/base/LongWorkFlags.h"
 #include "ui/base/OwnerDrawnTabs.h"
 #include "ui/base/ProgressWindow.h"
+#include "ui/widgets/TaskDialog.h"
 #include "view/MainView.h"
 #include "view/ViewActions.h"
 #include "view/ViewTexts.h"
@@ -271,7 +271,7 @@ bool TMainWindowViewHost::IsTerminating()
     return QCoreApplication::closingDown();
 }
 
-int TMainWindowViewHost::AskSaveChanges(TMainView& view)
+TSaveChangesAnswer TMainWindowViewHost::AskSaveChanges(TMainView& view)
 {
     if (TfrmMain* window = Window())
         for (int i = 1; i < window->PageControl1()->count(); ++i)
@@ -287,10 +287,17 @@ int TMainWindowViewHost::AskSaveChanges(TMainView& view)
     dialog.CommonButtons = QMessageBox::Cancel;
     dialog.Buttons = {{QString::fromUtf8(viewtexts::kSave), 6}, {QString::fromUtf8(viewtexts::kDoNotSave), 7}};
     dialog.DefaultResult = 6;
-    return dialog.Execute(QApplication::activeWindow());
+    switch (dialog.Execute(QApplication::activeWindow())) {
+    case 6:
+        return TSaveChangesAnswer::Save;
+    case 7:
+        return TSaveChangesAnswer::Discard;
+    default:
+        return TSaveChangesAnswer::Cancel;
+    }
 }
 
-int TMainWindowViewHost::AskSetSecondPassword()
+TSecondPasswordAnswer TMainWindowViewHost::AskSetSecondPassword()
 {
     QMessageBox box(QMessageBox::Warning, kProgramTitle, QString::fromUtf8(viewtexts::kSecondPasswordRequired),
                     QMessageBox::NoButton, QApplication::activeWindow());
@@ -301,8 +308,8 @@ int TMainWindowViewHost::AskSetSecondPassword()
     box.setEscapeButton(box.addButton(QMessageBox::Close));
     box.exec();
     if (box.clickedButton() == set)
-        return 6;
-    return box.clickedButton() == later ? 4 : 2;
+        return TSecondPasswordAnswer::SetNow;
+    return box.clickedButton() == later ? TSecondPasswordAnswer::Later : TSecondPasswordAnswer::Closed;
 }
 
 void TMainWindowViewHost::SetStatusText(TMainView& view, int panel, const QString& text)

@@ -70,8 +70,8 @@ public:
     void PageControl1Change() override;
     bool IsTerminating() override;
     // Shows the view's tab first, so that the user sees which database is meant.
-    int AskSaveChanges(TMainView& view) override;
-    int AskSetSecondPassword() override;
+    TSaveChangesAnswer AskSaveChanges(TMainView& view) override;
+    TSecondPasswordAnswer AskSetSecondPassword() override;
     void ShowWarning(const QString& text) override;
     // Only the current tab's view writes the status bar; a tab change asks the new one again.
     void SetStatusText(TMainView& view, int panel, const QString& text) override;

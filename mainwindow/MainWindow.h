@@ -52,13 +52,10 @@ class TFileStorageItem;
 class TPassFile;
 class TSVIniFile;
 
-// The results of the local-copy question for files in the server's working folder.
-inline constexpr int kOpenAnyway = 6;
-inline constexpr int kOpenOffline = 11;
-// The results of the survey prompt.
-inline constexpr int kTakeSurvey = 6;
-inline constexpr int kRemindLater = 7;
-inline constexpr int kDoNotAskAgain = 13;
+// The answers of the local-copy question for files in the server's working folder.
+enum class TLocalCopyAnswer { OpenAnyway, OpenOffline, Cancel };
+// The answers of the survey prompt; closed without a button, it comes again as Remind me later does.
+enum class TSurveyAnswer { TakeSurvey, RemindLater, NeverAgain, Closed };
 
 // What the main window uses of the subsystems around it and of the user; tests pass fakes.
 struct TMainWindowServices
@@ -73,11 +70,11 @@ struct TMainWindowServices
     std::function<std::unique_ptr<IHotKeyRegistrar>(std::function<void(int)> onHotKey)> HotKeyRegistrar;
     // The command line without the program's name.
     QStringList Arguments;
-    // Title and text of the local-copy question; kOpenAnyway, kOpenOffline or anything else for Cancel.
-    std::function<int(const QString& title, const QString& text)> LocalCopyQuestion;
+    // Title and text of the local-copy question.
+    std::function<TLocalCopyAnswer(const QString& title, const QString& text)> LocalCopyQuestion;
     // The file chosen in the Open dialog (filter and initial folder given), empty for Cancel.
     std::function<QString(const QString& filter, const QString& folder)> OpenDialog;
-    std::function<int()> SurveyPrompt;
+    std::function<TSurveyAnswer()> SurveyPrompt;
     std::function<bool()> RatingPrompt;
     std::function<bool()> BeginnerModeQuestion;
     // Opens a web page.

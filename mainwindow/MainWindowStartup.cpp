@@ -539,13 +539,13 @@ void TfrmMain::CheckSurveyStatus()
         // Without a survey page there is nothing to offer.
         if (surveyPage.isEmpty() || !m_services.SurveyPrompt)
             return;
-        const int result = m_services.SurveyPrompt();
-        if (result == kTakeSurvey) {
+        const TSurveyAnswer result = m_services.SurveyPrompt();
+        if (result == TSurveyAnswer::TakeSurvey) {
             m_runStatus.SurveyStatus = kPromptNotDue;
             if (m_services.OpenAddress)
                 m_services.OpenAddress(surveyPage + QStringLiteral("?lang=") +
                                        GetLanguageCode(ProgramOptions.Language));
-        } else if (result == kDoNotAskAgain) {
+        } else if (result == TSurveyAnswer::NeverAgain) {
             m_runStatus.SurveyStatus = kPromptNever;
         } else {
             m_runStatus.SurveyStatus = kPromptDue;

@@ -172,7 +172,7 @@ bool TfrmMain::PrepareLocalFile(const TCurFile& file)
         QFileInfo(ResolveProgramPath(file.LocalFileName.isEmpty() ? file.DisplayFileName : file.LocalFileName))
             .absolutePath();
     if (!WorkingFolders.Network.isEmpty() && QDir::cleanPath(folder) == QDir::cleanPath(WorkingFolders.Network)) {
-        const int answer =
+        const TLocalCopyAnswer answer =
             m_services.LocalCopyQuestion
                 ? m_services.LocalCopyQuestion(
                       QStringLiteral("Open a local copy of a server database"),
@@ -181,12 +181,12 @@ bool TfrmMain::PrepareLocalFile(const TCurFile& file)
                                      "changes you have made will be lost.\r\n\r\nIf you plan to make changes to this "
                                      "database, we recommend switching to Offline Mode and opening it as an offline "
                                      "server database to ensure proper synchronization."))
-                : 0;
-        if (answer == kOpenOffline) {
+                : TLocalCopyAnswer::Cancel;
+        if (answer == TLocalCopyAnswer::OpenOffline) {
             m_manager->SelectLocation(slidEnterpriseServer);
             throw EFeatureNotAvailable();
         }
-        if (answer != kOpenAnyway)
+        if (answer != TLocalCopyAnswer::OpenAnyway)
             return false;
     }
     if (!QFileInfo::exists(ResolveProgramPath(file.DisplayFileName)))

@@ -2,8 +2,8 @@
 #include "mainwindow/MainViewTab.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/RatingPrompt.h"
-#include "ui/widgets/TaskDialog.h"
 #include "mainwindow/topbar/MainWindowTopBar.h"
+#include "ui/widgets/TaskDialog.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -30,10 +30,16 @@ TMainWindowServices TMainWindowServices::ForProgram()
         dialog.Text = text;
         dialog.MainIcon = QMessageBox::Warning;
         dialog.CommonButtons = QMessageBox::Cancel;
-        dialog.Buttons = {{QStringLiteral("Open Anyway"), kOpenAnyway},
-                          {QStringLiteral("Open in Offline Mode"), kOpenOffline}};
-        dialog.DefaultResult = kOpenAnyway;
-        return dialog.Execute(QApplication::activeWindow());
+        dialog.Buttons = {{QStringLiteral("Open Anyway"), 6}, {QStringLiteral("Open in Offline Mode"), 11}};
+        dialog.DefaultResult = 6;
+        switch (dialog.Execute(QApplication::activeWindow())) {
+        case 6:
+            return TLocalCopyAnswer::OpenAnyway;
+        case 11:
+            return TLocalCopyAnswer::OpenOffline;
+        default:
+            return TLocalCopyAnswer::Cancel;
+        }
     };
     services.OpenDialog = [](const QString& filter, const QString& folder) {
         QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("Open Database"), folder, filter);
@@ -46,10 +52,19 @@ TMainWindowServices TMainWindowServices::ForProgram()
         dialog.Title = QStringLiteral("We need your help:");
         dialog.Text = QStringLiteral("Please take 5 minutes to complete our survey.");
         dialog.CommonButtons = QMessageBox::NoButton;
-        dialog.Buttons = {{QStringLiteral("Take survey"), kTakeSurvey},
-                          {QStringLiteral("Remind me later"), kRemindLater},
-                          {QStringLiteral("Do not ask again"), kDoNotAskAgain}};
-        return dialog.Execute(QApplication::activeWindow());
+        dialog.Buttons = {{QStringLiteral("Take survey"), 6},
+                          {QStringLiteral("Remind me later"), 7},
+                          {QStringLiteral("Do not ask again"), 13}};
+        switch (dialog.Execute(QApplication::activeWindow())) {
+        case 6:
+            return TSurveyAnswer::TakeSurvey;
+        case 7:
+            return TSurveyAnswer::RemindLater;
+        case 13:
+            return TSurveyAnswer::NeverAgain;
+        default:
+            return TSurveyAnswer::Closed;
+        }
     };
     services.BeginnerModeQuestion = [] {
         return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Beginner Mode"),

@@ -1,6 +1,7 @@
 #include "view/MainView.h"
 
 #include "view/ViewActionStates.h"
+#include "view/ViewChangeQueue.h"
 #include "view/ViewDragDrop.h"
 #include "view/ViewHost.h"
 #include "view/ViewTexts.h"
@@ -80,13 +81,22 @@ qint32 FileSize(const QString& fileName)
 
 TMainView::TMainView(QWidget* parentTab, const TCurFile& file, IViewHost& host)
     : QWidget(parentTab), FCurFile(file), FParentTab(parentTab), m_dragDrop(std::make_unique<TViewDragDrop>(*this)),
-      m_actionStates(std::make_unique<TViewActionStates>(*this)), m_host(&host)
+      m_changeQueue(std::make_unique<TViewChangeQueue>()), m_actionStates(std::make_unique<TViewActionStates>(*this)),
+      m_host(&host)
 {
     if (parentTab != nullptr && parentTab->layout() == nullptr) {
         auto* tabLayout = new QVBoxLayout(parentTab);
         tabLayout->setContentsMargins(0, 0, 0, 0);
         tabLayout->addWidget(this);
     }
+    // Queued on the queue itself, so that a batch's end runs these calls and nothing else early.
+    connect(
+        m_changeQueue.get(), &TViewChangeQueue::ItemsAdded, m_changeQueue.get(),
+        [this](const QString& database, const QString& folder, int top) { WMItemsAdded(database, folder, top); },
+        Qt::QueuedConnection);
+    connect(
+        m_changeQueue.get(), &TViewChangeQueue::ItemUpdated, m_changeQueue.get(),
+        [this](const QString& database, const QString& item) { WMItemUpdated(database, item); }, Qt::QueuedConnection);
     IsLocked = false;
     FormCreate();
     UpdateParentCaption();
@@ -221,16 +231,17 @@ bool TMainView::CanContinueOnSave()
         return false;
     TModalStateGuard modal;
     switch (m_host->AskSaveChanges(*this)) {
-    case 6:
+    case TSaveChangesAnswer::Save:
         // A save that failed leaves the changes unsaved: closing now would lose them.
         return acSaveListExecute() && !FModified;
-    case 7:
+    case TSaveChangesAnswer::Discard:
         // Entries a cut moved here are gone from their own database already.
         return !FHoldsMovedEntries ||
                MessageBoxes().AskWarningQuestion(QString(), QString::fromUtf8(commandtexts::kMovedEntriesLost));
-    default:
-        return false;
+    case TSaveChangesAnswer::Cancel:
+        break;
     }
+    return false;
 }
 
 void TMainView::ClosePasswordFile()
@@ -486,17 +497,17 @@ void TMainView::CheckMustSetSecondPassword(TInfo2Items* items)
         if (folderTarget == nullptr)
             return;
     }
-    int answer = 0;
+    TSecondPasswordAnswer answer = TSecondPasswordAnswer::Closed;
     {
         TModalStateGuard modal;
         answer = m_host->AskSetSecondPassword();
     }
-    if (answer == 4) {
+    if (answer == TSecondPasswordAnswer::Later) {
         FMustSetSecondPassShown = true;
         return;
     }
     FMustSetSecondPassShown = false;
-    if (answer != 6)
+    if (answer != TSecondPasswordAnswer::SetNow)
         return;
     if (databaseTarget) {
         m_host->ShowDatabaseProperties(*this);

@@ -44,6 +44,7 @@ namespace sv {
 class IViewHost;
 class ITopBar;
 class TDetailsPane;
+class TViewChangeQueue;
 class TToolButtonDrag;
 class TEntryListModel;
 class TFileStorageItem;
@@ -370,6 +371,7 @@ public:
     // The view's panes and helpers, each with its own job.
     TDetailsPane& DetailsPane() const { return *m_detailsPane; }
     TViewDragDrop& DragDrop() const { return *m_dragDrop; }
+    TViewChangeQueue& ChangeQueue() const { return *m_changeQueue; }
     TViewActionStates& ActionStates() const { return *m_actionStates; }
     // The view's command groups, made with it and bound when its actions are made.
     TViewCommands& Commands() const { return *m_commands; }
@@ -547,6 +549,7 @@ private:
     std::unique_ptr<TDetailsPane> m_detailsPane;
     std::unique_ptr<TToolButtonDrag> m_toolButtonDrag;
     std::unique_ptr<TViewDragDrop> m_dragDrop;
+    std::unique_ptr<TViewChangeQueue> m_changeQueue;
     std::unique_ptr<TViewActionStates> m_actionStates;
     std::unique_ptr<TViewMenus> m_menus;
     std::unique_ptr<TViewCommands> m_commands;
@@ -561,8 +564,8 @@ private:
     void WMFolderClick();
     void WMShowVirtualKeyboard();
     void WMServerModeChanged(bool offline);
-    void WMItemsAdded(std::uintptr_t database, std::uintptr_t collection);
-    void WMItemUpdated(std::uintptr_t item, std::uintptr_t database);
+    void WMItemsAdded(const QString& database, const QString& folder, int top);
+    void WMItemUpdated(const QString& database, const QString& item);
     void RunDoubleClickAction(int action, TInfo2Item& item);
     void RebuildFolderNode(TFolderTreeNode& node);
     void SortFolderNodes(TFolderTreeNode* parent);

@@ -2,6 +2,7 @@
 #include "view/TopBar.h"
 #include "view/ViewActionStates.h"
 
+#include "view/ViewChangeQueue.h"
 #include "view/ViewHost.h"
 #include "view/commands/CommandSupport.h"
 #include "view/commands/CommandTexts.h"
@@ -122,8 +123,7 @@ void TMainView::DoCreateNewEntry(TInfo2Items& target, TInfo2Item& item, bool sil
     // The server client is not part of this build: nothing is sent and nothing is posted.
     if (IsServerDatabase(FCurFile) && !FCurFile.Offline)
         throw EFeatureNotAvailable();
-    PostMessage(this, WM_ITEMS_ADDED, reinterpret_cast<std::uintptr_t>(FWorkingFile.get()),
-                reinterpret_cast<std::uintptr_t>(&target));
+    m_changeQueue->QueueItemsAdded(*FWorkingFile, target);
     MarkModified(true);
 }
 
@@ -135,8 +135,7 @@ void TMainView::DoUpdateEntry(TInfo2Item& item)
     SetItemAuthor(FWorkingFile->ServerUser, item);
     if (IsServerDatabase(FCurFile) && !FCurFile.Offline && !m_host->UpdateServerItem(*this, item))
         throw ESVException(QString::fromUtf8(commandtexts::kServerRefused));
-    PostMessage(this, WM_ITEM_UPDATED, reinterpret_cast<std::uintptr_t>(&item),
-                reinterpret_cast<std::uintptr_t>(FWorkingFile.get()));
+    m_changeQueue->QueueItemUpdated(*FWorkingFile, item);
     MarkModified(true);
 }
 

@@ -12,6 +12,7 @@
 #include "services/neighbours/VirtualKeyboard.h"
 #include "services/options/ProgramOptions.h"
 #include "view/TopBar.h"
+#include "view/ViewChangeQueue.h"
 #include "view/ViewHost.h"
 
 #include "databases/saving/SaveDatabase.h"
@@ -51,47 +52,11 @@ bool IsServerDatabase(const TCurFile& file)
     return file.Location == flDIZServer;
 }
 
-template <typename T>
-const T* FromParam(std::uintptr_t param)
-{
-    return reinterpret_cast<const T*>(param);
-}
-
-// Whether the item still lies somewhere in the collection, compared by address only: a posted
-// message may name an item that was freed since, which must never be read.
-bool HoldsItem(const TInfo2Items& items, const TInfo2Item* wanted)
-{
-    std::vector<const TInfo2Items*> pending{&items};
-    while (!pending.empty()) {
-        const TInfo2Items* collection = pending.back();
-        pending.pop_back();
-        for (const TInfo2Item& item : *collection) {
-            if (&item == wanted)
-                return true;
-            if (item.IsGroup)
-                pending.push_back(&item.SubItems());
-        }
-    }
-    return false;
-}
-
-bool DatabaseHoldsItem(const TPassFile& database, const TInfo2Item* item)
-{
-    return HoldsItem(database.Passwords(), item) || HoldsItem(database.TrashCan(), item) ||
-           HoldsItem(database.InfoTemplates(), item);
-}
-
 } // namespace
 
 bool TMainView::HandleMessage(TMessageEvent& message)
 {
     switch (message.Message()) {
-    case WM_ITEM_UPDATED:
-        WMItemUpdated(message.WParam(), message.LParam());
-        return true;
-    case WM_ITEMS_ADDED:
-        WMItemsAdded(message.WParam(), message.LParam());
-        return true;
     case WM_ITEM_ACTIVATE:
         WMItemActivate();
         return true;
@@ -280,9 +245,9 @@ void TMainView::SwitchToOnlineMode()
     // until then no server database is online.
 }
 
-void TMainView::WMItemsAdded(std::uintptr_t database, std::uintptr_t collection)
+void TMainView::WMItemsAdded(const QString& database, const QString& folder, int top)
 {
-    if (!FWorkingFile || FromParam<TPassFile>(database) != FWorkingFile.get())
+    if (!FWorkingFile || database != FWorkingFile->FingerPrint)
         return;
     try {
         if (ITopBar* bar = m_host->TopBar()) {
@@ -299,8 +264,9 @@ void TMainView::WMItemsAdded(std::uintptr_t database, std::uintptr_t collection)
             m_deferred.Tree = true;
             return;
         }
-        // Found by address only: the collection is read once a node shows that it still exists.
-        if (TFolderTreeNode* node = FindFolderNode(FromParam<TInfo2Items>(collection)))
+        // A folder deleted since the call was queued has no node: the whole tree is built again.
+        const TInfo2Items* collection = TViewChangeQueue::FindCollection(*FWorkingFile, folder, top);
+        if (TFolderTreeNode* node = collection != nullptr ? FindFolderNode(collection) : nullptr)
             RebuildFolderNode(*node);
         else
             BuildTree();
@@ -316,8 +282,8 @@ void TMainView::EndUpdate() noexcept
     if (m_updateDepth == 1) {
         // The last changes' messages still wait in the queue: they join this batch instead of
         // rebuilding again after it.
-        for (int message : {WM_ITEMS_ADDED, WM_ITEM_UPDATED, WM_UPDATE_STATUS})
-            QCoreApplication::sendPostedEvents(this, MessageEventType(message));
+        m_changeQueue->RunQueued();
+        QCoreApplication::sendPostedEvents(this, MessageEventType(WM_UPDATE_STATUS));
     }
     if (--m_updateDepth > 0)
         return;
@@ -373,14 +339,17 @@ void TMainView::RebuildFolderNode(TFolderTreeNode& node)
     vtEntriesChange();
 }
 
-void TMainView::WMItemUpdated(std::uintptr_t item, std::uintptr_t database)
+void TMainView::WMItemUpdated(const QString& database, const QString& item)
 {
-    if (!FWorkingFile || FromParam<TPassFile>(database) != FWorkingFile.get())
+    if (!FWorkingFile || database != FWorkingFile->FingerPrint)
         return;
-    const auto* changed = FromParam<TInfo2Item>(item);
+    // An item freed since the call was queued is not found, whatever now lies at its address.
+    const TInfo2Item* changed = FWorkingFile->FindItem(item);
+    if (changed == nullptr)
+        return;
     try {
         if (ITopBar* bar = m_host->TopBar()) {
-            if (!bar->ShowsDatabase(*FWorkingFile) || !DatabaseHoldsItem(*FWorkingFile, changed))
+            if (!bar->ShowsDatabase(*FWorkingFile))
                 return;
             if (Updating()) {
                 m_deferred.TopBar = true;
@@ -397,8 +366,6 @@ void TMainView::WMItemUpdated(std::uintptr_t item, std::uintptr_t database)
             m_deferred.Tree = true;
             return;
         }
-        // Rows and nodes are taken away before their items are freed, so a row or node found for the
-        // address names a live item.
         UpdateNodeEntry(changed);
         m_folderTree->ForEachNode([&](TFolderTreeNode& node) {
             if (node.Data.Mode == vmNormal && node.Data.Entries != nullptr && node.Data.Entries->Owner() == changed)

@@ -15,6 +15,11 @@ class QMenu;
 
 namespace sv {
 
+// The answers of the question before closing a modified database.
+enum class TSaveChangesAnswer { Save, Discard, Cancel };
+// The answers of the second-password reminder: set it now, remind me later, or the box closed.
+enum class TSecondPasswordAnswer { SetNow, Later, Closed };
+
 class TInfo2Item;
 class TMainView;
 class TPassFile;
@@ -47,10 +52,10 @@ public:
     // Raises when the access hours forbid the use of the database.
     virtual void CheckDBOpenTime(TPassFile& database, bool online) = 0;
 
-    // The question before closing the view's modified database: 6 save, 7 do not save, anything else cancel.
-    virtual int AskSaveChanges(TMainView& view) = 0;
-    // The second-password reminder: 6 set it now, 4 remind me later, anything else closed.
-    virtual int AskSetSecondPassword() = 0;
+    // The question before closing the view's modified database.
+    virtual TSaveChangesAnswer AskSaveChanges(TMainView& view) = 0;
+    // The second-password reminder.
+    virtual TSecondPasswordAnswer AskSetSecondPassword() = 0;
     // The Properties commands that the reminder opens.
     virtual void ShowFolderProperties(TMainView& view, TInfo2Item& folder) = 0;
     virtual void ShowDatabaseProperties(TMainView& view) = 0;

@@ -24,9 +24,9 @@ public:
     TDateTime Now() override { return sv::Now(); }
     void CheckDBOpenTime(TPassFile&, bool) override {}
     // Cancel: a benchmark's view is never closed with a question.
-    int AskSaveChanges(TMainView&) override { return 2; }
+    TSaveChangesAnswer AskSaveChanges(TMainView&) override { return TSaveChangesAnswer::Cancel; }
     // Closed: the reminder neither sets the password nor puts itself off.
-    int AskSetSecondPassword() override { return 2; }
+    TSecondPasswordAnswer AskSetSecondPassword() override { return TSecondPasswordAnswer::Closed; }
     void ShowFolderProperties(TMainView&, TInfo2Item&) override {}
     void ShowDatabaseProperties(TMainView& view) override { ShowViewDatabaseProperties(view); }
     QString AskSaveAsFileName(TMainView& view, const QString& folder, const QString& proposed, const QString& filters,

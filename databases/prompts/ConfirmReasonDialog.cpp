@@ -12,16 +12,15 @@
 namespace sv {
 namespace {
 
-int AskReason(int mode, bool required, const QString& caption, QString& reason)
+std::optional<QString> AskReason(int mode, bool required, const QString& caption)
 {
     const TModalStateGuard modal;
     TfrmConfirmReason dialog;
     dialog.SetCaptionText(caption);
     dialog.SetReasonMode(mode, required);
     if (dialog.exec() != TfrmConfirmReason::mrConfirmed)
-        return TfrmConfirmReason::mrCancelled;
-    reason = dialog.Reason();
-    return TfrmConfirmReason::mrConfirmed;
+        return std::nullopt;
+    return dialog.Reason();
 }
 
 bool DatabaseAsksReason(const TPassFile* database)
@@ -90,24 +89,24 @@ void TfrmConfirmReason::showEvent(QShowEvent* event)
     ui->cbReason->setFocus();
 }
 
-int AskDeletionReason(const QString& caption, QString& reason, const TPassFile* activeDatabase)
+std::optional<QString> AskDeletionReason(const QString& caption, const TPassFile* activeDatabase)
 {
-    return AskReason(1, DatabaseAsksReason(activeDatabase), caption, reason);
+    return AskReason(1, DatabaseAsksReason(activeDatabase), caption);
 }
 
-int AskPrintReason(const QString& caption, QString& reason)
+std::optional<QString> AskPrintReason(const QString& caption)
 {
-    return AskReason(2, true, caption, reason);
+    return AskReason(2, true, caption);
 }
 
-int AskExportReason(const QString& caption, QString& reason)
+std::optional<QString> AskExportReason(const QString& caption)
 {
-    return AskReason(3, true, caption, reason);
+    return AskReason(3, true, caption);
 }
 
-int AskServerRecycleReason(const QString& caption, QString& reason, const TPassFile* activeDatabase)
+std::optional<QString> AskServerRecycleReason(const QString& caption, const TPassFile* activeDatabase)
 {
-    return AskReason(4, DatabaseAsksReason(activeDatabase), caption, reason);
+    return AskReason(4, DatabaseAsksReason(activeDatabase), caption);
 }
 
 } // namespace sv

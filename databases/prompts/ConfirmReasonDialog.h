@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TfrmConfirmReason;
@@ -45,11 +46,12 @@ private:
     std::unique_ptr<Ui::TfrmConfirmReason> ui;
 };
 
-// Each gives 6 when confirmed, with the trimmed reason, and 2 when cancelled. A deletion or a move to the
-// server's recycle bin needs a reason when the active view's database asks for one (none: no view).
-int AskDeletionReason(const QString& caption, QString& reason, const TPassFile* activeDatabase);
-int AskServerRecycleReason(const QString& caption, QString& reason, const TPassFile* activeDatabase);
-int AskPrintReason(const QString& caption, QString& reason);
-int AskExportReason(const QString& caption, QString& reason);
+// Each gives the trimmed reason when confirmed (empty where none was needed nor given) and nothing when
+// cancelled. A deletion or a move to the server's recycle bin needs a reason when the active view's
+// database asks for one (none: no view).
+std::optional<QString> AskDeletionReason(const QString& caption, const TPassFile* activeDatabase);
+std::optional<QString> AskServerRecycleReason(const QString& caption, const TPassFile* activeDatabase);
+std::optional<QString> AskPrintReason(const QString& caption);
+std::optional<QString> AskExportReason(const QString& caption);
 
 } // namespace sv

@@ -16,8 +16,6 @@ inline constexpr int WM_SYNC_EDIT_ACTION = 0x04B2;
 inline constexpr int WM_APPBAR_NOTIFY = 0x0EC1;
 inline constexpr int WM_DEFERRED_START = 0x1610;
 inline constexpr int WM_INSTANCE_COMMAND = 0x1630;
-inline constexpr int WM_ITEM_UPDATED = 0x1651;
-inline constexpr int WM_ITEMS_ADDED = 0x1652;
 inline constexpr int WM_ITEM_ACTIVATE = 0x1654;
 inline constexpr int WM_IDLE_ACTION = 0x1656;
 inline constexpr int WM_AFTER_LOAD = 0x1663;
@@ -26,7 +24,7 @@ inline constexpr int WM_UPDATE_STATUS = 0x1707;
 inline constexpr int WM_HOTKEY_ACTION = 0x1708;
 inline constexpr int WM_REBUILD_LOCATIONS = 0x1710;
 inline constexpr int WM_FOLDER_CLICK = 0x1712;
-// wParam a tab index (0: the current tab); lParam, when set, the view whose own tab closes instead.
+// wParam a tab index (0: the current tab).
 inline constexpr int WM_CLOSE_TAB = 0x1713;
 inline constexpr int WM_SELECT_LOCATION = 0x1714;
 inline constexpr int WM_REFRESH_LOCATION = 0x1715;
@@ -41,8 +39,9 @@ constexpr QEvent::Type MessageEventType(int message)
     return static_cast<QEvent::Type>(QEvent::User + message);
 }
 
-// Parameters that name objects carry plain pointers: receivers never free them, and a message to a
-// window that no longer exists never arrives.
+// No message names an object: its parameters are numbers, and a receiver that needs an object finds
+// it itself (a tab by its index, an item by its fingerprint). A message to a window that no longer
+// exists never arrives.
 class TMessageEvent : public QEvent
 {
 public:

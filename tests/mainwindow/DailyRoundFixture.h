@@ -55,10 +55,9 @@ class RoundViewHost : public TMainWindowViewHost
 {
 public:
     int SaveQuestions = 0;
-    // 6 save, 7 do not save, 2 cancel.
-    int SaveAnswer = 2;
+    TSaveChangesAnswer SaveAnswer = TSaveChangesAnswer::Cancel;
     bool AskTheUser = false;
-    int AskSaveChanges(TMainView& view) override
+    TSaveChangesAnswer AskSaveChanges(TMainView& view) override
     {
         ++SaveQuestions;
         return AskTheUser ? TMainWindowViewHost::AskSaveChanges(view) : SaveAnswer;

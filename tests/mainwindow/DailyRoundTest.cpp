@@ -207,7 +207,7 @@ protected:
         m_dialogs->Edit = [](TInfo2Item& item) { item.ID = QStringLiteral("Unsaved entry"); };
         Menu("miAddPassword");
         EXPECT_TRUE(view->FModified);
-        m_host.SaveAnswer = 7;
+        m_host.SaveAnswer = TSaveChangesAnswer::Discard;
         return *view;
     }
 

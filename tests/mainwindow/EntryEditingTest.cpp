@@ -25,6 +25,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
 
@@ -126,6 +127,31 @@ TEST_F(EntryEditing, EscOnAnUntouchedNewEntryClosesWithoutAQuestion)
         EXPECT_TRUE(closed) << item;
     }
     EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'\n').toStdString();
+}
+
+TEST_F(EntryEditing, AQueuedChangeOfAnEntryFreedSinceNamesNeitherItNorTheNewEntryInItsPlace)
+{
+    TInfo2Item* gone = Folder().AddNewItem(icPassword);
+    gone->ID = QStringLiteral("Gone");
+    m_view->RefreshCurrentView();
+    m_view->DoUpdateEntry(*gone);
+    m_view->DeleteInfoItem(gone);
+    m_view->DeleteNodeEntry(gone);
+    // Made at once, the new entry usually takes the freed one's memory.
+    TInfo2Item* fresh = Folder().AddNewItem(icPassword);
+    fresh->ID = QStringLiteral("Fresh");
+    m_view->RefreshCurrentView();
+    ASSERT_NE(m_view->EntryListModel().FindEntry(fresh), nullptr);
+    QSignalSpy rows(&m_view->EntryListModel(), &QAbstractItemModel::dataChanged);
+
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(rows.count(), 0) << "the change named the new entry";
+
+    m_view->DoUpdateEntry(*fresh);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(rows.count(), 1) << "a live entry's change is still shown";
+    const QModelIndex row = m_view->EntryListModel().IndexOf(m_view->EntryListModel().FindEntry(fresh));
+    EXPECT_EQ(rows[0][0].toModelIndex().row(), row.row());
 }
 
 struct TBirthDateCase

@@ -140,7 +140,7 @@ TfrmMain& MainWindow::CreateWindow(const QStringList& arguments)
     };
     services.SurveyPrompt = [this] {
         ++m_surveyPrompts;
-        return kDoNotAskAgain;
+        return TSurveyAnswer::NeverAgain;
     };
     services.OpenDialog = [this](const QString&, const QString&) {
         ++m_openDialogs;

@@ -170,7 +170,7 @@ protected:
     std::vector<FakeView*> m_views;
     test::TRecordingMessageBoxes m_boxes;
     int m_localCopyQuestions = 0;
-    int m_localCopyAnswer = kOpenAnyway;
+    TLocalCopyAnswer m_localCopyAnswer = TLocalCopyAnswer::OpenAnyway;
     int m_surveyPrompts = 0;
     int m_wizardRuns = 0;
     int m_openDialogs = 0;

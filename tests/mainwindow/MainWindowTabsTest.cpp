@@ -158,10 +158,10 @@ TEST_F(MainWindow, AFileInTheServersWorkingFolderAsksFirst)
     const QString path = WorkingFolders.Network + QStringLiteral("/copy.vlte");
     QFile(path).open(QIODevice::WriteOnly);
 
-    m_localCopyAnswer = 2;
+    m_localCopyAnswer = TLocalCopyAnswer::Cancel;
     window.OpenFileObject(LocalRecord(path));
     EXPECT_EQ(TabCount(), 1);
-    m_localCopyAnswer = kOpenAnyway;
+    m_localCopyAnswer = TLocalCopyAnswer::OpenAnyway;
     window.OpenFileObject(LocalRecord(path));
     EXPECT_EQ(TabCount(), 2);
     EXPECT_EQ(m_localCopyQuestions, 2);

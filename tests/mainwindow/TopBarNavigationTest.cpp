@@ -23,6 +23,7 @@
 #include "ui_TopBar.h"
 #include "view/MainView.h"
 #include "view/ViewActions.h"
+#include "view/ViewChangeQueue.h"
 #include "view/foldertree/FolderTreeModel.h"
 #include "view/lists/ListTexts.h"
 
@@ -557,8 +558,7 @@ TEST_F(TopBarNavigation, ANewFolderInTheBarsDatabaseRebuildsTheBarsTree)
 {
     m_host.Bar = &Navigation();
     TInfo2Item* added = test::AddFolder(m_bank->SubItems(), QStringLiteral("Cards"));
-    PostMessage(m_view, WM_ITEMS_ADDED, reinterpret_cast<std::uintptr_t>(&Database()),
-                reinterpret_cast<std::uintptr_t>(&m_bank->SubItems()));
+    m_view->ChangeQueue().QueueItemsAdded(Database(), m_bank->SubItems());
     QCoreApplication::sendPostedEvents();
     EXPECT_NE(Navigation().FindNodeByData(&added->SubItems()), nullptr);
 }

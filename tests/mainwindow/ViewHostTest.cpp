@@ -15,7 +15,7 @@ struct TReminderAnswer
 {
     const char* Name;
     const char* Button; // none: the box is closed
-    int Answer;
+    TSecondPasswordAnswer Answer;
 };
 
 class SecondPasswordReminder : public ::testing::TestWithParam<TReminderAnswer>
@@ -51,9 +51,9 @@ TEST_P(SecondPasswordReminder, AsksWithTheTextsAndGivesTheAnswerOfTheButton)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, SecondPasswordReminder,
-                         ::testing::Values(TReminderAnswer{"Set", "Set second password", 6},
-                                           TReminderAnswer{"Later", "Remind me later", 4},
-                                           TReminderAnswer{"Closed", nullptr, 2}),
+                         ::testing::Values(TReminderAnswer{"Set", "Set second password", TSecondPasswordAnswer::SetNow},
+                                           TReminderAnswer{"Later", "Remind me later", TSecondPasswordAnswer::Later},
+                                           TReminderAnswer{"Closed", nullptr, TSecondPasswordAnswer::Closed}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

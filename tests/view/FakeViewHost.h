@@ -25,8 +25,8 @@ public:
     QString StartPath;
     TMRUItems Recent;
     TDateTime Clock = 46000.5;
-    int SaveAnswer = 2;
-    int ReminderAnswer = 2;
+    TSaveChangesAnswer SaveAnswer = TSaveChangesAnswer::Cancel;
+    TSecondPasswordAnswer ReminderAnswer = TSecondPasswordAnswer::Closed;
     bool ServerAccepts = true;
     bool BackupSucceeds = true;
     std::function<void()> OnAddToMRU;
@@ -48,13 +48,13 @@ public:
     bool Terminating = false;
     bool IsTerminating() override { return Terminating; }
     TDateTime Now() override { return Clock; }
-    int AskSaveChanges(TMainView&) override
+    TSaveChangesAnswer AskSaveChanges(TMainView&) override
     {
         Calls << QStringLiteral("AskSave");
         ModalDepthWhenAsked = ModalStateCount();
         return SaveAnswer;
     }
-    int AskSetSecondPassword() override
+    TSecondPasswordAnswer AskSetSecondPassword() override
     {
         Calls << QStringLiteral("AskReminder");
         return ReminderAnswer;

@@ -164,7 +164,7 @@ TEST_F(SecondPasswordFolder, AnUnlockedKeyProtectsTheNewEntryWithoutAsking)
     m_view->DoCreateNewEntry(m_folder->SubItems(), *m_entry);
     EXPECT_TRUE(StoredProtected());
     EXPECT_EQ(m_prompts->Asks, 0);
-    EXPECT_EQ(Posted(), (std::vector<int>{WM_ITEMS_ADDED, WM_UPDATE_STATUS}));
+    EXPECT_EQ(Posted(), (std::vector<int>{test::kQueuedItemsAdded, WM_UPDATE_STATUS}));
     EXPECT_TRUE(m_view->FModified);
 }
 
@@ -194,7 +194,7 @@ TEST_F(ViewChanges, AnUpdatePostsTheChangeAndAServerRefusalPostsNothing)
     TMainView& view = Open();
     TInfo2Item* entry = AddItem(Database().Passwords(), QStringLiteral("Mail"));
     view.DoUpdateEntry(*entry);
-    EXPECT_EQ(Posted(), (std::vector<int>{WM_ITEM_UPDATED, WM_UPDATE_STATUS}));
+    EXPECT_EQ(Posted(), (std::vector<int>{test::kQueuedItemUpdated, WM_UPDATE_STATUS}));
 
     view.MarkModified(false);
     Posted();

@@ -128,7 +128,7 @@ struct TCloseCase
 {
     const char* Name;
     bool SaveRunning;
-    int Answer;
+    TSaveChangesAnswer Answer;
     bool SaveFails;
     bool Continue;
     bool Asked;
@@ -148,19 +148,20 @@ TEST_P(MainViewCloseQuestion, ContinuesOnlyWhenNothingIsLost)
 
     EXPECT_EQ(view.CanContinueOnSave(), c.Continue);
     EXPECT_EQ(m_host.ModalDepthWhenAsked, c.Asked ? 1 : -1);
-    EXPECT_EQ(FileWasSaved(), c.Answer == 6 && c.Asked && !c.SaveFails);
-    EXPECT_EQ(view.FModified, !(c.Answer == 6 && c.Asked && !c.SaveFails));
+    EXPECT_EQ(FileWasSaved(), c.Answer == TSaveChangesAnswer::Save && c.Asked && !c.SaveFails);
+    EXPECT_EQ(view.FModified, !(c.Answer == TSaveChangesAnswer::Save && c.Asked && !c.SaveFails));
     EXPECT_EQ(m_boxes.Shown().size(), c.SaveFails && c.Asked ? 1u : 0u);
     EXPECT_EQ(ModalStateCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MainViewCloseQuestion,
-                         ::testing::Values(TCloseCase{"WhileASaveRuns", true, 6, false, false, false},
-                                           TCloseCase{"Save", false, 6, false, true, true},
-                                           TCloseCase{"SaveThatFailsKeepsTheTab", false, 6, true, false, true},
-                                           TCloseCase{"DoNotSave", false, 7, false, true, true},
-                                           TCloseCase{"Cancel", false, 2, false, false, true}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainViewCloseQuestion,
+    ::testing::Values(TCloseCase{"WhileASaveRuns", true, TSaveChangesAnswer::Save, false, false, false},
+                      TCloseCase{"Save", false, TSaveChangesAnswer::Save, false, true, true},
+                      TCloseCase{"SaveThatFailsKeepsTheTab", false, TSaveChangesAnswer::Save, true, false, true},
+                      TCloseCase{"DoNotSave", false, TSaveChangesAnswer::Discard, false, true, true},
+                      TCloseCase{"Cancel", false, TSaveChangesAnswer::Cancel, false, false, true}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(MainViewSaving, LockingSavesKeepsTheRecordAndFreesTheDatabase)
 {

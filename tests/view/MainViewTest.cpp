@@ -379,7 +379,7 @@ TEST_F(MainView, TheReminderPointsAtTheOutermostUnprotectedFolder)
     inner->ID = QStringLiteral("inner");
     for (TInfo2Item* folder : {outer, middle, inner})
         folder->Hash.clear(); // new items inherit the database's second password
-    m_host.ReminderAnswer = 6;
+    m_host.ReminderAnswer = TSecondPasswordAnswer::SetNow;
 
     view.CheckMustSetSecondPassword(&inner->SubItems());
     EXPECT_EQ(m_host.Calls.filter("Properties"), QStringList{"FolderProperties:outer"});
@@ -401,12 +401,12 @@ TEST_F(MainView, RemindMeLaterHoldsForTheViewsLifeAndClosingDoesNot)
     view.WorkingFile()->MustUseSecondPass = true;
     TInfo2Items& top = view.WorkingFile()->Passwords();
 
-    m_host.ReminderAnswer = 2; // closed
+    m_host.ReminderAnswer = TSecondPasswordAnswer::Closed;
     view.CheckMustSetSecondPassword(&top);
     view.CheckMustSetSecondPassword(&top);
     EXPECT_EQ(m_host.Calls.count("AskReminder"), 2);
 
-    m_host.ReminderAnswer = 4;
+    m_host.ReminderAnswer = TSecondPasswordAnswer::Later;
     view.CheckMustSetSecondPassword(&top);
     view.CheckMustSetSecondPassword(&top);
     EXPECT_EQ(m_host.Calls.count("AskReminder"), 3);

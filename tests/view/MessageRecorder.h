@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/globals/WindowMessages.h"
+#include "view/ViewChangeQueue.h"
 
 #include <QEvent>
 #include <QObject>
@@ -8,6 +9,10 @@
 #include <vector>
 
 namespace sv::test {
+
+// Stand-ins among the messages for the view's queued changes, which are calls rather than messages.
+inline constexpr int kQueuedItemsAdded = -1;
+inline constexpr int kQueuedItemUpdated = -2;
 
 // Collects the private messages that reach the object it watches, posted or sent, in their order.
 class MessageRecorder : public QObject
@@ -20,6 +25,13 @@ public:
         if (const int message = MessageOf(event))
             Messages.push_back(message);
         return false;
+    }
+
+    // Also records each change queued on the view, in its place among the messages.
+    void Watch(TViewChangeQueue& queue)
+    {
+        connect(&queue, &TViewChangeQueue::ItemsAdded, this, [this] { Messages.push_back(kQueuedItemsAdded); });
+        connect(&queue, &TViewChangeQueue::ItemUpdated, this, [this] { Messages.push_back(kQueuedItemUpdated); });
     }
 };
 

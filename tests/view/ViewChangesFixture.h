@@ -162,6 +162,7 @@ protected:
         m_view->MarkModified(false);
         QCoreApplication::sendPostedEvents();
         m_view->installEventFilter(&m_messages);
+        m_messages.Watch(m_view->ChangeQueue());
         return *m_view;
     }
 

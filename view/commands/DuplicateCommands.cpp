@@ -1,6 +1,7 @@
 // Duplicate, linked entries and regenerated passwords.
 #include "view/MainView.h"
 
+#include "view/ViewChangeQueue.h"
 #include "view/ViewHost.h"
 #include "view/commands/CommandSupport.h"
 #include "view/commands/CommandTexts.h"
@@ -68,8 +69,7 @@ void TMainView::acDuplicateExecute()
         DoCreateNewEntry(*target, *copy);
     } catch (...) {
         FreeItem(copy);
-        PostMessage(this, WM_ITEMS_ADDED, reinterpret_cast<std::uintptr_t>(FWorkingFile.get()),
-                    reinterpret_cast<std::uintptr_t>(target));
+        m_changeQueue->QueueItemsAdded(*FWorkingFile, *target);
         throw;
     }
     if (copy->IsGroup)

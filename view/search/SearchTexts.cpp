@@ -111,7 +111,7 @@ std::size_t ShapeOf(const TInfo2Item& item) noexcept
     std::size_t seed =
         Combine(std::size_t(item.InfoClass()), std::size_t(item.IsGroup) | std::size_t(item.IsLink) << 1);
     const TPswFields& fields = item.OwnFields();
-    seed = Combine(seed, reinterpret_cast<std::uintptr_t>(&fields));
+    seed = Combine(seed, std::hash<const void*>{}(&fields));
     return Combine(seed, std::size_t(fields.Count()));
 }
 

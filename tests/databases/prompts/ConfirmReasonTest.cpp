@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 namespace sv::test {
 namespace {
@@ -29,19 +30,19 @@ struct ReasonCase
     const char* label;
 };
 
-int Ask(TRoutine routine, const QString& caption, QString& reason, const TPassFile* database)
+std::optional<QString> Ask(TRoutine routine, const QString& caption, const TPassFile* database)
 {
     switch (routine) {
     case TRoutine::Deletion:
-        return AskDeletionReason(caption, reason, database);
+        return AskDeletionReason(caption, database);
     case TRoutine::Print:
-        return AskPrintReason(caption, reason);
+        return AskPrintReason(caption);
     case TRoutine::Export:
-        return AskExportReason(caption, reason);
+        return AskExportReason(caption);
     case TRoutine::ServerRecycle:
-        return AskServerRecycleReason(caption, reason, database);
+        return AskServerRecycleReason(caption, database);
     }
-    return 0;
+    return std::nullopt;
 }
 
 class ReasonDialogs : public PromptTest, public ::testing::WithParamInterface<ReasonCase>
@@ -79,10 +80,9 @@ TEST_P(ReasonDialogs, OkWaitsForARequiredReasonAndGivesItTrimmed)
         seen.enabled.push_back(ok->isEnabled());
         QTest::keyClick(box->lineEdit(), Qt::Key_Return);
     });
-    QString reason = QStringLiteral("untouched");
-    EXPECT_EQ(Ask(c.routine, QStringLiteral("3 entries"), reason, &database), 6);
+    EXPECT_EQ(Ask(c.routine, QStringLiteral("3 entries"), &database),
+              std::optional<QString>(QStringLiteral("audit 7")));
     EXPECT_TRUE(WasCountedModal());
-    EXPECT_EQ(reason, QStringLiteral("audit 7"));
     EXPECT_EQ(seen.title, QString::fromUtf8(c.title));
     EXPECT_EQ(seen.okButton, QString::fromUtf8(c.okButton));
     EXPECT_EQ(seen.label, QString::fromUtf8(c.label));
@@ -122,10 +122,8 @@ TEST_F(PromptTest, EnterDoesNothingWhileARequiredReasonIsMissingAndEscapeCancels
         QTest::keyClicks(box->lineEdit(), QStringLiteral("typed"));
         QTest::keyClick(box->lineEdit(), Qt::Key_Escape);
     });
-    QString reason = QStringLiteral("untouched");
-    EXPECT_EQ(AskExportReason(QString(), reason), 2);
+    EXPECT_EQ(AskExportReason(QString()), std::nullopt) << "a cancelled prompt gives no reason";
     EXPECT_TRUE(stayedOpen);
-    EXPECT_EQ(reason, QStringLiteral("untouched"));
 }
 
 TEST_F(PromptTest, ADeletionWithoutActiveViewNeedsNoReason)
@@ -134,9 +132,7 @@ TEST_F(PromptTest, ADeletionWithoutActiveViewNeedsNoReason)
         EXPECT_TRUE(ChildNamed<QPushButton>(dialog, "btnOK")->isEnabled());
         ChildNamed<QPushButton>(dialog, "btnOK")->click();
     });
-    QString reason = QStringLiteral("untouched");
-    EXPECT_EQ(AskDeletionReason(QString(), reason, nullptr), 6);
-    EXPECT_TRUE(reason.isEmpty());
+    EXPECT_EQ(AskDeletionReason(QString(), nullptr), std::optional<QString>(QString()));
 }
 
 TEST_F(PromptTest, AReasonIsCutAt255Characters)
@@ -146,9 +142,7 @@ TEST_F(PromptTest, AReasonIsCutAt255Characters)
         QTest::keyClicks(box->lineEdit(), QString(300, QLatin1Char('r')));
         ChildNamed<QPushButton>(dialog, "btnOK")->click();
     });
-    QString reason;
-    EXPECT_EQ(AskPrintReason(QString(), reason), 6);
-    EXPECT_EQ(reason, QString(255, QLatin1Char('r')));
+    EXPECT_EQ(AskPrintReason(QString()), std::optional<QString>(QString(255, QLatin1Char('r'))));
 }
 
 } // namespace

@@ -69,7 +69,7 @@ TEST_F(WindowMessages, SentMessagesAreHandledAtOnceAndAnswer)
 TEST_F(WindowMessages, MessagesPostedToADestroyedWindowAreDropped)
 {
     auto recorder = std::make_unique<MessageRecorder>();
-    PostMessage(recorder.get(), WM_ITEM_UPDATED, 1, 2);
+    PostMessage(recorder.get(), WM_ITEM_ACTIVATE, 1, 2);
     recorder.reset();
     QCoreApplication::sendPostedEvents();
     SUCCEED();

@@ -293,7 +293,7 @@ TEST_F(CopyPaste, ClosingTheTargetOfACutWithoutSavingAsksAgain)
     Select(b, &b.WorkingFile()->Passwords());
     b.acPasteExecute();
 
-    m_host.SaveAnswer = 7;
+    m_host.SaveAnswer = TSaveChangesAnswer::Discard;
     EXPECT_FALSE(b.CanContinueOnSave());
     ASSERT_EQ(AskedTexts().size(), 1);
     EXPECT_TRUE(AskedTexts()[0].contains(QStringLiteral("from both databases")));

@@ -114,7 +114,7 @@ TEST_F(ViewChanges, AddKeepsTheConfirmedEntryAndFreesACancelledOne)
     EXPECT_GE(Database().Categories.IndexOf(QStringLiteral("Web")), 0);
     EXPECT_TRUE(view.FModified);
     const std::vector<int> posted = Posted();
-    EXPECT_NE(std::find(posted.begin(), posted.end(), WM_ITEMS_ADDED), posted.end());
+    EXPECT_NE(std::find(posted.begin(), posted.end(), test::kQueuedItemsAdded), posted.end());
 }
 
 TEST_F(ViewChanges, AddToALockedFolderAsksForItsSecondPasswordBeforeTheDialog)
@@ -158,7 +158,7 @@ TEST_F(ViewChanges, PropertiesChecksTheReadRightFirstAndStoresAConfirmedChange)
     EXPECT_TRUE(view.FModified);
     EXPECT_GE(Database().Categories.IndexOf(QStringLiteral("Mail")), 0);
     const std::vector<int> posted = Posted();
-    EXPECT_NE(std::find(posted.begin(), posted.end(), WM_ITEM_UPDATED), posted.end());
+    EXPECT_NE(std::find(posted.begin(), posted.end(), test::kQueuedItemUpdated), posted.end());
 }
 
 // Where Delete sends the selection: the node shown, the sender, the recycle bin's keep number.

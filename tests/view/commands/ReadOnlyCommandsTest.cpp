@@ -109,8 +109,8 @@ TEST_P(ReadOnlyCommands, RefuseWithTheirTextAndChangeNothing)
     EXPECT_FALSE(m_view->GroupIsEdited);
     EXPECT_EQ(m_view->FEditedFolder, nullptr);
     const std::vector<int> posted = Posted();
-    EXPECT_EQ(std::count(posted.begin(), posted.end(), WM_ITEMS_ADDED), 0);
-    EXPECT_EQ(std::count(posted.begin(), posted.end(), WM_ITEM_UPDATED), 0);
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), test::kQueuedItemsAdded), 0);
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), test::kQueuedItemUpdated), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -200,7 +200,7 @@ TEST_F(ReadOnlyDatabase, PropertiesShowAnEntryReadOnlyAndTakeNothingBack)
     EXPECT_TRUE(m_boxes.Shown().empty());
     EXPECT_FALSE(m_view->FModified);
     const std::vector<int> posted = Posted();
-    EXPECT_EQ(std::count(posted.begin(), posted.end(), WM_ITEM_UPDATED), 0);
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), test::kQueuedItemUpdated), 0);
 }
 
 TEST_F(ReadOnlyDatabase, CallersWithoutAUserInterfaceAreRefusedToo)

@@ -26,11 +26,6 @@
 namespace sv {
 namespace {
 
-std::uintptr_t Param(const void* object)
-{
-    return reinterpret_cast<std::uintptr_t>(object);
-}
-
 // An open view with its commands, a folder "Bank" holding "Work", and an entry "Mail" with a user name
 // in the root folder; the clipboard and the tick count are the test's.
 class ViewMessages : public test::ViewChanges
@@ -61,6 +56,18 @@ protected:
     void Deliver(int message, std::uintptr_t wParam = 0, std::uintptr_t lParam = 0)
     {
         PostMessage(m_view, message, wParam, lParam);
+        QCoreApplication::sendPostedEvents();
+    }
+
+    // Queues the view's changes as the changes through it do, and runs them.
+    void DeliverUpdated(const TPassFile& database, const TInfo2Item& item)
+    {
+        m_view->ChangeQueue().QueueItemUpdated(database, item);
+        QCoreApplication::sendPostedEvents();
+    }
+    void DeliverAdded(const TPassFile& database, const TInfo2Items& collection)
+    {
+        m_view->ChangeQueue().QueueItemsAdded(database, collection);
         QCoreApplication::sendPostedEvents();
     }
 
@@ -176,7 +183,7 @@ TEST_F(FolderClick, DoesNothingWhileLockedOrWhileADialogIsOpen)
 struct TReminderCase
 {
     const char* Name;
-    int Answer;
+    TSecondPasswordAnswer Answer;
     int AskedAfterTwoClicks;
     const char* Opened; // the properties the answer opens, empty for none
 };
@@ -196,13 +203,15 @@ TEST_P(ReminderAnswers, DecideWhetherTheReminderComesBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ReminderAnswers,
-                         ::testing::Values(TReminderCase{"SetSecondPassword", 6, 2, "FolderProperties:Bank"},
-                                           TReminderCase{"RemindMeLater", 4, 1, ""}, TReminderCase{"Closed", 2, 2, ""}),
+                         ::testing::Values(TReminderCase{"SetSecondPassword", TSecondPasswordAnswer::SetNow, 2,
+                                                         "FolderProperties:Bank"},
+                                           TReminderCase{"RemindMeLater", TSecondPasswordAnswer::Later, 1, ""},
+                                           TReminderCase{"Closed", TSecondPasswordAnswer::Closed, 2, ""}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(FolderClick, SettingTheSecondPasswordSelectsTheFolderFirst)
 {
-    m_host.ReminderAnswer = 6;
+    m_host.ReminderAnswer = TSecondPasswordAnswer::SetNow;
     Deliver(WM_FOLDER_CLICK);
     EXPECT_EQ(m_view->ActiveCollection(), &m_bank->SubItems());
 }
@@ -282,7 +291,7 @@ TEST_F(ViewMessages, AChangedEntryRepaintsItsRowAlone)
     QSignalSpy nodes(&m_view->FolderTreeModel(), &QAbstractItemModel::dataChanged);
     QSignalSpy resets(&m_view->EntryListModel(), &QAbstractItemModel::modelReset);
 
-    Deliver(WM_ITEM_UPDATED, Param(m_mail), Param(&Database()));
+    DeliverUpdated(Database(), *m_mail);
 
     ASSERT_EQ(rows.count(), 1);
     const QModelIndex mailRow = m_view->EntryListModel().IndexOf(m_view->EntryListModel().FindEntry(m_mail));
@@ -298,7 +307,7 @@ TEST_F(ViewMessages, AChangedFolderRepaintsItsRowAndItsNode)
     QSignalSpy rows(&m_view->EntryListModel(), &QAbstractItemModel::dataChanged);
     QSignalSpy nodes(&m_view->FolderTreeModel(), &QAbstractItemModel::dataChanged);
 
-    Deliver(WM_ITEM_UPDATED, Param(m_bank), Param(&Database()));
+    DeliverUpdated(Database(), *m_bank);
 
     EXPECT_EQ(rows.count(), 1);
     ASSERT_EQ(nodes.count(), 1);
@@ -312,10 +321,11 @@ TEST_F(ViewMessages, AnEntryChangeOfAnotherDatabaseOrOfAnItemNotShownPaintsNothi
     QSignalSpy rows(&m_view->EntryListModel(), &QAbstractItemModel::dataChanged);
     QSignalSpy nodes(&m_view->FolderTreeModel(), &QAbstractItemModel::dataChanged);
     TPassFile elsewhere;
+    elsewhere.FingerPrint = QStringLiteral("{another database}"); // the view knows a database by it
 
-    Deliver(WM_ITEM_UPDATED, Param(m_mail), Param(&elsewhere));
-    // An address that names no row nor node, as one freed since the message was posted.
-    Deliver(WM_ITEM_UPDATED, Param(&elsewhere), Param(&Database()));
+    DeliverUpdated(elsewhere, *m_mail);
+    // An item the view's database does not hold, as one freed since the change was queued.
+    DeliverUpdated(Database(), *AddItem(elsewhere.Passwords(), QStringLiteral("Stranger")));
 
     EXPECT_EQ(rows.count(), 0);
     EXPECT_EQ(nodes.count(), 0);
@@ -348,7 +358,7 @@ TEST_F(FolderContentsChanged, RebuildsTheSubtreeOfTheChangedFolderOnly)
     AddItem(savings->SubItems(), QStringLiteral("Old"), true);
     ASSERT_EQ(Node(savings), nullptr);
 
-    Deliver(WM_ITEMS_ADDED, Param(&Database()), Param(&m_bank->SubItems()));
+    DeliverAdded(Database(), m_bank->SubItems());
 
     TFolderTreeNode* bank = Node(m_bank);
     ASSERT_NE(bank, nullptr);
@@ -367,7 +377,7 @@ TEST_F(FolderContentsChanged, AFolderWithoutANodeRebuildsTheWholeTree)
     TInfo2Item* savings = AddItem(m_bank->SubItems(), QStringLiteral("Savings"), true);
     AddItem(savings->SubItems(), QStringLiteral("Old"), true);
 
-    Deliver(WM_ITEMS_ADDED, Param(&Database()), Param(&savings->SubItems()));
+    DeliverAdded(Database(), savings->SubItems());
 
     ASSERT_NE(Node(savings), nullptr);
     EXPECT_TRUE(Node(m_home)->Data.Category.isEmpty()) << "every node is made anew";
@@ -377,8 +387,9 @@ TEST_F(FolderContentsChanged, AFolderWithoutANodeRebuildsTheWholeTree)
 TEST_F(FolderContentsChanged, AChangeOfAnotherDatabaseLeavesTheTree)
 {
     TPassFile elsewhere;
+    elsewhere.FingerPrint = QStringLiteral("{another database}"); // the view knows a database by it
     AddItem(m_bank->SubItems(), QStringLiteral("Savings"), true);
-    Deliver(WM_ITEMS_ADDED, Param(&elsewhere), Param(&m_bank->SubItems()));
+    DeliverAdded(elsewhere, m_bank->SubItems());
     EXPECT_EQ(Node(m_bank)->ChildCount(), 1);
     EXPECT_EQ(Node(m_home)->Data.Category, QStringLiteral("mark"));
 }
@@ -515,9 +526,9 @@ TEST_F(ViewMessages, InTopBarModeTheBarLocatesAndFollowsTheChangesOfItsDatabase)
     QSignalSpy rows(&m_view->EntryListModel(), &QAbstractItemModel::dataChanged);
 
     m_view->LocateInfoItem(m_work);
-    Deliver(WM_ITEM_UPDATED, Param(m_mail), Param(&Database()));
-    Deliver(WM_ITEM_UPDATED, Param(m_bank), Param(&Database()));
-    Deliver(WM_ITEMS_ADDED, Param(&Database()), Param(&m_bank->SubItems()));
+    DeliverUpdated(Database(), *m_mail);
+    DeliverUpdated(Database(), *m_bank);
+    DeliverAdded(Database(), m_bank->SubItems());
 
     EXPECT_EQ(bar.Calls, (QStringList{"Locate:Work", "Rename:Mail", "UpdateSelectedFolder", "InitTrees"}));
     EXPECT_EQ(m_view->ActiveCollection(), &Database().Passwords()) << "the view itself stays where it was";
@@ -525,8 +536,8 @@ TEST_F(ViewMessages, InTopBarModeTheBarLocatesAndFollowsTheChangesOfItsDatabase)
 
     bar.Shown = nullptr;
     bar.Calls.clear();
-    Deliver(WM_ITEM_UPDATED, Param(m_mail), Param(&Database()));
-    Deliver(WM_ITEMS_ADDED, Param(&Database()), Param(&m_bank->SubItems()));
+    DeliverUpdated(Database(), *m_mail);
+    DeliverAdded(Database(), m_bank->SubItems());
     EXPECT_TRUE(bar.Calls.isEmpty()) << "a bar showing another database is left alone";
     m_host.Bar = nullptr;
 }
