@@ -6,6 +6,7 @@
 
 #include "core/common/Exceptions.h"
 #include "core/common/Grouping.h"
+#include "core/common/Text.h"
 #include "core/files/CurFile.h"
 #include "core/model/FieldLayouts.h"
 #include "core/model/Info2Item.h"
@@ -605,7 +606,7 @@ void TfrmNewModPasswd::SaveEntry(TInfo2Item& entry)
         if (cbCategory != nullptr)
             entry.Category = cbCategory->currentText();
         if (memComments != nullptr && !entry.IsLink)
-            entry.SetComment(memComments->toPlainText());
+            entry.SetComment(WithStoredLineBreaks(memComments->toPlainText(), entry.GetComment()));
     }
     SaveTabs(entry);
 }
@@ -632,9 +633,9 @@ void TfrmNewModPasswd::SaveTypeRows(TInfo2Item& e)
             e.EDate = dtExpiresOn->Checked() ? dtExpiresOn->DayNumber() : kNoExpiry;
     };
     const auto text = [this](const char* name) { return RowText(name); };
-    const auto memo = [this](const char* name) {
+    const auto memo = [&](const char* name, int index) {
         auto* edit = Row<QPlainTextEdit>(name);
-        return edit ? edit->toPlainText() : QString();
+        return edit ? WithStoredLineBreaks(edit->toPlainText(), Field(e, index)) : QString();
     };
 
     // A link's user name, password and address are its target's, never written from here.
@@ -680,8 +681,8 @@ void TfrmNewModPasswd::SaveTypeRows(TInfo2Item& e)
         SetField(e, 0, text("edtLicenseProduct"));
         SetField(e, 1, text("edtLicenseVersion"));
         SetField(e, 2, text("edtLicenseName"));
-        SetField(e, 3, memo("edtLicenseKey"));
-        SetField(e, 4, memo("edtLicenseAdditionalKey"));
+        SetField(e, 3, memo("edtLicenseKey", 3));
+        SetField(e, 4, memo("edtLicenseAdditionalKey", 4));
         SetField(e, 5, text("edtLicenseURL"));
         SetField(e, 7, text("edtLicenseUserName"));
         SetField(e, 8, text("edtLicensePassword"));
@@ -730,7 +731,7 @@ void TfrmNewModPasswd::SaveTypeRows(TInfo2Item& e)
     }
     case icInformation:
         if (own && edtInformationText != nullptr)
-            SetField(e, 0, edtInformationText->toPlainText());
+            SetField(e, 0, WithStoredLineBreaks(edtInformationText->toPlainText(), Field(e, 0)));
         break;
     case icECCard:
         if (!own) {

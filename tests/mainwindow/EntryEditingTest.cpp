@@ -6,6 +6,7 @@
 #include "tests/mainwindow/MainWindowSandbox.h"
 
 #include "core/compare/ItemComparison.h"
+#include "core/model/Attachments.h"
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
@@ -13,20 +14,27 @@
 #include "entries/dialogs/DatePicker.h"
 #include "entries/dialogs/EntryDialogRoutines.h"
 #include "entries/dialogs/NewModPasswd.h"
+#include "services/neighbours/FileViewer.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/ScopedInstall.h"
+#include "ui/viewer/FilePreviewFrame.h"
+#include "ui/viewer/Viewer.h"
 #include "view/MainView.h"
 #include "view/lists/EntryListModel.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +205,57 @@ TEST_P(ExistingIdentity, OpenedAndCancelledStaysAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(BirthDates, ExistingIdentity, ::testing::Values("", "30000"),
                          [](const auto& info) { return *info.param ? std::string("Stored") : std::string("None"); });
+
+// The fixture's information entry keeps "scan.txt" and a text with CR LF line breaks. Looking at it changes
+// nothing: the installed viewer shows the attachment, and Esc closes the dialog without asking.
+TEST_F(EntryEditing, PropertiesShowTheAttachmentsAndTheInternalViewerOpensOne)
+{
+    InstallFileViewer();
+    TInfo2Item* information = nullptr;
+    for (TInfo2Item& entry : Folder())
+        if (entry.InfoClass() == icInformation && entry.Attachments().Count() > 0)
+            information = &entry;
+    ASSERT_NE(information, nullptr);
+    QByteArray stored;
+    {
+        QBuffer buffer(&stored);
+        buffer.open(QIODevice::WriteOnly);
+        information->Attachments()[0]->SaveToStream(buffer);
+    }
+    Select(*information);
+    QStringList names;
+    QString title;
+    QString shown;
+    bool closed = false;
+    WithDialog("miModify", [&](TfrmNewModPasswd& form) {
+        form.PageControl1()->setCurrentWidget(form.Page("tsAttachments"));
+        auto* list = test::ChildNamed<QTreeWidget>(form, "lvAttachments");
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            names << list->topLevelItem(i)->text(0);
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        list->topLevelItem(0)->setSelected(true);
+        form.UpdateActions();
+        form.Action("acOpenInternal")->trigger();
+        const QPointer<TfrmViewer> viewer = LastViewer();
+        ASSERT_NE(viewer, nullptr) << "no viewer opened";
+        title = viewer->windowTitle();
+        shown = viewer->PreviewFrame->TextControl()->toPlainText();
+        viewer->close();
+        Escape(form);
+        closed = !form.isVisible();
+        if (!closed) { // answered as the user would, so that a failure does not wait for the idle lock
+            m_boxes.Answer(true);
+            Escape(form);
+        }
+    });
+    EXPECT_EQ(names, QStringList{QStringLiteral("scan.txt")});
+    EXPECT_EQ(title, QStringLiteral("scan.txt - Sentrova Vault Internal Viewer"));
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown, QString::fromUtf8(stored));
+    EXPECT_TRUE(closed) << "Esc on an unchanged entry closes the dialog";
+    EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'\n').toStdString();
+    SetFileViewer(nullptr);
+}
 
 } // namespace
 } // namespace sv
