@@ -12,9 +12,15 @@
 #include "core/model/PassFile.h"
 #include "databases/LoginLocalFrame.h"
 #include "entries/dialogs/DatePicker.h"
+#include "entries/dialogs/EntryDialogEnvironment.h"
 #include "entries/dialogs/EntryDialogRoutines.h"
 #include "entries/dialogs/NewModPasswd.h"
+#include "entries/dialogs/NewModPasswdAttachments.h"
+#include "services/folders/TempFiles.h"
+#include "services/launchers/ProcessStarter.h"
 #include "services/neighbours/FileViewer.h"
+#include "services/warnings/WarningStorage.h"
+#include "tests/services/support/FakeNeighbours.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/ScopedInstall.h"
@@ -27,8 +33,11 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -255,6 +264,64 @@ TEST_F(EntryEditing, PropertiesShowTheAttachmentsAndTheInternalViewerOpensOne)
     EXPECT_TRUE(closed) << "Esc on an unchanged entry closes the dialog";
     EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'\n').toStdString();
     SetFileViewer(nullptr);
+}
+
+// What the dialog wrote to hand attachments out, a dragged-out copy and an opened one, is gone once it has
+// closed: the dragged-out folder at once, the opened copy after the user's "Erase" on closing.
+TEST_F(EntryEditing, DraggedOutAndOpenedCopiesAreGoneOnceTheDialogHasClosed)
+{
+    TInfo2Item* information = nullptr;
+    for (TInfo2Item& entry : Folder())
+        if (entry.InfoClass() == icInformation && entry.Attachments().Count() > 0)
+            information = &entry;
+    ASSERT_NE(information, nullptr);
+    auto starter = std::make_unique<test::RecordingProcessStarter>();
+    test::RecordingProcessStarter* started = starter.get();
+    test::TScopedInstall<IProcessStarter> starterInstall(SetProcessStarter, std::move(starter));
+    TWarningEntry& warning = WarningStorage().Warnings[3];
+    const bool silenced = warning.FChecked;
+    warning.FChecked = true;
+    const auto hasHandler = EntryDialogEnvironment().HasDesktopHandler;
+    EntryDialogEnvironment().HasDesktopHandler = [](const QString&) { return true; };
+    Select(*information);
+    QString dragged;
+    QString opened;
+    QString question;
+    WithDialog("miModify", [&](TfrmNewModPasswd& form) {
+        form.PageControl1()->setCurrentWidget(form.Page("tsAttachments"));
+        auto* list = test::ChildNamed<QTreeWidget>(form, "lvAttachments");
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        list->topLevelItem(0)->setSelected(true);
+        form.UpdateActions();
+        auto* page = form.findChild<TAttachmentsPage*>(QStringLiteral("AttachmentsPage"));
+        ASSERT_NE(page, nullptr);
+        const std::unique_ptr<QMimeData> data = page->DragOutData();
+        ASSERT_NE(data, nullptr);
+        ASSERT_EQ(data->urls().size(), 1);
+        dragged = data->urls().first().toLocalFile();
+        form.Action("acOpenEntry")->trigger();
+        ASSERT_EQ(started->Started.size(), 1U);
+        opened = started->Started[0].Arguments.value(0);
+        // The erase offer on closing is answered as the user would.
+        test::WhenModalOpens<QMessageBox>([&](QMessageBox& box) {
+            question = box.text() + box.informativeText();
+            for (QAbstractButton* button : box.buttons())
+                if (button->text() == QStringLiteral("Erase"))
+                    button->click();
+        });
+        Escape(form);
+    });
+    EntryDialogEnvironment().HasDesktopHandler = hasHandler;
+    warning.FChecked = silenced;
+    ASSERT_FALSE(dragged.isEmpty());
+    ASSERT_FALSE(opened.isEmpty());
+    EXPECT_TRUE(dragged.startsWith(GetTempFolder()));
+    EXPECT_TRUE(opened.startsWith(GetTempFolder()));
+    EXPECT_TRUE(question.contains(opened)) << question.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dragged));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(dragged).absolutePath()));
+    EXPECT_FALSE(QFileInfo::exists(opened));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(opened).absolutePath()));
 }
 
 } // namespace
