@@ -14,7 +14,6 @@
 #include "services/browsers/Browsers.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/Globals.h"
-#include "services/neighbours/FeatureNotAvailable.h"
 #include "services/neighbours/VirtualKeyboard.h"
 #include "services/texts/DateTexts.h"
 #include "services/texts/TranslatedTexts.h"
@@ -125,9 +124,6 @@ TfrmNewModPasswd::TfrmNewModPasswd(QWidget* owner, QWidget* centreOver, IEntryEd
                                          dtExpiresOn->SetDayNumber(DateToDayNumber(notAfter.toUTC().date()));
                                      }},
                 handler, control);
-            break;
-        default:
-            ShowFeatureNotAvailable();
             break;
         }
     };

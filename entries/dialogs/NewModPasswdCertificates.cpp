@@ -13,6 +13,7 @@
 #include "services/neighbours/FileViewer.h"
 #include "storage/certs/Certificate.h"
 
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
@@ -118,6 +119,21 @@ void SaveKeyFile(const TCertificateRowsHost& host, int row)
 }
 
 } // namespace
+
+void FollowKeyFileRow(QLineEdit& box)
+{
+    QList<QAbstractButton*> buttons;
+    for (QAbstractButton* button : box.parentWidget()->findChildren<QAbstractButton*>())
+        if (button->toolTip() == QStringLiteral("Open certificate") ||
+            button->toolTip() == QStringLiteral("Save to file"))
+            buttons << button;
+    const auto follow = [buttons](const QString& text) {
+        for (QAbstractButton* button : buttons)
+            button->setEnabled(!text.isEmpty());
+    };
+    QObject::connect(&box, &QLineEdit::textChanged, &box, follow);
+    follow(box.text());
+}
 
 void CertificateRowClick(const TCertificateRowsHost& host, TRowHandler handler, QWidget* control)
 {

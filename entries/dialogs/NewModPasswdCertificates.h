@@ -26,6 +26,9 @@ struct TCertificateRowsHost
 
 // "Load from file", "Open certificate" and "Save to file" of a key row; the control is the row's box.
 // A box of any other row raises "Control not specified.".
+// Keeps the row's "Open certificate" and "Save to file" enabled exactly while the box holds a file name.
+void FollowKeyFileRow(QLineEdit& box);
+
 void CertificateRowClick(const TCertificateRowsHost& host, TRowHandler handler, QWidget* control);
 
 } // namespace sv

@@ -15,6 +15,7 @@
 #include "entries/EntryEditorView.h"
 #include "entries/dialogs/DatePicker.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
+#include "entries/dialogs/NewModPasswdCertificates.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/Globals.h"
 #include "services/images/EntryImages.h"
@@ -546,10 +547,11 @@ void TfrmNewModPasswd::LoadTypeRows(TInfo2Item& e)
     }
     case icCertificate: {
         const TAttachments& keys = e.Attachments();
-        AddRow("edtCertificatePublic", Txt("IDS_159", "Public key:"), keys.Count() > 0 ? keys[0]->FileName : QString(),
-               rkKeyFile);
-        AddRow("edtCertificatePrivate", Txt("IDS_160", "Private key:"),
-               keys.Count() > 1 ? keys[1]->FileName : QString(), rkKeyFile);
+        for (QWidget* box : {AddRow("edtCertificatePublic", Txt("IDS_159", "Public key:"),
+                                    keys.Count() > 0 ? keys[0]->FileName : QString(), rkKeyFile),
+                             AddRow("edtCertificatePrivate", Txt("IDS_160", "Private key:"),
+                                    keys.Count() > 1 ? keys[1]->FileName : QString(), rkKeyFile)})
+            FollowKeyFileRow(*static_cast<QLineEdit*>(box));
         edtPassword = static_cast<QLineEdit*>(AddRow("edtPassword", Txt("IDS_88", "Password"), e.GetPass(), rkMasked));
         AddClosingRows(Txt("IDS_90", "Category"));
         break;

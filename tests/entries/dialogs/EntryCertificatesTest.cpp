@@ -155,6 +155,30 @@ TEST_F(EntryCertificates, SavingWritesAPrivateFileAndRefusesALink)
     EXPECT_TRUE(m_boxes.Shown()[1].Text.startsWith(QStringLiteral("Error saving certificate:")));
 }
 
+TEST_F(EntryCertificates, OpenAndSaveFollowTheRowsFile)
+{
+    m_choice = WriteFile(QStringLiteral("any.pem"), test::MakeCertificate("Any", kNotAfter).Pem);
+    const auto states = [](TfrmNewModPasswd& form) {
+        QStringList enabled;
+        for (QAbstractButton* button :
+             Find<QLineEdit>(form, "edtCertificatePrivate")->parentWidget()->findChildren<QAbstractButton*>())
+            if (button->isEnabled())
+                enabled << button->toolTip();
+        enabled.sort();
+        return enabled;
+    };
+    QStringList before;
+    QStringList after;
+    Modify(*m_entry, [&](TfrmNewModPasswd& form) {
+        before = states(form);
+        Press(form, "edtCertificatePrivate", "Load from file");
+        after = states(form);
+    });
+    EXPECT_EQ(before, QStringList{QStringLiteral("Load from file")});
+    EXPECT_EQ(after, QStringList({QStringLiteral("Load from file"), QStringLiteral("Open certificate"),
+                                  QStringLiteral("Save to file")}));
+}
+
 TEST_F(EntryCertificates, ARowButtonOfAnotherRowIsRefused)
 {
     Modify(*m_entry,
