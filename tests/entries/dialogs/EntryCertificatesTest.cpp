@@ -22,15 +22,7 @@ using test::EntryDialogTest;
 
 const QDateTime kNotAfter(QDate(2030, 3, 4), QTime(23, 30, 0), Qt::UTC);
 
-class RecordingViewer : public IFileViewer
-{
-public:
-    explicit RecordingViewer(QStringList& shown) : m_shown(shown) {}
-    void ShowAttachmentViewer(const TAttachment& attachment) override { m_shown << attachment.FileName; }
-
-private:
-    QStringList& m_shown;
-};
+using test::RecordingViewer;
 
 class EntryCertificates : public EntryDialogTest
 {
@@ -48,15 +40,6 @@ protected:
         };
         m_viewerInstall.emplace(SetFileViewer, std::make_unique<RecordingViewer>(m_viewed));
         m_entry = AddEntry(icCertificate);
-    }
-
-    QString WriteFile(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = m_sandbox.Path(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
     }
 
     // Presses the button with that hint on the row of the box.
