@@ -77,4 +77,18 @@ QStringList SplitLines(QStringView text)
     return lines;
 }
 
+QString WithStoredLineBreaks(const QString& edited, const QString& stored)
+{
+    if (SplitLines(edited) == SplitLines(stored) &&
+        edited.endsWith(QLatin1Char('\n')) ==
+            (stored.endsWith(QLatin1Char('\n')) || stored.endsWith(QLatin1Char('\r'))))
+        return stored;
+    if (!stored.contains(QLatin1StringView("\r\n")))
+        return edited;
+    QString text = edited;
+    text.replace(QLatin1StringView("\r\n"), QLatin1StringView("\n"));
+    text.replace(QLatin1Char('\n'), QLatin1StringView("\r\n"));
+    return text;
+}
+
 } // namespace sv

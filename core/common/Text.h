@@ -22,5 +22,9 @@ bool SameAsciiText(std::string_view a, std::string_view b);
 QString JoinLines(const QStringList& lines);
 // Splits at CR LF, LF or CR; a final line break ends the last line rather than opening an empty one.
 QStringList SplitLines(QStringView text);
+// A text edited in a control, which shows every line break as LF, written back in the stored text's form:
+// the stored text itself while only its line breaks differ, else with CR LF breaks when the stored text
+// had them.
+QString WithStoredLineBreaks(const QString& edited, const QString& stored);
 
 } // namespace sv

@@ -16,6 +16,7 @@ namespace sv {
 
 class TInfo2Item;
 class TTaskDialog;
+struct TCertificateSummary;
 
 // A file the user chose, with the 1-based index of the filter chosen with it.
 struct TFileChoice
@@ -49,6 +50,8 @@ struct TEntryDialogEnvironment
     std::function<int(QWidget* owner, TTaskDialog& dialog)> RunTaskDialog;
     // Whether the desktop has a program for files of the MIME type.
     std::function<bool(const QString& mimeType)> HasDesktopHandler;
+    // Shows a certificate read from a key row, read-only.
+    std::function<void(QWidget* owner, const QString& title, const TCertificateSummary& certificate)> ShowCertificate;
 };
 
 TEntryDialogEnvironment& EntryDialogEnvironment();

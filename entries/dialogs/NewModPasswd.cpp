@@ -7,12 +7,13 @@
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
 #include "entries/EntryEditorView.h"
+#include "entries/dialogs/DatePicker.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
 #include "entries/dialogs/NewModPasswdAttachments.h"
+#include "entries/dialogs/NewModPasswdCertificates.h"
 #include "services/browsers/Browsers.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/Globals.h"
-#include "services/neighbours/FeatureNotAvailable.h"
 #include "services/neighbours/VirtualKeyboard.h"
 #include "services/texts/DateTexts.h"
 #include "services/texts/TranslatedTexts.h"
@@ -106,8 +107,23 @@ TfrmNewModPasswd::TfrmNewModPasswd(QWidget* owner, QWidget* centreOver, IEntryEd
         case TRowHandler::OpenFileClick:
             OpenFileClick(this, control, FReadOnly);
             break;
-        default:
-            ShowFeatureNotAvailable();
+        case TRowHandler::LoadKeyFileClick:
+        case TRowHandler::OpenCertificateClick:
+        case TRowHandler::SaveKeyFileClick:
+            CertificateRowClick(
+                TCertificateRowsHost{this, [this] { return FTempItem; }, [this] { return FReadOnly; },
+                                     [this](int row) {
+                                         return findChild<QLineEdit*>(row == 0
+                                                                          ? QStringLiteral("edtCertificatePublic")
+                                                                          : QStringLiteral("edtCertificatePrivate"));
+                                     },
+                                     [this](const QDateTime& notAfter) {
+                                         if (dtExpiresOn == nullptr)
+                                             return;
+                                         dtExpiresOn->SetChecked(true);
+                                         dtExpiresOn->SetDayNumber(DateToDayNumber(notAfter.toUTC().date()));
+                                     }},
+                handler, control);
             break;
         }
     };

@@ -3,6 +3,7 @@
 
 #include "ui_NewModPasswd.h"
 
+#include "core/common/Text.h"
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
 #include "entries/EntryEditorView.h"
@@ -147,7 +148,7 @@ void TfrmNewModPasswd::SaveCustomRows(TInfo2Item& e)
         if (auto* edit = qobject_cast<QLineEdit*>(control->second))
             target->SetValue(edit->text());
         else if (auto* memo = qobject_cast<QPlainTextEdit*>(control->second))
-            target->SetValue(memo->toPlainText());
+            target->SetValue(WithStoredLineBreaks(memo->toPlainText(), target->GetValue()));
         else if (auto* picker = qobject_cast<TDatePicker*>(control->second))
             target->SetValue(QString::number(static_cast<qint64>(std::floor(picker->DayNumber()))));
     }

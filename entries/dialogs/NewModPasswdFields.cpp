@@ -174,7 +174,8 @@ void TfrmNewModPasswd::acEditFieldExecute()
     if (IsLink() || FReadOnly)
         return;
     QTreeWidgetItem* row = ui->lvFields->currentItem();
-    if (TPswField* field = RowField(row); field != nullptr && EditCustomField(this, *field, FCurrentFrame->WorkingFile())) {
+    if (TPswField* field = RowField(row);
+        field != nullptr && EditCustomField(this, *field, FCurrentFrame->WorkingFile())) {
         const QSignalBlocker blocker(ui->lvFields);
         ShowFieldRow(*row, *field);
     }
@@ -259,7 +260,8 @@ void TfrmNewModPasswd::AddTemplateElement(int kind)
 void TfrmNewModPasswd::acEditElementExecute()
 {
     QTreeWidgetItem* row = ui->lvElements->currentItem();
-    if (TPswField* field = RowField(row); field != nullptr && EditCustomField(this, *field, FCurrentFrame->WorkingFile()))
+    if (TPswField* field = RowField(row);
+        field != nullptr && EditCustomField(this, *field, FCurrentFrame->WorkingFile()))
         ShowElementRow(*row, *field);
     ui->lvElements->setFocus();
 }

@@ -6,6 +6,7 @@
 
 #include "core/common/Exceptions.h"
 #include "core/common/Grouping.h"
+#include "core/common/Text.h"
 #include "core/files/CurFile.h"
 #include "core/model/FieldLayouts.h"
 #include "core/model/Info2Item.h"
@@ -14,6 +15,7 @@
 #include "entries/EntryEditorView.h"
 #include "entries/dialogs/DatePicker.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
+#include "entries/dialogs/NewModPasswdCertificates.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/Globals.h"
 #include "services/images/EntryImages.h"
@@ -545,10 +547,11 @@ void TfrmNewModPasswd::LoadTypeRows(TInfo2Item& e)
     }
     case icCertificate: {
         const TAttachments& keys = e.Attachments();
-        AddRow("edtCertificatePublic", Txt("IDS_159", "Public key:"), keys.Count() > 0 ? keys[0]->FileName : QString(),
-               rkKeyFile);
-        AddRow("edtCertificatePrivate", Txt("IDS_160", "Private key:"),
-               keys.Count() > 1 ? keys[1]->FileName : QString(), rkKeyFile);
+        for (QWidget* box : {AddRow("edtCertificatePublic", Txt("IDS_159", "Public key:"),
+                                    keys.Count() > 0 ? keys[0]->FileName : QString(), rkKeyFile),
+                             AddRow("edtCertificatePrivate", Txt("IDS_160", "Private key:"),
+                                    keys.Count() > 1 ? keys[1]->FileName : QString(), rkKeyFile)})
+            FollowKeyFileRow(*static_cast<QLineEdit*>(box));
         edtPassword = static_cast<QLineEdit*>(AddRow("edtPassword", Txt("IDS_88", "Password"), e.GetPass(), rkMasked));
         AddClosingRows(Txt("IDS_90", "Category"));
         break;
@@ -605,7 +608,7 @@ void TfrmNewModPasswd::SaveEntry(TInfo2Item& entry)
         if (cbCategory != nullptr)
             entry.Category = cbCategory->currentText();
         if (memComments != nullptr && !entry.IsLink)
-            entry.SetComment(memComments->toPlainText());
+            entry.SetComment(WithStoredLineBreaks(memComments->toPlainText(), entry.GetComment()));
     }
     SaveTabs(entry);
 }
@@ -632,9 +635,9 @@ void TfrmNewModPasswd::SaveTypeRows(TInfo2Item& e)
             e.EDate = dtExpiresOn->Checked() ? dtExpiresOn->DayNumber() : kNoExpiry;
     };
     const auto text = [this](const char* name) { return RowText(name); };
-    const auto memo = [this](const char* name) {
+    const auto memo = [&](const char* name, int index) {
         auto* edit = Row<QPlainTextEdit>(name);
-        return edit ? edit->toPlainText() : QString();
+        return edit ? WithStoredLineBreaks(edit->toPlainText(), Field(e, index)) : QString();
     };
 
     // A link's user name, password and address are its target's, never written from here.
@@ -680,8 +683,8 @@ void TfrmNewModPasswd::SaveTypeRows(TInfo2Item& e)
         SetField(e, 0, text("edtLicenseProduct"));
         SetField(e, 1, text("edtLicenseVersion"));
         SetField(e, 2, text("edtLicenseName"));
-        SetField(e, 3, memo("edtLicenseKey"));
-        SetField(e, 4, memo("edtLicenseAdditionalKey"));
+        SetField(e, 3, memo("edtLicenseKey", 3));
+        SetField(e, 4, memo("edtLicenseAdditionalKey", 4));
         SetField(e, 5, text("edtLicenseURL"));
         SetField(e, 7, text("edtLicenseUserName"));
         SetField(e, 8, text("edtLicensePassword"));
@@ -730,7 +733,7 @@ void TfrmNewModPasswd::SaveTypeRows(TInfo2Item& e)
     }
     case icInformation:
         if (own && edtInformationText != nullptr)
-            SetField(e, 0, edtInformationText->toPlainText());
+            SetField(e, 0, WithStoredLineBreaks(edtInformationText->toPlainText(), Field(e, 0)));
         break;
     case icECCard:
         if (!own) {

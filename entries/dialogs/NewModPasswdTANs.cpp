@@ -85,8 +85,9 @@ void TfrmNewModPasswd::ShowTANRow(QTreeWidgetItem& row, TTANItem& tan)
     row.setText(1, ui->btnMaskTans->property("tag").toInt() == 1 ? QStringLiteral("******") : tan.GetValue());
     row.setText(2, tan.Used < 1 ? FormText("TfrmNewModPasswd.IDS_11", "Never")
                                 : QLocale().toString(ToQDateTime(tan.Used), QLocale::ShortFormat));
-    row.setText(3, tan.Amount > 100 ? QLocale().toCurrencyString(double(tan.Amount) / 10000.0, QLocale().currencySymbol(), 2)
-                                    : QString());
+    row.setText(3, tan.Amount > 100
+                       ? QLocale().toCurrencyString(double(tan.Amount) / 10000.0, QLocale().currencySymbol(), 2)
+                       : QString());
     row.setText(4, tan.CCode);
     row.setText(5, tan.Comment);
 }
@@ -177,9 +178,9 @@ void TfrmNewModPasswd::acExportTANsExecute()
         EntryDialogEnvironment().ChooseFile(this, true, kTANFilters, ProposedTANFileName(description));
     if (!choice)
         return;
-    if (!MessageBoxes().AskWarningQuestion(QString(),
-                                           QStringLiteral("The exported file holds your TAN values unencrypted. Keep it "
-                                                          "safe and delete it when you no longer need it. Export anyway?")))
+    if (!MessageBoxes().AskWarningQuestion(
+            QString(), QStringLiteral("The exported file holds your TAN values unencrypted. Keep it "
+                                      "safe and delete it when you no longer need it. Export anyway?")))
         return;
     std::vector<const TTANItem*> tans;
     for (int i = 0; i < ui->lvTANs->topLevelItemCount(); ++i)
@@ -237,9 +238,8 @@ void TfrmNewModPasswd::CreateTANActions()
     ui->lvTANs->header()->setSectionsClickable(true);
     connect(ui->lvTANs->header(), &QHeaderView::sectionClicked, this, [this](int column) { SortTANRows(column); });
     // While the list has the focus, Enter does not close the dialog.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        ui->btnOK->setDefault(now != ui->lvTANs);
-    });
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { ui->btnOK->setDefault(now != ui->lvTANs); });
 }
 
 int TfrmNewModPasswd::TANSortFactor()

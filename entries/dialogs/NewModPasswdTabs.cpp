@@ -4,6 +4,7 @@
 
 #include "ui_NewModPasswd.h"
 
+#include "core/common/Text.h"
 #include "core/files/CurFile.h"
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
@@ -252,7 +253,9 @@ void TfrmNewModPasswd::SaveTabs(TInfo2Item& entry)
         entry.URLs.Assign(lines);
     }
     if (TabShown(ui->tsConditional)) {
-        entry.WarnMsg = ui->chkShowWarning->isChecked() ? ui->memWarningMessage->toPlainText() : QString();
+        entry.WarnMsg = ui->chkShowWarning->isChecked()
+                            ? WithStoredLineBreaks(ui->memWarningMessage->toPlainText(), entry.WarnMsg)
+                            : QString();
         if (ui->chkServerRqrd->isEnabled())
             entry.ServerRqrd = ui->chkServerRqrd->isChecked();
         if (ui->rbWarningLevel4->isChecked()) {

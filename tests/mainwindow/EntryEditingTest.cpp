@@ -6,28 +6,45 @@
 #include "tests/mainwindow/MainWindowSandbox.h"
 
 #include "core/compare/ItemComparison.h"
+#include "core/model/Attachments.h"
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
 #include "databases/LoginLocalFrame.h"
 #include "entries/dialogs/DatePicker.h"
+#include "entries/dialogs/EntryDialogEnvironment.h"
 #include "entries/dialogs/EntryDialogRoutines.h"
 #include "entries/dialogs/NewModPasswd.h"
+#include "entries/dialogs/NewModPasswdAttachments.h"
+#include "services/folders/TempFiles.h"
+#include "services/launchers/ProcessStarter.h"
+#include "services/neighbours/FileViewer.h"
+#include "services/warnings/WarningStorage.h"
+#include "tests/services/support/FakeNeighbours.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/ScopedInstall.h"
+#include "ui/viewer/FilePreviewFrame.h"
+#include "ui/viewer/Viewer.h"
 #include "view/MainView.h"
 #include "view/lists/EntryListModel.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -223,6 +240,115 @@ TEST_P(ExistingIdentity, OpenedAndCancelledStaysAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(BirthDates, ExistingIdentity, ::testing::Values("", "30000"),
                          [](const auto& info) { return *info.param ? std::string("Stored") : std::string("None"); });
+
+// The fixture's information entry keeps "scan.txt" and a text with CR LF line breaks. Looking at it changes
+// nothing: the installed viewer shows the attachment, and Esc closes the dialog without asking.
+TEST_F(EntryEditing, PropertiesShowTheAttachmentsAndTheInternalViewerOpensOne)
+{
+    InstallFileViewer();
+    TInfo2Item* information = nullptr;
+    for (TInfo2Item& entry : Folder())
+        if (entry.InfoClass() == icInformation && entry.Attachments().Count() > 0)
+            information = &entry;
+    ASSERT_NE(information, nullptr);
+    QByteArray stored;
+    {
+        QBuffer buffer(&stored);
+        buffer.open(QIODevice::WriteOnly);
+        information->Attachments()[0]->SaveToStream(buffer);
+    }
+    Select(*information);
+    QStringList names;
+    QString title;
+    QString shown;
+    bool closed = false;
+    WithDialog("miModify", [&](TfrmNewModPasswd& form) {
+        form.PageControl1()->setCurrentWidget(form.Page("tsAttachments"));
+        auto* list = test::ChildNamed<QTreeWidget>(form, "lvAttachments");
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            names << list->topLevelItem(i)->text(0);
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        list->topLevelItem(0)->setSelected(true);
+        form.UpdateActions();
+        form.Action("acOpenInternal")->trigger();
+        const QPointer<TfrmViewer> viewer = LastViewer();
+        ASSERT_NE(viewer, nullptr) << "no viewer opened";
+        title = viewer->windowTitle();
+        shown = viewer->PreviewFrame->TextControl()->toPlainText();
+        viewer->close();
+        Escape(form);
+        closed = !form.isVisible();
+        if (!closed) { // answered as the user would, so that a failure does not wait for the idle lock
+            m_boxes.Answer(true);
+            Escape(form);
+        }
+    });
+    EXPECT_EQ(names, QStringList{QStringLiteral("scan.txt")});
+    EXPECT_EQ(title, QStringLiteral("scan.txt - Sentrova Vault Internal Viewer"));
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown, QString::fromUtf8(stored));
+    EXPECT_TRUE(closed) << "Esc on an unchanged entry closes the dialog";
+    EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'\n').toStdString();
+    SetFileViewer(nullptr);
+}
+
+// What the dialog wrote to hand attachments out, a dragged-out copy and an opened one, is gone once it has
+// closed: the dragged-out folder at once, the opened copy after the user's "Erase" on closing.
+TEST_F(EntryEditing, DraggedOutAndOpenedCopiesAreGoneOnceTheDialogHasClosed)
+{
+    TInfo2Item* information = nullptr;
+    for (TInfo2Item& entry : Folder())
+        if (entry.InfoClass() == icInformation && entry.Attachments().Count() > 0)
+            information = &entry;
+    ASSERT_NE(information, nullptr);
+    auto starter = std::make_unique<test::RecordingProcessStarter>();
+    test::RecordingProcessStarter* started = starter.get();
+    test::TScopedInstall<IProcessStarter> starterInstall(SetProcessStarter, std::move(starter));
+    TWarningEntry& warning = WarningStorage().Warnings[3];
+    const bool silenced = warning.FChecked;
+    warning.FChecked = true;
+    const auto hasHandler = EntryDialogEnvironment().HasDesktopHandler;
+    EntryDialogEnvironment().HasDesktopHandler = [](const QString&) { return true; };
+    Select(*information);
+    QString dragged;
+    QString opened;
+    QString question;
+    WithDialog("miModify", [&](TfrmNewModPasswd& form) {
+        form.PageControl1()->setCurrentWidget(form.Page("tsAttachments"));
+        auto* list = test::ChildNamed<QTreeWidget>(form, "lvAttachments");
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        list->topLevelItem(0)->setSelected(true);
+        form.UpdateActions();
+        auto* page = form.findChild<TAttachmentsPage*>(QStringLiteral("AttachmentsPage"));
+        ASSERT_NE(page, nullptr);
+        const std::unique_ptr<QMimeData> data = page->DragOutData();
+        ASSERT_NE(data, nullptr);
+        ASSERT_EQ(data->urls().size(), 1);
+        dragged = data->urls().first().toLocalFile();
+        form.Action("acOpenEntry")->trigger();
+        ASSERT_EQ(started->Started.size(), 1U);
+        opened = started->Started[0].Arguments.value(0);
+        // The erase offer on closing is answered as the user would.
+        test::WhenModalOpens<QMessageBox>([&](QMessageBox& box) {
+            question = box.text() + box.informativeText();
+            for (QAbstractButton* button : box.buttons())
+                if (button->text() == QStringLiteral("Erase"))
+                    button->click();
+        });
+        Escape(form);
+    });
+    EntryDialogEnvironment().HasDesktopHandler = hasHandler;
+    warning.FChecked = silenced;
+    ASSERT_FALSE(dragged.isEmpty());
+    ASSERT_FALSE(opened.isEmpty());
+    EXPECT_TRUE(dragged.startsWith(GetTempFolder()));
+    EXPECT_TRUE(opened.startsWith(GetTempFolder()));
+    EXPECT_TRUE(question.contains(opened)) << question.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dragged));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(dragged).absolutePath()));
+    EXPECT_FALSE(QFileInfo::exists(opened));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(opened).absolutePath()));
+}
 
 } // namespace
 } // namespace sv

@@ -45,5 +45,29 @@ TEST(Lines, JoinEndsEveryLineWithCrLf)
     EXPECT_EQ(SplitLines(JoinLines({"a", "", "b"})), QStringList({"a", "", "b"}));
 }
 
+struct LineBreakCase
+{
+    const char* Edited;
+    const char* Stored;
+    const char* Written;
+};
+
+class StoredLineBreaks : public ::testing::TestWithParam<LineBreakCase>
+{};
+
+TEST_P(StoredLineBreaks, KeepTheStoredFormOfAnUnchangedText)
+{
+    EXPECT_EQ(WithStoredLineBreaks(QString::fromUtf8(GetParam().Edited), QString::fromUtf8(GetParam().Stored)),
+              QString::fromUtf8(GetParam().Written));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, StoredLineBreaks,
+    ::testing::Values(LineBreakCase{"a\nb", "a\r\nb", "a\r\nb"}, LineBreakCase{"a\nb\n", "a\r\nb\r\n", "a\r\nb\r\n"},
+                      LineBreakCase{"a\nb", "a\rb", "a\rb"}, LineBreakCase{"a\nb", "a\r\nb\r\n", "a\r\nb"},
+                      LineBreakCase{"a\nc", "a\r\nb", "a\r\nc"}, LineBreakCase{"a\nc", "a\nb", "a\nc"},
+                      LineBreakCase{"a\n\nc", "a\nb", "a\n\nc"}, LineBreakCase{"", "", ""}, LineBreakCase{"x", "", "x"},
+                      LineBreakCase{"", "a\r\n", ""}));
+
 } // namespace
 } // namespace sv

@@ -18,6 +18,10 @@
 #include "services/globals/Globals.h"
 #include "services/neighbours/ServerItems.h"
 
+#include "core/model/Attachments.h"
+#include "services/neighbours/FileViewer.h"
+
+#include <QFile>
 #include <QStringList>
 #include <QTreeWidget>
 
@@ -36,6 +40,17 @@ inline QStringList Column(const QTreeWidget& list, int column)
         texts << list.topLevelItem(i)->text(column);
     return texts;
 }
+
+// Keeps the names of the attachments handed to the internal viewer.
+class RecordingViewer : public IFileViewer
+{
+public:
+    explicit RecordingViewer(QStringList& shown) : m_shown(shown) {}
+    void ShowAttachmentViewer(const TAttachment& attachment) override { m_shown << attachment.FileName; }
+
+private:
+    QStringList& m_shown;
+};
 
 // 16 December 2026, 14:30.
 inline constexpr TDateTime kFixedNow = 46372.0 + 14.5 / 24.0;
@@ -104,6 +119,16 @@ protected:
                 form.done(QDialog::Rejected);
             }
         });
+    }
+
+    // A file of the sandbox with these bytes.
+    QString WriteFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_sandbox.Path(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
     }
 
     // Runs act on the open dialog; the act closes it itself, else the test cancels it with the lock's close.

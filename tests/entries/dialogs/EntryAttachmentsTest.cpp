@@ -41,15 +41,7 @@ struct TAskedTask
 };
 
 // Records what a fake viewer was given.
-class RecordingViewer : public IFileViewer
-{
-public:
-    explicit RecordingViewer(QStringList& shown) : m_shown(shown) {}
-    void ShowAttachmentViewer(const TAttachment& attachment) override { m_shown << attachment.FileName; }
-
-private:
-    QStringList& m_shown;
-};
+using test::RecordingViewer;
 
 QByteArray ReadAll(const QString& path)
 {

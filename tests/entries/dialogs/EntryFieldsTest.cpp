@@ -177,11 +177,14 @@ TEST_F(EntryFields, InReadOnlyModeAndForLinksTheCheckBoxSnapsBack)
         form.acAddFieldExecute();
         EXPECT_EQ(list->topLevelItemCount(), 1);
     };
-    Modify(*plain, [&](TfrmNewModPasswd& form) {
-        auto* list = Find<QTreeWidget>(form, "lvFields");
-        list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
-        EXPECT_EQ(list->topLevelItem(0)->checkState(0), Qt::Checked);
-    }, true);
+    Modify(
+        *plain,
+        [&](TfrmNewModPasswd& form) {
+            auto* list = Find<QTreeWidget>(form, "lvFields");
+            list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+            EXPECT_EQ(list->topLevelItem(0)->checkState(0), Qt::Checked);
+        },
+        true);
     Modify(*link, untick);
     EXPECT_TRUE(target->OwnFields()[0]->Visible);
 }
@@ -192,16 +195,19 @@ TEST_F(EntryFields, TheActionStatesFollowTheFilledList)
     AddField(*entry, QStringLiteral("a"), ftText, QStringLiteral("1"));
     AddField(*entry, QStringLiteral("b"), ftText, QStringLiteral("2"));
     for (const bool readOnly : {false, true}) {
-        Modify(*entry, [readOnly](TfrmNewModPasswd& form) {
-            auto* list = Find<QTreeWidget>(form, "lvFields");
-            list->setCurrentItem(list->topLevelItem(0));
-            form.UpdateActions();
-            EXPECT_EQ(form.Action("acAddField")->isEnabled(), !readOnly);
-            EXPECT_EQ(form.Action("acEDitField")->isEnabled(), !readOnly);
-            EXPECT_FALSE(form.Action("acFieldUp")->isEnabled());
-            // Moving stays possible in read-only mode.
-            EXPECT_TRUE(form.Action("acFieldDown")->isEnabled());
-        }, readOnly);
+        Modify(
+            *entry,
+            [readOnly](TfrmNewModPasswd& form) {
+                auto* list = Find<QTreeWidget>(form, "lvFields");
+                list->setCurrentItem(list->topLevelItem(0));
+                form.UpdateActions();
+                EXPECT_EQ(form.Action("acAddField")->isEnabled(), !readOnly);
+                EXPECT_EQ(form.Action("acEDitField")->isEnabled(), !readOnly);
+                EXPECT_FALSE(form.Action("acFieldUp")->isEnabled());
+                // Moving stays possible in read-only mode.
+                EXPECT_TRUE(form.Action("acFieldDown")->isEnabled());
+            },
+            readOnly);
     }
 }
 
@@ -375,18 +381,17 @@ TEST_P(FieldValues, AreReadAndStoredInTheirTypesText)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FieldValues,
-    ::testing::Values(
-        TValueCase{"BooleanOn", ftBoolean, "0", [](auto& f) { f.tsValue->setChecked(true); }, "1"},
-        TValueCase{"BooleanWordTrue", ftBoolean, "TRUE", nullptr, "1"},
-        TValueCase{"BooleanWordFalse", ftBoolean, "false", nullptr, "0"},
-        TValueCase{"BooleanOtherIsOff", ftBoolean, "yes", nullptr, "0"},
-        TValueCase{"DecimalWithComma", ftDecimal, "", [](auto& f) { f.nbValue->setValue(3.5); }, "3,5"},
-        TValueCase{"DecimalReadWithComma", ftDecimal, "2,25", nullptr, "2,25"},
-        TValueCase{"DecimalNoNumber", ftDecimal, "x", nullptr, "0"},
-        TValueCase{"NumberNoNumber", ftNumber, "12a", nullptr, "0"},
-        TValueCase{"NumberLarge", ftNumber, "-4000000000", nullptr, "-4000000000"},
-        TValueCase{"DateDayNumber", ftDate, "45000", nullptr, "45000"},
-        TValueCase{"MemoKeepsLines", ftMemo, "a\nb", nullptr, "a\nb"}),
+    ::testing::Values(TValueCase{"BooleanOn", ftBoolean, "0", [](auto& f) { f.tsValue->setChecked(true); }, "1"},
+                      TValueCase{"BooleanWordTrue", ftBoolean, "TRUE", nullptr, "1"},
+                      TValueCase{"BooleanWordFalse", ftBoolean, "false", nullptr, "0"},
+                      TValueCase{"BooleanOtherIsOff", ftBoolean, "yes", nullptr, "0"},
+                      TValueCase{"DecimalWithComma", ftDecimal, "", [](auto& f) { f.nbValue->setValue(3.5); }, "3,5"},
+                      TValueCase{"DecimalReadWithComma", ftDecimal, "2,25", nullptr, "2,25"},
+                      TValueCase{"DecimalNoNumber", ftDecimal, "x", nullptr, "0"},
+                      TValueCase{"NumberNoNumber", ftNumber, "12a", nullptr, "0"},
+                      TValueCase{"NumberLarge", ftNumber, "-4000000000", nullptr, "-4000000000"},
+                      TValueCase{"DateDayNumber", ftDate, "45000", nullptr, "45000"},
+                      TValueCase{"MemoKeepsLines", ftMemo, "a\nb", nullptr, "a\nb"}),
     [](const ::testing::TestParamInfo<TValueCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(FieldEditor, TheKindDecidesWhatMayChange)

@@ -52,15 +52,6 @@ protected:
         };
     }
 
-    QString WriteFile(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = m_sandbox.Path(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-
     TFileChoice m_choice;
     QStringList m_chooserCalls;
 };

@@ -79,8 +79,8 @@ TEST_F(SequenceEditor, OpensTheDefaultSequenceAsFourDescribedRowsAndGivesItBackU
 {
     QString sequence = QStringLiteral("<USER><TAB><PASS><ENTER>");
     WhenModalOpens<TfrmCreateTemplate>([](TfrmCreateTemplate& editor) {
-        EXPECT_EQ(Rows(editor), (QStringList{"1|<USER>|" + kUserHint, "2|<TAB>|" + kTabHint,
-                                             "3|<PASS>|" + kPassHint, "4|<ENTER>|" + kEnterHint}));
+        EXPECT_EQ(Rows(editor), (QStringList{"1|<USER>|" + kUserHint, "2|<TAB>|" + kTabHint, "3|<PASS>|" + kPassHint,
+                                             "4|<ENTER>|" + kEnterHint}));
         EXPECT_EQ(editor.windowTitle(), QStringLiteral("Auto-complete sequence"));
         EXPECT_EQ(editor.Form().btnCancel->text(), QStringLiteral("Close"));
         EXPECT_FALSE(editor.Form().btnCustom->isEnabled());
@@ -128,22 +128,29 @@ TEST_P(SequenceEditorLoading, SplitsWithoutSubstitutionAndJoinsTheRowsBack)
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, SequenceEditorLoading,
-    ::testing::Values(
-        LoadCase{"FreeTextBeforeATokenStaysOneRow", QStringLiteral("john<TAB>"), {"john<TAB>|"},
-                 QStringLiteral("john<TAB>")},
-        LoadCase{"OuterBlanksAreTrimmed", QStringLiteral("  <USER><TAB>  "),
-                 {"<USER>|" + kUserHint, "<TAB>|" + kTabHint}, QStringLiteral("<USER><TAB>")},
-        LoadCase{"LineBreaksAreDroppedOnOK", QStringLiteral("<USER>\r\n<PASS>\n<ENTER>"),
-                 {"<USER>|" + kUserHint, "<PASS>|" + kPassHint, "<ENTER>|" + kEnterHint},
-                 QStringLiteral("<USER><PASS><ENTER>")},
-        LoadCase{"DescriptionsIgnoreCaseAndFindMenuItems", QStringLiteral("<user><Arrow_Up><delay=500><pin>"),
-                 {"<user>|" + kUserHint, "<Arrow_Up>|Emulates click on the key \"Up Arrow\".",
-                  "<delay=500>|Inserts a 500 ms pause in the auto-complete process.",
-                  "<pin>|Enters \"PIN\" into the target edit box."},
-                 QStringLiteral("<user><Arrow_Up><delay=500><pin>")},
-        LoadCase{"ADelayWithoutAPaletteItemHasNoDescription", QStringLiteral("<DELAY=250><NOSUCH>"),
-                 {"<DELAY=250>|", "<NOSUCH>|"}, QStringLiteral("<DELAY=250><NOSUCH>")},
-        LoadCase{"EmptyGivesNoRows", QStringLiteral("   "), {}, QString()}),
+    ::testing::Values(LoadCase{"FreeTextBeforeATokenStaysOneRow",
+                               QStringLiteral("john<TAB>"),
+                               {"john<TAB>|"},
+                               QStringLiteral("john<TAB>")},
+                      LoadCase{"OuterBlanksAreTrimmed",
+                               QStringLiteral("  <USER><TAB>  "),
+                               {"<USER>|" + kUserHint, "<TAB>|" + kTabHint},
+                               QStringLiteral("<USER><TAB>")},
+                      LoadCase{"LineBreaksAreDroppedOnOK",
+                               QStringLiteral("<USER>\r\n<PASS>\n<ENTER>"),
+                               {"<USER>|" + kUserHint, "<PASS>|" + kPassHint, "<ENTER>|" + kEnterHint},
+                               QStringLiteral("<USER><PASS><ENTER>")},
+                      LoadCase{"DescriptionsIgnoreCaseAndFindMenuItems",
+                               QStringLiteral("<user><Arrow_Up><delay=500><pin>"),
+                               {"<user>|" + kUserHint, "<Arrow_Up>|Emulates click on the key \"Up Arrow\".",
+                                "<delay=500>|Inserts a 500 ms pause in the auto-complete process.",
+                                "<pin>|Enters \"PIN\" into the target edit box."},
+                               QStringLiteral("<user><Arrow_Up><delay=500><pin>")},
+                      LoadCase{"ADelayWithoutAPaletteItemHasNoDescription",
+                               QStringLiteral("<DELAY=250><NOSUCH>"),
+                               {"<DELAY=250>|", "<NOSUCH>|"},
+                               QStringLiteral("<DELAY=250><NOSUCH>")},
+                      LoadCase{"EmptyGivesNoRows", QStringLiteral("   "), {}, QString()}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SequenceEditor, InsertsAfterTheSelectedRowOrAtTheEndAndSelectsTheNewRow)
