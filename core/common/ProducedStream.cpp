@@ -1,6 +1,6 @@
 #include "core/common/ProducedStream.h"
 
-#include "core/common/PiecePipe.h"
+#include "core/common/ChunkPipe.h"
 
 #include <thread>
 
@@ -8,7 +8,7 @@ namespace sv {
 
 struct TProducedStream::TPipe
 {
-    TPiecePipe Pieces;
+    TChunkPipe Pieces;
     TPipeReader Reader{Pieces};
     std::exception_ptr* Failure = nullptr;
     std::thread Producer;
@@ -19,14 +19,14 @@ TProducedStream::TProducedStream(qint64 size, std::function<void(QIODevice&)> pr
 {
     m_pipe->Failure = failure;
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    TPiecePipe* pieces = &m_pipe->Pieces;
+    TChunkPipe* pieces = &m_pipe->Pieces;
     m_pipe->Producer = std::thread([pieces, produce = std::move(produce)] {
         std::exception_ptr error;
         try {
             TPipeWriter writer(*pieces);
             produce(writer);
             writer.Flush();
-        } catch (const TPiecePipe::TStopped&) {
+        } catch (const TChunkPipe::TStopped&) {
         } catch (...) {
             error = std::current_exception();
         }

@@ -10,7 +10,7 @@
 
 namespace sv {
 
-class TPiecePipe;
+class TChunkPipe;
 
 // A database document taken from the database but not yet sealed: the readable head and the
 // inner document's text. It holds no reference to the database, so it can be compressed,
@@ -24,7 +24,7 @@ struct TBuiltDocument
     TEncryptionType EncType = etAES_ECB;
     // When set, the inner text is not held but arrives through the pipe while WriteTo writes, a
     // piece at a time, from the thread that reads the database.
-    std::shared_ptr<TPiecePipe> InnerFeed;
+    std::shared_ptr<TChunkPipe> InnerFeed;
 
     // Compresses and enciphers the inner text as the head announced and writes the whole document.
     void WriteTo(QIODevice& stream, const TKey256& key) const;

@@ -1,12 +1,12 @@
 // The database document: a readable header and an enciphered data block holding the inner document.
 #include "core/common/Base64.h"
+#include "core/common/ChunkPipe.h"
 #include "core/common/Escaping.h"
 #include "core/common/Exceptions.h"
 #include "core/common/Fingerprint.h"
 #include "core/common/FormatSettings.h"
 #include "core/common/Integers.h"
 #include "core/common/MemoryStream.h"
-#include "core/common/PiecePipe.h"
 #include "core/common/SafeFile.h"
 #include "core/common/StreamIO.h"
 #include "core/common/Text.h"
@@ -374,7 +374,7 @@ void WriteSealedInner(const TBuiltDocument& built, const TKey256& key, QIODevice
 
 namespace {
 
-void CopyFed(TPiecePipe& feed, QIODevice& sink)
+void CopyFed(TChunkPipe& feed, QIODevice& sink)
 {
     TPipeReader reader(feed);
     SecureBytes piece(std::size_t{1} << 16);

@@ -1,7 +1,7 @@
 #include "core/document/StreamedDocument.h"
 
 #include "core/common/Base64.h"
-#include "core/common/PiecePipe.h"
+#include "core/common/ChunkPipe.h"
 #include "core/common/StreamIO.h"
 #include "core/common/Utf8Builder.h"
 #include "core/common/WriteOnlyDevice.h"
@@ -86,19 +86,19 @@ TBuiltDocument BeginFedDocument(TPassFile& database)
     built.Compressed = database.Compressed;
     built.EncType = database.EncType;
     built.Head = BuildDocumentHead(database, true);
-    built.InnerFeed = std::make_shared<TPiecePipe>();
+    built.InnerFeed = std::make_shared<TChunkPipe>();
     return built;
 }
 
 std::exception_ptr FeedInnerText(TPassFile& database, const TBuiltDocument& document)
 {
-    TPiecePipe& feed = *document.InnerFeed;
+    TChunkPipe& feed = *document.InnerFeed;
     std::exception_ptr error;
     try {
         TPipeWriter writer(feed);
         WriteInnerPieces(database, true, writer);
         writer.Flush();
-    } catch (const TPiecePipe::TStopped&) {
+    } catch (const TChunkPipe::TStopped&) {
     } catch (...) {
         error = std::current_exception();
     }

@@ -1,7 +1,7 @@
 #include "databases/saving/SaveDatabase.h"
 
+#include "core/common/ChunkPipe.h"
 #include "core/common/Exceptions.h"
-#include "core/common/PiecePipe.h"
 #include "core/common/SafeFile.h"
 #include "core/common/StreamIO.h"
 #include "core/container/Container.h"
@@ -154,7 +154,7 @@ void RunSaveJob(TSaveJob& job, TPassFile& database)
 {
     if (job.FileType == ftVLTE)
         job.DocumentSize = FedDocumentSize(database, job.Document);
-    TPiecePipe& feed = *job.Document.InnerFeed;
+    TChunkPipe& feed = *job.Document.InnerFeed;
     std::exception_ptr fed;
     try {
         RunFedInBackground(

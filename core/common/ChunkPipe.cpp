@@ -1,4 +1,4 @@
-#include "core/common/PiecePipe.h"
+#include "core/common/ChunkPipe.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@ constexpr std::size_t kPiecesHeld = 4;
 
 } // namespace
 
-void TPiecePipe::Push(SecureBytes piece)
+void TChunkPipe::Push(SecureBytes piece)
 {
     std::unique_lock lock(m_lock);
     m_changed.wait(lock, [this] { return m_stopped || m_pieces.size() < kPiecesHeld; });
@@ -20,7 +20,7 @@ void TPiecePipe::Push(SecureBytes piece)
     m_changed.notify_all();
 }
 
-void TPiecePipe::Close(std::exception_ptr error)
+void TChunkPipe::Close(std::exception_ptr error)
 {
     const std::lock_guard lock(m_lock);
     m_error = std::move(error);
@@ -28,7 +28,7 @@ void TPiecePipe::Close(std::exception_ptr error)
     m_changed.notify_all();
 }
 
-bool TPiecePipe::Next(SecureBytes& piece, bool& failed)
+bool TChunkPipe::Next(SecureBytes& piece, bool& failed)
 {
     std::unique_lock lock(m_lock);
     m_changed.wait(lock, [this] { return m_closed || !m_pieces.empty(); });
@@ -42,27 +42,27 @@ bool TPiecePipe::Next(SecureBytes& piece, bool& failed)
     return true;
 }
 
-bool TPiecePipe::EndsHere()
+bool TChunkPipe::EndsHere()
 {
     std::unique_lock lock(m_lock);
     m_changed.wait(lock, [this] { return m_closed || !m_pieces.empty(); });
     return m_pieces.empty() && !m_error;
 }
 
-void TPiecePipe::Stop()
+void TChunkPipe::Stop()
 {
     const std::lock_guard lock(m_lock);
     m_stopped = true;
     m_changed.notify_all();
 }
 
-std::exception_ptr TPiecePipe::Error()
+std::exception_ptr TChunkPipe::Error()
 {
     const std::lock_guard lock(m_lock);
     return m_error;
 }
 
-TPipeWriter::TPipeWriter(TPiecePipe& pipe) : m_pipe(pipe)
+TPipeWriter::TPipeWriter(TChunkPipe& pipe) : m_pipe(pipe)
 {
     m_piece.reserve(kPieceSize);
 }
@@ -92,7 +92,7 @@ qint64 TPipeWriter::writeData(const char* data, qint64 size)
     return size;
 }
 
-TPipeReader::TPipeReader(TPiecePipe& pipe) : m_pipe(pipe)
+TPipeReader::TPipeReader(TChunkPipe& pipe) : m_pipe(pipe)
 {
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }

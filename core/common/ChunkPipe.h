@@ -12,7 +12,7 @@ namespace sv {
 
 // Pieces of a long text passed from the thread that writes it to the one that reads it, only a few
 // held at a time; each is wiped once it is let go of.
-class TPiecePipe
+class TChunkPipe
 {
 public:
     // Raised in the writer once the reader has gone.
@@ -44,14 +44,14 @@ private:
 class TPipeWriter : public TWriteOnlyDevice
 {
 public:
-    explicit TPipeWriter(TPiecePipe& pipe);
+    explicit TPipeWriter(TChunkPipe& pipe);
     void Flush();
 
 protected:
     qint64 writeData(const char* data, qint64 size) override;
 
 private:
-    TPiecePipe& m_pipe;
+    TChunkPipe& m_pipe;
     SecureBytes m_piece;
 };
 
@@ -59,7 +59,7 @@ private:
 class TPipeReader : public QIODevice
 {
 public:
-    explicit TPipeReader(TPiecePipe& pipe);
+    explicit TPipeReader(TChunkPipe& pipe);
     bool isSequential() const override { return true; }
     // Whether everything has been read: false while a piece or part of one is left.
     bool AllRead() { return m_at == m_piece.size() && m_pipe.EndsHere(); }
@@ -69,7 +69,7 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    TPiecePipe& m_pipe;
+    TChunkPipe& m_pipe;
     SecureBytes m_piece;
     std::size_t m_at = 0;
 };
