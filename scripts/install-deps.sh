@@ -9,7 +9,7 @@ packages=(
     libssl-dev libargon2-dev zlib1g-dev libpcre2-dev libjpeg-dev libzip-dev libcurl4-openssl-dev
     libfido2-dev libx11-dev libxtst-dev libkrb5-dev libcanberra-dev sound-theme-freedesktop
     libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-    xvfb xauth openbox xdotool dbus dbus-bin util-linux locales
+    xvfb xauth openbox xdotool dbus dbus-bin util-linux locales fonts-wqy-microhei
     libxkbcommon-dev libxkbcommon-x11-dev xkb-data x11-xkb-utils
     clang-14 libclang-rt-14-dev llvm-14 lld
     wamerican wngerman
