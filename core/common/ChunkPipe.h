@@ -10,7 +10,7 @@
 
 namespace sv {
 
-// Pieces of a long text passed from the thread that writes it to the one that reads it, only a few
+// Chunks of a long text passed from the thread that writes it to the one that reads it, only a few
 // held at a time; each is wiped once it is let go of.
 class TChunkPipe
 {
@@ -20,27 +20,31 @@ public:
     {};
 
     // Waits for room; raises TStopped when nobody reads any more.
-    void Push(SecureBytes piece);
+    void Push(SecureBytes chunk);
     // The writer's end, with what stopped it if anything did.
     void Close(std::exception_ptr error = nullptr);
-    // The next piece, waiting for it; false at the end, and then failed tells whether the writer raised.
-    bool Next(SecureBytes& piece, bool& failed);
-    // True once the writer has closed the pipe and every piece was taken: waits for either.
+    // The next chunk, waiting for it; false at the end, and then failed tells whether the writer raised.
+    bool Next(SecureBytes& chunk, bool& failed);
+    // True once the writer has closed the pipe and every chunk was taken: waits for either.
     bool EndsHere();
     // The reader's end: the writer's next push raises.
     void Stop();
+    // Claims the reading end. A second reader would find the text taken and make a document without it,
+    // so it raises EInvalidOperation.
+    void ClaimReader();
     std::exception_ptr Error();
 
 private:
     std::mutex m_lock;
     std::condition_variable m_changed;
-    std::deque<SecureBytes> m_pieces;
+    std::deque<SecureBytes> m_chunks;
     bool m_closed = false;
     bool m_stopped = false;
+    bool m_claimed = false;
     std::exception_ptr m_error;
 };
 
-// Gathers what is written to it into pieces of a MiB for the pipe; Flush pushes the rest.
+// Gathers what is written to it into chunks of a MiB for the pipe; Flush pushes the rest.
 class TPipeWriter : public TWriteOnlyDevice
 {
 public:
@@ -52,17 +56,17 @@ protected:
 
 private:
     TChunkPipe& m_pipe;
-    SecureBytes m_piece;
+    SecureBytes m_chunk;
 };
 
-// Reads the pipe's pieces as one stream; a read fails once the writer has raised.
+// Reads the pipe's chunks as one stream; a read fails once the writer has raised.
 class TPipeReader : public QIODevice
 {
 public:
     explicit TPipeReader(TChunkPipe& pipe);
     bool isSequential() const override { return true; }
-    // Whether everything has been read: false while a piece or part of one is left.
-    bool AllRead() { return m_at == m_piece.size() && m_pipe.EndsHere(); }
+    // Whether everything has been read: false while a chunk or part of one is left.
+    bool AllRead() { return m_at == m_chunk.size() && m_pipe.EndsHere(); }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
@@ -70,7 +74,7 @@ protected:
 
 private:
     TChunkPipe& m_pipe;
-    SecureBytes m_piece;
+    SecureBytes m_chunk;
     std::size_t m_at = 0;
 };
 

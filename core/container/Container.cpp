@@ -2,8 +2,8 @@
 
 #include "core/common/Exceptions.h"
 #include "core/common/MemoryStream.h"
-#include "core/common/ProducedStream.h"
 #include "core/common/SortedStrings.h"
+#include "core/common/SpoolFile.h"
 #include "core/crypto/Compression.h"
 #include "core/document/BuiltDocument.h"
 #include "core/document/StreamedDocument.h"
@@ -90,36 +90,22 @@ std::unique_ptr<TPassFile> LoadPassFileFromContainerStream(QIODevice& stream, co
 
 void SavePassFileToContainer(const QString& fileName, const TKey256& key, TPassFile& database)
 {
-    // Made twice, once to learn its size and once as libzip reads it: neither the document nor the
-    // sealed member is ever whole in memory, and the archive is the one a member in memory makes.
     TStreamedDocument document(database, key);
-    const qint64 size = document.Size();
-    SaveDocumentToContainer(fileName, size, [&document](QIODevice& member) { document.WriteTo(member); });
-}
-
-void SaveDocumentToContainer(const QString& fileName, qint64 size, const std::function<void(QIODevice&)>& writeDocument)
-{
-    const TTargetLock lock(fileName);
-    std::exception_ptr failure;
-    try {
-        TZipArchive archive = TZipArchive::OpenForWriting(fileName);
-        archive.AddStored(kDatabaseMember, std::make_unique<TProducedStream>(size, writeDocument, &failure));
-        archive.Commit();
-    } catch (...) {
-        // The archive, and with it the stream, is gone: what stopped the document is known by now.
-        if (failure)
-            std::rethrow_exception(failure);
-        throw;
-    }
+    SaveDocumentToContainer(fileName, [&document](QIODevice& member) { document.WriteTo(member); });
 }
 
 void SaveDocumentToContainer(const QString& fileName, const std::function<void(QIODevice&)>& writeDocument)
 {
     const TTargetLock lock(fileName);
+    // libzip must know the member's size before it reads it. The sealed document waits in an unnamed file
+    // beside the archive: in memory it would be a second copy of the database, and making it twice to learn
+    // its size would double the work of every save.
+    std::unique_ptr<QFile> sealed = OpenSpoolFile(QFileInfo(fileName).absolutePath());
+    writeDocument(*sealed);
+    if (!sealed->flush())
+        throw EWriteError();
     TZipArchive archive = TZipArchive::OpenForWriting(fileName);
-    TMemoryStream sealed;
-    writeDocument(sealed);
-    archive.AddStored(kDatabaseMember, std::move(sealed.Bytes()));
+    archive.AddStored(kDatabaseMember, std::move(sealed));
     archive.Commit();
 }
 

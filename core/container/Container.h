@@ -21,13 +21,9 @@ std::unique_ptr<TPassFile> LoadPassFileFromContainerStream(QIODevice& stream, co
 // becomes a new archive that holds only the database.
 void SavePassFileToContainer(const QString& fileName, const TKey256& key, TPassFile& database);
 // The same with the database member's bytes written by writeDocument, which needs no database
-// (a sealed TBuiltDocument), so that it can run on a worker.
-void SaveDocumentToContainer(const QString& fileName, const std::function<void(QIODevice&)>& writeDocument);
-// The same with a document of a known size, which writeDocument writes on a thread of its own while
-// libzip reads it: the member is never whole in memory. A write of another size fails the save; what
+// (a sealed TBuiltDocument), so that it can run on a worker. The member is never whole in memory; what
 // writeDocument raised is raised here.
-void SaveDocumentToContainer(const QString& fileName, qint64 size,
-                             const std::function<void(QIODevice&)>& writeDocument);
+void SaveDocumentToContainer(const QString& fileName, const std::function<void(QIODevice&)>& writeDocument);
 
 // Writes every document of the old record's container, deciphered with its key and cipher and
 // enciphered with the new record's, into a new archive at the new record's file. Neither the

@@ -18,7 +18,7 @@ constexpr std::size_t kBlockSize = 16;
 constexpr std::size_t kNonceSize = 12;
 constexpr std::size_t kTagSize = 16;
 // Small enough to stay in the processor's cache, a whole number of blocks.
-constexpr std::size_t kPieceSize = 65536;
+constexpr std::size_t kChunkSize = 65536;
 
 TChainingMode ModeOf(TEncryptionType cipherType)
 {
@@ -45,7 +45,7 @@ TCipherWriter::TCipherWriter(TEncryptionType cipherType, std::span<const std::ui
         SecureRandomBytes(iv.data(), static_cast<qint64>(ivSize));
     m_key = std::make_unique<TAESKeyObject>(key, mode, true, std::span<const std::uint8_t>(iv.data(), ivSize));
     WriteBuffer(m_target, iv.data(), static_cast<qint64>(ivSize));
-    m_pending.reserve(kPieceSize);
+    m_pending.reserve(kChunkSize);
 }
 
 TCipherWriter::~TCipherWriter() = default;
@@ -68,11 +68,11 @@ qint64 TCipherWriter::writeData(const char* data, qint64 size)
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
     auto left = static_cast<std::size_t>(size);
     while (left > 0) {
-        const std::size_t taken = std::min(left, kPieceSize - m_pending.size());
+        const std::size_t taken = std::min(left, kChunkSize - m_pending.size());
         m_pending.append(bytes, taken);
         bytes += taken;
         left -= taken;
-        if (m_pending.size() == kPieceSize)
+        if (m_pending.size() == kChunkSize)
             Pass(false);
     }
     return size;

@@ -11,7 +11,7 @@
 namespace sv {
 
 // Enciphers what is written to it in the stored form of the cipher type, passing the result on to the
-// target a piece at a time: the same layout AESCryptStream writes for the same bytes. Finish writes
+// target a chunk at a time: the same layout AESCryptStream writes for the same bytes. Finish writes
 // the final block or the tag; nothing of the plain bytes stays behind unwiped.
 class TCipherWriter : public TWriteOnlyDevice
 {

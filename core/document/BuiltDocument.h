@@ -23,7 +23,7 @@ struct TBuiltDocument
     bool Compressed = false;
     TEncryptionType EncType = etAES_ECB;
     // When set, the inner text is not held but arrives through the pipe while WriteTo writes, a
-    // piece at a time, from the thread that reads the database.
+    // chunk at a time, from the thread that reads the database.
     std::shared_ptr<TChunkPipe> InnerFeed;
 
     // Compresses and enciphers the inner text as the head announced and writes the whole document.

@@ -355,7 +355,7 @@ void WriteSealedInner(const TBuiltDocument& built, const TKey256& key, QIODevice
                                               static_cast<qsizetype>(built.Inner.size()));
     QBuffer plain(&view);
     plain.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    // Enciphered and encoded a piece at a time, straight into the stream.
+    // Enciphered and encoded a chunk at a time, straight into the stream.
     TBase64Writer base64(stream);
     if (!built.Compressed) {
         ReserveRest(stream, built, plain.size());
@@ -377,17 +377,15 @@ namespace {
 void CopyFed(TChunkPipe& feed, QIODevice& sink)
 {
     TPipeReader reader(feed);
-    SecureBytes piece(std::size_t{1} << 16);
+    SecureBytes chunk(std::size_t{1} << 16);
     for (;;) {
-        const qint64 got = reader.read(reinterpret_cast<char*>(piece.data()), static_cast<qint64>(piece.size()));
+        const qint64 got = reader.read(reinterpret_cast<char*>(chunk.data()), static_cast<qint64>(chunk.size()));
         if (got < 0)
             throw EWriteError();
         if (got == 0)
             break;
-        WriteBuffer(sink, piece.data(), got);
+        WriteBuffer(sink, chunk.data(), got);
     }
-    if (feed.Error())
-        throw EWriteError();
 }
 
 } // namespace
@@ -397,7 +395,7 @@ void TBuiltDocument::WriteTo(QIODevice& stream, const TKey256& key) const
     WriteBuffer(stream, Head.data(), static_cast<qint64>(Head.size()));
     if (InnerFeed) {
         if (Encrypt)
-            WriteSealedPieces(stream, EncType, Compressed, key, [this](QIODevice& sink) { CopyFed(*InnerFeed, sink); });
+            WriteSealedChunks(stream, EncType, Compressed, key, [this](QIODevice& sink) { CopyFed(*InnerFeed, sink); });
         else
             CopyFed(*InnerFeed, stream);
     } else if (!Encrypt) {

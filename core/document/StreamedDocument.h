@@ -15,8 +15,8 @@ class TPassFile;
 struct TBuiltDocument;
 
 // Writes the inner text that writeInner writes to its sink compressed (when compressed), enciphered and
-// encoded as base64 into stream, a piece at a time.
-void WriteSealedPieces(QIODevice& stream, TEncryptionType cipherType, bool compressed, const TKey256& key,
+// encoded as base64 into stream, a chunk at a time.
+void WriteSealedChunks(QIODevice& stream, TEncryptionType cipherType, bool compressed, const TKey256& key,
                        const std::function<void(QIODevice& sink)>& writeInner);
 
 // An enciphered document whose WriteTo runs on another thread while FeedInnerText writes its inner
@@ -25,20 +25,15 @@ TBuiltDocument BeginFedDocument(TPassFile& database);
 // Writes the inner text into the document's feed and closes it. Returns what raised meanwhile; a reader
 // that went away first is no failure of the feed.
 std::exception_ptr FeedInnerText(TPassFile& database, const TBuiltDocument& document);
-// What the fed document's WriteTo will write, counted by making the inner text now without keeping it.
-qint64 FedDocumentSize(TPassFile& database, const TBuiltDocument& document);
 
 // The database document written as it is made, the same bytes TBuiltDocument::WriteTo writes: the
-// inner text is compressed, enciphered and encoded a piece at a time, so that neither it nor the
-// sealed text is ever whole in memory. The head, with its time of writing, is made once, so that
-// Size and WriteTo agree. The database is read by each of them, on the calling thread.
+// inner text is compressed, enciphered and encoded a chunk at a time, so that neither it nor the
+// sealed text is ever whole in memory. The database is read on the calling thread.
 class TStreamedDocument
 {
 public:
     TStreamedDocument(TPassFile& database, const TKey256& key, bool encrypt = true);
 
-    // What WriteTo will write, counted by making the inner text (and compressing it) without keeping it.
-    qint64 Size();
     void WriteTo(QIODevice& stream);
 
 private:

@@ -111,8 +111,6 @@ struct TSaveJob
     TBuiltDocument Document;
     std::optional<QByteArray> Journal;
     TDocumentWriter Write;
-    // For a container, the document's size, so that libzip takes it as it is written.
-    qint64 DocumentSize = 0;
 
     void Run() const
     {
@@ -138,8 +136,7 @@ struct TSaveJob
                 CopyFileInto(source, temporary.Handle());
             temporary.CloseHandle();
             NamingTheReason([&] {
-                SaveDocumentToContainer(temporary.Path(), DocumentSize,
-                                        [this](QIODevice& member) { Write(member, Document, Key); });
+                SaveDocumentToContainer(temporary.Path(), [this](QIODevice& member) { Write(member, Document, Key); });
                 if (Journal)
                     SaveOfflineJournalToContainer(temporary.Path(), *Journal);
             });
@@ -152,8 +149,6 @@ struct TSaveJob
 // never whole in memory; what stopped the text is raised before what the worker made of it.
 void RunSaveJob(TSaveJob& job, TPassFile& database)
 {
-    if (job.FileType == ftVLTE)
-        job.DocumentSize = FedDocumentSize(database, job.Document);
     TChunkPipe& feed = *job.Document.InnerFeed;
     std::exception_ptr fed;
     try {

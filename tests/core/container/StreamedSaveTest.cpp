@@ -136,9 +136,8 @@ TEST_P(StreamedSaveFailing, RaisesAndKeepsTheOldFile)
     };
     save();
     const QByteArray before = ReadAll(path);
-    // A container's document is made twice, the second time as it is written.
     int exported = 0;
-    const int failAt = (container ? kEntries : 0) + kEntries / 2;
+    const int failAt = kEntries / 2;
     db.OnExportItemEvent = [&](const void*, const TInfo2Item&, bool&) {
         if (++exported == failAt)
             throw ESVException(QStringLiteral("stopped on purpose"));

@@ -1,5 +1,6 @@
 // The bytes a database writes, compared with committed ones: however the writers are built, a
 // stored file must not change by a single byte.
+#include "core/common/Exceptions.h"
 #include "core/common/MemoryStream.h"
 #include "core/crypto/AesStreams.h"
 #include "core/crypto/Compression.h"
@@ -14,6 +15,8 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace sv {
 namespace {
@@ -311,11 +314,9 @@ TEST_P(StreamedDocument, WritesTheBytesOfTheBuiltDocument)
     TMemoryStream built;
     whole.WriteTo(built, key);
     TStreamedDocument document(db, key);
-    const qint64 size = document.Size();
     TMemoryStream streamed;
     document.WriteTo(streamed);
 
-    EXPECT_EQ(size, streamed.size());
     const QByteArray expected = test::WithoutTimeOfWriting(test::StreamByteArray(built));
     const QByteArray written = test::WithoutTimeOfWriting(test::StreamByteArray(streamed));
     EXPECT_EQ(written.size(), expected.size());
@@ -328,6 +329,32 @@ TEST_P(StreamedDocument, WritesTheBytesOfTheBuiltDocument)
     }
 }
 
+// The fed document's text arrives once, from the thread that reads the database: a second write
+// would find it gone and make a document without entries, so it raises instead.
+TEST(FedDocument, IsTheStreamedDocumentAndCanBeWrittenOnlyOnce)
+{
+    TPassFile db;
+    FillDatabase(db);
+    db.EncType = etAES_ECB;
+    db.Compressed = true;
+    const TKey256 key{};
+    const TBuiltDocument fed = BeginFedDocument(db);
+    std::exception_ptr feedError;
+    std::thread feeder([&] { feedError = FeedInnerText(db, fed); });
+    TMemoryStream written;
+    fed.WriteTo(written, key);
+    feeder.join();
+    EXPECT_FALSE(feedError);
+    TStreamedDocument document(db, key);
+    TMemoryStream streamed;
+    document.WriteTo(streamed);
+    EXPECT_EQ(test::WithoutTimeOfWriting(test::StreamByteArray(written)),
+              test::WithoutTimeOfWriting(test::StreamByteArray(streamed)));
+
+    TMemoryStream again;
+    EXPECT_THROW(fed.WriteTo(again, key), EInvalidOperation);
+}
+
 TEST(StreamedDocument, WritesAnUnencipheredDocumentAsBuilt)
 {
     TPassFile db;
@@ -336,10 +363,8 @@ TEST(StreamedDocument, WritesAnUnencipheredDocumentAsBuilt)
     TMemoryStream built;
     db.BuildDocument(false).WriteTo(built, key);
     TStreamedDocument document(db, key, false);
-    const qint64 size = document.Size();
     TMemoryStream streamed;
     document.WriteTo(streamed);
-    EXPECT_EQ(size, streamed.size());
     EXPECT_EQ(test::WithoutTimeOfWriting(test::StreamByteArray(streamed)),
               test::WithoutTimeOfWriting(test::StreamByteArray(built)));
 }

@@ -34,6 +34,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace sv {
 namespace {
@@ -188,6 +189,22 @@ TEST_P(SaveDatabaseOfType, ATextThatFailsPartWayKeepsTheOldFile)
     EXPECT_EQ(failure, QStringLiteral("stopped on purpose"));
     EXPECT_TRUE(FileBytes(file.LocalFileName) == before);
     EXPECT_TRUE(TemporaryFiles().isEmpty());
+}
+
+// The text is made once per save, also for a container, whose member's size libzip must know first.
+TEST_P(SaveDatabaseOfType, ASaveReadsEachEntryOnce)
+{
+    for (int n = 0; n < 300; ++n)
+        m_database.Passwords().Add()->ID = QStringLiteral("Entry %1").arg(n);
+    TCurFile file = Record(GetParam() == ftVLTD ? QStringLiteral("x.vltd") : QStringLiteral("x.vlte"), GetParam());
+    int exported = 0;
+    m_database.OnExportItemEvent = [&exported](const void*, const TInfo2Item&, bool&) { ++exported; };
+    m_database.BuildDocument(true);
+    const int perDocument = std::exchange(exported, 0);
+    ASSERT_TRUE(Save(file));
+    m_database.OnExportItemEvent = {};
+    EXPECT_GE(perDocument, 300);
+    EXPECT_EQ(exported, perDocument);
 }
 
 TEST_F(SaveDatabase, DatabasesOfOneFolderNeverShareATemporaryFile)
