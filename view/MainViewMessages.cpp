@@ -343,27 +343,24 @@ void TMainView::WMItemUpdated(const QString& database, const QString& item)
 {
     if (!FWorkingFile || database != FWorkingFile->FingerPrint)
         return;
-    // An item freed since the call was queued is not found, whatever now lies at its address.
-    const TInfo2Item* changed = FWorkingFile->FindItem(item);
-    if (changed == nullptr)
-        return;
     try {
-        if (ITopBar* bar = m_host->TopBar()) {
-            if (!bar->ShowsDatabase(*FWorkingFile))
-                return;
-            if (Updating()) {
-                m_deferred.TopBar = true;
-                return;
-            }
+        ITopBar* bar = m_host->TopBar();
+        if (bar != nullptr && !bar->ShowsDatabase(*FWorkingFile))
+            return;
+        // The rebuild at the end of a batch repaints every row and node: no walk for each changed item.
+        if (Updating()) {
+            (bar != nullptr ? m_deferred.TopBar : m_deferred.Tree) = true;
+            return;
+        }
+        // An item freed since the call was queued is not found, whatever now lies at its address.
+        const TInfo2Item* changed = FWorkingFile->FindItem(item);
+        if (changed == nullptr)
+            return;
+        if (bar != nullptr) {
             if (changed->IsGroup)
                 bar->UpdateSelectedFolder();
             else
                 bar->RenameEntry(*changed);
-            return;
-        }
-        // The rebuild at the end of a batch repaints every row and node.
-        if (Updating()) {
-            m_deferred.Tree = true;
             return;
         }
         UpdateNodeEntry(changed);
