@@ -104,6 +104,18 @@ protected:
 
     static void Escape(TfrmNewModPasswd& form) { QTest::keyClick(form.edtDescription, Qt::Key_Escape); }
 
+    // Esc on an unchanged entry; whether that closed the dialog at once. A question is answered as the user
+    // would, so that a failure does not wait for the idle lock.
+    bool CloseUnchanged(TfrmNewModPasswd& form)
+    {
+        Escape(form);
+        if (!form.isVisible())
+            return true;
+        m_boxes.Answer(true);
+        Escape(form);
+        return false;
+    }
+
     TMainWindowViewHost m_host;
     test::TScopedInstall<IEntryDialogs> m_dialogs{SetEntryDialogs, std::make_unique<TEntryDialogs>()};
     test::TRecordingMessageBoxes m_boxes;
@@ -279,12 +291,7 @@ TEST_F(EntryEditing, PropertiesShowTheAttachmentsAndTheInternalViewerOpensOne)
         title = viewer->windowTitle();
         shown = viewer->PreviewFrame->TextControl()->toPlainText();
         viewer->close();
-        Escape(form);
-        closed = !form.isVisible();
-        if (!closed) { // answered as the user would, so that a failure does not wait for the idle lock
-            m_boxes.Answer(true);
-            Escape(form);
-        }
+        closed = CloseUnchanged(form);
     });
     EXPECT_EQ(names, QStringList{QStringLiteral("scan.txt")});
     EXPECT_EQ(title, QStringLiteral("scan.txt - Sentrova Vault Internal Viewer"));
@@ -347,12 +354,7 @@ TEST_F(EntryEditing, TheKeyRowsOpenTheCertificateViewerOrTheInternalViewer)
             shown = viewer->windowTitle();
             viewer->close();
         }
-        Escape(form);
-        closed = !form.isVisible();
-        if (!closed) { // answered as the user would, so that a failure does not wait for the idle lock
-            m_boxes.Answer(true);
-            Escape(form);
-        }
+        closed = CloseUnchanged(form);
     });
     QTest::keyClick(m_view->EntriesList(), Qt::Key_M, Qt::ControlModifier);
     EXPECT_TRUE(topLevel);
