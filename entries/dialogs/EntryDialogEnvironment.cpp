@@ -2,9 +2,8 @@
 
 #include "databases/prompts/SecondPasswordDialog.h"
 #include "entries/dialogs/DatePicker.h"
-#include "services/globals/MessageBoxes.h"
 #include "services/neighbours/FeatureNotAvailable.h"
-#include "storage/certs/Certificate.h"
+#include "storage/certs/widgets/CertificateViewer.h"
 #include "ui/widgets/TaskDialog.h"
 
 #include <QFileDialog>
@@ -31,16 +30,6 @@ bool DesktopHasHandler(const QString& mimeType)
     if (!process.waitForFinished(5000))
         return true;
     return !process.readAllStandardOutput().trimmed().isEmpty();
-}
-
-// The certificate's summary as lines of a message.
-QString CertificateText(const TCertificateSummary& certificate)
-{
-    const auto day = [](const QDateTime& time) { return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'")); };
-    return QStringLiteral("Issued to: %1\nIssued by: %2\nValid from: %3\nValid until: %4\nSerial number: %5\n"
-                          "SHA-256: %6\nSHA-1: %7")
-        .arg(certificate.Subject, certificate.Issuer, day(certificate.NotBefore), day(certificate.NotAfter),
-             certificate.SerialNumber, certificate.Sha256, certificate.Sha1);
 }
 
 } // namespace
@@ -72,8 +61,8 @@ TEntryDialogEnvironment& EntryDialogEnvironment()
         },
         [](QWidget* owner, TTaskDialog& dialog) { return dialog.Execute(owner); },
         [](const QString& mimeType) { return DesktopHasHandler(mimeType); },
-        [](QWidget*, const QString& title, const TCertificateSummary& certificate) {
-            MessageBoxes().ShowMessage(mtInformation, title, CertificateText(certificate));
+        [](QWidget* owner, const QString& title, const TCertificateSummary& certificate) {
+            ShowCertificateDialog(owner, title, certificate);
         },
     };
     return environment;

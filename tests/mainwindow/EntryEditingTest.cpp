@@ -20,8 +20,10 @@
 #include "services/launchers/ProcessStarter.h"
 #include "services/neighbours/FileViewer.h"
 #include "services/warnings/WarningStorage.h"
+#include "storage/certs/widgets/CertificateViewer.h"
 #include "tests/services/support/FakeNeighbours.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
+#include "tests/storage/certs/TestCertificate.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/ScopedInstall.h"
 #include "ui/viewer/FilePreviewFrame.h"
@@ -35,6 +37,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -100,6 +103,18 @@ protected:
     }
 
     static void Escape(TfrmNewModPasswd& form) { QTest::keyClick(form.edtDescription, Qt::Key_Escape); }
+
+    // Esc on an unchanged entry; whether that closed the dialog at once. A question is answered as the user
+    // would, so that a failure does not wait for the idle lock.
+    bool CloseUnchanged(TfrmNewModPasswd& form)
+    {
+        Escape(form);
+        if (!form.isVisible())
+            return true;
+        m_boxes.Answer(true);
+        Escape(form);
+        return false;
+    }
 
     TMainWindowViewHost m_host;
     test::TScopedInstall<IEntryDialogs> m_dialogs{SetEntryDialogs, std::make_unique<TEntryDialogs>()};
@@ -276,18 +291,77 @@ TEST_F(EntryEditing, PropertiesShowTheAttachmentsAndTheInternalViewerOpensOne)
         title = viewer->windowTitle();
         shown = viewer->PreviewFrame->TextControl()->toPlainText();
         viewer->close();
-        Escape(form);
-        closed = !form.isVisible();
-        if (!closed) { // answered as the user would, so that a failure does not wait for the idle lock
-            m_boxes.Answer(true);
-            Escape(form);
-        }
+        closed = CloseUnchanged(form);
     });
     EXPECT_EQ(names, QStringList{QStringLiteral("scan.txt")});
     EXPECT_EQ(title, QStringLiteral("scan.txt - Sentrova Vault Internal Viewer"));
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown, QString::fromUtf8(stored));
     EXPECT_TRUE(closed) << "Esc on an unchanged entry closes the dialog";
+    EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'\n').toStdString();
+    SetFileViewer(nullptr);
+}
+
+// Presses the button with that hint on the key row of the box.
+void PressKeyRowButton(TfrmNewModPasswd& form, const char* box, const char* hint)
+{
+    auto* edit = test::ChildNamed<QLineEdit>(form, box);
+    ASSERT_NE(edit, nullptr);
+    for (QAbstractButton* button : edit->parentWidget()->findChildren<QAbstractButton*>())
+        if (button->toolTip() == QString::fromLatin1(hint)) {
+            button->click();
+            return;
+        }
+    ADD_FAILURE() << "no button " << hint << " on " << box;
+}
+
+// A certificate entry whose public key file is a PEM certificate, opened with Ctrl+M: the public key row
+// opens our certificate viewer, and the private key row, whose file is no certificate, the internal viewer.
+TEST_F(EntryEditing, TheKeyRowsOpenTheCertificateViewerOrTheInternalViewer)
+{
+    InstallFileViewer();
+    const QByteArray pem =
+        test::MakeCertificate("Intranet Server", QDateTime(QDate(2032, 1, 2), QTime(3, 4, 5), Qt::UTC)).Pem;
+    TInfo2Item* entry = Folder().AddNewItem(icCertificate);
+    entry->ID = QStringLiteral("Intranet");
+    const auto attach = [entry](const QString& name, QByteArray bytes) {
+        TAttachment* key = entry->Attachments().Add();
+        key->FileName = name;
+        QBuffer stream(&bytes);
+        stream.open(QIODevice::ReadOnly);
+        key->LoadFromStream(stream);
+    };
+    attach(QStringLiteral("server.pem"), pem);
+    attach(QStringLiteral("server.key"), "not a certificate\n");
+    m_view->RefreshCurrentView();
+    Select(*entry);
+    QString title;
+    QString subject;
+    QString shown;
+    bool topLevel = false;
+    bool closed = false;
+    test::WhenModalOpens<TfrmNewModPasswd>([&](TfrmNewModPasswd& form) {
+        // Closed from here, so that a failed step never leaves the viewer's nested event loop running.
+        test::WhenModalOpens<TfrmCertificateViewer>([&](TfrmCertificateViewer& viewer) {
+            topLevel = QApplication::topLevelWidgets().contains(&viewer);
+            title = viewer.windowTitle();
+            subject = test::ChildNamed<QLabel>(viewer, "txtSubject")->text();
+            test::ChildNamed<QPushButton>(viewer, "btnClose")->click();
+        });
+        PressKeyRowButton(form, "edtCertificatePublic", "Open certificate");
+        PressKeyRowButton(form, "edtCertificatePrivate", "Open certificate");
+        if (const QPointer<TfrmViewer> viewer = LastViewer()) {
+            shown = viewer->windowTitle();
+            viewer->close();
+        }
+        closed = CloseUnchanged(form);
+    });
+    QTest::keyClick(m_view->EntriesList(), Qt::Key_M, Qt::ControlModifier);
+    EXPECT_TRUE(topLevel);
+    EXPECT_EQ(title, QStringLiteral("server.pem properties"));
+    EXPECT_EQ(subject, QStringLiteral("CN=Intranet Server"));
+    EXPECT_EQ(shown, QStringLiteral("server.key - Sentrova Vault Internal Viewer"));
+    EXPECT_TRUE(closed);
     EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'\n').toStdString();
     SetFileViewer(nullptr);
 }

@@ -10,7 +10,8 @@
 
 namespace sv::test {
 
-TMadeCertificate MakeCertificate(const QByteArray& commonName, const QDateTime& notAfter, long serial)
+TMadeCertificate MakeCertificate(const QByteArray& commonName, const QDateTime& notAfter, long serial,
+                                 const QByteArray& issuerName)
 {
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"),
                                                             EVP_PKEY_free);
@@ -26,7 +27,15 @@ TMadeCertificate MakeCertificate(const QByteArray& commonName, const QDateTime& 
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8,
                                reinterpret_cast<const unsigned char*>(commonName.constData()), int(commonName.size()),
                                -1, 0);
-    X509_set_issuer_name(x, name);
+    if (issuerName.isEmpty()) {
+        X509_set_issuer_name(x, name);
+    } else {
+        std::unique_ptr<X509_NAME, decltype(&X509_NAME_free)> issuer(X509_NAME_new(), X509_NAME_free);
+        X509_NAME_add_entry_by_txt(issuer.get(), "CN", MBSTRING_UTF8,
+                                   reinterpret_cast<const unsigned char*>(issuerName.constData()),
+                                   int(issuerName.size()), -1, 0);
+        X509_set_issuer_name(x, issuer.get());
+    }
     X509_set_pubkey(x, key.get());
     if (X509_sign(x, key.get(), EVP_sha256()) <= 0)
         throw std::runtime_error("not signed");

@@ -5,12 +5,14 @@
 
 namespace sv::test {
 
-// A self-signed certificate made here, valid until notAfter, with the common name given.
+// A certificate made here, valid for a year until notAfter, with the common name given; signed by its own
+// key, and named as issued by issuerName when one is given, else by itself.
 struct TMadeCertificate
 {
     QByteArray Pem;
     QByteArray Der;
 };
-TMadeCertificate MakeCertificate(const QByteArray& commonName, const QDateTime& notAfter, long serial = 4242);
+TMadeCertificate MakeCertificate(const QByteArray& commonName, const QDateTime& notAfter, long serial = 4242,
+                                 const QByteArray& issuerName = {});
 
 } // namespace sv::test
