@@ -13,7 +13,7 @@
 #include "services/neighbours/ServerSession.h"
 #include "services/options/ProgramOptions.h"
 #include "services/policy/ProgramPolicy.h"
-#include "ui/widgets/OptionsForm.h"
+#include "ui/options/OptionsForm.h"
 
 #include <QPixmap>
 #include <QScopeGuard>

@@ -22,7 +22,7 @@
 #include "tools/widgets/OnScreenKeyboard.h"
 #include "ui/base/OwnerDrawnTabs.h"
 #include "ui/viewer/Viewer.h"
-#include "ui/widgets/OptionsForm.h"
+#include "ui/options/OptionsForm.h"
 #include "ui/widgets/Styles.h"
 #include "ui/widgets/WidgetMessageBoxes.h"
 #include "ui/widgets/WidgetPolicyDialogs.h"

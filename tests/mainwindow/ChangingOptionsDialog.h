@@ -2,7 +2,7 @@
 
 #include "mainwindow/MainWindow.h"
 #include "services/ui/OptionsDialog.h"
-#include "ui/widgets/OptionsForm.h"
+#include "ui/options/OptionsForm.h"
 
 #include "ui_OptionsForm.h"
 

@@ -6,7 +6,7 @@
 #include "services/options/ProgramOptions.h"
 #include "tests/mainwindow/CustomizeTopBarDialog.h"
 #include "tests/mainwindow/MainWindowSandbox.h"
-#include "ui/widgets/OptionsForm.h"
+#include "ui/options/OptionsForm.h"
 
 #include <QDBusConnection>
 

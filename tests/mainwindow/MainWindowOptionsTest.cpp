@@ -9,7 +9,7 @@
 #include "services/ui/OptionsDialog.h"
 #include "tests/mainwindow/ChangingOptionsDialog.h"
 #include "tests/mainwindow/MainWindowSandbox.h"
-#include "ui/widgets/OptionsForm.h"
+#include "ui/options/OptionsForm.h"
 
 #include "tests/support/ScopedInstall.h"
 

@@ -11,7 +11,7 @@
 #include "services/ui/OptionsDialog.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/support/ScopedInstall.h"
-#include "ui/widgets/OptionsForm.h"
+#include "ui/options/OptionsForm.h"
 #include "ui_OptionsForm.h"
 
 #include "core/model/PassFile.h"

@@ -17,7 +17,7 @@
 #include "services/ui/OptionsDialog.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/ScopedInstall.h"
-#include "ui/widgets/OptionsForm.h"
+#include "ui/options/OptionsForm.h"
 #include "view/MainView.h"
 #include "view/details/DetailsPane.h"
 #include "view/lists/EntryListModel.h"

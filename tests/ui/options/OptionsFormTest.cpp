@@ -1,4 +1,4 @@
-#include "ui/widgets/OptionsForm.h"
+#include "ui/options/OptionsForm.h"
 
 #include "ui_OptionsForm.h"
 

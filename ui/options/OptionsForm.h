@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/ui/OptionsDialog.h"
+#include "ui/options/OptionRows.h"
 #include "ui/widgets/deskbar/DeskBarDocking.h"
 #include "ui/widgets/deskbar/MonitorDevices.h"
 
@@ -103,8 +104,7 @@ private:
     void EditDefaultSequence();
     void EditCustomBrowsers();
     void PickColor(int panel);
-    std::array<QLineEdit*, 10> HotKeyBoxes() const;
-    std::array<QCheckBox*, 12> WarningBoxes() const;
+    TOptionTargets Targets() const;
     TPolicyContainer& Policy() const;
 
     std::unique_ptr<Ui::TfrmOptions> m_ui;

@@ -1,23 +1,20 @@
-#include "ui/widgets/OptionsForm.h"
+#include "ui/options/OptionsForm.h"
 
 #include "ui_OptionsForm.h"
 
 #include "services/account/Account.h"
-#include "services/desktop/Autostart.h"
 #include "services/desktop/GlobalHotKeys.h"
-#include "services/folders/DataFolder.h"
 #include "services/folders/Paths.h"
 #include "services/folders/ProgramFolder.h"
 #include "services/globals/KeyNames.h"
-#include "services/globals/MessageBoxes.h"
 #include "services/globals/ModalState.h"
 #include "services/globals/PressEffect.h"
-#include "services/globals/ProgramTitle.h"
 #include "services/options/OptionsStore.h"
 #include "services/options/ProgramOptions.h"
 #include "services/policy/PolicyContainer.h"
 #include "services/policy/ProgramPolicy.h"
-#include "services/warnings/WarningStorage.h"
+#include "ui/options/OptionControls.h"
+#include "ui/options/OptionRows.h"
 #include "ui/widgets/CustomBrowsers.h"
 
 #include <QAction>
@@ -57,85 +54,11 @@ constexpr std::array<TCard, 12> kCards{{
     {"Search", "options-search", 63},
 }};
 
-// The option each hot-key box edits, in the order of the card's rows.
-constexpr std::array<std::uint16_t TProgramOptions::*, 10> kHotKeyOptions{
-    &TProgramOptions::GlobalHotkey,       &TProgramOptions::GlobalTopbar,       &TProgramOptions::GlobalUser,
-    &TProgramOptions::GlobalPass,         &TProgramOptions::GlobalAutoSelected, &TProgramOptions::GlobalAuto,
-    &TProgramOptions::GlobalUserSelected, &TProgramOptions::GlobalPassSelected, &TProgramOptions::GlobalTOTP,
-    &TProgramOptions::GlobalTOTPSelected,
-};
-
 constexpr int kNetworkCard = 8;
 static_assert(std::string_view(kCards[kNetworkCard].Caption) == "Network");
 
 constexpr int kMinimumClipboardSeconds = 10;
-const QString kDefaultSequenceItem = QStringLiteral("<USER><TAB><PASS><ENTER>");
-
 constexpr char kHotKeyProperty[] = "shortcut";
-constexpr char kColorProperty[] = "bgrColor";
-
-QTime SecondsToTime(int seconds)
-{
-    return QTime(0, 0).addSecs(seconds);
-}
-
-int TimeToSeconds(const QTime& time)
-{
-    return time.hour() * 3600 + time.minute() * 60 + time.second();
-}
-
-// Stored colours are blue-green-red; negative values name a colour of the system palette.
-QColor ColorOfValue(int value)
-{
-    if (value < 0)
-        return (value & 0xFF) == 18 ? QGuiApplication::palette().buttonText().color()
-                                    : QGuiApplication::palette().button().color();
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
-int ValueOfColor(const QColor& color)
-{
-    return color.red() | (color.green() << 8) | (color.blue() << 16);
-}
-
-void ShowColor(QPushButton& panel, int value)
-{
-    panel.setProperty(kColorProperty, value);
-    panel.setStyleSheet(QStringLiteral("background-color: %1").arg(ColorOfValue(value).name()));
-}
-
-// Selects the item of a list whose index is the value; none when out of range.
-void SelectIndex(QComboBox& box, int index)
-{
-    box.setCurrentIndex(index >= 0 && index < box.count() ? index : -1);
-}
-
-// Writes the selected index into the option; with no selection the option keeps its value.
-template <class T>
-void StoreIndex(const QComboBox& box, T& option, int offset = 0)
-{
-    if (box.currentIndex() >= 0)
-        option = T(box.currentIndex() + offset);
-}
-
-void LoadSeconds(QCheckBox& box, QSpinBox& minutes, int seconds)
-{
-    box.setChecked(seconds > 0);
-    const int value = seconds / 60;
-    minutes.setValue(value < 1 ? 5 : value);
-}
-
-void StoreSeconds(const QCheckBox& box, const QSpinBox& minutes, std::int32_t& seconds)
-{
-    seconds = box.isChecked() ? minutes.value() * 60 : 0;
-}
-
-void LoadOptional(QCheckBox& box, QSpinBox& number, int value)
-{
-    box.setChecked(value > 0);
-    if (value > 0)
-        number.setValue(value);
-}
 
 // Draws an item greyed when the other double-click list makes it pointless.
 class TDoubleClickDelegate : public QStyledItemDelegate
@@ -200,26 +123,21 @@ TfrmOptions::TfrmOptions(TOptionsDialogHost host, QWidget* parent)
     m_ui->setupUi(this);
     if (m_host.ProgramPath.isEmpty())
         m_host.ProgramPath = ProgramFilePath();
-    // 1.
     FDisablePressEffect = DisablePressEffect();
     SetDisablePressEffect(false);
     m_ui->pnlBeginner->hide();
     m_ui->btnOK->setDefault(true);
     connect(m_ui->btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    // 2. to 4.
     FillPageList();
     FillMonitorList();
     ShowCard(0);
-    // 5.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int twoThirds = screen ? screen->geometry().height() * 2 / 3 : 2000;
     m_ui->nbTopBarDropDownHeight->setMaximum(std::max({200, twoThirds, ProgramOptions.TopBarGroupsDropDownHeight}));
-    // 6. to 8.
     FillBrowserList();
     m_ui->cbGlobalFontName->addItems(QFontDatabase::families());
     m_ui->cbGlobalFontName->setItemDelegate(new TFontNameDelegate(m_ui->cbGlobalFontName));
-    // 10.
     m_ui->cbDefDomain->addItem(GetUserDomainName());
     m_ui->cbDefUpnSuffix->addItem(GetComputerDnsDomain());
 
@@ -242,7 +160,7 @@ TfrmOptions::TfrmOptions(TOptionsDialogHost host, QWidget* parent)
                 m_host.OpenAddonPage(i, m_host.AddonAddresses[i]);
         });
     }
-    for (QLineEdit* box : HotKeyBoxes()) {
+    for (QLineEdit* box : HotKeyBoxes(*m_ui)) {
         box->setReadOnly(true);
         box->installEventFilter(this);
     }
@@ -257,21 +175,6 @@ TfrmOptions::~TfrmOptions()
 TPolicyContainer& TfrmOptions::Policy() const
 {
     return m_host.Policy ? *m_host.Policy : ProgramPolicy();
-}
-
-std::array<QLineEdit*, 10> TfrmOptions::HotKeyBoxes() const
-{
-    return {m_ui->hkGlobalHotKey,       m_ui->hkGlobalTopbar,       m_ui->hkGlobalUser,
-            m_ui->hkGlobalPass,         m_ui->hkGlobalAutoSelected, m_ui->hkGlobalAuto,
-            m_ui->hkGlobalUserSelected, m_ui->hkGlobalPassSelected, m_ui->hkGlobalTOTP,
-            m_ui->hkGlobalTOTPSelected};
-}
-
-std::array<QCheckBox*, 12> TfrmOptions::WarningBoxes() const
-{
-    return {m_ui->chkWarning1, m_ui->chkWarning2, m_ui->chkWarning3,  m_ui->chkWarning4,
-            m_ui->chkWarning5, m_ui->chkWarning6, m_ui->chkWarning7,  m_ui->chkWarning8,
-            m_ui->chkWarning9, m_ui->chkWarning10, m_ui->chkWarning11, m_ui->chkWarning12};
 }
 
 void TfrmOptions::FillPageList()
@@ -319,10 +222,9 @@ void TfrmOptions::FillMonitorList()
     const int connected = int(FMonitorDevices.size());
     for (int i = 0; i < connected; ++i) {
         const TMonitorDeviceInfo& monitor = FMonitorDevices[std::size_t(i)];
-        m_ui->cbBarMonitor->addItem(QStringLiteral("Monitor #%1").arg(TrailingNumber(monitor.Device, i + 1)) +
-                                    QStringLiteral(" (%1x%2)")
-                                        .arg(monitor.MonitorRect.width())
-                                        .arg(monitor.MonitorRect.height()));
+        m_ui->cbBarMonitor->addItem(
+            QStringLiteral("Monitor #%1").arg(TrailingNumber(monitor.Device, i + 1)) +
+            QStringLiteral(" (%1x%2)").arg(monitor.MonitorRect.width()).arg(monitor.MonitorRect.height()));
     }
     // A stored monitor that is not connected stays choosable, so that OK keeps it.
     const QString stored = ProgramOptions.TopBarMonitorDevice;
@@ -337,12 +239,7 @@ void TfrmOptions::FillMonitorList()
 
 int TfrmOptions::IndexOfMonitorDevice(const QString& deviceName) const
 {
-    if (deviceName.isEmpty())
-        return -1;
-    for (std::size_t i = 0; i < FMonitorDevices.size(); ++i)
-        if (FMonitorDevices[i].Device.compare(deviceName, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
+    return sv::IndexOfMonitorDevice(FMonitorDevices, deviceName);
 }
 
 void TfrmOptions::FillBrowserList()
@@ -381,11 +278,11 @@ void TfrmOptions::SetHotKey(QLineEdit& box, std::uint16_t shortcut)
 
 void TfrmOptions::UpdateHotKeyStates()
 {
-    const std::array<QLabel*, 10> labels{
-        m_ui->lblStateGlobalHotKey,       m_ui->lblStateGlobalTopbar,       m_ui->lblStateGlobalUser,
-        m_ui->lblStateGlobalPass,         m_ui->lblStateGlobalAutoSelected, m_ui->lblStateGlobalAuto,
-        m_ui->lblStateGlobalUserSelected, m_ui->lblStateGlobalPassSelected, m_ui->lblStateGlobalTOTP,
-        m_ui->lblStateGlobalTOTPSelected};
+    const std::array<QLabel*, 10> labels{m_ui->lblStateGlobalHotKey,       m_ui->lblStateGlobalTopbar,
+                                         m_ui->lblStateGlobalUser,         m_ui->lblStateGlobalPass,
+                                         m_ui->lblStateGlobalAutoSelected, m_ui->lblStateGlobalAuto,
+                                         m_ui->lblStateGlobalUserSelected, m_ui->lblStateGlobalPassSelected,
+                                         m_ui->lblStateGlobalTOTP,         m_ui->lblStateGlobalTOTPSelected};
     const std::array<bool, 10> states = m_host.HotKeyStates ? m_host.HotKeyStates() : std::array<bool, 10>{};
     for (std::size_t row = 0; row < labels.size(); ++row) {
         std::size_t slot = 0;
@@ -413,8 +310,8 @@ void TfrmOptions::ConnectRules()
     follow(m_ui->CheckBoxIdleMinimize, {m_ui->nbIdleMinimize, m_ui->lblIdleMinimizeUnit});
     follow(m_ui->chkDelFromClip, {m_ui->dtDeleteClipbroad});
     follow(m_ui->chkCheckExpired, {m_ui->seDaysToWarn, m_ui->lblDaysToWarn});
-    follow(m_ui->chkReconnectAuto,
-           {m_ui->seReconnectAttempts, m_ui->lblReconnectAttempts, m_ui->seReconnectIntreval, m_ui->lblReconnectIntreval});
+    follow(m_ui->chkReconnectAuto, {m_ui->seReconnectAttempts, m_ui->lblReconnectAttempts, m_ui->seReconnectIntreval,
+                                    m_ui->lblReconnectIntreval});
     follow(m_ui->chkSearchDelay, {m_ui->seSearchDelay});
     follow(m_ui->chkDepthLimitedSearch, {m_ui->seDepthLimitedSearch});
 
@@ -431,9 +328,8 @@ void TfrmOptions::ConnectRules()
 
     for (QRadioButton* mode : {m_ui->rbFloating, m_ui->rbTopEdge, m_ui->rbBottomEdge})
         connect(mode, &QRadioButton::clicked, this, [this] { ApplyTopBarMode(true); });
-    connect(m_ui->chkAlwaysTopLeft, &QCheckBox::clicked, this, [this] {
-        m_ui->cbBarMonitor->setEnabled(m_ui->cbBarMonitor->count() > 1 && FMonitorDevices.size() > 1);
-    });
+    connect(m_ui->chkAlwaysTopLeft, &QCheckBox::clicked, this,
+            [this] { m_ui->cbBarMonitor->setEnabled(m_ui->cbBarMonitor->count() > 1 && FMonitorDevices.size() > 1); });
     connect(m_ui->cbTopBarColor, &QComboBox::currentIndexChanged, this, [this](int index) {
         for (QWidget* widget : {static_cast<QWidget*>(m_ui->pnlColorBox1), static_cast<QWidget*>(m_ui->pnlColorBox2),
                                 static_cast<QWidget*>(m_ui->lblColorBox1), static_cast<QWidget*>(m_ui->lblColorBox2)})
@@ -445,37 +341,38 @@ void TfrmOptions::ConnectRules()
         connect(m_ui->btnCustomizeTopBar, &QPushButton::clicked, this, [this] { m_host.CustomizeTopBar(); });
 
     connect(m_ui->chkMasterPasswordMeetCompexity, &QCheckBox::toggled, this, [this](bool on) {
-        for (QWidget* widget :
-             std::initializer_list<QWidget*>{m_ui->rbAtLeastSymbols, m_ui->rbAllSymbolGroups, m_ui->upMinNumberGroups,
-                                             m_ui->lblMinNumberGroups, m_ui->chkboxLowercase, m_ui->ChkBoxUppercase,
-                                             m_ui->chkBoxNumbers, m_ui->chkBoxSpecialChr})
+        for (QWidget* widget : std::initializer_list<QWidget*>{
+                 m_ui->rbAtLeastSymbols, m_ui->rbAllSymbolGroups, m_ui->upMinNumberGroups, m_ui->lblMinNumberGroups,
+                 m_ui->chkboxLowercase, m_ui->ChkBoxUppercase, m_ui->chkBoxNumbers, m_ui->chkBoxSpecialChr})
             widget->setEnabled(on);
     });
     for (QCheckBox* type : {m_ui->chkboxLowercase, m_ui->ChkBoxUppercase, m_ui->chkBoxNumbers, m_ui->chkBoxSpecialChr})
         connect(type, &QCheckBox::toggled, this, [this, type](bool on) { ApplyCharacterTypes(on ? nullptr : type); });
     connect(m_ui->upMinNumberGroups, &QSpinBox::valueChanged, this, [this] { ApplyCharacterTypes(nullptr); });
 
-    m_ui->cbDblClickAction1->setItemDelegate(new TDoubleClickDelegate(*m_ui->cbDblClickAction2, m_ui->cbDblClickAction1));
-    m_ui->cbDblClickAction2->setItemDelegate(new TDoubleClickDelegate(*m_ui->cbDblClickAction1, m_ui->cbDblClickAction2));
+    m_ui->cbDblClickAction1->setItemDelegate(
+        new TDoubleClickDelegate(*m_ui->cbDblClickAction2, m_ui->cbDblClickAction1));
+    m_ui->cbDblClickAction2->setItemDelegate(
+        new TDoubleClickDelegate(*m_ui->cbDblClickAction1, m_ui->cbDblClickAction2));
     connect(m_ui->cbDblClickAction1, &QComboBox::activated, this,
             [this] { ApplyDoubleClickRule(*m_ui->cbDblClickAction1, *m_ui->cbDblClickAction2); });
     connect(m_ui->cbDblClickAction2, &QComboBox::activated, this,
             [this] { ApplyDoubleClickRule(*m_ui->cbDblClickAction2, *m_ui->cbDblClickAction1); });
 
-    const std::array<QPushButton*, 10> clears{
-        m_ui->btnClearGlobalHotKey,       m_ui->btnClearGlobalTopbar,       m_ui->btnClearGlobalUser,
-        m_ui->btnClearGlobalPass,         m_ui->btnClearGlobalAutoSelected, m_ui->btnClearGlobalAuto,
-        m_ui->btnClearGlobalUserSelected, m_ui->btnClearGlobalPassSelected, m_ui->btnClearGlobalTOTP,
-        m_ui->btnClearGlobalTOTPSelected};
+    const std::array<QPushButton*, 10> clears{m_ui->btnClearGlobalHotKey,       m_ui->btnClearGlobalTopbar,
+                                              m_ui->btnClearGlobalUser,         m_ui->btnClearGlobalPass,
+                                              m_ui->btnClearGlobalAutoSelected, m_ui->btnClearGlobalAuto,
+                                              m_ui->btnClearGlobalUserSelected, m_ui->btnClearGlobalPassSelected,
+                                              m_ui->btnClearGlobalTOTP,         m_ui->btnClearGlobalTOTPSelected};
     for (std::size_t row = 0; row < clears.size(); ++row)
-        connect(clears[row], &QPushButton::clicked, this, [this, row] { SetHotKey(*HotKeyBoxes()[row], 0); });
+        connect(clears[row], &QPushButton::clicked, this, [this, row] { SetHotKey(*HotKeyBoxes(*m_ui)[row], 0); });
 
     connect(m_ui->btnCheckAll, &QPushButton::clicked, this, [this] {
-        for (QCheckBox* box : WarningBoxes())
+        for (QCheckBox* box : WarningBoxes(*m_ui))
             box->setChecked(true);
     });
     connect(m_ui->btnUncheckAll, &QPushButton::clicked, this, [this] {
-        for (QCheckBox* box : WarningBoxes())
+        for (QCheckBox* box : WarningBoxes(*m_ui))
             box->setChecked(false);
     });
     connect(m_ui->btnDefaultSequence, &QPushButton::clicked, this, &TfrmOptions::EditDefaultSequence);
@@ -484,8 +381,7 @@ void TfrmOptions::ConnectRules()
     for (const auto& [button, edit] : {std::pair{m_ui->btnPasswordsDir, m_ui->PasswordsDirEdit},
                                        std::pair{m_ui->btnBackupDir, m_ui->BackupDirEdit}}) {
         connect(button, &QPushButton::clicked, this, [this, edit = edit] {
-            const QString folder =
-                QFileDialog::getExistingDirectory(this, QString(), ResolveProgramPath(edit->text()));
+            const QString folder = QFileDialog::getExistingDirectory(this, QString(), ResolveProgramPath(edit->text()));
             if (!folder.isEmpty())
                 edit->setText(folder);
         });
@@ -576,7 +472,7 @@ void TfrmOptions::ApplyCharacterTypes(QCheckBox* switchedOff)
 void TfrmOptions::PickColor(int panel)
 {
     QPushButton* box = panel == 0 ? m_ui->pnlColorBox1 : m_ui->pnlColorBox2;
-    const QColor chosen = QColorDialog::getColor(ColorOfValue(box->property(kColorProperty).toInt()), this);
+    const QColor chosen = QColorDialog::getColor(ColorOfValue(ColorOfPanel(*box)), this);
     if (chosen.isValid())
         ShowColor(*box, ValueOfColor(chosen));
 }
@@ -585,7 +481,8 @@ void TfrmOptions::EditDefaultSequence()
 {
     if (!m_host.ShowSequenceEditor)
         return;
-    QString sequence = m_ui->cbDefaultSequence->currentIndex() >= 0 ? m_ui->cbDefaultSequence->currentText() : QString();
+    QString sequence =
+        m_ui->cbDefaultSequence->currentIndex() >= 0 ? m_ui->cbDefaultSequence->currentText() : QString();
     if (!m_host.ShowSequenceEditor(sequence))
         return;
     if (!sequence.isEmpty() && m_ui->cbDefaultSequence->findText(sequence) < 0)
@@ -616,137 +513,18 @@ void TfrmOptions::RestoreDefaults()
         m_host.PolicyHook();
     OptionsToControls();
     const TProgramOptions builtIn;
-    const std::array<QLineEdit*, 10> boxes = HotKeyBoxes();
+    const std::array<QLineEdit*, 10> boxes = HotKeyBoxes(*m_ui);
     for (std::size_t row = 0; row < boxes.size(); ++row)
         SetHotKey(*boxes[row], builtIn.*kHotKeyOptions[row]);
 }
 
 void TfrmOptions::OptionsToControls()
 {
-    const TProgramOptions& o = ProgramOptions;
-    auto& ui = *m_ui;
-    // General
-    const TAutostartEntry autostart = ReadAutostartEntry();
-    ui.ckbLaunchStartup->setChecked(autostart.Present);
-    ui.chkStartDelay->setChecked(autostart.Delayed);
-    if (autostart.Delayed)
-        ui.trStartDelay->setValue(autostart.DelaySeconds);
-    ui.ckbStartLocked->setChecked(o.StartLocked);
-    ui.chkUseLastFileAtStart->setChecked(o.UseLastFileAtStart);
-    ui.chkStoreMRU->setChecked(o.StoreMRU);
-    ui.chkStoreSession->setChecked(o.StoreSession);
-    SelectIndex(*ui.cbStartState, o.StartState);
-    SelectIndex(*ui.cbLanguage, o.Language - 1);
-    SelectIndex(*ui.cbTheme, o.ColorTheme);
-    SelectIndex(*ui.cbUpdateMode, o.UpdateMode);
-    ui.seUpdateInterval->setValue(o.UpdateInterval);
-    // Actions
-    LoadSeconds(*ui.CheckBoxAutoMinimize, *ui.nbAutominimize, o.AutoMinimizeT);
-    LoadSeconds(*ui.CheckBoxIdleMinimize, *ui.nbIdleMinimize, o.IdleMinimizeT);
-    ui.ckbCloseAsMinimize->setChecked(o.CloseAsMinimize);
-    ui.chkMinimizeToTray->setChecked(o.MinimizeToTray);
-    ui.chkSessionChangeMinimize->setChecked(o.SessionChangeMinimize);
-    ui.chkSuspendMinimize->setChecked(o.SuspendMinimize);
-    ui.CheckBoxAMLock->setChecked(o.AutoMinimizeLock);
-    ui.ckbAutoLockOnMinimize->setChecked(o.AutoLockOnMinimize);
-    ui.ckbOpenWeb->setChecked(o.OpenURLonAutoComplete);
-    ui.trDragDelay->setValue(o.DragDelay);
-    SelectIndex(*ui.cbAutoCompletePos, o.AutoCompletePos);
-    SelectIndex(*ui.cbDblClickAction1, o.DblClckAction1);
-    SelectIndex(*ui.cbDblClickAction2, o.DblClckAction2);
-    ApplyDoubleClickRule(*ui.cbDblClickAction1, *ui.cbDblClickAction2);
-    ApplyDoubleClickRule(*ui.cbDblClickAction2, *ui.cbDblClickAction1);
-    // Hot keys
-    const std::array<QLineEdit*, 10> boxes = HotKeyBoxes();
-    for (std::size_t row = 0; row < boxes.size(); ++row)
-        SetHotKey(*boxes[row], o.*kHotKeyOptions[row]);
+    LoadOptionRows(Targets());
+    // Once both lists are loaded: each list's rule looks at the other, the first list's first.
+    ApplyDoubleClickRule(*m_ui->cbDblClickAction1, *m_ui->cbDblClickAction2);
+    ApplyDoubleClickRule(*m_ui->cbDblClickAction2, *m_ui->cbDblClickAction1);
     UpdateHotKeyStates();
-    // Top bar
-    ui.rbFloating->setChecked(o.TopBarMode == 0);
-    ui.rbTopEdge->setChecked(o.TopBarMode == 1);
-    ui.rbBottomEdge->setChecked(o.TopBarMode == 2);
-    ui.chkAlwaysTopLeft->setChecked(o.Position == 0);
-    ui.chkAlwaysOnTop->setChecked(o.TopBarAlwaysOnTop);
-    ui.chkAutoHide->setChecked(o.TopBarAutoHide);
-    ui.cbBarMonitor->setCurrentIndex(IndexOfMonitorDevice(o.TopBarMonitorDevice) + 1);
-    ui.chkShowBarCaptions->setChecked(o.TopBarShowCaptions);
-    ui.chkLargeTopbarButtons->setChecked(o.LargeTopbarButtons);
-    ui.chkSmallTopbarButtons->setChecked(!o.LargeTopbarButtons);
-    ui.nbTopBarDropDownHeight->setValue(o.TopBarGroupsDropDownHeight);
-    ui.nbTopBarSearch->setValue(o.TopBarSearchWidth);
-    ui.nbTopBarDatabase->setValue(o.TopBarDatabaseWidth);
-    ui.nbTopBarFolder->setValue(o.TopBarFolderWidth);
-    ui.nbTopBarPassword->setValue(o.TopBarPasswordWidth);
-    ui.chkShowSearchBox->setChecked(o.ShowSearchBox);
-    ui.cbTopBarColor->setCurrentIndex(o.DefaultColor ? 0 : 1);
-    ShowColor(*ui.pnlColorBox1, o.TopBarColor1);
-    ShowColor(*ui.pnlColorBox2, o.TopBarColor2);
-    ui.nbTransparency->setValue(o.TopBarTransparency);
-    ui.chkShowFileSelector->setChecked(o.ShowServerFileSelector);
-    // Passwords
-    ui.chkCheckExpired->setChecked(o.CheckExpired);
-    ui.seDaysToWarn->setValue(o.DaysWarnExpired);
-    SelectIndex(*ui.cbAutoComplete, o.DefaultACM - 1);
-    ui.cbDefaultSequence->clear();
-    ui.cbDefaultSequence->addItem(kDefaultSequenceItem);
-    if (!o.DefaultSequence.isEmpty() && ui.cbDefaultSequence->findText(o.DefaultSequence) < 0)
-        ui.cbDefaultSequence->addItem(o.DefaultSequence);
-    ui.cbDefaultSequence->setCurrentIndex(ui.cbDefaultSequence->findText(o.DefaultSequence));
-    SelectIndex(*ui.cbExpiration, o.ExpiryMode);
-    const TMasterPasswordPolicy& rules = Policy().MasterPassword;
-    ui.nbPassMinLength->setValue(rules.MinLength);
-    ui.chkMasterPasswordMeetCompexity->setChecked(rules.MeetCompexity);
-    ui.rbAtLeastSymbols->setChecked(rules.IncludeAtLeast);
-    ui.rbAllSymbolGroups->setChecked(rules.IncludeAll);
-    ui.chkboxLowercase->setChecked(rules.SelectedGroups & kGroupLower);
-    ui.ChkBoxUppercase->setChecked(rules.SelectedGroups & kGroupUpper);
-    ui.chkBoxNumbers->setChecked(rules.SelectedGroups & kGroupDigits);
-    ui.chkBoxSpecialChr->setChecked(rules.SelectedGroups & kGroupSpecial);
-    ui.upMinNumberGroups->setValue(rules.MinGroups);
-    ui.nbMaxAge->setValue(rules.MaxAge);
-    ui.nbMinAge->setValue(rules.MinAge);
-    ui.nbHistory->setValue(rules.History);
-    // Save
-    ui.PasswordsDirEdit->setText(FolderForDisplay(o.Passwords));
-    ui.BackupDirEdit->setText(FolderForDisplay(o.Backups));
-    ui.chkAutoDeleteISFile->setChecked(o.AutoDeleteISFile);
-    ui.chkStoreServerFile->setChecked(o.StoreServerFile);
-    ui.chkAutoSave->setChecked(o.AutoSave);
-    ui.chkBackupOpen->setChecked(o.BackuponOpen);
-    ui.chkBackupOnSave->setChecked(o.BackuponSave);
-    ui.seNumberOfBackups->setValue(o.NumberOfBackups);
-    // Clipboard
-    ui.chkDelFromClip->setChecked(o.ClipDel > 0);
-    ui.dtDeleteClipbroad->setTime(SecondsToTime(o.ClipDel > 0 ? o.ClipDel : 30));
-    ui.chkActivateCMA->setChecked(o.ActivateCMA);
-    // Layout
-    ui.chkHideExpiredList->setChecked(o.HideExpiredList);
-    ui.chkHideExpiredSearch->setChecked(o.HideExpiredSearch);
-    ui.cbGlobalFontName->setCurrentIndex(ui.cbGlobalFontName->findText(o.GlobalPassFontName));
-    // Network
-    ui.chkReconnectAuto->setChecked(o.ReconnectAuto);
-    ui.seReconnectAttempts->setValue(o.ReconnectAttempts);
-    ui.seReconnectIntreval->setValue(o.ReconnectInterval);
-    SelectIndex(*ui.cbSignInMode, o.SignIn);
-    SelectIndex(*ui.cbServerIPV, o.ServerIPV);
-    SelectIndex(*ui.cbLogonFormat, o.LogonNameFormat);
-    ui.cbDefDomain->setEditText(o.DefDomain);
-    ui.cbDefUpnSuffix->setEditText(o.DefUpnSuffix);
-    ui.chkAutoOffline->setChecked(o.AutoOffline);
-    // Browsers
-    ui.cbBrowser1->setCurrentIndex(ui.cbBrowser1->findText(o.PrimaryBrowser, Qt::MatchFixedString | Qt::MatchCaseSensitive));
-    ui.chkAddonFill->setChecked(o.AddonFill);
-    ui.chkAddonSuggest->setChecked(o.AddonSuggest);
-    // Warnings
-    const std::array<QCheckBox*, 12> warnings = WarningBoxes();
-    for (int n = 1; n <= 12; ++n) {
-        const TWarningEntry& warning = WarningStorage().Warnings[n];
-        warnings[std::size_t(n - 1)]->setText(warning.FDescription);
-        warnings[std::size_t(n - 1)]->setChecked(!warning.FChecked);
-    }
-    // Search
-    LoadOptional(*ui.chkSearchDelay, *ui.seSearchDelay, o.SearchDelay);
-    LoadOptional(*ui.chkDepthLimitedSearch, *ui.seDepthLimitedSearch, o.DepthLimitedSearch);
     ApplyDependentRules();
 }
 
@@ -766,138 +544,12 @@ void TfrmOptions::ApplyDependentRules()
 
 void TfrmOptions::ControlsToOptions()
 {
-    TProgramOptions& o = ProgramOptions;
-    const auto& ui = *m_ui;
-    // General
-    o.StartLocked = ui.ckbStartLocked->isChecked();
-    o.UseLastFileAtStart = ui.chkUseLastFileAtStart->isChecked();
-    o.StoreMRU = ui.chkStoreMRU->isChecked();
-    o.StoreSession = ui.chkStoreSession->isChecked();
-    StoreIndex(*ui.cbStartState, o.StartState);
-    StoreIndex(*ui.cbLanguage, o.Language, 1);
-    StoreIndex(*ui.cbTheme, o.ColorTheme);
-    StoreIndex(*ui.cbUpdateMode, o.UpdateMode);
-    if (o.UpdateInterval > 0)
-        o.UpdateInterval = ui.seUpdateInterval->value();
-    // Actions
-    StoreSeconds(*ui.CheckBoxAutoMinimize, *ui.nbAutominimize, o.AutoMinimizeT);
-    StoreSeconds(*ui.CheckBoxIdleMinimize, *ui.nbIdleMinimize, o.IdleMinimizeT);
-    o.CloseAsMinimize = ui.ckbCloseAsMinimize->isChecked();
-    o.MinimizeToTray = ui.chkMinimizeToTray->isChecked();
-    o.SessionChangeMinimize = ui.chkSessionChangeMinimize->isChecked();
-    o.SuspendMinimize = ui.chkSuspendMinimize->isChecked();
-    o.AutoMinimizeLock = ui.CheckBoxAMLock->isChecked();
-    o.AutoLockOnMinimize = ui.ckbAutoLockOnMinimize->isChecked();
-    o.OpenURLonAutoComplete = ui.ckbOpenWeb->isChecked();
-    o.DragDelay = ui.trDragDelay->value();
-    StoreIndex(*ui.cbAutoCompletePos, o.AutoCompletePos);
-    StoreIndex(*ui.cbDblClickAction1, o.DblClckAction1);
-    StoreIndex(*ui.cbDblClickAction2, o.DblClckAction2);
-    // Hot keys
-    const std::array<QLineEdit*, 10> boxes = HotKeyBoxes();
-    for (std::size_t row = 0; row < boxes.size(); ++row)
-        o.*kHotKeyOptions[row] = HotKeyOf(*boxes[row]);
-    // Top bar
-    o.TopBarMode = ui.rbTopEdge->isChecked() ? 1 : ui.rbBottomEdge->isChecked() ? 2 : 0;
-    o.Position = ui.chkAlwaysTopLeft->isChecked() ? 0 : 1;
-    o.TopBarAlwaysOnTop = ui.chkAlwaysOnTop->isChecked();
-    o.TopBarAutoHide = ui.chkAutoHide->isChecked();
-    if (const int monitor = ui.cbBarMonitor->currentIndex(); monitor >= 0) {
-        o.TopBarMonitor = monitor;
-        o.TopBarMonitorDevice = monitor > 0 ? FMonitorDevices.at(std::size_t(monitor - 1)).Device : QString();
-    }
-    o.TopBarShowCaptions = ui.chkShowBarCaptions->isChecked();
-    o.LargeTopbarButtons = ui.chkLargeTopbarButtons->isChecked();
-    o.TopBarGroupsDropDownHeight = ui.nbTopBarDropDownHeight->value();
-    o.TopBarSearchWidth = ui.nbTopBarSearch->value();
-    o.TopBarDatabaseWidth = ui.nbTopBarDatabase->value();
-    o.TopBarFolderWidth = ui.nbTopBarFolder->value();
-    o.TopBarPasswordWidth = ui.nbTopBarPassword->value();
-    o.ShowSearchBox = ui.chkShowSearchBox->isChecked();
-    o.DefaultColor = ui.cbTopBarColor->currentIndex() != 1;
-    if (!o.DefaultColor) {
-        o.TopBarColor1 = ui.pnlColorBox1->property(kColorProperty).toInt();
-        o.TopBarColor2 = ui.pnlColorBox2->property(kColorProperty).toInt();
-    }
-    o.TopBarTransparency = std::uint8_t(ui.nbTransparency->value());
-    o.ShowServerFileSelector = ui.chkShowFileSelector->isChecked();
-    // Passwords
-    o.CheckExpired = ui.chkCheckExpired->isChecked();
-    if (o.CheckExpired)
-        o.DaysWarnExpired = ui.seDaysToWarn->value();
-    StoreIndex(*ui.cbAutoComplete, o.DefaultACM, 1);
-    if (ui.cbDefaultSequence->currentIndex() >= 0)
-        o.DefaultSequence = ui.cbDefaultSequence->currentText();
-    StoreIndex(*ui.cbExpiration, o.ExpiryMode);
-    TMasterPasswordPolicy& rules = Policy().MasterPassword;
-    rules.MinLength = ui.nbPassMinLength->value();
-    rules.MeetCompexity = ui.chkMasterPasswordMeetCompexity->isChecked();
-    rules.IncludeAtLeast = ui.rbAtLeastSymbols->isChecked();
-    rules.MinGroups = ui.upMinNumberGroups->value();
-    rules.IncludeAll = ui.rbAllSymbolGroups->isChecked();
-    rules.SelectedGroups = 0;
-    for (const auto& [box, bit] : {std::pair{ui.chkboxLowercase, kGroupLower}, std::pair{ui.ChkBoxUppercase, kGroupUpper},
-                                   std::pair{ui.chkBoxNumbers, kGroupDigits}, std::pair{ui.chkBoxSpecialChr, kGroupSpecial}})
-        if (box->isChecked())
-            rules.SelectedGroups |= bit;
-    rules.MaxAge = ui.nbMaxAge->value();
-    rules.MinAge = ui.nbMinAge->value();
-    rules.History = ui.nbHistory->value();
-    // Save
-    o.Passwords = FolderFromDisplay(ui.PasswordsDirEdit->text(), o.Passwords);
-    o.Backups = FolderFromDisplay(ui.BackupDirEdit->text(), o.Backups);
-    o.AutoDeleteISFile = ui.chkAutoDeleteISFile->isChecked();
-    o.StoreServerFile = ui.chkStoreServerFile->isChecked();
-    o.AutoSave = ui.chkAutoSave->isChecked();
-    o.BackuponOpen = ui.chkBackupOpen->isChecked();
-    o.BackuponSave = ui.chkBackupOnSave->isChecked();
-    o.NumberOfBackups = ui.seNumberOfBackups->value();
-    // Clipboard
-    o.ClipDel = ui.chkDelFromClip->isChecked() ? TimeToSeconds(ui.dtDeleteClipbroad->time()) : 0;
-    o.ActivateCMA = ui.chkActivateCMA->isChecked();
-    // Layout
-    o.HideExpiredList = ui.chkHideExpiredList->isChecked();
-    o.HideExpiredSearch = ui.chkHideExpiredSearch->isChecked();
-    if (ui.cbGlobalFontName->currentIndex() >= 0)
-        o.GlobalPassFontName = ui.cbGlobalFontName->currentText();
-    // Network
-    o.ReconnectAuto = ui.chkReconnectAuto->isChecked();
-    if (o.ReconnectAuto) {
-        o.ReconnectAttempts = ui.seReconnectAttempts->value();
-        o.ReconnectInterval = ui.seReconnectIntreval->value();
-    }
-    StoreIndex(*ui.cbSignInMode, o.SignIn);
-    StoreIndex(*ui.cbServerIPV, o.ServerIPV);
-    StoreIndex(*ui.cbLogonFormat, o.LogonNameFormat);
-    o.DefDomain = ui.cbDefDomain->currentText();
-    o.DefUpnSuffix = ui.cbDefUpnSuffix->currentText();
-    o.AutoOffline = ui.chkAutoOffline->isChecked();
-    // Browsers
-    if (ui.cbBrowser1->currentIndex() >= 0)
-        o.PrimaryBrowser = ui.cbBrowser1->currentText();
-    o.AddonFill = ui.chkAddonFill->isChecked();
-    o.AddonSuggest = ui.chkAddonSuggest->isChecked();
-    // Warnings: the fourth is the first one's twin and follows it.
-    const std::array<QCheckBox*, 12> warnings = WarningBoxes();
-    for (int n = 1; n <= 12; ++n)
-        if (n != 4)
-            WarningStorage().Warnings[n].FChecked = !warnings[std::size_t(n - 1)]->isChecked();
-    WarningStorage().Warnings[4].FChecked = WarningStorage().Warnings[1].FChecked;
-    // Search
-    o.SearchDelay = ui.chkSearchDelay->isChecked() ? ui.seSearchDelay->value() : 0;
-    o.DepthLimitedSearch = ui.chkDepthLimitedSearch->isChecked() ? ui.seDepthLimitedSearch->value() : 0;
-    // The autostart entry last: a failure to change it is told, and the options above are kept.
-    if (!PortableMode) {
-        TAutostartEntry entry;
-        entry.Present = ui.ckbLaunchStartup->isChecked();
-        entry.Delayed = entry.Present && ui.chkStartDelay->isChecked();
-        entry.DelaySeconds = ui.trStartDelay->value();
-        try {
-            WriteAutostartEntry(m_host.ProgramPath, entry);
-        } catch (const std::exception& error) {
-            MessageBoxes().ShowMessage(mtWarning, kProgramTitle, QString::fromUtf8(error.what()));
-        }
-    }
+    StoreOptionRows(Targets());
+}
+
+TOptionTargets TfrmOptions::Targets() const
+{
+    return {*m_ui, ProgramOptions, Policy().MasterPassword, FMonitorDevices, m_host.ProgramPath};
 }
 
 void TfrmOptions::showEvent(QShowEvent* event)
