@@ -147,5 +147,37 @@ TEST(SecureBytes, LargeGrowthKeepsEveryByte)
     EXPECT_EQ(reserved.size(), kHuge + 1);
 }
 
+// A buffer filled piece by piece, as an inflated document is, grows past a megabyte into storage of
+// its own and on from there: every byte written stays, a released front reads as zeros after each
+// growth, and the buffer can still be moved, cut and refilled.
+TEST(SecureBytes, PiecewiseGrowthPastAMegabyteKeepsEveryByte)
+{
+    constexpr std::size_t kPiece = 100'000;
+    constexpr int kPieces = 60;
+    SecureBytes piece(kPiece);
+    SecureBytes bytes;
+    std::size_t released = 0;
+    for (int k = 0; k < kPieces; ++k) {
+        std::fill(piece.begin(), piece.end(), static_cast<std::uint8_t>(k + 1));
+        bytes.append(piece.data(), piece.size());
+        if (k == 15) {
+            released = bytes.size() - 12345;
+            bytes.release_front(released);
+        }
+    }
+    SecureBytes moved = std::move(bytes);
+    ASSERT_EQ(moved.size(), kPiece * kPieces);
+    for (std::size_t i = 0; i < moved.size(); i += 997)
+        ASSERT_EQ(moved[i], i < released ? 0 : static_cast<std::uint8_t>(i / kPiece + 1)) << i;
+    EXPECT_EQ(moved[moved.size() - 1], kPieces);
+    moved.resize(10);
+    moved.resize(3 * kPiece);
+    EXPECT_TRUE(std::all_of(moved.begin() + 10, moved.end(), [](std::uint8_t b) { return b == 0; }));
+    moved.clear();
+    moved.append(piece.data(), piece.size());
+    EXPECT_EQ(moved.size(), kPiece);
+    EXPECT_EQ(moved[kPiece - 1], kPieces);
+}
+
 } // namespace
 } // namespace sv
