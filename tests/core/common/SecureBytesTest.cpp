@@ -1,5 +1,7 @@
 #include "core/common/SecureBytes.h"
 
+#include <QFile>
+
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -177,6 +179,39 @@ TEST(SecureBytes, PiecewiseGrowthPastAMegabyteKeepsEveryByte)
     moved.append(piece.data(), piece.size());
     EXPECT_EQ(moved.size(), kPiece);
     EXPECT_EQ(moved[kPiece - 1], kPieces);
+}
+
+// The kernel's count of this process's resident memory, in KiB: "VmRSS" now, "VmHWM" its peak.
+long ResidentKiB(const QByteArray& field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Growing by doubling once held the old storage and its copy at once: twice the buffer, for an
+// inflated document of hundreds of megabytes.
+TEST(SecureBytes, GrowingPieceByPieceHoldsTheBufferOnce)
+{
+    constexpr std::size_t kPiece = 256 << 10;
+    constexpr std::size_t kFinal = (std::size_t(32) << 20) + 4 * kPiece;
+    const SecureBytes piece(kPiece, 0x42);
+    QFile peak(QStringLiteral("/proc/self/clear_refs"));
+    if (!peak.open(QIODevice::WriteOnly) || peak.write("5") != 1)
+        GTEST_SKIP() << "the peak of resident memory cannot be reset here";
+    peak.close();
+    const long before = ResidentKiB("VmRSS");
+    ASSERT_GT(before, 0);
+    SecureBytes bytes;
+    while (bytes.size() < kFinal)
+        bytes.append(piece.data(), piece.size());
+    const long added = ResidentKiB("VmHWM") - before;
+    EXPECT_LT(added, static_cast<long>(kFinal / 1024 * 5 / 4)) << "KiB above the start while growing";
+    EXPECT_EQ(bytes[kFinal - 1], 0x42);
 }
 
 } // namespace
