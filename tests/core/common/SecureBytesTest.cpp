@@ -199,6 +199,9 @@ TEST(SecureBytes, GrowingPieceByPieceHoldsTheBufferOnce)
 {
     constexpr std::size_t kPiece = 256 << 10;
     constexpr std::size_t kFinal = (std::size_t(32) << 20) + 4 * kPiece;
+#if defined(__SANITIZE_ADDRESS__) || defined(SV_FUZZ)
+    GTEST_SKIP() << "the address sanitizer's shadow and quarantine count as resident";
+#endif
     const SecureBytes piece(kPiece, 0x42);
     QFile peak(QStringLiteral("/proc/self/clear_refs"));
     if (!peak.open(QIODevice::WriteOnly) || peak.write("5") != 1)
