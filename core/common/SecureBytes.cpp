@@ -37,6 +37,24 @@ void PrefaultPages([[maybe_unused]] std::uint8_t* start, [[maybe_unused]] std::s
 #endif
 }
 
+#if defined(__linux__) && __has_include(<sys/mman.h>)
+#define SV_GROW_BY_REMAP 1
+// Storage this large is a mapping of its own, which grows by moving its pages instead of copying
+// them into fresh ones: a buffer filled piece by piece (an inflated document) touches each page once.
+constexpr std::size_t kMappedAtLeast = std::size_t(1) << 20;
+
+bool IsMapped(std::size_t capacity) noexcept
+{
+    return capacity >= kMappedAtLeast;
+}
+
+std::size_t WholePages(std::size_t size) noexcept
+{
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    return page > 0 ? (size + page - 1) / page * page : size;
+}
+#endif
+
 } // namespace
 
 SecureBytes::SecureBytes(std::size_t size, std::uint8_t value)
@@ -188,6 +206,25 @@ bool operator==(const SecureBytes& a, const SecureBytes& b) noexcept
 
 void SecureBytes::Reallocate(std::size_t capacity)
 {
+#ifdef SV_GROW_BY_REMAP
+    if (IsMapped(capacity)) {
+        const std::size_t mapped = WholePages(capacity);
+        // Moved, not copied: no page of the old storage is left behind to wipe.
+        void* fresh = IsMapped(m_capacity)
+                          ? mremap(m_data, m_capacity, mapped, MREMAP_MAYMOVE)
+                          : mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (fresh == MAP_FAILED)
+            throw std::bad_alloc();
+        if (!IsMapped(m_capacity)) {
+            if (m_size > 0)
+                std::memcpy(fresh, m_data, m_size);
+            Release();
+        }
+        m_data = static_cast<std::uint8_t*>(fresh);
+        m_capacity = mapped;
+        return;
+    }
+#endif
     auto* fresh = static_cast<std::uint8_t*>(::operator new(capacity));
     if (m_size > 0)
         std::memcpy(fresh, m_data, m_size);
@@ -202,7 +239,12 @@ void SecureBytes::Release() noexcept
     if (m_data) {
         if (m_size > m_wiped)
             OPENSSL_cleanse(m_data + m_wiped, m_size - m_wiped);
-        ::operator delete(m_data);
+#ifdef SV_GROW_BY_REMAP
+        if (IsMapped(m_capacity))
+            munmap(m_data, m_capacity);
+        else
+#endif
+            ::operator delete(m_data);
     }
     m_data = nullptr;
     m_capacity = 0;

@@ -1,5 +1,7 @@
 #include "core/common/SecureBytes.h"
 
+#include <QFile>
+
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -145,6 +147,74 @@ TEST(SecureBytes, LargeGrowthKeepsEveryByte)
     EXPECT_EQ(reserved[0], 3);
     EXPECT_EQ(reserved[2], 2);
     EXPECT_EQ(reserved.size(), kHuge + 1);
+}
+
+// A buffer filled piece by piece, as an inflated document is, grows past a megabyte into storage of
+// its own and on from there: every byte written stays, a released front reads as zeros after each
+// growth, and the buffer can still be moved, cut and refilled.
+TEST(SecureBytes, PiecewiseGrowthPastAMegabyteKeepsEveryByte)
+{
+    constexpr std::size_t kPiece = 100'000;
+    constexpr int kPieces = 60;
+    SecureBytes piece(kPiece);
+    SecureBytes bytes;
+    std::size_t released = 0;
+    for (int k = 0; k < kPieces; ++k) {
+        std::fill(piece.begin(), piece.end(), static_cast<std::uint8_t>(k + 1));
+        bytes.append(piece.data(), piece.size());
+        if (k == 15) {
+            released = bytes.size() - 12345;
+            bytes.release_front(released);
+        }
+    }
+    SecureBytes moved = std::move(bytes);
+    ASSERT_EQ(moved.size(), kPiece * kPieces);
+    for (std::size_t i = 0; i < moved.size(); i += 997)
+        ASSERT_EQ(moved[i], i < released ? 0 : static_cast<std::uint8_t>(i / kPiece + 1)) << i;
+    EXPECT_EQ(moved[moved.size() - 1], kPieces);
+    moved.resize(10);
+    moved.resize(3 * kPiece);
+    EXPECT_TRUE(std::all_of(moved.begin() + 10, moved.end(), [](std::uint8_t b) { return b == 0; }));
+    moved.clear();
+    moved.append(piece.data(), piece.size());
+    EXPECT_EQ(moved.size(), kPiece);
+    EXPECT_EQ(moved[kPiece - 1], kPieces);
+}
+
+// The kernel's count of this process's resident memory, in KiB: "VmRSS" now, "VmHWM" its peak.
+long ResidentKiB(const QByteArray& field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Growing by doubling once held the old storage and its copy at once: twice the buffer, for an
+// inflated document of hundreds of megabytes.
+TEST(SecureBytes, GrowingPieceByPieceHoldsTheBufferOnce)
+{
+    constexpr std::size_t kPiece = 256 << 10;
+    constexpr std::size_t kFinal = (std::size_t(32) << 20) + 4 * kPiece;
+#if defined(__SANITIZE_ADDRESS__) || defined(SV_FUZZ)
+    GTEST_SKIP() << "the address sanitizer's shadow and quarantine count as resident";
+#endif
+    const SecureBytes piece(kPiece, 0x42);
+    QFile peak(QStringLiteral("/proc/self/clear_refs"));
+    if (!peak.open(QIODevice::WriteOnly) || peak.write("5") != 1)
+        GTEST_SKIP() << "the peak of resident memory cannot be reset here";
+    peak.close();
+    const long before = ResidentKiB("VmRSS");
+    ASSERT_GT(before, 0);
+    SecureBytes bytes;
+    while (bytes.size() < kFinal)
+        bytes.append(piece.data(), piece.size());
+    const long added = ResidentKiB("VmHWM") - before;
+    EXPECT_LT(added, static_cast<long>(kFinal / 1024 * 5 / 4)) << "KiB above the start while growing";
+    EXPECT_EQ(bytes[kFinal - 1], 0x42);
 }
 
 } // namespace
