@@ -33,6 +33,7 @@ enum class TRowShows {
 };
 
 enum TTypeRowFlag : unsigned {
+    // Shown read-only and never written back.
     trReadOnly = 1u << 0,
     trReadOnlyOnLink = 1u << 1,
     trHalved = 1u << 2,
