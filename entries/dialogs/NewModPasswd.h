@@ -43,6 +43,7 @@ class TPswField;
 class TAttachmentsPage;
 class TEncryptedFilesPage;
 class TTANItem;
+struct TTypeRow;
 
 // The properties dialog of one entry. It edits a working copy (FTempItem) that lives in the form's own
 // collection, with the real entry's database and folder, and the entry routines assign the copy back to
@@ -254,15 +255,11 @@ private:
     void AddExpiresRow();
     void AddTagsRow();
     void AddCommentsRow();
-    // Category, importance, expiry, tags and comments, the rows most types end with.
-    void AddClosingRows(const QString& categoryCaption);
     void LoadTypeRows(TInfo2Item& entry);
+    QWidget* AddTypeRow(const TTypeRow& row, TInfo2Item& entry);
     void SaveTypeRows(TInfo2Item& entry);
     void HalveCurrentRow();
     void SetGeneralTabOrder();
-    template <class Control>
-    Control* Row(const char* name) const;
-    QString RowText(const char* name) const;
     bool IsLink() const;
     bool TabShown(const QWidget* page) const;
     void SetTabVisibility(const TInfo2Item& entry);

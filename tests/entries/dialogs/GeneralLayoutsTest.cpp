@@ -474,6 +474,68 @@ TEST_F(LayoutEdges, ALinkShowsItsTargetReadOnlyAndWritesNothingOfIt)
     EXPECT_EQ(target->GetLogin(), QStringLiteral("anna"));
 }
 
+struct TLinkCase
+{
+    const char* Name;
+    TInfoClass Type;
+    std::vector<std::pair<const char*, QString>> Typed;
+    TDateTime WrittenExpiry; // the link's own expiry after OK
+    QString WrittenParameters;
+};
+
+class LinkRows : public LayoutEdges, public ::testing::WithParamInterface<TLinkCase>
+{};
+
+// A link writes its own expiry and parameters where the type has them as the entry's, and nothing into the
+// target's fields, user name, password or address.
+TEST_P(LinkRows, WriteOnlyTheLinksOwnProperties)
+{
+    const TLinkCase& c = GetParam();
+    TInfo2Item* target = AddEntry(c.Type, QStringLiteral("Target"));
+    target->SetURL(QStringLiteral("target.example"));
+    for (TPswField& field : target->OwnFields())
+        field.SetValue(QStringLiteral("1"));
+    const QStringList fieldsBefore = [&] {
+        QStringList values;
+        for (const TPswField& field : target->OwnFields())
+            values << field.GetValue();
+        return values;
+    }();
+    TInfo2Item* link = AddEntry(c.Type, QStringLiteral("Link"));
+    link->IsLink = true;
+    link->LinkedItem = target->FingerPrint;
+    link->EDate = kNoExpiry;
+    Open(*link, [&](TfrmNewModPasswd& form) {
+        for (const auto& [name, text] : c.Typed)
+            SetText(form, name, text);
+    });
+    QStringList fieldsAfter;
+    for (const TPswField& field : target->OwnFields())
+        fieldsAfter << field.GetValue();
+    EXPECT_EQ(fieldsAfter, fieldsBefore);
+    EXPECT_EQ(target->GetURL(), QStringLiteral("target.example"));
+    EXPECT_TRUE(link->Login.isEmpty());
+    EXPECT_TRUE(link->Pass.isEmpty());
+    EXPECT_EQ(link->EDate, c.WrittenExpiry);
+    EXPECT_EQ(link->ParamStr, c.WrittenParameters);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BuiltInTypes, LinkRows,
+    ::testing::Values(
+        TLinkCase{"CreditCard", icCreditCard, {{"edtCardHolder", "B"}, {"dtCardExpires", "46400"}}, kNoExpiry, {}},
+        TLinkCase{"License", icLicense, {{"edtLicenseName", "B"}, {"dtExpiresOn", "46400"}}, kNoExpiry, {}},
+        TLinkCase{"BankCard", icECCard, {{"edtECIBAN", "DE 12"}, {"dtECExpires", "46400"}}, 46400, {}},
+        TLinkCase{
+            "SecureShell",
+            icPuTTy,
+            {{"edtPuTTyPort", "2222"}, {"edtPuTTyKeyFile", "k"}, {"edtParamStrA", "-v"}, {"dtExpiresOn", "46400"}},
+            46400,
+            QStringLiteral("-v")},
+        TLinkCase{"RemoteDesktop", icRDP, {{"edtURL", "other"}, {"edtParamStrA", "/admin"}}, kNoExpiry, "/admin"},
+        TLinkCase{"RemoteSupport", icTeamViewer, {{"edtURL", "9"}, {"cbTeamViewerMode", "1"}}, kNoExpiry, {}}),
+    [](const ::testing::TestParamInfo<TLinkCase>& info) { return std::string(info.param.Name); });
+
 TEST_F(LayoutEdges, ADocumentShowsOnlyItsDescription)
 {
     TInfo2Item* document = AddEntry(icDocument);
