@@ -21,6 +21,7 @@
 #include "tools/core/QualityEstimate.h"
 #include "tools/widgets/OnScreenKeyboard.h"
 #include "ui/base/OwnerDrawnTabs.h"
+#include "ui/base/WaitScreenRunner.h"
 #include "ui/viewer/Viewer.h"
 #include "ui/options/OptionsForm.h"
 #include "ui/widgets/Styles.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
         // The data folder and portable mode come before anything reads the settings.
         sv::InitDataFolder();
         sv::SetMessageBoxes(std::make_unique<sv::TWidgetMessageBoxes>());
+        sv::SetBackgroundRunner(sv::CreateWaitScreenRunner());
         sv::InstallSecondPasswordPrompts([]() -> QString {
             const auto* window = qobject_cast<const sv::TfrmMain*>(sv::MainWindow());
             const sv::IDatabaseView* view = window ? window->CurrentView() : nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/LeetConversion.h"
+#include "tools/core/LeetConversion.h"
 #include "tools/core/RandomSource.h"
 
 #include <QDialog>

@@ -19,7 +19,7 @@
 #include "core/model/UnlockedKeys.h"
 #include "databases/LoginLocalFrame.h"
 #include "databases/ReadOnlyFile.h"
-#include "databases/saving/SaveDatabase.h"
+#include "databases/core/saving/SaveDatabase.h"
 #include "services/folders/DataFolder.h"
 #include "services/folders/Paths.h"
 #include "services/globals/Globals.h"

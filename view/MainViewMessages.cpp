@@ -15,7 +15,7 @@
 #include "view/ViewChangeQueue.h"
 #include "view/ViewHost.h"
 
-#include "databases/saving/SaveDatabase.h"
+#include "databases/core/saving/SaveDatabase.h"
 #include "view/foldertree/FolderTreeBuilder.h"
 #include "view/lists/EntryListModel.h"
 #include "view/lists/ViewFolderTreeModel.h"

@@ -4,8 +4,8 @@
 
 #include "core/common/Exceptions.h"
 #include "core/model/PassFile.h"
-#include "databases/saving/Backups.h"
-#include "databases/saving/ChangeProtection.h"
+#include "databases/core/saving/Backups.h"
+#include "databases/core/saving/ChangeProtection.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/folders/Paths.h"
 #include "services/folders/UserFolders.h"

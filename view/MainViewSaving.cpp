@@ -5,7 +5,7 @@
 
 #include "core/common/Exceptions.h"
 #include "core/model/PassFile.h"
-#include "databases/saving/SaveDatabase.h"
+#include "databases/core/saving/SaveDatabase.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/WindowMessages.h"
 #include "services/options/ProgramOptions.h"

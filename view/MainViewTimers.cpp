@@ -2,8 +2,8 @@
 
 #include "view/ViewHost.h"
 
-#include "databases/saving/SaveDatabase.h"
 #include "core/model/PassFile.h"
+#include "databases/core/saving/SaveDatabase.h"
 #include "services/globals/ModalState.h"
 #include "services/notify/Toast.h"
 #include "services/options/ProgramOptions.h"

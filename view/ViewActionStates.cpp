@@ -4,7 +4,7 @@
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
 #include "core/model/TANItems.h"
-#include "databases/saving/SaveDatabase.h"
+#include "databases/core/saving/SaveDatabase.h"
 #include "services/options/ProgramOptions.h"
 #include "view/MainView.h"
 #include "view/commands/EntryClipboard.h"

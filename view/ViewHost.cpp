@@ -1,6 +1,6 @@
 #include "view/ViewHost.h"
 
-#include "databases/saving/Backups.h"
+#include "databases/core/saving/Backups.h"
 #include "view/MainView.h"
 #include "view/commands/CommandBindings.h"
 

@@ -9,7 +9,7 @@
 #include "core/files/FileTypes.h"
 #include "core/files/PassFileIO.h"
 #include "core/model/Info2Item.h"
-#include "databases/saving/SaveDatabase.h"
+#include "databases/core/saving/SaveDatabase.h"
 
 #include <QTemporaryDir>
 

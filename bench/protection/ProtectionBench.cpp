@@ -10,8 +10,8 @@
 #include "core/files/PassFileIO.h"
 #include "core/files/ZipArchive.h"
 #include "core/model/PassFile.h"
-#include "databases/saving/Backups.h"
-#include "databases/saving/ChangeProtection.h"
+#include "databases/core/saving/Backups.h"
+#include "databases/core/saving/ChangeProtection.h"
 
 #include <QDir>
 #include <QFile>

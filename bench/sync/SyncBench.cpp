@@ -6,10 +6,10 @@
 #include "bench/view/BenchView.h"
 
 #include "core/model/PassFile.h"
-#include "databases/sync/SyncApply.h"
-#include "databases/sync/SyncDifferences.h"
+#include "databases/core/sync/SyncApply.h"
+#include "databases/core/sync/SyncDifferences.h"
 #include "view/MainView.h"
-#include "view/searchdialogs/TextReplace.h"
+#include "view/search/TextReplace.h"
 
 #include <benchmark/benchmark.h>
 

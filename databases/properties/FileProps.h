@@ -2,7 +2,7 @@
 
 #include "core/common/WipingString.h"
 #include "core/files/CurFile.h"
-#include "databases/saving/ChangeProtection.h"
+#include "databases/core/saving/ChangeProtection.h"
 
 #include <QDialog>
 #include <QStringList>

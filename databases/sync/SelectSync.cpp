@@ -1,6 +1,6 @@
 #include "databases/sync/SelectSync.h"
 
-#include "databases/sync/SyncTexts.h"
+#include "databases/core/sync/SyncTexts.h"
 #include "databases/sync/SyncView.h"
 
 #include "core/files/CurFile.h"

@@ -1,7 +1,7 @@
 #include "databases/sync/SyncFiles.h"
 
-#include "databases/sync/SyncApply.h"
-#include "databases/sync/SyncTexts.h"
+#include "databases/core/sync/SyncApply.h"
+#include "databases/core/sync/SyncTexts.h"
 #include "databases/sync/SyncView.h"
 
 #include "core/common/Exceptions.h"
@@ -14,6 +14,8 @@
 #include "services/images/EntryImages.h"
 #include "services/neighbours/PasswordToolDialogs.h"
 #include "services/texts/EntryTexts.h"
+#include "ui/base/LongWorkFlags.h"
+#include "ui/base/ProgressWindow.h"
 
 #include "ui_SyncFiles.h"
 
@@ -86,6 +88,28 @@ void SetRightsChecked(ISyncView& view)
     if (database->AccessPolicy && (database->AccessRights & 0x10000) == 0)
         throw ESVException(Text(synctexts::kSyncDisabled));
 }
+
+// The application's progress in the progress window; its Cancel answers the next step, so the window's
+// events are handled at each one.
+class TSyncProgressWindow : public ISyncProgress
+{
+public:
+    void ShowProgress(const QString& caption, int maximum) override
+    {
+        m_maximum = maximum;
+        sv::ShowProgress(caption, QString(), 0, maximum);
+    }
+    bool StepProgress(const QString& caption, const QString& detail, int position) override
+    {
+        UpdateProgress(caption, detail, position, m_maximum);
+        QCoreApplication::processEvents();
+        return ProgressCancelled;
+    }
+    void HideProgress() override { sv::HideProgress(); }
+
+private:
+    int m_maximum = 0;
+};
 
 } // namespace
 
@@ -289,7 +313,9 @@ void TfrmSyncFiles::ApplyActions()
         for (const TSyncNodeData& row : m_diffs.Rows(group))
             rows.push_back(row);
     try {
-        TSyncApplier applier(View(1), View(2), [this](const QString& line) { ui->memLog->appendPlainText(line); });
+        TSyncProgressWindow progress;
+        TSyncApplier applier(
+            View(1), View(2), [this](const QString& line) { ui->memLog->appendPlainText(line); }, &progress);
         const int applied = applier.Apply(rows);
         m_applied += applied;
         if (applied > 0)

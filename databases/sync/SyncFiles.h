@@ -1,6 +1,6 @@
 #pragma once
 
-#include "databases/sync/SyncDifferences.h"
+#include "databases/core/sync/SyncDifferences.h"
 
 #include <QDialog>
 

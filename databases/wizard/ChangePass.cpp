@@ -14,7 +14,6 @@
 #include "core/model/PassFile.h"
 #include "databases/UnlockKeys.h"
 #include "databases/prompts/PromptParts.h"
-#include "databases/saving/BackgroundWork.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/folders/Paths.h"
 #include "services/globals/MessageBoxes.h"
@@ -26,6 +25,7 @@
 #include "services/passwordtools/QualityBar.h"
 #include "services/policy/ProgramPolicy.h"
 #include "services/texts/FormatText.h"
+#include "services/work/BackgroundWork.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/files/CurFile.h"
-#include "databases/saving/ChangeProtection.h"
+#include "databases/core/saving/ChangeProtection.h"
 #include "ui/base/DialogTemplate.h"
 
 #include <functional>

@@ -11,9 +11,8 @@
 #include "core/crypto/Wipe.h"
 #include "core/model/MPHistoryItems.h"
 #include "core/model/PassFile.h"
+#include "databases/core/saving/SaveDatabase.h"
 #include "databases/prompts/PromptParts.h"
-#include "databases/saving/BackgroundWork.h"
-#include "databases/saving/SaveDatabase.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/folders/Paths.h"
 #include "services/globals/MessageBoxes.h"
@@ -32,6 +31,7 @@
 #include "services/settings/SettingsContainer.h"
 #include "services/settings/StorageLocationIds.h"
 #include "services/texts/FormatText.h"
+#include "services/work/BackgroundWork.h"
 #include "ui/widgets/Balloon.h"
 #include "ui/widgets/EyeButtons.h"
 

@@ -10,7 +10,7 @@
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
-#include "databases/saving/PasswordPolicy.h"
+#include "databases/core/saving/PasswordPolicy.h"
 #include "entries/EntryEditorView.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
 #include "services/account/Account.h"

@@ -1,5 +1,6 @@
 #include "tests/support/Bytes.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 namespace sv::test {
@@ -41,6 +42,12 @@ QByteArray WithoutTimeOfWriting(const QByteArray& document)
     return QString::fromUtf8(document)
         .replace(QRegularExpression(QStringLiteral("<datetime>[^<]*</datetime>")), QStringLiteral("<datetime/>"))
         .toUtf8();
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace sv::test

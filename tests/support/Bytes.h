@@ -20,6 +20,9 @@ std::string ToHex(std::span<const std::uint8_t> bytes);
 // length bytes of a fixed, repeatable pattern, different at every offset.
 Bytes PatternBytes(std::size_t length, std::uint8_t seed = 1);
 
+// The whole of a file; empty when it cannot be read.
+QByteArray FileBytes(const QString& path);
+
 Bytes StreamBytes(const TMemoryStream& stream);
 QByteArray StreamByteArray(const TMemoryStream& stream);
 // A database document with its time of writing blanked out, for documents written at other moments.

@@ -16,7 +16,7 @@
 #include "services/folders/DataFolder.h"
 #include "services/neighbours/ServerItems.h"
 #include "services/passwordtools/PasswordTools.h"
-#include "tools/GeneratorTemplates.h"
+#include "tools/core/GeneratorTemplates.h"
 #include "tools/widgets/MatrixBox.h"
 
 #include <QDir>

@@ -9,7 +9,7 @@
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
-#include "databases/saving/SaveDatabase.h"
+#include "databases/core/saving/SaveDatabase.h"
 #include "entries/StandInEntryDialogs.h"
 #include "services/settings/BuiltInLocations.h"
 #include "services/settings/SettingsContainer.h"

@@ -5,9 +5,9 @@
 #include "core/files/PassFileIO.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
-#include "databases/saving/Backups.h"
-#include "databases/saving/ChangeProtection.h"
-#include "databases/saving/SaveDatabase.h"
+#include "databases/core/saving/Backups.h"
+#include "databases/core/saving/ChangeProtection.h"
+#include "databases/core/saving/SaveDatabase.h"
 #include "services/notify/Toast.h"
 #include "services/options/ProgramOptions.h"
 

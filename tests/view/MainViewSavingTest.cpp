@@ -10,7 +10,7 @@
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
-#include "databases/saving/SaveDatabase.h"
+#include "databases/core/saving/SaveDatabase.h"
 #include "services/folders/DataFolder.h"
 #include "services/globals/Globals.h"
 #include "services/globals/ModalState.h"

@@ -7,7 +7,7 @@
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
 #include "core/model/PswFields.h"
-#include "databases/saving/SaveDatabase.h"
+#include "databases/core/saving/SaveDatabase.h"
 #include "entries/EntryDialogs.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/MessageBoxes.h"

@@ -4,7 +4,7 @@
 #include "view/ViewHost.h"
 
 #include "core/model/PassFile.h"
-#include "databases/saving/SaveDatabase.h"
+#include "databases/core/saving/SaveDatabase.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/folders/Paths.h"
 #include "services/folders/TempFiles.h"
@@ -45,10 +45,9 @@ void acSaveListAsExecute(TMainView& view)
     const QString proposed =
         QFileInfo(file.LocalFileName.isEmpty() ? file.DisplayFileName : file.LocalFileName).completeBaseName() +
         extension;
-    QString chosen = view.Host().AskSaveAsFileName(view, passwords, proposed,
-                                                   QStringList{kContainerFilter, kPlainFilter, kAllFilter}.join(
-                                                       QStringLiteral(";;")),
-                                                   filter);
+    QString chosen = view.Host().AskSaveAsFileName(
+        view, passwords, proposed, QStringList{kContainerFilter, kPlainFilter, kAllFilter}.join(QStringLiteral(";;")),
+        filter);
     if (chosen.isEmpty())
         return;
     if (QFileInfo(chosen).suffix().isEmpty())

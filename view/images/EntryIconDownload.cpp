@@ -6,13 +6,13 @@
 #include "core/model/IconItems.h"
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
-#include "databases/saving/BackgroundWork.h"
 #include "entries/EntryEditorView.h"
 #include "services/folders/DataFolder.h"
 #include "services/images/IconImages.h"
 #include "services/neighbours/FeatureNotAvailable.h"
 #include "services/net/Favicon.h"
 #include "services/urls/WebAddress.h"
+#include "services/work/BackgroundWork.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -4,7 +4,6 @@
 #include "core/common/SafeFile.h"
 #include "core/files/CurFile.h"
 #include "core/model/PassFile.h"
-#include "databases/saving/BackgroundWork.h"
 #include "entries/EntryEditorView.h"
 #include "services/globals/MessageBoxes.h"
 #include "services/globals/ModalState.h"
@@ -12,6 +11,7 @@
 #include "services/neighbours/FeatureNotAvailable.h"
 #include "services/net/Favicon.h"
 #include "services/urls/WebAddress.h"
+#include "services/work/BackgroundWork.h"
 #include "view/images/EntryIconDownload.h"
 
 #include "ui_ImageLstEditor.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "view/searchdialogs/TextReplace.h"
+#include "view/search/TextReplace.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "view/searchdialogs/SearchPassFilter.h"
+#include "view/search/SearchPassFilter.h"
 
 #include <QDialog>
 
