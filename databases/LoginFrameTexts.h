@@ -11,7 +11,6 @@ inline const QString kFrameUnlockTitle = QStringLiteral("Unlock database \"%1\""
 inline const QString kFrameOfflineTitle = QStringLiteral("%1 - [OFFLINE] - vlts://%2:%3/%4");
 inline const QString kFrameUnlock = QStringLiteral("Unlock");
 inline const QString kFrameLogin = QStringLiteral("LOGIN");
-inline const QString kFrameCancel = QStringLiteral("CANCEL");
 inline const QString kFrameBlocked =
     QStringLiteral("To prevent brute-force attacks, the dialog box is disabled for %1 sec.");
 inline const QString kWrongPassOrExtFile = QStringLiteral(
@@ -19,10 +18,6 @@ inline const QString kWrongPassOrExtFile = QStringLiteral(
     "selected key file. Passwords are case-sensitive. Make sure CAPS LOCK is not on.");
 inline const QString kPasswordHint = QStringLiteral("Password hint");
 inline const QString kNoHint = QStringLiteral("No hint available");
-inline const QString kForgotPassword = QStringLiteral("Forgot password?");
-inline const QString kAuthenticationLabel = QStringLiteral("Authentication:");
-inline const QString kPrimaryPasswordLabel = QStringLiteral("Primary password:");
-inline const QString kVirtualKeyboardHint = QStringLiteral("Show/Hide the virtual keyboard");
 inline const QString kUnknownAuthenticationType = QStringLiteral("Unknown authentication type.");
 inline const QString kUnknownFileFormat = QStringLiteral("Unknown file format.");
 

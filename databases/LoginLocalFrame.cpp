@@ -1,5 +1,7 @@
 #include "databases/LoginLocalFrame.h"
 
+#include "ui_LoginLocalFrame.h"
+
 #include "core/common/Exceptions.h"
 #include "core/common/WipingString.h"
 #include "core/container/Container.h"
@@ -22,18 +24,11 @@
 
 #include <QComboBox>
 #include <QEventLoop>
-#include <QFrame>
-#include <QGridLayout>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QHideEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace sv {
 namespace {
@@ -68,20 +63,14 @@ std::optional<TKey256> ReadExternalKey(const QString& fileName)
     return dmStorage().LoadExternalKeyFromFile(fileName);
 }
 
-QWidget* Panel(QWidget* parent, QBoxLayout* layout)
-{
-    auto* panel = new QWidget(parent);
-    layout->setContentsMargins(0, 4, 0, 4);
-    panel->setLayout(layout);
-    return panel;
-}
-
 } // namespace
 
-TLoginLocalFrame::TLoginLocalFrame(ILoginFrameOwner* owner, QWidget* parent) : QWidget(parent), m_owner(owner)
+TLoginLocalFrame::TLoginLocalFrame(ILoginFrameOwner* owner, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TLoginLocalFrame>()), m_owner(owner)
 {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    BuildControls();
+    ui->setupUi(this);
+    ConnectControls();
     FormCreate();
     hide();
 }
@@ -91,95 +80,28 @@ TLoginLocalFrame::~TLoginLocalFrame()
     CancelAttempt();
 }
 
-void TLoginLocalFrame::BuildControls()
+QLineEdit* TLoginLocalFrame::PasswordEdit() const
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    return ui->edtPassword;
+}
 
-    pnlTop = new QFrame(this);
-    pnlTop->setAutoFillBackground(true);
-    auto* top = new QHBoxLayout(pnlTop);
-    lblTitle = new QLabel(pnlTop);
-    lblForgot = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(kForgotPassword), pnlTop);
-    btnClose = new QToolButton(pnlTop);
-    btnClose->setText(QStringLiteral("\u2715"));
-    top->addWidget(lblTitle, 1);
-    top->addWidget(lblForgot);
-    top->addWidget(btnClose);
-    outer->addWidget(pnlTop);
-
-    pnlBg = new QFrame(this);
-    auto* centre = new QGridLayout(pnlBg);
-    outer->addWidget(pnlBg, 1);
-
-    pnlLogin = new QFrame(pnlBg);
-    pnlLogin->setFrameShape(QFrame::StyledPanel);
-    auto* login = new QVBoxLayout(pnlLogin);
-    centre->addWidget(pnlLogin, 0, 0, Qt::AlignCenter);
-
-    pnlHeader = Panel(pnlLogin, new QHBoxLayout);
-    Image1 = new QLabel(pnlHeader);
-    pnlHeader->layout()->addWidget(Image1);
-
-    pnlAuthentication = Panel(pnlLogin, new QVBoxLayout);
-    cbAuthenticationType = new QComboBox(pnlAuthentication);
-    for (const QString& text : kAuthenticationTypeTexts)
-        cbAuthenticationType->addItem(text);
-    pnlAuthentication->layout()->addWidget(new QLabel(kAuthenticationLabel, pnlAuthentication));
-    pnlAuthentication->layout()->addWidget(cbAuthenticationType);
-
-    pnlPassword = Panel(pnlLogin, new QVBoxLayout);
-    lblPassword = new QLabel(kPrimaryPasswordLabel, pnlPassword);
-    auto* passwordRow = new QHBoxLayout;
-    edtPassword = new QLineEdit(pnlPassword);
-    edtPassword->setEchoMode(QLineEdit::Password);
-    sbVirtualKbd = new QToolButton(pnlPassword);
-    sbVirtualKbd->setToolTip(kVirtualKeyboardHint);
-    sbVirtualKbd->setText(QStringLiteral("\u2328"));
-    passwordRow->addWidget(edtPassword, 1);
-    passwordRow->addWidget(sbVirtualKbd);
-    static_cast<QBoxLayout*>(pnlPassword->layout())->addWidget(lblPassword);
-    static_cast<QBoxLayout*>(pnlPassword->layout())->addLayout(passwordRow);
-
-    pnlKeyFile = Panel(pnlLogin, new QVBoxLayout);
-    lblExtKeyFile = new QLabel(kKeyFileLabel, pnlKeyFile);
-    auto* keyRow = new QHBoxLayout;
-    cbExtKeyFile = new QComboBox(pnlKeyFile);
-    cbExtKeyFile->setEditable(true);
-    cbExtKeyFile->setInsertPolicy(QComboBox::NoInsert);
-    btnExtKeyFile = new QToolButton(pnlKeyFile);
-    btnExtKeyFile->setText(QStringLiteral("..."));
-    keyRow->addWidget(cbExtKeyFile, 1);
-    keyRow->addWidget(btnExtKeyFile);
-    static_cast<QBoxLayout*>(pnlKeyFile->layout())->addWidget(lblExtKeyFile);
-    static_cast<QBoxLayout*>(pnlKeyFile->layout())->addLayout(keyRow);
-
-    pnlBottom = Panel(pnlLogin, new QHBoxLayout);
-    btnOK = new QPushButton(kFrameLogin, pnlBottom);
-    btnOK->setDefault(true);
-    btnOK->setAutoDefault(true);
-    btnCancel = new QPushButton(kFrameCancel, pnlBottom);
-    pnlBottom->layout()->addWidget(btnOK);
-    pnlBottom->layout()->addWidget(btnCancel);
-
-    for (QWidget* panel : {pnlHeader, pnlAuthentication, pnlPassword, pnlKeyFile, pnlBottom})
-        login->addWidget(panel);
-
+void TLoginLocalFrame::ConnectControls()
+{
     tmrBlock = new QTimer(this);
+    tmrBlock->setObjectName(QStringLiteral("tmrBlock"));
     tmrBlock->setInterval(kBlockInterval);
 
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-    connect(btnClose, &QToolButton::clicked, this, [this] { btnCloseClick(); });
-    connect(btnExtKeyFile, &QToolButton::clicked, this, [this] { btnExtKeyFileClick(); });
-    connect(sbVirtualKbd, &QToolButton::clicked, this, [this] { sbVirtualKbdClick(); });
-    connect(lblForgot, &QLabel::linkActivated, this, [this] { lblForgotClick(); });
-    connect(cbAuthenticationType, &QComboBox::activated, this,
-            [this] { cbAuthenticationTypeChange(cbAuthenticationType); });
+    connect(ui->btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(ui->btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    connect(ui->btnClose, &QToolButton::clicked, this, [this] { btnCloseClick(); });
+    connect(ui->btnExtKeyFile, &QToolButton::clicked, this, [this] { btnExtKeyFileClick(); });
+    connect(ui->sbVirtualKbd, &QToolButton::clicked, this, [this] { sbVirtualKbdClick(); });
+    connect(ui->lblForgot, &QLabel::linkActivated, this, [this] { lblForgotClick(); });
+    connect(ui->cbAuthenticationType, &QComboBox::activated, this,
+            [this] { cbAuthenticationTypeChange(ui->cbAuthenticationType); });
     connect(tmrBlock, &QTimer::timeout, this, [this] { tmrBlockTimer(); });
-    connect(edtPassword, &QLineEdit::returnPressed, this, [this] {
-        if (btnOK->isEnabled())
+    connect(ui->edtPassword, &QLineEdit::returnPressed, this, [this] {
+        if (ui->btnOK->isEnabled())
             btnOKClick();
     });
 }
@@ -192,10 +114,10 @@ void TLoginLocalFrame::FormCreate()
 
 void TLoginLocalFrame::SetTopBarColor(const QColor& color)
 {
-    QPalette palette = pnlTop->palette();
+    QPalette palette = ui->pnlTop->palette();
     palette.setColor(QPalette::Window, color);
     palette.setColor(QPalette::WindowText, Qt::white);
-    pnlTop->setPalette(palette);
+    ui->pnlTop->setPalette(palette);
 }
 
 void TLoginLocalFrame::CancelAttempt()
@@ -208,12 +130,12 @@ void TLoginLocalFrame::CancelAttempt()
 
 QString TLoginLocalFrame::Title() const
 {
-    return lblTitle->text();
+    return ui->lblTitle->text();
 }
 
 void TLoginLocalFrame::SetTitle(const QString& title)
 {
-    lblTitle->setText(title);
+    ui->lblTitle->setText(title);
 }
 
 QString TLoginLocalFrame::OpenTitle() const
@@ -223,13 +145,13 @@ QString TLoginLocalFrame::OpenTitle() const
 
 int TLoginLocalFrame::SelectedType() const
 {
-    return cbAuthenticationType->currentIndex();
+    return ui->cbAuthenticationType->currentIndex();
 }
 
 void TLoginLocalFrame::SelectAuthType(int type)
 {
-    const QSignalBlocker block(cbAuthenticationType);
-    cbAuthenticationType->setCurrentIndex(type >= 0 && type < cbAuthenticationType->count() ? type : 0);
+    const QSignalBlocker block(ui->cbAuthenticationType);
+    ui->cbAuthenticationType->setCurrentIndex(type >= 0 && type < ui->cbAuthenticationType->count() ? type : 0);
 }
 
 void TLoginLocalFrame::LoadFileObject(const TCurFile& file)
@@ -239,7 +161,7 @@ void TLoginLocalFrame::LoadFileObject(const TCurFile& file)
     show();
     raise();
     FFileInfo = file;
-    btnOK->setText(kFrameLogin);
+    ui->btnOK->setText(kFrameLogin);
     SetTitle(OpenTitle());
     try {
         FFileInfo.FileType = DetectFileType(file.LocalFileName);
@@ -269,30 +191,30 @@ void TLoginLocalFrame::LockFrame(const TCurFile& file)
     FFileInfo = file;
     SelectAuthType(FFileInfo.AuthType);
     PreselectKeyFile();
-    btnOK->setText(kFrameUnlock.toUpper());
+    ui->btnOK->setText(kFrameUnlock.toUpper());
     SetTitle(kFrameUnlockTitle.arg(ResolveProgramPath(FFileInfo.DisplayFileName)));
     show();
     raise();
-    edtPassword->clear();
+    ui->edtPassword->clear();
     cbAuthenticationTypeChange(nullptr);
 }
 
 void TLoginLocalFrame::ArrangePanels()
 {
     const int type = SelectedType();
-    pnlKeyFile->setVisible(UsesKeyFile(type));
-    pnlPassword->setVisible(UsesPassword(type));
-    pnlLogin->adjustSize();
+    ui->pnlKeyFile->setVisible(UsesKeyFile(type));
+    ui->pnlPassword->setVisible(UsesPassword(type));
+    ui->pnlLogin->adjustSize();
 }
 
 void TLoginLocalFrame::cbAuthenticationTypeChange(QObject* sender)
 {
     const int type = SelectedType();
-    lblExtKeyFile->setEnabled(UsesKeyFile(type));
-    cbExtKeyFile->setEnabled(UsesKeyFile(type));
-    btnExtKeyFile->setEnabled(UsesKeyFile(type));
-    lblPassword->setEnabled(UsesPassword(type));
-    edtPassword->setEnabled(UsesPassword(type));
+    ui->lblExtKeyFile->setEnabled(UsesKeyFile(type));
+    ui->cbExtKeyFile->setEnabled(UsesKeyFile(type));
+    ui->btnExtKeyFile->setEnabled(UsesKeyFile(type));
+    ui->lblPassword->setEnabled(UsesPassword(type));
+    ui->edtPassword->setEnabled(UsesPassword(type));
     ArrangePanels();
     if (sender)
         FocusInput();
@@ -300,10 +222,10 @@ void TLoginLocalFrame::cbAuthenticationTypeChange(QObject* sender)
 
 void TLoginLocalFrame::FocusInput()
 {
-    if (!pnlPassword->isHidden() && edtPassword->isEnabled())
-        edtPassword->setFocus();
-    else if (!pnlKeyFile->isHidden() && cbExtKeyFile->isEnabled())
-        cbExtKeyFile->setFocus();
+    if (!ui->pnlPassword->isHidden() && ui->edtPassword->isEnabled())
+        ui->edtPassword->setFocus();
+    else if (!ui->pnlKeyFile->isHidden() && ui->cbExtKeyFile->isEnabled())
+        ui->cbExtKeyFile->setFocus();
 }
 
 std::unique_ptr<TPassFile> TLoginLocalFrame::RunAttempt(TSignInAttempt::TWork work)
@@ -317,8 +239,8 @@ std::unique_ptr<TPassFile> TLoginLocalFrame::RunAttempt(TSignInAttempt::TWork wo
     m_waitLoop = &loop;
     // Only Cancel and the close button answer in the frame while the key is derived; the rest of the
     // program goes on answering.
-    btnOK->setEnabled(false);
-    const std::initializer_list<QWidget*> inputs{pnlAuthentication, pnlPassword, pnlKeyFile, lblForgot};
+    ui->btnOK->setEnabled(false);
+    const std::initializer_list<QWidget*> inputs{ui->pnlAuthentication, ui->pnlPassword, ui->pnlKeyFile, ui->lblForgot};
     for (QWidget* input : inputs)
         input->setEnabled(false);
     bool finished = false;
@@ -341,7 +263,7 @@ std::unique_ptr<TPassFile> TLoginLocalFrame::RunAttempt(TSignInAttempt::TWork wo
         m_attempt->Cancel();
     TSignInOutcome outcome = m_attempt->TakeOutcome();
     m_attempt.reset();
-    btnOK->setEnabled(true);
+    ui->btnOK->setEnabled(true);
     m_lastFailure = outcome.Failure;
     // The attempt reads the database file: an error of its own is about that file.
     m_lastMessage = outcome.Failure == TSignInFailure::Other
@@ -360,7 +282,7 @@ std::unique_ptr<TPassFile> TLoginLocalFrame::OpenDatabase()
 
     std::optional<TKey256> externalKey;
     if (UsesKeyFile(type)) {
-        externalKey = ReadExternalKey(ResolveProgramPath(cbExtKeyFile->currentText()));
+        externalKey = ReadExternalKey(ResolveProgramPath(ui->cbExtKeyFile->currentText()));
         if (!self)
             return nullptr;
         if (!externalKey) {
@@ -399,7 +321,7 @@ std::unique_ptr<TPassFile> TLoginLocalFrame::OpenDatabase()
 
     auto key = std::make_shared<TKey256>();
     TSignInAttempt::TWork work =
-        [info = FFileInfo, password = TWipingString(edtPassword->text()), externalKey, signedInKey, type, key,
+        [info = FFileInfo, password = TWipingString(ui->edtPassword->text()), externalKey, signedInKey, type, key,
          derive = m_deriveKey](const std::atomic<bool>& cancelled) -> std::unique_ptr<TPassFile> {
         *key = derive(info, type, password.Text(), externalKey, signedInKey);
         // A key that came after a cancel opens nothing; it is wiped with the last copy of the work.
@@ -417,7 +339,7 @@ std::unique_ptr<TPassFile> TLoginLocalFrame::OpenDatabase()
 
 void TLoginLocalFrame::btnOKClick()
 {
-    if (IsBusy() || !btnOK->isEnabled())
+    if (IsBusy() || !ui->btnOK->isEnabled())
         return;
     const QPointer<TLoginLocalFrame> self(this);
     std::unique_ptr<TPassFile> database = OpenDatabase();
@@ -427,7 +349,7 @@ void TLoginLocalFrame::btnOKClick()
         ShowFailure();
         return;
     }
-    edtPassword->clear();
+    ui->edtPassword->clear();
     try {
         if (m_owner)
             m_owner->NoteKeyRestsOnIdentifiers(m_keyRestsOnIdentifiers);
@@ -462,14 +384,14 @@ void TLoginLocalFrame::CountFailedLogin()
     settings.WriteInteger(kFailedLogins, FFileInfo.DisplayFileName, stored + 1);
     // At once, so that ending the program does not undo the count.
     settings.UpdateFile();
-    edtPassword->clear();
+    ui->edtPassword->clear();
     FocusInput();
     setEnabled(false);
     update();
     FTimeCounter = FErrorCounter < 3 ? 3 : 10;
     SetTitle(kFrameBlocked.arg(FTimeCounter));
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{cbAuthenticationType, edtPassword, cbExtKeyFile, btnCancel, btnOK})
+    for (QWidget* control : std::initializer_list<QWidget*>{ui->cbAuthenticationType, ui->edtPassword, ui->cbExtKeyFile,
+                                                            ui->btnCancel, ui->btnOK})
         control->setEnabled(false);
     tmrBlock->start(kBlockInterval);
 }
@@ -484,10 +406,10 @@ void TLoginLocalFrame::tmrBlockTimer()
     }
     SetTitle(OpenTitle());
     tmrBlock->stop();
-    cbAuthenticationType->setEnabled(true);
+    ui->cbAuthenticationType->setEnabled(true);
     cbAuthenticationTypeChange(nullptr);
-    btnCancel->setEnabled(true);
-    btnOK->setEnabled(true);
+    ui->btnCancel->setEnabled(true);
+    ui->btnOK->setEnabled(true);
     setEnabled(true);
     FocusInput();
     update();
@@ -514,7 +436,7 @@ void TLoginLocalFrame::btnCloseClick()
 
 void TLoginLocalFrame::btnExtKeyFileClick()
 {
-    BrowseKeyFile(this, cbExtKeyFile, m_chooseKeyFile);
+    BrowseKeyFile(this, ui->cbExtKeyFile, m_chooseKeyFile);
 }
 
 void TLoginLocalFrame::lblForgotClick()
@@ -525,17 +447,17 @@ void TLoginLocalFrame::lblForgotClick()
     const QRect area(0, 0, 300, 100000);
     for (int pad = 0; pad < 16 && metrics.boundingRect(area, Qt::TextWordWrap, text).height() <= minimum; ++pad)
         text += QStringLiteral("\r\n\r\n");
-    ShowBallon(edtPassword, kPasswordHint, text);
+    ShowBallon(ui->edtPassword, kPasswordHint, text);
 }
 
 void TLoginLocalFrame::sbVirtualKbdClick()
 {
     m_keyboardShown = !m_keyboardShown;
     if (m_keyboardShown)
-        ShowVirtualKeyboard(this, edtPassword);
+        ShowVirtualKeyboard(this, ui->edtPassword);
     else
         CloseVirtualKeyboard();
-    edtPassword->setFocus();
+    ui->edtPassword->setFocus();
 }
 
 bool TLoginLocalFrame::event(QEvent* event)
@@ -562,8 +484,8 @@ void TLoginLocalFrame::hideEvent(QHideEvent* event)
 
 void TLoginLocalFrame::FormShow()
 {
-    FillKeyFileList(cbExtKeyFile, CleanRecentKeyFiles(ProgramOptions.MRUKeyFiles));
-    cbExtKeyFile->setEditText(QString());
+    FillKeyFileList(ui->cbExtKeyFile, CleanRecentKeyFiles(ProgramOptions.MRUKeyFiles));
+    ui->cbExtKeyFile->setEditText(QString());
     PreselectKeyFile();
     FocusInput();
 }
@@ -571,16 +493,16 @@ void TLoginLocalFrame::FormShow()
 // The frame is shown before the header names the type, so the selection is made again once it does.
 void TLoginLocalFrame::PreselectKeyFile()
 {
-    if (cbExtKeyFile->count() > 0 && UsesKeyFile(SelectedType()) && cbExtKeyFile->currentText().isEmpty()) {
-        cbExtKeyFile->setCurrentIndex(0);
-        cbExtKeyFile->setEditText(cbExtKeyFile->itemText(0));
+    if (ui->cbExtKeyFile->count() > 0 && UsesKeyFile(SelectedType()) && ui->cbExtKeyFile->currentText().isEmpty()) {
+        ui->cbExtKeyFile->setCurrentIndex(0);
+        ui->cbExtKeyFile->setEditText(ui->cbExtKeyFile->itemText(0));
     }
 }
 
 void TLoginLocalFrame::FormHide()
 {
     ProgramOptions.LastAuthType = SelectedType();
-    ProgramOptions.MRUKeyFiles = RecentKeyFilesAfterUse(cbExtKeyFile, UsesKeyFile(SelectedType()));
+    ProgramOptions.MRUKeyFiles = RecentKeyFilesAfterUse(ui->cbExtKeyFile, UsesKeyFile(SelectedType()));
     ProgramOptions.VKbdVisible = m_keyboardShown;
     CloseVirtualKeyboard();
     HideBallon();

@@ -13,14 +13,13 @@
 #include <memory>
 
 class QColor;
-class QComboBox;
 class QEventLoop;
-class QFrame;
-class QLabel;
 class QLineEdit;
-class QPushButton;
 class QTimer;
-class QToolButton;
+
+namespace Ui {
+class TLoginLocalFrame;
+}
 
 namespace sv {
 
@@ -75,29 +74,9 @@ public:
     TSignInFailure LastFailure() const { return m_lastFailure; }
     void SetKeyFileChooser(TKeyFileChooser chooser) { m_chooseKeyFile = std::move(chooser); }
     void SetKeyDerivation(TKeyDerivation derive) { m_deriveKey = std::move(derive); }
-
-    QFrame* pnlTop = nullptr;
-    QLabel* lblTitle = nullptr;
-    QLabel* lblForgot = nullptr;
-    QToolButton* btnClose = nullptr;
-    QFrame* pnlBg = nullptr;
-    QFrame* pnlLogin = nullptr;
-    QWidget* pnlHeader = nullptr;
-    QLabel* Image1 = nullptr;
-    QWidget* pnlAuthentication = nullptr;
-    QComboBox* cbAuthenticationType = nullptr;
-    QWidget* pnlPassword = nullptr;
-    QLabel* lblPassword = nullptr;
-    QLineEdit* edtPassword = nullptr;
-    QToolButton* sbVirtualKbd = nullptr;
-    QWidget* pnlKeyFile = nullptr;
-    QLabel* lblExtKeyFile = nullptr;
-    QComboBox* cbExtKeyFile = nullptr;
-    QToolButton* btnExtKeyFile = nullptr;
-    QWidget* pnlBottom = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
-    QTimer* tmrBlock = nullptr;
+    Ui::TLoginLocalFrame& Form() const { return *ui; }
+    // The box the virtual keyboard types into.
+    QLineEdit* PasswordEdit() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -105,7 +84,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void BuildControls();
+    void ConnectControls();
     void FormCreate();
     void SetTopBarColor(const QColor& color);
     void FormShow();
@@ -123,6 +102,9 @@ private:
     // Asks the main window to close the tab of the view that shows this frame, and no other.
     void CloseOwnTab();
 
+    std::unique_ptr<Ui::TLoginLocalFrame> ui;
+    // One second of the block after a wrong input.
+    QTimer* tmrBlock;
     ILoginFrameOwner* m_owner;
     TCurFile FFileInfo;
     qint32 FErrorCounter = 0;

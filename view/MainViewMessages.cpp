@@ -203,7 +203,7 @@ void TMainView::WMShowVirtualKeyboard()
         return;
     // The server sign-in frame comes with the server client.
     if (LoginFrameLocal->isVisible()) {
-        QLineEdit* password = LoginFrameLocal->edtPassword;
+        QLineEdit* password = LoginFrameLocal->PasswordEdit();
         if (password->isVisible() && password->isEnabled()) {
             password->setFocus();
             if (LoginFrameLocal->KeyboardOpensAutomatically())

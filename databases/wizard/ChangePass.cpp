@@ -1,6 +1,7 @@
 #include "databases/wizard/ChangePass.h"
 
 #include "ui_ChangePass.h"
+#include "ui_KeyDerivationRows.h"
 
 #include "databases/wizard/KeyDerivationRows.h"
 #include "databases/wizard/NewFile.h"
@@ -129,7 +130,7 @@ TfrmChangePass::TfrmChangePass(QWidget* owner) : TfrmDialogTemplate(owner), ui(s
         }
     };
 
-    connect(Security->btnBenchmark, &QPushButton::clicked, this, [this] { btnBenchmarkClick(); });
+    connect(Security->Form().btnBenchmark, &QPushButton::clicked, this, [this] { btnBenchmarkClick(); });
     connect(ui->btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
     connect(ui->btnBack, &QPushButton::clicked, this, [this] { btnBackClick(); });
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -214,7 +215,7 @@ void TfrmChangePass::SetCard(int card)
     ui->lblHeader->setText(kCardHeader[card]);
     ui->lblInstruction->setText(kCardText[card]);
     UpdateActions();
-    QWidget* focus[] = {ui->edtOldPassword, ui->edbNewPassword, Security->cbKDFType, ui->memComments};
+    QWidget* focus[] = {ui->edtOldPassword, ui->edbNewPassword, Security->Form().cbKDFType, ui->memComments};
     if (isVisible())
         focus[card]->setFocus();
 }

@@ -2,10 +2,11 @@
 
 #include <QWidget>
 
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QSpinBox;
+#include <memory>
+
+namespace Ui {
+class TKeyDerivationRows;
+}
 
 namespace sv {
 
@@ -18,17 +19,9 @@ class TKeyDerivationRows : public QWidget
 {
 public:
     explicit TKeyDerivationRows(QWidget* parent = nullptr);
+    ~TKeyDerivationRows() override;
 
-    QComboBox* cbKDFType;
-    QPushButton* btnBenchmark;
-    QWidget* pnlIterations;
-    QSpinBox* nbIterations;
-    QWidget* pnlArgon;
-    QSpinBox* edArgonMemory;
-    QSpinBox* edArgonTimeCost;
-    QSpinBox* edArgonParallelism;
-    QComboBox* cbAlgorithm;
-    QLabel* lblAlgorithm;
+    Ui::TKeyDerivationRows& Form() const { return *ui; }
 
     // Shows the record's cipher (none selected for one other than AES-CBC and AES-GCM) and its
     // derivation: Argon2id as it is, every other one as PBKDF2 with the stored iterations.
@@ -40,6 +33,9 @@ public:
 
     void cbKDFTypeChange();
     void cbAlgorithmChange();
+
+private:
+    std::unique_ptr<Ui::TKeyDerivationRows> ui;
 };
 
 } // namespace sv

@@ -1,5 +1,8 @@
 #include "databases/wizard/NewFile.h"
 
+#include "ui_KeyDerivationRows.h"
+#include "ui_NewFile.h"
+
 #include "databases/wizard/KeyDerivationRows.h"
 #include "databases/wizard/PwnedCheck.h"
 #include "databases/wizard/WizardTexts.h"
@@ -41,8 +44,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QHideEvent>
 #include <QImage>
 #include <QLabel>
@@ -53,10 +54,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QSpinBox>
-#include <QStackedWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <exception>
 
@@ -65,26 +63,11 @@ namespace {
 
 enum { kNameCard, kProtectionCard, kSecurityCard, kDescriptionCard };
 constexpr int kQualityBarHeight = 8;
-
-QWidget* Rows(QFormLayout*& layout)
-{
-    auto* panel = new QWidget;
-    layout = new QFormLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    return panel;
-}
+constexpr QSize kOpeningCardSize(640, 480);
 
 void Warn(const QString& text)
 {
     MessageBoxes().ShowMessage(mtWarning, QString(), text);
-}
-
-QToolButton* ToolButton(const QString& text, const QString& hint)
-{
-    auto* button = new QToolButton;
-    button->setText(text);
-    button->setToolTip(hint);
-    return button;
 }
 
 QString ChangeExtension(const QString& name, const QString& extension)
@@ -108,7 +91,7 @@ QString BenchmarkAdvice(qint64 milliseconds)
     return kBenchmarkSlow;
 }
 
-TfrmNewFile::TfrmNewFile(QWidget* owner) : TfrmDialogTemplate(owner)
+TfrmNewFile::TfrmNewFile(QWidget* owner) : TfrmDialogTemplate(owner), ui(std::make_unique<Ui::TfrmNewFile>())
 {
     setWindowTitle(kWizardCaption);
     Clock = [] {
@@ -120,159 +103,38 @@ TfrmNewFile::TfrmNewFile(QWidget* owner) : TfrmDialogTemplate(owner)
         return timer.elapsed();
     };
 
-    auto* client = new QVBoxLayout(ClientArea());
-    lblHeader = new QLabel;
-    QFont bold = lblHeader->font();
-    bold.setBold(true);
-    lblHeader->setFont(bold);
-    lblInstruction = new QLabel;
-    lblInstruction->setWordWrap(true);
-    client->addWidget(lblHeader);
-    client->addWidget(lblInstruction);
-    CardPanel = new QStackedWidget;
-    client->addWidget(CardPanel, 1);
-
-    QFormLayout* rows = nullptr;
-    QWidget* card = Rows(rows);
-    edbListName = new QLineEdit;
-    lblNameError = new QLabel;
-    lblNameError->setWordWrap(true);
-    lblNameError->setStyleSheet(QStringLiteral("color: #c00000;"));
-    lblNameError->hide();
-    cbLocation = new QComboBox;
-    btnAddStorage = new QPushButton(kAddStorage);
+    ui->setupUi(ClientArea());
+    ui->Image1->setFixedHeight(kQualityBarHeight);
     // Adding a storage location belongs to the Home page, which cannot do it yet.
-    pmAddStorage = new QMenu(btnAddStorage);
+    pmAddStorage = new QMenu(ui->btnAddStorage);
+    pmAddStorage->setObjectName(QStringLiteral("pmAddStorage"));
     for (const QString& command : kAddStorageCommands)
         pmAddStorage->addAction(command, this, [] { ShowFeatureNotAvailable(); });
-    btnAddStorage->setMenu(pmAddStorage);
-    auto* locationRow = new QHBoxLayout;
-    locationRow->addWidget(cbLocation, 1);
-    locationRow->addWidget(btnAddStorage);
-    rows->addRow(QStringLiteral("Database name:"), edbListName);
-    rows->addRow(QString(), lblNameError);
-    rows->addRow(QStringLiteral("Storage location:"), locationRow);
-    CardPanel->addWidget(card);
+    ui->btnAddStorage->setMenu(pmAddStorage);
 
-    card = Rows(rows);
-    cbAuthenticationType = new QComboBox;
-    for (const QString& type : kNewDatabaseAuthenticationTypes)
-        cbAuthenticationType->addItem(type);
-    rows->addRow(QStringLiteral("Protected by:"), cbAuthenticationType);
-    QFormLayout* section = nullptr;
-    pnlKeyFile = Rows(section);
-    cbExtKeyFile = new QComboBox;
-    cbExtKeyFile->setEditable(true);
-    cbExtKeyFile->setInsertPolicy(QComboBox::NoInsert);
-    btnExtKeyFile = ToolButton(QStringLiteral("..."), kOpenKeyFile);
-    btnExtKeyGenerate = ToolButton(QStringLiteral("+"), kGenerateKeyFile);
-    auto* keyFileRow = new QHBoxLayout;
-    keyFileRow->addWidget(cbExtKeyFile, 1);
-    keyFileRow->addWidget(btnExtKeyFile);
-    keyFileRow->addWidget(btnExtKeyGenerate);
-    section->addRow(new QLabel(QStringLiteral("KEY FILE")));
-    section->addRow(kKeyFileLabel, keyFileRow);
-    rows->addRow(pnlKeyFile);
-    pnlMasterPassword = Rows(section);
-    edbEnterPassword = new QLineEdit;
-    edbEnterPassword->setEchoMode(QLineEdit::Password);
-    sbnEnterPassword = ToolButton(QString(), kShowHidePassword);
-    sbnEnterPassword->setCheckable(true);
-    sbnEnterPassword->setChecked(true);
-    btnEasyPassword = ToolButton(QStringLiteral("*"), kGeneratePassword);
-    edbRetypePassword = new QLineEdit;
-    edbRetypePassword->setEchoMode(QLineEdit::Password);
-    btnCheckPwned = new QPushButton(kCheckPwned);
-    Image1 = new QLabel;
-    Image1->setFixedHeight(kQualityBarHeight);
-    lblSecsToCrack = new QLabel;
-    auto* passwordRow = new QHBoxLayout;
-    passwordRow->addWidget(edbEnterPassword, 1);
-    passwordRow->addWidget(sbnEnterPassword);
-    passwordRow->addWidget(btnEasyPassword);
-    auto* retypeRow = new QHBoxLayout;
-    retypeRow->addWidget(edbRetypePassword, 1);
-    retypeRow->addWidget(btnCheckPwned);
-    section->addRow(new QLabel(QStringLiteral("MASTER PASSWORD")));
-    section->addRow(QStringLiteral("Master password:"), passwordRow);
-    section->addRow(QStringLiteral("Confirm master password:"), retypeRow);
-    // The field column gives the bar the confirmation box's left edge; its width follows the box.
-    section->addRow(QString(), Image1);
-    section->addRow(QString(), lblSecsToCrack);
-    rows->addRow(pnlMasterPassword);
-    lblVKbd = new QLabel;
-    lblVKbd->setObjectName(QStringLiteral("lblVKbd"));
-    rows->addRow(lblVKbd);
-    CardPanel->addWidget(card);
+    connect(ui->btnBack, &QPushButton::clicked, this, [this] { btnBackClick(); });
+    connect(ui->btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
+    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->Security->Form().btnBenchmark, &QPushButton::clicked, this, [this] { btnBenchmarkClick(); });
+    connect(ui->edbListName, &QLineEdit::textChanged, this, [this] { UpdateActions(); });
+    connect(ui->cbLocation, &QComboBox::currentIndexChanged, this, [this] { UpdateActions(); });
+    connect(ui->cbAuthenticationType, &QComboBox::currentIndexChanged, this, [this] { cbAuthenticationTypeChange(); });
+    connect(ui->edbEnterPassword, &QLineEdit::textChanged, this, [this] { edbEnterPasswordChange(); });
+    connect(ui->sbnEnterPassword, &QToolButton::clicked, this, [this] { sbnEnterPasswordClick(); });
+    connect(ui->btnEasyPassword, &QToolButton::clicked, this, [this] { btnEasyPasswordClick(); });
+    ConnectPwnedCheck(ui->btnCheckPwned, ui->edbEnterPassword);
+    connect(ui->btnExtKeyFile, &QToolButton::clicked, this, [this] { btnExtKeyFileClick(); });
+    connect(ui->btnExtKeyGenerate, &QToolButton::clicked, this, [this] { btnExtKeyGenerateClick(); });
+    m_keyboard = new TVirtualKeyboardLink(this, ui->lblVKbd, ui->edbListName);
+    ui->edbEnterPassword->installEventFilter(this);
+    ui->edbRetypePassword->installEventFilter(this);
 
-    card = Rows(rows);
-    m_kdfRows = new TKeyDerivationRows;
-    rows->addRow(m_kdfRows);
-    cbKDFType = m_kdfRows->cbKDFType;
-    btnBenchmark = m_kdfRows->btnBenchmark;
-    pnlIterations = m_kdfRows->pnlIterations;
-    nbIterations = m_kdfRows->nbIterations;
-    pnlArgon = m_kdfRows->pnlArgon;
-    edArgonMemory = m_kdfRows->edArgonMemory;
-    edArgonTimeCost = m_kdfRows->edArgonTimeCost;
-    edArgonParallelism = m_kdfRows->edArgonParallelism;
-    cbAlgorithm = m_kdfRows->cbAlgorithm;
-    lblAlgorithm = m_kdfRows->lblAlgorithm;
-    CardPanel->addWidget(card);
-
-    card = Rows(rows);
-    memComments = new QPlainTextEdit;
-    memHint = new QPlainTextEdit;
-    // Tab leaves the boxes, so that the keyboard reaches Finish.
-    memComments->setTabChangesFocus(true);
-    memHint->setTabChangesFocus(true);
-    lblTargetFile = new QLabel;
-    lblTargetFile->setWordWrap(true);
-    lblTargetFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    rows->addRow(QStringLiteral("Database description:"), memComments);
-    rows->addRow(QStringLiteral("Password hint:"), memHint);
-    rows->addRow(lblTargetFile);
-    rows->addRow(new QLabel(QStringLiteral("Click Finish to complete the new database creation.")));
-    CardPanel->addWidget(card);
-
-    auto* buttons = new QHBoxLayout;
-    btnBack = new QPushButton(kBack);
-    btnNext = new QPushButton(kNext);
-    btnCancel = new QPushButton(kCancel);
-    btnNext->setDefault(true);
-    buttons->addStretch(1);
-    buttons->addWidget(btnBack);
-    buttons->addWidget(btnNext);
-    buttons->addWidget(btnCancel);
-    client->addLayout(buttons);
-    // The eye and generator buttons come after the confirmation box; from the last box Tab goes to Finish.
-    QWidget::setTabOrder(edbEnterPassword, edbRetypePassword);
-    QWidget::setTabOrder(edbRetypePassword, btnCheckPwned);
-    QWidget::setTabOrder(btnCheckPwned, sbnEnterPassword);
-    QWidget::setTabOrder(sbnEnterPassword, btnEasyPassword);
-    QWidget::setTabOrder(memComments, memHint);
-    QWidget::setTabOrder(memHint, btnNext);
-    QWidget::setTabOrder(btnNext, btnBack);
-    QWidget::setTabOrder(btnBack, btnCancel);
-
-    connect(btnBack, &QPushButton::clicked, this, [this] { btnBackClick(); });
-    connect(btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnBenchmark, &QPushButton::clicked, this, [this] { btnBenchmarkClick(); });
-    connect(edbListName, &QLineEdit::textChanged, this, [this] { UpdateActions(); });
-    connect(cbLocation, &QComboBox::currentIndexChanged, this, [this] { UpdateActions(); });
-    connect(cbAuthenticationType, &QComboBox::currentIndexChanged, this, [this] { cbAuthenticationTypeChange(); });
-    connect(edbEnterPassword, &QLineEdit::textChanged, this, [this] { edbEnterPasswordChange(); });
-    connect(sbnEnterPassword, &QToolButton::clicked, this, [this] { sbnEnterPasswordClick(); });
-    connect(btnEasyPassword, &QToolButton::clicked, this, [this] { btnEasyPasswordClick(); });
-    ConnectPwnedCheck(btnCheckPwned, edbEnterPassword);
-    connect(btnExtKeyFile, &QToolButton::clicked, this, [this] { btnExtKeyFileClick(); });
-    connect(btnExtKeyGenerate, &QToolButton::clicked, this, [this] { btnExtKeyGenerateClick(); });
-    m_keyboard = new TVirtualKeyboardLink(this, lblVKbd, edbListName);
-    edbEnterPassword->installEventFilter(this);
-    edbRetypePassword->installEventFilter(this);
-
-    cbAuthenticationType->setCurrentIndex(0);
+    // The wizard opens as wide as the strength bar makes it: the bar takes the width that the
+    // confirmation box has on the protection card laid out at a new window's default size.
+    ui->pgProtection->setGeometry(QRect(QPoint(), kOpeningCardSize));
+    ui->pgProtection->layout()->activate();
+    ui->pnlMasterPassword->layout()->activate();
+    ui->cbAuthenticationType->setCurrentIndex(0);
     cbAuthenticationTypeChange();
     UpdatePasswordEye();
     SetCard(kNameCard);
@@ -280,25 +142,25 @@ TfrmNewFile::TfrmNewFile(QWidget* owner) : TfrmDialogTemplate(owner)
 
 TfrmNewFile::~TfrmNewFile()
 {
-    edbEnterPassword->clear();
-    edbRetypePassword->clear();
+    ui->edbEnterPassword->clear();
+    ui->edbRetypePassword->clear();
 }
 
 int TfrmNewFile::Card() const
 {
-    return CardPanel->currentIndex();
+    return ui->CardPanel->currentIndex();
 }
 
 void TfrmNewFile::SetCard(int card)
 {
-    CardPanel->setCurrentIndex(card);
-    lblHeader->setText(kCardHeaders[card]);
-    lblInstruction->setText(kCardInstructions[card]);
-    btnNext->setText(card == kDescriptionCard ? kFinish : kNext);
+    ui->CardPanel->setCurrentIndex(card);
+    ui->lblHeader->setText(kCardHeaders[card]);
+    ui->lblInstruction->setText(kCardInstructions[card]);
+    ui->btnNext->setText(card == kDescriptionCard ? kFinish : kNext);
     if (card == kDescriptionCard)
-        lblTargetFile->setText(kTargetFile + QLatin1Char('\n') + TargetFilePath());
+        ui->lblTargetFile->setText(kTargetFile + QLatin1Char('\n') + TargetFilePath());
     if (isVisible()) {
-        QWidget* focus[] = {edbListName, edbEnterPassword, cbKDFType, memComments};
+        QWidget* focus[] = {ui->edbListName, ui->edbEnterPassword, ui->Security->Form().cbKDFType, ui->memComments};
         focus[card]->setFocus();
     }
     UpdateActions();
@@ -307,7 +169,7 @@ void TfrmNewFile::SetCard(int card)
 // Until the storage locations are built, only local files can be created.
 void TfrmNewFile::BuildLocations()
 {
-    cbLocation->clear();
+    ui->cbLocation->clear();
     std::vector<TFileStorageItem*> locations;
     if (const TSettingsContainer* settings = dmStorage().AppSettings())
         for (qsizetype k = 0; k < settings->StorageLocations.Count(); ++k)
@@ -317,9 +179,9 @@ void TfrmNewFile::BuildLocations()
     for (TFileStorageItem* location : locations) {
         if (location->LocationID != slidLocalFolder || !IsStorageLocationIdEnabled(location->LocationID))
             continue;
-        cbLocation->addItem(location->Title, QVariant::fromValue(static_cast<void*>(location)));
+        ui->cbLocation->addItem(location->Title, QVariant::fromValue(static_cast<void*>(location)));
         if (location == FFileStorage)
-            cbLocation->setCurrentIndex(cbLocation->count() - 1);
+            ui->cbLocation->setCurrentIndex(ui->cbLocation->count() - 1);
     }
     UpdateActions();
 }
@@ -327,20 +189,20 @@ void TfrmNewFile::BuildLocations()
 void TfrmNewFile::UpdateActions()
 {
     if (m_busy) {
-        btnBack->setEnabled(false);
-        btnNext->setEnabled(false);
+        ui->btnBack->setEnabled(false);
+        ui->btnNext->setEnabled(false);
         return;
     }
     if (Card() == kNameCard) {
         // A box not yet typed in is not an error to point at.
-        const QString problem = edbListName->text().isEmpty() ? QString() : NameProblem();
-        lblNameError->setText(problem);
-        lblNameError->setVisible(!problem.isEmpty());
-        btnBack->setEnabled(false);
-        btnNext->setEnabled(NameProblem().isEmpty() && cbLocation->currentIndex() >= 0);
+        const QString problem = ui->edbListName->text().isEmpty() ? QString() : NameProblem();
+        ui->lblNameError->setText(problem);
+        ui->lblNameError->setVisible(!problem.isEmpty());
+        ui->btnBack->setEnabled(false);
+        ui->btnNext->setEnabled(NameProblem().isEmpty() && ui->cbLocation->currentIndex() >= 0);
     } else if (Card() == kProtectionCard) {
-        btnBack->setEnabled(true);
-        btnNext->setEnabled(true);
+        ui->btnBack->setEnabled(true);
+        ui->btnNext->setEnabled(true);
     }
 }
 
@@ -369,30 +231,30 @@ void TfrmNewFile::btnNextClick()
 
 void TfrmNewFile::cbAuthenticationTypeChange()
 {
-    const int type = cbAuthenticationType->currentIndex();
-    pnlMasterPassword->setVisible(type == atPasswordOnly || type == atPasswordAndExtKey);
-    pnlKeyFile->setVisible(type == atPasswordAndExtKey || type == atExtKeyOnly);
+    const int type = ui->cbAuthenticationType->currentIndex();
+    ui->pnlMasterPassword->setVisible(type == atPasswordOnly || type == atPasswordAndExtKey);
+    ui->pnlKeyFile->setVisible(type == atPasswordAndExtKey || type == atExtKeyOnly);
     UpdateQualityDisplay();
 }
 
 void TfrmNewFile::cbKDFTypeChange()
 {
-    m_kdfRows->cbKDFTypeChange();
+    ui->Security->cbKDFTypeChange();
 }
 
 void TfrmNewFile::cbAlgorithmChange()
 {
-    m_kdfRows->cbAlgorithmChange();
+    ui->Security->cbAlgorithmChange();
 }
 
 QString TfrmNewFile::DatabaseFileName() const
 {
-    return ChangeExtension(Trim(edbListName->text()), QStringLiteral(".vlte"));
+    return ChangeExtension(Trim(ui->edbListName->text()), QStringLiteral(".vlte"));
 }
 
 QString TfrmNewFile::NameProblem() const
 {
-    const QString name = Trim(edbListName->text());
+    const QString name = Trim(ui->edbListName->text());
     if (name.isEmpty())
         return kNameMissing;
     if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
@@ -420,7 +282,7 @@ void TfrmNewFile::ListExistingFiles()
 
 std::optional<TKey256> TfrmNewFile::ReadSelectedKeyFile() const
 {
-    const QString path = ResolveProgramPath(cbExtKeyFile->currentText());
+    const QString path = ResolveProgramPath(ui->cbExtKeyFile->currentText());
     if (!QFileInfo::exists(path)) {
         Warn(FormatText(kErrorOpeningFile, {path}) + QLatin1Char('\n') +
              FormatText(kErrorLine, {SysErrorMessage(ERROR_FILE_NOT_FOUND)}) + QStringLiteral("\n\n"));
@@ -431,11 +293,11 @@ std::optional<TKey256> TfrmNewFile::ReadSelectedKeyFile() const
 
 bool TfrmNewFile::ValidateCard()
 {
-    const int type = cbAuthenticationType->currentIndex();
+    const int type = ui->cbAuthenticationType->currentIndex();
     const bool withPassword = type == atPasswordOnly || type == atPasswordAndExtKey;
     switch (Card()) {
     case kNameCard: {
-        FFileStorage = static_cast<TFileStorageItem*>(cbLocation->currentData().value<void*>());
+        FFileStorage = static_cast<TFileStorageItem*>(ui->cbLocation->currentData().value<void*>());
         if (!FFileStorage || !NameProblem().isEmpty())
             return false;
         FCurFile.FileStorageUUID = FFileStorage->UUID;
@@ -445,29 +307,29 @@ bool TfrmNewFile::ValidateCard()
         const bool exists = std::any_of(FExistingFiles.begin(), FExistingFiles.end(),
                                         [&](const QString& existing) { return SameText(existing, name); });
         if (exists && !MessageBoxes().AskWarningQuestion(QString(), kReplaceList)) {
-            edbListName->setFocus();
+            ui->edbListName->setFocus();
             return false;
         }
         return true;
     }
     case kProtectionCard:
         if (withPassword) {
-            if (edbEnterPassword->text().isEmpty()) {
-                edbEnterPassword->selectAll();
+            if (ui->edbEnterPassword->text().isEmpty()) {
+                ui->edbEnterPassword->selectAll();
                 Warn(kNoPassword);
                 return false;
             }
-            if (edbRetypePassword->text() != edbEnterPassword->text()) {
-                edbRetypePassword->clear();
+            if (ui->edbRetypePassword->text() != ui->edbEnterPassword->text()) {
+                ui->edbRetypePassword->clear();
                 Warn(kNotRetyped);
                 return false;
             }
-            const QString password = edbEnterPassword->text();
+            const QString password = ui->edbEnterPassword->text();
             try {
                 // The refusal has been shown by the policy.
                 ProgramPolicy().CheckFeature(kFeatureSetMasterPassword, {password});
             } catch (const EAbort&) {
-                edbEnterPassword->setFocus();
+                ui->edbEnterPassword->setFocus();
                 return false;
             }
         }
@@ -480,12 +342,12 @@ bool TfrmNewFile::ValidateCard()
         return true;
     case kDescriptionCard:
         if (withPassword) {
-            const QString password = edbEnterPassword->text();
-            if (memHint->toPlainText().contains(password, Qt::CaseInsensitive)) {
+            const QString password = ui->edbEnterPassword->text();
+            if (ui->memHint->toPlainText().contains(password, Qt::CaseInsensitive)) {
                 Warn(kPassInHint);
                 return false;
             }
-            if (memComments->toPlainText().contains(password, Qt::CaseInsensitive)) {
+            if (ui->memComments->toPlainText().contains(password, Qt::CaseInsensitive)) {
                 Warn(kPassInComment);
                 return false;
             }
@@ -500,21 +362,21 @@ void TfrmNewFile::ApplySecuritySettings(TCurFile& file)
 {
     file.KDFSalt = NewFingerprint();
     file.FileType = ftVLTE;
-    m_kdfRows->Store(file);
+    ui->Security->Store(file);
 }
 
 void TfrmNewFile::RunBusy(const std::function<void()>& work)
 {
     m_busy = true;
     UpdateActions();
-    CardPanel->setEnabled(false);
+    ui->CardPanel->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto idleAgain = qScopeGuard([this] {
         QApplication::restoreOverrideCursor();
-        CardPanel->setEnabled(true);
+        ui->CardPanel->setEnabled(true);
         m_busy = false;
-        btnBack->setEnabled(Card() != kNameCard);
-        btnNext->setEnabled(true);
+        ui->btnBack->setEnabled(Card() != kNameCard);
+        ui->btnNext->setEnabled(true);
         UpdateActions();
     });
     work();
@@ -543,9 +405,9 @@ void TfrmNewFile::btnBenchmarkClick()
 
 bool TfrmNewFile::CreateDatabase(TCurFile& file, std::unique_ptr<TPassFile>& database)
 {
-    QString password = edbEnterPassword->text();
+    QString password = ui->edbEnterPassword->text();
     const auto wipePassword = qScopeGuard([&password] { std::fill(password.begin(), password.end(), QChar(u'\0')); });
-    const TAuthenticationType type = static_cast<TAuthenticationType>(cbAuthenticationType->currentIndex());
+    const TAuthenticationType type = static_cast<TAuthenticationType>(ui->cbAuthenticationType->currentIndex());
     std::optional<TKey256> keyFileKey;
     if (type == atPasswordAndExtKey || type == atExtKeyOnly) {
         keyFileKey = ReadSelectedKeyFile();
@@ -558,8 +420,8 @@ bool TfrmNewFile::CreateDatabase(TCurFile& file, std::unique_ptr<TPassFile>& dat
     ApplySecuritySettings(FCurFile);
     FCurFile.AuthType = type;
     auto created = std::make_unique<TPassFile>();
-    created->Comments = memComments->toPlainText();
-    created->Hint = memHint->toPlainText();
+    created->Comments = ui->memComments->toPlainText();
+    created->Hint = ui->memHint->toPlainText();
     created->FingerPrint = FCurFile.KDFSalt;
     created->EncType = FCurFile.EncType;
     created->KDFType = FCurFile.KDFType;
@@ -593,7 +455,7 @@ bool TfrmNewFile::CreateDatabase(TCurFile& file, std::unique_ptr<TPassFile>& dat
     });
     file = FCurFile;
     ProgramOptions.LastAuthType = type;
-    ProgramOptions.MRUKeyFiles = RecentKeyFilesAfterUse(cbExtKeyFile, keyFileKey.has_value());
+    ProgramOptions.MRUKeyFiles = RecentKeyFilesAfterUse(ui->cbExtKeyFile, keyFileKey.has_value());
     database = std::move(created);
     return true;
 }
@@ -608,38 +470,38 @@ void TfrmNewFile::UpdateQualityDisplay()
     int score = 0;
     QString text;
     try {
-        text = EstimatePasswordString(edbEnterPassword->text(), score);
+        text = EstimatePasswordString(ui->edbEnterPassword->text(), score);
     } catch (const std::exception&) {
         // A dictionary that cannot be read now keeps the last strength shown; the next change tries again.
         return;
     }
     m_qualityScore = score;
-    lblSecsToCrack->setText(text);
+    ui->lblSecsToCrack->setText(text);
     PaintQualityImage();
 }
 
 void TfrmNewFile::PaintQualityImage()
 {
-    const int width = std::max(1, edbRetypePassword->width());
+    const int width = std::max(1, ui->edbRetypePassword->width());
     QImage bar(width, kQualityBarHeight, QImage::Format_RGB32);
     QPainter painter(&bar);
     PaintQualityBar(painter, m_qualityScore);
     painter.end();
-    Image1->setFixedWidth(width);
-    Image1->setPixmap(QPixmap::fromImage(bar));
+    ui->Image1->setFixedWidth(width);
+    ui->Image1->setPixmap(QPixmap::fromImage(bar));
 }
 
 void TfrmNewFile::sbnEnterPasswordClick()
 {
-    const QLineEdit::EchoMode mode = sbnEnterPassword->isChecked() ? QLineEdit::Password : QLineEdit::Normal;
-    edbEnterPassword->setEchoMode(mode);
-    edbRetypePassword->setEchoMode(mode);
+    const QLineEdit::EchoMode mode = ui->sbnEnterPassword->isChecked() ? QLineEdit::Password : QLineEdit::Normal;
+    ui->edbEnterPassword->setEchoMode(mode);
+    ui->edbRetypePassword->setEchoMode(mode);
     UpdatePasswordEye();
 }
 
 void TfrmNewFile::UpdatePasswordEye()
 {
-    UpdateEyeToolButton(sbnEnterPassword, dmStorage().Images().svgSmall);
+    UpdateEyeToolButton(ui->sbnEnterPassword, dmStorage().Images().svgSmall);
 }
 
 void TfrmNewFile::btnEasyPasswordClick()
@@ -647,23 +509,23 @@ void TfrmNewFile::btnEasyPasswordClick()
     TWipingString password;
     if (!ExecutePrimaryPasswordGenerator(this, password))
         return;
-    edbEnterPassword->setText(password.Text());
-    edbRetypePassword->setText(password.Text());
+    ui->edbEnterPassword->setText(password.Text());
+    ui->edbRetypePassword->setText(password.Text());
 }
 
 void TfrmNewFile::btnExtKeyFileClick()
 {
-    BrowseKeyFile(this, cbExtKeyFile, m_chooseKeyFile);
+    BrowseKeyFile(this, ui->cbExtKeyFile, m_chooseKeyFile);
 }
 
 void TfrmNewFile::btnExtKeyGenerateClick()
 {
     QString fileName;
-    if (!edbListName->text().isEmpty())
-        fileName = ChangeExtension(edbListName->text(), QStringLiteral(".svk"));
+    if (!ui->edbListName->text().isEmpty())
+        fileName = ChangeExtension(ui->edbListName->text(), QStringLiteral(".svk"));
     if (!ExecuteKeyFileGenerator(this, fileName) || fileName.isEmpty())
         return;
-    PutKeyFileOnTop(cbExtKeyFile, StoredFilePath(fileName));
+    PutKeyFileOnTop(ui->cbExtKeyFile, StoredFilePath(fileName));
 }
 
 void TfrmNewFile::lblVKbdClick()
@@ -678,10 +540,10 @@ bool TfrmNewFile::KeyboardShown() const noexcept
 
 bool TfrmNewFile::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == edbEnterPassword && event->type() == QEvent::FocusOut && !edbEnterPassword->text().isEmpty())
+    if (watched == ui->edbEnterPassword && event->type() == QEvent::FocusOut && !ui->edbEnterPassword->text().isEmpty())
         UpdateQualityDisplay();
     // The bar keeps the confirmation box's width.
-    if (watched == edbRetypePassword && event->type() == QEvent::Resize)
+    if (watched == ui->edbRetypePassword && event->type() == QEvent::Resize)
         PaintQualityImage();
     return TfrmDialogTemplate::eventFilter(watched, event);
 }
@@ -695,11 +557,11 @@ void TfrmNewFile::showEvent(QShowEvent* event)
 
 void TfrmNewFile::FormShow()
 {
-    cbAuthenticationType->setCurrentIndex(atPasswordOnly);
-    FillKeyFileList(cbExtKeyFile, CleanRecentKeyFiles(ProgramOptions.MRUKeyFiles));
-    cbExtKeyFile->setEditText(QString());
+    ui->cbAuthenticationType->setCurrentIndex(atPasswordOnly);
+    FillKeyFileList(ui->cbExtKeyFile, CleanRecentKeyFiles(ProgramOptions.MRUKeyFiles));
+    ui->cbExtKeyFile->setEditText(QString());
     cbAuthenticationTypeChange();
-    edbListName->setFocus();
+    ui->edbListName->setFocus();
 }
 
 void TfrmNewFile::hideEvent(QHideEvent* event)
@@ -720,8 +582,8 @@ bool ExecuteNewDatabaseWizard(TCurFile& file, std::unique_ptr<TPassFile>& databa
 {
     const TModalStateGuard modal;
     TfrmNewFile form(QApplication::activeWindow());
-    form.FCurFile = file;
-    form.FFileStorage = storage;
+    form.SetCurFile(file);
+    form.SetFileStorage(storage);
     form.BuildLocations();
     if (form.exec() != QDialog::Accepted)
         return false;

@@ -10,20 +10,15 @@
 #include <memory>
 #include <optional>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
-class QPushButton;
-class QSpinBox;
-class QStackedWidget;
-class QToolButton;
+
+namespace Ui {
+class TfrmNewFile;
+}
 
 namespace sv {
 
 class TFileStorageItem;
-class TKeyDerivationRows;
 class TPassFile;
 class TVirtualKeyboardLink;
 
@@ -38,53 +33,11 @@ public:
     explicit TfrmNewFile(QWidget* owner = nullptr);
     ~TfrmNewFile() override;
 
-    TCurFile FCurFile;
-    TFileStorageItem* FFileStorage = nullptr; // not owned
-    QStringList FExistingFiles;
+    Ui::TfrmNewFile& Form() const { return *ui; }
+    void SetCurFile(const TCurFile& file) { FCurFile = file; }
+    void SetFileStorage(TFileStorageItem* storage) { FFileStorage = storage; }
     // Milliseconds of a monotonic clock; tests move a fake one.
-    std::function<qint64()> Clock;
-
-    QLabel* lblHeader;
-    QLabel* lblInstruction;
-    QStackedWidget* CardPanel;
-    QLineEdit* edbListName;
-    // Says why the typed name cannot be used; hidden while it can.
-    QLabel* lblNameError;
-    QComboBox* cbLocation;
-    QPushButton* btnAddStorage;
-    QMenu* pmAddStorage;
-    QComboBox* cbAuthenticationType;
-    QWidget* pnlKeyFile;
-    QComboBox* cbExtKeyFile;
-    QToolButton* btnExtKeyFile;
-    QToolButton* btnExtKeyGenerate;
-    QWidget* pnlMasterPassword;
-    QLineEdit* edbEnterPassword;
-    // Checked (its tag set) while both password boxes mask their input.
-    QToolButton* sbnEnterPassword;
-    QToolButton* btnEasyPassword;
-    QLineEdit* edbRetypePassword;
-    QPushButton* btnCheckPwned;
-    QLabel* Image1;
-    QLabel* lblSecsToCrack;
-    QLabel* lblVKbd;
-    QComboBox* cbKDFType;
-    QPushButton* btnBenchmark;
-    QWidget* pnlIterations;
-    QSpinBox* nbIterations;
-    QWidget* pnlArgon;
-    QSpinBox* edArgonMemory;
-    QSpinBox* edArgonTimeCost;
-    QSpinBox* edArgonParallelism;
-    QComboBox* cbAlgorithm;
-    QLabel* lblAlgorithm;
-    QPlainTextEdit* memComments;
-    QPlainTextEdit* memHint;
-    // The full path of the file that Finish creates.
-    QLabel* lblTargetFile;
-    QPushButton* btnBack;
-    QPushButton* btnNext;
-    QPushButton* btnCancel;
+    void SetClock(std::function<qint64()> clock) { Clock = std::move(clock); }
 
     int Card() const;
     void SetCard(int card);
@@ -128,6 +81,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::TfrmNewFile> ui;
+    TCurFile FCurFile;
+    TFileStorageItem* FFileStorage = nullptr; // not owned
+    QStringList FExistingFiles;
+    std::function<qint64()> Clock;
+    // The Home page's commands that add a storage location.
+    QMenu* pmAddStorage;
+
     void FormShow();
     void UpdateQualityDisplay();
     // Paints the bar of the last estimate at the confirmation box's width.
@@ -137,7 +98,6 @@ private:
     // takes no input.
     void RunBusy(const std::function<void()>& work);
     std::optional<TKey256> ReadSelectedKeyFile() const;
-    TKeyDerivationRows* m_kdfRows;
     bool m_busy = false;
     TVirtualKeyboardLink* m_keyboard;
     int m_qualityScore = 0;

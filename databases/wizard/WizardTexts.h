@@ -26,9 +26,6 @@ inline const QString kNameIsFolder = QStringLiteral("\".\" and \"..\" cannot be 
 inline const QString kTargetFile = QStringLiteral("The database will be created as:");
 inline const QString kFinish = QStringLiteral("Finish");
 inline const QString kNext = QStringLiteral("Next >");
-inline const QString kBack = QStringLiteral("< Back");
-inline const QString kCancel = QStringLiteral("Cancel");
-inline const QString kAddStorage = QStringLiteral("New");
 // The Home page's commands that add a storage location, in the order of its menu.
 inline const QString kAddStorageCommands[] = {
     QStringLiteral("Internet Server (FTP / WebDAV / HTTP)"),
@@ -39,11 +36,6 @@ inline const QString kAddStorageCommands[] = {
     QStringLiteral("Box Cloud"),
     QStringLiteral("HiDrive Cloud"),
 };
-inline const QString kShowHidePassword = QStringLiteral("Show/Hide Password");
-inline const QString kGeneratePassword = QStringLiteral("Generate master password");
-inline const QString kCheckPwned = QStringLiteral("pwned?");
-inline const QString kOpenKeyFile = QStringLiteral("Open key file");
-inline const QString kGenerateKeyFile = QStringLiteral("Generate key file");
 inline const QString kCipherCbcNote = QStringLiteral("For compatibility with older Sentrova Vault clients.");
 inline const QString kCipherGcmNote = QStringLiteral("Recommended for new databases.");
 inline const QString kReplaceList =

@@ -1,5 +1,7 @@
 #include "tests/databases/SignInFixture.h"
 
+#include "ui_LoginLocalFrame.h"
+
 #include "core/common/Json.h"
 #include "core/files/PassFileIO.h"
 #include "databases/LoginFrameTexts.h"
@@ -137,7 +139,7 @@ protected:
         EXPECT_EQ(m_boxes.Texts().back(), message);
         EXPECT_EQ(FailedLogins(path), 0);
         EXPECT_EQ(m_frame->ErrorCounter(), 0);
-        EXPECT_TRUE(m_frame->btnOK->isEnabled());
+        EXPECT_TRUE(m_frame->Form().btnOK->isEnabled());
     }
 
     GraphScript m_graph;
@@ -209,9 +211,9 @@ TEST_F(IdentitySignIn, APasskeyDatabaseWithASaltButNoSecretFallsBackToIdAndUserH
         db.RpId = QStringLiteral("vault.example");
     });
     m_frame->LoadFileObject(Record(path));
-    EXPECT_EQ(m_frame->cbAuthenticationType->currentText(), QStringLiteral("WebAuthn/Passkeys"));
-    EXPECT_TRUE(m_frame->pnlPassword->isHidden());
-    EXPECT_TRUE(m_frame->pnlKeyFile->isHidden());
+    EXPECT_EQ(m_frame->Form().cbAuthenticationType->currentText(), QStringLiteral("WebAuthn/Passkeys"));
+    EXPECT_TRUE(m_frame->Form().pnlPassword->isHidden());
+    EXPECT_TRUE(m_frame->Form().pnlKeyFile->isHidden());
     m_frame->btnOKClick();
     ASSERT_EQ(m_owner.TakeOvers, 1);
     EXPECT_EQ(m_owner.KeyRestsOnIdentifiers, true) << "without the hmac-secret output";

@@ -1,5 +1,7 @@
 #include "tests/databases/SignInFixture.h"
 
+#include "ui_LoginLocalFrame.h"
+
 #include "core/common/Exceptions.h"
 #include "core/common/MemoryStream.h"
 #include "core/container/Container.h"
@@ -66,12 +68,13 @@ protected:
         return path;
     }
 
-    void UseKeyFile(const QString& keyFile) { m_frame->cbExtKeyFile->setEditText(keyFile); }
+    void UseKeyFile(const QString& keyFile) { m_frame->Form().cbExtKeyFile->setEditText(keyFile); }
 
     bool Blocked() const
     {
-        return !m_frame->isEnabled() && !m_frame->btnOK->isEnabled() && !m_frame->btnCancel->isEnabled() &&
-               !m_frame->btnClose->isEnabled() && !m_frame->cbAuthenticationType->isEnabled();
+        return !m_frame->isEnabled() && !m_frame->Form().btnOK->isEnabled() &&
+               !m_frame->Form().btnCancel->isEnabled() && !m_frame->Form().btnClose->isEnabled() &&
+               !m_frame->Form().cbAuthenticationType->isEnabled();
     }
 };
 
@@ -96,7 +99,7 @@ TEST_P(StoredDatabase, OpensThroughTheFrameWithItsPassword)
     EXPECT_TRUE(m_boxes.Texts().empty());
     EXPECT_EQ(FailedLogins(path), 0);
     EXPECT_EQ(ModalStateCount(), 0);
-    EXPECT_TRUE(m_frame->edtPassword->text().isEmpty());
+    EXPECT_TRUE(m_frame->Form().edtPassword->text().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, StoredDatabase,
@@ -126,12 +129,12 @@ TEST_F(SignInFrame, OpensADatabaseWithPasswordAndKeyFile)
         QStringLiteral("keyed.vltd"), [](TPassFile& db) { db.AuthType = atPasswordAndExtKey; },
         [&](const TCurFile& file) { return file.KeyFromPassword(kFixturePassword, external); });
     m_frame->LoadFileObject(Record(path));
-    EXPECT_EQ(m_frame->cbAuthenticationType->currentIndex(), atPasswordAndExtKey);
-    EXPECT_FALSE(m_frame->pnlKeyFile->isHidden());
-    EXPECT_FALSE(m_frame->pnlPassword->isHidden());
+    EXPECT_EQ(m_frame->Form().cbAuthenticationType->currentIndex(), atPasswordAndExtKey);
+    EXPECT_FALSE(m_frame->Form().pnlKeyFile->isHidden());
+    EXPECT_FALSE(m_frame->Form().pnlPassword->isHidden());
 
     UseKeyFile(keyFile);
-    m_frame->edtPassword->setText(kFixturePassword);
+    m_frame->Form().edtPassword->setText(kFixturePassword);
     m_frame->btnOKClick();
     ASSERT_EQ(m_owner.TakeOvers, 1);
     EXPECT_EQ(m_owner.File.AuthType, atPasswordAndExtKey);
@@ -149,11 +152,11 @@ TEST_F(SignInFrame, AKeyFileOnlyDatabaseDerivesFromTheHiddenPasswordBox)
         QStringLiteral("keyonly.vltd"), [](TPassFile& db) { db.AuthType = atExtKeyOnly; },
         [&](const TCurFile& file) { return file.KeyFromPassword(QString(), external); });
     m_frame->LoadFileObject(Record(path));
-    EXPECT_TRUE(m_frame->pnlPassword->isHidden());
+    EXPECT_TRUE(m_frame->Form().pnlPassword->isHidden());
     UseKeyFile(keyFile);
 
     // Whatever lingers in the hidden box goes into the key.
-    m_frame->edtPassword->setText(QStringLiteral("left over"));
+    m_frame->Form().edtPassword->setText(QStringLiteral("left over"));
     m_frame->btnOKClick();
     EXPECT_EQ(m_owner.TakeOvers, 0);
     EXPECT_EQ(FailedLogins(path), 1);
@@ -171,7 +174,7 @@ TEST_F(SignInFrame, AMissingKeyFileIsAFailedSignIn)
         [](const TCurFile& file) { return file.KeyFromPassword(kFixturePassword, TKey256()); });
     m_frame->LoadFileObject(Record(path));
     UseKeyFile(m_sandbox.Path(QStringLiteral("gone.svk")));
-    m_frame->edtPassword->setText(kFixturePassword);
+    m_frame->Form().edtPassword->setText(kFixturePassword);
     m_frame->btnOKClick();
     EXPECT_EQ(m_owner.TakeOvers, 0);
     EXPECT_EQ(FailedLogins(path), 1);
@@ -190,7 +193,7 @@ TEST_F(SignInFrame, WrongPasswordsCountAndBlockThreeThreeThenTenSeconds)
     const std::array<int, 4> blocks{3, 3, 10, 10};
     for (std::size_t attempt = 0; attempt < blocks.size(); ++attempt) {
         m_frame->LoadFileObject(record);
-        m_frame->edtPassword->setText(QStringLiteral("wrong"));
+        m_frame->Form().edtPassword->setText(QStringLiteral("wrong"));
         m_frame->btnOKClick();
         EXPECT_EQ(m_owner.TakeOvers, 0);
         EXPECT_EQ(FailedLogins(record.DisplayFileName), static_cast<int>(attempt) + 1);
@@ -198,8 +201,8 @@ TEST_F(SignInFrame, WrongPasswordsCountAndBlockThreeThreeThenTenSeconds)
         EXPECT_EQ(m_frame->ErrorCounter(), static_cast<int>(attempt) + 1);
         EXPECT_EQ(m_frame->TimeCounter(), blocks[attempt]);
         EXPECT_EQ(m_frame->Title(), kFrameBlocked.arg(blocks[attempt]));
-        EXPECT_TRUE(m_frame->tmrBlock->isActive());
-        EXPECT_TRUE(m_frame->edtPassword->text().isEmpty());
+        EXPECT_TRUE(m_frame->findChild<QTimer*>(QStringLiteral("tmrBlock"))->isActive());
+        EXPECT_TRUE(m_frame->Form().edtPassword->text().isEmpty());
         EXPECT_TRUE(Blocked());
         EXPECT_EQ(m_boxes.Texts().back(), kWrongPassOrExtFile);
 
@@ -211,12 +214,12 @@ TEST_F(SignInFrame, WrongPasswordsCountAndBlockThreeThreeThenTenSeconds)
         }
         m_frame->tmrBlockTimer();
         EXPECT_TRUE(m_frame->isEnabled());
-        EXPECT_TRUE(m_frame->btnOK->isEnabled());
-        EXPECT_TRUE(m_frame->btnCancel->isEnabled());
-        EXPECT_TRUE(m_frame->btnClose->isEnabled());
-        EXPECT_TRUE(m_frame->cbAuthenticationType->isEnabled());
-        EXPECT_TRUE(m_frame->edtPassword->isEnabled());
-        EXPECT_FALSE(m_frame->tmrBlock->isActive());
+        EXPECT_TRUE(m_frame->Form().btnOK->isEnabled());
+        EXPECT_TRUE(m_frame->Form().btnCancel->isEnabled());
+        EXPECT_TRUE(m_frame->Form().btnClose->isEnabled());
+        EXPECT_TRUE(m_frame->Form().cbAuthenticationType->isEnabled());
+        EXPECT_TRUE(m_frame->Form().edtPassword->isEnabled());
+        EXPECT_FALSE(m_frame->findChild<QTimer*>(QStringLiteral("tmrBlock"))->isActive());
         EXPECT_EQ(m_frame->Title(), kFrameOpenTitle.arg(record.DisplayFileName));
     }
     // The settings file on disk holds the count too.
@@ -230,26 +233,26 @@ TEST_F(SignInFrame, TheCountSurvivesLockAndUnlock)
     const QString path = CopyFixture(QStringLiteral("ecb-legacy.vltd"));
     SignIn(path, QStringLiteral("wrong"));
     RunOutBlock();
-    m_frame->edtPassword->setText(kFixturePassword);
+    m_frame->Form().edtPassword->setText(kFixturePassword);
     m_frame->btnOKClick();
     ASSERT_EQ(m_owner.TakeOvers, 1);
     m_frame->hide();
 
     // Locked: two more failures make the third of the frame's life.
     m_frame->LockFrame(m_owner.File);
-    EXPECT_EQ(m_frame->btnOK->text(), QStringLiteral("UNLOCK"));
+    EXPECT_EQ(m_frame->Form().btnOK->text(), QStringLiteral("UNLOCK"));
     EXPECT_EQ(m_frame->Title(), kFrameUnlockTitle.arg(path));
-    m_frame->edtPassword->setText(QStringLiteral("wrong"));
+    m_frame->Form().edtPassword->setText(QStringLiteral("wrong"));
     m_frame->btnOKClick();
     EXPECT_EQ(m_frame->TimeCounter(), 3);
     RunOutBlock();
-    m_frame->edtPassword->setText(QStringLiteral("wrong"));
+    m_frame->Form().edtPassword->setText(QStringLiteral("wrong"));
     m_frame->btnOKClick();
     EXPECT_EQ(m_frame->TimeCounter(), 10);
     EXPECT_EQ(FailedLogins(path), 3);
 
     RunOutBlock();
-    m_frame->edtPassword->setText(kFixturePassword);
+    m_frame->Form().edtPassword->setText(kFixturePassword);
     m_frame->btnOKClick();
     EXPECT_EQ(m_owner.TakeOvers, 2);
 }
@@ -262,9 +265,9 @@ TEST_F(SignInFrame, LockFrameReadsNoHeader)
     record.AuthType = atWebAuthn;
     QFile::remove(path);
     m_frame->LockFrame(record);
-    EXPECT_EQ(m_frame->cbAuthenticationType->currentText(), QStringLiteral("WebAuthn/Passkeys"));
-    EXPECT_TRUE(m_frame->pnlPassword->isHidden());
-    EXPECT_TRUE(m_frame->pnlKeyFile->isHidden());
+    EXPECT_EQ(m_frame->Form().cbAuthenticationType->currentText(), QStringLiteral("WebAuthn/Passkeys"));
+    EXPECT_TRUE(m_frame->Form().pnlPassword->isHidden());
+    EXPECT_TRUE(m_frame->Form().pnlKeyFile->isHidden());
 }
 
 // Failures that are no wrong input: shown with their own message, neither counted nor blocked.
@@ -307,8 +310,8 @@ TEST_P(DamagedFile, ShowsItsOwnMessageAndPathAndCountsNothing)
     EXPECT_EQ(m_owner.TakeOvers, 0);
     EXPECT_EQ(FailedLogins(path), 0);
     EXPECT_EQ(m_frame->ErrorCounter(), 0);
-    EXPECT_FALSE(m_frame->tmrBlock->isActive());
-    EXPECT_TRUE(m_frame->btnOK->isEnabled());
+    EXPECT_FALSE(m_frame->findChild<QTimer*>(QStringLiteral("tmrBlock"))->isActive());
+    EXPECT_TRUE(m_frame->Form().btnOK->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -368,7 +371,7 @@ TEST_F(SignInFrame, ADataBlockOfBlanksIsAnInvalidFile)
     EXPECT_EQ(m_boxes.Texts().back(), kInvalidFileFormat + QLatin1Char('\n') + path);
     EXPECT_EQ(m_owner.TakeOvers, 0);
     EXPECT_EQ(FailedLogins(path), 0);
-    EXPECT_TRUE(m_frame->btnOK->isEnabled());
+    EXPECT_TRUE(m_frame->Form().btnOK->isEnabled());
 }
 
 TEST_F(SignInFrame, AMissingFileIsRaisedToTheView)
@@ -410,13 +413,13 @@ TEST_F(SignInFrame, AnOfflineServerCopyShowsUserHostPortAndName)
     record.RemoteFileName = QStringLiteral("team.vltd");
     m_frame->LoadFileObject(record);
     EXPECT_EQ(m_frame->Title(), QStringLiteral("bob - [OFFLINE] - vlts://vault.example:8443/team.vltd"));
-    EXPECT_NE(m_frame->pnlTop->palette().color(QPalette::Window), QColor(13, 78, 136));
+    EXPECT_NE(m_frame->Form().pnlTop->palette().color(QPalette::Window), QColor(13, 78, 136));
 
-    m_frame->edtPassword->setText(QStringLiteral("wrong"));
+    m_frame->Form().edtPassword->setText(QStringLiteral("wrong"));
     m_frame->btnOKClick();
     RunOutBlock();
     EXPECT_EQ(m_frame->Title(), kFrameOpenTitle.arg(path));
-    EXPECT_NE(m_frame->pnlTop->palette().color(QPalette::Window), QColor(13, 78, 136));
+    EXPECT_NE(m_frame->Form().pnlTop->palette().color(QPalette::Window), QColor(13, 78, 136));
 }
 
 TEST_F(SignInFrame, AReadOnlyFileOpensWithChangesRefusedAlsoForRoot)
@@ -442,8 +445,8 @@ TEST_F(SignInFrame, AWritableFileStaysWritable)
 TEST_F(SignInFrame, CancelAndCloseAskTheMainWindowToCloseTheTab)
 {
     m_frame->LoadFileObject(Record(CopyFixture(QStringLiteral("ecb-legacy.vltd"))));
-    m_frame->btnCancel->click();
-    m_frame->btnClose->click();
+    m_frame->Form().btnCancel->click();
+    m_frame->Form().btnClose->click();
     EXPECT_EQ(m_owner.TabCloses, 2);
 }
 
@@ -461,7 +464,7 @@ TEST_F(SignInFrame, ClosingTheViewDuringTheDerivationCancelsTheAttempt)
 {
     const QString path = CopyFixture(QStringLiteral("gcm-argon2id.vltd"));
     m_frame->LoadFileObject(Record(path));
-    m_frame->edtPassword->setText(kFixturePassword);
+    m_frame->Form().edtPassword->setText(kFixturePassword);
     bool busyWhileRunning = false;
     int modalWhileRunning = 0;
     QTimer::singleShot(0, [&] {
@@ -516,17 +519,18 @@ TEST_F(SignInFrame, CancelEndsTheWaitForASlowDerivationAndTheNextSignInDoesNotQu
 {
     const QString path = CopyFixture(QStringLiteral("gcm-pbkdf2.vltd"));
     m_frame->LoadFileObject(Record(path));
-    m_frame->edtPassword->setText(kFixturePassword);
+    m_frame->Form().edtPassword->setText(kFixturePassword);
     HeldDerivation held;
     m_frame->SetKeyDerivation(held.Derivation());
     bool cancelAnswered = false;
     bool inputsLocked = false;
     auto lateRelease = std::make_unique<QObject>();
     QTimer::singleShot(0, [&] {
-        cancelAnswered = m_frame->IsBusy() && m_frame->btnCancel->isEnabled() && m_frame->btnClose->isEnabled();
-        inputsLocked = !m_frame->edtPassword->isEnabled() && !m_frame->btnOK->isEnabled() &&
-                       !m_frame->cbAuthenticationType->isEnabled();
-        m_frame->btnCancel->click();
+        cancelAnswered =
+            m_frame->IsBusy() && m_frame->Form().btnCancel->isEnabled() && m_frame->Form().btnClose->isEnabled();
+        inputsLocked = !m_frame->Form().edtPassword->isEnabled() && !m_frame->Form().btnOK->isEnabled() &&
+                       !m_frame->Form().cbAuthenticationType->isEnabled();
+        m_frame->Form().btnCancel->click();
         // Only a wait that goes on after the cancel gets here: it then ends with the derivation.
         QTimer::singleShot(0, lateRelease.get(), [&] { held.Release(); });
     });
@@ -541,11 +545,11 @@ TEST_F(SignInFrame, CancelEndsTheWaitForASlowDerivationAndTheNextSignInDoesNotQu
     EXPECT_EQ(m_frame->ErrorCounter(), 0);
     EXPECT_TRUE(m_boxes.Texts().empty());
     EXPECT_EQ(m_owner.TabCloses, 1);
-    EXPECT_TRUE(m_frame->edtPassword->isEnabled()) << "the inputs come back";
+    EXPECT_TRUE(m_frame->Form().edtPassword->isEnabled()) << "the inputs come back";
 
     // The first derivation still holds its worker; a new sign-in runs beside it.
     m_frame->SetKeyDerivation(DeriveSignInKey);
-    m_frame->edtPassword->setText(kFixturePassword);
+    m_frame->Form().edtPassword->setText(kFixturePassword);
     m_frame->btnOKClick();
     EXPECT_EQ(m_owner.TakeOvers, 1);
     EXPECT_FALSE(held.Released());
@@ -560,14 +564,14 @@ TEST_F(SignInFrame, ALockDuringTheDerivationDropsTheOpenedDatabase)
     const QString path = CopyFixture(QStringLiteral("gcm-argon2id.vltd"));
     m_frame->LoadFileObject(Record(path));
     const TCurFile record = m_frame->FileInfo();
-    m_frame->edtPassword->setText(kFixturePassword);
+    m_frame->Form().edtPassword->setText(kFixturePassword);
     QTimer::singleShot(0, [&] { m_frame->LockFrame(record); });
     m_frame->btnOKClick();
     EXPECT_EQ(m_owner.TakeOvers, 0);
     EXPECT_TRUE(m_boxes.Texts().empty());
     EXPECT_EQ(m_frame->ErrorCounter(), 0);
     EXPECT_FALSE(m_frame->IsBusy());
-    EXPECT_EQ(m_frame->btnOK->text(), QStringLiteral("UNLOCK"));
+    EXPECT_EQ(m_frame->Form().btnOK->text(), QStringLiteral("UNLOCK"));
 }
 
 TEST_F(SignInFrame, TheKeyFileListDropsMissingFilesOnlyOnFixedDrives)
@@ -584,10 +588,10 @@ TEST_F(SignInFrame, TheKeyFileListDropsMissingFilesOnlyOnFixedDrives)
         [](const TCurFile& file) { return file.KeyFromPassword(kFixturePassword, std::nullopt); });
     m_frame->LoadFileObject(Record(path));
     QStringList items;
-    for (int i = 0; i < m_frame->cbExtKeyFile->count(); ++i)
-        items << m_frame->cbExtKeyFile->itemText(i);
+    for (int i = 0; i < m_frame->Form().cbExtKeyFile->count(); ++i)
+        items << m_frame->Form().cbExtKeyFile->itemText(i);
     EXPECT_EQ(items, (QStringList{present, QStringLiteral("/media/stick/k.svk"), QStringLiteral("/mnt/share/k.svk")}));
-    EXPECT_EQ(m_frame->cbExtKeyFile->currentText(), present);
+    EXPECT_EQ(m_frame->Form().cbExtKeyFile->currentText(), present);
 }
 
 TEST_F(SignInFrame, AChosenKeyFileMovesToTheTopOfTheList)
@@ -605,10 +609,10 @@ TEST_F(SignInFrame, AChosenKeyFileMovesToTheTopOfTheList)
     });
     m_frame->btnExtKeyFileClick();
     EXPECT_EQ(offered, first);
-    ASSERT_EQ(m_frame->cbExtKeyFile->count(), 2);
-    EXPECT_EQ(m_frame->cbExtKeyFile->itemText(0), StoredFilePath(second));
-    EXPECT_EQ(m_frame->cbExtKeyFile->itemText(1), StoredFilePath(first));
-    EXPECT_EQ(m_frame->cbExtKeyFile->currentText(), StoredFilePath(second));
+    ASSERT_EQ(m_frame->Form().cbExtKeyFile->count(), 2);
+    EXPECT_EQ(m_frame->Form().cbExtKeyFile->itemText(0), StoredFilePath(second));
+    EXPECT_EQ(m_frame->Form().cbExtKeyFile->itemText(1), StoredFilePath(first));
+    EXPECT_EQ(m_frame->Form().cbExtKeyFile->currentText(), StoredFilePath(second));
 }
 
 TEST_F(SignInFrame, TheKeyboardStateFollowsItsMessageAndIsKept)

@@ -74,7 +74,7 @@ TCurFile SignInTest::Record(const QString& fileName) const
 void SignInTest::SignIn(const QString& fileName, const QString& password)
 {
     m_frame->LoadFileObject(Record(fileName));
-    m_frame->edtPassword->setText(password);
+    m_frame->PasswordEdit()->setText(password);
     m_frame->btnOKClick();
 }
 

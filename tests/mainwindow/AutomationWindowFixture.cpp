@@ -70,7 +70,7 @@ TInfo2Items& AutomationWindow::Bank() const
 void AutomationWindow::SignIn() const
 {
     TMainView& view = View();
-    view.LoginFrameLocal->edtPassword->setText(QString::fromLatin1(kMasterPassword));
+    view.LoginFrameLocal->PasswordEdit()->setText(QString::fromLatin1(kMasterPassword));
     view.LoginFrameLocal->btnOKClick();
 }
 

@@ -69,7 +69,7 @@ void DailyRound::Menu(const char* item) const
 
 void DailyRound::SignIn(TMainView& view, const QString& password)
 {
-    view.LoginFrameLocal->edtPassword->setText(password);
+    view.LoginFrameLocal->PasswordEdit()->setText(password);
     view.LoginFrameLocal->btnOKClick();
 }
 

@@ -1,4 +1,6 @@
 // The user's daily round through the main window and the real database view: create a database,
+
+#include "ui_LoginLocalFrame.h"
 // change it, save, lock, unlock, close and open it again from the recent list.
 #include "tests/mainwindow/DailyRoundFixture.h"
 
@@ -257,7 +259,7 @@ TEST_F(OtherTabs, ACancelledSignInClosesOnlyItsOwnTabWhenAnotherIsCurrentByThen)
     EXPECT_EQ(m_window->PageControl1()->currentIndex(), 2);
 
     // The close is posted; the user reaches the other tab before it arrives.
-    opening->LoginFrameLocal->btnCancel->click();
+    opening->LoginFrameLocal->Form().btnCancel->click();
     m_window->PageControl1()->setCurrentIndex(1);
     DeliverPosted();
 
@@ -281,7 +283,7 @@ TEST_F(OtherTabs, CancelWhileTheKeyIsStillDerivedClosesTheSignInAtOnce)
             ended->set_value();
             return TKey256();
         });
-    opening->LoginFrameLocal->edtPassword->setText(QStringLiteral("Fixture pass 1"));
+    opening->LoginFrameLocal->PasswordEdit()->setText(QStringLiteral("Fixture pass 1"));
     bool otherTabReached = false;
     auto lateRelease = std::make_unique<QObject>();
     QTimer::singleShot(0, m_window.get(), [&] {
@@ -289,7 +291,7 @@ TEST_F(OtherTabs, CancelWhileTheKeyIsStillDerivedClosesTheSignInAtOnce)
         m_window->PageControl1()->setCurrentIndex(1);
         otherTabReached = View(m_window->PageControl1()->currentIndex()) == &changed;
         m_window->PageControl1()->setCurrentIndex(2);
-        opening->LoginFrameLocal->btnCancel->click();
+        opening->LoginFrameLocal->Form().btnCancel->click();
         // Reached only by a wait that goes on after the cancel: it then ends with the derivation.
         QTimer::singleShot(0, lateRelease.get(), [release] { release->set_value(); });
     });

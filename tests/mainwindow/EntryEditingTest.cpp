@@ -76,7 +76,7 @@ protected:
         m_window->Commands().Databases().acOpenDatabaseExecute();
         QCoreApplication::sendPostedEvents();
         m_view = qobject_cast<TMainView*>(m_window->ViewOfTab(1)->Widget());
-        m_view->LoginFrameLocal->edtPassword->setText(QStringLiteral("Fixture pass 1"));
+        m_view->LoginFrameLocal->PasswordEdit()->setText(QStringLiteral("Fixture pass 1"));
         m_view->LoginFrameLocal->btnOKClick();
         QCoreApplication::sendPostedEvents();
     }

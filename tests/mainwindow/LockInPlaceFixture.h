@@ -97,7 +97,7 @@ protected:
         }
         TMainView* current = View(m_window->PageControl1()->currentIndex());
         ASSERT_NE(current, nullptr);
-        EXPECT_EQ(m_window->focusWidget(), current->LoginFrameLocal->edtPassword);
+        EXPECT_EQ(m_window->focusWidget(), current->LoginFrameLocal->PasswordEdit());
     }
 
     std::shared_ptr<MachineIdle> m_idle = std::make_shared<MachineIdle>();

@@ -16,7 +16,6 @@
 
 #include "core/model/PassFile.h"
 #include "mainwindow/SessionEvents.h"
-#include "ui/widgets/TaskDialog.h"
 #include "platform/x11/X11Display.h"
 #include "platform/x11/X11Properties.h"
 #include "services/settings/StorageLocationIds.h"
@@ -27,6 +26,7 @@
 #include "tests/support/TestApplication.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/X11WindowManager.h"
+#include "ui/widgets/TaskDialog.h"
 
 #include <QCheckBox>
 #include <QDBusConnection>
@@ -172,7 +172,7 @@ TEST_F(LockInPlaceX11, WithoutATrayCtrlLLocksInPlaceAndTheWindowStaysNormal)
     EXPECT_EQ(WmState(window), kNormalState);
     EXPECT_FALSE(window.isMinimized());
     ExpectEveryTabLockedWithThePasswordFocused();
-    EXPECT_EQ(QApplication::focusWidget(), View(2)->LoginFrameLocal->edtPassword);
+    EXPECT_EQ(QApplication::focusWidget(), View(2)->LoginFrameLocal->PasswordEdit());
     // What the screen shows, frame included, once the locked tabs are painted.
     window.repaint();
     QGuiApplication::sync();

@@ -1,5 +1,7 @@
 #include "tests/mainwindow/NewDatabaseWindow.h"
 
+#include "ui_NewFile.h"
+
 #include "core/files/CurFile.h"
 #include "core/model/PassFile.h"
 #include "databases/wizard/NewFile.h"
@@ -25,16 +27,16 @@ namespace sv {
 bool test::FinishNewDatabaseWizard(TCurFile& file, std::unique_ptr<TPassFile>& database, TFileStorageItem* location)
 {
     TfrmNewFile wizard;
-    wizard.FCurFile = file;
-    wizard.FFileStorage = location ? location : SettingsContainer().FindStorageLocation(kLocalStorageLocationUuid);
+    wizard.SetCurFile(file);
+    wizard.SetFileStorage(location ? location : SettingsContainer().FindStorageLocation(kLocalStorageLocationUuid));
     wizard.BuildLocations();
-    wizard.edbListName->setText(QStringLiteral("Home"));
-    wizard.btnNext->click();
-    wizard.edbEnterPassword->setText(kNewDatabasePassword);
-    wizard.edbRetypePassword->setText(kNewDatabasePassword);
-    wizard.btnNext->click();
-    wizard.btnNext->click();
-    wizard.btnNext->click();
+    wizard.Form().edbListName->setText(QStringLiteral("Home"));
+    wizard.Form().btnNext->click();
+    wizard.Form().edbEnterPassword->setText(kNewDatabasePassword);
+    wizard.Form().edbRetypePassword->setText(kNewDatabasePassword);
+    wizard.Form().btnNext->click();
+    wizard.Form().btnNext->click();
+    wizard.Form().btnNext->click();
     return wizard.result() == QDialog::Accepted && wizard.CreateDatabase(file, database);
 }
 

@@ -1,5 +1,7 @@
 #include "ui_EasyDizGenerator.h"
+
 #include "ui_ExtKeyGenerator.h"
+#include "ui_NewFile.h"
 
 #include "tests/tools/GeneratorFixture.h"
 
@@ -41,15 +43,15 @@ TEST_F(ProgramRegistrationTest, WizardTakesThePrimaryPassword)
         form.Form().btnGenerate->click();
         form.Form().btnOK->click();
     });
-    wizard.btnEasyPassword->click();
-    EXPECT_EQ(wizard.edbEnterPassword->text(), QStringLiteral("Egbd2f"));
-    EXPECT_EQ(wizard.edbRetypePassword->text(), QStringLiteral("Egbd2f"));
+    wizard.Form().btnEasyPassword->click();
+    EXPECT_EQ(wizard.Form().edbEnterPassword->text(), QStringLiteral("Egbd2f"));
+    EXPECT_EQ(wizard.Form().edbRetypePassword->text(), QStringLiteral("Egbd2f"));
 }
 
 TEST_F(ProgramRegistrationTest, WizardTakesTheGeneratedKeyFile)
 {
     TfrmNewFile wizard;
-    wizard.edbListName->setText(QStringLiteral("Home"));
+    wizard.Form().edbListName->setText(QStringLiteral("Home"));
     QString shown;
     test::WhenModalOpens<TfrmExtKeyGenerator>([&shown](TfrmExtKeyGenerator& form) {
         EXPECT_EQ(form.Form().edtSaveFile->text(), QStringLiteral("Home.svk"));
@@ -59,9 +61,9 @@ TEST_F(ProgramRegistrationTest, WizardTakesTheGeneratedKeyFile)
         shown = form.Form().Password->text();
         form.Form().btnSave->click();
     });
-    wizard.btnExtKeyGenerate->click();
+    wizard.Form().btnExtKeyGenerate->click();
     const QString written = DataFolder + QStringLiteral("/Home.svk");
-    EXPECT_EQ(wizard.cbExtKeyFile->currentText(), StoredFilePath(written));
+    EXPECT_EQ(wizard.Form().cbExtKeyFile->currentText(), StoredFilePath(written));
     QFile file(written);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), shown.toLatin1());

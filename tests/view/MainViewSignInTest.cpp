@@ -1,5 +1,7 @@
 #include "view/MainView.h"
 
+#include "ui_LoginLocalFrame.h"
+
 #include "tests/services/support/SandboxedDataModule.h"
 #include "tests/view/FakeViewHost.h"
 #include "tests/view/MessageRecorder.h"
@@ -50,7 +52,7 @@ protected:
 
     static void SignIn(TMainView& view, const QString& password)
     {
-        view.LoginFrameLocal->edtPassword->setText(password);
+        view.LoginFrameLocal->PasswordEdit()->setText(password);
         view.LoginFrameLocal->btnOKClick();
     }
 
@@ -108,7 +110,7 @@ TEST_F(MainViewSignIn, LockAndUnlockKeepTheFramesFailedLoginCount)
     EXPECT_EQ(view.WorkingFile(), nullptr);
     EXPECT_EQ(view.LoginFrameLocal, frame) << "the same frame, with its count, signs in again";
     EXPECT_TRUE(frame->isVisibleTo(&view));
-    EXPECT_EQ(frame->btnOK->text(), "UNLOCK");
+    EXPECT_EQ(frame->Form().btnOK->text(), "UNLOCK");
     EXPECT_EQ(frame->ErrorCounter(), 1);
 
     SignIn(view, QStringLiteral("Fixture pass 1"));
@@ -134,7 +136,7 @@ TEST_F(MainViewSignIn, ALockDuringTheKeyDerivationDropsItsResult)
     ASSERT_TRUE(lockedWhileBusy);
     EXPECT_EQ(view.WorkingFile(), nullptr);
     EXPECT_TRUE(view.IsLocked);
-    EXPECT_EQ(view.LoginFrameLocal->btnOK->text(), "UNLOCK");
+    EXPECT_EQ(view.LoginFrameLocal->Form().btnOK->text(), "UNLOCK");
     EXPECT_FALSE(view.MainPanel()->isVisibleTo(&view));
 
     SignIn(view, QStringLiteral("Fixture pass 1"));

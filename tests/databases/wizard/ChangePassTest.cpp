@@ -1,5 +1,7 @@
 #include "databases/wizard/ChangePass.h"
 
+#include "ui_KeyDerivationRows.h"
+
 #include "core/model/PassFile.h"
 #include "databases/wizard/KeyDerivationRows.h"
 #include "services/keyfiles/KeyFile.h"
@@ -198,9 +200,9 @@ TEST_F(ChangePass, TheNewTypeStartsAtMasterPasswordAndALegacyDatabaseShowsPbkdf2
     m_file.EncType = etAES_ECB;
     Init();
     EXPECT_EQ(Ui().cbAuthenticationType->currentIndex(), 0);
-    EXPECT_EQ(m_dialog.Security->cbKDFType->currentText(), QStringLiteral("PBKDF2-HMAC-SHA1"));
-    EXPECT_EQ(m_dialog.Security->cbAlgorithm->currentIndex(), -1);
-    EXPECT_EQ(m_dialog.Security->lblAlgorithm->text(), QStringLiteral("Unsupported encryption algorithm."));
+    EXPECT_EQ(m_dialog.Security->Form().cbKDFType->currentText(), QStringLiteral("PBKDF2-HMAC-SHA1"));
+    EXPECT_EQ(m_dialog.Security->Form().cbAlgorithm->currentIndex(), -1);
+    EXPECT_EQ(m_dialog.Security->Form().lblAlgorithm->text(), QStringLiteral("Unsupported encryption algorithm."));
     EXPECT_FALSE(Ui().edtOldPassword->isHidden());
     EXPECT_FALSE(Ui().cbExtKeyFileOld->isHidden());
 }
@@ -232,8 +234,8 @@ TEST_F(ChangePass, FinishFillsTheChangeWithTheNewKeyAndDerivation)
     Ui().edbRetypeNew->setText(QStringLiteral("Brand new 4!"));
     Next();
     ASSERT_EQ(Card(), 2);
-    m_dialog.Security->cbKDFType->setCurrentIndex(1);
-    m_dialog.Security->cbAlgorithm->setCurrentIndex(1);
+    m_dialog.Security->Form().cbKDFType->setCurrentIndex(1);
+    m_dialog.Security->Form().cbAlgorithm->setCurrentIndex(1);
     Next();
     ASSERT_EQ(Card(), 3);
     EXPECT_EQ(Ui().btnNext->text(), QStringLiteral("Finish"));

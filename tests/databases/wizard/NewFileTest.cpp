@@ -1,5 +1,8 @@
 #include "databases/wizard/NewFile.h"
 
+#include "ui_KeyDerivationRows.h"
+#include "ui_NewFile.h"
+
 #include "core/common/Exceptions.h"
 #include "core/common/WipingString.h"
 #include "core/container/Container.h"
@@ -83,10 +86,10 @@ protected:
         m_local.UUID = kLocalStorageLocationUuid;
         m_local.LocationID = slidLocalFolder;
         m_local.Title = QStringLiteral("Local Files");
-        m_wizard.FFileStorage = &m_local;
+        m_wizard.SetFileStorage(&m_local);
         m_wizard.BuildLocations();
         // Quick to derive; the defaults are checked on their own.
-        m_wizard.nbIterations->setValue(10000);
+        m_wizard.Form().Security->Form().nbIterations->setValue(10000);
     }
     void TearDown() override
     {
@@ -105,10 +108,10 @@ protected:
 
     void GoToProtectionCard(int type)
     {
-        m_wizard.edbListName->setText(QStringLiteral("Home"));
-        m_wizard.btnNext->click();
+        m_wizard.Form().edbListName->setText(QStringLiteral("Home"));
+        m_wizard.Form().btnNext->click();
         ASSERT_EQ(m_wizard.Card(), 1);
-        m_wizard.cbAuthenticationType->setCurrentIndex(type);
+        m_wizard.Form().cbAuthenticationType->setCurrentIndex(type);
     }
 
     QString WriteKeyFile(const QString& name)
@@ -124,19 +127,19 @@ protected:
     QStringList KeyFileItems() const
     {
         QStringList items;
-        for (int i = 0; i < m_wizard.cbExtKeyFile->count(); ++i)
-            items << m_wizard.cbExtKeyFile->itemText(i);
+        for (int i = 0; i < m_wizard.Form().cbExtKeyFile->count(); ++i)
+            items << m_wizard.Form().cbExtKeyFile->itemText(i);
         return items;
     }
 
     void FillCards(const QString& name, const QString& password)
     {
-        m_wizard.edbListName->setText(name);
-        m_wizard.btnNext->click();
-        m_wizard.edbEnterPassword->setText(password);
-        m_wizard.edbRetypePassword->setText(password);
-        m_wizard.btnNext->click();
-        m_wizard.btnNext->click();
+        m_wizard.Form().edbListName->setText(name);
+        m_wizard.Form().btnNext->click();
+        m_wizard.Form().edbEnterPassword->setText(password);
+        m_wizard.Form().edbRetypePassword->setText(password);
+        m_wizard.Form().btnNext->click();
+        m_wizard.Form().btnNext->click();
     }
 
     test::ProgramSandbox m_sandbox;
@@ -154,16 +157,17 @@ protected:
 TEST_F(NewFileWizard, StartsWithGcmAndPbkdf2AtTheirBounds)
 {
     TfrmNewFile fresh;
-    EXPECT_EQ(fresh.cbAlgorithm->currentText(), QStringLiteral("AES-GCM"));
-    EXPECT_EQ(fresh.cbKDFType->currentText(), QStringLiteral("PBKDF2-HMAC-SHA1"));
+    EXPECT_EQ(fresh.Form().Security->Form().cbAlgorithm->currentText(), QStringLiteral("AES-GCM"));
+    EXPECT_EQ(fresh.Form().Security->Form().cbKDFType->currentText(), QStringLiteral("PBKDF2-HMAC-SHA1"));
     struct Row
     {
         QSpinBox* box;
         int value, minimum, maximum, step;
     };
-    for (const Row& row :
-         {Row{fresh.nbIterations, 600000, 10000, 1000000, 10000}, Row{fresh.edArgonMemory, 65536, 8192, 1048576, 1024},
-          Row{fresh.edArgonTimeCost, 3, 1, 32, 1}, Row{fresh.edArgonParallelism, 4, 1, 16, 1}}) {
+    for (const Row& row : {Row{fresh.Form().Security->Form().nbIterations, 600000, 10000, 1000000, 10000},
+                           Row{fresh.Form().Security->Form().edArgonMemory, 65536, 8192, 1048576, 1024},
+                           Row{fresh.Form().Security->Form().edArgonTimeCost, 3, 1, 32, 1},
+                           Row{fresh.Form().Security->Form().edArgonParallelism, 4, 1, 16, 1}}) {
         EXPECT_EQ(row.box->value(), row.value);
         EXPECT_EQ(row.box->minimum(), row.minimum);
         EXPECT_EQ(row.box->maximum(), row.maximum);
@@ -173,12 +177,12 @@ TEST_F(NewFileWizard, StartsWithGcmAndPbkdf2AtTheirBounds)
 
 TEST_F(NewFileWizard, NextStaysDisabledWithoutAName)
 {
-    EXPECT_FALSE(m_wizard.btnNext->isEnabled());
-    EXPECT_FALSE(m_wizard.btnBack->isEnabled());
-    m_wizard.edbListName->setText(QStringLiteral("Home"));
-    EXPECT_TRUE(m_wizard.btnNext->isEnabled());
-    m_wizard.edbListName->clear();
-    EXPECT_FALSE(m_wizard.btnNext->isEnabled());
+    EXPECT_FALSE(m_wizard.Form().btnNext->isEnabled());
+    EXPECT_FALSE(m_wizard.Form().btnBack->isEnabled());
+    m_wizard.Form().edbListName->setText(QStringLiteral("Home"));
+    EXPECT_TRUE(m_wizard.Form().btnNext->isEnabled());
+    m_wizard.Form().edbListName->clear();
+    EXPECT_FALSE(m_wizard.Form().btnNext->isEnabled());
 }
 
 struct NameCase
@@ -205,26 +209,26 @@ TEST_P(NewFileName, IsRefusedOnTheCardAndWritesNothing)
 {
     const NameCase c = GetParam();
     ShowWizard();
-    m_wizard.edbListName->setText(QString::fromUtf8(c.name));
-    EXPECT_FALSE(m_wizard.btnNext->isEnabled());
-    EXPECT_TRUE(m_wizard.lblNameError->isVisibleTo(&m_wizard));
-    EXPECT_EQ(m_wizard.lblNameError->text(), QString::fromUtf8(c.problem));
+    m_wizard.Form().edbListName->setText(QString::fromUtf8(c.name));
+    EXPECT_FALSE(m_wizard.Form().btnNext->isEnabled());
+    EXPECT_TRUE(m_wizard.Form().lblNameError->isVisibleTo(&m_wizard));
+    EXPECT_EQ(m_wizard.Form().lblNameError->text(), QString::fromUtf8(c.problem));
     // Enter reaches the handler even while the button is disabled.
     m_wizard.btnNextClick();
     EXPECT_EQ(m_wizard.Card(), 0);
     EXPECT_TRUE(m_boxes.Shown().empty()) << "said on the card, not in a box";
 
-    m_wizard.edbListName->setText(QStringLiteral("Home"));
-    EXPECT_FALSE(m_wizard.lblNameError->isVisibleTo(&m_wizard));
-    EXPECT_TRUE(m_wizard.btnNext->isEnabled());
+    m_wizard.Form().edbListName->setText(QStringLiteral("Home"));
+    EXPECT_FALSE(m_wizard.Form().lblNameError->isVisibleTo(&m_wizard));
+    EXPECT_TRUE(m_wizard.Form().btnNext->isEnabled());
 }
 
 TEST_P(NewFileName, CannotBeCreatedEvenPastTheCard)
 {
     FillCards(QStringLiteral("Home"), QStringLiteral("Tiger Lily 7"));
-    m_wizard.btnNext->click();
+    m_wizard.Form().btnNext->click();
     ASSERT_EQ(m_wizard.result(), QDialog::Accepted);
-    m_wizard.edbListName->setText(QString::fromUtf8(GetParam().name));
+    m_wizard.Form().edbListName->setText(QString::fromUtf8(GetParam().name));
     TCurFile file;
     std::unique_ptr<TPassFile> database;
     EXPECT_THROW(m_wizard.CreateDatabase(file, database), ESVException);
@@ -250,8 +254,8 @@ TEST_F(NewFileWizard, TheLastCardShowsTheFullPathOfTheTrimmedName)
     FillCards(QStringLiteral("  Home  "), QStringLiteral("Tiger Lily 7"));
     ASSERT_EQ(m_wizard.Card(), 3);
     const QString path = QDir::cleanPath(m_dir.File(QStringLiteral("Passwords/Home.vlte")));
-    EXPECT_EQ(m_wizard.lblTargetFile->text(), QStringLiteral("The database will be created as:\n") + path);
-    m_wizard.btnNext->click();
+    EXPECT_EQ(m_wizard.Form().lblTargetFile->text(), QStringLiteral("The database will be created as:\n") + path);
+    m_wizard.Form().btnNext->click();
     TCurFile file;
     std::unique_ptr<TPassFile> database;
     ASSERT_TRUE(m_wizard.CreateDatabase(file, database));
@@ -263,9 +267,9 @@ TEST_F(NewFileWizard, TabGoesFromThePasswordToItsConfirmation)
 {
     ShowWizard();
     GoToProtectionCard(atPasswordOnly);
-    m_wizard.edbEnterPassword->setFocus();
-    QTest::keyClick(m_wizard.edbEnterPassword, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), m_wizard.edbRetypePassword);
+    m_wizard.Form().edbEnterPassword->setFocus();
+    QTest::keyClick(m_wizard.Form().edbEnterPassword, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), m_wizard.Form().edbRetypePassword);
 }
 
 TEST_F(NewFileWizard, TheLastCardIsFinishedFromTheKeyboard)
@@ -273,37 +277,37 @@ TEST_F(NewFileWizard, TheLastCardIsFinishedFromTheKeyboard)
     ShowWizard();
     FillCards(QStringLiteral("Home"), QStringLiteral("Tiger Lily 7"));
     ASSERT_EQ(m_wizard.Card(), 3);
-    m_wizard.memComments->setFocus();
-    QTest::keyClicks(m_wizard.memComments, QStringLiteral("notes"));
-    QTest::keyClick(m_wizard.memComments, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), m_wizard.memHint);
-    QTest::keyClick(m_wizard.memHint, Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), m_wizard.btnNext);
-    QTest::keyClick(m_wizard.btnNext, Qt::Key_Return);
+    m_wizard.Form().memComments->setFocus();
+    QTest::keyClicks(m_wizard.Form().memComments, QStringLiteral("notes"));
+    QTest::keyClick(m_wizard.Form().memComments, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), m_wizard.Form().memHint);
+    QTest::keyClick(m_wizard.Form().memHint, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), m_wizard.Form().btnNext);
+    QTest::keyClick(m_wizard.Form().btnNext, Qt::Key_Return);
     EXPECT_EQ(m_wizard.result(), QDialog::Accepted);
-    EXPECT_EQ(m_wizard.memComments->toPlainText(), QStringLiteral("notes")) << "Tab typed no tab character";
+    EXPECT_EQ(m_wizard.Form().memComments->toPlainText(), QStringLiteral("notes")) << "Tab typed no tab character";
 }
 
 TEST_F(NewFileWizard, AnExistingContainerOfAnyLetterCaseAsksBeforeOverwriting)
 {
     m_dir.Write(QStringLiteral("Passwords/Home.VLTE"), "existing");
-    m_wizard.edbListName->setText(QStringLiteral("home"));
-    m_wizard.btnNext->click();
+    m_wizard.Form().edbListName->setText(QStringLiteral("home"));
+    m_wizard.Form().btnNext->click();
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].Text,
               QStringLiteral("A database with the same name already exists. Do you want to overwrite it?"));
     EXPECT_EQ(m_wizard.Card(), 0) << "No keeps the wizard on the first card";
 
     m_boxes.Answer(true);
-    m_wizard.btnNext->click();
+    m_wizard.Form().btnNext->click();
     EXPECT_EQ(m_wizard.Card(), 1);
 }
 
 TEST_F(NewFileWizard, AMissingDatabasesFolderIsAnErrorOnTheFirstCard)
 {
     ProgramOptions.Passwords = m_dir.File(QStringLiteral("gone"));
-    m_wizard.edbListName->setText(QStringLiteral("Home"));
-    m_wizard.btnNext->click();
+    m_wizard.Form().edbListName->setText(QStringLiteral("Home"));
+    m_wizard.Form().btnNext->click();
     EXPECT_EQ(m_wizard.Card(), 0);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].Text, QStringLiteral("The system cannot find the path specified."));
@@ -311,9 +315,9 @@ TEST_F(NewFileWizard, AMissingDatabasesFolderIsAnErrorOnTheFirstCard)
 
 TEST_F(NewFileWizard, Argon2MemoryIsRaisedOnlyBelowSixteenPerLane)
 {
-    m_wizard.cbKDFType->setCurrentIndex(1);
-    m_wizard.edArgonParallelism->setValue(16);
-    m_wizard.edArgonMemory->setValue(8192);
+    m_wizard.Form().Security->Form().cbKDFType->setCurrentIndex(1);
+    m_wizard.Form().Security->Form().edArgonParallelism->setValue(16);
+    m_wizard.Form().Security->Form().edArgonMemory->setValue(8192);
     TCurFile file;
     m_wizard.ApplySecuritySettings(file);
     EXPECT_EQ(file.KDFType, kdfArgon2id);
@@ -337,7 +341,7 @@ TEST_P(NewFileBenchmark, NamesTheTimeAndAdvises)
     const BenchmarkCase& c = GetParam();
     qint64 now = 5000;
     const qint64 step = c.milliseconds;
-    m_wizard.Clock = [&now, step] { return std::exchange(now, now + step); };
+    m_wizard.SetClock([&now, step] { return std::exchange(now, now + step); });
     m_wizard.btnBenchmarkClick();
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].Type, mtInformation);
@@ -364,33 +368,34 @@ TEST_F(NewFileWizard, HintAndDescriptionMayNotHoldThePasswordInAnyLetterCase)
         QPlainTextEdit* box;
         QString refusal;
     };
-    for (const Case& c : {Case{m_wizard.memHint, QStringLiteral("Hint must not contain the password!")},
-                          Case{m_wizard.memComments, QStringLiteral("Description must not contain the password!")}}) {
+    for (const Case& c :
+         {Case{m_wizard.Form().memHint, QStringLiteral("Hint must not contain the password!")},
+          Case{m_wizard.Form().memComments, QStringLiteral("Description must not contain the password!")}}) {
         m_boxes.Clear();
         FillCards(QStringLiteral("Home"), QStringLiteral("Tiger Lily 7"));
         ASSERT_EQ(m_wizard.Card(), 3);
         c.box->setPlainText(QStringLiteral("my tIGER lILY 7 hint"));
-        m_wizard.btnNext->click();
+        m_wizard.Form().btnNext->click();
         EXPECT_EQ(m_wizard.Card(), 3);
         EXPECT_EQ(m_wizard.result(), 0);
         ASSERT_EQ(m_boxes.Shown().size(), 1u);
         EXPECT_EQ(m_boxes.Shown()[0].Text, c.refusal);
         c.box->clear();
         while (m_wizard.Card() > 0)
-            m_wizard.btnBack->click();
+            m_wizard.Form().btnBack->click();
     }
 }
 
 TEST_F(NewFileWizard, PasswordsMustBeGivenAndMatch)
 {
-    m_wizard.edbListName->setText(QStringLiteral("Home"));
-    m_wizard.btnNext->click();
-    m_wizard.btnNext->click();
-    m_wizard.edbEnterPassword->setText(QStringLiteral("one"));
-    m_wizard.edbRetypePassword->setText(QStringLiteral("One"));
-    m_wizard.btnNext->click();
+    m_wizard.Form().edbListName->setText(QStringLiteral("Home"));
+    m_wizard.Form().btnNext->click();
+    m_wizard.Form().btnNext->click();
+    m_wizard.Form().edbEnterPassword->setText(QStringLiteral("one"));
+    m_wizard.Form().edbRetypePassword->setText(QStringLiteral("One"));
+    m_wizard.Form().btnNext->click();
     EXPECT_EQ(m_wizard.Card(), 1);
-    EXPECT_TRUE(m_wizard.edbRetypePassword->text().isEmpty());
+    EXPECT_TRUE(m_wizard.Form().edbRetypePassword->text().isEmpty());
     ASSERT_EQ(m_boxes.Shown().size(), 2u);
     EXPECT_EQ(m_boxes.Shown()[0].Text, QStringLiteral("Please enter a password."));
     EXPECT_EQ(m_boxes.Shown()[1].Text, QStringLiteral("The passwords do not match."));
@@ -399,8 +404,8 @@ TEST_F(NewFileWizard, PasswordsMustBeGivenAndMatch)
 TEST_F(NewFileWizard, CreatesAPrivateContainerWithTheFiveCategories)
 {
     FillCards(QStringLiteral("Home.txt"), QStringLiteral("Tiger Lily 7"));
-    m_wizard.memHint->setPlainText(QStringLiteral("flower"));
-    m_wizard.btnNext->click();
+    m_wizard.Form().memHint->setPlainText(QStringLiteral("flower"));
+    m_wizard.Form().btnNext->click();
     ASSERT_EQ(m_wizard.result(), QDialog::Accepted);
 
     TCurFile file;
@@ -438,14 +443,14 @@ TEST_F(NewFileWizard, AKeyFileDatabaseCombinesTheBuiltInKeyWithTheKeyFile)
     const QString keyFile = m_dir.File(QStringLiteral("home.svk"));
     SaveKeyFile(keyFileKey, keyFile);
 
-    m_wizard.edbListName->setText(QStringLiteral("Keyed"));
-    m_wizard.btnNext->click();
-    m_wizard.cbAuthenticationType->setCurrentIndex(atExtKeyOnly);
-    m_wizard.edbEnterPassword->setText(QStringLiteral("ignored"));
-    m_wizard.cbExtKeyFile->setEditText(keyFile);
-    m_wizard.btnNext->click();
-    m_wizard.btnNext->click();
-    m_wizard.btnNext->click();
+    m_wizard.Form().edbListName->setText(QStringLiteral("Keyed"));
+    m_wizard.Form().btnNext->click();
+    m_wizard.Form().cbAuthenticationType->setCurrentIndex(atExtKeyOnly);
+    m_wizard.Form().edbEnterPassword->setText(QStringLiteral("ignored"));
+    m_wizard.Form().cbExtKeyFile->setEditText(keyFile);
+    m_wizard.Form().btnNext->click();
+    m_wizard.Form().btnNext->click();
+    m_wizard.Form().btnNext->click();
     ASSERT_EQ(m_wizard.result(), QDialog::Accepted);
 
     TCurFile file;
@@ -471,17 +476,17 @@ TEST_P(NewFilePolicy, ARefusedPasswordStaysOnTheProtectionCardWithTheFocusOnIt)
     const PolicyCase& c = GetParam();
     ShowWizard();
     GoToProtectionCard(atPasswordOnly);
-    m_wizard.edbEnterPassword->setText(QString::fromUtf8(c.password));
-    m_wizard.edbRetypePassword->setText(QString::fromUtf8(c.password));
-    m_wizard.edbRetypePassword->setFocus();
-    m_wizard.btnNext->click();
+    m_wizard.Form().edbEnterPassword->setText(QString::fromUtf8(c.password));
+    m_wizard.Form().edbRetypePassword->setText(QString::fromUtf8(c.password));
+    m_wizard.Form().edbRetypePassword->setFocus();
+    m_wizard.Form().btnNext->click();
 
     EXPECT_EQ(m_wizard.Card(), c.refused ? 1 : 2);
     EXPECT_EQ(m_notifier.Refusals.size(), c.refused ? 1 : 0);
     EXPECT_TRUE(m_boxes.Shown().empty()) << "the policy shows its own refusal, and only that";
     if (c.refused) {
-        EXPECT_EQ(m_wizard.focusWidget(), m_wizard.edbEnterPassword);
-        EXPECT_EQ(m_wizard.edbRetypePassword->text(), QString::fromUtf8(c.password)) << "nothing typed is lost";
+        EXPECT_EQ(m_wizard.focusWidget(), m_wizard.Form().edbEnterPassword);
+        EXPECT_EQ(m_wizard.Form().edbRetypePassword->text(), QString::fromUtf8(c.password)) << "nothing typed is lost";
     }
 }
 
@@ -493,8 +498,8 @@ TEST_F(NewFileWizard, AKeyFileOnlyDatabaseIsNotAskedForAPolicyPassword)
 {
     const QString keyFile = WriteKeyFile(QStringLiteral("only.svk"));
     GoToProtectionCard(atExtKeyOnly);
-    m_wizard.cbExtKeyFile->setEditText(keyFile);
-    m_wizard.btnNext->click();
+    m_wizard.Form().cbExtKeyFile->setEditText(keyFile);
+    m_wizard.Form().btnNext->click();
     EXPECT_EQ(m_wizard.Card(), 2);
     EXPECT_TRUE(m_notifier.Refusals.isEmpty());
 }
@@ -512,7 +517,7 @@ TEST_P(NewFileHistory, TheMasterPasswordHistoryKeepsThePolicysCount)
 {
     ProgramPolicy().MasterPassword.History = GetParam().kept;
     FillCards(QStringLiteral("Home"), QStringLiteral("Tiger Lily 7"));
-    m_wizard.btnNext->click();
+    m_wizard.Form().btnNext->click();
     TCurFile file;
     std::unique_ptr<TPassFile> database;
     ASSERT_TRUE(m_wizard.CreateDatabase(file, database));
@@ -527,12 +532,12 @@ INSTANTIATE_TEST_SUITE_P(Counts, NewFileHistory,
 
 TEST_F(NewFileWizard, ShowHidePasswordFlipsBothBoxes)
 {
-    EXPECT_TRUE(m_wizard.sbnEnterPassword->isChecked()) << "the boxes start masked";
+    EXPECT_TRUE(m_wizard.Form().sbnEnterPassword->isChecked()) << "the boxes start masked";
     for (const QLineEdit::EchoMode expected : {QLineEdit::Normal, QLineEdit::Password, QLineEdit::Normal}) {
-        m_wizard.sbnEnterPassword->click();
-        EXPECT_EQ(m_wizard.sbnEnterPassword->isChecked(), expected == QLineEdit::Password);
-        EXPECT_EQ(m_wizard.edbEnterPassword->echoMode(), expected);
-        EXPECT_EQ(m_wizard.edbRetypePassword->echoMode(), expected);
+        m_wizard.Form().sbnEnterPassword->click();
+        EXPECT_EQ(m_wizard.Form().sbnEnterPassword->isChecked(), expected == QLineEdit::Password);
+        EXPECT_EQ(m_wizard.Form().edbEnterPassword->echoMode(), expected);
+        EXPECT_EQ(m_wizard.Form().edbRetypePassword->echoMode(), expected);
     }
 }
 
@@ -568,14 +573,14 @@ TEST_F(NewFileQuality, TheStrengthTextAndBarFollowTheTypedPassword)
     GoToProtectionCard(atPasswordOnly);
     QImage previous;
     for (const QString& password : {QStringLiteral("abc"), QStringLiteral("Correct Horse 9"),
-                                   QStringLiteral("Correct Horse 9 battery staple"), QString()}) {
-        m_wizard.edbEnterPassword->setText(password);
+                                    QStringLiteral("Correct Horse 9 battery staple"), QString()}) {
+        m_wizard.Form().edbEnterPassword->setText(password);
         int score = 0;
-        EXPECT_EQ(m_wizard.lblSecsToCrack->text(), EstimatePasswordString(password, score));
-        const int width = m_wizard.edbRetypePassword->width();
-        EXPECT_EQ(m_wizard.Image1->width(), width) << "the bar is as wide as the confirmation box";
-        EXPECT_EQ(m_wizard.Image1->x(), m_wizard.edbRetypePassword->x()) << "and starts where it starts";
-        const QImage shown = m_wizard.Image1->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(m_wizard.Form().lblSecsToCrack->text(), EstimatePasswordString(password, score));
+        const int width = m_wizard.Form().edbRetypePassword->width();
+        EXPECT_EQ(m_wizard.Form().Image1->width(), width) << "the bar is as wide as the confirmation box";
+        EXPECT_EQ(m_wizard.Form().Image1->x(), m_wizard.Form().edbRetypePassword->x()) << "and starts where it starts";
+        const QImage shown = m_wizard.Form().Image1->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(shown, ExpectedBar(width, score)) << password.toStdString();
         EXPECT_NE(shown, previous) << "each password paints its own bar";
         previous = shown;
@@ -586,48 +591,48 @@ TEST_F(NewFileQuality, TheBarKeepsTheConfirmationBoxsWidthWhenTheWizardGrows)
 {
     ShowWizard();
     GoToProtectionCard(atPasswordOnly);
-    m_wizard.edbEnterPassword->setText(QStringLiteral("Correct Horse 9"));
-    const int before = m_wizard.edbRetypePassword->width();
+    m_wizard.Form().edbEnterPassword->setText(QStringLiteral("Correct Horse 9"));
+    const int before = m_wizard.Form().edbRetypePassword->width();
     m_wizard.resize(m_wizard.width() + 150, m_wizard.height());
     QApplication::processEvents();
-    ASSERT_GT(m_wizard.edbRetypePassword->width(), before);
-    EXPECT_EQ(m_wizard.Image1->width(), m_wizard.edbRetypePassword->width());
-    EXPECT_EQ(m_wizard.Image1->pixmap().width(), m_wizard.edbRetypePassword->width());
+    ASSERT_GT(m_wizard.Form().edbRetypePassword->width(), before);
+    EXPECT_EQ(m_wizard.Form().Image1->width(), m_wizard.Form().edbRetypePassword->width());
+    EXPECT_EQ(m_wizard.Form().Image1->pixmap().width(), m_wizard.Form().edbRetypePassword->width());
 }
 
 // The program's own estimate over a dictionary that disappears while the wizard is open.
 TEST_F(NewFileWizard, AVanishedDictionaryKeepsTheLastStrengthShown)
 {
-    const QString path = m_dir.Write(QStringLiteral("passwords.dic"),
-                                     QCryptographicHash::hash("sunshine", QCryptographicHash::Sha1));
+    const QString path =
+        m_dir.Write(QStringLiteral("passwords.dic"), QCryptographicHash::hash("sunshine", QCryptographicHash::Sha1));
     ASSERT_TRUE(ProgramDictionary().Open(path));
     const auto closeDictionary = qScopeGuard([] { ProgramDictionary().Close(); });
     test::TScopedInstall<IPasswordTools> tools(SetPasswordTools, CreatePasswordTools());
     ShowWizard();
     GoToProtectionCard(atPasswordOnly);
-    m_wizard.edbEnterPassword->setText(QStringLiteral("sunshine"));
+    m_wizard.Form().edbEnterPassword->setText(QStringLiteral("sunshine"));
     int score = -1;
-    const QString shown = m_wizard.lblSecsToCrack->text();
+    const QString shown = m_wizard.Form().lblSecsToCrack->text();
     EXPECT_EQ(shown, EstimatePasswordString(QStringLiteral("sunshine"), score));
     EXPECT_EQ(score, 1) << "a whole dictionary word";
-    const QImage bar = m_wizard.Image1->pixmap().toImage();
+    const QImage bar = m_wizard.Form().Image1->pixmap().toImage();
 
     ASSERT_TRUE(QFile::remove(path));
-    QTest::keyClicks(m_wizard.edbEnterPassword, QStringLiteral("12"));
-    EXPECT_EQ(m_wizard.edbEnterPassword->text(), QStringLiteral("sunshine12"));
-    EXPECT_EQ(m_wizard.lblSecsToCrack->text(), shown);
-    EXPECT_EQ(m_wizard.Image1->pixmap().toImage(), bar);
+    QTest::keyClicks(m_wizard.Form().edbEnterPassword, QStringLiteral("12"));
+    EXPECT_EQ(m_wizard.Form().edbEnterPassword->text(), QStringLiteral("sunshine12"));
+    EXPECT_EQ(m_wizard.Form().lblSecsToCrack->text(), shown);
+    EXPECT_EQ(m_wizard.Form().Image1->pixmap().toImage(), bar);
 }
 
 TEST_F(NewFileQuality, PwnedAsksTheBreachLookupOnlyForATypedPassword)
 {
     GoToProtectionCard(atPasswordOnly);
-    m_wizard.btnCheckPwned->click();
+    m_wizard.Form().btnCheckPwned->click();
     EXPECT_TRUE(m_tools->AskedPrefixes.empty());
     EXPECT_TRUE(m_boxes.Shown().empty());
 
-    m_wizard.edbEnterPassword->setText(QStringLiteral("Correct Horse 9"));
-    m_wizard.btnCheckPwned->click();
+    m_wizard.Form().edbEnterPassword->setText(QStringLiteral("Correct Horse 9"));
+    m_wizard.Form().btnCheckPwned->click();
     ASSERT_EQ(m_tools->AskedPrefixes.size(), 1u);
     EXPECT_EQ(m_tools->AskedPrefixes[0], MakeBreachQuery(QStringLiteral("Correct Horse 9")).Prefix);
     EXPECT_EQ(m_boxes.Shown().size(), 1u) << "the lookup is not silent";
@@ -697,15 +702,15 @@ TEST_F(NewFileGenerators, AGeneratedPasswordGoesIntoBothBoxes)
     for (const Case& c : {Case{false, true, QString(), 1}, Case{true, false, QString(), 0},
                           Case{true, true, QStringLiteral("Gen-9 erated!"), 0}}) {
         m_boxes.Clear();
-        m_wizard.edbEnterPassword->clear();
-        m_wizard.edbRetypePassword->clear();
+        m_wizard.Form().edbEnterPassword->clear();
+        m_wizard.Form().edbRetypePassword->clear();
         if (c.installed)
             Install();
         m_fake.Answer = c.answer;
         m_fake.Password = QStringLiteral("Gen-9 erated!");
-        m_wizard.btnEasyPassword->click();
-        EXPECT_EQ(m_wizard.edbEnterPassword->text(), c.expected);
-        EXPECT_EQ(m_wizard.edbRetypePassword->text(), c.expected);
+        m_wizard.Form().btnEasyPassword->click();
+        EXPECT_EQ(m_wizard.Form().edbEnterPassword->text(), c.expected);
+        EXPECT_EQ(m_wizard.Form().edbRetypePassword->text(), c.expected);
         ASSERT_EQ(m_boxes.Shown().size(), std::size_t(c.messages));
         if (c.messages) {
             EXPECT_EQ(m_boxes.Shown()[0].Text, QStringLiteral("This feature is not available yet."));
@@ -719,7 +724,7 @@ TEST_F(NewFileGenerators, AGeneratedKeyFileGoesOnTopOfTheListOnce)
     const QString written = m_dir.File(QStringLiteral("keys/Home.svk"));
     const QString other = m_dir.File(QStringLiteral("other.svk"));
     m_fake.WrittenKeyFile = written;
-    FillKeyFileList(m_wizard.cbExtKeyFile, {StoredFilePath(other), StoredFilePath(written)});
+    FillKeyFileList(m_wizard.Form().cbExtKeyFile, {StoredFilePath(other), StoredFilePath(written)});
 
     struct Case
     {
@@ -729,17 +734,17 @@ TEST_F(NewFileGenerators, AGeneratedKeyFileGoesOnTopOfTheListOnce)
     for (const Case& c : {Case{QString(), QString()}, Case{QStringLiteral("Home"), QStringLiteral("Home.svk")},
                           Case{QStringLiteral("My.Home.vlte"), QStringLiteral("My.Home.svk")}}) {
         m_fake.Proposed.clear();
-        m_wizard.edbListName->setText(c.name);
-        m_wizard.btnExtKeyGenerate->click();
+        m_wizard.Form().edbListName->setText(c.name);
+        m_wizard.Form().btnExtKeyGenerate->click();
         EXPECT_EQ(m_fake.Proposed, QStringList{c.proposal});
         EXPECT_EQ(KeyFileItems(), (QStringList{StoredFilePath(written), StoredFilePath(other)}));
-        EXPECT_EQ(m_wizard.cbExtKeyFile->currentText(), StoredFilePath(written));
+        EXPECT_EQ(m_wizard.Form().cbExtKeyFile->currentText(), StoredFilePath(written));
     }
 
     m_fake.Answer = false;
-    m_wizard.cbExtKeyFile->setEditText(QStringLiteral("typed.svk"));
-    m_wizard.btnExtKeyGenerate->click();
-    EXPECT_EQ(m_wizard.cbExtKeyFile->currentText(), QStringLiteral("typed.svk"))
+    m_wizard.Form().cbExtKeyFile->setEditText(QStringLiteral("typed.svk"));
+    m_wizard.Form().btnExtKeyGenerate->click();
+    EXPECT_EQ(m_wizard.Form().cbExtKeyFile->currentText(), QStringLiteral("typed.svk"))
         << "a cancelled generator changes nothing";
 }
 
@@ -747,8 +752,8 @@ TEST_F(NewFileWizard, OpenKeyFilePutsTheChosenFileOnTop)
 {
     const QString first = WriteKeyFile(QStringLiteral("first.svk"));
     const QString chosen = WriteKeyFile(QStringLiteral("chosen.svk"));
-    FillKeyFileList(m_wizard.cbExtKeyFile, {StoredFilePath(first), StoredFilePath(chosen)});
-    m_wizard.cbExtKeyFile->setEditText(first);
+    FillKeyFileList(m_wizard.Form().cbExtKeyFile, {StoredFilePath(first), StoredFilePath(chosen)});
+    m_wizard.Form().cbExtKeyFile->setEditText(first);
     QString offered;
     QWidget* owner = nullptr;
     m_wizard.SetKeyFileChooser([&](QWidget* parent, const QString& start) {
@@ -756,12 +761,12 @@ TEST_F(NewFileWizard, OpenKeyFilePutsTheChosenFileOnTop)
         offered = start;
         return chosen;
     });
-    m_wizard.btnExtKeyFile->click();
+    m_wizard.Form().btnExtKeyFile->click();
     EXPECT_EQ(owner, &m_wizard);
     EXPECT_EQ(offered, first);
     EXPECT_EQ(KeyFileItems(), (QStringList{StoredFilePath(chosen), StoredFilePath(first)}));
-    EXPECT_EQ(m_wizard.cbExtKeyFile->currentText(), StoredFilePath(chosen));
-    EXPECT_TRUE(QDir::isAbsolutePath(m_wizard.cbExtKeyFile->currentText())) << "relative only in portable mode";
+    EXPECT_EQ(m_wizard.Form().cbExtKeyFile->currentText(), StoredFilePath(chosen));
+    EXPECT_TRUE(QDir::isAbsolutePath(m_wizard.Form().cbExtKeyFile->currentText())) << "relative only in portable mode";
 }
 
 TEST_F(NewFileWizard, ShowingOffersTheRecentKeyFilesWithAnEmptyBox)
@@ -769,12 +774,12 @@ TEST_F(NewFileWizard, ShowingOffersTheRecentKeyFilesWithAnEmptyBox)
     const QString present = WriteKeyFile(QStringLiteral("present.svk"));
     ProgramOptions.MRUKeyFiles = {QStringLiteral(" ") + present + QStringLiteral(" "), QString(),
                                   m_dir.File(QStringLiteral("gone.svk"))};
-    m_wizard.cbAuthenticationType->setCurrentIndex(atExtKeyOnly);
+    m_wizard.Form().cbAuthenticationType->setCurrentIndex(atExtKeyOnly);
     ShowWizard();
     EXPECT_EQ(KeyFileItems(), QStringList{present});
-    EXPECT_TRUE(m_wizard.cbExtKeyFile->currentText().isEmpty());
-    EXPECT_EQ(m_wizard.cbAuthenticationType->currentIndex(), atPasswordOnly);
-    EXPECT_EQ(m_wizard.focusWidget(), m_wizard.edbListName);
+    EXPECT_TRUE(m_wizard.Form().cbExtKeyFile->currentText().isEmpty());
+    EXPECT_EQ(m_wizard.Form().cbAuthenticationType->currentIndex(), atPasswordOnly);
+    EXPECT_EQ(m_wizard.focusWidget(), m_wizard.Form().edbListName);
 }
 
 struct FinishCase
@@ -792,18 +797,18 @@ TEST_P(NewFileFinish, StoresTheTypeAndTheKeyFileList)
     const QString listed = WriteKeyFile(QStringLiteral("listed.svk"));
     const QString used = WriteKeyFile(QStringLiteral("used.svk"));
     ProgramOptions.LastAuthType = 6;
-    FillKeyFileList(m_wizard.cbExtKeyFile, c.keyFileInList ? QStringList{listed, used} : QStringList{listed});
+    FillKeyFileList(m_wizard.Form().cbExtKeyFile, c.keyFileInList ? QStringList{listed, used} : QStringList{listed});
     GoToProtectionCard(c.type);
     if (c.type != atExtKeyOnly) {
-        m_wizard.edbEnterPassword->setText(QStringLiteral("Tiger Lily 7"));
-        m_wizard.edbRetypePassword->setText(QStringLiteral("Tiger Lily 7"));
+        m_wizard.Form().edbEnterPassword->setText(QStringLiteral("Tiger Lily 7"));
+        m_wizard.Form().edbRetypePassword->setText(QStringLiteral("Tiger Lily 7"));
     }
     const bool withKeyFile = c.type != atPasswordOnly;
     if (withKeyFile)
-        m_wizard.cbExtKeyFile->setEditText(used);
-    m_wizard.btnNext->click();
-    m_wizard.btnNext->click();
-    m_wizard.btnNext->click();
+        m_wizard.Form().cbExtKeyFile->setEditText(used);
+    m_wizard.Form().btnNext->click();
+    m_wizard.Form().btnNext->click();
+    m_wizard.Form().btnNext->click();
     ASSERT_EQ(m_wizard.result(), QDialog::Accepted);
     TCurFile file;
     std::unique_ptr<TPassFile> database;
@@ -841,11 +846,11 @@ TEST_F(NewFileWizard, TheKeyboardLinkFollowsTheKeyboardsMessages)
     QStringList calls;
     test::TScopedInstall keyboard(SetVirtualKeyboard, std::make_unique<RecordingKeyboard>(calls));
     m_wizard.setObjectName(QStringLiteral("wizard"));
-    m_wizard.edbEnterPassword->setObjectName(QStringLiteral("password"));
+    m_wizard.Form().edbEnterPassword->setObjectName(QStringLiteral("password"));
     ShowWizard();
     GoToProtectionCard(atPasswordOnly);
-    ASSERT_EQ(m_wizard.focusWidget(), m_wizard.edbEnterPassword);
-    EXPECT_EQ(m_wizard.lblVKbd->text(), QStringLiteral("<a href=\"#\">Show virtual keyboard</a>"));
+    ASSERT_EQ(m_wizard.focusWidget(), m_wizard.Form().edbEnterPassword);
+    EXPECT_EQ(m_wizard.Form().lblVKbd->text(), QStringLiteral("<a href=\"#\">Show virtual keyboard</a>"));
 
     m_wizard.lblVKbdClick();
     EXPECT_EQ(calls, QStringList{QStringLiteral("show:wizard:password")});
@@ -858,7 +863,8 @@ TEST_F(NewFileWizard, TheKeyboardLinkFollowsTheKeyboardsMessages)
          {Case{1, "Hide virtual keyboard"}, Case{0, "Show virtual keyboard"}, Case{1, "Hide virtual keyboard"}}) {
         TMessageEvent message(WM_VKBD_STATE, c.wParam);
         QCoreApplication::sendEvent(&m_wizard, &message);
-        EXPECT_EQ(m_wizard.lblVKbd->text(), QStringLiteral("<a href=\"#\">%1</a>").arg(QLatin1String(c.caption)));
+        EXPECT_EQ(m_wizard.Form().lblVKbd->text(),
+                  QStringLiteral("<a href=\"#\">%1</a>").arg(QLatin1String(c.caption)));
         EXPECT_EQ(m_wizard.KeyboardShown(), c.wParam == 1);
     }
     m_wizard.lblVKbdClick();
@@ -872,9 +878,9 @@ TEST_F(NewFileWizard, TheKeyboardLinkFollowsTheKeyboardsMessages)
 
 TEST_F(NewFileWizard, NewOffersTheStorageCommandsThatAreNotAvailableYet)
 {
-    ASSERT_NE(m_wizard.btnAddStorage->menu(), nullptr);
+    ASSERT_NE(m_wizard.Form().btnAddStorage->menu(), nullptr);
     QStringList captions;
-    for (QAction* command : m_wizard.btnAddStorage->menu()->actions()) {
+    for (QAction* command : m_wizard.Form().btnAddStorage->menu()->actions()) {
         captions << command->text();
         m_boxes.Clear();
         command->trigger();

@@ -1,4 +1,5 @@
 #include "databases/wizard/NewFile.h"
+
 #include "services/neighbours/VirtualKeyboard.h"
 #include "services/options/ProgramOptions.h"
 #include "services/settings/FileStorageItems.h"
@@ -6,6 +7,7 @@
 #include "tests/databases/SignInFixture.h"
 #include "tools/widgets/OnScreenKeyboard.h"
 #include "tools/widgets/VirtualKbd.h"
+#include "ui_NewFile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,9 +54,9 @@ TEST_F(ProgramKeyboard, TheSignInFramesLinkOpensItInsideTheMainWindowAndFollowsI
     m_frame->sbVirtualKbdClick();
     ASSERT_NE(m_keyboard->Form(), nullptr);
     EXPECT_TRUE(m_keyboard->Form()->isVisible());
-    EXPECT_EQ(m_keyboard->Form()->TargetEdit(), m_frame->edtPassword);
+    EXPECT_EQ(m_keyboard->Form()->TargetEdit(), m_frame->PasswordEdit());
     ClickQ();
-    EXPECT_EQ(m_frame->edtPassword->text(), QStringLiteral("q"));
+    EXPECT_EQ(m_frame->PasswordEdit()->text(), QStringLiteral("q"));
     EXPECT_TRUE(m_frame->KeyboardOpensAutomatically());
     // The keyboard's own Close reaches the frame although it lives inside a window.
     emit m_keyboard->Form()->findChild<QLabel*>(QStringLiteral("Label1"))->linkActivated(QStringLiteral("#"));
@@ -71,21 +73,21 @@ TEST_F(ProgramKeyboard, TheWizardsLinkOpensItForThePasswordBoxAndClosingTheWizar
     local.UUID = kLocalStorageLocationUuid;
     local.LocationID = slidLocalFolder;
     local.Title = QStringLiteral("Local Files");
-    wizard.FFileStorage = &local;
+    wizard.SetFileStorage(&local);
     wizard.BuildLocations();
     wizard.show();
     wizard.activateWindow();
     QApplication::processEvents();
-    wizard.edbListName->setText(QStringLiteral("Home"));
-    wizard.btnNext->click();
-    wizard.edbEnterPassword->setFocus();
+    wizard.Form().edbListName->setText(QStringLiteral("Home"));
+    wizard.Form().btnNext->click();
+    wizard.Form().edbEnterPassword->setFocus();
     wizard.lblVKbdClick();
     ASSERT_NE(m_keyboard->Form(), nullptr);
     EXPECT_TRUE(VirtualKeyboardVisible());
     EXPECT_TRUE(wizard.KeyboardShown());
-    EXPECT_TRUE(wizard.lblVKbd->text().contains(QStringLiteral("Hide virtual keyboard")));
+    EXPECT_TRUE(wizard.Form().lblVKbd->text().contains(QStringLiteral("Hide virtual keyboard")));
     ClickQ();
-    EXPECT_EQ(wizard.edbEnterPassword->text(), QStringLiteral("q"));
+    EXPECT_EQ(wizard.Form().edbEnterPassword->text(), QStringLiteral("q"));
     wizard.hide();
     EXPECT_EQ(m_keyboard->Form(), nullptr);
     EXPECT_FALSE(VirtualKeyboardVisible());

@@ -265,7 +265,7 @@ TEST_F(ViewMessages, ALockedViewFocusesThePasswordAndOpensTheKeyboardWhenTheFram
     m_tab->show();
     m_view->Lock();
     ASSERT_TRUE(m_view->IsLocked);
-    QLineEdit* password = m_view->LoginFrameLocal->edtPassword;
+    QLineEdit* password = m_view->LoginFrameLocal->PasswordEdit();
     if (m_view->LoginFrameLocal->KeyboardOpensAutomatically())
         m_view->LoginFrameLocal->sbVirtualKbdClick();
     m_tab->setFocus();
