@@ -9,12 +9,18 @@
 #include "core/crypto/Wipe.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sv {
 namespace {
@@ -38,6 +44,8 @@ QByteArray RawView(const SecureBytes& bytes, std::size_t offset = 0, std::size_t
 
 } // namespace
 
+EAttachmentTooBig::EAttachmentTooBig() : Exception(QStringLiteral("The file is too big to be attached.")) {}
+
 TAttachment::TAttachment() : LastModified(Now()) {}
 
 void TAttachment::LoadFromStream(QIODevice& stream)
@@ -46,20 +54,35 @@ void TAttachment::LoadFromStream(QIODevice& stream)
     m_maxInflated = kMaxInflatedSize;
 }
 
-void TAttachment::LoadFromFile(const QString& fileName)
+void TAttachment::LoadFromFile(const QString& fileName, qint64 maxBytes)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // Without O_NONBLOCK opening a pipe would wait for a writer before the type could be checked.
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        throw EFOpenError(fileName, QString::fromLocal8Bit(std::strerror(errno)));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         throw EFOpenError(fileName, file.errorString());
-    SecureBytes packed = CompressContent(file);
-    // A read error looks like the end of the file to the compressor; it must not pass for the whole file.
+    }
+    struct stat info
+    {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        throw EFOpenError(fileName, QStringLiteral("Not a regular file"));
+    if (info.st_size > maxBytes)
+        throw EAttachmentTooBig();
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // One byte past the limit tells a file that grew since the check.
+    bool cut = false;
+    TMemoryStream content(ReadStreamBytes(file, maxBytes + 1, cut));
     if (file.error() != QFileDevice::NoError)
         throw EReadError();
-    m_data = std::move(packed);
+    if (content.size() > maxBytes)
+        throw EAttachmentTooBig();
+    m_data = CompressContent(content);
     m_maxInflated = kMaxInflatedSize;
-    const QFileInfo info(fileName);
-    if (info.exists())
-        LastModified = FromQDateTime(info.lastModified());
+    LastModified = FromQDateTime(
+        QDateTime::fromMSecsSinceEpoch(qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000));
 }
 
 void TAttachment::SaveToStream(QIODevice& stream) const
@@ -68,6 +91,13 @@ void TAttachment::SaveToStream(QIODevice& stream) const
     QBuffer source(&packed);
     source.open(QIODevice::ReadOnly);
     DecompressStream(source, stream, std::min(m_maxInflated, InflateLimit(source.size())));
+}
+
+SecureBytes TAttachment::Content() const
+{
+    TMemoryStream content;
+    SaveToStream(content);
+    return std::move(content.Bytes());
 }
 
 void TAttachment::SaveToFile(const QString& fileName, TFileAccess access) const

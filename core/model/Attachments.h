@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/DateTimes.h"
+#include "core/common/Exceptions.h"
 #include "core/common/OwnedList.h"
 #include "core/common/SafeFile.h"
 #include "core/common/SecureBytes.h"
@@ -13,6 +14,13 @@
 #include <cstdint>
 
 namespace sv {
+
+// A file holds more than the caller's limit.
+class EAttachmentTooBig : public Exception
+{
+public:
+    EAttachmentTooBig();
+};
 
 // A file attached to an entry. The content is held only compressed, as one zlib stream at the
 // fastest level; the stored size is the compressed size.
@@ -29,12 +37,16 @@ public:
     // Replaces the data with everything from the stream's position to its end. On failure the
     // old data stays.
     void LoadFromStream(QIODevice& stream);
-    // Raises EFOpenError and leaves the attachment as it was when the file cannot be read;
-    // LastModified becomes the file's time. FileName and OriginalPath are the caller's to set.
-    void LoadFromFile(const QString& fileName);
+    // Raises EFOpenError and leaves the attachment as it was when the file cannot be read or is no
+    // regular file (a pipe or a device is never read), EAttachmentTooBig when it holds more than
+    // maxBytes, however it grows while read; LastModified becomes the file's time. FileName and
+    // OriginalPath are the caller's to set.
+    void LoadFromFile(const QString& fileName, qint64 maxBytes);
     // The decompressed content at the stream's position; damaged data raises EZDecompressionError,
     // content beyond what the stored data can genuinely hold EInvalidFileFormat.
     void SaveToStream(QIODevice& stream) const;
+    // The decompressed content in a buffer that is wiped when released, for content read in memory.
+    SecureBytes Content() const;
     // Replaces the file atomically, so damaged data leaves no half-written file behind.
     void SaveToFile(const QString& fileName, TFileAccess access = TFileAccess::Shared) const;
 

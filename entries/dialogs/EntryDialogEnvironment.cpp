@@ -27,7 +27,7 @@ bool DesktopHasHandler(const QString& mimeType)
         return true;
     QProcess process;
     process.start(query, {QStringLiteral("query"), QStringLiteral("default"), mimeType});
-    if (!process.waitForFinished(5000))
+    if (!process.waitForFinished(2000))
         return true;
     return !process.readAllStandardOutput().trimmed().isEmpty();
 }

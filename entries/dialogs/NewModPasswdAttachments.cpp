@@ -11,6 +11,7 @@
 #include "core/model/Attachments.h"
 #include "core/model/Info2Item.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
+#include "entries/dialogs/EntryFileRows.h"
 #include "services/desktop/DesktopWindows.h"
 #include "services/erase/SecureErase.h"
 #include "services/folders/Paths.h"
@@ -33,6 +34,7 @@
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QMouseEvent>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -46,8 +48,6 @@ namespace sv {
 namespace {
 
 constexpr int kOpenWarning = 3;
-constexpr int kYes = 6;
-constexpr int kNo = 7;
 
 const QString kServerText = QStringLiteral(
     "Attachments not supported on the Server anymore! Please replace them with the new entry type \"Document\".");
@@ -55,16 +55,6 @@ const QString kTooBigText = QStringLiteral("Attachments are deprecated and canno
                                            "instead of attachments the new entry type \"Document\".");
 const QString kUnprotectedText =
     QStringLiteral("Note that the extracted file(s) will remain on the disk in unprotected form!");
-
-void Warn(const QString& text)
-{
-    MessageBoxes().ShowMessage(mtWarning, QString(), text);
-}
-
-QString WithDelimiter(const QString& folder)
-{
-    return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
 
 // The folder an attachment was recorded in, as a usable path with a trailing delimiter.
 QString RecordedFolder(const TAttachment& attachment)
@@ -86,8 +76,9 @@ TTaskDialog DeleteQuestion(const QString& title, const QString& text, const QStr
     dialog.Text = text;
     dialog.MainIcon = QMessageBox::Question;
     dialog.CommonButtons = QMessageBox::NoButton;
-    dialog.Buttons = {{QStringLiteral("Delete"), kYes}, {QStringLiteral("Do not delete"), kNo}};
-    dialog.DefaultResult = kNo;
+    dialog.Buttons = {{QStringLiteral("Delete"), TTaskDialog::mrYes},
+                      {QStringLiteral("Do not delete"), TTaskDialog::mrNo}};
+    dialog.DefaultResult = TTaskDialog::mrNo;
     dialog.VerificationText = checkBox;
     return dialog;
 }
@@ -129,13 +120,38 @@ QString NewPrivateFolder()
     return folder.path();
 }
 
-// Writes the attachment into a folder under its safe name, 0600, refusing a link at the target.
-QString WriteInto(const TAttachment& attachment, const QString& folder)
+// Writes the attachment into a folder under its safe name (or the given one), 0600, refusing a link at the
+// target.
+QString WriteInto(const TAttachment& attachment, const QString& folder, const QString& name = {})
 {
-    const QString target = WithDelimiter(folder) + SafeBaseName(attachment.FileName);
+    const QString target = WithDelimiter(folder) + (name.isEmpty() ? SafeBaseName(attachment.FileName) : name);
     RefuseSymbolicLink(target);
     attachment.SaveToFile(target, TFileAccess::Private);
     return target;
+}
+
+// The name itself while the folder holds none like it, else "name (2).ext", "name (3).ext", ...
+QString UniqueName(const QString& name, QSet<QString>& taken)
+{
+    QString unique = name;
+    const qsizetype dot = name.indexOf(QLatin1Char('.'), 1);
+    for (int n = 2; taken.contains(unique); ++n)
+        unique = dot < 0 ? QStringLiteral("%1 (%2)").arg(name).arg(n)
+                         : QStringLiteral("%1 (%2)%3").arg(name.left(dot)).arg(n).arg(name.mid(dot));
+    taken.insert(unique);
+    return unique;
+}
+
+// Erases each file of a dragged-out folder, then the folder; what cannot be erased is still removed.
+void EraseDragFolder(const QString& folder)
+{
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        try {
+            SecureEraseFile(file.filePath(), true);
+        } catch (const std::exception&) {
+        }
+    }
+    QDir(folder).removeRecursively();
 }
 
 } // namespace
@@ -153,12 +169,12 @@ TAttachmentsPage::TAttachmentsPage(QWidget& window, QTreeWidget& list, TAttachme
 TAttachmentsPage::~TAttachmentsPage()
 {
     for (const QString& folder : std::as_const(m_dragFolders))
-        QDir(folder).removeRecursively();
+        EraseDragFolder(folder);
 }
 
 TAttachment* TAttachmentsPage::RowAttachment(const QTreeWidgetItem& row) const
 {
-    return reinterpret_cast<TAttachment*>(row.data(0, Qt::UserRole + 2).value<quintptr>());
+    return filerows::Object<TAttachment>(row);
 }
 
 QList<QTreeWidgetItem*> TAttachmentsPage::SelectedRows() const
@@ -173,17 +189,11 @@ QList<QTreeWidgetItem*> TAttachmentsPage::SelectedRows() const
 
 void TAttachmentsPage::FillAttachmentList()
 {
-    m_list.setUpdatesEnabled(false);
-    m_list.clear();
-    if (TInfo2Item* copy = m_host.Copy()) {
-        const TAttachments& attachments = copy->Attachments();
-        for (qsizetype i = 0; i < attachments.Count(); ++i) {
-            auto* row = new QTreeWidgetItem(&m_list, {QString(), QString()});
-            row->setData(0, Qt::UserRole + 2, QVariant::fromValue(quintptr(attachments[i])));
-            ShowAttachmentRow(*row);
-        }
-    }
-    m_list.setUpdatesEnabled(true);
+    filerows::Refill(m_list, [this] {
+        if (TInfo2Item* copy = m_host.Copy())
+            for (qsizetype i = 0; i < copy->Attachments().Count(); ++i)
+                ShowAttachmentRow(*filerows::Add(m_list, copy->Attachments()[i]));
+    });
 }
 
 void TAttachmentsPage::ShowAttachmentRow(QTreeWidgetItem& row) const
@@ -208,7 +218,7 @@ void TAttachmentsPage::ShowAttachmentRow(QTreeWidgetItem& row) const
 
 void TAttachmentsPage::ShowServerRefusal() const
 {
-    Warn(kServerText);
+    ShowFileWarning(kServerText);
 }
 
 bool TAttachmentsPage::AttachFile(const QString& fileName)
@@ -216,26 +226,19 @@ bool TAttachmentsPage::AttachFile(const QString& fileName)
     TInfo2Item* copy = m_host.Copy();
     if (copy == nullptr)
         return false;
-    // The size of this one file: a name with wildcards must not match another.
-    if (QFileInfo(fileName).size() > kMaxAttachmentSize) {
-        Warn(kTooBigText);
-        return false;
-    }
-    const QFileInfo info(fileName);
-    TAttachments& attachments = copy->Attachments();
-    TAttachment* attachment = attachments.Add();
-    attachment->FileName = info.fileName();
-    attachment->OriginalPath = MakePortablePath(WithDelimiter(info.absolutePath()));
+    TAttachment* attachment = nullptr;
     try {
-        attachment->LoadFromFile(fileName);
+        TAttachment loaded = LoadAttachmentFile(fileName);
+        attachment = copy->Attachments().Add();
+        *attachment = std::move(loaded);
+    } catch (const EAttachmentTooBig&) {
+        ShowFileWarning(kTooBigText);
+        return false;
     } catch (const std::exception& error) {
-        attachments.Delete(attachments.IndexOf(attachment));
         ShowTaskMessage(m_window, QStringLiteral("Error loading attachment."), error, QMessageBox::Ok);
         return false;
     }
-    auto* row = new QTreeWidgetItem(&m_list, {QString(), QString()});
-    row->setData(0, Qt::UserRole + 2, QVariant::fromValue(quintptr(attachment)));
-    ShowAttachmentRow(*row);
+    ShowAttachmentRow(*filerows::Add(m_list, attachment));
     return true;
 }
 
@@ -280,7 +283,7 @@ void TAttachmentsPage::acDeleteEntryExecute()
                              QStringLiteral("Attachment \"%1\" will be deleted.").arg(rows.first()->text(0)))
             : DeleteQuestion(QStringLiteral("Are you sure you want to delete the selected entries?"),
                              QStringLiteral("%1 attachments will be deleted.").arg(rows.size()));
-    if (EntryDialogTaskDialog(&m_window, question) != kYes)
+    if (EntryDialogTaskDialog(&m_window, question) != TTaskDialog::mrYes)
         return;
     TAttachments& attachments = copy->Attachments();
     for (qsizetype i = rows.size() - 1; i >= 0; --i) {
@@ -299,9 +302,10 @@ void TAttachmentsPage::acSaveToFileExecute()
     if (rows.isEmpty())
         return;
     const TAttachment& first = *RowAttachment(*rows.first());
-    if (first.StoredSize() > kMaxAttachmentSize)
-        Warn(QStringLiteral("Note: This attachment is too big. Please use the new type \"Document\" to store this "
-                            "file."));
+    if (first.StoredSize() > kMaxAttachmentFileSize)
+        ShowFileWarning(
+            QStringLiteral("Note: This attachment is too big. Please use the new type \"Document\" to store this "
+                           "file."));
     const QString folder = EntryDialogChooseFolder(&m_window, QStringLiteral("Select folder to save attachments to:"),
                                                    RecordedFolder(first));
     if (!folder.isEmpty())
@@ -325,9 +329,9 @@ void TAttachmentsPage::ExtractTo(const QString& folder)
             question.MainIcon = QMessageBox::Question;
             question.CommonButtons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
             const int answer = EntryDialogTaskDialog(&m_window, question);
-            if (answer == kNo)
+            if (answer == TTaskDialog::mrNo)
                 continue;
-            if (answer != kYes)
+            if (answer != TTaskDialog::mrYes)
                 break;
         }
         try {
@@ -336,7 +340,8 @@ void TAttachmentsPage::ExtractTo(const QString& folder)
             ShowAttachmentRow(*row);
             ++saved;
         } catch (const std::exception& error) {
-            Warn(QStringLiteral("Error saving attachment.") + QLatin1Char('\n') + QString::fromUtf8(error.what()));
+            ShowFileWarning(QStringLiteral("Error saving attachment.") + QLatin1Char('\n') +
+                            QString::fromUtf8(error.what()));
         }
     }
     if (saved == 0)
@@ -347,7 +352,7 @@ void TAttachmentsPage::ExtractTo(const QString& folder)
     summary.Text = kUnprotectedText;
     summary.CommonButtons = QMessageBox::Ok;
     summary.VerificationText = QStringLiteral("Open containing folder");
-    if (EntryDialogTaskDialog(&m_window, summary) == 1 && summary.VerificationChecked)
+    if (EntryDialogTaskDialog(&m_window, summary) == TTaskDialog::mrOk && summary.VerificationChecked)
         OpenWithDesktopHandler(folder);
 }
 
@@ -365,7 +370,7 @@ void TAttachmentsPage::acEraseFileExecute()
                                          : QStringLiteral("%1 files will be deleted.").arg(rows.size())) +
                            QLatin1Char('\n') + paths.join(QLatin1Char('\n')),
                        QStringLiteral("Erase from disk securely"));
-    if (EntryDialogTaskDialog(&m_window, question) != kYes)
+    if (EntryDialogTaskDialog(&m_window, question) != TTaskDialog::mrYes)
         return;
     const bool secure = question.VerificationChecked;
     QStringList erased;
@@ -377,8 +382,8 @@ void TAttachmentsPage::acEraseFileExecute()
                 DeleteRegularFile(paths[i]);
             erased << paths[i];
         } catch (const std::exception& error) {
-            Warn(QStringLiteral("Error deleting file from disk.") + QLatin1Char('\n') +
-                 QString::fromUtf8(error.what()));
+            ShowFileWarning(QStringLiteral("Error deleting file from disk.") + QLatin1Char('\n') +
+                            QString::fromUtf8(error.what()));
         }
     }
     if (!erased.isEmpty())
@@ -409,7 +414,7 @@ void TAttachmentsPage::acOpenEntryExecute()
             dialog.MainIcon = QMessageBox::Warning;
             dialog.CommonButtons = QMessageBox::Ok | QMessageBox::Cancel;
             dialog.VerificationText = QStringLiteral("Do not show this warning again.");
-            if (EntryDialogTaskDialog(&m_window, dialog) != 1) {
+            if (EntryDialogTaskDialog(&m_window, dialog) != TTaskDialog::mrOk) {
                 QDir(folder).removeRecursively();
                 return;
             }
@@ -441,7 +446,7 @@ void TAttachmentsPage::acOpenInternalExecute()
     try {
         FileViewer().ShowAttachmentViewer(*RowAttachment(*rows.first()));
     } catch (const std::exception& error) {
-        Warn(QString::fromUtf8(error.what()));
+        ShowFileWarning(QString::fromUtf8(error.what()));
     }
 }
 
@@ -454,8 +459,12 @@ std::unique_ptr<QMimeData> TAttachmentsPage::DragOutData()
         const QString folder = NewPrivateFolder();
         m_dragFolders << folder;
         QList<QUrl> urls;
-        for (QTreeWidgetItem* row : rows)
-            urls << QUrl::fromLocalFile(WriteInto(*RowAttachment(*row), folder));
+        QSet<QString> taken;
+        for (QTreeWidgetItem* row : rows) {
+            const TAttachment& attachment = *RowAttachment(*row);
+            const QString name = UniqueName(SafeBaseName(attachment.FileName), taken);
+            urls << QUrl::fromLocalFile(WriteInto(attachment, folder, name));
+        }
         auto data = std::make_unique<QMimeData>();
         data->setUrls(urls);
         return data;
@@ -468,7 +477,7 @@ std::unique_ptr<QMimeData> TAttachmentsPage::DragOutData()
 void TAttachmentsPage::DialogClosed()
 {
     for (const QString& folder : std::as_const(m_dragFolders))
-        QDir(folder).removeRecursively();
+        EraseDragFolder(folder);
     m_dragFolders.clear();
     QStringList left;
     for (const QString& file : std::as_const(m_opened))
@@ -485,17 +494,17 @@ void TAttachmentsPage::DialogClosed()
                     left.join(QLatin1Char('\n'));
     question.MainIcon = QMessageBox::Question;
     question.CommonButtons = QMessageBox::NoButton;
-    question.Buttons = {{QStringLiteral("Erase"), kYes}, {QStringLiteral("Keep"), kNo}};
-    question.DefaultResult = kYes;
-    if (EntryDialogTaskDialog(&m_window, question) != kYes)
+    question.Buttons = {{QStringLiteral("Erase"), TTaskDialog::mrYes}, {QStringLiteral("Keep"), TTaskDialog::mrNo}};
+    question.DefaultResult = TTaskDialog::mrYes;
+    if (EntryDialogTaskDialog(&m_window, question) != TTaskDialog::mrYes)
         return;
     for (const QString& file : std::as_const(left)) {
         try {
             SecureEraseFile(file, true);
             QDir().rmdir(QFileInfo(file).absolutePath());
         } catch (const std::exception& error) {
-            Warn(QStringLiteral("Error deleting file from disk.") + QLatin1Char('\n') +
-                 QString::fromUtf8(error.what()));
+            ShowFileWarning(QStringLiteral("Error deleting file from disk.") + QLatin1Char('\n') +
+                            QString::fromUtf8(error.what()));
         }
     }
 }

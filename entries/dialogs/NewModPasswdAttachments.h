@@ -36,9 +36,6 @@ class TAttachmentsPage : public QObject
     Q_OBJECT
 
 public:
-    // The limit per attached file.
-    static constexpr qint64 kMaxAttachmentSize = 256000;
-
     TAttachmentsPage(QWidget& window, QTreeWidget& list, TAttachmentsHost host);
     ~TAttachmentsPage() override;
 

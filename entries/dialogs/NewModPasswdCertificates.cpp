@@ -6,17 +6,14 @@
 #include "core/model/Attachments.h"
 #include "core/model/Info2Item.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
-#include "entries/dialogs/NewModPasswdAttachments.h"
-#include "services/folders/Paths.h"
+#include "entries/dialogs/EntryFileRows.h"
 #include "services/folders/SafeNames.h"
 #include "services/globals/MessageBoxes.h"
 #include "services/neighbours/FileViewer.h"
 #include "storage/certs/Certificate.h"
 
 #include <QAbstractButton>
-#include <QBuffer>
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -36,25 +33,29 @@ int RowOf(const TCertificateRowsHost& host, QWidget* control)
     throw Exception(QStringLiteral("Control not specified."));
 }
 
-TAttachment& KeyOf(TInfo2Item& copy, int row)
+// The row's key file, created for loading only.
+TAttachment& NewKeyOf(TInfo2Item& copy, int row)
 {
     while (copy.Attachments().Count() <= row)
         copy.Attachments().Add();
     return *copy.Attachments()[row];
 }
 
-QByteArray ContentOf(const TAttachment& attachment)
+// The row's key file; none while the row holds no file.
+const TAttachment* KeyOf(const TInfo2Item& copy, int row)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    attachment.SaveToStream(buffer);
-    return bytes;
+    if (copy.Attachments().Count() <= row)
+        return nullptr;
+    const TAttachment* key = copy.Attachments()[row];
+    return key->FileName.isEmpty() && !key->HasData() ? nullptr : key;
 }
 
-void Warn(const QString& title, const std::exception& error)
+// The certificate in the key file's content, read as PEM, else DER; the content is wiped after reading.
+std::optional<TCertificate> CertificateOf(const TAttachment& key)
 {
-    MessageBoxes().ShowMessage(mtWarning, QString(), title + QLatin1Char('\n') + QString::fromUtf8(error.what()));
+    const SecureBytes content = key.Content();
+    return ReadCertificate(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(content.data()), static_cast<qsizetype>(content.size())));
 }
 
 void LoadKeyFile(const TCertificateRowsHost& host, int row)
@@ -66,35 +67,26 @@ void LoadKeyFile(const TCertificateRowsHost& host, int row)
         EntryDialogEnvironment().ChooseFile(host.Window, false, QString::fromLatin1(kFilters[row]), QString());
     if (!choice || choice->FileName.isEmpty())
         return;
-    const QFileInfo info(choice->FileName);
-    if (info.size() > TAttachmentsPage::kMaxAttachmentSize)
-        throw Exception(QStringLiteral("The file is too big to be attached."));
-    TAttachment loaded;
-    loaded.LoadFromFile(choice->FileName);
-    loaded.FileName = info.fileName();
-    loaded.OriginalPath = MakePortablePath(QDir::toNativeSeparators(info.absolutePath()) + QLatin1Char('/'));
-    TAttachment& key = KeyOf(*copy, row);
+    TAttachment loaded = LoadAttachmentFile(choice->FileName);
+    TAttachment& key = NewKeyOf(*copy, row);
     key = std::move(loaded);
     host.Row(row)->setText(key.FileName);
     if (row != 0)
         return;
     // A file that is no certificate keeps the expiry as it was.
-    if (const std::optional<TCertificate> certificate = ReadCertificate(ContentOf(key)))
+    if (const std::optional<TCertificate> certificate = CertificateOf(key))
         host.SetExpiry(certificate->Summary().NotAfter);
 }
 
 void OpenCertificate(const TCertificateRowsHost& host, int row)
 {
-    TInfo2Item* copy = host.Copy();
-    if (copy == nullptr)
+    const TInfo2Item* copy = host.Copy();
+    const TAttachment* key = copy == nullptr ? nullptr : KeyOf(*copy, row);
+    if (key == nullptr)
         return;
-    const TAttachment& key = KeyOf(*copy, row);
-    QByteArray bytes = ContentOf(key);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    const std::optional<TCertificate> certificate = ReadPEMCertificate(buffer);
+    const std::optional<TCertificate> certificate = CertificateOf(*key);
     if (!certificate) {
-        FileViewer().ShowAttachmentViewer(key);
+        FileViewer().ShowAttachmentViewer(*key);
         return;
     }
     EntryDialogEnvironment().ShowCertificate(host.Window, QStringLiteral("%1 properties").arg(host.Row(row)->text()),
@@ -103,16 +95,16 @@ void OpenCertificate(const TCertificateRowsHost& host, int row)
 
 void SaveKeyFile(const TCertificateRowsHost& host, int row)
 {
-    TInfo2Item* copy = host.Copy();
-    if (copy == nullptr)
+    const TInfo2Item* copy = host.Copy();
+    const TAttachment* key = copy == nullptr ? nullptr : KeyOf(*copy, row);
+    if (key == nullptr)
         return;
-    const TAttachment& key = KeyOf(*copy, row);
     const std::optional<TFileChoice> choice = EntryDialogEnvironment().ChooseFile(
-        host.Window, true, QString::fromLatin1(kFilters[row]), SafeBaseName(key.FileName));
+        host.Window, true, QString::fromLatin1(kFilters[row]), SafeBaseName(key->FileName));
     if (!choice || choice->FileName.isEmpty())
         return;
     RefuseSymbolicLink(choice->FileName);
-    key.SaveToFile(choice->FileName, TFileAccess::Private);
+    key->SaveToFile(choice->FileName, TFileAccess::Private);
     MessageBoxes().ShowMessage(
         mtInformation, QStringLiteral("Certificate \"%1\" saved to disk.").arg(QFileInfo(choice->FileName).fileName()),
         QStringLiteral("Note that the extracted file(s) will remain on the disk in unprotected form!"));
@@ -123,9 +115,8 @@ void SaveKeyFile(const TCertificateRowsHost& host, int row)
 void FollowKeyFileRow(QLineEdit& box)
 {
     QList<QAbstractButton*> buttons;
-    for (QAbstractButton* button : box.parentWidget()->findChildren<QAbstractButton*>())
-        if (button->toolTip() == QStringLiteral("Open certificate") ||
-            button->toolTip() == QStringLiteral("Save to file"))
+    for (const char* name : {kOpenCertificateButton, kSaveKeyFileButton})
+        if (auto* button = box.parentWidget()->findChild<QAbstractButton*>(QString::fromLatin1(name)))
             buttons << button;
     const auto follow = [buttons](const QString& text) {
         for (QAbstractButton* button : buttons)
@@ -149,7 +140,7 @@ void CertificateRowClick(const TCertificateRowsHost& host, TRowHandler handler, 
         else
             SaveKeyFile(host, row);
     } catch (const std::exception& error) {
-        Warn(QString::fromLatin1(title), error);
+        ShowFileWarning(QString::fromLatin1(title) + QLatin1Char('\n') + QString::fromUtf8(error.what()));
     }
 }
 

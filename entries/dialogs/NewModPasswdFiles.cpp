@@ -7,13 +7,15 @@
 #include "core/model/PswFields.h"
 #include "databases/items/MassAccessGuard.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
+#include "entries/dialogs/EntryFileRows.h"
 #include "entries/dialogs/NewModPasswd.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/folders/ProgramFolder.h"
-#include "services/globals/MessageBoxes.h"
+#include "services/folders/SafeNames.h"
 #include "services/globals/SystemErrorTexts.h"
 #include "services/launchers/ProcessStarter.h"
 #include "services/texts/DateTexts.h"
+#include "ui/widgets/TaskDialog.h"
 
 #include "core/common/DateTimes.h"
 
@@ -29,17 +31,33 @@ namespace {
 
 const QString kNotAvailable = QStringLiteral("N/A");
 
+// The record's file: its safe name in its folder; none unless the folder is a full path, so that no record
+// names a file relative to wherever the program runs, nor one that looks like an option.
 QString RecordPath(const TPswField& field)
 {
-    QString folder = field.GetValue();
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder + field.Name;
+    const QString folder = field.GetValue();
+    if (!QDir::isAbsolutePath(folder))
+        return {};
+    return WithDelimiter(folder) + SafeBaseName(field.Name);
 }
 
-void Warn(const QString& text)
+// The record as the user recorded it, for messages about a record that leads nowhere.
+QString RecordText(const TPswField& field)
 {
-    MessageBoxes().ShowMessage(mtWarning, QString(), text);
+    return WithDelimiter(field.GetValue()) + field.Name;
+}
+
+// A program named by a database is run only when the user says so, seeing its full path.
+bool ConfirmRun(QWidget& owner, const QString& path)
+{
+    TTaskDialog question;
+    question.InitTaskDialog();
+    question.Title = QStringLiteral("Do you want to run this program?");
+    question.Text = QStringLiteral("The self-decrypting archive \"%1\" is a program and will be run.").arg(path);
+    question.MainIcon = QMessageBox::Warning;
+    question.CommonButtons = QMessageBox::Yes | QMessageBox::No;
+    question.DefaultResult = TTaskDialog::mrNo;
+    return EntryDialogTaskDialog(&owner, question) == TTaskDialog::mrYes;
 }
 
 } // namespace
@@ -54,25 +72,23 @@ TEncryptedFilesPage::TEncryptedFilesPage(QWidget& window, QTreeWidget& list, TEn
 
 TPswField* TEncryptedFilesPage::RowField(const QTreeWidgetItem& row) const
 {
-    return reinterpret_cast<TPswField*>(row.data(0, Qt::UserRole + 2).value<quintptr>());
+    return filerows::Object<TPswField>(row);
 }
 
 QTreeWidgetItem* TEncryptedFilesPage::AddRow(TPswField& field)
 {
-    auto* row = new QTreeWidgetItem(&m_list);
-    row->setData(0, Qt::UserRole + 2, QVariant::fromValue(quintptr(&field)));
+    QTreeWidgetItem* row = filerows::Add(m_list, &field);
     ShowEncryptedFileRow(*row);
     return row;
 }
 
 void TEncryptedFilesPage::FillEncryptedFilesList()
 {
-    m_list.setUpdatesEnabled(false);
-    m_list.clear();
-    if (TInfo2Item* copy = m_host.Copy())
-        for (TPswField& field : copy->GetFields())
-            AddRow(field);
-    m_list.setUpdatesEnabled(true);
+    filerows::Refill(m_list, [this] {
+        if (TInfo2Item* copy = m_host.Copy())
+            for (TPswField& field : copy->GetFields())
+                AddRow(field);
+    });
 }
 
 void TEncryptedFilesPage::ShowEncryptedFileRow(QTreeWidgetItem& row) const
@@ -86,7 +102,7 @@ void TEncryptedFilesPage::ShowEncryptedFileRow(QTreeWidgetItem& row) const
     const QMimeType type = QMimeDatabase().mimeTypeForFile(field->Name, QMimeDatabase::MatchExtension);
     row.setIcon(0, QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName())));
     const QFileInfo info(path);
-    const bool exists = !field->Name.isEmpty() && info.exists() && !info.isDir();
+    const bool exists = !path.isEmpty() && !field->Name.isEmpty() && info.exists() && !info.isDir();
     row.setText(2, exists ? DateTimeToStr(FromQDateTime(info.lastModified())) : kNotAvailable);
     row.setText(3, exists ? dmStorage().BytesToString(info.size()) : kNotAvailable);
     const QPalette palette = m_list.palette();
@@ -137,29 +153,37 @@ void TEncryptedFilesPage::acEncFileDecryptExecute()
     const TPswField& field = *RowField(*selected.first());
     const QString path = RecordPath(field);
     SetLastUsedItem(m_host.RealItem(), field.Name);
-    const QString suffix = QFileInfo(field.Name).suffix().toLower();
+    const QString suffix = QFileInfo(path.isEmpty() ? field.Name : path).suffix().toLower();
     if (suffix == QLatin1String("exe")) {
-        Warn(QStringLiteral("This self-decrypting archive is a Windows program and cannot be opened on this system."));
+        ShowFileWarning(
+            QStringLiteral("This self-decrypting archive is a Windows program and cannot be opened on this system."));
+        return;
+    }
+    if (path.isEmpty()) {
+        ShowFileWarning(SysErrorMessage(ERROR_FILE_NOT_FOUND) + QLatin1Char('\n') + RecordText(field));
         return;
     }
     if (suffix == QLatin1String("run")) {
         // The Linux archive runs itself, but only as the plain executable file it was written as.
         const QFileInfo archive(path);
         if (archive.isSymLink() || !archive.isFile() || !archive.isExecutable()) {
-            Warn(SysErrorMessage(ERROR_ACCESS_DENIED) + QLatin1Char('\n') + path);
+            ShowFileWarning(SysErrorMessage(ERROR_ACCESS_DENIED) + QLatin1Char('\n') + path);
             return;
         }
-        if (!ProcessStarter().StartDetached(archive.absoluteFilePath(), {}))
-            Warn(SysErrorMessage(ERROR_ACCESS_DENIED) + QLatin1Char('\n') + path);
+        if (!ConfirmRun(m_window, path))
+            return;
+        if (!ProcessStarter().StartDetached(path, {}))
+            ShowFileWarning(SysErrorMessage(ERROR_ACCESS_DENIED) + QLatin1Char('\n') + path);
         return;
     }
     const QString tools = QDir(ProgramFolder()).filePath(QStringLiteral("svFileTools"));
     if (!QFileInfo(tools).isFile()) {
-        Warn(SysErrorMessage(ERROR_FILE_NOT_FOUND) + QLatin1Char('\n') + tools);
+        ShowFileWarning(SysErrorMessage(ERROR_FILE_NOT_FOUND) + QLatin1Char('\n') + tools);
         return;
     }
+    // A full path, which the file-tools program never takes for one of its command words.
     if (!ProcessStarter().StartDetached(tools, {path}))
-        Warn(SysErrorMessage(ERROR_FILE_NOT_FOUND) + QLatin1Char('\n') + tools);
+        ShowFileWarning(SysErrorMessage(ERROR_FILE_NOT_FOUND) + QLatin1Char('\n') + tools);
 }
 
 void TfrmNewModPasswd::CreateFileActions()
@@ -172,8 +196,6 @@ void TfrmNewModPasswd::CreateFileActions()
     };
     m_files = new TEncryptedFilesPage(*this, *ui->lvEncFiles, std::move(host));
     TEncryptedFilesPage* page = m_files;
-    auto* add = new QAction(this);
-    add->setObjectName(QStringLiteral("acEncFileAdd"));
     const auto bind = [this](const char* name, const QString& text, std::function<void()> handler) {
         BindAction(name, text, ui->ToolBar5, std::move(handler));
     };

@@ -54,7 +54,7 @@ const char* const kActionNames[] = {
     "acEditTAN",       "acDeleteTAN",      "acMarkAsUsed", "acMarkAsUnused",  "acImportTANs",     "acExportTANs",
     "acDeleteVersion", "acRestoreVersion", "acCompare",    "acEncFileDelete", "acEncFileDecrypt", "acAddURL",
     "acDeleteURL",     "acEditURL",        "acClearURLs",  "acDeleteElement", "acEditElement",    "acElementUp",
-    "acElementDown",
+    "acElementDown",   "acEncFileAdd",
 };
 
 bool BeginnerMode()

@@ -337,9 +337,12 @@ QWidget* TGeneralRowBuilder::AddFieldRow(const QString& caption, const QVariant&
         AddSpeedButton(48, QStringLiteral("Generate"), TRowHandler::PassGenClick, control);
     if (kind == rkKeyFile) {
         static_cast<QLineEdit*>(control)->setReadOnly(true);
-        AddSpeedButton(25, QStringLiteral("Load from file"), TRowHandler::LoadKeyFileClick, control);
-        AddSpeedButton(21, QStringLiteral("Open certificate"), TRowHandler::OpenCertificateClick, control);
-        AddSpeedButton(47, QStringLiteral("Save to file"), TRowHandler::SaveKeyFileClick, control);
+        AddSpeedButton(25, QStringLiteral("Load from file"), TRowHandler::LoadKeyFileClick, control)
+            ->setObjectName(QString::fromLatin1(kLoadKeyFileButton));
+        AddSpeedButton(21, QStringLiteral("Open certificate"), TRowHandler::OpenCertificateClick, control)
+            ->setObjectName(QString::fromLatin1(kOpenCertificateButton));
+        AddSpeedButton(47, QStringLiteral("Save to file"), TRowHandler::SaveKeyFileClick, control)
+            ->setObjectName(QString::fromLatin1(kSaveKeyFileButton));
     }
     if (kind == rkFile || kind == rkAddress)
         AddSpeedButton(38, QStringLiteral("Open in browser"), TRowHandler::OpenURLClick, control);

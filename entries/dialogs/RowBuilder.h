@@ -41,6 +41,11 @@ enum TRowKind : int {
     rkMaskedCode = 21,
 };
 
+// The object names of a key-file row's buttons.
+inline constexpr char kLoadKeyFileButton[] = "btnLoadKeyFile";
+inline constexpr char kOpenCertificateButton[] = "btnOpenCertificate";
+inline constexpr char kSaveKeyFileButton[] = "btnSaveKeyFile";
+
 // The row buttons and the icon click, each run by the dialog's handler of that name.
 enum class TRowHandler {
     HidePasswordClick,

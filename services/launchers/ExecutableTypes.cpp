@@ -19,6 +19,21 @@ const char* const kRunnable[] = {
     "application/x-ruby",
     "text/x-python",
     "text/x-python3",
+    "application/x-java-archive",
+    // Script languages that do not derive from text/x-script.
+    "application/ecmascript",
+    "application/x-javascript",
+    "text/ecmascript",
+    "text/javascript",
+    "text/vbscript",
+    "text/vnd.wap.wmlscript",
+    "text/vnd.senx.warpscript",
+    "application/vnd.coffeescript",
+    "application/x-gdscript",
+    // A page description is a program of its printer's language too.
+    "application/postscript",
+    "application/x-bzpostscript",
+    "application/x-gzpostscript",
 };
 
 bool IsRunnable(const QMimeType& type)
@@ -26,8 +41,7 @@ bool IsRunnable(const QMimeType& type)
     for (const char* name : kRunnable)
         if (type.inherits(QString::fromLatin1(name)))
             return true;
-    // Script types not derived from the ones above still name themselves so.
-    return type.name().contains(QLatin1String("script"));
+    return false;
 }
 
 } // namespace

@@ -16,17 +16,17 @@ int CommonResult(QMessageBox::StandardButton button)
 {
     switch (button) {
     case QMessageBox::Ok:
-        return 1;
+        return TTaskDialog::mrOk;
     case QMessageBox::Cancel:
-        return 2;
+        return TTaskDialog::mrCancel;
     case QMessageBox::Yes:
-        return 6;
+        return TTaskDialog::mrYes;
     case QMessageBox::No:
-        return 7;
+        return TTaskDialog::mrNo;
     case QMessageBox::Close:
-        return 8;
+        return TTaskDialog::mrClose;
     default:
-        return 2;
+        return TTaskDialog::mrCancel;
     }
 }
 
@@ -82,7 +82,7 @@ int TTaskDialog::Result(const QMessageBox& box) const
 {
     QAbstractButton* clicked = box.clickedButton();
     if (!clicked)
-        return 2;
+        return TTaskDialog::mrCancel;
     const QVariant own = clicked->property(kResultProperty);
     if (own.isValid())
         return own.toInt();

@@ -18,11 +18,19 @@ struct TTaskButton
 };
 
 // The shared task dialog: a message box whose buttons give the results its callers read, whose verification
-// box is its check box, and whose links open only web addresses. Results of the common buttons: OK 1,
-// Cancel 2, Yes 6, No 7, Close 8.
+// box is its check box, and whose links open only web addresses.
 class TTaskDialog
 {
 public:
+    // The results of the common buttons.
+    enum TResult : int {
+        mrOk = 1,
+        mrCancel = 2,
+        mrYes = 6,
+        mrNo = 7,
+        mrClose = 8,
+    };
+
     QString Caption = QStringLiteral("Sentrova Vault");
     QString Title;
     QString Text;

@@ -11,6 +11,8 @@
 
 #include <zlib.h>
 
+#include <sys/stat.h>
+
 namespace sv {
 namespace {
 
@@ -232,16 +234,67 @@ INSTANTIATE_TEST_SUITE_P(Streams, BrokenDataProperty,
                                            DataPropertyCase{{1, 0, 0, 0, 0, 0, 0, 0x80, 1}, true},
                                            DataPropertyCase{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, true}));
 
+constexpr qint64 kLimit = 256000;
+
 class AttachmentFiles : public ::testing::Test
 {
 protected:
     test::TempDir dir;
 };
 
+class AttachmentFileSize : public AttachmentFiles, public ::testing::WithParamInterface<std::pair<qint64, bool>>
+{};
+
+TEST_P(AttachmentFileSize, TheLimitIsTakenAndOneByteMoreRefused)
+{
+    const auto [size, taken] = GetParam();
+    const QString path = dir.Write(QStringLiteral("file.bin"), ToByteArray(Text(std::size_t(size))));
+    TAttachment attachment;
+    Load(attachment, Text(50));
+    if (taken) {
+        attachment.LoadFromFile(path, 100);
+        EXPECT_EQ(Content(attachment), Text(std::size_t(size)));
+    } else {
+        EXPECT_THROW(attachment.LoadFromFile(path, 100), EAttachmentTooBig);
+        EXPECT_EQ(Content(attachment), Text(50));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AttachmentFileSize,
+                         ::testing::Values(std::pair<qint64, bool>{100, true}, std::pair<qint64, bool>{101, false}));
+
+// Neither a pipe without a writer nor an endless device is read: a read would hang or fill the memory.
+class UnregularFile : public AttachmentFiles, public ::testing::WithParamInterface<bool>
+{};
+
+TEST_P(UnregularFile, IsRefusedBeforeAnythingIsRead)
+{
+    QString path = QStringLiteral("/dev/zero");
+    if (GetParam()) {
+        path = dir.File(QStringLiteral("pipe"));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    TAttachment attachment;
+    Load(attachment, Text(50));
+    EXPECT_THROW(attachment.LoadFromFile(path, kLimit), EFOpenError);
+    EXPECT_EQ(Content(attachment), Text(50));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnregularFile, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? std::string("Fifo") : std::string("DevZero"); });
+
+TEST_F(AttachmentFiles, ContentIsTheInflatedBytesInWipingStorage)
+{
+    TAttachment attachment;
+    Load(attachment, Text(3000));
+    const SecureBytes content = attachment.Content();
+    EXPECT_EQ(Bytes(content.begin(), content.end()), Text(3000));
+}
+
 TEST_F(AttachmentFiles, EmptyFileStoresAnEmptyZlibStreamAndSavesAnEmptyFile)
 {
     TAttachment attachment;
-    attachment.LoadFromFile(dir.Write(QStringLiteral("empty.txt"), {}));
+    attachment.LoadFromFile(dir.Write(QStringLiteral("empty.txt"), {}), kLimit);
     EXPECT_GT(attachment.StoredSize(), 0);
     EXPECT_LT(attachment.StoredSize(), 16);
 
@@ -261,7 +314,7 @@ TEST_F(AttachmentFiles, LoadTakesTheContentAndTheFilesTimeButNotItsName)
         ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
     }
     TAttachment attachment;
-    attachment.LoadFromFile(path);
+    attachment.LoadFromFile(path, kLimit);
     EXPECT_EQ(Content(attachment), Text(4000));
     EXPECT_EQ(CompareTimes(attachment.LastModified, FromQDateTime(written)), 0);
     EXPECT_TRUE(attachment.FileName.isEmpty());
@@ -284,8 +337,8 @@ TEST_F(AttachmentFiles, MissingFileRaisesAndChangesNothing)
     TAttachment attachment;
     Load(attachment, Text(50));
     const TDateTime modified = attachment.LastModified;
-    EXPECT_THROW(attachment.LoadFromFile(dir.File(QStringLiteral("missing.txt"))), EFOpenError);
-    EXPECT_THROW(attachment.LoadFromFile(dir.Path()), EFOpenError);
+    EXPECT_THROW(attachment.LoadFromFile(dir.File(QStringLiteral("missing.txt")), kLimit), EFOpenError);
+    EXPECT_THROW(attachment.LoadFromFile(dir.Path(), kLimit), EFOpenError);
     EXPECT_EQ(Content(attachment), Text(50));
     EXPECT_EQ(attachment.LastModified, modified);
 }

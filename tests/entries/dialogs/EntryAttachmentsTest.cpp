@@ -105,7 +105,7 @@ protected:
     {
         const QString source = WriteFile(QStringLiteral("tmp.bin"), content);
         TAttachment* attachment = m_entry->Attachments().Add();
-        attachment->LoadFromFile(source);
+        attachment->LoadFromFile(source, kMaxInflatedSize);
         QFile::remove(source);
         attachment->FileName = name;
         attachment->OriginalPath = folder;
@@ -125,6 +125,13 @@ protected:
     {
         List(form).selectAll();
         form.UpdateActions();
+    }
+    // What a drag of all rows out of the list carries.
+    static std::unique_ptr<QMimeData> DragOutAll(TfrmNewModPasswd& form)
+    {
+        SelectAll(form);
+        auto* page = form.findChild<TAttachmentsPage*>(QStringLiteral("AttachmentsPage"));
+        return page == nullptr ? nullptr : page->DragOutData();
     }
     static void Drop(TfrmNewModPasswd& form, const QStringList& files)
     {
@@ -446,10 +453,7 @@ TEST_F(EntryAttachments, DraggingOutWritesPrivateFilesThatAreGoneOnceTheDialogHa
     Attach(QStringLiteral("../b.txt"), "beta");
     QList<QUrl> urls;
     Modify(*m_entry, [&](TfrmNewModPasswd& form) {
-        SelectAll(form);
-        auto* page = form.findChild<TAttachmentsPage*>(QStringLiteral("AttachmentsPage"));
-        ASSERT_NE(page, nullptr);
-        const std::unique_ptr<QMimeData> data = page->DragOutData();
+        const std::unique_ptr<QMimeData> data = DragOutAll(form);
         ASSERT_NE(data, nullptr);
         urls = data->urls();
         ASSERT_EQ(urls.size(), 2);
@@ -465,6 +469,78 @@ TEST_F(EntryAttachments, DraggingOutWritesPrivateFilesThatAreGoneOnceTheDialogHa
     EXPECT_FALSE(QFileInfo::exists(urls[0].toLocalFile()));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(urls[0].toLocalFile()).absolutePath()));
 }
+
+TEST_F(EntryAttachments, DraggedOutFilesWithOneBaseNameGetUniqueNamesAndAreErasedOnClose)
+{
+    Attach(QStringLiteral("a/x"), "first");
+    Attach(QStringLiteral("b/x"), "second");
+    Attach(QStringLiteral("x.txt"), "third");
+    Attach(QStringLiteral("c/x.txt"), "fourth");
+    QStringList names;
+    QStringList contents;
+    QFile kept;
+    Modify(*m_entry, [&](TfrmNewModPasswd& form) {
+        const std::unique_ptr<QMimeData> data = DragOutAll(form);
+        ASSERT_NE(data, nullptr);
+        for (const QUrl& url : data->urls()) {
+            names << QFileInfo(url.toLocalFile()).fileName();
+            contents << QString::fromUtf8(ReadAll(url.toLocalFile()));
+        }
+        // Held open across the close: a file only unlinked would still read back as it was.
+        kept.setFileName(data->urls().value(0).toLocalFile());
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        form.done(QDialog::Rejected);
+    });
+    EXPECT_EQ(names, (QStringList{QStringLiteral("x"), QStringLiteral("x (2)"), QStringLiteral("x.txt"),
+                                  QStringLiteral("x (2).txt")}));
+    EXPECT_EQ(contents, (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third"),
+                                     QStringLiteral("fourth")}));
+    ASSERT_TRUE(kept.isOpen());
+    EXPECT_NE(kept.readAll(), QByteArray("first")) << "the dragged-out copy was overwritten before its removal";
+}
+
+TEST_F(EntryAttachments, AFifoOrADeviceIsRefusedWithoutReadingIt)
+{
+    const QString fifo = m_sandbox.Path(QStringLiteral("src/pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& name : {fifo, QStringLiteral("/dev/zero")}) {
+        m_choice = name;
+        Modify(*m_entry, [&](TfrmNewModPasswd& form) {
+            Run(form, "acAddEntry");
+            EXPECT_EQ(List(form).topLevelItemCount(), 0) << name.toStdString();
+        });
+    }
+    EXPECT_EQ(TaskTitles(), QStringList(2, QStringLiteral("Error loading attachment.")));
+    EXPECT_EQ(m_entry->Attachments().Count(), 0);
+}
+
+// The production question to the desktop, through a fake xdg-mime first on the search path.
+class DesktopHandler : public EntryDialogTest, public ::testing::WithParamInterface<std::pair<const char*, bool>>
+{
+protected:
+    DesktopHandler() : m_path(qgetenv("PATH")) {}
+    ~DesktopHandler() override { qputenv("PATH", m_path); }
+
+    QByteArray m_path;
+};
+
+TEST_P(DesktopHandler, IsThereWhenXdgMimeNamesAProgram)
+{
+    const QString folder = m_sandbox.Path(QStringLiteral("bin"));
+    QDir().mkpath(folder);
+    QFile script(folder + QStringLiteral("/xdg-mime"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QByteArray("#!/bin/sh\n[ \"$1 $2 $3\" = \"query default text/plain\" ] && printf '") +
+                 GetParam().first + "'\nexit 0\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("PATH", QFile::encodeName(folder) + ":/usr/bin:/bin");
+    EXPECT_EQ(EntryDialogHasDesktopHandler(QStringLiteral("text/plain")), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DesktopHandler,
+                         ::testing::Values(std::pair<const char*, bool>{"", false},
+                                           std::pair<const char*, bool>{"org.example.Editor.desktop\\n", true}));
 
 } // namespace
 } // namespace sv

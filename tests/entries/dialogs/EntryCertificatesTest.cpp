@@ -76,6 +76,7 @@ TEST_P(LoadedCertificate, SetsTheExpiryToItsEndOfValidityInUtc)
     bool checked = false;
     Modify(*m_entry, [&](TfrmNewModPasswd& form) {
         Press(form, "edtCertificatePublic", "Load from file");
+        Press(form, "edtCertificatePublic", "Open certificate");
         shown = Find<QLineEdit>(form, "edtCertificatePublic")->text();
         expiry = form.dtExpiresOn->DayNumber();
         checked = form.dtExpiresOn->Checked();
@@ -89,6 +90,9 @@ TEST_P(LoadedCertificate, SetsTheExpiryToItsEndOfValidityInUtc)
     EXPECT_EQ(m_entry->Attachments()[0]->FileName, QStringLiteral("signing.crt"));
     EXPECT_TRUE(m_boxes.Shown().empty());
     EXPECT_TRUE(m_filters.value(0).startsWith(QStringLiteral("Public key files")));
+    EXPECT_EQ(m_certificates, QStringList{QStringLiteral("signing.crt properties|CN=Signing")})
+        << "PEM and DER both open as a certificate";
+    EXPECT_TRUE(m_viewed.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, LoadedCertificate, ::testing::Bool(),
@@ -168,6 +172,34 @@ TEST_F(EntryCertificates, ARowButtonOfAnotherRowIsRefused)
            [&](TfrmNewModPasswd& form) { form.RowHandler(TRowHandler::OpenCertificateClick, form.edtDescription); });
     ASSERT_EQ(m_boxes.Shown().size(), 1U);
     EXPECT_EQ(m_boxes.Shown()[0].Text, QStringLiteral("Error opening certificate:\nControl not specified."));
+}
+
+TEST_F(EntryCertificates, OpenAndSaveOnAnEmptyRowLeaveTheEntryAsItWas)
+{
+    Modify(*m_entry, [](TfrmNewModPasswd& form) { form.done(QDialog::Accepted); });
+    const qsizetype stored = m_entry->Attachments().Count();
+    const auto press = [](TfrmNewModPasswd& form) {
+        for (const char* box : {"edtCertificatePublic", "edtCertificatePrivate"}) {
+            form.RowHandler(TRowHandler::OpenCertificateClick, Find<QLineEdit>(form, box));
+            form.RowHandler(TRowHandler::SaveKeyFileClick, Find<QLineEdit>(form, box));
+        }
+    };
+    bool closed = false;
+    Modify(*m_entry, [&](TfrmNewModPasswd& form) {
+        press(form);
+        form.done(QDialog::Rejected);
+        closed = !form.isVisible();
+    });
+    EXPECT_TRUE(closed) << "Esc asked to discard changes";
+    Modify(*m_entry, [&](TfrmNewModPasswd& form) {
+        press(form);
+        form.done(QDialog::Accepted);
+    });
+    EXPECT_EQ(m_entry->Attachments().Count(), stored);
+    EXPECT_TRUE(m_filters.isEmpty()) << "no save dialog for a row without a file";
+    EXPECT_TRUE(m_viewed.isEmpty());
+    EXPECT_TRUE(m_certificates.isEmpty());
+    EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
 } // namespace

@@ -155,7 +155,7 @@ TEST(EntryDialogScreenshot, AttachmentsTab)
             entry.ID = QStringLiteral("Insurance");
             for (const char* name : {"contract.pdf", "old-scan.png"}) {
                 TAttachment* attachment = entry.Attachments().Add();
-                attachment->LoadFromFile(present.fileName());
+                attachment->LoadFromFile(present.fileName(), kMaxInflatedSize);
                 attachment->FileName = QString::fromLatin1(name);
                 attachment->OriginalPath = folder.path() + QLatin1Char('/');
             }

@@ -8,6 +8,7 @@
 #include "services/launchers/ProcessStarter.h"
 #include "tests/services/support/FakeNeighbours.h"
 #include "ui/base/TickCount.h"
+#include "ui/widgets/TaskDialog.h"
 
 #include <QAction>
 #include <QDir>
@@ -36,6 +37,11 @@ protected:
         QDir().mkpath(m_folder);
         QDir().mkpath(m_sandbox.ProgramFolder());
         OverrideProgramFolder(m_sandbox.ProgramFolder());
+        EntryDialogEnvironment().RunTaskDialog = [this](QWidget*, TTaskDialog& dialog) {
+            m_questions << dialog.Title + QLatin1Char('|') + dialog.Text;
+            m_defaults << dialog.DefaultResult;
+            return m_answer;
+        };
         m_entry = AddEntry(icEncryptedFile, QStringLiteral("Tax files"));
         SetLastUsedItem(nullptr);
     }
@@ -60,11 +66,11 @@ protected:
         return path;
     }
     QString Tools() const { return m_sandbox.ProgramFolder() + QStringLiteral("svFileTools"); }
-    void Record(const QString& name)
+    void Record(const QString& name, const QString& folder = {})
     {
         TPswField* field = m_entry->GetFields().Add();
         field->Name = name;
-        field->SetValue(m_folder);
+        field->SetValue(folder.isEmpty() ? m_folder : folder);
     }
     static QTreeWidget& List(TfrmNewModPasswd& form) { return *form.Form().lvEncFiles; }
     // Decrypts the record in the first row.
@@ -80,6 +86,9 @@ protected:
     QString m_folder;
     QString m_choice;
     QString m_filters;
+    int m_answer = TTaskDialog::mrNo;
+    QStringList m_questions;
+    QList<int> m_defaults;
     test::RecordingProcessStarter* m_starter = nullptr;
     std::optional<test::TScopedInstall<IProcessStarter>> m_starterInstall;
 };
@@ -106,6 +115,8 @@ struct TArchiveCase
 {
     const char* Name;
     bool Executable;
+    int Answer;
+    bool Asked;
     bool Started;
     const char* Message;
 };
@@ -118,7 +129,16 @@ TEST_P(ArchiveRecord, StartsOnlyAnExecutableLinuxArchive)
     MakeFile(Tools(), true);
     const QString path = MakeFile(m_folder + QString::fromLatin1(GetParam().Name), GetParam().Executable);
     Record(QString::fromLatin1(GetParam().Name));
+    m_answer = GetParam().Answer;
     Decrypt();
+    if (GetParam().Asked) {
+        EXPECT_EQ(m_questions, QStringList{QStringLiteral("Do you want to run this program?|The self-decrypting "
+                                                          "archive \"%1\" is a program and will be run.")
+                                               .arg(path)});
+        EXPECT_EQ(m_defaults, QList<int>{TTaskDialog::mrNo});
+    } else {
+        EXPECT_TRUE(m_questions.isEmpty());
+    }
     if (GetParam().Started) {
         ASSERT_EQ(m_starter->Started.size(), 1U);
         EXPECT_EQ(m_starter->Started[0].Program, path);
@@ -134,9 +154,34 @@ TEST_P(ArchiveRecord, StartsOnlyAnExecutableLinuxArchive)
 INSTANTIATE_TEST_SUITE_P(
     Archives, ArchiveRecord,
     ::testing::Values(
-        TArchiveCase{"Setup.EXE", true, false,
+        TArchiveCase{"Setup.EXE", true, TTaskDialog::mrYes, false, false,
                      "This self-decrypting archive is a Windows program and cannot be opened on this system."},
-        TArchiveCase{"taxes.run", true, true, ""}, TArchiveCase{"taxes.run", false, false, "Access is denied.\n%1"}));
+        TArchiveCase{"taxes.run", true, TTaskDialog::mrYes, true, true, ""},
+        TArchiveCase{"taxes.run", true, TTaskDialog::mrNo, true, false, ""},
+        TArchiveCase{"taxes.run", false, TTaskDialog::mrYes, false, false, "Access is denied.\n%1"}));
+
+// A record's name is a file name only, and its folder a full path: nothing else reaches a program.
+TEST_F(EntryFiles, ARecordNamesAFileInAFullFolderOnly)
+{
+    MakeFile(Tools(), true);
+    m_answer = TTaskDialog::mrYes;
+    MakeFile(m_sandbox.Path(QStringLiteral("evil.run")), true);
+    const auto decrypt = [this](const QString& name, const QString& folder) {
+        m_entry->GetFields().Clear();
+        Record(name, folder);
+        Decrypt();
+    };
+    decrypt(QStringLiteral("../../taxes.vlfz"), m_folder);
+    decrypt(QStringLiteral("-taxes.vlfz"), QStringLiteral("relative/"));
+    decrypt(QStringLiteral("../evil.run"), m_folder);
+    ASSERT_EQ(m_starter->Started.size(), 1U);
+    EXPECT_EQ(m_starter->Started[0].Arguments, QStringList{m_folder + QStringLiteral("taxes.vlfz")});
+    EXPECT_EQ(m_boxes.Texts(),
+              (QStringList{QStringLiteral("The system cannot find the file specified.\n"
+                                          "relative/-taxes.vlfz"),
+                           QStringLiteral("Access is denied.\n") + m_folder + QStringLiteral("evil.run")}));
+    EXPECT_TRUE(m_questions.isEmpty());
+}
 
 TEST_F(EntryFiles, WithoutTheFileToolsProgramTheFileNotFoundTextIsShownAndNothingStarts)
 {

@@ -1,4 +1,5 @@
 #include "services/launchers/Launchers.h"
+#include "services/launchers/ExecutableTypes.h"
 #include "services/launchers/ProcessStarter.h"
 
 #include "core/model/Info2Item.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -267,6 +269,38 @@ INSTANTIATE_TEST_SUITE_P(Modes, RemoteSupportModes,
                                            TRemoteSupportCase{"1", {"-i", "123456789", "-m", "fileTransfer"}},
                                            TRemoteSupportCase{"2", {"-i", "123456789", "-m", "vpn"}},
                                            TRemoteSupportCase{"7", {"-i", "123456789"}}));
+
+struct TExecutableCase
+{
+    const char* Name;
+    const char* Content;
+    bool Runnable;
+};
+
+class ExecutableTypes : public ::testing::TestWithParam<TExecutableCase>
+{};
+
+TEST_P(ExecutableTypes, ProgramsAndScriptsAreNamedAndOtherFilesAreNot)
+{
+    test::TempDir dir;
+    const QString path = dir.Write(QString::fromLatin1(GetParam().Name), QByteArray(GetParam().Content));
+    EXPECT_EQ(!ExecutableTypeName(path).isEmpty(), GetParam().Runnable) << ExecutableTypeName(path).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ExecutableTypes,
+                         ::testing::Values(TExecutableCase{"run.sh", "#!/bin/sh\necho hi\n", true},
+                                           TExecutableCase{"tool.py", "print('hi')\n", true},
+                                           TExecutableCase{"app.desktop", "[Desktop Entry]\nExec=x\n", true},
+                                           TExecutableCase{"page.js", "alert(1);\n", true},
+                                           TExecutableCase{"app.jar", "PK\x03\x04", true},
+                                           TExecutableCase{"print.ps", "%!PS-Adobe-3.0\n", true},
+                                           TExecutableCase{"notes.txt", "plain words\n", false},
+                                           TExecutableCase{"app.jad", "MIDlet-Name: x\n", false}),
+                         [](const auto& info) {
+                             std::string name = info.param.Name;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
 
 } // namespace
 } // namespace sv
