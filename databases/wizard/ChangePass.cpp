@@ -119,14 +119,7 @@ TfrmChangePass::TfrmChangePass(QWidget* owner) : TfrmDialogTemplate(owner), ui(s
     };
     UnlockKey = [this](TAuthenticationType type) {
         FillServerRecord(FCurFile);
-        switch (type) {
-        case atAzure:
-            return GetAzureDatabaseKey();
-        case atOidc:
-            return GetOidcDatabaseKey();
-        default:
-            return GetPasskeyDatabaseKey(this);
-        }
+        return GetIdentityDatabaseKey(type, this);
     };
 
     connect(Security->btnBenchmark, &QPushButton::clicked, this, [this] { btnBenchmarkClick(); });
