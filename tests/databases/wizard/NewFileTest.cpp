@@ -21,6 +21,7 @@
 #include "tests/services/support/FakePasswordTools.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/services/support/SandboxedDataModule.h"
+#include "tests/support/OffscreenWidgetsTest.h"
 #include "tests/support/ScopedInstall.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
@@ -64,15 +65,9 @@ public:
     void ShowPolicyRefusal(const QString&, const QString& text) override { Refusals << text; }
 };
 
-class NewFileWizard : public ::testing::Test
+class NewFileWizard : public test::OffscreenWidgetsTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        test::EnsureWidgetsApplication();
-    }
-
     void SetUp() override
     {
         m_savedOptions = ProgramOptions;
@@ -568,7 +563,7 @@ TEST_F(NewFileQuality, TheStrengthTextAndBarFollowTheTypedPassword)
     GoToProtectionCard(atPasswordOnly);
     QImage previous;
     for (const QString& password : {QStringLiteral("abc"), QStringLiteral("Correct Horse 9"),
-                                   QStringLiteral("Correct Horse 9 battery staple"), QString()}) {
+                                    QStringLiteral("Correct Horse 9 battery staple"), QString()}) {
         m_wizard.edbEnterPassword->setText(password);
         int score = 0;
         EXPECT_EQ(m_wizard.lblSecsToCrack->text(), EstimatePasswordString(password, score));
@@ -598,8 +593,8 @@ TEST_F(NewFileQuality, TheBarKeepsTheConfirmationBoxsWidthWhenTheWizardGrows)
 // The program's own estimate over a dictionary that disappears while the wizard is open.
 TEST_F(NewFileWizard, AVanishedDictionaryKeepsTheLastStrengthShown)
 {
-    const QString path = m_dir.Write(QStringLiteral("passwords.dic"),
-                                     QCryptographicHash::hash("sunshine", QCryptographicHash::Sha1));
+    const QString path =
+        m_dir.Write(QStringLiteral("passwords.dic"), QCryptographicHash::hash("sunshine", QCryptographicHash::Sha1));
     ASSERT_TRUE(ProgramDictionary().Open(path));
     const auto closeDictionary = qScopeGuard([] { ProgramDictionary().Close(); });
     test::TScopedInstall<IPasswordTools> tools(SetPasswordTools, CreatePasswordTools());

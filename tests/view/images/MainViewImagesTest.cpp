@@ -10,6 +10,7 @@
 #include "services/images/SvgImages.h"
 #include "services/options/ProgramOptions.h"
 #include "tests/support/ModelItems.h"
+#include "tests/support/OffscreenWidgetsTest.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
 #include "view/lists/EntryListModel.h"
@@ -24,15 +25,9 @@ namespace sv {
 namespace {
 
 // The program's own icons in the shared lists, a view on a small database.
-class MainViewImages : public ::testing::Test
+class MainViewImages : public test::OffscreenWidgetsTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        test::EnsureWidgetsApplication();
-    }
-
     void SetUp() override
     {
         m_savedOptions = ProgramOptions;
