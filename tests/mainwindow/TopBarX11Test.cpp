@@ -10,6 +10,7 @@
 #include "tests/platform/x11/X11TestWindow.h"
 #include "tests/services/support/ProgramSandbox.h"
 #include "tests/services/support/SandboxedDataModule.h"
+#include "tests/support/PictureChecks.h"
 #include "tests/support/TestApplication.h"
 #include "ui/widgets/deskbar/AppDeskBar.h"
 
@@ -157,8 +158,10 @@ protected:
         return bar;
     }
 
+    // Keeps a picture of the bar on the screen; its controls lie inside the bar with their texts fitting.
     void Picture(QWidget& bar, const QString& name)
     {
+        EXPECT_EQ(test::LayoutFaults(bar).join(u'\n').toStdString(), std::string()) << name.toStdString();
         if (kScale != 1.0)
             return;
         QTest::qWait(200);
@@ -297,9 +300,17 @@ TEST_F(TopBarX11, TheDefaultDeskBarAndItsStrip)
 
 TEST_F(TopBarX11, PicturesWithSmallIcons)
 {
+    // With the small pictures the docked bar is lower than with the large ones.
+    ProgramOptions.LargeTopbarButtons = true;
+    int largeHeight = 0;
+    {
+        auto bar = MakeBar(1, false);
+        largeHeight = bar->height();
+    }
     ProgramOptions.LargeTopbarButtons = false;
     {
         auto bar = MakeBar(1, false);
+        EXPECT_LT(bar->height(), largeHeight);
         Picture(*bar, QStringLiteral("topbar-docked-small.png"));
     }
     auto bar = MakeBar(0, false);

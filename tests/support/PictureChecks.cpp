@@ -125,6 +125,9 @@ QStringList LayoutFaults(const QWidget& window)
     for (const QWidget* control : window.findChildren<QWidget*>()) {
         if (!control->isVisibleTo(&window) || control->isWindow() || InsideScrolledArea(*control, window))
             continue;
+        // A control of one pixel is a stand-in nobody sees, such as a focus catcher kept off the window.
+        if (control->width() <= 1 && control->height() <= 1)
+            continue;
         const QRect area(control->mapTo(&window, QPoint(0, 0)), control->size());
         if (!area.isEmpty() && !frame.contains(area))
             faults << QStringLiteral("%1 lies at (%2,%3 %4x%5), outside the window's %6x%7")

@@ -21,10 +21,10 @@
 #include "tests/services/support/FakePasswordTools.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/services/support/SandboxedDataModule.h"
-#include "tests/support/OffscreenWidgetsTest.h"
 #include "tests/support/ScopedInstall.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
+#include "tests/ui/base/GuiTest.h"
 #include "tools/core/Dictionary.h"
 #include "tools/core/QualityEstimate.h"
 
@@ -65,7 +65,7 @@ public:
     void ShowPolicyRefusal(const QString&, const QString& text) override { Refusals << text; }
 };
 
-class NewFileWizard : public test::OffscreenWidgetsTest
+class NewFileWizard : public test::GuiTest
 {
 protected:
     void SetUp() override

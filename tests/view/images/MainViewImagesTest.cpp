@@ -10,9 +10,9 @@
 #include "services/images/SvgImages.h"
 #include "services/options/ProgramOptions.h"
 #include "tests/support/ModelItems.h"
-#include "tests/support/OffscreenWidgetsTest.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
+#include "tests/ui/base/GuiTest.h"
 #include "view/lists/EntryListModel.h"
 #include "view/lists/ViewFolderTreeModel.h"
 
@@ -25,7 +25,7 @@ namespace sv {
 namespace {
 
 // The program's own icons in the shared lists, a view on a small database.
-class MainViewImages : public test::OffscreenWidgetsTest
+class MainViewImages : public test::GuiTest
 {
 protected:
     void SetUp() override
