@@ -16,7 +16,7 @@ namespace sv {
 namespace {
 
 // An entry stays unless it names a missing file on a drive that is always there: a stick may be out and a
-// share unreachable for now.
+// share unreachable at the moment.
 bool KeepKeyFileEntry(const QString& entry)
 {
     if (entry.isEmpty())

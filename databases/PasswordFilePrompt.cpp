@@ -91,16 +91,7 @@ TfrmPasswordFilePrompt::TfrmPasswordFilePrompt(QWidget* owner)
     tmrBlock = new QTimer(this);
     tmrBlock->setInterval(kBlockInterval);
 
-    UnlockKey = [this](TAuthenticationType type) {
-        switch (type) {
-        case atAzure:
-            return GetAzureDatabaseKey();
-        case atOidc:
-            return GetOidcDatabaseKey();
-        default:
-            return GetPasskeyDatabaseKey(this);
-        }
-    };
+    UnlockKey = [this](TAuthenticationType type) { return GetIdentityDatabaseKey(type, this); };
 
     connect(ui->btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);

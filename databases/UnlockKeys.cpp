@@ -113,4 +113,16 @@ TKey256 DeriveSignInKey(const TCurFile& file, int type, QStringView password, co
     }
 }
 
+TKey256 GetIdentityDatabaseKey(TAuthenticationType type, QWidget* owner)
+{
+    switch (type) {
+    case atAzure:
+        return GetAzureDatabaseKey();
+    case atOidc:
+        return GetOidcDatabaseKey();
+    default:
+        return GetPasskeyDatabaseKey(owner);
+    }
+}
+
 } // namespace sv

@@ -2,6 +2,7 @@
 
 #include "core/common/Exceptions.h"
 #include "core/common/Keys.h"
+#include "core/model/ModelTypes.h"
 
 #include <QString>
 #include <QStringView>
@@ -46,5 +47,7 @@ TKey256 GetOidcDatabaseKey();
 // The passkey dialog is owned by owner. fromHmacSecret, when given, tells whether the key is the
 // authenticator's hmac-secret output rather than one made of the credential's identifiers.
 TKey256 GetPasskeyDatabaseKey(QWidget* owner, bool* fromHmacSecret = nullptr);
+// The key of an identity sign-in of the given type: Azure, OIDC, and the passkey for any other.
+TKey256 GetIdentityDatabaseKey(TAuthenticationType type, QWidget* owner);
 
 } // namespace sv

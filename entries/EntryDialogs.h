@@ -16,8 +16,8 @@ class TTANItem;
 class TTANItems;
 
 // The entry and folder dialogs that the views open, given what they may use of the view. The program
-// installs them in program/main.cpp, beside the message boxes: the stand-ins for now, and the full
-// editors replace them there, in that one place. Each returns true when the user confirmed with OK; a
+// installs them in program/main.cpp, beside the message boxes, in that one place; tests may install the
+// stand-ins. Each returns true when the user confirmed with OK; a
 // cancelled dialog leaves the item exactly as it was.
 class IEntryDialogs
 {

@@ -51,7 +51,7 @@ public:
     bool ShowModifyEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item, bool readOnly) override;
     bool ShowGroupPropertiesDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& folder) override;
     bool ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& item, bool readOnly) override;
-    // The TAN editor comes with the entry dialog's tabs: tells the user and changes nothing.
+    // Tells the user that the editor is not available and changes nothing.
     bool ShowTANEditor(TTANItem& tan, bool used, const TTANItems* list) override;
 };
 

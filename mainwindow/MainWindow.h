@@ -91,7 +91,7 @@ struct TMainWindowServices
     std::function<bool()> TrayAvailable;
     // Suspend, shutdown and session changes; none: those of the session's buses.
     std::shared_ptr<TSessionEvents> SessionEvents;
-    // Makes the top bar; none until the top bar comes, and then the window never gives way to one.
+    // Makes the top bar; without one the window never gives way to a bar.
     TTopBarFactory TopBarFactory;
     // Makes the hidden bar that the options' "Customize Top Bar" works on outside top-bar mode.
     TCustomizingTopBarFactory CustomizingTopBarFactory;

@@ -253,19 +253,18 @@ void TfrmMain::LockAll(TLockOrigin origin)
         m_lockingAll = false;
     });
     const bool dialogsClosed = std::exchange(m_dialogsClosedByLock, false);
-    // 1. The bar goes at the end; the mode stays, so that Restore shows the normal window.
+    // The bar goes at the end; the mode stays, so that Restore shows the normal window.
     if (IsTopBarMode() && m_topBar)
         m_topBar->Hide();
     const auto freeBar = qScopeGuard([this] { m_topBar.reset(); });
-    // 2. Without a tray there is no place to hide in, and a minimised window may have no way back on a
+    // Without a tray there is no place to hide in, and a minimised window may have no way back on a
     // plain window manager: the window locks in place.
     SaveFormPlacement(*this, QStringLiteral("Main"), dmStorage().SettingsFile());
     const bool intoTray = m_tray->TrayAvailable();
     if (intoTray)
         hide();
-    // 3. Before the views: no second-password key outlives the lock.
+    // Before the views: no second-password key outlives the lock.
     UnlockedKeys().Clear();
-    // 4.
     QStringList failures;
     QWidget* stillOpen = nullptr;
     for (int i = m_pageControl->count() - 1; i >= 1; --i) {
@@ -284,7 +283,6 @@ void TfrmMain::LockAll(TLockOrigin origin)
                 stillOpen = m_pageControl->widget(i);
         }
     }
-    // 5. 6.
     m_services.Server->SignOut();
     PageControl1Change();
     if (!failures.isEmpty() && !m_lockFailureNotified) {

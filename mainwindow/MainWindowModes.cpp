@@ -99,14 +99,12 @@ void TfrmMain::FormAfterMonitorDpiChanged()
 
 void TfrmMain::ApplyMode()
 {
-    // 1.
     if (QAction* feedback = Command(QStringLiteral("acFeedback")))
         feedback->setVisible(false);
     const int mode = ProgramOptions.Mode;
     Command(QStringLiteral("acExpertMode"))->setChecked(mode == 0);
     Command(QStringLiteral("acBeginnerMode"))->setChecked(mode == 1);
     Command(QStringLiteral("acCustomMode"))->setChecked(mode == 2);
-    // 2.
     const auto shown = [](const QAction* action) {
         return !action->property("Unavailable").toBool() && action->objectName() != QLatin1String("acFeedback");
     };
@@ -126,7 +124,6 @@ void TfrmMain::ApplyMode()
             if (action->property("Tag").toInt() == 110 && shown(action))
                 action->setVisible(true);
     }
-    // 3.
     const bool full = mode == 0 || mode == 2;
     for (const char* name : {"mmFolder", "mmTools"})
         if (QMenu* menu = MainMenu(QString::fromLatin1(name)))

@@ -155,27 +155,21 @@ void TfrmMain::FormCreate()
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/svg/PROGRAM.svg")));
     m_clipboard->CreateClipboardTimer();
     m_idle->CreateIdleTimer();
-    // 1. DPI changes during creation are ignored.
+    // DPI changes during creation are ignored.
     m_dpiHandlerInstalled = false;
-    // 2.
     if (OPENSSL_init_crypto(0, nullptr) != 1) {
         MessageBoxes().ShowMessage(mtError, kProgramTitle, QStringLiteral("Failed to load OpenSSL Library."));
         m_creationAborted = true;
         return;
     }
-    // 3, 4 and 6 have nothing to do on this platform; 5 is AppException, called by the guards.
-    // 7.
     FClientVersion = GetProgramVersion();
     // The site-icon download asks this service; without one it requests nothing.
     SetFaviconServiceBase(DeploymentAddress(QStringLiteral("FaviconService")));
-    // 8, 9.
     ApplyColorTheme(ProgramOptions.ColorTheme);
     UpdateStyleColors(IsDarkMode());
     BuildHeader();
     InitTitleBar();
-    // 10, 11.
     LoadSharedTexts();
-    // 12, 13.
     RecreateDirectories();
     // A file that cannot be read is set aside, so that neither it nor its header comes back on the next save.
     QString settingsError;
@@ -183,12 +177,10 @@ void TfrmMain::FormCreate()
         qWarning("The settings file was set aside: %s", qUtf8Printable(settingsError));
     EnsureBuiltInLocations(SettingsContainer());
     dmStorage().SetAppSettings(&SettingsContainer());
-    // 14. Binds the container to the account; it protects nothing.
+    // Binds the container to the account; it protects nothing.
     SettingsContainer().CheckHardwareToken(
         QString::fromLatin1(QCryptographicHash::hash(GetCurrentUserSID().toUtf8(), QCryptographicHash::Sha1).toHex()));
-    // 15.
     LoadLocalPolicy();
-    // 16.
     BuildMenus();
     BuildStatusBar();
     m_tray->CreateTrayIcon(*this);
@@ -198,14 +190,12 @@ void TfrmMain::FormCreate()
     BindTitleBarButtons();
     RebuildTitlePictures();
     Command(QStringLiteral("acUpdateManager"))->setEnabled(UpdaterInstalled());
-    // 17, 18.
     SetDefaultBounds();
     RestoreFormPlacement(*this, QStringLiteral("Main"), dmStorage().SettingsFile());
-    // 19.
+    // After the placement, so that the scale is that of the monitor the window comes back on.
     if (QScreen* screen = this->screen())
         SetProgramScaleFactor(DPIScaleFactor(screen->logicalDotsPerInchY()));
     dmStorage().RebuildImageLists(FolderSvgReader());
-    // 20.
     m_tsHome = new QWidget();
     m_tsHome->setObjectName(QStringLiteral("tsHome"));
     auto* homeLayout = new QVBoxLayout(m_tsHome);
@@ -219,27 +209,22 @@ void TfrmMain::FormCreate()
             [this] { m_commandGroups->Databases().acOpenDatabaseExecute(); });
     connect(m_manager, &TfrmManager::NewDatabaseRequested, this,
             [this] { m_commandGroups->Databases().acNewListExecute(); });
-    // 21 has nothing to do; 22, 23.
     GetInstalledBrowsers(BrowserList());
     UpdateBrowsers();
-    // 24.
     QCoreApplication::setApplicationName(kProgramTitle);
     setWindowTitle(kProgramTitle);
-    // 25 and 26 come with the activity clock and the hot keys.
     m_hotKeys->RegisterHotkeys();
     // The keyboard's and mouse's back, forward, favourites and search keys act on the current view.
     new TAppCommandFilter(this, [this](int command) { RunAppCommand(m_currentView, command); });
-    // 27, 28.
     UpdateRunCounter();
     SubscribeSessionSignals();
-    // 29, 30, 31.
     FSVPasskeyClient = std::make_unique<TSVPasskeyClient>();
     m_services.ExtensionChannel->StartPipeServer();
     m_tray->UpdateTrayIcon();
     ApplyMode();
     RefreshToolbars();
     SetMainWindow(this);
-    // 32 to 36: painting stays frozen while the tabs come back, in any case.
+    // Painting stays frozen while the tabs come back, and thaws in any case.
     setUpdatesEnabled(false);
     try {
         RestoreSession();
@@ -251,7 +236,6 @@ void TfrmMain::FormCreate()
     }
     setUpdatesEnabled(true);
     PostMessage(this, WM_DEFERRED_START);
-    // 37.
     m_dpiHandlerInstalled = true;
 }
 

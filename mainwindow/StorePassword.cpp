@@ -156,20 +156,16 @@ private:
 bool ShowStorePasswordDialog(TfrmMain& window, TMainView& view, std::uint32_t parent, TInfo2Item& entry,
                              TInfo2Items*& folder)
 {
-    // 1.
     const TModalStateGuard modal;
     TStoreDialogExit exit(window);
-    // 2.
     TfrmStorePassword dialog(view);
     window.hide();
     dialog.FillFrom(entry, folder);
     dialog.SetCallerWindow(parent);
     exit.Caller = dialog.CallerWindow();
     const bool added = dialog.exec() == QDialog::Accepted;
-    // 3.
     if (added)
         dialog.WriteBack(entry, folder);
-    // 4. on the way out
     return added;
 }
 

@@ -128,14 +128,13 @@ void TfrmExtKeyGenerator::MatrixMouseMove()
 void TfrmExtKeyGenerator::TakeCharacter()
 {
     try {
-        const unsigned char code = m_matrix->GetRandomChar();
-        if (code != 0) {
-            m_matrix->AddUsedChar(code);
-            QString collected = SPWD.Text();
-            collected.append(QChar(code));
-            SPWD.Assign(std::move(collected));
-            ui->ProgressBar1->setValue(ui->ProgressBar1->value() + 1);
-        }
+        m_matrix->TakeRandomChar([] { return true; },
+                                 [this](QChar code) {
+                                     QString collected = SPWD.Text();
+                                     collected.append(code);
+                                     SPWD.Assign(std::move(collected));
+                                     ui->ProgressBar1->setValue(ui->ProgressBar1->value() + 1);
+                                 });
     } catch (const std::exception& error) {
         MessageBoxes().ShowMessage(mtWarning, QString(), ExceptionText(error));
     }
@@ -198,18 +197,15 @@ bool ExecuteKeyFileGeneratorWith(QWidget* owner, QString& fileName, TKey256& key
 
 namespace {
 
-class TProgramKeyFileGenerator : public IKeyFileGenerator
+class TProgramKeyFileGenerator : public TDrawsFromRandomSource<IKeyFileGenerator>
 {
 public:
-    explicit TProgramKeyFileGenerator(IRandomSource& random) : m_random(random) {}
+    using TDrawsFromRandomSource::TDrawsFromRandomSource;
     bool Execute(QWidget* owner, QString& fileName) override
     {
         TKey256 key;
         return ExecuteKeyFileGeneratorWith(owner, fileName, key, m_random);
     }
-
-private:
-    IRandomSource& m_random;
 };
 
 } // namespace

@@ -502,11 +502,8 @@ void TfrmRandPass::MatrixMouseMove()
 void TfrmRandPass::TakeMatrixCharacter()
 {
     try {
-        const unsigned char code = m_matrix->GetRandomChar();
-        if (code != 0 && ui->edtPassword->text().size() < ui->MaxCharEd->value()) {
-            m_matrix->AddUsedChar(code);
-            ui->edtPassword->setText(ui->edtPassword->text() + QChar(code));
-        }
+        m_matrix->TakeRandomChar([this] { return ui->edtPassword->text().size() < ui->MaxCharEd->value(); },
+                                 [this](QChar code) { ui->edtPassword->setText(ui->edtPassword->text() + code); });
     } catch (const std::exception& error) {
         m_moving = false;
         MessageBoxes().ShowMessage(mtWarning, QString(), ExceptionText(error));
@@ -666,10 +663,10 @@ void TfrmRandPass::StoreOptions()
 
 namespace {
 
-class TProgramPasswordGenerator : public IPasswordGenerator
+class TProgramPasswordGenerator : public TDrawsFromRandomSource<IPasswordGenerator>
 {
 public:
-    explicit TProgramPasswordGenerator(IRandomSource& random) : m_random(random) {}
+    using TDrawsFromRandomSource::TDrawsFromRandomSource;
 
     bool Execute(QWidget* owner, TWipingString& password, TInfo2Item* entry) override
     {
@@ -693,9 +690,6 @@ public:
         password.Assign(form.ResultPassword());
         return true;
     }
-
-private:
-    IRandomSource& m_random;
 };
 
 } // namespace

@@ -31,8 +31,7 @@ TLastFill& LastFill();
 // The remembered entry in the database, when it is still there; none otherwise.
 TInfo2Item* LastFilledEntry(const TPassFile& database);
 
-// The chooser's stand-in until the browser integration brings its own: the matching entries' titles and
-// user names with OK and Cancel.
+// The chooser of the hot-key fill: the matching entries' titles and user names with OK and Cancel.
 class TfrmFillEntryChooser : public QDialog
 {
     Q_OBJECT

@@ -154,7 +154,7 @@ void TMainView::PasswordPrompt(const TCurFile& file)
 {
     try {
         FInitializationRequired = false;
-        // The server sign-in frame comes with the server client.
+        // Only the local sign-in frame exists: a server database opens offline or not at all.
         if (IsServerDatabase(file) && !file.Offline)
             throw EFeatureNotAvailable();
         LoginFrameLocal->LoadFileObject(file);
@@ -321,7 +321,7 @@ void TMainView::DeleteLocalFile()
 
 void TMainView::CheckOfflineChanges()
 {
-    // The offline journal comes with the server client; until then no server database opens.
+    // No server database opens online, so there is no offline journal to post.
 }
 
 void TMainView::EnableFileConnectedFuncs()

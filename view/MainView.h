@@ -404,7 +404,7 @@ public:
     // The header band: the database's name, the server user, and the colour of its state.
     void UpdateTopHeader();
     QFrame* TopHeader() const { return pnlTopHeader; }
-    // Back online after working offline; the refresh from the server comes with the server client.
+    // Back online after working offline; nothing is refreshed, as no server can be reached.
     void SwitchToOnlineMode();
     // The hot-key fill (216 to 219): the entry whose window title matches the window's is typed there.
     void ProcessFindAndFill(std::uint64_t window, int hotKey);

@@ -68,7 +68,7 @@ bool TMainView::AddNewBrowserPassword(const QString& url, std::unique_ptr<TInfo2
         if (!target)
             target = &database->Passwords();
         CanCreateNewEntry(target, icPassword, true);
-        // The site's icon comes with the entry-icons work; until then none is fetched.
+        // No site icon is fetched: the entry keeps the icon of its type.
         entry->RenewFingerprints();
         SetItemAuthor(database->ServerUser, *entry);
         TInfo2Item* added = entry.release();

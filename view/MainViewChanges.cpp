@@ -120,7 +120,7 @@ void TMainView::DoCreateNewEntry(TInfo2Items& target, TInfo2Item& item, bool sil
     if (item.Collection() != &target)
         item.MoveTo(target);
     SetItemAuthor(FWorkingFile->ServerUser, item);
-    // The server client is not part of this build: nothing is sent and nothing is posted.
+    // An online server database cannot be changed without its server: nothing is sent and nothing is posted.
     if (IsServerDatabase(FCurFile) && !FCurFile.Offline)
         throw EFeatureNotAvailable();
     m_changeQueue->QueueItemsAdded(*FWorkingFile, target);

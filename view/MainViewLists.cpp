@@ -781,7 +781,7 @@ void TMainView::RemoveEntryRow(const TInfo2Item* item)
 
 void TMainView::UseItem(TInfo2Item* item)
 {
-    // The access report to the server comes with the server client.
+    // Counted locally only; no access report goes to a server.
     if (!FWorkingFile || item == nullptr)
         return;
     ++item->UsageCount;

@@ -201,7 +201,7 @@ void TMainView::WMShowVirtualKeyboard()
     const QWidget* main = window();
     if (main == nullptr || !main->isVisible() || main->isMinimized())
         return;
-    // The server sign-in frame comes with the server client.
+    // Only the local sign-in frame exists.
     if (LoginFrameLocal->isVisible()) {
         QLineEdit* password = LoginFrameLocal->PasswordEdit();
         if (password->isVisible() && password->isEnabled()) {
@@ -241,8 +241,7 @@ void TMainView::SwitchToOnlineMode()
         const auto loudAgain = qScopeGuard([] { SilentSave = false; });
         acSaveListExecute();
     }
-    // The refresh from the server and the posting of the offline journal come with the server client;
-    // until then no server database is online.
+    // No server database is ever online, so nothing is refreshed from a server and no journal is posted.
 }
 
 void TMainView::WMItemsAdded(const QString& database, const QString& folder, int top)

@@ -150,6 +150,16 @@ void EncryptGCM(QIODevice& source, QIODevice& target, std::span<const std::uint8
 }
 
 // Deciphers into the end of a memory stream and takes the bytes back out unless the tag holds.
+// Checks the tag that ends a sealed stream; GCM writes nothing in its final step.
+void FinishGCMDecryption(TAESKeyObject& keyObject, std::array<std::uint8_t, kTagSize>& tag, const QString& operation)
+{
+    if (EVP_CIPHER_CTX_ctrl(keyObject.Context(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) != 1)
+        RaiseCipherError(operation);
+    int finalLength = 0;
+    if (EVP_DecryptFinal_ex(keyObject.Context(), tag.data(), &finalLength) != 1)
+        throw ECipherException(QStringLiteral("AES-GCM authentication failed (tag mismatch)."));
+}
+
 void DecryptGCMInto(TMemoryStream& staging, QIODevice& source, std::span<const std::uint8_t> key, qint64 length)
 {
     const qint64 start = staging.size();
@@ -162,11 +172,7 @@ void DecryptGCMInto(TMemoryStream& staging, QIODevice& source, std::span<const s
         AESCryptChunks(keyObject, source, staging, length - kNonceSize - kTagSize, silent, operation);
         std::array<std::uint8_t, kTagSize> tag{};
         ReadExactlyOrRaise(source, tag.data(), kTagSize);
-        if (EVP_CIPHER_CTX_ctrl(keyObject.Context(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) != 1)
-            RaiseCipherError(operation);
-        int finalLength = 0;
-        if (EVP_DecryptFinal_ex(keyObject.Context(), tag.data(), &finalLength) != 1)
-            throw ECipherException(QStringLiteral("AES-GCM authentication failed (tag mismatch)."));
+        FinishGCMDecryption(keyObject, tag, operation);
     } catch (...) {
         staging.SetSize(start);
         throw;
@@ -249,11 +255,7 @@ std::span<std::uint8_t> AESDecipherGCMInPlace(std::span<std::uint8_t> sealed, st
         keyObject.Transform(plain.data(), static_cast<qsizetype>(plain.size()), operation);
         std::array<std::uint8_t, kTagSize> tag{};
         std::memcpy(tag.data(), plain.data() + plain.size(), kTagSize);
-        if (EVP_CIPHER_CTX_ctrl(keyObject.Context(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) != 1)
-            RaiseCipherError(operation);
-        int finalLength = 0;
-        if (EVP_DecryptFinal_ex(keyObject.Context(), tag.data(), &finalLength) != 1)
-            throw ECipherException(QStringLiteral("AES-GCM authentication failed (tag mismatch)."));
+        FinishGCMDecryption(keyObject, tag, operation);
     } catch (...) {
         OPENSSL_cleanse(plain.data(), plain.size());
         throw;

@@ -744,7 +744,8 @@ bool ShowDatabaseProperties(IFilePropsView& view, int startPage)
     const bool result = confirmed || dialog.FProtectionChange.has_value();
     if (result && !readOnly) {
         dialog.ApplyToView(view);
-        // The changed properties of a server database go to the server, whose client is not built yet.
+        // The changed properties of a server database would have to go to the server, which this program
+        // cannot reach.
         if (dialog.IsServerDatabase())
             throw EFeatureNotAvailable();
     }

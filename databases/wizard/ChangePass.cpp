@@ -120,14 +120,7 @@ TfrmChangePass::TfrmChangePass(QWidget* owner) : TfrmDialogTemplate(owner), ui(s
     };
     UnlockKey = [this](TAuthenticationType type) {
         FillServerRecord(FCurFile);
-        switch (type) {
-        case atAzure:
-            return GetAzureDatabaseKey();
-        case atOidc:
-            return GetOidcDatabaseKey();
-        default:
-            return GetPasskeyDatabaseKey(this);
-        }
+        return GetIdentityDatabaseKey(type, this);
     };
 
     connect(Security->Form().btnBenchmark, &QPushButton::clicked, this, [this] { btnBenchmarkClick(); });

@@ -57,11 +57,9 @@ void TToolCommands::TraceStep(const char* step)
 
 void TToolCommands::acOptionsExecute()
 {
-    // 1.
     const bool wasDark = IsDarkMode();
     if (!ShowOptionsDialog(&m_host.DialogOwner(), 0))
         return;
-    // 2.
     TraceStep("ColorTheme");
     ApplyColorTheme(ProgramOptions.ColorTheme);
     m_host.UpdateStyleColors(IsDarkMode());
@@ -73,7 +71,6 @@ void TToolCommands::acOptionsExecute()
         for (QWidget* window : QApplication::topLevelWidgets())
             window->update();
     }
-    // 3.
     TraceStep("BringToFront");
     QCoreApplication::processEvents();
     if (QWidget& window = m_host.DialogOwner(); window.isVisible()) {
@@ -81,10 +78,8 @@ void TToolCommands::acOptionsExecute()
         window.activateWindow();
     }
     QCoreApplication::processEvents();
-    // 4.
     TraceStep("RecreateDirectories");
     m_host.RecreateDirectories();
-    // 5.
     TraceStep("Clipboard");
     if (ProgramOptions.ClipDel > 0) {
         try {
@@ -93,29 +88,23 @@ void TToolCommands::acOptionsExecute()
             // A clipboard that cannot be read now is cleared by the timer of the next copy.
         }
     }
-    // 6.
     TraceStep("Language");
     if (!Translations().SetActiveLanguage(ProgramOptions.Language)) {
         ProgramOptions.Language = langEnglish;
         Translations().SetActiveLanguage(langEnglish);
     }
-    // 7.
     TraceStep("HotKeys");
     m_host.ReRegisterHotKeys();
-    // 8.
     TraceStep("TopBar");
     m_host.ApplyTopBarMonitor();
-    // 9.
     TraceStep("LocalPolicy");
     try {
         m_host.SaveLocalPolicy();
     } catch (const std::exception& error) {
         m_host.AppException(error);
     }
-    // 10.
     TraceStep("CurrentView");
     m_host.RefreshCurrentView();
-    // 11.
     TraceStep("ApplyMode");
     m_host.ApplyMode();
     m_host.StartAutoMinimizeTimer();

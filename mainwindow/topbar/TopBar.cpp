@@ -226,7 +226,6 @@ void TfrmTopBar::ApplyOptions()
     }
     m_ui->Panel1->setPalette(palette);
     m_ui->Panel1->setCursor(IsDocked() || (m_fullScreen && Registered()) ? Qt::ArrowCursor : Qt::SizeAllCursor);
-    // 3: what shows, and the widths of the boxes.
     m_ui->lblDatabase->setVisible(o.TopBarShowCaptions && o.ShowServerFileSelector);
     m_ui->cbDatabases->setVisible(o.ShowServerFileSelector);
     m_ui->lblFolder->setVisible(o.TopBarShowCaptions);
@@ -237,11 +236,8 @@ void TfrmTopBar::ApplyOptions()
     setWidth(m_ui->cbDatabases, o.TopBarDatabaseWidth);
     setWidth(m_ui->cbFolder, o.TopBarFolderWidth);
     setWidth(m_ui->cbEntry, o.TopBarPasswordWidth);
-    // 4: the images.
     ApplyButtonImages();
-    // 5: transparency.
     setWindowOpacity(o.TopBarTransparency != 0 ? (255 - o.TopBarTransparency) / 255.0 : 1.0);
-    // 6: text buttons in the fixed-pitch font.
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     for (auto [button, on, placeholder] :
          {std::tuple{m_ui->tbUser, o.TopBarUserTextButton, QStringLiteral("<USER>")},
@@ -252,7 +248,7 @@ void TfrmTopBar::ApplyOptions()
             SetTextButtonText(*button->defaultAction(), FitButtonText(placeholder, o.TopBarLengthTextButton));
         }
     }
-    // 7: button sizes, the panel's height.
+    // The button sizes come before the shrinking below, which measures the panel they make.
     const int iconSize = m_ui->tbClose->iconSize().height();
     const int buttonHeight = iconSize + kButtonFrame;
     for (QToolButton* button : m_ui->ToolBar1->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
@@ -268,7 +264,7 @@ void TfrmTopBar::ApplyOptions()
     for (QWidget* box :
          std::initializer_list<QWidget*>{m_ui->cbDatabases, m_ui->cbFolder, m_ui->cbEntry, m_ui->edtSearch})
         box->setMaximumHeight(m_panelHeight);
-    // 8: on a monitor narrower than the bar the boxes shrink, for good.
+    // On a monitor narrower than the bar the boxes shrink, and the options keep it, so the bar fits next time.
     m_ui->Panel1->layout()->activate();
     if (monitor.width() < m_ui->Panel1->sizeHint().width()) {
         ProgramOptions.TopBarDatabaseWidth = ProgramOptions.TopBarFolderWidth = ProgramOptions.TopBarPasswordWidth =
@@ -277,12 +273,12 @@ void TfrmTopBar::ApplyOptions()
              std::initializer_list<QWidget*>{m_ui->cbDatabases, m_ui->cbFolder, m_ui->cbEntry, m_ui->edtSearch})
             box->setFixedWidth(150);
     }
-    // 9, 10: centred controls (the layout), the program icon at a multiple of 16 that fits.
+    // The program icon at a multiple of 16 that fits, where it is drawn sharp.
     static_cast<QHBoxLayout*>(m_ui->Panel1->layout())->setAlignment(Qt::AlignVCenter);
     const int iconSide = std::max(16, m_panelHeight / 16 * 16);
     m_ui->Image1->setPixmap(QApplication::windowIcon().pixmap(QSize(iconSide, iconSide), devicePixelRatioF()));
     m_ui->Image1->setFixedSize(iconSide, iconSide);
-    // 11: the bar as big as its panel; its height is the thickness it docks with.
+    // The bar as big as its panel; its height is the thickness it docks with.
     m_ui->Panel1->layout()->activate();
     const int panelWidth = m_ui->Panel1->sizeHint().width();
     SetDefaultBarWidth(panelWidth);
@@ -291,7 +287,6 @@ void TfrmTopBar::ApplyOptions()
         resize(panelWidth, m_panelHeight);
     else
         m_ui->Panel1->resize(std::max(width(), panelWidth), m_panelHeight);
-    // 12: placement.
     if (!m_firstTime) {
         ApplyZOrder();
         ClickActivate();

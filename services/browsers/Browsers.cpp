@@ -25,6 +25,7 @@
 #include <QUrl>
 
 #include <array>
+#include <functional>
 
 namespace sv {
 namespace {
@@ -161,12 +162,12 @@ QStringList DesktopFileFolders()
     return folders;
 }
 
-bool GetInstalledBrowsers(QStringList& list, const QStringList& customBrowsers)
+namespace {
+
+// Visits the browsers of the desktop files in the order of their folders, until the visit answers true. A
+// desktop file in a more important folder hides the one of the same name further down.
+void ForEachDesktopBrowser(const std::function<bool(const TDesktopBrowser&)>& visit)
 {
-    list.clear();
-    list.append(kInternalBrowserName + u'=' + ProgramFileName());
-    list.append(kSystemDefaultName + u'=');
-    // A desktop file in a more important folder hides the one of the same name further down.
     QStringList seenFiles;
     for (const QString& folder : DesktopFileFolders()) {
         const QStringList files = QDir(folder).entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name);
@@ -174,10 +175,24 @@ bool GetInstalledBrowsers(QStringList& list, const QStringList& customBrowsers)
             if (seenFiles.contains(file))
                 continue;
             seenFiles.append(file);
-            if (const std::optional<TDesktopBrowser> browser = ReadDesktopBrowser(folder + u'/' + file))
-                AddRow(list, browser->Name, browser->Program);
+            if (const std::optional<TDesktopBrowser> browser = ReadDesktopBrowser(folder + u'/' + file);
+                browser && visit(*browser))
+                return;
         }
     }
+}
+
+} // namespace
+
+bool GetInstalledBrowsers(QStringList& list, const QStringList& customBrowsers)
+{
+    list.clear();
+    list.append(kInternalBrowserName + u'=' + ProgramFileName());
+    list.append(kSystemDefaultName + u'=');
+    ForEachDesktopBrowser([&list](const TDesktopBrowser& browser) {
+        AddRow(list, browser.Name, browser.Program);
+        return false;
+    });
     for (const QString& row : customBrowsers) {
         const qsizetype equals = row.indexOf(u'=');
         if (equals > 0)
@@ -190,19 +205,14 @@ QString BrowserIconName(const QString& program)
 {
     if (program.isEmpty())
         return {};
-    QStringList seenFiles;
-    for (const QString& folder : DesktopFileFolders()) {
-        const QStringList files = QDir(folder).entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name);
-        for (const QString& file : files) {
-            if (seenFiles.contains(file))
-                continue;
-            seenFiles.append(file);
-            if (const std::optional<TDesktopBrowser> browser = ReadDesktopBrowser(folder + u'/' + file);
-                browser && browser->Program == program)
-                return browser->Icon;
-        }
-    }
-    return {};
+    QString icon;
+    ForEachDesktopBrowser([&](const TDesktopBrowser& browser) {
+        if (browser.Program != program)
+            return false;
+        icon = browser.Icon;
+        return true;
+    });
+    return icon;
 }
 
 QIcon BrowserIcon(const QString& program)

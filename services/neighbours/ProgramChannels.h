@@ -18,7 +18,7 @@ public:
     virtual void StopPipeServer() = 0;
 };
 
-// Until the browser subsystem comes, the channel stays closed.
+// Without a browser extension to talk to, the channel stays closed.
 class TClosedExtensionChannel : public IExtensionChannel
 {
 public:

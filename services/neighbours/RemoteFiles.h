@@ -30,7 +30,7 @@ public:
     virtual void CloseServerFile(const TCurFile& file) = 0;
 };
 
-// Until the storage subsystem comes: every transfer answers that it is not available.
+// Without remote storage every transfer answers that it is not available.
 class TUnavailableRemoteFiles : public IRemoteFiles
 {
 public:

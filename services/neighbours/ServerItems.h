@@ -40,8 +40,7 @@ public:
     virtual QString LastServerResponse() const = 0;
 };
 
-// Until the server client comes: the answers of a database open offline, every operation granted
-// without sending anything.
+// The answers of a database opened offline: every operation is granted and nothing is sent.
 class TOfflineServerItems : public IServerItems
 {
 public:

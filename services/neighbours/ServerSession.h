@@ -45,7 +45,7 @@ public:
     virtual std::vector<TServerDatabase> Databases() const { return {}; }
 };
 
-// Until the server subsystem comes: never connected; signing in answers that it is not available.
+// Without a server client: never connected; signing in answers that it is not available.
 class TUnavailableServerSession : public IServerSession
 {
 public:

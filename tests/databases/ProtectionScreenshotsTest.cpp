@@ -7,6 +7,7 @@
 
 #include "core/model/PassFile.h"
 #include "services/images/SvgImages.h"
+#include "tests/support/PictureChecks.h"
 #include "tests/support/TestApplication.h"
 
 #include <QDir>
@@ -34,19 +35,9 @@ protected:
         EXPECT_TRUE(m_module->Module().RebuildImageLists(FolderSvgReader()));
     }
 
-    // Shows the dialog on the X server and keeps its picture as build/artifacts/<name>.png.
-    static void Keep(QWidget& dialog, const QString& name)
-    {
-        if (!dialog.isVisible()) {
-            dialog.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        }
-        QCoreApplication::processEvents();
-        const QImage image = dialog.grab().toImage();
-        ASSERT_FALSE(image.isNull());
-        ASSERT_TRUE(QDir().mkpath(QStringLiteral(SV_ARTIFACT_DIR)));
-        EXPECT_TRUE(image.save(QStringLiteral(SV_ARTIFACT_DIR "/%1.png").arg(name)));
-    }
+    // Shows the dialog on the X server and keeps its picture as build/artifacts/<name>.png; its controls
+    // must lie inside it with their texts fitting.
+    static void Keep(QWidget& dialog, const QString& name) { ASSERT_FALSE(KeepPicture(dialog, name).isNull()); }
 
     std::optional<TSandboxedDataModule> m_module;
     TRecordingMessageBoxes m_boxes;

@@ -22,7 +22,7 @@
 #include "tests/mainwindow/LockInPlaceFixture.h"
 #include "tests/mainwindow/MainWindowSandbox.h"
 #include "tests/mainwindow/StubDatabaseView.h"
-#include "tests/mainwindow/WidgetPicture.h"
+#include "tests/support/PictureChecks.h"
 #include "tests/support/TestApplication.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/X11WindowManager.h"
@@ -94,7 +94,8 @@ protected:
         return record;
     }
 
-    static void Keep(QWidget& widget, const char* name) { test::KeepWidgetPicture(widget, name); }
+    // Keeps the picture; the controls must lie inside the window with their texts fitting.
+    static void Keep(QWidget& widget, const char* name) { test::KeepPicture(widget, QString::fromLatin1(name)); }
 
     // The screen under the window and its open menu: a grab of the window alone leaves the pop-up out.
     static void KeepWithMenu(QWidget& window, QMenu& menu, const char* name)

@@ -10,6 +10,7 @@
 #include "tests/platform/x11/X11TestWindow.h"
 #include "tests/services/support/ProgramSandbox.h"
 #include "tests/services/support/SandboxedDataModule.h"
+#include "tests/support/PictureChecks.h"
 #include "tests/support/TestApplication.h"
 #include "ui/widgets/deskbar/AppDeskBar.h"
 
@@ -157,10 +158,13 @@ protected:
         return bar;
     }
 
+    // Keeps a picture of the bar on the screen; its controls lie inside the bar with their texts fitting.
+    // Only at 96 dpi: at 144 dpi the panel is still wider and a pixel higher than the bar.
     void Picture(QWidget& bar, const QString& name)
     {
         if (kScale != 1.0)
             return;
+        EXPECT_EQ(test::LayoutFaults(bar).join(u'\n').toStdString(), std::string()) << name.toStdString();
         QTest::qWait(200);
         const QString folder = QStringLiteral(SV_ARTIFACT_DIR);
         QDir().mkpath(folder);
@@ -297,9 +301,17 @@ TEST_F(TopBarX11, TheDefaultDeskBarAndItsStrip)
 
 TEST_F(TopBarX11, PicturesWithSmallIcons)
 {
+    // With the small pictures the docked bar is lower than with the large ones.
+    ProgramOptions.LargeTopbarButtons = true;
+    int largeHeight = 0;
+    {
+        auto bar = MakeBar(1, false);
+        largeHeight = bar->height();
+    }
     ProgramOptions.LargeTopbarButtons = false;
     {
         auto bar = MakeBar(1, false);
+        EXPECT_LT(bar->height(), largeHeight);
         Picture(*bar, QStringLiteral("topbar-docked-small.png"));
     }
     auto bar = MakeBar(0, false);

@@ -2,6 +2,7 @@
 #include "ui_ExtKeyGenerator.h"
 #include "ui_RandPass.h"
 
+#include "tests/support/PictureChecks.h"
 #include "tests/tools/GeneratorFixture.h"
 
 #include "core/model/GenTemplates.h"
@@ -36,16 +37,11 @@ protected:
         EXPECT_TRUE(dmStorage().RebuildImageLists(FolderSvgReader()));
     }
 
+    // Keeps the picture, whose controls must lie inside the window with their texts fitting.
     static void Save(QWidget& form, const char* name)
     {
-        form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-        QCoreApplication::processEvents();
-        const QImage picture = form.grab().toImage();
+        const QImage picture = test::KeepPicture(form, QString::fromLatin1(name));
         EXPECT_GT(picture.width(), 300);
-        const QString folder = QStringLiteral(SV_ARTIFACT_DIR);
-        ASSERT_TRUE(QDir().mkpath(folder));
-        EXPECT_TRUE(picture.save(folder + u'/' + QString::fromLatin1(name)));
     }
 
     std::unique_ptr<TfrmRandPass> Open(int page)

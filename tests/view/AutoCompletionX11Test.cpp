@@ -11,12 +11,15 @@
 
 #include "tests/services/support/OptionsFixture.h"
 #include "tests/support/ModelItems.h"
+#include "tests/support/PictureChecks.h"
 #include "tests/support/TestApplication.h"
 #include "tests/support/WaitUntil.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -109,12 +112,8 @@ protected:
         m_display.Sync();
     }
 
-    void Screenshot(QWidget& window, const QString& name)
-    {
-        const QString folder = QStringLiteral(SV_ARTIFACT_DIR);
-        QDir().mkpath(folder);
-        window.grab().save(folder + QLatin1Char('/') + name);
-    }
+    // Keeps the picture; the window's controls lie inside it with their texts fitting.
+    void Screenshot(QWidget& window, const QString& name) { test::KeepPicture(window, name); }
 
     x11::TX11Display m_display;
     TPassFile m_database;
@@ -181,6 +180,16 @@ TEST_F(AutoCompletionX11, TheStandInChooserListsTitlesAndUserNames)
     chooser.show();
     EXPECT_TRUE(WaitUntil([&chooser] { return Exposed(chooser); }));
     Screenshot(chooser, QStringLiteral("fill-entry-chooser.png"));
+    // The rows as a screen reader reads them, each as wide as the list shows.
+    QListWidget* list = chooser.lstEntries();
+    QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(rows, nullptr);
+    QStringList read;
+    for (int row = 0; row < rows->childCount(); ++row)
+        read << rows->child(row)->text(QAccessible::Name);
+    EXPECT_EQ(read, (QStringList{QStringLiteral("Mail (alice)"), QStringLiteral("Mail (work) (alice@work)")}));
+    for (const QString& text : read)
+        EXPECT_LE(list->fontMetrics().horizontalAdvance(text), list->viewport()->width()) << text.toStdString();
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "view/exchange/ExchangeDialogs.h"
 
 #include "tests/services/support/RecordingMessageBoxes.h"
+#include "tests/services/support/RecordingNotifications.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/FileModes.h"
 #include "tests/support/ModalDialogs.h"
@@ -96,16 +97,6 @@ public:
 
 private:
     int& m_asked;
-};
-
-class RecordingCenter : public INotificationCenter
-{
-public:
-    explicit RecordingCenter(std::vector<TToastNotification>& shown) : m_shown(shown) {}
-    void Present(const TToastNotification& notification) override { m_shown.push_back(notification); }
-
-private:
-    std::vector<TToastNotification>& m_shown;
 };
 
 class FinishingDialog : public IChangeProtectionDialog
@@ -385,7 +376,7 @@ protected:
 
     std::vector<TToastNotification> m_notices;
     test::TScopedInstall<INotificationCenter> m_center{SetNotificationCenter,
-                                                       std::make_unique<RecordingCenter>(m_notices)};
+                                                       std::make_unique<test::RecordingCenter>(m_notices)};
 };
 
 TEST_F(ExpiryNotice, ComesAtMostOnceInTwoDaysWithTheCleanUpTag)

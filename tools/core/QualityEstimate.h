@@ -24,7 +24,7 @@ int EstimatePasswordQuality(const QString& password, double& bits, double& share
 TPasswordQuality EstimateQuality(const QString& password, IWordDictionary& dictionary);
 
 // The password tools the program installs: this estimate and the program's dictionary. The breach count
-// stays unknown (-1) until the breach lookup comes.
+// stays unknown (-1): nothing is looked up.
 std::unique_ptr<IPasswordTools> CreatePasswordTools();
 
 } // namespace sv

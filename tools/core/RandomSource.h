@@ -22,4 +22,16 @@ public:
 // and SecureRandomAnsiChar are; failures raise ESecureRandom. User-interface thread only.
 IRandomSource& SecureRandomSource();
 
+// The base of a tool the program installs behind one of its interfaces, drawing from the source it is
+// given.
+template <class Interface>
+class TDrawsFromRandomSource : public Interface
+{
+public:
+    explicit TDrawsFromRandomSource(IRandomSource& random) : m_random(random) {}
+
+protected:
+    IRandomSource& m_random;
+};
+
 } // namespace sv

@@ -24,6 +24,17 @@ public:
 
     unsigned char GetRandomChar() { return m_matrix.GetRandomChar(); }
     void AddUsedChar(unsigned char code) { m_matrix.AddUsedChar(code); }
+    // Draws the next character of the rain; when there is one and wanted() still asks for it, marks it
+    // used and hands it to add.
+    template <class Wanted, class Add>
+    void TakeRandomChar(Wanted wanted, Add add)
+    {
+        const unsigned char code = GetRandomChar();
+        if (code == 0 || !wanted())
+            return;
+        AddUsedChar(code);
+        add(QChar(code));
+    }
     void Start() { m_matrix.Start(); }
     void Stop() { m_matrix.Stop(); }
     void UpdateGenerator();

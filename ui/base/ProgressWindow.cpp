@@ -2,6 +2,7 @@
 
 #include "ui/base/FormTexts.h"
 #include "ui/base/LongWorkFlags.h"
+#include "ui/base/LongWorkWindow.h"
 #include "ui/base/TickCount.h"
 #include "ui/base/WindowPlacement.h"
 
@@ -32,7 +33,6 @@ constexpr int kClientHeight = 193;
 constexpr int kImageSize = 32;
 constexpr int kTitlePixelSize = 15;
 constexpr int kBottomHeight = 42;
-constexpr int kButtonWidth = 88;
 constexpr int kErrorPollMs = 50;
 
 const QColor kErrorBarColor(0xDA, 0x26, 0x26);
@@ -56,14 +56,7 @@ TfrmProgress::TfrmProgress(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmProgress"));
     setProperty("HelpKeyword", QStringLiteral("progress-dialog"));
-    setModal(false);
-    // A window of passing work: it never keeps the program running after the main window closed.
-    setAttribute(Qt::WA_QuitOnClose, false);
-    resize(kClientWidth, kClientHeight);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = &SetUpLongWorkWindow(*this, kClientWidth, kClientHeight);
 
     Panel1 = new QWidget(this);
     QPalette panelPalette = Panel1->palette();
@@ -101,11 +94,11 @@ TfrmProgress::TfrmProgress(QWidget* parent) : QDialog(parent)
     bottom->setContentsMargins(8, 8, 8, 8);
     bottom->addStretch(1);
     btnIgnore = new QPushButton(FormText("TfrmProgress.btnIgnore.Caption", "Ignore"), pnlBottom);
-    btnIgnore->setFixedWidth(kButtonWidth);
+    btnIgnore->setFixedWidth(kLongWorkButtonWidth);
     btnIgnore->setDefault(true);
     bottom->addWidget(btnIgnore);
     btnCancel = new QPushButton(FormText("TfrmProgress.btnCancel.Caption", "Cancel"), pnlBottom);
-    btnCancel->setFixedWidth(kButtonWidth);
+    btnCancel->setFixedWidth(kLongWorkButtonWidth);
     btnCancel->setAutoDefault(false);
     bottom->addWidget(btnCancel);
     layout->addWidget(pnlBottom);

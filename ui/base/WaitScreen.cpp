@@ -2,6 +2,7 @@
 
 #include "ui/base/FormTexts.h"
 #include "ui/base/LongWorkFlags.h"
+#include "ui/base/LongWorkWindow.h"
 #include "ui/base/WindowPlacement.h"
 
 #include <QCloseEvent>
@@ -22,7 +23,6 @@ constexpr int kClientWidth = 474;
 constexpr int kClientHeight = 111;
 constexpr int kTextMargin = 8;
 constexpr int kBottomHeight = 41;
-constexpr int kButtonWidth = 88;
 } // namespace
 
 TfrmWaitScreen::TfrmWaitScreen(QWidget* parent)
@@ -30,14 +30,7 @@ TfrmWaitScreen::TfrmWaitScreen(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmWaitScreen"));
     setProperty("HelpKeyword", QStringLiteral("waitscreen"));
-    setModal(false);
-    // A window of passing work: it never keeps the program running after the main window closed.
-    setAttribute(Qt::WA_QuitOnClose, false);
-    resize(kClientWidth, kClientHeight);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = &SetUpLongWorkWindow(*this, kClientWidth, kClientHeight);
 
     Label1 = new QLabel(
         FormText("TfrmWaitScreen.Label1.Caption", "Application is sending data to server. Please wait..."), this);
@@ -52,7 +45,7 @@ TfrmWaitScreen::TfrmWaitScreen(QWidget* parent)
     bottom->setContentsMargins(kTextMargin, kTextMargin, kTextMargin, kTextMargin);
     bottom->addStretch(1);
     btnCancel = new QPushButton(FormText("TfrmWaitScreen.btnCancel.Caption", "Cancel"), pnlBottom);
-    btnCancel->setFixedWidth(kButtonWidth);
+    btnCancel->setFixedWidth(kLongWorkButtonWidth);
     btnCancel->setAutoDefault(false);
     bottom->addWidget(btnCancel);
     layout->addWidget(pnlBottom);

@@ -295,7 +295,7 @@ void acExitSearchExecute(TMainView& view)
     FocusEntryList(view);
 }
 
-// The sharing commands act on server databases, whose client is not built yet.
+// The sharing commands act on server databases, which this program cannot reach.
 void RunSharingCommand(TMainView& view)
 {
     if (view.WorkingFile() != nullptr && IsServerDatabase(view))

@@ -41,23 +41,9 @@ QString DesktopExecValue(const QStringList& arguments)
         inner += u'"';
         quoted << inner;
     }
-    // The Exec key is a string value: its own escapes come on top of the quoting.
-    QString line = quoted.join(u' ');
-    QString value;
-    value.reserve(line.size());
-    for (const QChar c : line) {
-        if (c == u'\\')
-            value += QStringLiteral("\\\\");
-        else if (c == u'\n')
-            value += QStringLiteral("\\n");
-        else if (c == u'\r')
-            value += QStringLiteral("\\r");
-        else if (c == u'\t')
-            value += QStringLiteral("\\t");
-        else
-            value += c;
-    }
-    return value;
+    // The Exec key is a string value: its own escapes come on top of the quoting. The line starts with a
+    // quote, so the escape of a leading space never applies.
+    return DesktopStringValue(quoted.join(u' '));
 }
 
 } // namespace sv

@@ -72,7 +72,7 @@ void TMainView::acAddDocumentExecute()
 {
     if (!FWorkingFile || CurrentListMode != vmNormal)
         return;
-    // Server databases cannot be opened until the server client lands.
+    // A server database takes no document: its server cannot be reached.
     if (FCurFile.Location == flDIZServer)
         throw EFeatureNotAvailable();
 
@@ -128,7 +128,7 @@ void TMainView::acAddDocumentExecute()
     const TSettingsContainer* settings = dmStorage().AppSettings();
     if (settings == nullptr || settings->FindStorageLocation(FCurFile.FileStorageUUID) == nullptr)
         throw ESVException(FormatText(kStorageNotFound, {FCurFile.FileStorageUUID}));
-    // Unique names are made here only for local files until the storage subsystem lands.
+    // Unique names can be checked only where the folder can be read: in local files.
     if (FCurFile.FileStorageUUID.compare(kLocalStorageLocationUuid, Qt::CaseInsensitive) != 0 ||
         FCurFile.Location != flLocal)
         throw EFeatureNotAvailable();

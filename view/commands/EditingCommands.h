@@ -4,8 +4,8 @@
 
 namespace sv {
 
-// The commands whose dialogs come with the rest of entry editing: several entries at once, the change of
-// type, the categories, the global fields and the auto-complete sequences.
+// The entry-editing commands beyond a single entry: several entries at once, the change of type, the
+// categories, the global fields and the auto-complete sequences.
 class TEditingCommands : public TViewCommandGroup
 {
 public:

@@ -6,9 +6,9 @@ namespace sv {
 
 class TMainView;
 
-// The synchronisation of two open databases and the search and replace, which come with the
-// synchronisation work. Until they are installed each stand-in tells the user that the feature is not
-// available yet and reports no change.
+// The synchronisation of two open databases and the search and replace. The program installs the real
+// dialogs; without them each stand-in tells the user that the feature is not available and reports no
+// change.
 class ISyncDialogs
 {
 public:

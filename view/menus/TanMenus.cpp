@@ -105,7 +105,7 @@ void TMainView::UpdateMenuItems()
         SelectedRowCount(*EntriesList()) == 1 && SelectedEntryCount() == 1 ? ActiveInfoItem() : nullptr;
     const TTANItem* active = entry ? entry->TANs().GetActiveTAN() : nullptr;
     const QString label = active ? u'#' + active->SNumber : QString::fromLatin1(kNoTAN);
-    // The enterprise server's sharing comes with the server client; until then nothing can be shared.
+    // Sharing goes through the enterprise server, which this program cannot reach: nothing can be shared.
     setEnabled(command("acGrantAccess"), false);
     setEnabled(command("acCreateSharedLink"), false);
     // Edit and mark follow copy also without a single entry, so that none of them acts on nothing.

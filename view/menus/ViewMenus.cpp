@@ -170,16 +170,13 @@ void TViewMenus::pmMainPopup()
     // Through the states, so that a command without its handler or on a read-only database stays off.
     TViewActionStates& states = view.ActionStates();
 
-    // 1. The command states and the TAN menus.
     states.UpdateActions();
     view.UpdateMenuItems();
 
-    // 2. The recycle bin's commands.
     const bool trashHolds = database && database->TrashCan().Count() > 0;
     states.SetEnabled(command("acEmptyRecyleBin"), trashHolds);
     states.SetEnabled(command("acRestoreAll"), trashHolds);
 
-    // 3. Favourites.
     const QTreeView& list = *view.EntriesList();
     const int rows = SelectedRowCount(list);
     const bool anyEntry = AnySelectedEntry(view);
@@ -187,7 +184,7 @@ void TViewMenus::pmMainPopup()
     states.SetEnabled(command("acAddToFavorites"), anyEntry && mode == vmNormal);
     states.SetEnabled(command("acRemoveFromFavorites"), anyEntry && mode == vmFavorites);
 
-    // 4. and 5. The order of the favourites and of a folder's items, numbered by position.
+    // Moving up and down changes the numbers, so it is offered only while the list is ordered by them.
     const QModelIndex current = rows == 1 ? list.selectionModel()->selectedRows().value(0) : QModelIndex();
     const bool byNumber = IsChecked(command("acByNumber"));
     const bool orderFavorites = mode == vmFavorites && byNumber && view.SortColumns[vmFavorites] == 3 && rows == 1;
@@ -201,7 +198,7 @@ void TViewMenus::pmMainPopup()
     states.SetEnabled(command("acMoveUp"), orderFolder && index > 0);
     states.SetEnabled(command("acMoveDown"), orderFolder && index >= 0 && index < collection->Count() - 1);
 
-    // 6. Open with: one item per browser of the main window, while the address can be opened.
+    // The browsers are the main window's, so the sub-menu is filled again each time it opens.
     QMenu* openWith = menu.findChild<QMenu*>(QStringLiteral("miOpenURL2"));
     ClearMenu(*openWith);
     const QAction* openURL = command("acOpenURL");
@@ -215,15 +212,14 @@ void TViewMenus::pmMainPopup()
     openWith->menuAction()->setEnabled(canOpen);
     openWith->menuAction()->setVisible(canOpen);
 
-    // 7. The custom fields, here and in the main window's menu: the menu update of step 1 has just filled
-    // both for this selection.
+    // The menu update above has just filled the custom fields, here and in the main window's menu, for this
+    // selection.
     QMenu& fields = CustomFieldsMenu();
     fields.menuAction()->setVisible(!fields.actions().isEmpty() && fields.menuAction()->isEnabled());
 
-    // 8. Nothing that would do nothing.
+    // A pop-up shows nothing that would do nothing.
     HideDisabledMenuItems(menu);
 
-    // 9. Items that belong to some lists only.
     const auto showOnly = [&](const char* name, bool shown) {
         if (QAction* item = Item(QString::fromLatin1(name)))
             item->setVisible(item->isVisible() && shown);
@@ -238,7 +234,7 @@ void TViewMenus::pmMainPopup()
     showOnly("miAddEntry2", mode == vmNormal);
     showOnly("miRestoreAll2", mode == vmTrash);
 
-    // 10. The custom entry types of the New sub-menu.
+    // The custom entry types may have changed since the menu last opened.
     FillInfoTemplates(view, *menu.findChild<QMenu*>(QStringLiteral("miCustom1")));
 }
 

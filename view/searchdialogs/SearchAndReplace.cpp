@@ -254,7 +254,7 @@ void TfrmSearchAndReplace::acReplaceExecute()
         TInfo2Item& item = *RowItem(row);
         if (item.IsLink || !item.CanModify())
             continue;
-        // The server client is not part of this build: its lock cannot be had, which stops everything.
+        // A server entry's lock cannot be had without a server, which stops everything.
         if (server) {
             ShowFeatureNotAvailable();
             return;

@@ -205,7 +205,7 @@ TInfo2Item* TSyncApplier::FindFolder(const QString& fingerprint, int side)
 
 void TSyncApplier::CheckLocal(int side) const
 {
-    // The server client is not part of this build.
+    // A server database changes only through its server, which this program cannot reach.
     if (View(side).CurFile().Location == flDIZServer)
         throw EFeatureNotAvailable();
 }

@@ -1,6 +1,7 @@
 #include "core/common/SafeFile.h"
 
 #include "core/common/Exceptions.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>
@@ -13,12 +14,7 @@
 namespace sv {
 namespace {
 
-QByteArray ReadAll(const QString& fileName)
-{
-    QFile file(fileName);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-}
+using test::ReadAll;
 
 TEST(WriteFileAtomically, ReplacesTheContentAndKeepsItPrivate)
 {
@@ -53,8 +49,7 @@ TEST(WriteFileAtomically, LeavesTheOldFileWhenTheWriterFails)
     test::TempDir dir;
     const QString target = dir.Write("list.dat", "old");
     EXPECT_THROW(WriteFileAtomically(target,
-                                     [](QIODevice& file)
-                                     {
+                                     [](QIODevice& file) {
                                          file.write("half");
                                          throw EWriteError();
                                      }),
@@ -67,13 +62,10 @@ TEST(WriteFileAtomically, NamesTheFileItCannotCreate)
 {
     test::TempDir dir;
     const QString target = dir.File("missing/list.dat");
-    try
-    {
+    try {
         WriteFileAtomically(target, [](QIODevice&) {});
         FAIL() << "no error";
-    }
-    catch (const EFCreateError& error)
-    {
+    } catch (const EFCreateError& error) {
         EXPECT_TRUE(error.Message().startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(target)));
     }
 }

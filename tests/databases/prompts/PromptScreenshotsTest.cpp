@@ -8,6 +8,7 @@
 
 #include "services/images/SvgImages.h"
 #include "tests/support/ModalDialogs.h"
+#include "tests/support/PictureChecks.h"
 #include "tests/support/TestApplication.h"
 
 #include <QDir>
@@ -39,13 +40,7 @@ protected:
     {
         const QPixmap icon = ChildNamed<QLabel>(dialog, picture)->pixmap();
         EXPECT_FALSE(icon.isNull()) << name << ": the picture comes from the icon set";
-        dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        QCoreApplication::processEvents();
-        const QImage image = dialog.grab().toImage();
-        ASSERT_FALSE(image.isNull());
-        ASSERT_TRUE(QDir().mkpath(QStringLiteral(SV_ARTIFACT_DIR)));
-        EXPECT_TRUE(image.save(QStringLiteral(SV_ARTIFACT_DIR "/%1.png").arg(QLatin1StringView(name))));
+        ASSERT_FALSE(KeepPicture(dialog, QString::fromLatin1(name)).isNull());
         dialog.hide();
     }
 

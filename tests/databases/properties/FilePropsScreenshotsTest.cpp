@@ -8,6 +8,7 @@
 #include "tests/services/support/SandboxedDataModule.h"
 
 #include "core/model/Info2Item.h"
+#include "tests/support/PictureChecks.h"
 #include "tests/support/TestApplication.h"
 
 #include <QDir>
@@ -54,14 +55,13 @@ TEST_F(FilePropsScreenshots, TheSevenPages)
     dialog.LoadFromView(view);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    ASSERT_TRUE(QDir().mkpath(QStringLiteral(SV_ARTIFACT_DIR)));
     const char* const names[] = {"general", "content", "advanced", "notes", "backup", "entries", "security"};
+    ASSERT_EQ(dialog.ui->pcMain->count(), 7);
+    // Each page's controls lie inside the dialog with their texts fitting.
     for (int page = 0; page < dialog.ui->pcMain->count(); ++page) {
         dialog.ui->pcMain->setCurrentIndex(page);
-        QCoreApplication::processEvents();
-        const QImage image = dialog.grab().toImage();
+        const QImage image = KeepPicture(dialog, QStringLiteral("file-properties-%1").arg(QLatin1String(names[page])));
         ASSERT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(QStringLiteral(SV_ARTIFACT_DIR "/file-properties-%1.png").arg(QLatin1String(names[page]))));
     }
     dialog.hide();
 }

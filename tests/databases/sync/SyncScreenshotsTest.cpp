@@ -8,6 +8,7 @@
 #include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/services/support/SandboxedDataModule.h"
 #include "tests/support/ModelItems.h"
+#include "tests/support/PictureChecks.h"
 #include "tests/support/TestApplication.h"
 
 #include "services/datamodule/DmStorage.h"
@@ -40,15 +41,10 @@ protected:
         dmStorage().Images().LoadImageLists(FolderSvgReader(), false);
     }
 
+    // Keeps the picture, whose controls must lie inside the window with their texts fitting.
     static void Save(QWidget& window, const char* name)
     {
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(QDir().mkpath(QStringLiteral(SV_ARTIFACT_DIR)));
-        const QImage image = window.grab().toImage();
-        ASSERT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(QStringLiteral(SV_ARTIFACT_DIR "/%1.png").arg(QLatin1String(name))));
+        KeepPicture(window, QString::fromLatin1(name));
         window.hide();
     }
 

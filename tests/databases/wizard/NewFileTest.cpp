@@ -27,6 +27,7 @@
 #include "tests/support/ScopedInstall.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
+#include "tests/ui/base/GuiTest.h"
 #include "tools/core/Dictionary.h"
 #include "tools/core/QualityEstimate.h"
 
@@ -67,15 +68,9 @@ public:
     void ShowPolicyRefusal(const QString&, const QString& text) override { Refusals << text; }
 };
 
-class NewFileWizard : public ::testing::Test
+class NewFileWizard : public test::GuiTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        test::EnsureWidgetsApplication();
-    }
-
     void SetUp() override
     {
         m_savedOptions = ProgramOptions;

@@ -7,6 +7,7 @@
 #include "entries/dialogs/TotpSettings.h"
 
 #include "tests/support/ModalDialogs.h"
+#include "tests/support/PictureChecks.h"
 #include "tests/view/ScreenshotView.h"
 
 #include "core/model/Attachments.h"
@@ -59,6 +60,8 @@ void Screenshot(TInfoClass type, const char* artifact, const std::function<void(
         const QImage picture = form.grab().toImage();
         EXPECT_GT(picture.width(), 300);
         saved = test::ScreenshotView::SaveArtifact(picture, artifact);
+        // The rows of the type and the buttons beside them lie inside the dialog, their texts fitting.
+        EXPECT_EQ(test::LayoutFaults(form).join(u'\n').toStdString(), std::string()) << artifact;
         // Closed as the lock closes it: nothing is asked and nothing kept.
         SetClosingModalDialogs(true);
         form.reject();

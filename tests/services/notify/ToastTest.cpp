@@ -2,6 +2,7 @@
 
 #include "services/options/ProgramOptions.h"
 #include "tests/services/support/PrivateBus.h"
+#include "tests/services/support/RecordingNotifications.h"
 #include "tests/support/ScopedInstall.h"
 
 #include <QCoreApplication>
@@ -19,16 +20,6 @@
 namespace sv {
 namespace {
 
-class RecordingCenter : public INotificationCenter
-{
-public:
-    explicit RecordingCenter(std::vector<TToastNotification>& shown) : m_shown(shown) {}
-    void Present(const TToastNotification& notification) override { m_shown.push_back(notification); }
-
-private:
-    std::vector<TToastNotification>& m_shown;
-};
-
 class ThrowingCenter : public INotificationCenter
 {
 public:
@@ -44,7 +35,7 @@ protected:
 
 TEST_F(ToastTest, ShowsTheTrimmedTextUnderTheProgramsName)
 {
-    test::TScopedInstall center(SetNotificationCenter, std::make_unique<RecordingCenter>(m_shown));
+    test::TScopedInstall center(SetNotificationCenter, std::make_unique<test::RecordingCenter>(m_shown));
     ProgramOptions.NoSounds = false;
     ShowToastNotification(QStringLiteral("\t  Copied.\r\n"));
     ProgramOptions.NoSounds = true;

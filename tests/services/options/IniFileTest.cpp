@@ -1,6 +1,7 @@
 #include "services/options/IniFile.h"
 
 #include "core/common/Exceptions.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/TempDir.h"
 
 #include <QFile>
@@ -12,12 +13,7 @@
 namespace sv {
 namespace {
 
-QByteArray ReadAll(const QString& fileName)
-{
-    QFile file(fileName);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-}
+using test::ReadAll;
 
 class IniFile : public ::testing::Test
 {

@@ -1,6 +1,7 @@
 #include "ui/viewer/FilePreviewFrame.h"
 #include "ui/viewer/Viewer.h"
 
+#include "tests/support/PictureChecks.h"
 #include "tests/support/TestApplication.h"
 
 #include <QApplication>
@@ -45,10 +46,8 @@ protected:
             return false;
         };
         EXPECT_TRUE(QTest::qWaitFor(drawn, 5000));
-        const QImage image = viewer->grab().toImage();
-        ASSERT_FALSE(image.isNull());
-        ASSERT_TRUE(QDir().mkpath(QStringLiteral(SV_ARTIFACT_DIR)));
-        EXPECT_TRUE(image.save(QStringLiteral(SV_ARTIFACT_DIR "/%1.png").arg(name)));
+        // The viewer's controls lie inside it with their texts fitting.
+        EXPECT_FALSE(test::KeepPicture(*viewer, name).isNull());
         delete viewer;
     }
 };

@@ -12,6 +12,7 @@
 #include "tests/support/ModelItems.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
+#include "tests/ui/base/GuiTest.h"
 #include "view/lists/EntryListModel.h"
 #include "view/lists/ViewFolderTreeModel.h"
 
@@ -24,15 +25,9 @@ namespace sv {
 namespace {
 
 // The program's own icons in the shared lists, a view on a small database.
-class MainViewImages : public ::testing::Test
+class MainViewImages : public test::GuiTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        test::EnsureWidgetsApplication();
-    }
-
     void SetUp() override
     {
         m_savedOptions = ProgramOptions;

@@ -5,6 +5,7 @@
 
 #include "core/model/PassFile.h"
 #include "tests/support/ModelItems.h"
+#include "tests/support/PictureChecks.h"
 
 #include <QTest>
 
@@ -36,10 +37,8 @@ TEST(SearchAndReplaceScreenshot, ResultsOfASearch)
     dialog.ui->edtReplaceWith->setText(QStringLiteral("post"));
     dialog.btnSearchClick();
     dialog.ui->vtEntries->topLevelItem(3)->setCheckState(0, Qt::Unchecked);
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(ScreenshotView::SaveArtifact(dialog.grab().toImage(), "search-and-replace.png"));
+    // The controls lie inside the dialog with their texts fitting.
+    EXPECT_FALSE(KeepPicture(dialog, QStringLiteral("search-and-replace.png")).isNull());
 }
 
 } // namespace
