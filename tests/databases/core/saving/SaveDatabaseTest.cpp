@@ -85,6 +85,27 @@ protected:
 
     QStringList TemporaryFiles() const { return QDir(m_dir.Path()).entryList({QStringLiteral("*.temp")}, QDir::Files); }
 
+    // Saves a change through writer, which fails: the file stays as it was, no temporary file is left,
+    // and one message names the file. Returns that message.
+    test::TShownMessage SaveFailingThrough(TCurFile& file, TDocumentWriter writer)
+    {
+        m_boxes.Clear();
+        const QByteArray before = test::FileBytes(file.LocalFileName);
+        SetDocumentWriter(std::move(writer));
+        const QString title = std::exchange(m_database.Passwords()[0]->ID, QStringLiteral("changed"));
+        EXPECT_FALSE(Save(file));
+        SetDocumentWriter({});
+        m_database.Passwords()[0]->ID = title;
+
+        EXPECT_EQ(test::FileBytes(file.LocalFileName), before);
+        EXPECT_TRUE(TemporaryFiles().isEmpty());
+        EXPECT_EQ(m_boxes.Shown().size(), 1u);
+        if (m_boxes.Shown().empty())
+            return {};
+        EXPECT_EQ(m_boxes.Shown()[0].Caption, QStringLiteral("Cannot save file \"%1\".").arg(file.DisplayFileName));
+        return m_boxes.Shown()[0];
+    }
+
     test::ProgramSandbox m_sandbox;
     test::TSandboxedDataModule m_module{m_sandbox};
     test::TempDir m_dir;
@@ -262,25 +283,15 @@ TEST_F(SaveDatabase, AContainerKeepsItsDocuments)
 TEST_F(SaveDatabase, AFailingWriteLeavesTheOldFileAndShowsOneDialog)
 {
     for (const TFileType type : {ftVLTD, ftVLTE}) {
-        m_boxes.Clear();
         TCurFile file = Record(type == ftVLTD ? QStringLiteral("x.vltd") : QStringLiteral("x.vlte"), type);
         ASSERT_TRUE(Save(file));
-        const QByteArray before = test::FileBytes(file.LocalFileName);
-        SetDocumentWriter([](QIODevice& target, const TBuiltDocument& document, const TKey256&) {
-            target.write(reinterpret_cast<const char*>(document.Head.data()), 40);
-            throw EWriteError();
-        });
-        m_database.Passwords()[0]->ID = QStringLiteral("changed");
-        EXPECT_FALSE(Save(file));
-        SetDocumentWriter({});
-
-        EXPECT_EQ(test::FileBytes(file.LocalFileName), before);
-        EXPECT_TRUE(TemporaryFiles().isEmpty());
-        ASSERT_EQ(m_boxes.Shown().size(), 1u);
-        EXPECT_EQ(m_boxes.Shown()[0].Type, mtWarning);
-        EXPECT_EQ(m_boxes.Shown()[0].Caption, QStringLiteral("Cannot save file \"%1\".").arg(file.DisplayFileName));
-        EXPECT_EQ(m_boxes.Shown()[0].Text, EWriteError().Message());
-        m_database.Passwords()[0]->ID = QStringLiteral("Bank");
+        const test::TShownMessage shown =
+            SaveFailingThrough(file, [](QIODevice& target, const TBuiltDocument& document, const TKey256&) {
+                target.write(reinterpret_cast<const char*>(document.Head.data()), 40);
+                throw EWriteError();
+            });
+        EXPECT_EQ(shown.Type, mtWarning);
+        EXPECT_EQ(shown.Text, EWriteError().Message());
     }
 }
 
@@ -299,17 +310,8 @@ TEST_F(SaveDatabase, AFullDiskShowsTheSystemsReasonUnderTheTextAndKeepsTheOldFil
 {
     TCurFile file = Record(QStringLiteral("x.vltd"), ftVLTD);
     ASSERT_TRUE(Save(file));
-    const QByteArray before = test::FileBytes(file.LocalFileName);
-    SetDocumentWriter(WriteToAFullDisk);
-    m_database.Passwords()[0]->ID = QStringLiteral("changed");
-    EXPECT_FALSE(Save(file));
-    SetDocumentWriter({});
-
-    EXPECT_EQ(test::FileBytes(file.LocalFileName), before);
-    EXPECT_TRUE(TemporaryFiles().isEmpty());
-    ASSERT_EQ(m_boxes.Shown().size(), 1u);
-    EXPECT_EQ(m_boxes.Shown()[0].Caption, QStringLiteral("Cannot save file \"%1\".").arg(file.DisplayFileName));
-    EXPECT_EQ(m_boxes.Shown()[0].Text, QStringLiteral("Stream write error\nThere is not enough space on the disk."));
+    EXPECT_EQ(SaveFailingThrough(file, WriteToAFullDisk).Text,
+              QStringLiteral("Stream write error\nThere is not enough space on the disk."));
 }
 
 // Where a small file system runs out of space under a container: at once in the copy of the old file into the
