@@ -7,10 +7,11 @@
 #include "core/model/Info2Item.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
 #include "entries/dialogs/EntryFileRows.h"
+#include "services/desktop/DesktopWindows.h"
 #include "services/folders/SafeNames.h"
-#include "services/globals/MessageBoxes.h"
 #include "services/neighbours/FileViewer.h"
 #include "storage/certs/Certificate.h"
+#include "ui/widgets/TaskDialog.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
@@ -105,9 +106,14 @@ void SaveKeyFile(const TCertificateRowsHost& host, int row)
         return;
     RefuseSymbolicLink(choice->FileName);
     key->SaveToFile(choice->FileName, TFileAccess::Private);
-    MessageBoxes().ShowMessage(
-        mtInformation, QStringLiteral("Certificate \"%1\" saved to disk.").arg(QFileInfo(choice->FileName).fileName()),
-        QStringLiteral("Note that the extracted file(s) will remain on the disk in unprotected form!"));
+    TTaskDialog saved;
+    saved.InitTaskDialog();
+    saved.Title = QStringLiteral("Certificate \"%1\" saved to disk.").arg(QFileInfo(choice->FileName).fileName());
+    saved.Text = QStringLiteral("Note that the extracted file(s) will remain on the disk in unprotected form!");
+    saved.CommonButtons = QMessageBox::Ok;
+    saved.VerificationText = QStringLiteral("Open containing folder");
+    if (EntryDialogTaskDialog(host.Window, saved) == TTaskDialog::mrOk && saved.VerificationChecked)
+        ShowFileInExplorer(choice->FileName);
 }
 
 } // namespace

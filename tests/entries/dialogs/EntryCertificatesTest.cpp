@@ -6,6 +6,7 @@
 #include "services/neighbours/FileViewer.h"
 #include "storage/certs/Certificate.h"
 #include "tests/storage/certs/TestCertificate.h"
+#include "ui/widgets/TaskDialog.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -38,6 +39,10 @@ protected:
                                                           const TCertificateSummary& certificate) {
             m_certificates << title + QLatin1Char('|') + certificate.Subject;
         };
+        EntryDialogEnvironment().RunTaskDialog = [this](QWidget*, TTaskDialog& dialog) {
+            m_told << dialog.Title + QLatin1Char('|') + dialog.Text + QLatin1Char('|') + dialog.VerificationText;
+            return int(TTaskDialog::mrOk);
+        };
         m_viewerInstall.emplace(SetFileViewer, std::make_unique<RecordingViewer>(m_viewed));
         m_entry = AddEntry(icCertificate);
     }
@@ -59,6 +64,7 @@ protected:
     QString m_saveTo;
     QStringList m_filters;
     QStringList m_certificates;
+    QStringList m_told;
     QStringList m_viewed;
     std::optional<test::TScopedInstall<IFileViewer>> m_viewerInstall;
     TInfo2Item* m_entry = nullptr;
@@ -137,9 +143,11 @@ TEST_F(EntryCertificates, SavingWritesAPrivateFileAndRefusesALink)
     QFile target(victim);
     ASSERT_TRUE(target.open(QIODevice::ReadOnly));
     EXPECT_EQ(target.readAll(), "unchanged");
-    ASSERT_EQ(m_boxes.Shown().size(), 2U);
-    EXPECT_EQ(m_boxes.Shown()[0].Caption, QStringLiteral("Certificate \"out.pem\" saved to disk."));
-    EXPECT_TRUE(m_boxes.Shown()[1].Text.startsWith(QStringLiteral("Error saving certificate:")));
+    EXPECT_EQ(m_told, QStringList{QStringLiteral("Certificate \"out.pem\" saved to disk.|Note that the extracted "
+                                                 "file(s) will remain on the disk in unprotected form!|Open containing "
+                                                 "folder")});
+    ASSERT_EQ(m_boxes.Shown().size(), 1U);
+    EXPECT_TRUE(m_boxes.Shown()[0].Text.startsWith(QStringLiteral("Error saving certificate:")));
 }
 
 TEST_F(EntryCertificates, OpenAndSaveFollowTheRowsFile)
