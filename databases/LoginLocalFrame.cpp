@@ -9,6 +9,7 @@
 #include "core/files/PassFileIO.h"
 #include "databases/KeyFileList.h"
 #include "databases/LoginFrameTexts.h"
+#include "databases/SignInControls.h"
 #include "databases/UnlockKeys.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/folders/Paths.h"
@@ -35,16 +36,6 @@ namespace {
 
 const QString kFailedLogins = QStringLiteral("FailedLogins");
 constexpr int kBlockInterval = 1000;
-
-bool UsesKeyFile(int type)
-{
-    return type == atPasswordAndExtKey || type == atExtKeyOnly;
-}
-
-bool UsesPassword(int type)
-{
-    return type == atPasswordOnly || type == atPasswordAndExtKey;
-}
 
 std::unique_ptr<TPassFile> LoadDatabase(const TCurFile& info, const TKey256& key)
 {
@@ -210,11 +201,7 @@ void TLoginLocalFrame::ArrangePanels()
 void TLoginLocalFrame::cbAuthenticationTypeChange(QObject* sender)
 {
     const int type = SelectedType();
-    ui->lblExtKeyFile->setEnabled(UsesKeyFile(type));
-    ui->cbExtKeyFile->setEnabled(UsesKeyFile(type));
-    ui->btnExtKeyFile->setEnabled(UsesKeyFile(type));
-    ui->lblPassword->setEnabled(UsesPassword(type));
-    ui->edtPassword->setEnabled(UsesPassword(type));
+    EnableSecretRows(*ui, type);
     ArrangePanels();
     if (sender)
         FocusInput();

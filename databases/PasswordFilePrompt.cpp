@@ -9,6 +9,7 @@
 #include "core/files/PassFileIO.h"
 #include "databases/KeyFileList.h"
 #include "databases/LoginFrameTexts.h"
+#include "databases/SignInControls.h"
 #include "databases/UnlockKeys.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/folders/Paths.h"
@@ -54,16 +55,6 @@ constexpr int kBlockInterval = 1000;
 constexpr int kHintImage = 64;
 constexpr int kPreventImage = 66;
 constexpr int WM_PROMPT_SHOWN = 0x1717;
-
-bool UsesKeyFile(int type)
-{
-    return type == atPasswordAndExtKey || type == atExtKeyOnly;
-}
-
-bool UsesPassword(int type)
-{
-    return type == atPasswordOnly || type == atPasswordAndExtKey;
-}
 
 QString Link(const QString& text)
 {
@@ -164,11 +155,7 @@ void TfrmPasswordFilePrompt::Prepare(const TCurFile& file)
 void TfrmPasswordFilePrompt::cbAuthenticationTypeChange(bool bySender)
 {
     const int type = ui->cbAuthenticationType->currentIndex();
-    ui->lblExtKeyFile->setEnabled(UsesKeyFile(type));
-    ui->cbExtKeyFile->setEnabled(UsesKeyFile(type));
-    ui->btnExtKeyFile->setEnabled(UsesKeyFile(type));
-    ui->lblPassword->setEnabled(UsesPassword(type));
-    ui->edtPassword->setEnabled(UsesPassword(type));
+    EnableSecretRows(*ui, type);
     ArrangePanels();
     if (bySender)
         FocusInput();

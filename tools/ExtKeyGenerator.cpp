@@ -21,9 +21,6 @@
 #include <QFileInfo>
 #include <QStyle>
 #include <QTimer>
-#include <QVBoxLayout>
-
-#include <random>
 
 namespace sv {
 namespace {
@@ -64,14 +61,9 @@ TfrmExtKeyGenerator::TfrmExtKeyGenerator(QWidget* owner, TKey256& key, IRandomSo
     : QDialog(owner), ui(std::make_unique<Ui::TfrmExtKeyGenerator>()), m_key(key)
 {
     ui->setupUi(this);
-    auto waits = std::make_shared<std::minstd_rand>(std::random_device{}());
-    MovementDelay = [waits] { return int((*waits)() % 50); };
+    MovementDelay = RandomMovementDelay();
 
-    auto* layout = new QVBoxLayout(ui->pnlGenerator);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_matrix = new TMatrixBox(ui->pnlGenerator, random);
-    m_matrix->setObjectName(QStringLiteral("MatrixGenerator"));
-    layout->addWidget(m_matrix);
+    m_matrix = PlaceMatrixBox(*ui->pnlGenerator, random);
     m_matrix->UpdateGenerator();
     m_matrix->Start();
     connect(m_matrix, &TMatrixBox::mouseMoved, this, [this] { MatrixMouseMove(); });

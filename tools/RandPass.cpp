@@ -34,9 +34,6 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
-#include <QVBoxLayout>
-
-#include <random>
 
 namespace sv {
 namespace {
@@ -61,15 +58,9 @@ TfrmRandPass::TfrmRandPass(QWidget* owner, bool ownerGiven, IEntryEditorView* vi
       m_random(random), m_ownerGiven(ownerGiven)
 {
     ui->setupUi(this);
-    // The random waits of the mouse movements decorate only: the seeded generator serves them.
-    auto waits = std::make_shared<std::minstd_rand>(std::random_device{}());
-    MovementDelay = [waits] { return int((*waits)() % 50); };
+    MovementDelay = RandomMovementDelay();
 
-    auto* layout = new QVBoxLayout(ui->pnlGenerator);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_matrix = new TMatrixBox(ui->pnlGenerator, random);
-    m_matrix->setObjectName(QStringLiteral("MatrixGenerator"));
-    layout->addWidget(m_matrix);
+    m_matrix = PlaceMatrixBox(*ui->pnlGenerator, random);
     connect(m_matrix, &TMatrixBox::mouseMoved, this, [this] { MatrixMouseMove(); });
 
     FRounds = 10;

@@ -13,6 +13,7 @@
 #include "core/common/WipingString.h"
 #include "core/crypto/Wipe.h"
 #include "core/model/PassFile.h"
+#include "databases/SignInControls.h"
 #include "databases/UnlockKeys.h"
 #include "databases/prompts/PromptParts.h"
 #include "services/datamodule/DmStorage.h"
@@ -65,16 +66,6 @@ constexpr int kQualityBarHeight = 8;
 void Warn(const QString& text)
 {
     MessageBoxes().ShowMessage(mtWarning, QString(), text);
-}
-
-bool UsesPassword(int type)
-{
-    return type == atPasswordOnly || type == atPasswordAndExtKey;
-}
-
-bool UsesKeyFile(int type)
-{
-    return type == atPasswordAndExtKey || type == atExtKeyOnly;
 }
 
 bool UnlocksItself(TAuthenticationType type)

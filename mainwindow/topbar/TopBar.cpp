@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace sv {
 
 namespace {
@@ -31,6 +33,8 @@ constexpr int kRefreshMs = 100;
 // Space between a button and the panel's edges, and the button's frame around its image.
 constexpr int kPanelGap = 2;
 constexpr int kButtonFrame = 4;
+// The narrowest a box gets on a monitor too narrow for the bar.
+constexpr int kNarrowestBox = 50;
 
 } // namespace
 
@@ -248,7 +252,7 @@ void TfrmTopBar::ApplyOptions()
             SetTextButtonText(*button->defaultAction(), FitButtonText(placeholder, o.TopBarLengthTextButton));
         }
     }
-    // The button sizes come before the shrinking below, which measures the panel they make.
+    // The button and icon sizes come before the shrinking below, which measures the panel they make.
     const int iconSize = m_ui->tbClose->iconSize().height();
     const int buttonHeight = iconSize + kButtonFrame;
     for (QToolButton* button : m_ui->ToolBar1->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
@@ -261,23 +265,30 @@ void TfrmTopBar::ApplyOptions()
         }
     }
     m_panelHeight = buttonHeight + kPanelGap;
-    for (QWidget* box :
-         std::initializer_list<QWidget*>{m_ui->cbDatabases, m_ui->cbFolder, m_ui->cbEntry, m_ui->edtSearch})
+    const std::initializer_list<QWidget*> boxes{m_ui->cbDatabases, m_ui->cbFolder, m_ui->cbEntry, m_ui->edtSearch};
+    for (QWidget* box : boxes)
         box->setMaximumHeight(m_panelHeight);
-    // On a monitor narrower than the bar the boxes shrink, and the options keep it, so the bar fits next time.
-    m_ui->Panel1->layout()->activate();
-    if (monitor.width() < m_ui->Panel1->sizeHint().width()) {
-        ProgramOptions.TopBarDatabaseWidth = ProgramOptions.TopBarFolderWidth = ProgramOptions.TopBarPasswordWidth =
-            ProgramOptions.TopBarSearchWidth = 150;
-        for (QWidget* box :
-             std::initializer_list<QWidget*>{m_ui->cbDatabases, m_ui->cbFolder, m_ui->cbEntry, m_ui->edtSearch})
-            box->setFixedWidth(150);
-    }
     // The program icon at a multiple of 16 that fits, where it is drawn sharp.
     static_cast<QHBoxLayout*>(m_ui->Panel1->layout())->setAlignment(Qt::AlignVCenter);
     const int iconSide = std::max(16, m_panelHeight / 16 * 16);
     m_ui->Image1->setPixmap(QApplication::windowIcon().pixmap(QSize(iconSide, iconSide), devicePixelRatioF()));
     m_ui->Image1->setFixedSize(iconSide, iconSide);
+    // On a monitor narrower than the bar the boxes shrink, and the options keep it, so the bar fits next time.
+    m_ui->Panel1->layout()->activate();
+    if (monitor.width() < m_ui->Panel1->sizeHint().width()) {
+        ProgramOptions.TopBarDatabaseWidth = ProgramOptions.TopBarFolderWidth = ProgramOptions.TopBarPasswordWidth =
+            ProgramOptions.TopBarSearchWidth = 150;
+        for (QWidget* box : boxes)
+            box->setFixedWidth(150);
+        // A monitor that is narrow in logical pixels (a scaled screen) needs less still: the shown boxes
+        // share the rest of the overhang, so that no button lies off the screen.
+        m_ui->Panel1->layout()->activate();
+        const int shown = int(std::count_if(boxes.begin(), boxes.end(), [](QWidget* box) { return !box->isHidden(); }));
+        const int overhang = m_ui->Panel1->sizeHint().width() - monitor.width();
+        if (overhang > 0 && shown > 0)
+            for (QWidget* box : boxes)
+                box->setFixedWidth(std::max(kNarrowestBox, 150 - (overhang + shown - 1) / shown));
+    }
     // The bar as big as its panel; its height is the thickness it docks with.
     m_ui->Panel1->layout()->activate();
     const int panelWidth = m_ui->Panel1->sizeHint().width();
@@ -286,7 +297,7 @@ void TfrmTopBar::ApplyOptions()
     if (!IsDocked())
         resize(panelWidth, m_panelHeight);
     else
-        m_ui->Panel1->resize(std::max(width(), panelWidth), m_panelHeight);
+        FitPanel();
     if (!m_firstTime) {
         ApplyZOrder();
         ClickActivate();
@@ -310,8 +321,15 @@ void TfrmTopBar::ApplyOptions()
 void TfrmTopBar::resizeEvent(QResizeEvent* event)
 {
     TAppDeskBar::resizeEvent(event);
+    FitPanel();
+}
+
+void TfrmTopBar::FitPanel()
+{
+    // At a fractional scale the window may come out a pixel lower than asked, and the panel follows it.
     // A hidden bar keeps its panel: the window only shows the strip of it.
-    m_ui->Panel1->resize(std::max(width(), DefaultBarWidth()), m_panelHeight);
+    const int panelHeight = height() >= m_panelHeight - 1 ? std::min(height(), m_panelHeight) : m_panelHeight;
+    m_ui->Panel1->resize(std::max(width(), DefaultBarWidth()), panelHeight);
 }
 
 void TfrmTopBar::InitTopBar(TPassFile* database)

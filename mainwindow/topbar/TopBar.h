@@ -91,6 +91,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The panel as wide as the bar or its own layout, whichever is wider, and as high as the bar.
+    void FitPanel();
     void FormCreate();
     void BindCommands();
     void ApplyButtonImages();

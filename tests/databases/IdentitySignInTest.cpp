@@ -118,17 +118,12 @@ protected:
     // The PBKDF2 fixture protected by the given type and key.
     QString Protect(TAuthenticationType type, const TKey256& key, const std::function<void(TPassFile&)>& change = {})
     {
-        const QString source = CopyFixture(QStringLiteral("gcm-pbkdf2.vltd"));
-        TCurFile file = Record(source);
-        file.FileType = ftVLTD;
-        file.GetInfoFromFile(source);
-        const std::unique_ptr<TPassFile> database =
-            LoadPassFileFromFile(source, file.KeyFromPassword(kFixturePassword, std::nullopt));
-        database->AuthType = type;
+        const TLoadedFixture fixture = LoadFixture();
+        fixture.Database->AuthType = type;
         if (change)
-            change(*database);
+            change(*fixture.Database);
         const QString path = m_sandbox.Path(QStringLiteral("identity.vltd"));
-        SavePassFileToFile(path, key, *database);
+        SavePassFileToFile(path, key, *fixture.Database);
         return path;
     }
 

@@ -40,21 +40,16 @@ protected:
     QString Rewrite(const QString& target, const std::function<void(TPassFile&)>& change,
                     const std::function<TKey256(const TCurFile&)>& keyOf, bool container = false) const
     {
-        const QString source = CopyFixture(QStringLiteral("gcm-pbkdf2.vltd"));
-        TCurFile file = Record(source);
-        file.FileType = ftVLTD;
-        file.GetInfoFromFile(source);
-        const std::unique_ptr<TPassFile> database =
-            LoadPassFileFromFile(source, file.KeyFromPassword(kFixturePassword, std::nullopt));
-        change(*database);
+        const TLoadedFixture fixture = LoadFixture();
+        change(*fixture.Database);
         const QString path = m_sandbox.Path(target);
-        TCurFile changed = file;
-        changed.AuthType = database->AuthType;
+        TCurFile changed = fixture.File;
+        changed.AuthType = fixture.Database->AuthType;
         const TKey256 key = keyOf(changed);
         if (container)
-            SavePassFileToContainer(path, key, *database);
+            SavePassFileToContainer(path, key, *fixture.Database);
         else
-            SavePassFileToFile(path, key, *database);
+            SavePassFileToFile(path, key, *fixture.Database);
         return path;
     }
 

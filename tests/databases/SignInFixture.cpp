@@ -1,5 +1,6 @@
 #include "tests/databases/SignInFixture.h"
 
+#include "core/files/PassFileIO.h"
 #include "databases/ReadOnlyFile.h"
 #include "services/account/Account.h"
 #include "services/globals/MainWindowRef.h"
@@ -69,6 +70,16 @@ TCurFile SignInTest::Record(const QString& fileName) const
     file.DisplayFileName = fileName;
     file.LocalFileName = fileName;
     return file;
+}
+
+SignInTest::TLoadedFixture SignInTest::LoadFixture() const
+{
+    const QString source = CopyFixture(QStringLiteral("gcm-pbkdf2.vltd"));
+    TLoadedFixture fixture{Record(source), nullptr};
+    fixture.File.FileType = ftVLTD;
+    fixture.File.GetInfoFromFile(source);
+    fixture.Database = LoadPassFileFromFile(source, fixture.File.KeyFromPassword(kFixturePassword, std::nullopt));
+    return fixture;
 }
 
 void SignInTest::SignIn(const QString& fileName, const QString& password)

@@ -56,6 +56,13 @@ protected:
     // A copy of a stored fixture in the sandbox.
     QString CopyFixture(const QString& name) const;
     TCurFile Record(const QString& fileName) const;
+    // The PBKDF2 fixture copied, its record read from the file and its content loaded.
+    struct TLoadedFixture
+    {
+        TCurFile File;
+        std::unique_ptr<TPassFile> Database;
+    };
+    TLoadedFixture LoadFixture() const;
     // Loads the file into the frame and presses the sign-in button.
     void SignIn(const QString& fileName, const QString& password);
     int FailedLogins(const QString& displayName) const;

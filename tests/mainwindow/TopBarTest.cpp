@@ -177,12 +177,28 @@ TEST_F(TopBar, BoxWidthsComeFromTheOptionsAndANarrowMonitorShrinksThem)
         EXPECT_EQ(bar.Form().edtSearch->width(), 300);
         EXPECT_EQ(ProgramOptions.TopBarSearchWidth, 300);
     }
-    Monitors = {{"DP-1", QRect(0, 0, 640, 480), QRect(0, 0, 640, 480), true}};
+    Monitors = {{"DP-1", QRect(0, 0, 1280, 1024), QRect(0, 0, 1280, 1024), true}};
     TfrmTopBar bar(host, false);
     bar.ApplyOptions();
     EXPECT_EQ(bar.Form().cbEntry->width(), 150);
     EXPECT_EQ(ProgramOptions.TopBarSearchWidth, 150);
     EXPECT_EQ(ProgramOptions.TopBarDatabaseWidth, 150);
+}
+
+// A monitor of 1280 pixels at 150 %: the boxes of 150 pixels would still push the last buttons off it.
+TEST_F(TopBar, AMonitorTooNarrowForBoxesOf150ShrinksThemUntilTheBarFits)
+{
+    ProgramOptions.ShowServerFileSelector = true;
+    Monitors = {{"DP-1", QRect(0, 0, 853, 682), QRect(0, 0, 853, 682), true}};
+    TfrmTopBar bar(host, false);
+    bar.ApplyOptions();
+    EXPECT_LE(bar.width(), 853);
+    EXPECT_LE(bar.Form().Panel1->sizeHint().width(), 853);
+    EXPECT_LT(bar.Form().cbEntry->width(), 150);
+    EXPECT_EQ(bar.Form().cbDatabases->width(), bar.Form().cbEntry->width());
+    // What the options keep is the width for the next start, not the room of this monitor.
+    EXPECT_EQ(ProgramOptions.TopBarSearchWidth, 150);
+    EXPECT_EQ(ProgramOptions.TopBarFolderWidth, 150);
 }
 
 TEST_F(TopBar, AFloatingBarDraggedOffItsMonitorSnapsBackOnRelease)

@@ -159,11 +159,9 @@ protected:
     }
 
     // Keeps a picture of the bar on the screen; its controls lie inside the bar with their texts fitting.
-    // Only at 96 dpi: at 144 dpi the panel is still wider and a pixel higher than the bar.
+    // The scaled program's pictures carry the scale in their names.
     void Picture(QWidget& bar, const QString& name)
     {
-        if (kScale != 1.0)
-            return;
         EXPECT_EQ(test::LayoutFaults(bar).join(u'\n').toStdString(), std::string()) << name.toStdString();
         QTest::qWait(200);
         const QString folder = QStringLiteral(SV_ARTIFACT_DIR);
@@ -171,7 +169,10 @@ protected:
         const QRect area = bar.geometry().adjusted(-10, -10, 10, 10).intersected(screen);
         const QPixmap picture =
             QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
-        EXPECT_TRUE(picture.save(folder + QLatin1Char('/') + name));
+        QString file = name;
+        if (kScale != 1.0)
+            file.insert(file.lastIndexOf(u'.'), QStringLiteral("-%1").arg(SV_TOPBAR_SCALE));
+        EXPECT_TRUE(picture.save(folder + QLatin1Char('/') + file));
     }
 
     XReader x;

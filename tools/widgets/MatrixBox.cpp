@@ -4,6 +4,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <random>
 
 namespace sv {
 
@@ -25,6 +29,22 @@ TMatrixBox::TMatrixBox(QWidget* parent, IRandomSource& random) : QWidget(parent)
     m_matrix.SetGlyphTest(
         [metrics = QFontMetrics(m_matrix.Font())](char32_t code) { return metrics.inFontUcs4(code); });
     m_matrix.SetGeometry(size(), Scale());
+}
+
+TMatrixBox* PlaceMatrixBox(QWidget& panel, IRandomSource& random)
+{
+    auto* layout = new QVBoxLayout(&panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* matrix = new TMatrixBox(&panel, random);
+    matrix->setObjectName(QStringLiteral("MatrixGenerator"));
+    layout->addWidget(matrix);
+    return matrix;
+}
+
+std::function<int()> RandomMovementDelay()
+{
+    auto waits = std::make_shared<std::minstd_rand>(std::random_device{}());
+    return [waits] { return int((*waits)() % 50); };
 }
 
 TMatrixBox::~TMatrixBox()

@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 namespace sv {
 
 // The character source of the mouse-driven generators: characters falling like rain, stirred by the
@@ -54,5 +56,11 @@ private:
     TCharMatrix m_matrix;
     QTimer m_timer;
 };
+
+// The matrix box filling the panel of a generator window, under the name its tests look for.
+TMatrixBox* PlaceMatrixBox(QWidget& panel, IRandomSource& random);
+// The random wait in milliseconds (0 to 49) before a mouse movement takes its character. The waits
+// decorate only, so an ordinary seeded generator serves them.
+std::function<int()> RandomMovementDelay();
 
 } // namespace sv

@@ -137,6 +137,15 @@ protected:
         m_wizard.Form().btnNext->click();
     }
 
+    // Clicks on from the protection card through the last cards and makes the database they describe.
+    void FinishFromProtectionCard(TCurFile& file, std::unique_ptr<TPassFile>& database)
+    {
+        for (int card = 1; card <= 3; ++card)
+            m_wizard.Form().btnNext->click();
+        ASSERT_EQ(m_wizard.result(), QDialog::Accepted);
+        ASSERT_TRUE(m_wizard.CreateDatabase(file, database));
+    }
+
     test::ProgramSandbox m_sandbox;
     test::TSandboxedDataModule m_module{m_sandbox};
     test::TempDir m_dir;
@@ -443,14 +452,9 @@ TEST_F(NewFileWizard, AKeyFileDatabaseCombinesTheBuiltInKeyWithTheKeyFile)
     m_wizard.Form().cbAuthenticationType->setCurrentIndex(atExtKeyOnly);
     m_wizard.Form().edbEnterPassword->setText(QStringLiteral("ignored"));
     m_wizard.Form().cbExtKeyFile->setEditText(keyFile);
-    m_wizard.Form().btnNext->click();
-    m_wizard.Form().btnNext->click();
-    m_wizard.Form().btnNext->click();
-    ASSERT_EQ(m_wizard.result(), QDialog::Accepted);
-
     TCurFile file;
     std::unique_ptr<TPassFile> database;
-    ASSERT_TRUE(m_wizard.CreateDatabase(file, database));
+    ASSERT_NO_FATAL_FAILURE(FinishFromProtectionCard(file, database));
     EXPECT_EQ(file.AuthType, atExtKeyOnly);
     EXPECT_TRUE(SameKey(file.Key, file.KeyFromPassword(u"", keyFileKey)));
     EXPECT_FALSE(SameKey(file.Key, file.KeyFromPassword(u"ignored", keyFileKey)));
@@ -801,13 +805,9 @@ TEST_P(NewFileFinish, StoresTheTypeAndTheKeyFileList)
     const bool withKeyFile = c.type != atPasswordOnly;
     if (withKeyFile)
         m_wizard.Form().cbExtKeyFile->setEditText(used);
-    m_wizard.Form().btnNext->click();
-    m_wizard.Form().btnNext->click();
-    m_wizard.Form().btnNext->click();
-    ASSERT_EQ(m_wizard.result(), QDialog::Accepted);
     TCurFile file;
     std::unique_ptr<TPassFile> database;
-    ASSERT_TRUE(m_wizard.CreateDatabase(file, database));
+    ASSERT_NO_FATAL_FAILURE(FinishFromProtectionCard(file, database));
 
     EXPECT_EQ(ProgramOptions.LastAuthType, c.type);
     const QStringList expected =
