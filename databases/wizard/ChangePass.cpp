@@ -28,6 +28,7 @@
 #include "services/policy/ProgramPolicy.h"
 #include "services/texts/FormatText.h"
 #include "services/work/BackgroundWork.h"
+#include "ui/widgets/EyeButtons.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -62,6 +63,12 @@ const QString kErrorSaving = QStringLiteral("Error saving the database.");
 const QString kUnlockAgain =
     QStringLiteral("This database is unlocked by its identity provider or passkey. Click Next to sign in again.");
 constexpr int kQualityBarHeight = 8;
+
+// The show/hide button's eye follows its state: masked while it is down.
+void UpdateEye(QAbstractButton* button)
+{
+    UpdateEyeToolButton(button, dmStorage().Images().svgSmall);
+}
 
 void Warn(const QString& text)
 {
@@ -124,12 +131,16 @@ TfrmChangePass::TfrmChangePass(QWidget* owner) : TfrmDialogTemplate(owner), ui(s
     m_keyboard = new TVirtualKeyboardLink(this, ui->lblVKbd, ui->edtOldPassword);
     connect(ui->sbOldPassword, &QToolButton::clicked, this, [this] {
         ui->edtOldPassword->setEchoMode(ui->sbOldPassword->isChecked() ? QLineEdit::Password : QLineEdit::Normal);
+        UpdateEye(ui->sbOldPassword);
     });
     connect(ui->sbNewPassword, &QToolButton::clicked, this, [this] {
         const auto mode = ui->sbNewPassword->isChecked() ? QLineEdit::Password : QLineEdit::Normal;
         ui->edbNewPassword->setEchoMode(mode);
         ui->edbRetypeNew->setEchoMode(mode);
+        UpdateEye(ui->sbNewPassword);
     });
+    UpdateEye(ui->sbOldPassword);
+    UpdateEye(ui->sbNewPassword);
     connect(ui->btnEasyPassword, &QToolButton::clicked, this, [this] {
         TWipingString password;
         if (!ExecutePrimaryPasswordGenerator(this, password))

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,12 @@ TEST_F(ProtectionScreenshots, TheFourCardsOfTheChangeOfProtection)
     for (int card = 0; card < 4; ++card) {
         dialog.SetCard(card);
         Keep(dialog, QStringLiteral("change-protection-card-%1").arg(card));
+    }
+    // The show/hide buttons beside the passwords draw their eye, not an empty square.
+    for (const char* name : {"sbOldPassword", "sbNewPassword"}) {
+        const auto* eye = dialog.findChild<QToolButton*>(QLatin1StringView(name));
+        ASSERT_NE(eye, nullptr) << name;
+        EXPECT_FALSE(eye->icon().pixmap(eye->iconSize()).isNull()) << name;
     }
     dialog.hide();
 }

@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSet>
 #include <QSystemTrayIcon>
 #include <QTest>
 
@@ -184,14 +185,36 @@ TEST_F(LockInPlaceX11, WithoutATrayCtrlLLocksInPlaceAndTheWindowStaysNormal)
     EXPECT_TRUE(screen.save(QStringLiteral(SV_ARTIFACT_DIR "/mainwindow-locked-without-tray.png")));
 }
 
-TEST_F(MainWindowX11, ScreenshotsOfTheWindowWithItsTitlePanelAndOfTheTaskDialog)
+// The number of colours inside the area of the picture: a blank or unpainted area has one or two.
+int ColoursIn(const QImage& picture, const QRect& area)
 {
-    TfrmMain& window = CreateWindow([] { return false; });
+    QSet<QRgb> colours;
+    const QRect inside = area.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            colours.insert(picture.pixel(x, y));
+    return static_cast<int>(colours.size());
+}
+
+// The program's own database view in the tab, below the title panel: neither may come out blank.
+TEST_F(LockInPlaceX11, ScreenshotsOfTheWindowWithItsTitlePanelAndOfTheTaskDialog)
+{
+    TfrmMain& window = CreateWindow(false, true);
     window.resize(1000, 640);
-    window.OpenFileObject(
-        Record(m_databases + QStringLiteral("/Family.vltd"), m_databases + QStringLiteral("/Family.vltd")));
     window.Restore();
-    Keep(window, "mainwindow-title-panel");
+    OpenDatabases({"Family.vlte"});
+    TMainView* view = View(1);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->WorkingFile(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QImage picture = test::KeepPicture(window, QStringLiteral("mainwindow-title-panel"));
+    ASSERT_FALSE(picture.isNull());
+    ASSERT_TRUE(view->isVisible());
+    EXPECT_FALSE(view->LoginFrameLocal->isVisible()) << "the database is open";
+    const auto areaOf = [&window](const QWidget* part) { return QRect(part->mapTo(&window, QPoint()), part->size()); };
+    EXPECT_TRUE(window.HeaderBand()->isVisible());
+    EXPECT_GT(ColoursIn(picture, areaOf(window.HeaderBand())), 8) << "the title panel is drawn";
+    EXPECT_GT(ColoursIn(picture, areaOf(view)), 8) << "the database's tab shows its view";
 
     TTaskDialog dialog;
     dialog.Title = QStringLiteral("Open a local copy of a server database");
@@ -203,7 +226,7 @@ TEST_F(MainWindowX11, ScreenshotsOfTheWindowWithItsTitlePanelAndOfTheTaskDialog)
     dialog.VerificationText = QStringLiteral("Do not show this message again");
     auto box = dialog.Build(&window);
     box->show();
-    Keep(*box, "task-dialog");
+    test::KeepPicture(*box, QStringLiteral("task-dialog"));
     EXPECT_TRUE(box->checkBox()->isVisible());
 }
 

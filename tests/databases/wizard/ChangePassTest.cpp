@@ -4,6 +4,7 @@
 
 #include "core/model/PassFile.h"
 #include "databases/wizard/KeyDerivationRows.h"
+#include "services/images/SvgImages.h"
 #include "services/keyfiles/KeyFile.h"
 #include "services/options/ProgramOptions.h"
 #include "services/policy/PolicyContainer.h"
@@ -23,12 +24,15 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace sv {
 namespace {
@@ -205,6 +209,28 @@ TEST_F(ChangePass, TheNewTypeStartsAtMasterPasswordAndALegacyDatabaseShowsPbkdf2
     EXPECT_EQ(m_dialog.Security->Form().lblAlgorithm->text(), QStringLiteral("Unsupported encryption algorithm."));
     EXPECT_FALSE(Ui().edtOldPassword->isHidden());
     EXPECT_FALSE(Ui().cbExtKeyFileOld->isHidden());
+}
+
+// Each show/hide button carries the eye that says whether its boxes are masked, in step with their echo mode.
+TEST_F(ChangePass, TheShowHideButtonsShowTheirEyeInStepWithTheEchoMode)
+{
+    m_file.AuthType = atPasswordAndExtKey;
+    Init();
+    auto* oldEye = Child<QToolButton>("sbOldPassword");
+    auto* newEye = Child<QToolButton>("sbNewPassword");
+    const std::pair<QToolButton*, std::vector<QLineEdit*>> buttons[] = {
+        {oldEye, {Ui().edtOldPassword}}, {newEye, {Ui().edbNewPassword, Ui().edbRetypeNew}}};
+    for (const auto& [button, boxes] : buttons) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_EQ(button->property("imageIndex").toInt(), 54) << "masked at the start";
+        for (const QLineEdit::EchoMode expected : {QLineEdit::Normal, QLineEdit::Password}) {
+            button->click();
+            const bool masked = expected == QLineEdit::Password;
+            EXPECT_EQ(button->property("imageIndex").toInt(), PasswordEyeImageIndex(masked));
+            for (const QLineEdit* box : boxes)
+                EXPECT_EQ(box->echoMode(), expected);
+        }
+    }
 }
 
 TEST_F(ChangePass, AWindowsAccountDatabaseStartsOnTheSecondCard)

@@ -4,12 +4,14 @@
 #include "tests/support/PictureChecks.h"
 #include "tests/support/TestApplication.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPdfDocument>
 #include <QPdfWriter>
 #include <QTest>
 
@@ -27,6 +29,16 @@ protected:
         test::EnsureWidgetsApplication();
     }
 
+    // Whether the picture shows something dark, as text or a drawing is on a light page.
+    static bool HasDarkPixels(const QImage& picture)
+    {
+        for (int y = 0; y < picture.height(); y += 2)
+            for (int x = 0; x < picture.width(); x += 2)
+                if (picture.pixelColor(x, y).lightness() < 100)
+                    return true;
+        return false;
+    }
+
     // Opens a viewer on the bytes, keeps its picture as build/artifacts/<name>.png and closes it.
     static void Keep(const QString& fileName, QByteArray bytes, const QString& name)
     {
@@ -36,18 +48,18 @@ protected:
         TfrmViewer* viewer = LastViewer();
         ASSERT_NE(viewer, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
-        // The PDF view renders its pages after it is shown: wait until the frame shows something dark.
-        const auto drawn = [viewer] {
-            const QImage frame = viewer->PreviewFrame->grab().toImage();
-            for (int y = 0; y < frame.height(); y += 2)
-                for (int x = 0; x < frame.width(); x += 2)
-                    if (frame.pixelColor(x, y).lightness() < 100)
-                        return true;
-            return false;
-        };
-        EXPECT_TRUE(QTest::qWaitFor(drawn, 5000));
+        // Only the content's own area counts: the frame's scroll bar arrows are dark before anything is drawn.
+        const auto* scrolled = viewer->PreviewFrame->findChild<QAbstractScrollArea*>();
+        ASSERT_NE(scrolled, nullptr) << name.toStdString();
+        QWidget* content = scrolled->viewport();
+        // The PDF view renders its pages after it is shown: wait until they are drawn.
+        EXPECT_TRUE(QTest::qWaitFor([content] { return HasDarkPixels(content->grab().toImage()); }, 5000))
+            << name.toStdString();
         // The viewer's controls lie inside it with their texts fitting.
-        EXPECT_FALSE(test::KeepPicture(*viewer, name).isNull());
+        const QImage picture = test::KeepPicture(*viewer, name);
+        ASSERT_FALSE(picture.isNull());
+        const QRect area(content->mapTo(viewer, QPoint()), content->size());
+        EXPECT_TRUE(HasDarkPixels(picture.copy(area))) << name.toStdString() << ": the content is not in the picture";
         delete viewer;
     }
 };
