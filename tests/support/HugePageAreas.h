@@ -11,4 +11,7 @@ bool HugePagesOnRequest();
 // How many memory areas of the process are marked for huge pages.
 int HugePageAreas(pid_t process);
 
+// Whether the memory area of this process that holds the address is marked for huge pages.
+bool MarkedForHugePages(const void* address);
+
 } // namespace sv::test
