@@ -5,6 +5,7 @@
 #include "entries/dialogs/EntryDialogRoutines.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/StorePassword.h"
+#include "platform/HugePageHeap.h"
 #include "services/automation/AutomationHost.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/desktop/DesktopSounds.h"
@@ -22,8 +23,8 @@
 #include "tools/widgets/OnScreenKeyboard.h"
 #include "ui/base/OwnerDrawnTabs.h"
 #include "ui/base/WaitScreenRunner.h"
-#include "ui/viewer/Viewer.h"
 #include "ui/options/OptionsForm.h"
+#include "ui/viewer/Viewer.h"
 #include "ui/widgets/Styles.h"
 #include "ui/widgets/WidgetMessageBoxes.h"
 #include "ui/widgets/WidgetPolicyDialogs.h"
@@ -38,6 +39,8 @@
 
 int main(int argc, char** argv)
 {
+    // Before anything else is done: opening a large database is mostly the cost of fresh memory pages.
+    sv::RestartWithHugePageHeap(argv);
     // Before any file is made: the instance lock, Qt's own settings and everything without an explicit mode
     // stay the user's alone, whatever umask the program was started with.
     umask(S_IRWXG | S_IRWXO);

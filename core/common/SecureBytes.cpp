@@ -53,6 +53,18 @@ std::size_t WholePages(std::size_t size) noexcept
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     return page > 0 ? (size + page - 1) / page * page : size;
 }
+
+// A mapping that can hold a huge page takes its fresh pages in huge ones where the system gives them
+// on request: one fault instead of 512 for a large document. A grown mapping is asked again, since it
+// may have started smaller; the request stays with the pages moved by mremap.
+void AskForHugePages([[maybe_unused]] void* start, [[maybe_unused]] std::size_t size) noexcept
+{
+#ifdef MADV_HUGEPAGE
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    if (size >= kHugePage)
+        madvise(start, size, MADV_HUGEPAGE);
+#endif
+}
 #endif
 
 } // namespace
@@ -215,6 +227,7 @@ void SecureBytes::Reallocate(std::size_t capacity)
                           : mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (fresh == MAP_FAILED)
             throw std::bad_alloc();
+        AskForHugePages(fresh, mapped);
         if (!IsMapped(m_capacity)) {
             if (m_size > 0)
                 std::memcpy(fresh, m_data, m_size);

@@ -1,3 +1,4 @@
+#include "tests/support/HugePageAreas.h"
 #include "tests/support/TempDir.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <optional>
 
 namespace sv {
 namespace {
@@ -91,6 +94,17 @@ public:
     }
 
     const test::TempDir& Dir() const { return m_dir; }
+
+    // The environment of the next start: the variable set to that value, or removed when there is none.
+    void SetEnvironment(const QString& name, const std::optional<QString>& value)
+    {
+        if (value)
+            m_environment.insert(name, *value);
+        else
+            m_environment.remove(name);
+    }
+
+    qint64 ProcessId() const { return m_program.processId(); }
 
     // The next start runs under umask 000, as from a careless shell.
     void UseOpenUmask() { m_openUmask = true; }
@@ -293,6 +307,35 @@ TEST(ProgramWindow, WhileADialogIsOpenTheHandOverIsRefusedButLockStillAnswers)
     EXPECT_EQ(program.Close(window), 0);
     EXPECT_TRUE(program.Section(QStringLiteral("Session")).isEmpty()) << "no tab was opened";
 }
+
+struct TTunablesCase
+{
+    const char* name;
+    std::optional<QString> usersValue;
+};
+
+class ProgramTunablesTest : public testing::TestWithParam<TTunablesCase>
+{};
+
+// The program's heap is marked for huge pages, beside what the user set for the allocator, and the window
+// comes up: the program restarted itself once, not for ever.
+TEST_P(ProgramTunablesTest, RunsWithTheHugePageHeapBesideTheUsersSettings)
+{
+    EnsureDesktopApplication();
+    RunningProgram program;
+    program.SetEnvironment(QStringLiteral("GLIBC_TUNABLES"), GetParam().usersValue);
+    program.Start();
+    const WId window = program.FindWindow();
+    ASSERT_NE(window, WId(0)) << "no window within 10 s";
+    EXPECT_EQ(test::HugePageAreas(pid_t(program.ProcessId())) > 0, test::HugePagesOnRequest());
+    EXPECT_EQ(program.Close(window), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramTunablesTest,
+    testing::Values(TTunablesCase{"WithoutTheVariable", std::nullopt},
+                    TTunablesCase{"UsersOtherSettings", QStringLiteral("glibc.malloc.arena_max=2")}),
+    [](const testing::TestParamInfo<TTunablesCase>& info) { return std::string(info.param.name); });
 
 // A container header that asks for 100 000 000 iterations over a body no key opens; private, as the
 // program's own files are, so that only what the program makes is judged below.

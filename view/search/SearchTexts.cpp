@@ -180,11 +180,15 @@ void TSearchTexts::Begin(const TPassFile* database, std::uint64_t changeCount)
 
 char16_t* TSearchTexts::Room(std::size_t units)
 {
-    constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
+    // Small for a small database; each next block twice the one before up to 16 MiB, so that a large
+    // database's copies are a few blocks, large enough to take huge pages.
+    constexpr std::size_t kFirstBlockBytes = std::size_t(1) << 20;
+    constexpr std::size_t kDoublings = 4;
     const std::size_t bytes = units * sizeof(char16_t);
     if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < bytes) {
+        const std::size_t blockBytes = kFirstBlockBytes << std::min(m_blocks.size(), kDoublings);
         m_blocks.emplace_back();
-        m_blocks.back().reserve(std::max(bytes, kBlockBytes));
+        m_blocks.back().reserve(std::max(bytes, blockBytes));
     }
     // Within the capacity: the block does not move.
     return reinterpret_cast<char16_t*>(m_blocks.back().append_space(bytes));

@@ -1,4 +1,5 @@
 #include "core/common/SecureBytes.h"
+#include "tests/support/HugePageAreas.h"
 
 #include <QFile>
 
@@ -215,6 +216,22 @@ TEST(SecureBytes, GrowingPieceByPieceHoldsTheBufferOnce)
     const long added = ResidentKiB("VmHWM") - before;
     EXPECT_LT(added, static_cast<long>(kFinal / 1024 * 5 / 4)) << "KiB above the start while growing";
     EXPECT_EQ(bytes[kFinal - 1], 0x42);
+}
+
+// Large storage takes its fresh pages in huge ones where the system gives them on request, also after it
+// grew past the size of one from less; small storage stays as it is.
+TEST(SecureBytes, LargeStorageAsksForHugePages)
+{
+    if (!test::HugePagesOnRequest())
+        GTEST_SKIP() << "the system gives huge pages always or never, not on request";
+    const SecureBytes large(std::size_t(8) << 20, 0x42);
+    EXPECT_TRUE(test::MarkedForHugePages(large.data()));
+    SecureBytes grown(std::size_t(1) << 20, 0x42);
+    EXPECT_FALSE(test::MarkedForHugePages(grown.data()));
+    grown.resize(std::size_t(5) << 20);
+    EXPECT_TRUE(test::MarkedForHugePages(grown.data()));
+    EXPECT_EQ(grown[(std::size_t(1) << 20) - 1], 0x42);
+    EXPECT_EQ(grown[(std::size_t(5) << 20) - 1], 0);
 }
 
 } // namespace

@@ -56,6 +56,20 @@ QString Phrase(unsigned seed)
            QString::number(seed % 13);
 }
 
+// The items that match, in the order of the search's walk over the entries and the recycle bin.
+std::vector<const TInfo2Item*> MatchesIn(const TPassFile& database, const QString& query, TSearchTexts* texts)
+{
+    const TSearchEntryEngine engine(query, texts);
+    std::vector<const TInfo2Item*> found;
+    const bool never = false;
+    for (const TInfo2Items* items : {&database.Passwords(), &database.TrashCan()})
+        WalkSearchItems(*items, never, [&](TInfo2Item& item) {
+            if (engine.IsMatch(item))
+                found.push_back(&item);
+        });
+    return found;
+}
+
 // Folders, entries of several types, links, templates and a recycle bin, with texts drawn from Words.
 class VariedDatabase
 {
@@ -98,18 +112,9 @@ public:
         }
     }
 
-    // The items that match, in the order of the search's walk over the entries and the recycle bin.
     std::vector<const TInfo2Item*> Matches(const QString& query, TSearchTexts* texts) const
     {
-        const TSearchEntryEngine engine(query, texts);
-        std::vector<const TInfo2Item*> found;
-        const bool never = false;
-        for (const TInfo2Items* items : {&m_database.Passwords(), &m_database.TrashCan()})
-            WalkSearchItems(*items, never, [&](TInfo2Item& item) {
-                if (engine.IsMatch(item))
-                    found.push_back(&item);
-            });
-        return found;
+        return MatchesIn(m_database, query, texts);
     }
 
     TPassFile m_database;
@@ -184,6 +189,26 @@ TEST(SearchTexts, EveryQueryOfOneSessionFindsWhatTheEntriesHold)
         const QString text = QString::fromUtf16(query);
         EXPECT_EQ(database.Matches(text, &texts), database.Matches(text, nullptr)) << text.toStdString();
     }
+}
+
+// Long notes fill several blocks of copies, each larger than the one before; every copy stays whole.
+TEST(SearchTexts, CopiesOverManyBlocksAnswerAsTheTexts)
+{
+    QLocale::setDefault(QLocale::c());
+    TPassFile database;
+    for (int k = 0; k < 40; ++k) {
+        TInfo2Item* entry = test::AddEntry(database.Passwords(), QStringLiteral("Entry %1").arg(k));
+        entry->SetComment(QString(100000 + 997 * k, QLatin1Char('a')) +
+                          (k % 3 == 0 ? QStringLiteral("Marker") : QStringLiteral("Other")) + QString::number(k));
+    }
+    TSearchTexts texts;
+    texts.Reset(&database, 0);
+    for (const QString& query : {QStringLiteral("marker"), QStringLiteral("other3"), QStringLiteral("aaaa")}) {
+        const std::vector<const TInfo2Item*> expected = MatchesIn(database, query, nullptr);
+        EXPECT_FALSE(expected.empty()) << query.toStdString();
+        EXPECT_EQ(MatchesIn(database, query, &texts), expected) << query.toStdString();
+    }
+    EXPECT_EQ(texts.TakenCount(), 40u);
 }
 
 TEST(SearchTexts, AnEntryChangedWithinTheSessionIsSearchedInItsNewTexts)
