@@ -166,9 +166,6 @@ public:
     // The clipboard: the timer that clears our copy and the place in the chain of clipboard watchers.
     TMainWindowClipboard& Clipboard() const { return *m_clipboard; }
 
-    // Lock all: the command's, or one nobody asked for, whose failed saves leave recovery copies.
-    void LockAll(TLockOrigin origin);
-
     // The idle timer: minimises after "AutoMinimizeT" seconds without input to the program, locks all after
     // "IdleMinimizeT" seconds without input on the machine.
     TMainWindowIdle& Idle() const { return *m_idle; }
@@ -177,13 +174,6 @@ public:
     void AppMinimize();
     void AppRestore();
     bool MinimisedByCommand() const { return m_minimisedByCommand; }
-    // Closes an open pop-up menu and every visible dialog, the last first, with Cancel (2), and sets the
-    // forced-close flag; the number of dialogs closed.
-    int TryToCloseModalDialogs();
-    // Suspend, a locked session, a switch of user: Lock all as the options say, unless a dialog is open.
-    void SessionSuspending();
-    void SessionLocked();
-    void SessionDisconnected();
     // The machine shuts down or the program is told to end: nobody can answer, so the close asks nothing,
     // modified databases get recovery copies, and the program ends.
     void EndSessionUnattended();
@@ -278,8 +268,6 @@ private:
     void BindTitleBarButtons();
     // Hides the window into the tray, or minimises it where there is no tray to come back from.
     void HideIntoTray();
-    // The end of Lock all without a tray: the window stays as it was, and a hidden one comes back.
-    void LockInPlace();
     void FormResize();
 
     TMainWindowServices m_services;
@@ -287,11 +275,6 @@ private:
     std::unique_ptr<TMainWindowClipboard> m_clipboard;
     std::unique_ptr<TMainWindowIdle> m_idle;
     std::unique_ptr<TMainWindowTray> m_tray;
-    // An automatic lock's "could not lock" notice is shown once per idle period.
-    bool m_lockFailureNotified = false;
-    // The forced close of the last idle tick closed dialogs; the lock that follows says so.
-    bool m_dialogsClosedByLock = false;
-    bool m_lockingAll = false;
     bool m_wasMaximised = false;
     std::unique_ptr<ITopBarWindow> m_topBar;
     std::shared_ptr<TSessionEvents> m_sessionEvents;

@@ -4,6 +4,7 @@
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MainViewTab.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowIdle.h"
 #include "mainwindow/MainWindowShared.h"
 #include "mainwindow/home/Manager.h"
 #include "services/globals/WindowMessages.h"
@@ -131,7 +132,7 @@ std::unique_ptr<IGlobalSearchHost> TMainWindowCommands::MakeGlobalSearchHost()
 
 void TMainWindowCommands::LockAll()
 {
-    m_frm.LockAll(TLockOrigin::User);
+    m_frm.m_idle->LockAll(TLockOrigin::User);
 }
 
 void TMainWindowCommands::CloseByExitCommand()

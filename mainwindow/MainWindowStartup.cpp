@@ -102,25 +102,11 @@ TfrmMain::TfrmMain(TMainWindowServices services, QWidget* parent) : QMainWindow(
                       [this] { return m_currentView; }, [this](const std::exception& error) { AppException(error); },
                       m_services.HotKeyDesktop, m_services.HotKeyRegistrar});
     m_idle = std::make_unique<TMainWindowIdle>(
-        TIdleWindow{[this] { return isMinimized(); }, [this] { showMinimized(); },
-                    [this] {
-                        // What Lock all would still do: close dialogs, hide the bar or the window, sign out,
-                        // lock a view.
-                        if (IsInModalState() || (IsTopBarMode() && m_topBar) ||
-                            (isVisible() && m_tray->TrayAvailable()) ||
-                            (m_services.Server && m_services.Server->Connected()))
-                            return true;
-                        for (int i = 1; i < m_pageControl->count(); ++i)
-                            if (const IDatabaseView* view = ViewOfTab(i); view && !view->IsLocked())
-                                return true;
-                        return false;
-                    },
-                    [this] {
-                        if (TryToCloseModalDialogs() > 0)
-                            m_dialogsClosedByLock = true;
-                    },
-                    [this](int action) { PostMessage(this, WM_IDLE_ACTION, std::uintptr_t(action)); },
-                    [this] { m_lockFailureNotified = false; }},
+        TIdleWindow{*this, [this] { return m_pageControl; }, [this](int index) { return ViewOfTab(index); },
+                    [this] { return m_currentView; }, [this] { PageControl1Change(); }, [this] { Restore(); },
+                    [this] { Minimise(); }, m_topBar, m_minimisedByCommand, [this] { return m_tray->TrayAvailable(); },
+                    m_services.Server, [this] { return m_sessionEvents.get(); },
+                    [this](int action) { PostMessage(this, WM_IDLE_ACTION, std::uintptr_t(action)); }},
         m_services.MachineIdle);
     m_webForms = std::make_unique<TSubmittedWebForm>(
         TWebFormWindow{[this] { return m_currentView; }, [this] { PostMessage(this, WM_ADD_WEBFORM); },
@@ -348,9 +334,9 @@ void TfrmMain::SubscribeSessionSignals()
     m_sessionEvents = m_services.SessionEvents ? m_services.SessionEvents : TSessionEvents::ForSession();
     FRegisteredSessionNotification = m_sessionEvents->Subscribed();
     TSessionEvents* events = m_sessionEvents.get();
-    connect(events, &TSessionEvents::Suspending, this, &TfrmMain::SessionSuspending);
-    connect(events, &TSessionEvents::SessionLocked, this, &TfrmMain::SessionLocked);
-    connect(events, &TSessionEvents::SessionDisconnected, this, &TfrmMain::SessionDisconnected);
+    connect(events, &TSessionEvents::Suspending, m_idle.get(), &TMainWindowIdle::SessionSuspending);
+    connect(events, &TSessionEvents::SessionLocked, m_idle.get(), &TMainWindowIdle::SessionLocked);
+    connect(events, &TSessionEvents::SessionDisconnected, m_idle.get(), &TMainWindowIdle::SessionDisconnected);
     connect(events, &TSessionEvents::EndRequested, this, &TfrmMain::EndSessionUnattended);
     events->CatchEndSignals();
     // Log-off through the session manager: the one end at which the user can still answer.

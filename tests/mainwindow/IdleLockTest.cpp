@@ -271,7 +271,7 @@ TEST_F(IdleLock, ASecondStartsLockIsAnAutomaticOne)
 struct TSessionCase
 {
     const char* Name;
-    void (TfrmMain::*Event)();
+    void (TMainWindowIdle::*Event)();
     bool SuspendMinimize;
     bool SessionChangeMinimize;
     bool ModalDialog;
@@ -291,7 +291,7 @@ TEST_P(SessionChanges, LockAllAsTheirOptionSaysAndNeverOverAModalDialog)
         std::optional<TModalStateGuard> modal;
         if (c.ModalDialog)
             modal.emplace();
-        (window.*c.Event)();
+        (window.Idle().*c.Event)();
     }
     EXPECT_EQ(LockedViews(), c.Locks ? 2 : 0);
     if (c.Locks) {
@@ -301,14 +301,15 @@ TEST_P(SessionChanges, LockAllAsTheirOptionSaysAndNeverOverAModalDialog)
 
 INSTANTIATE_TEST_SUITE_P(
     Events, SessionChanges,
-    ::testing::Values(TSessionCase{"Suspend", &TfrmMain::SessionSuspending, true, false, false, true},
-                      TSessionCase{"SuspendOptionOff", &TfrmMain::SessionSuspending, false, true, false, false},
-                      TSessionCase{"SuspendOverADialog", &TfrmMain::SessionSuspending, true, true, true, false},
-                      TSessionCase{"LockedSession", &TfrmMain::SessionLocked, true, false, false, true},
-                      TSessionCase{"LockedSessionOptionOff", &TfrmMain::SessionLocked, false, true, false, false},
-                      TSessionCase{"SwitchOfUser", &TfrmMain::SessionDisconnected, false, true, false, true},
-                      TSessionCase{"SwitchOfUserOptionOff", &TfrmMain::SessionDisconnected, true, false, false, false},
-                      TSessionCase{"SwitchOverADialog", &TfrmMain::SessionDisconnected, true, true, true, false}),
+    ::testing::Values(
+        TSessionCase{"Suspend", &TMainWindowIdle::SessionSuspending, true, false, false, true},
+        TSessionCase{"SuspendOptionOff", &TMainWindowIdle::SessionSuspending, false, true, false, false},
+        TSessionCase{"SuspendOverADialog", &TMainWindowIdle::SessionSuspending, true, true, true, false},
+        TSessionCase{"LockedSession", &TMainWindowIdle::SessionLocked, true, false, false, true},
+        TSessionCase{"LockedSessionOptionOff", &TMainWindowIdle::SessionLocked, false, true, false, false},
+        TSessionCase{"SwitchOfUser", &TMainWindowIdle::SessionDisconnected, false, true, false, true},
+        TSessionCase{"SwitchOfUserOptionOff", &TMainWindowIdle::SessionDisconnected, true, false, false, false},
+        TSessionCase{"SwitchOverADialog", &TMainWindowIdle::SessionDisconnected, true, true, true, false}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(IdleLock, AnEndNobodyCanAnswerClosesWithoutQuestionsKeepingTheUnsavedChanges)
@@ -360,6 +361,57 @@ TEST_F(IdleLock, SigtermReachesTheLoopAndEndsTheProgramWithoutAQuestion)
     EXPECT_EQ(kept, 2);
     EXPECT_FALSE(window.isVisible());
 }
+
+enum class TAfterLock { Nothing, ShowWindow, ConnectServer, ModalDialog, OpenDatabase };
+
+struct TWouldActCase
+{
+    const char* Name;
+    bool Tray;
+    TAfterLock After;
+    bool WouldAct;
+};
+
+class LockWouldAct : public IdleLock, public ::testing::WithParamInterface<TWouldActCase>
+{};
+
+TEST_P(LockWouldAct, OnlyWhileADialogABarAWindowToHideASignInOrAnUnlockedViewIsLeft)
+{
+    const TWouldActCase& c = GetParam();
+    m_trayAvailable = c.Tray;
+    TfrmMain& window = WindowWithDatabases();
+    window.showNormal();
+    window.Commands().Window().acLockAllExecute();
+    ASSERT_EQ(LockedViews(), 2);
+    std::optional<TModalStateGuard> modal;
+    switch (c.After) {
+    case TAfterLock::Nothing:
+        break;
+    case TAfterLock::ShowWindow:
+        window.showNormal();
+        break;
+    case TAfterLock::ConnectServer:
+        m_server->IsConnected = true;
+        break;
+    case TAfterLock::ModalDialog:
+        modal.emplace();
+        break;
+    case TAfterLock::OpenDatabase:
+        window.OpenFileObject(LocalRecord(Database(QStringLiteral("c.vlte"))));
+        break;
+    }
+    EXPECT_EQ(window.Idle().LockWouldAct(), c.WouldAct);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, LockWouldAct,
+                         ::testing::Values(TWouldActCase{"HiddenInTheTray", true, TAfterLock::Nothing, false},
+                                           TWouldActCase{"ShownWithATray", true, TAfterLock::ShowWindow, true},
+                                           TWouldActCase{"InPlaceWithoutATray", false, TAfterLock::Nothing, false},
+                                           TWouldActCase{"SignedInToTheServer", false, TAfterLock::ConnectServer, true},
+                                           TWouldActCase{"OverAModalDialog", false, TAfterLock::ModalDialog, true},
+                                           TWouldActCase{"ADatabaseOpenedAfterTheLock", false, TAfterLock::OpenDatabase,
+                                                         true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
 } // namespace sv

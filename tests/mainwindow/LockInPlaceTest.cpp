@@ -47,7 +47,7 @@ protected:
             break;
         case TLockTrigger::LockedSession:
             ProgramOptions.SuspendMinimize = true;
-            window.SessionLocked();
+            window.Idle().SessionLocked();
             break;
         case TLockTrigger::SecondStart:
             window.ReceiveInstanceCommand(1);
