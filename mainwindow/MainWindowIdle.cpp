@@ -339,29 +339,24 @@ void TfrmMain::AppMinimize()
 {
     if (!m_minimisedByCommand && !m_terminating && !QCoreApplication::closingDown()) {
         if (ProgramOptions.AutoLockOnMinimize) {
-            m_idle->LockAll(TLockOrigin::Automatic);
+            m_parts.Idle->LockAll(TLockOrigin::Automatic);
         } else {
             if (IsTopBarMode() && m_topBar)
                 m_topBar->Hide();
-            else if (ProgramOptions.MinimizeToTray && m_tray->TrayAvailable())
+            else if (ProgramOptions.MinimizeToTray && m_parts.Tray->TrayAvailable())
                 hide();
             ProgramOptions.LastState = 1;
         }
     }
     // Out of sight: only the machine-idle lock keeps the timer running.
     if (ProgramOptions.IdleMinimizeT <= 0)
-        m_idle->StopAutoMinimizeTimer();
+        m_parts.Idle->StopAutoMinimizeTimer();
 }
 
 void TfrmMain::AppRestore()
 {
     m_minimisedByCommand = false;
-    m_idle->ResetLastTick();
-}
-
-void TfrmMain::StartAutoMinimizeTimer()
-{
-    m_idle->StartAutoMinimizeTimer();
+    m_parts.Idle->ResetLastTick();
 }
 
 void TfrmMain::EndSessionUnattended()
@@ -397,7 +392,7 @@ void TfrmMain::CloseByCommand(bool unattended)
 
 void TfrmMain::HideIntoTray()
 {
-    if (m_tray->TrayAvailable()) {
+    if (m_parts.Tray->TrayAvailable()) {
         hide();
     } else {
         // Nothing hides into nothing: the taskbar keeps the way back. Minimised on purpose, so that the
