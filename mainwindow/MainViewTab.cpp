@@ -4,6 +4,7 @@
 #include "core/model/PassFile.h"
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowIdle.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/folders/Paths.h"
 #include "services/globals/MainWindowRef.h"
@@ -435,7 +436,7 @@ void TMainWindowViewHost::CheckDBOpenTime(TPassFile& database, bool online)
 void TMainWindowViewHost::StartAutoMinimizeTimer()
 {
     if (TfrmMain* window = Window())
-        window->StartAutoMinimizeTimer();
+        window->Parts().Idle->StartAutoMinimizeTimer();
 }
 
 QMenu* TMainWindowViewHost::MainWindowMenu(const QString& name)

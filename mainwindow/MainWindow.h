@@ -3,6 +3,7 @@
 #include "core/common/WipingString.h"
 #include "databases/items/ItemHost.h"
 #include "mainwindow/DatabaseView.h"
+#include "mainwindow/MainWindowParts.h"
 #include "mainwindow/RunCounter.h"
 #include "mainwindow/StartState.h"
 #include "mainwindow/TopBarWindow.h"
@@ -41,12 +42,6 @@ class IHotKeyDesktop;
 class IHotKeyRegistrar;
 class TSVPasskeyClient;
 class TfrmManager;
-class TMainWindowClipboard;
-class TMainWindowCommands;
-class TMainWindowHotKeys;
-class TMainWindowIdle;
-class TMainWindowTray;
-class TSubmittedWebForm;
 class TMainPageControl;
 class TFileStorageItem;
 class TPassFile;
@@ -159,31 +154,13 @@ public:
     // The caption and image of the tab that holds the sheet; nothing for a sheet that is no tab (yet).
     void SetTabCaption(const QWidget* sheet, const QString& caption, const QIcon& icon);
 
-    // A form the browser extension captured: kept for the message that turns it into an entry of the current
-    // view.
-    TSubmittedWebForm& WebForms() const { return *m_webForms; }
-
-    // The clipboard: the timer that clears our copy and the place in the chain of clipboard watchers.
-    TMainWindowClipboard& Clipboard() const { return *m_clipboard; }
-
-    // Lock all: the command's, or one nobody asked for, whose failed saves leave recovery copies.
-    void LockAll(TLockOrigin origin);
-
-    // The idle timer: minimises after "AutoMinimizeT" seconds without input to the program, locks all after
-    // "IdleMinimizeT" seconds without input on the machine.
-    TMainWindowIdle& Idle() const { return *m_idle; }
-    void StartAutoMinimizeTimer();
+    // The parts of the window: the clipboard, the tray, the hot keys, the idle timer and Lock all, the
+    // captured web forms and the command groups.
+    const TMainWindowParts& Parts() const { return m_parts; }
     // The application is being minimised, or comes back from it.
     void AppMinimize();
     void AppRestore();
     bool MinimisedByCommand() const { return m_minimisedByCommand; }
-    // Closes an open pop-up menu and every visible dialog, the last first, with Cancel (2), and sets the
-    // forced-close flag; the number of dialogs closed.
-    int TryToCloseModalDialogs();
-    // Suspend, a locked session, a switch of user: Lock all as the options say, unless a dialog is open.
-    void SessionSuspending();
-    void SessionLocked();
-    void SessionDisconnected();
     // The machine shuts down or the program is told to end: nobody can answer, so the close asks nothing,
     // modified databases get recovery copies, and the program ends.
     void EndSessionUnattended();
@@ -200,8 +177,6 @@ public:
     void TopBarMode();
     void UpdateStyleColors(bool dark);
     void InitTitleBar();
-    // The system-wide hot keys of the options and their actions.
-    TMainWindowHotKeys& HotKeys() const { return *m_hotKeys; }
     // One "Open URL with" command per browser of the list.
     void UpdateBrowsers();
     const std::vector<QAction*>& BrowserActions() const { return m_browserActions; }
@@ -210,8 +185,6 @@ public:
     // The options' "Customize Top Bar": on the shown bar, else on a hidden one made for it in the bar's slot.
     void CustomizeTopBar();
     bool IsTerminating() const { return m_terminating; }
-    // The tray icon and its menu.
-    TMainWindowTray& Tray() const { return *m_tray; }
     void RefreshToolbars();
     void AdjustMainMenu();
     void UpdateMenuItems();
@@ -227,8 +200,6 @@ public:
     TfrmManager* frmManager() const { return m_manager; }
     IDatabaseView* CurrentView() const { return m_currentView; }
     IDatabaseView* ViewOfTab(int index) const;
-    // The command groups of the window's command table.
-    TMainWindowCommands& Commands() const { return *m_commandGroups; }
     QAction* MenuItem(const QString& name) const;
     QAction* Command(const QString& name) const;
     // A menu of the main menu by its name ("mmDatabase", …, "mmHelp"), or one of the Entry menu's sub-menus
@@ -250,9 +221,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // What the command groups see of the window goes through it.
-    friend class TMainWindowCommands;
-
     void FormCreate();
     void FormShow();
     void FormDestroy();
@@ -278,20 +246,10 @@ private:
     void BindTitleBarButtons();
     // Hides the window into the tray, or minimises it where there is no tray to come back from.
     void HideIntoTray();
-    // The end of Lock all without a tray: the window stays as it was, and a hidden one comes back.
-    void LockInPlace();
     void FormResize();
 
     TMainWindowServices m_services;
-    std::unique_ptr<TMainWindowCommands> m_commandGroups;
-    std::unique_ptr<TMainWindowClipboard> m_clipboard;
-    std::unique_ptr<TMainWindowIdle> m_idle;
-    std::unique_ptr<TMainWindowTray> m_tray;
-    // An automatic lock's "could not lock" notice is shown once per idle period.
-    bool m_lockFailureNotified = false;
-    // The forced close of the last idle tick closed dialogs; the lock that follows says so.
-    bool m_dialogsClosedByLock = false;
-    bool m_lockingAll = false;
+    TMainWindowParts m_parts;
     bool m_wasMaximised = false;
     std::unique_ptr<ITopBarWindow> m_topBar;
     std::shared_ptr<TSessionEvents> m_sessionEvents;
@@ -325,8 +283,6 @@ private:
     QString m_openDialogFolder;
     TRunStatus m_runStatus;
     bool FRegisteredSessionNotification = false;
-    std::unique_ptr<TSubmittedWebForm> m_webForms;
-    std::unique_ptr<TMainWindowHotKeys> m_hotKeys;
     bool FPageControlChanging = false;
     bool m_restoringSession = false;
     bool m_creationAborted = false;

@@ -4,17 +4,21 @@
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MainViewTab.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowIdle.h"
 #include "mainwindow/MainWindowShared.h"
 #include "mainwindow/home/Manager.h"
 #include "services/globals/WindowMessages.h"
+#include "ui/base/OwnerDrawnTabs.h"
 #include "view/MainView.h"
 
 #include <QWidget>
 
 namespace sv {
 
-TMainWindowCommands::TMainWindowCommands(TfrmMain& window, const TMainWindowServices& services)
-    : m_frm(window), m_tools(*this, {services.ExternalFilesDialog, services.StartProgram, services.OptionsStepTrace}),
+TMainWindowCommands::TMainWindowCommands(TfrmMain& window, const TMainWindowServices& services, TMainWindowIdle& idle,
+                                         TMainWindowHotKeys& hotKeys, TMainWindowState state)
+    : m_frm(window), m_idle(idle), m_hotKeys(hotKeys), m_state(state),
+      m_tools(*this, {services.ExternalFilesDialog, services.StartProgram, services.OptionsStepTrace}),
       m_help({[&window]() -> QWidget* { return &window; }, services.RatingPrompt, services.OpenAddress,
               services.StartProgram, [] { return BrowserList(); }}),
       m_databases(*this, {services.OpenDialog, services.Server}), m_window(*this, [] { return BrowserList(); })
@@ -42,13 +46,16 @@ void TMainWindowCommands::UpdateStyleColors(bool dark)
 void TMainWindowCommands::ReloadImages()
 {
     m_frm.RebuildTitlePictures();
-    for (auto& [widget, view] : m_frm.m_views) {
+    for (int i = 1; i < m_frm.PageControl1()->count(); ++i) {
+        IDatabaseView* view = m_frm.ViewOfTab(i);
+        if (!view)
+            continue;
         if (TMainView* main = view->MainView())
             main->LoadImageLists(true);
         view->UpdateParentCaption();
     }
-    if (IsTopBarMode() && m_frm.m_topBar)
-        m_frm.m_topBar->ReloadImages();
+    if (IsTopBarMode() && m_frm.TopBar())
+        m_frm.TopBar()->ReloadImages();
 }
 
 void TMainWindowCommands::RecreateDirectories()
@@ -58,15 +65,15 @@ void TMainWindowCommands::RecreateDirectories()
 
 void TMainWindowCommands::ReRegisterHotKeys()
 {
-    m_frm.m_hotKeys->UnregisterHotkeys();
-    m_frm.m_hotKeys->RegisterHotkeys();
-    m_frm.m_hotKeys->ReportUnregisteredHotKeys();
+    m_hotKeys.UnregisterHotkeys();
+    m_hotKeys.RegisterHotkeys();
+    m_hotKeys.ReportUnregisteredHotKeys();
 }
 
 void TMainWindowCommands::ApplyTopBarMonitor()
 {
-    if (m_frm.m_topBar)
-        m_frm.m_topBar->ApplyMonitor();
+    if (ITopBarWindow* bar = m_frm.TopBar())
+        bar->ApplyMonitor();
 }
 
 void TMainWindowCommands::SaveLocalPolicy()
@@ -81,7 +88,7 @@ void TMainWindowCommands::AppException(const std::exception& error)
 
 void TMainWindowCommands::RefreshCurrentView()
 {
-    if (IDatabaseView* view = m_frm.m_currentView) {
+    if (IDatabaseView* view = m_frm.CurrentView()) {
         PostMessage(view->Widget(), WM_UPDATE_STATUS);
         view->RefreshSelection();
     }
@@ -94,18 +101,18 @@ void TMainWindowCommands::ApplyMode()
 
 void TMainWindowCommands::StartAutoMinimizeTimer()
 {
-    m_frm.StartAutoMinimizeTimer();
+    m_idle.StartAutoMinimizeTimer();
 }
 
 void TMainWindowCommands::RefreshLocations()
 {
-    if (m_frm.m_manager)
-        m_frm.m_manager->RefreshLocationStorage(true);
+    if (TfrmManager* manager = m_frm.frmManager())
+        manager->RefreshLocationStorage(true);
 }
 
 QString TMainWindowCommands::ActiveDisplayFile() const
 {
-    const IDatabaseView* view = m_frm.m_currentView;
+    const IDatabaseView* view = m_frm.CurrentView();
     return view && view->HasWorkingFile() ? view->CurFile().DisplayFileName : QString();
 }
 
@@ -121,7 +128,7 @@ void TMainWindowCommands::CreateNewDatabase(TFileStorageItem* location)
 
 QString TMainWindowCommands::OpenDialogFolder() const
 {
-    return m_frm.m_openDialogFolder;
+    return m_state.OpenDialogFolder;
 }
 
 std::unique_ptr<IGlobalSearchHost> TMainWindowCommands::MakeGlobalSearchHost()
@@ -131,12 +138,12 @@ std::unique_ptr<IGlobalSearchHost> TMainWindowCommands::MakeGlobalSearchHost()
 
 void TMainWindowCommands::LockAll()
 {
-    m_frm.LockAll(TLockOrigin::User);
+    m_idle.LockAll(TLockOrigin::User);
 }
 
 void TMainWindowCommands::CloseByExitCommand()
 {
-    m_frm.m_tag = kCloseByCommandTag;
+    m_state.Tag = kCloseByCommandTag;
     m_frm.close();
 }
 
@@ -152,18 +159,19 @@ void TMainWindowCommands::Minimise()
 
 TInfo2Item* TMainWindowCommands::ActiveEntry()
 {
-    return m_frm.m_currentView ? m_frm.m_currentView->ActiveInfoItem() : nullptr;
+    IDatabaseView* view = m_frm.CurrentView();
+    return view ? view->ActiveInfoItem() : nullptr;
 }
 
 void TMainWindowCommands::UseItem(TInfo2Item* entry)
 {
-    if (m_frm.m_currentView)
-        m_frm.m_currentView->UseItem(entry);
+    if (IDatabaseView* view = m_frm.CurrentView())
+        view->UseItem(entry);
 }
 
 const std::vector<QAction*>& TMainWindowCommands::BrowserActions() const
 {
-    return m_frm.m_browserActions;
+    return m_frm.BrowserActions();
 }
 
 } // namespace sv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/MainWindowParts.h"
 #include "mainwindow/commands/CommandGroups.h"
 #include "mainwindow/commands/DatabaseCommands.h"
 #include "mainwindow/commands/HelpCommands.h"
@@ -9,13 +10,17 @@
 namespace sv {
 
 class TfrmMain;
+class TMainWindowHotKeys;
+class TMainWindowIdle;
 struct TMainWindowServices;
 
-// The main window's command groups, and what each of them sees of the window.
+// The main window's command groups, and what each of them sees of the window: its public members, the
+// parts the groups work through and the state the window shares with its parts.
 class TMainWindowCommands final : public IToolCommandsHost, public IDatabaseCommandsHost, public IWindowCommandsHost
 {
 public:
-    TMainWindowCommands(TfrmMain& window, const TMainWindowServices& services);
+    TMainWindowCommands(TfrmMain& window, const TMainWindowServices& services, TMainWindowIdle& idle,
+                        TMainWindowHotKeys& hotKeys, TMainWindowState state);
 
     // Binds every group to the rows of the window's command table.
     void Bind(const TCommandLookup& command);
@@ -54,6 +59,9 @@ private:
     const std::vector<QAction*>& BrowserActions() const override;
 
     TfrmMain& m_frm;
+    TMainWindowIdle& m_idle;
+    TMainWindowHotKeys& m_hotKeys;
+    TMainWindowState m_state;
     TToolCommands m_tools;
     THelpCommands m_help;
     TDatabaseCommands m_databases;

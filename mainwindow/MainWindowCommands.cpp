@@ -231,7 +231,7 @@ void TfrmMain::BuildMenus()
     help->addSeparator();
     help->addAction(Command(QStringLiteral("acAbout")));
 
-    m_commandGroups->Bind([this](const char* name) { return Command(QString::fromLatin1(name)); });
+    m_parts.Commands->Bind([this](const char* name) { return Command(QString::fromLatin1(name)); });
     BindViewToggles();
 }
 

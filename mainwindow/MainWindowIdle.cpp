@@ -88,6 +88,41 @@ private:
 
 } // namespace
 
+int TryToCloseModalDialogs()
+{
+    SetClosingModalDialogs(true);
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    int closed = 0;
+    // The modal stack from its top: each dialog's loop ends after the one it opened.
+    for (int guard = 0; guard < 64; ++guard) {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        if (!dialog || !dialog->isVisible())
+            break;
+        try {
+            dialog->done(2);
+            ++closed;
+        } catch (...) {
+            // One dialog failing to close keeps no other open.
+        }
+        QCoreApplication::processEvents();
+    }
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        QPointer<QDialog> dialog = qobject_cast<QDialog*>(*it);
+        if (!dialog || !dialog->isVisible() || !dialog->isEnabled())
+            continue;
+        try {
+            dialog->done(2);
+            ++closed;
+        } catch (...) {
+        }
+        QCoreApplication::processEvents();
+    }
+    return closed;
+}
+
 TMainWindowIdle::TMainWindowIdle(TIdleWindow window, std::shared_ptr<IMachineIdleTime> machineIdle)
     : m_window(std::move(window)), m_machineIdle(std::move(machineIdle))
 {
@@ -131,11 +166,11 @@ void TMainWindowIdle::StopAutoMinimizeTimer()
 
 bool TMainWindowIdle::IdleWatchNeeded() const
 {
-    if (ProgramOptions.AutoMinimizeT > 0 && !m_window.IsMinimized())
+    if (ProgramOptions.AutoMinimizeT > 0 && !m_window.Window.isMinimized())
         return true;
     if (ProgramOptions.IdleMinimizeT <= 0)
         return false;
-    return m_window.LockWouldAct();
+    return LockWouldAct();
 }
 
 bool TMainWindowIdle::ParkIdleTimerWhenNothingToWatch()
@@ -155,20 +190,20 @@ void TMainWindowIdle::TimerAutoMinimizeTimer()
     if (ProgramOptions.IdleMinimizeT > 0) {
         const std::optional<std::uint32_t> idle = m_machineIdle ? m_machineIdle->IdleMilliseconds() : std::nullopt;
         if (idle && *idle > std::uint32_t(ProgramOptions.IdleMinimizeT) * 1000U) {
-            m_window.CloseDialogsForLock();
+            CloseDialogsForLock();
             m_window.PostIdleAction(0);
         } else if (idle) {
             // The user is back: a lock that fails again is reported again.
-            m_window.UserBack();
+            m_lockFailureNotified = false;
         }
     }
-    if (ProgramOptions.AutoMinimizeT > 0 && !m_window.IsMinimized() &&
+    if (ProgramOptions.AutoMinimizeT > 0 && !m_window.Window.isMinimized() &&
         std::uint32_t(TickCount() - FLastTick) > std::uint32_t(ProgramOptions.AutoMinimizeT) * 1000U) {
         if (ProgramOptions.AutoMinimizeLock) {
-            m_window.CloseDialogsForLock();
+            CloseDialogsForLock();
             m_window.PostIdleAction(1);
         } else if (!IsInModalState()) {
-            m_window.ShowMinimized();
+            m_window.Window.showMinimized();
         }
     }
 }
@@ -178,71 +213,25 @@ void TMainWindowIdle::ResetLastTick()
     FLastTick = TickCount();
 }
 
-void TfrmMain::AppMinimize()
+bool TMainWindowIdle::LockWouldAct() const
 {
-    if (!m_minimisedByCommand && !m_terminating && !QCoreApplication::closingDown()) {
-        if (ProgramOptions.AutoLockOnMinimize) {
-            LockAll(TLockOrigin::Automatic);
-        } else {
-            if (IsTopBarMode() && m_topBar)
-                m_topBar->Hide();
-            else if (ProgramOptions.MinimizeToTray && m_tray->TrayAvailable())
-                hide();
-            ProgramOptions.LastState = 1;
-        }
-    }
-    // Out of sight: only the machine-idle lock keeps the timer running.
-    if (ProgramOptions.IdleMinimizeT <= 0)
-        m_idle->StopAutoMinimizeTimer();
+    if (IsInModalState() || (IsTopBarMode() && m_window.TopBar) ||
+        (m_window.Window.isVisible() && m_window.TrayAvailable()) || (m_window.Server && m_window.Server->Connected()))
+        return true;
+    const QTabWidget* tabs = m_window.Tabs();
+    for (int i = 1; i < tabs->count(); ++i)
+        if (const IDatabaseView* view = m_window.ViewOfTab(i); view && !view->IsLocked())
+            return true;
+    return false;
 }
 
-void TfrmMain::AppRestore()
+void TMainWindowIdle::CloseDialogsForLock()
 {
-    m_minimisedByCommand = false;
-    m_idle->ResetLastTick();
+    if (TryToCloseModalDialogs() > 0)
+        m_dialogsClosedByLock = true;
 }
 
-void TfrmMain::StartAutoMinimizeTimer()
-{
-    m_idle->StartAutoMinimizeTimer();
-}
-
-int TfrmMain::TryToCloseModalDialogs()
-{
-    SetClosingModalDialogs(true);
-    if (QWidget* popup = QApplication::activePopupWidget())
-        popup->close();
-    int closed = 0;
-    // The modal stack from its top: each dialog's loop ends after the one it opened.
-    for (int guard = 0; guard < 64; ++guard) {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* dialog = qobject_cast<QDialog*>(modal);
-        if (!dialog || !dialog->isVisible())
-            break;
-        try {
-            dialog->done(2);
-            ++closed;
-        } catch (...) {
-            // One dialog failing to close keeps no other open.
-        }
-        QCoreApplication::processEvents();
-    }
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-        QPointer<QDialog> dialog = qobject_cast<QDialog*>(*it);
-        if (!dialog || !dialog->isVisible() || !dialog->isEnabled())
-            continue;
-        try {
-            dialog->done(2);
-            ++closed;
-        } catch (...) {
-        }
-        QCoreApplication::processEvents();
-    }
-    return closed;
-}
-
-void TfrmMain::LockAll(TLockOrigin origin)
+void TMainWindowIdle::LockAll(TLockOrigin origin)
 {
     if (m_lockingAll)
         return;
@@ -254,24 +243,25 @@ void TfrmMain::LockAll(TLockOrigin origin)
     });
     const bool dialogsClosed = std::exchange(m_dialogsClosedByLock, false);
     // The bar goes at the end; the mode stays, so that Restore shows the normal window.
-    if (IsTopBarMode() && m_topBar)
-        m_topBar->Hide();
-    const auto freeBar = qScopeGuard([this] { m_topBar.reset(); });
+    if (IsTopBarMode() && m_window.TopBar)
+        m_window.TopBar->Hide();
+    const auto freeBar = qScopeGuard([this] { m_window.TopBar.reset(); });
     // Without a tray there is no place to hide in, and a minimised window may have no way back on a
     // plain window manager: the window locks in place.
-    SaveFormPlacement(*this, QStringLiteral("Main"), dmStorage().SettingsFile());
-    const bool intoTray = m_tray->TrayAvailable();
+    SaveFormPlacement(m_window.Window, QStringLiteral("Main"), dmStorage().SettingsFile());
+    const bool intoTray = m_window.TrayAvailable();
     if (intoTray)
-        hide();
+        m_window.Window.hide();
     // Before the views: no second-password key outlives the lock.
     UnlockedKeys().Clear();
     QStringList failures;
     QWidget* stillOpen = nullptr;
-    for (int i = m_pageControl->count() - 1; i >= 1; --i) {
-        IDatabaseView* view = ViewOfTab(i);
+    QTabWidget* tabs = m_window.Tabs();
+    for (int i = tabs->count() - 1; i >= 1; --i) {
+        IDatabaseView* view = m_window.ViewOfTab(i);
         if (!view || view->IsLocked())
             continue;
-        if (dialogsClosed && view == m_currentView && view->HasWorkingFile())
+        if (dialogsClosed && view == m_window.CurrentView() && view->HasWorkingFile())
             view->NoteDialogsDiscarded();
         if (origin == TLockOrigin::Automatic) {
             QString failure;
@@ -280,56 +270,93 @@ void TfrmMain::LockAll(TLockOrigin origin)
         } else {
             view->LockView();
             if (view->HasWorkingFile() && !view->IsLocked())
-                stillOpen = m_pageControl->widget(i);
+                stillOpen = tabs->widget(i);
         }
     }
-    m_services.Server->SignOut();
-    PageControl1Change();
+    m_window.Server->SignOut();
+    m_window.TabsChanged();
     if (!failures.isEmpty() && !m_lockFailureNotified) {
         m_lockFailureNotified = true;
         ShowToastNotification(failures.join(QLatin1Char('\n')));
     }
     // Freed before the window comes back, which would otherwise bring the bar back instead.
-    m_topBar.reset();
+    m_window.TopBar.reset();
     // The user asked to lock: a database that could not be saved stays in sight with its error.
     if (stillOpen) {
-        Restore();
-        m_pageControl->setCurrentWidget(stillOpen);
+        m_window.Restore();
+        tabs->setCurrentWidget(stillOpen);
     } else if (!intoTray) {
         LockInPlace();
     }
-    m_idle->ParkIdleTimerWhenNothingToWatch();
+    ParkIdleTimerWhenNothingToWatch();
 }
 
-void TfrmMain::LockInPlace()
+void TMainWindowIdle::LockInPlace()
 {
-    if (isMinimized()) {
+    if (m_window.Window.isMinimized()) {
         // Minimised by the user: it stays so, and the hot key brings it back as after a minimise by command.
-        m_minimisedByCommand = true;
-    } else if (!isVisible()) {
+        m_window.MinimisedByCommand = true;
+    } else if (!m_window.Window.isVisible()) {
         // The top bar's place or a locked start: the normal window shows the locked tabs.
-        Restore();
+        m_window.Restore();
     }
 }
 
-void TfrmMain::SessionSuspending()
+void TMainWindowIdle::IdleAction(int action)
+{
+    if (IsInModalState())
+        return;
+    if (action == 1) {
+        m_window.Minimise();
+        if (ProgramOptions.AutoMinimizeLock)
+            LockAll(TLockOrigin::Automatic);
+    } else {
+        LockAll(TLockOrigin::Automatic);
+    }
+}
+
+void TMainWindowIdle::SessionSuspending()
 {
     if (ProgramOptions.SuspendMinimize && !IsInModalState())
         LockAll(TLockOrigin::Automatic);
     // The machine may sleep now; the inhibitor comes back with the wake-up.
-    m_sessionEvents->ReleaseSleepInhibitor();
+    m_window.SessionEvents()->ReleaseSleepInhibitor();
 }
 
-void TfrmMain::SessionLocked()
+void TMainWindowIdle::SessionLocked()
 {
     if (ProgramOptions.SuspendMinimize && !IsInModalState())
         LockAll(TLockOrigin::Automatic);
 }
 
-void TfrmMain::SessionDisconnected()
+void TMainWindowIdle::SessionDisconnected()
 {
     if (ProgramOptions.SessionChangeMinimize && !IsInModalState())
         LockAll(TLockOrigin::Automatic);
+}
+
+void TfrmMain::AppMinimize()
+{
+    if (!m_minimisedByCommand && !m_terminating && !QCoreApplication::closingDown()) {
+        if (ProgramOptions.AutoLockOnMinimize) {
+            m_parts.Idle->LockAll(TLockOrigin::Automatic);
+        } else {
+            if (IsTopBarMode() && m_topBar)
+                m_topBar->Hide();
+            else if (ProgramOptions.MinimizeToTray && m_parts.Tray->TrayAvailable())
+                hide();
+            ProgramOptions.LastState = 1;
+        }
+    }
+    // Out of sight: only the machine-idle lock keeps the timer running.
+    if (ProgramOptions.IdleMinimizeT <= 0)
+        m_parts.Idle->StopAutoMinimizeTimer();
+}
+
+void TfrmMain::AppRestore()
+{
+    m_minimisedByCommand = false;
+    m_parts.Idle->ResetLastTick();
 }
 
 void TfrmMain::EndSessionUnattended()
@@ -365,7 +392,7 @@ void TfrmMain::CloseByCommand(bool unattended)
 
 void TfrmMain::HideIntoTray()
 {
-    if (m_tray->TrayAvailable()) {
+    if (m_parts.Tray->TrayAvailable()) {
         hide();
     } else {
         // Nothing hides into nothing: the taskbar keeps the way back. Minimised on purpose, so that the

@@ -1,6 +1,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "mainwindow/HotKeyAction.h"
+#include "mainwindow/MainWindowIdle.h"
 #include "mainwindow/SubmittedWebForm.h"
 
 #include "mainwindow/MainUnit.h"
@@ -35,21 +36,13 @@ bool TfrmMain::event(QEvent* event)
         ReceiveInstanceCommand(int(data->WParam()));
         break;
     case WM_IDLE_ACTION:
-        if (IsInModalState())
-            break;
-        if (data->WParam() == 1) {
-            Minimise();
-            if (ProgramOptions.AutoMinimizeLock)
-                LockAll(TLockOrigin::Automatic);
-        } else {
-            LockAll(TLockOrigin::Automatic);
-        }
+        m_parts.Idle->IdleAction(int(data->WParam()));
         break;
     case WM_HOTKEY_ACTION:
-        m_hotKeys->ProcessHotKeyAction(int(data->WParam()));
+        m_parts.HotKeys->ProcessHotKeyAction(int(data->WParam()));
         break;
     case WM_ADD_WEBFORM:
-        m_webForms->AddSubmittedWebForm();
+        m_parts.WebForms->AddSubmittedWebForm();
         break;
     case WM_CLOSE_TAB:
         HandleCloseTab(int(data->WParam()));
@@ -100,7 +93,7 @@ void TfrmMain::ReceiveInstanceCommand(int command)
     // first: the activation arrives after the window has gone, and with a dialog of ours open Qt hands it
     // to the dialog, which brings the locked window back.
     if (command == 1) {
-        LockAll(TLockOrigin::Automatic);
+        m_parts.Idle->LockAll(TLockOrigin::Automatic);
         return;
     }
     raise();

@@ -215,7 +215,8 @@ void TfrmMain::UpdateBrowsers()
         action->setToolTip(name);
         action->setProperty("Tag", int(i));
         action->setIcon(BrowserIcon(program));
-        connect(action, &QAction::triggered, this, [this, i] { m_commandGroups->Window().aclBrowsersExecute(int(i)); });
+        connect(action, &QAction::triggered, this,
+                [this, i] { m_parts.Commands->Window().aclBrowsersExecute(int(i)); });
         m_browserActions.push_back(action);
     }
     // The add-on items show the icon of the browser they open.

@@ -39,7 +39,7 @@ TOptionsDialogHost TfrmMain::OptionsDialogHost()
         if (!OpenAddonPage(BrowserList(), browsers.at(std::size_t(addon)), address, errorText))
             MessageBoxes().ShowMessage(mtWarning, kProgramTitle, errorText);
     };
-    host.HotKeyStates = [this] { return m_hotKeys->RegisteredHotKeys(); };
+    host.HotKeyStates = [this] { return m_parts.HotKeys->RegisteredHotKeys(); };
     host.PageImage = [](int image) -> QIcon {
         try {
             return QIcon(QPixmap::fromImage(dmStorage().Images().svgSmall.Image(image)));

@@ -80,51 +80,7 @@ TfrmMain::TfrmMain(TMainWindowServices services, QWidget* parent) : QMainWindow(
         m_services.ExtensionChannel = std::make_shared<TClosedExtensionChannel>();
     if (!m_services.HotKeyDesktop)
         m_services.HotKeyDesktop = ProgramHotKeyDesktop();
-    m_commandGroups = std::make_unique<TMainWindowCommands>(*this, m_services);
-    m_clipboard = std::make_unique<TMainWindowClipboard>([this] { return m_currentView; });
-    m_tray = std::make_unique<TMainWindowTray>(
-        TTrayWindow{[this](const char* name, const QString& caption) {
-                        QAction* action = Command(QString::fromLatin1(name));
-                        if (!action) {
-                            action = new QAction(caption, this);
-                            action->setObjectName(QString::fromLatin1(name));
-                            m_commands[action->objectName()] = action;
-                        }
-                        return action;
-                    },
-                    [this](const char* name) { return Command(QString::fromLatin1(name)); }, [this] { Restore(); },
-                    [this] { activateWindow(); }, [this] { return isVisible() && !isMinimized(); },
-                    [this] { return m_currentView; }, m_services.TrayAvailable});
-    m_hotKeys = std::make_unique<TMainWindowHotKeys>(
-        THotKeyWindow{[this] { return m_terminating; }, [this] { return m_minimisedByCommand; }, [this] { Restore(); },
-                      [this] { Minimise(); }, [this] { NormalMode(); }, [this] { TopBarMode(); },
-                      [this](int id) { PostMessage(this, WM_HOTKEY_ACTION, std::uintptr_t(id)); },
-                      [this] { return m_currentView; }, [this](const std::exception& error) { AppException(error); },
-                      m_services.HotKeyDesktop, m_services.HotKeyRegistrar});
-    m_idle = std::make_unique<TMainWindowIdle>(
-        TIdleWindow{[this] { return isMinimized(); }, [this] { showMinimized(); },
-                    [this] {
-                        // What Lock all would still do: close dialogs, hide the bar or the window, sign out,
-                        // lock a view.
-                        if (IsInModalState() || (IsTopBarMode() && m_topBar) ||
-                            (isVisible() && m_tray->TrayAvailable()) ||
-                            (m_services.Server && m_services.Server->Connected()))
-                            return true;
-                        for (int i = 1; i < m_pageControl->count(); ++i)
-                            if (const IDatabaseView* view = ViewOfTab(i); view && !view->IsLocked())
-                                return true;
-                        return false;
-                    },
-                    [this] {
-                        if (TryToCloseModalDialogs() > 0)
-                            m_dialogsClosedByLock = true;
-                    },
-                    [this](int action) { PostMessage(this, WM_IDLE_ACTION, std::uintptr_t(action)); },
-                    [this] { m_lockFailureNotified = false; }},
-        m_services.MachineIdle);
-    m_webForms = std::make_unique<TSubmittedWebForm>(
-        TWebFormWindow{[this] { return m_currentView; }, [this] { PostMessage(this, WM_ADD_WEBFORM); },
-                       [this](const std::exception& error) { AppException(error); }});
+    m_parts = MakeMainWindowParts(*this, m_services, {m_topBar, m_minimisedByCommand, m_tag, m_openDialogFolder});
     FormCreate();
 }
 
@@ -132,7 +88,7 @@ TfrmMain::~TfrmMain()
 {
     if (!m_creationAborted)
         FormDestroy();
-    m_clipboard->ReleaseClipboard();
+    m_parts.Clipboard->ReleaseClipboard();
     if (MainWindow() == this)
         SetMainWindow(nullptr);
     if (m_clickHandlerInstalled)
@@ -153,8 +109,8 @@ void TfrmMain::FormCreate()
     // Every window without an icon of its own, the tray's too, shows the program's; set first for the
     // messages of a failed start.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/svg/PROGRAM.svg")));
-    m_clipboard->CreateClipboardTimer();
-    m_idle->CreateIdleTimer();
+    m_parts.Clipboard->CreateClipboardTimer();
+    m_parts.Idle->CreateIdleTimer();
     // DPI changes during creation are ignored.
     m_dpiHandlerInstalled = false;
     if (OPENSSL_init_crypto(0, nullptr) != 1) {
@@ -183,9 +139,9 @@ void TfrmMain::FormCreate()
     LoadLocalPolicy();
     BuildMenus();
     BuildStatusBar();
-    m_tray->CreateTrayIcon(*this);
+    m_parts.Tray->CreateTrayIcon(*this);
     // A click on a notification shown with a tag is a click on the tray's balloon.
-    m_previousClickHandler = SetNotificationClickHandler([this](int tag) { m_tray->TrayIconBalloonClick(tag); });
+    m_previousClickHandler = SetNotificationClickHandler([this](int tag) { m_parts.Tray->TrayIconBalloonClick(tag); });
     m_clickHandlerInstalled = true;
     BindTitleBarButtons();
     RebuildTitlePictures();
@@ -206,21 +162,21 @@ void TfrmMain::FormCreate()
     m_manager->BuildRecent(SettingsContainer().MRUItems);
     connect(m_manager, &TfrmManager::OpenRecentRequested, this, &TfrmMain::OpenRecent);
     connect(m_manager, &TfrmManager::OpenDatabaseRequested, this,
-            [this] { m_commandGroups->Databases().acOpenDatabaseExecute(); });
+            [this] { m_parts.Commands->Databases().acOpenDatabaseExecute(); });
     connect(m_manager, &TfrmManager::NewDatabaseRequested, this,
-            [this] { m_commandGroups->Databases().acNewListExecute(); });
+            [this] { m_parts.Commands->Databases().acNewListExecute(); });
     GetInstalledBrowsers(BrowserList());
     UpdateBrowsers();
     QCoreApplication::setApplicationName(kProgramTitle);
     setWindowTitle(kProgramTitle);
-    m_hotKeys->RegisterHotkeys();
+    m_parts.HotKeys->RegisterHotkeys();
     // The keyboard's and mouse's back, forward, favourites and search keys act on the current view.
     new TAppCommandFilter(this, [this](int command) { RunAppCommand(m_currentView, command); });
     UpdateRunCounter();
     SubscribeSessionSignals();
     FSVPasskeyClient = std::make_unique<TSVPasskeyClient>();
     m_services.ExtensionChannel->StartPipeServer();
-    m_tray->UpdateTrayIcon();
+    m_parts.Tray->UpdateTrayIcon();
     ApplyMode();
     RefreshToolbars();
     SetMainWindow(this);
@@ -263,11 +219,11 @@ void TfrmMain::ApplyStartState()
     if (plan.Minimise)
         Minimise();
     if (plan.LockAll)
-        m_commandGroups->Window().acLockAllExecute();
+        m_parts.Commands->Window().acLockAllExecute();
     if (plan.EnterTopBar && m_currentView && m_currentView->HasWorkingFile())
         TopBarMode();
     // A state outside the table shows nothing: without a tray the taskbar must keep the way back.
-    if (plan == TStartPlan{} && !m_tray->TrayAvailable())
+    if (plan == TStartPlan{} && !m_parts.Tray->TrayAvailable())
         HideIntoTray();
 }
 
@@ -340,7 +296,7 @@ void TfrmMain::ShowMainWindow()
     show();
     raise();
     activateWindow();
-    StartAutoMinimizeTimer();
+    m_parts.Idle->StartAutoMinimizeTimer();
 }
 
 void TfrmMain::SubscribeSessionSignals()
@@ -348,9 +304,9 @@ void TfrmMain::SubscribeSessionSignals()
     m_sessionEvents = m_services.SessionEvents ? m_services.SessionEvents : TSessionEvents::ForSession();
     FRegisteredSessionNotification = m_sessionEvents->Subscribed();
     TSessionEvents* events = m_sessionEvents.get();
-    connect(events, &TSessionEvents::Suspending, this, &TfrmMain::SessionSuspending);
-    connect(events, &TSessionEvents::SessionLocked, this, &TfrmMain::SessionLocked);
-    connect(events, &TSessionEvents::SessionDisconnected, this, &TfrmMain::SessionDisconnected);
+    connect(events, &TSessionEvents::Suspending, m_parts.Idle.get(), &TMainWindowIdle::SessionSuspending);
+    connect(events, &TSessionEvents::SessionLocked, m_parts.Idle.get(), &TMainWindowIdle::SessionLocked);
+    connect(events, &TSessionEvents::SessionDisconnected, m_parts.Idle.get(), &TMainWindowIdle::SessionDisconnected);
     connect(events, &TSessionEvents::EndRequested, this, &TfrmMain::EndSessionUnattended);
     events->CatchEndSignals();
     // Log-off through the session manager: the one end at which the user can still answer.
@@ -588,7 +544,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     m_tag = 0;
     if (m_closeAccepted) {
         m_terminating = true;
-        m_idle->StopAutoMinimizeTimer();
+        m_parts.Idle->StopAutoMinimizeTimer();
         event->accept();
     } else
         event->ignore();
@@ -606,7 +562,7 @@ void TfrmMain::FormDestroy()
         SaveFormPlacement(*this, QStringLiteral("Main"), settings);
         RecordLastMonitor(settings);
         settings.UpdateFile();
-        m_hotKeys->UnregisterHotkeys();
+        m_parts.HotKeys->UnregisterHotkeys();
         FSVPasskeyClient.reset();
     } catch (const std::exception& error) {
         AppException(error);

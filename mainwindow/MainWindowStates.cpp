@@ -1,4 +1,5 @@
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowIdle.h"
 
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MainWindowShared.h"
@@ -192,7 +193,7 @@ void TfrmMain::Restore()
     if (IsTopBarMode() && m_topBar) {
         ProgramOptions.LastState = 2;
         m_topBar->Show();
-        StartAutoMinimizeTimer();
+        m_parts.Idle->StartAutoMinimizeTimer();
         return;
     }
     setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) |
@@ -204,7 +205,7 @@ void TfrmMain::Restore()
         PostMessage(m_currentView->Widget(), WM_SHOW_VIRTUAL_KEYBOARD);
     else if (m_manager)
         PostMessage(m_manager, WM_REBUILD_LOCATIONS);
-    StartAutoMinimizeTimer();
+    m_parts.Idle->StartAutoMinimizeTimer();
 }
 
 void TfrmMain::Minimise()
@@ -237,7 +238,7 @@ void TfrmMain::NormalMode()
         m_currentView->SelectCurrentItem();
     SetTopBarMode(false);
     m_topBar.reset();
-    StartAutoMinimizeTimer();
+    m_parts.Idle->StartAutoMinimizeTimer();
 }
 
 void TfrmMain::TopBarMode()

@@ -425,7 +425,7 @@ void TfrmMain::PageControl1Change()
         PostMessage(view->Widget(), WM_UPDATE_STATUS);
         PostMessage(view->Widget(), WM_SHOW_VIRTUAL_KEYBOARD);
     }
-    m_tray->UpdateTrayIcon();
+    m_parts.Tray->UpdateTrayIcon();
 }
 
 void TfrmMain::UnbindMenus()

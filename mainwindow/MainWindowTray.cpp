@@ -43,7 +43,7 @@ void TMainWindowTray::CreateTrayIcon(QWidget& owner)
     pmTrayIcon = new QMenu(&owner);
     pmTrayIcon->setObjectName(QStringLiteral("pmTrayIcon"));
     const auto command = [this](const char* name, const QString& caption) {
-        QAction* action = m_window.Command(name, caption);
+        QAction* action = m_window.FindCommand(name);
         action->setText(caption);
         return action;
     };

@@ -15,8 +15,6 @@ class IDatabaseView;
 // What the tray uses of the main window.
 struct TTrayWindow
 {
-    // The window's command of that name with the caption, made when the window has none.
-    std::function<QAction*(const char* name, const QString& caption)> Command;
     // The window's command of that name; none when it has none.
     std::function<QAction*(const char* name)> FindCommand;
     std::function<void()> Restore;

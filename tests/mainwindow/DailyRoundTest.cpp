@@ -218,7 +218,7 @@ protected:
     {
         m_openChoice = m_databases + QStringLiteral("/Copy.vlte");
         EXPECT_TRUE(QFile::copy(changed.CurFile().LocalFileName, m_openChoice));
-        m_window->Commands().Databases().acOpenDatabaseExecute();
+        m_window->Parts().Commands->Databases().acOpenDatabaseExecute();
         EXPECT_EQ(m_window->PageControl1()->count(), 3);
         return m_window->PageControl1()->count() == 3 ? View(2) : nullptr;
     }
@@ -244,7 +244,7 @@ TEST_F(OtherTabs, AFileThatIsNoDatabaseClosesOnlyItsOwnTab)
     text.write("plain text, no database\n");
     text.close();
 
-    m_window->Commands().Databases().acOpenDatabaseExecute();
+    m_window->Parts().Commands->Databases().acOpenDatabaseExecute();
     DeliverPosted();
 
     ExpectUntouched(changed);

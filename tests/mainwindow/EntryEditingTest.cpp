@@ -73,7 +73,7 @@ protected:
             return std::make_unique<TMainViewTab>(file, parent, &m_host);
         };
         m_window = std::make_unique<TfrmMain>(std::move(services));
-        m_window->Commands().Databases().acOpenDatabaseExecute();
+        m_window->Parts().Commands->Databases().acOpenDatabaseExecute();
         QCoreApplication::sendPostedEvents();
         m_view = qobject_cast<TMainView*>(m_window->ViewOfTab(1)->Widget());
         m_view->LoginFrameLocal->PasswordEdit()->setText(QStringLiteral("Fixture pass 1"));

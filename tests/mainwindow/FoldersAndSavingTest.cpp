@@ -191,7 +191,7 @@ TEST_F(FoldersAndSaving, QuittingAsksForEachChangedDatabaseNamingItWithItsTabCur
     AddEntry(QStringLiteral("Unsaved at home"));
     m_openChoice = m_databases + QStringLiteral("/Work.vlte");
     ASSERT_TRUE(QFile::copy(home.CurFile().LocalFileName, m_openChoice));
-    m_window->Commands().Databases().acOpenDatabaseExecute();
+    m_window->Parts().Commands->Databases().acOpenDatabaseExecute();
     TMainView* work = View(2);
     ASSERT_NE(work, nullptr);
     SignIn(*work, kMasterPassword);

@@ -234,13 +234,13 @@ TEST_F(HotKeyActions, AHotKeyDuringAModalDialogDoesNothing)
 {
     {
         TModalStateGuard modal;
-        m_window->HotKeys().HotKeyPressed(216);
+        m_window->Parts().HotKeys->HotKeyPressed(216);
         Press(226);
         QCoreApplication::processEvents();
     }
     EXPECT_TRUE(m_desktop->Typed.isEmpty());
     EXPECT_TRUE(View(1)->Filled.empty());
-    m_window->HotKeys().HotKeyPressed(216);
+    m_window->Parts().HotKeys->HotKeyPressed(216);
     EXPECT_TRUE(View(1)->Filled.empty()) << "posted, not run inside the key's own event";
     QCoreApplication::processEvents();
     EXPECT_EQ(View(1)->Filled, (std::vector<std::pair<TWindowHandle, int>>{{0x4400001, 216}}));
@@ -252,13 +252,13 @@ TEST_F(HotKeyActions, InOurOwnWindowAHotKeyIsThatWindowsCommandOfTheKeyFirst)
     m_window->show();
     m_window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
-    m_window->HotKeys().HotKeyPressed(219);
+    m_window->Parts().HotKeys->HotKeyPressed(219);
     EXPECT_EQ(m_openDialogs, 0) << "run from the event loop, not inside the hot key's report";
     QCoreApplication::processEvents();
     EXPECT_EQ(m_openDialogs, 1);
     EXPECT_TRUE(View(1)->Filled.empty());
     // A key that no command of the window has is the hot key.
-    m_window->HotKeys().HotKeyPressed(216);
+    m_window->Parts().HotKeys->HotKeyPressed(216);
     QCoreApplication::processEvents();
     EXPECT_EQ(View(1)->Filled, (std::vector<std::pair<TWindowHandle, int>>{{0x4400001, 216}}));
 
@@ -267,7 +267,7 @@ TEST_F(HotKeyActions, InOurOwnWindowAHotKeyIsThatWindowsCommandOfTheKeyFirst)
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    m_window->HotKeys().HotKeyPressed(219);
+    m_window->Parts().HotKeys->HotKeyPressed(219);
     QCoreApplication::processEvents();
     EXPECT_EQ(m_openDialogs, 1);
     EXPECT_EQ(View(1)->Filled.back(), (std::pair<TWindowHandle, int>{0x4400001, 219}));
@@ -326,13 +326,13 @@ TEST_F(HotKeyRegistration, RegistersInTheTablesOrderAndKeepsEachResult)
         order.push_back(id);
     EXPECT_EQ(order, (std::vector<int>{214, 216, 217, 219, 218, 226, 227, 229, 228}));
     EXPECT_EQ(m_registered.front().second, 0x4000 | 0x8000 | 'R');
-    EXPECT_EQ(window.HotKeys().RegisteredHotKeys(),
+    EXPECT_EQ(window.Parts().HotKeys->RegisteredHotKeys(),
               (std::array<bool, 10>{true, false, true, false, true, true, true, true, true, true}));
-    EXPECT_TRUE(window.HotKeys().HotKeysOff().isEmpty());
+    EXPECT_TRUE(window.Parts().HotKeys->HotKeysOff().isEmpty());
 
-    window.HotKeys().UnregisterHotkeys();
+    window.Parts().HotKeys->UnregisterHotkeys();
     EXPECT_EQ(m_released, (std::vector<int>{214, 215, 216, 217, 219, 218, 226, 227, 229, 228}));
-    EXPECT_EQ(window.HotKeys().RegisteredHotKeys(), (std::array<bool, 10>{}));
+    EXPECT_EQ(window.Parts().HotKeys->RegisteredHotKeys(), (std::array<bool, 10>{}));
     ProgramOptions.GlobalTopbar = 0x4000 | 0x8000 | 'T';
 }
 
@@ -349,8 +349,8 @@ TEST_F(HotKeyRegistration, TheShowKeyMinimisesOrRestores)
 TEST_F(MainWindow, WithoutADesktopWithHotKeysNoneRegistersAndTheReasonIsKept)
 {
     TfrmMain& window = CreateWindow();
-    EXPECT_EQ(window.HotKeys().HotKeysOff(), QString::fromLatin1(kHotKeysNeedX11));
-    EXPECT_EQ(window.HotKeys().RegisteredHotKeys(), (std::array<bool, 10>{}));
+    EXPECT_EQ(window.Parts().HotKeys->HotKeysOff(), QString::fromLatin1(kHotKeysNeedX11));
+    EXPECT_EQ(window.Parts().HotKeys->RegisteredHotKeys(), (std::array<bool, 10>{}));
 }
 
 } // namespace

@@ -63,8 +63,8 @@ TEST_F(IdleLock, TheMachinesIdleTimeLocksAllOnEveryTickWhileItLasts)
 {
     ProgramOptions.IdleMinimizeT = 300;
     TfrmMain& window = WindowWithDatabases();
-    EXPECT_TRUE(window.Idle().TimerAutoMinimize()->isActive());
-    EXPECT_EQ(window.Idle().TimerAutoMinimize()->interval(), 5000);
+    EXPECT_TRUE(window.Parts().Idle->TimerAutoMinimize()->isActive());
+    EXPECT_EQ(window.Parts().Idle->TimerAutoMinimize()->interval(), 5000);
     MessageWatch watch(&window);
     MachineIdleFor(300);
     Tick();
@@ -82,7 +82,7 @@ TEST_F(IdleLock, TypingElsewhereResetsTheMachinesIdleTimeButNotTheProgramsOwn)
     ProgramOptions.AutoMinimizeT = 3;
     ProgramOptions.IdleMinimizeT = 300;
     TfrmMain& window = WindowWithDatabases();
-    EXPECT_EQ(window.Idle().TimerAutoMinimize()->interval(), 3000);
+    EXPECT_EQ(window.Parts().Idle->TimerAutoMinimize()->interval(), 3000);
     MachineIdleFor(0);
     m_now += 3000;
     Tick();
@@ -112,10 +112,10 @@ TEST_F(IdleLock, KeysClicksWheelsAndWindowMovesAreActivityButMouseMovesAreNot)
     QWidget* target = window.PageControl1();
     const QPointF at(5, 5);
     const auto activity = [&](QEvent&& event, QObject* receiver) {
-        const std::uint32_t before = window.Idle().LastTick();
+        const std::uint32_t before = window.Parts().Idle->LastTick();
         m_now += 1000;
         QCoreApplication::sendEvent(receiver, &event);
-        return window.Idle().LastTick() != before;
+        return window.Parts().Idle->LastTick() != before;
     };
     EXPECT_FALSE(activity(QMouseEvent(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier), target));
     EXPECT_TRUE(activity(QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier), target));
@@ -136,7 +136,7 @@ TEST_F(IdleLock, LockAllClearsTheSecondPasswordKeysBeforeTheViewsFromTheLastTab)
     std::vector<std::pair<int, bool>> order;
     for (int tab : {1, 2})
         View(tab)->OnLock = [&order, tab] { order.emplace_back(tab, UnlockedKeys().Contains(QStringLiteral("ab12"))); };
-    window.Commands().Window().acLockAllExecute();
+    window.Parts().Commands->Window().acLockAllExecute();
     EXPECT_EQ(order, (std::vector<std::pair<int, bool>>{{2, false}, {1, false}}));
     EXPECT_FALSE(window.isVisible()) << "the program stays in the tray";
     EXPECT_EQ(View(1)->AutoLocks, 0) << "the user's own command";
@@ -197,7 +197,7 @@ TEST_F(IdleLock, ALockAllByTheUserStopsAtAFailedSaveLocksTheOthersAndShowsTheWin
 {
     TfrmMain& window = WindowWithDatabases();
     View(1)->SaveFails = true;
-    window.Commands().Window().acLockAllExecute();
+    window.Parts().Commands->Window().acLockAllExecute();
     EXPECT_TRUE(View(2)->Locked);
     EXPECT_FALSE(View(1)->Locked);
     EXPECT_TRUE(window.isVisible());
@@ -220,16 +220,16 @@ TEST_F(IdleLock, MinimisingWithoutAutoLockOnMinimizeRecordsTheStateAndStopsTheTi
     ProgramOptions.AutoMinimizeT = 30;
     ProgramOptions.IdleMinimizeT = 0;
     TfrmMain& window = WindowWithDatabases();
-    ASSERT_TRUE(window.Idle().TimerAutoMinimize()->isActive());
+    ASSERT_TRUE(window.Parts().Idle->TimerAutoMinimize()->isActive());
     window.showMinimized();
     EXPECT_EQ(LockedViews(), 0);
     EXPECT_EQ(ProgramOptions.LastState, 1);
-    EXPECT_FALSE(window.Idle().TimerAutoMinimize()->isActive());
+    EXPECT_FALSE(window.Parts().Idle->TimerAutoMinimize()->isActive());
     m_now += 5000;
     window.Restore();
     EXPECT_FALSE(window.isMinimized());
-    EXPECT_EQ(window.Idle().LastTick(), m_now) << "the restore resets the activity clock";
-    EXPECT_TRUE(window.Idle().TimerAutoMinimize()->isActive());
+    EXPECT_EQ(window.Parts().Idle->LastTick(), m_now) << "the restore resets the activity clock";
+    EXPECT_TRUE(window.Parts().Idle->TimerAutoMinimize()->isActive());
     EXPECT_EQ(ProgramOptions.LastState, 0);
 }
 
@@ -254,7 +254,7 @@ TEST_F(IdleLock, WithoutATrayLockAllLeavesTheWindowInSightAndUnminimised)
     m_trayAvailable = false;
     TfrmMain& window = WindowWithDatabases();
     window.showNormal();
-    window.Commands().Window().acLockAllExecute();
+    window.Parts().Commands->Window().acLockAllExecute();
     EXPECT_EQ(LockedViews(), 2);
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(window.isMinimized());
@@ -271,7 +271,7 @@ TEST_F(IdleLock, ASecondStartsLockIsAnAutomaticOne)
 struct TSessionCase
 {
     const char* Name;
-    void (TfrmMain::*Event)();
+    void (TMainWindowIdle::*Event)();
     bool SuspendMinimize;
     bool SessionChangeMinimize;
     bool ModalDialog;
@@ -291,7 +291,7 @@ TEST_P(SessionChanges, LockAllAsTheirOptionSaysAndNeverOverAModalDialog)
         std::optional<TModalStateGuard> modal;
         if (c.ModalDialog)
             modal.emplace();
-        (window.*c.Event)();
+        ((*window.Parts().Idle).*c.Event)();
     }
     EXPECT_EQ(LockedViews(), c.Locks ? 2 : 0);
     if (c.Locks) {
@@ -301,14 +301,15 @@ TEST_P(SessionChanges, LockAllAsTheirOptionSaysAndNeverOverAModalDialog)
 
 INSTANTIATE_TEST_SUITE_P(
     Events, SessionChanges,
-    ::testing::Values(TSessionCase{"Suspend", &TfrmMain::SessionSuspending, true, false, false, true},
-                      TSessionCase{"SuspendOptionOff", &TfrmMain::SessionSuspending, false, true, false, false},
-                      TSessionCase{"SuspendOverADialog", &TfrmMain::SessionSuspending, true, true, true, false},
-                      TSessionCase{"LockedSession", &TfrmMain::SessionLocked, true, false, false, true},
-                      TSessionCase{"LockedSessionOptionOff", &TfrmMain::SessionLocked, false, true, false, false},
-                      TSessionCase{"SwitchOfUser", &TfrmMain::SessionDisconnected, false, true, false, true},
-                      TSessionCase{"SwitchOfUserOptionOff", &TfrmMain::SessionDisconnected, true, false, false, false},
-                      TSessionCase{"SwitchOverADialog", &TfrmMain::SessionDisconnected, true, true, true, false}),
+    ::testing::Values(
+        TSessionCase{"Suspend", &TMainWindowIdle::SessionSuspending, true, false, false, true},
+        TSessionCase{"SuspendOptionOff", &TMainWindowIdle::SessionSuspending, false, true, false, false},
+        TSessionCase{"SuspendOverADialog", &TMainWindowIdle::SessionSuspending, true, true, true, false},
+        TSessionCase{"LockedSession", &TMainWindowIdle::SessionLocked, true, false, false, true},
+        TSessionCase{"LockedSessionOptionOff", &TMainWindowIdle::SessionLocked, false, true, false, false},
+        TSessionCase{"SwitchOfUser", &TMainWindowIdle::SessionDisconnected, false, true, false, true},
+        TSessionCase{"SwitchOfUserOptionOff", &TMainWindowIdle::SessionDisconnected, true, false, false, false},
+        TSessionCase{"SwitchOverADialog", &TMainWindowIdle::SessionDisconnected, true, true, true, false}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(IdleLock, AnEndNobodyCanAnswerClosesWithoutQuestionsKeepingTheUnsavedChanges)
@@ -360,6 +361,57 @@ TEST_F(IdleLock, SigtermReachesTheLoopAndEndsTheProgramWithoutAQuestion)
     EXPECT_EQ(kept, 2);
     EXPECT_FALSE(window.isVisible());
 }
+
+enum class TAfterLock { Nothing, ShowWindow, ConnectServer, ModalDialog, OpenDatabase };
+
+struct TWouldActCase
+{
+    const char* Name;
+    bool Tray;
+    TAfterLock After;
+    bool WouldAct;
+};
+
+class LockWouldAct : public IdleLock, public ::testing::WithParamInterface<TWouldActCase>
+{};
+
+TEST_P(LockWouldAct, OnlyWhileADialogABarAWindowToHideASignInOrAnUnlockedViewIsLeft)
+{
+    const TWouldActCase& c = GetParam();
+    m_trayAvailable = c.Tray;
+    TfrmMain& window = WindowWithDatabases();
+    window.showNormal();
+    window.Parts().Commands->Window().acLockAllExecute();
+    ASSERT_EQ(LockedViews(), 2);
+    std::optional<TModalStateGuard> modal;
+    switch (c.After) {
+    case TAfterLock::Nothing:
+        break;
+    case TAfterLock::ShowWindow:
+        window.showNormal();
+        break;
+    case TAfterLock::ConnectServer:
+        m_server->IsConnected = true;
+        break;
+    case TAfterLock::ModalDialog:
+        modal.emplace();
+        break;
+    case TAfterLock::OpenDatabase:
+        window.OpenFileObject(LocalRecord(Database(QStringLiteral("c.vlte"))));
+        break;
+    }
+    EXPECT_EQ(window.Parts().Idle->LockWouldAct(), c.WouldAct);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, LockWouldAct,
+                         ::testing::Values(TWouldActCase{"HiddenInTheTray", true, TAfterLock::Nothing, false},
+                                           TWouldActCase{"ShownWithATray", true, TAfterLock::ShowWindow, true},
+                                           TWouldActCase{"InPlaceWithoutATray", false, TAfterLock::Nothing, false},
+                                           TWouldActCase{"SignedInToTheServer", false, TAfterLock::ConnectServer, true},
+                                           TWouldActCase{"OverAModalDialog", false, TAfterLock::ModalDialog, true},
+                                           TWouldActCase{"ADatabaseOpenedAfterTheLock", false, TAfterLock::OpenDatabase,
+                                                         true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
 } // namespace sv

@@ -46,10 +46,10 @@ protected:
         TfrmMain& window = CreateWindow(tray);
         window.showNormal();
         OpenDatabases({"Home.vlte", "Work.vlte"});
-        window.StartAutoMinimizeTimer();
-        EXPECT_TRUE(window.Idle().TimerAutoMinimize()->isActive());
+        window.Parts().Idle->StartAutoMinimizeTimer();
+        EXPECT_TRUE(window.Parts().Idle->TimerAutoMinimize()->isActive());
         m_idle->Idle = 61000;
-        window.Idle().TimerAutoMinimizeTimer();
+        window.Parts().Idle->TimerAutoMinimizeTimer();
         QCoreApplication::sendPostedEvents();
         EXPECT_TRUE(View(1)->IsLocked && View(2)->IsLocked);
         return window;
@@ -64,7 +64,7 @@ TEST_P(IdleTimerCases, RunsAfterTheLockOnlyWhileThereIsSomethingToWatch)
     const TIdleCase& c = GetParam();
     TfrmMain& window = LockedByMachineIdle(c.Tray, c.AutoMinimizeSeconds);
     EXPECT_EQ(window.isVisible(), !c.Tray);
-    EXPECT_EQ(window.Idle().TimerAutoMinimize()->isActive(), c.Running);
+    EXPECT_EQ(window.Parts().Idle->TimerAutoMinimize()->isActive(), c.Running);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IdleTimerCases,
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, IdleTimerCases,
 TEST_F(IdleTimerAfterLock, InputToTheProgramStartsTheStoppedTimerAgainAndItStopsOnceMoreWhileAllIsLocked)
 {
     TfrmMain& window = LockedByMachineIdle(false, 0);
-    QTimer& timer = *window.Idle().TimerAutoMinimize();
+    QTimer& timer = *window.Parts().Idle->TimerAutoMinimize();
     ASSERT_FALSE(timer.isActive());
     // The machine stays idle and nothing changes: no tick comes.
     m_idle->Idle = 600000;
@@ -94,16 +94,16 @@ TEST_F(IdleTimerAfterLock, InputToTheProgramStartsTheStoppedTimerAgainAndItStops
 TEST_F(IdleTimerAfterLock, AnOpenedDatabaseRestartsTheTimerThatWatchesItAgain)
 {
     TfrmMain& window = LockedByMachineIdle(false, 0);
-    ASSERT_FALSE(window.Idle().TimerAutoMinimize()->isActive());
+    ASSERT_FALSE(window.Parts().Idle->TimerAutoMinimize()->isActive());
     m_idle->Idle = 0;
     OpenDatabases({"Third.vlte"});
-    window.StartAutoMinimizeTimer();
-    EXPECT_TRUE(window.Idle().TimerAutoMinimize()->isActive());
+    window.Parts().Idle->StartAutoMinimizeTimer();
+    EXPECT_TRUE(window.Parts().Idle->TimerAutoMinimize()->isActive());
     m_idle->Idle = 61000;
-    window.Idle().TimerAutoMinimizeTimer();
+    window.Parts().Idle->TimerAutoMinimizeTimer();
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(View(3)->IsLocked);
-    EXPECT_FALSE(window.Idle().TimerAutoMinimize()->isActive());
+    EXPECT_FALSE(window.Parts().Idle->TimerAutoMinimize()->isActive());
 }
 
 } // namespace

@@ -43,11 +43,11 @@ protected:
         case TLockTrigger::MachineIdle:
             ProgramOptions.IdleMinimizeT = 60;
             m_idle->Idle = 61000;
-            window.Idle().TimerAutoMinimizeTimer();
+            window.Parts().Idle->TimerAutoMinimizeTimer();
             break;
         case TLockTrigger::LockedSession:
             ProgramOptions.SuspendMinimize = true;
-            window.SessionLocked();
+            window.Parts().Idle->SessionLocked();
             break;
         case TLockTrigger::SecondStart:
             window.ReceiveInstanceCommand(1);

@@ -57,33 +57,33 @@ TEST_F(MainWindowClipboard, ACopyThroughTheCurrentViewStampsTheEntryThere)
 TEST_F(MainWindowClipboard, ACopyArmsTheTimerAndItsEventClearsOurCopy)
 {
     TfrmMain& window = CreateWindow();
-    EXPECT_EQ(window.Clipboard().ClipboardTimer()->interval(), 30000);
-    EXPECT_FALSE(window.Clipboard().ClipboardTimer()->isActive());
+    EXPECT_EQ(window.Parts().Clipboard->ClipboardTimer()->interval(), 30000);
+    EXPECT_FALSE(window.Parts().Clipboard->ClipboardTimer()->isActive());
 
     ProgramOptions.ClipDel = 60;
     CopyItemToClipboard(nullptr, kCopyText, QStringLiteral("copied"));
     EXPECT_EQ(ClipboardText(), QStringLiteral("copied"));
-    EXPECT_TRUE(window.Clipboard().ClipboardTimer()->isActive());
-    EXPECT_EQ(window.Clipboard().ClipboardTimer()->interval(), 60000);
-    EXPECT_TRUE(window.Clipboard().InClipboardChain());
+    EXPECT_TRUE(window.Parts().Clipboard->ClipboardTimer()->isActive());
+    EXPECT_EQ(window.Parts().Clipboard->ClipboardTimer()->interval(), 60000);
+    EXPECT_TRUE(window.Parts().Clipboard->InClipboardChain());
 
-    window.Clipboard().ClipboardTimerTimer();
-    EXPECT_FALSE(window.Clipboard().ClipboardTimer()->isActive());
+    window.Parts().Clipboard->ClipboardTimerTimer();
+    EXPECT_FALSE(window.Parts().Clipboard->ClipboardTimer()->isActive());
     EXPECT_EQ(ClipboardText(), QString());
-    EXPECT_FALSE(window.Clipboard().InClipboardChain());
+    EXPECT_FALSE(window.Parts().Clipboard->InClipboardChain());
 }
 
 TEST_F(MainWindowClipboard, ReplacingOurCopyLeavesTheChainAndWithoutActivateCMAItIsNeverJoined)
 {
     TfrmMain& window = CreateWindow();
     CopyItemToClipboard(nullptr, kCopyText, QStringLiteral("copied"));
-    ASSERT_TRUE(window.Clipboard().InClipboardChain());
+    ASSERT_TRUE(window.Parts().Clipboard->InClipboardChain());
     QGuiApplication::clipboard()->setText(QStringLiteral("the user's"));
-    EXPECT_FALSE(window.Clipboard().InClipboardChain());
+    EXPECT_FALSE(window.Parts().Clipboard->InClipboardChain());
 
     ProgramOptions.ActivateCMA = false;
     CopyItemToClipboard(nullptr, kCopyText, QStringLiteral("copied again"));
-    EXPECT_FALSE(window.Clipboard().InClipboardChain());
+    EXPECT_FALSE(window.Parts().Clipboard->InClipboardChain());
 }
 
 TEST_F(MainWindowClipboard, ClosingTheWindowClearsOurCopy)

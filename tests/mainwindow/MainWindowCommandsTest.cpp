@@ -632,7 +632,7 @@ TEST_F(Commands, TheTrayMenuAndTheOptionsButtonCarryTheWorkingCommands)
     TfrmMain& window = CreateWindow();
     for (const char* name : {"acOptions", "acGeneratePassword", "acAbout"}) {
         QAction* command = window.Command(QString::fromLatin1(name));
-        EXPECT_TRUE(window.Tray().TrayMenu()->actions().contains(command)) << name;
+        EXPECT_TRUE(window.Parts().Tray->TrayMenu()->actions().contains(command)) << name;
         EXPECT_TRUE(window.TitleBarButtons()[0]->menu()->actions().contains(command)) << name;
         EXPECT_TRUE(command->isEnabled() && command->isVisible()) << name;
     }

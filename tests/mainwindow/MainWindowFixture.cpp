@@ -204,7 +204,7 @@ QString CapturedForms::Request(const QString& url, const QString& title)
 bool CapturedForms::Post(const QString& request)
 {
     MessageWatch watch(m_window.get());
-    m_window->WebForms().DoPostWebForm(request);
+    m_window->Parts().WebForms->DoPostWebForm(request);
     QCoreApplication::sendPostedEvents(m_window.get());
     return std::count(watch.Messages.begin(), watch.Messages.end(), WM_ADD_WEBFORM) == 1;
 }
@@ -234,7 +234,7 @@ TfrmMain& IdleLock::WindowWithDatabases()
 
 void IdleLock::Tick()
 {
-    m_window->Idle().TimerAutoMinimizeTimer();
+    m_window->Parts().Idle->TimerAutoMinimizeTimer();
     QCoreApplication::sendPostedEvents(m_window.get());
 }
 

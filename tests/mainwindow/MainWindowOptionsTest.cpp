@@ -115,7 +115,7 @@ TEST_F(MainWindowOptions, AFloatingBarTakesTheNewOptionsAtOnceAndStaysWhereItWas
     const test::TScopedInstall<IOptionsDialog> options(
         SetOptionsDialog, std::make_unique<test::ChangingOptionsDialog>(
                               window, [](Ui::TfrmOptions& ui) { ui.chkShowBarCaptions->setChecked(false); }));
-    window.Commands().Tools().acOptionsExecute();
+    window.Parts().Commands->Tools().acOptionsExecute();
 
     for (const QLabel* caption : captions)
         EXPECT_TRUE(caption->isHidden()) << caption->objectName().toStdString();

@@ -124,9 +124,9 @@ TEST_F(MainWindowX11, WithATrayTheIconsHintNamesTheLocalFile)
     TfrmMain& window = CreateWindow();
     window.OpenFileObject(
         Record(m_databases + QStringLiteral("/Team.vltd"), m_databases + QStringLiteral("/copy.vltd")));
-    EXPECT_TRUE(window.Tray().TrayIconOf()->isVisible());
-    EXPECT_EQ(window.Tray().TrayIconOf()->toolTip(), QStringLiteral("Sentrova Vault 19\r\ncopy.vltd"));
-    window.Commands().Window().acLockAllExecute();
+    EXPECT_TRUE(window.Parts().Tray->TrayIconOf()->isVisible());
+    EXPECT_EQ(window.Parts().Tray->TrayIconOf()->toolTip(), QStringLiteral("Sentrova Vault 19\r\ncopy.vltd"));
+    window.Parts().Commands->Window().acLockAllExecute();
     EXPECT_FALSE(window.isVisible()) << "hidden into the tray";
     window.Restore();
     EXPECT_TRUE(window.isVisible());
@@ -272,7 +272,7 @@ TEST_F(MainWindowX11, AHotKeyAnotherClientHoldsIsShownAsNotRegisteredAndNamedAft
     std::size_t slot = 0;
     while (MainWindowHotKeys[slot].Shortcut != &TProgramOptions::GlobalHotkey)
         ++slot;
-    EXPECT_FALSE(window.HotKeys().RegisteredHotKeys()[slot]);
+    EXPECT_FALSE(window.Parts().HotKeys->RegisteredHotKeys()[slot]);
     {
         TfrmOptions dialog(window.OptionsDialogHost(), &window);
         dialog.OptionsToControls();
@@ -281,7 +281,7 @@ TEST_F(MainWindowX11, AHotKeyAnotherClientHoldsIsShownAsNotRegisteredAndNamedAft
     }
     test::TRecordingMessageBoxes boxes;
     const test::TScopedInstall<IOptionsDialog> accept(SetOptionsDialog, std::make_unique<AcceptingOptionsDialog>());
-    window.Commands().Tools().acOptionsExecute();
+    window.Parts().Commands->Tools().acOptionsExecute();
     ASSERT_EQ(boxes.Texts().size(), 1);
     EXPECT_TRUE(boxes.Texts()[0].contains(ShortCutToText(ProgramOptions.GlobalHotkey)))
         << boxes.Texts()[0].toStdString();

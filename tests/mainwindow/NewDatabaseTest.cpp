@@ -94,7 +94,7 @@ TEST_F(NewDatabase, AFailedTakeOverClosesTheNewTabAndShowsTheErrorOnce)
     };
     MessageWatch watch(&window);
 
-    window.Commands().Databases().acNewListExecute();
+    window.Parts().Commands->Databases().acNewListExecute();
 
     EXPECT_EQ(m_boxes.Texts(), QStringList{QStringLiteral("refused")});
     EXPECT_TRUE(Posted(watch, WM_CLOSE_TAB));
@@ -108,7 +108,7 @@ TEST_F(NewDatabase, AWizardErrorIsShownAndOpensNoTab)
     m_wizard = [](TCurFile&, std::unique_ptr<TPassFile>&) -> bool {
         throw ESVException(QStringLiteral("The system cannot find the path specified."));
     };
-    window.Commands().Databases().acNewListExecute();
+    window.Parts().Commands->Databases().acNewListExecute();
     EXPECT_EQ(m_boxes.Texts(), QStringList{QStringLiteral("The system cannot find the path specified.")});
     EXPECT_EQ(TabCount(), 1);
 }

@@ -33,7 +33,7 @@ protected:
     {
         const test::TScopedInstall<IOptionsDialog> options(
             SetOptionsDialog, std::make_unique<test::ChangingOptionsDialog>(*m_window, std::move(change)));
-        m_window->Commands().Tools().acOptionsExecute();
+        m_window->Parts().Commands->Tools().acOptionsExecute();
         QCoreApplication::processEvents();
     }
 };

@@ -106,7 +106,7 @@ TEST_F(TopBarAndTheme, SwitchingToDarkDrawsTheSharedListsAndEveryTabsListsAnew)
     const test::TScopedInstall<IOptionsDialog> options(
         SetOptionsDialog, std::make_unique<test::ChangingOptionsDialog>(
                               *m_window, [](Ui::TfrmOptions& ui) { ui.cbTheme->setCurrentIndex(2); }));
-    m_window->Commands().Tools().acOptionsExecute();
+    m_window->Parts().Commands->Tools().acOptionsExecute();
 
     ASSERT_TRUE(IsDarkMode());
     EXPECT_NE(dmStorage().Images().svgSmall.Image(0), shared);
@@ -141,7 +141,7 @@ TEST_F(TopBarAndTheme, InTopBarModeTheBarsBoxesAndButtonsTakeTheDarkIcons)
     const test::TScopedInstall<IOptionsDialog> options(
         SetOptionsDialog, std::make_unique<test::ChangingOptionsDialog>(
                               *m_window, [](Ui::TfrmOptions& ui) { ui.cbTheme->setCurrentIndex(2); }));
-    m_window->Commands().Tools().acOptionsExecute();
+    m_window->Parts().Commands->Tools().acOptionsExecute();
 
     ASSERT_EQ(m_window->TopBar(), bar);
     EXPECT_NE(picture(form.cbEntry->itemIcon(form.cbEntry->currentIndex())), entry);

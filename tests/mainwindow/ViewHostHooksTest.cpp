@@ -244,17 +244,17 @@ TEST_F(ViewHostHooks, UnlockingReArmsTheIdleTimer)
     ASSERT_NE(view, nullptr);
     m_window->ViewOfTab(1)->LockView();
     ASSERT_TRUE(view->IsLocked);
-    m_window->Idle().StopAutoMinimizeTimer();
+    m_window->Parts().Idle->StopAutoMinimizeTimer();
 
     now += 55000;
     SignIn(*view, kMasterPassword);
     DeliverPosted();
     ASSERT_NE(view->WorkingFile(), nullptr);
-    EXPECT_TRUE(m_window->Idle().TimerAutoMinimize()->isActive());
+    EXPECT_TRUE(m_window->Parts().Idle->TimerAutoMinimize()->isActive());
 
     // Counted from the load, 30 of the 60 seconds have passed; from before it, 85.
     now += 30000;
-    m_window->Idle().TimerAutoMinimizeTimer();
+    m_window->Parts().Idle->TimerAutoMinimizeTimer();
     EXPECT_FALSE(m_window->isMinimized());
 }
 

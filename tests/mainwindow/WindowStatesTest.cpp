@@ -115,7 +115,7 @@ TEST_F(WindowStates, LockAllFreesTheTopBarButKeepsTheModeSoRestoreShowsTheWindow
     m_topBarFactory = [&](const QString&, TPassFile*, bool) { return std::make_unique<FakeTopBar>(log); };
     TfrmMain& window = WindowWithDatabases();
     window.TopBarMode();
-    window.Commands().Window().acLockAllExecute();
+    window.Parts().Commands->Window().acLockAllExecute();
     EXPECT_EQ(window.TopBar(), nullptr);
     EXPECT_TRUE(IsTopBarMode());
     window.Restore();
@@ -130,7 +130,7 @@ TEST_F(WindowStates, AFailedSaveWhileLockingInTopBarModeShowsTheNormalWindowWith
     TfrmMain& window = WindowWithDatabases();
     View(1)->SaveFails = true;
     window.TopBarMode();
-    window.Commands().Window().acLockAllExecute();
+    window.Parts().Commands->Window().acLockAllExecute();
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.PageControl1()->currentIndex(), 1);
     EXPECT_EQ(window.TopBar(), nullptr);
@@ -162,20 +162,21 @@ TEST_F(WindowStates, TheTrayHintNamesTheLocalFileNotTheDisplayPath)
     view->m_file.DisplayFileName = QStringLiteral("https://alice@example.com/vaults/team.vltd");
     view->m_file.LocalFileName = m_databases + QStringLiteral("/work copy.vltd");
     window.PageControl1Change();
-    EXPECT_EQ(window.Tray().TrayIconOf()->toolTip(), QStringLiteral("Sentrova Vault 19\r\nwork copy.vltd"));
+    EXPECT_EQ(window.Parts().Tray->TrayIconOf()->toolTip(), QStringLiteral("Sentrova Vault 19\r\nwork copy.vltd"));
     window.PageControl1()->setCurrentIndex(0);
-    EXPECT_EQ(window.Tray().TrayIconOf()->toolTip(), QStringLiteral("Sentrova Vault 19")) << "Lock all stays enabled";
+    EXPECT_EQ(window.Parts().Tray->TrayIconOf()->toolTip(), QStringLiteral("Sentrova Vault 19"))
+        << "Lock all stays enabled";
     for (FakeView* each : m_views)
         each->Open = false;
     window.PageControl1Change();
-    EXPECT_EQ(window.Tray().TrayIconOf()->toolTip(), QStringLiteral("Sentrova Vault 19\r\nNo open databases"));
+    EXPECT_EQ(window.Parts().Tray->TrayIconOf()->toolTip(), QStringLiteral("Sentrova Vault 19\r\nNo open databases"));
 }
 
 TEST_F(WindowStates, TheTrayMenuShowsOnlyTheCommandsThatWork)
 {
     TfrmMain& window = CreateWindow();
     QStringList shown;
-    for (const QAction* action : window.Tray().TrayMenu()->actions())
+    for (const QAction* action : window.Parts().Tray->TrayMenu()->actions())
         shown << (action->isSeparator() ? QStringLiteral("-") : action->isVisible() ? action->objectName() : QString());
     shown.removeAll(QString());
     EXPECT_EQ(shown, (QStringList{QStringLiteral("acRestore"), QStringLiteral("acOptions"), QStringLiteral("-"),
@@ -193,14 +194,14 @@ TEST_F(WindowStates, ABalloonClickRunsTheCleanUpOnlyWithTheWindowShown)
     int runs = 0;
     QObject::connect(&cleanUp, &QAction::triggered, [&runs] { ++runs; });
     View(2)->Actions[QStringLiteral("acCheckOldPasswords")] = &cleanUp;
-    window.Tray().TrayIconBalloonClick(-4);
+    window.Parts().Tray->TrayIconBalloonClick(-4);
     EXPECT_EQ(runs, 1);
     window.Minimise();
-    window.Tray().TrayIconBalloonClick(-4);
+    window.Parts().Tray->TrayIconBalloonClick(-4);
     window.hide();
-    window.Tray().TrayIconBalloonClick(-4);
+    window.Parts().Tray->TrayIconBalloonClick(-4);
     EXPECT_EQ(runs, 1);
-    window.Tray().TrayIconBalloonClick(3);
+    window.Parts().Tray->TrayIconBalloonClick(3);
     EXPECT_TRUE(window.isVisible());
 }
 
