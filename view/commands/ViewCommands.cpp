@@ -4,13 +4,15 @@
 #include "view/commands/EditingCommands.h"
 #include "view/commands/EntryCommands.h"
 #include "view/commands/FolderCommands.h"
+#include "view/commands/OrderCommands.h"
 
 namespace sv {
 
 TViewCommands::TViewCommands(const TViewCommandContext& context)
     : m_editing(std::make_unique<TEditingCommands>(context)),
       m_entries(std::make_unique<TEntryCommands>(context, *m_editing)),
-      m_folders(std::make_unique<TFolderCommands>(context)), m_clipboard(std::make_unique<TClipboardCommands>(context))
+      m_folders(std::make_unique<TFolderCommands>(context)), m_clipboard(std::make_unique<TClipboardCommands>(context)),
+      m_order(std::make_unique<TOrderCommands>(context))
 {
 }
 
@@ -22,6 +24,7 @@ void TViewCommands::BindCommands()
     m_entries->BindCommands();
     m_folders->BindCommands();
     m_clipboard->BindCommands();
+    m_order->BindCommands();
 }
 
 } // namespace sv

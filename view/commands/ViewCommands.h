@@ -9,6 +9,7 @@ class TClipboardCommands;
 class TEditingCommands;
 class TEntryCommands;
 class TFolderCommands;
+class TOrderCommands;
 
 // The command groups of one view, made with the view; the bindings and the tests reach a command
 // through them (view.Commands().Entries().acAddExecute(icPassword)).
@@ -24,6 +25,7 @@ public:
     TEntryCommands& Entries() const { return *m_entries; }
     TFolderCommands& Folders() const { return *m_folders; }
     TClipboardCommands& Clipboard() const { return *m_clipboard; }
+    TOrderCommands& Order() const { return *m_order; }
 
     // Binds every group's rows; the view's actions are made by then.
     void BindCommands();
@@ -33,6 +35,7 @@ private:
     std::unique_ptr<TEntryCommands> m_entries;
     std::unique_ptr<TFolderCommands> m_folders;
     std::unique_ptr<TClipboardCommands> m_clipboard;
+    std::unique_ptr<TOrderCommands> m_order;
 };
 
 } // namespace sv
