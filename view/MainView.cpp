@@ -9,6 +9,7 @@
 #include "view/commands/CommandTexts.h"
 #include "view/commands/EntryClipboard.h"
 #include "view/commands/OrderCommands.h"
+#include "view/commands/TanCommands.h"
 #include "view/commands/ViewCommands.h"
 #include "view/details/DetailsPane.h"
 #include "view/details/ToolButtonDrag.h"
@@ -125,8 +126,13 @@ void TMainView::FormCreate()
     // Only the first view after start-up or a hand-over receives the command line's target.
     FShellEntry = m_host->TakeStartEntryId();
     FShellPath = m_host->TakeStartInnerPath();
-    m_commands =
-        std::make_unique<TViewCommands>(TViewCommandContext{*this, *this, *this, *m_host, *m_actionStates, *this});
+    m_commands = std::make_unique<TViewCommands>(
+        TViewCommandContext{*this, *this, *this, *m_host, *m_actionStates, *this}, [this] { UpdateMenuItems(); });
+}
+
+void TMainView::EditActiveTAN(TInfo2Item* item, bool used)
+{
+    m_commands->Tans().EditActiveTAN(item, used);
 }
 
 void TMainView::FormDestroy()

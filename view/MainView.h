@@ -217,16 +217,6 @@ public:
     void acFolderSearchExecute();
     void ShowAdvancedSearch(TInfo2Items* preselect);
 
-    // The TAN commands, Open containing folder and the list's pop-up menus.
-    void acCopyTANExecute();
-    void acEditTANExecute();
-    // The active TAN is stamped as used and stops being active in any case.
-    void acMarkTANasUsedExecute();
-    void MarkActiveTANUsed(TInfo2Item* item);
-    // Shows the folder of the first selected entry (in search results) and selects it there.
-    void acOpenPathExecute();
-    // A TAN item of an active-TAN menu chosen: its TAN becomes the focused entry's active one.
-    void TANMenuItemClick(const QAction* item);
     // The TAN menus with their commands' captions and states, and the custom-type and custom-field menus
     // of the view and the main window.
     void UpdateMenuItems();
@@ -345,8 +335,7 @@ public:
     void LoadImageLists(bool AComplete) override;
     const TViewImageList& imlMainSmall() const override { return m_imageLists.imlMainSmall; }
     const TViewImageList& imlMainLarge() const override { return m_imageLists.imlMainLarge; }
-    // Edits the entry's active TAN (the first unused one when none is active); used pre-sets its use date.
-    // A TAN that now carries a use date is no longer active, so that the next unused one is.
+    // The TAN commands' edit of the entry's active TAN.
     void EditActiveTAN(TInfo2Item* item, bool used) override;
     // The listed entries in list order, the grouping rows left out.
     std::vector<TInfo2Item*> ListedEntries() const override;

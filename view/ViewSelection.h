@@ -39,6 +39,8 @@ public:
     virtual void SelectEntryRow(const TInfo2Item* item) = 0;
     // Selects the folder's node in the tree and shows its contents.
     virtual void SelectAndShowNode(TFolderTreeNode* node) = 0;
+    // Shows the item where it lies; in top-bar mode the top bar shows it instead.
+    virtual void LocateInfoItem(TInfo2Item* item) = 0;
     virtual TFolderTreeNode* FindFolderNode(const TInfo2Items* items) const = 0;
 
     // The folder tree, where a folder's caption is edited in place.

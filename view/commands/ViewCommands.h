@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 namespace sv {
@@ -10,13 +11,15 @@ class TEditingCommands;
 class TEntryCommands;
 class TFolderCommands;
 class TOrderCommands;
+class TTanCommands;
 
 // The command groups of one view, made with the view; the bindings and the tests reach a command
 // through them (view.Commands().Entries().acAddExecute(icPassword)).
 class TViewCommands
 {
 public:
-    explicit TViewCommands(const TViewCommandContext& context);
+    // updateMenuItems: the view's TAN and custom menus follow a command that changed them.
+    TViewCommands(const TViewCommandContext& context, const std::function<void()>& updateMenuItems);
     ~TViewCommands();
     TViewCommands(const TViewCommands&) = delete;
     TViewCommands& operator=(const TViewCommands&) = delete;
@@ -26,6 +29,7 @@ public:
     TFolderCommands& Folders() const { return *m_folders; }
     TClipboardCommands& Clipboard() const { return *m_clipboard; }
     TOrderCommands& Order() const { return *m_order; }
+    TTanCommands& Tans() const { return *m_tans; }
 
     // Binds every group's rows; the view's actions are made by then.
     void BindCommands();
@@ -36,6 +40,7 @@ private:
     std::unique_ptr<TFolderCommands> m_folders;
     std::unique_ptr<TClipboardCommands> m_clipboard;
     std::unique_ptr<TOrderCommands> m_order;
+    std::unique_ptr<TTanCommands> m_tans;
 };
 
 } // namespace sv
