@@ -438,9 +438,6 @@ public:
     void acDuplicateExecute();
     void acCreateLinkExecute();
     void acRegeneratePasswordExecute();
-    void acCreateShellLinkExecute();
-    // Writes the shortcut file for the entry; the command asks where first.
-    void WriteEntryShortcut(const TInfo2Item& item, const QString& fileName) const;
     // The focused text box's whole text, else every row of the entry list.
     void acSelectAllExecute();
     // Toggles "WordWrapMemo"; the memo the comments menu was opened on follows it at once.

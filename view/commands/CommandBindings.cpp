@@ -17,7 +17,6 @@ void BindEntryAndFolderCommands(TMainView& view)
     BindViewCommand(view, "acPaste", [v] { v->acPasteExecute(); });
     BindViewCommand(view, "acDuplicate", [v] { v->acDuplicateExecute(); });
     BindViewCommand(view, "acCreateLink", [v] { v->acCreateLinkExecute(); });
-    BindViewCommand(view, "acCreateShellLink", [v] { v->acCreateShellLinkExecute(); });
     BindViewCommand(view, "acRegeneratePassword", [v] { v->acRegeneratePasswordExecute(); });
     BindViewCommand(view, "acAddTemplate", [v] { AddEntryTemplate(*v); });
     BindViewCommand(view, "acAddDocument", [v] { v->acAddDocumentExecute(); });

@@ -5,6 +5,7 @@
 #include "view/commands/EntryCommands.h"
 #include "view/commands/FolderCommands.h"
 #include "view/commands/OrderCommands.h"
+#include "view/commands/ShortcutCommand.h"
 #include "view/commands/TanCommands.h"
 
 namespace sv {
@@ -14,7 +15,8 @@ TViewCommands::TViewCommands(const TViewCommandContext& context, const std::func
       m_entries(std::make_unique<TEntryCommands>(context, *m_editing)),
       m_folders(std::make_unique<TFolderCommands>(context)), m_clipboard(std::make_unique<TClipboardCommands>(context)),
       m_order(std::make_unique<TOrderCommands>(context)),
-      m_tans(std::make_unique<TTanCommands>(context, updateMenuItems))
+      m_tans(std::make_unique<TTanCommands>(context, updateMenuItems)),
+      m_shortcut(std::make_unique<TShortcutCommand>(context))
 {
 }
 
@@ -28,6 +30,7 @@ void TViewCommands::BindCommands()
     m_clipboard->BindCommands();
     m_order->BindCommands();
     m_tans->BindCommands();
+    m_shortcut->BindCommands();
 }
 
 } // namespace sv

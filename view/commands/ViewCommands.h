@@ -11,6 +11,7 @@ class TEditingCommands;
 class TEntryCommands;
 class TFolderCommands;
 class TOrderCommands;
+class TShortcutCommand;
 class TTanCommands;
 
 // The command groups of one view, made with the view; the bindings and the tests reach a command
@@ -30,6 +31,7 @@ public:
     TClipboardCommands& Clipboard() const { return *m_clipboard; }
     TOrderCommands& Order() const { return *m_order; }
     TTanCommands& Tans() const { return *m_tans; }
+    TShortcutCommand& Shortcut() const { return *m_shortcut; }
 
     // Binds every group's rows; the view's actions are made by then.
     void BindCommands();
@@ -41,6 +43,7 @@ private:
     std::unique_ptr<TClipboardCommands> m_clipboard;
     std::unique_ptr<TOrderCommands> m_order;
     std::unique_ptr<TTanCommands> m_tans;
+    std::unique_ptr<TShortcutCommand> m_shortcut;
 };
 
 } // namespace sv
