@@ -8,6 +8,8 @@
 #include "view/commands/CommandGroup.h"
 #include "view/commands/CommandTexts.h"
 #include "view/commands/EntryClipboard.h"
+#include "view/commands/OrderCommands.h"
+#include "view/commands/TanCommands.h"
 #include "view/commands/ViewCommands.h"
 #include "view/details/DetailsPane.h"
 #include "view/details/ToolButtonDrag.h"
@@ -124,7 +126,13 @@ void TMainView::FormCreate()
     // Only the first view after start-up or a hand-over receives the command line's target.
     FShellEntry = m_host->TakeStartEntryId();
     FShellPath = m_host->TakeStartInnerPath();
-    m_commands = std::make_unique<TViewCommands>(TViewCommandContext{*this, *this, *m_host, *m_actionStates, *this});
+    m_commands = std::make_unique<TViewCommands>(
+        TViewCommandContext{*this, *this, *this, *m_host, *m_actionStates, *this}, [this] { UpdateMenuItems(); });
+}
+
+void TMainView::EditActiveTAN(TInfo2Item* item, bool used)
+{
+    m_commands->Tans().EditActiveTAN(item, used);
 }
 
 void TMainView::FormDestroy()
@@ -134,8 +142,8 @@ void TMainView::FormDestroy()
     } catch (...) {
         // Nothing may leave a destructor; ClosePasswordFile has emptied the view in any case.
     }
-    FHistoryBack.clear();
-    FHistoryForward.clear();
+    if (m_commands)
+        m_commands->Order().History().Clear();
     // Cancels a sign-in still running and waits for its worker while the view is whole.
     delete std::exchange(LoginFrameLocal, nullptr);
 }
@@ -284,8 +292,8 @@ void TMainView::ClearUI()
     if (EntryClipboard().SourceView == this)
         FinalizeCopyCut();
     FHoldsMovedEntries = false;
-    FHistoryBack.clear();
-    FHistoryForward.clear();
+    if (m_commands)
+        m_commands->Order().History().Clear();
     m_dragDrop->Clear();
     DisableFileConnectedFuncs();
     ClearLists();

@@ -6,6 +6,7 @@
 #include "databases/sync/SyncView.h"
 #include "entries/EntryEditorView.h"
 #include "view/ViewDatabase.h"
+#include "view/ViewListOrder.h"
 #include "view/ViewSelection.h"
 #include "view/images/ViewImageLists.h"
 #include "view/search/SearchTexts.h"
@@ -84,6 +85,7 @@ class TMainView : public QWidget,
                   public ISearchDialogView,
                   public ISyncView,
                   public IViewDatabase,
+                  public IViewListOrder,
                   public IViewSelection
 {
     Q_OBJECT
@@ -97,8 +99,6 @@ public:
     bool GroupIsEdited = false;
     bool FModified = false;
     bool FAbortSearch = false;
-    std::vector<TInfo2Items*> FHistoryBack;
-    std::vector<TInfo2Items*> FHistoryForward;
     qint32 FTotal = 0;
     qint32 FHidden = 0;
     bool FDragStarted = false;
@@ -202,7 +202,7 @@ public:
     void btnFavoriteClick();
     // The favourites side file of a server database, beside its local copy.
     QString FavoritesFileName() const;
-    void SaveFavoritesFile();
+    void SaveFavoritesFile() override;
     void LoadFavoritesFile();
     // In top-bar mode the bar answers for the database it shows: its chosen entry and its listed folder.
     TInfo2Item* ActiveInfoItem() const override;
@@ -217,16 +217,6 @@ public:
     void acFolderSearchExecute();
     void ShowAdvancedSearch(TInfo2Items* preselect);
 
-    // The TAN commands, Open containing folder and the list's pop-up menus.
-    void acCopyTANExecute();
-    void acEditTANExecute();
-    // The active TAN is stamped as used and stops being active in any case.
-    void acMarkTANasUsedExecute();
-    void MarkActiveTANUsed(TInfo2Item* item);
-    // Shows the folder of the first selected entry (in search results) and selects it there.
-    void acOpenPathExecute();
-    // A TAN item of an active-TAN menu chosen: its TAN becomes the focused entry's active one.
-    void TANMenuItemClick(const QAction* item);
     // The TAN menus with their commands' captions and states, and the custom-type and custom-field menus
     // of the view and the main window.
     void UpdateMenuItems();
@@ -270,7 +260,7 @@ public:
     TInfo2Items* ActiveCollection() const override;
     std::vector<TInfo2Item*> SelectedListItems() const override;
     // The first of them in list order; none when no entry is selected.
-    TInfo2Item* FirstSelectedListItem() const;
+    TInfo2Item* FirstSelectedListItem() const override;
     int SelectedEntryCount() const;
     void RefreshCurrentView() override;
     // Nothing during a batch of changes but a note for its end.
@@ -283,7 +273,7 @@ public:
     void SelectItem(TInfo2Item* item) override;
     void SelectItem(const QString& nodeText, const QString& entryFinger);
     // Selects the item's row alone when the list shows it.
-    void SelectEntryRow(const TInfo2Item* item);
+    void SelectEntryRow(const TInfo2Item* item) override;
     // Shows the folder that holds the item and selects its row; nothing when the tree has no normal node
     // for that folder (the recycle bin, the templates).
     void DoLocateInfoItem(TInfo2Item* item);
@@ -291,11 +281,11 @@ public:
     // opened, the path's folders are walked down and its last item selected.
     void LocateStartEntry();
     void ShowFolder(TFolderTreeNode* node) override;
-    void ShowFavoritesNode();
+    void ShowFavoritesNode() override;
     void PopulateEntries(TInfo2Items& items);
     // The favourites; the row of the remembered item (by default the first selected one) is selected again.
-    void PopulateFavorites();
-    void PopulateFavorites(const QString& rememberedFinger);
+    void PopulateFavorites() override;
+    void PopulateFavorites(const QString& rememberedFinger) override;
     void PopulateTemplates();
     void PopulateTypes(int infoClass);
     void PopulateCategories(const QString& category);
@@ -345,8 +335,7 @@ public:
     void LoadImageLists(bool AComplete) override;
     const TViewImageList& imlMainSmall() const override { return m_imageLists.imlMainSmall; }
     const TViewImageList& imlMainLarge() const override { return m_imageLists.imlMainLarge; }
-    // Edits the entry's active TAN (the first unused one when none is active); used pre-sets its use date.
-    // A TAN that now carries a use date is no longer active, so that the next unused one is.
+    // The TAN commands' edit of the entry's active TAN.
     void EditActiveTAN(TInfo2Item* item, bool used) override;
     // The listed entries in list order, the grouping rows left out.
     std::vector<TInfo2Item*> ListedEntries() const override;
@@ -360,7 +349,7 @@ public:
     void SetSharedImages(const TSharedImages* images) { m_sharedImages = images; }
     const TSharedImages* SharedImages() const { return m_sharedImages; }
     QTreeView* FoldersTree() const override { return vtFolders; }
-    QTreeView* EntriesList() const { return vtEntries; }
+    QTreeView* EntriesList() const override { return vtEntries; }
     TViewFolderTreeModel& FolderTreeModel() const override { return *m_folderTree; }
     TEntryListModel& EntryListModel() const { return *m_entryList; }
     QLineEdit* SearchBox() const { return edtSearch; }
@@ -376,6 +365,13 @@ public:
     // The view's command groups, made with it and bound when its actions are made.
     TViewCommands& Commands() const { return *m_commands; }
     // For the command groups.
+    void SortEntries() override;
+    void SetSortColumn(TViewMode mode, int column) override { SortColumns[static_cast<std::size_t>(mode)] = column; }
+    int GroupMode() const override { return FGroupMode; }
+    void SetGroupMode(int groupMode) override { FGroupMode = groupMode; }
+    bool FolderSortDescending() const override { return FFolderSortDescending; }
+    void SetFolderSortDescending(bool descending) override { FFolderSortDescending = descending; }
+    void ShowDetails() override;
     IEntryEditorView& EditorView() override { return *this; }
     void ShowDatabaseProperties() override;
     TViewMode ListMode() const override { return CurrentListMode; }
@@ -438,36 +434,10 @@ public:
     // number of steps that returned Done.
     int RunItemSteps(const char* caption, const char* errorCaption, const std::vector<TInfo2Item*>& items,
                      const std::function<TItemStep(int index, TInfo2Item& item)>& step);
-    // Appends the items' fingerprints that the favourites do not hold yet; true when any was added.
-    bool AddFavorites(const std::vector<TInfo2Item*>& items);
-    void SelectAndShowNode(TFolderTreeNode* node);
+    void SelectAndShowNode(TFolderTreeNode* node) override;
     void acDuplicateExecute();
     void acCreateLinkExecute();
     void acRegeneratePasswordExecute();
-    void acCreateShellLinkExecute();
-    // Writes the shortcut file for the entry; the command asks where first.
-    void WriteEntryShortcut(const TInfo2Item& item, const QString& fileName) const;
-    void acMoveUpExecute();
-    void acMoveDownExecute();
-    void acAddToFavoritesExecute();
-    void acRemoveFromFavoritesExecute();
-    void acFavoritesMoveUpExecute();
-    void acFavoritesMoveDownExecute();
-    void acSortFavExecute(bool ascending);
-    void acFavoritesExecute();
-    void acSortAscExecute();
-    void acSortDescExecute();
-    void acSortByExecute(int column);
-    void acSortGroupExecute(int treeSort);
-    void acSortGroupAscExecute(bool ascending);
-    void acGroupNoneExecute(int groupMode);
-    void acBackGroupExecute();
-    void acForwardGroupExecute();
-    void acUpGroupExecute();
-    void acExpandAllExecute();
-    void acCollapseAllExecute();
-    void acEmptyRecyleBinExecute();
-    void acRestoreFromBinExecute(bool all = false);
     // The focused text box's whole text, else every row of the entry list.
     void acSelectAllExecute();
     // Toggles "WordWrapMemo"; the memo the comments menu was opened on follows it at once.
@@ -482,11 +452,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // The commands on entries and folders.
-    void MoveEntryInFolder(int direction);
-    void MoveFavorite(int direction);
-    void UpdateTreeSortMarks();
-
     TCurFile FCurFile;
     TCurFile FLockedFile;
     std::unique_ptr<TPassFile> FWorkingFile;
@@ -512,13 +477,10 @@ private:
     void AddListedItem(TInfo2Item& item, int groupMode, bool hideExpired);
     // Fills the list with every entry of the database that listed accepts, in the given group mode.
     void PopulateMatching(int groupMode, const std::function<bool(const TInfo2Item&)>& listed);
-    void SortEntries();
     QString FirstSelectedFinger() const;
     void ShowFolderContents(TFolderTreeNode* node);
     // The path box, the details pane and the top bar's folder box after a folder's rename.
     void ShowRenamedFolder();
-    // The details pane and the action states follow the selection.
-    void ShowDetails();
     void UpdateActions();
     void SearchItems(const TInfo2Items& items, const class TSearchEntryEngine& engine);
     // The searched texts of the current search session, wiped when it ends, the lists go or the view locks.

@@ -99,4 +99,16 @@ void TMainView::SortFolderNodes(TFolderTreeNode* parent)
         });
 }
 
+void TMainView::SelectAndShowNode(TFolderTreeNode* node)
+{
+    if (node == nullptr)
+        return;
+    const QModelIndex index = FolderTreeModel().IndexOf(node);
+    m_selectingNode = true;
+    vtFolders->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    m_selectingNode = false;
+    ShowFolder(node);
+    vtFolders->scrollTo(index);
+}
+
 } // namespace sv

@@ -19,6 +19,8 @@
 #include "view/ViewActions.h"
 #include "view/ViewHost.h"
 #include "view/commands/EntryClipboard.h"
+#include "view/commands/OrderCommands.h"
+#include "view/commands/ViewCommands.h"
 #include "view/foldertree/FolderTreeBuilder.h"
 #include "view/lists/EntryListDisplay.h"
 #include "view/lists/EntryListModel.h"
@@ -439,8 +441,7 @@ void TMainView::ShowFolderContents(TFolderTreeNode* node)
     CurrentListMode = data.Mode;
     vtEntries->header()->setSortIndicator(SortColumns[static_cast<std::size_t>(CurrentListMode)],
                                           vtEntries->header()->sortIndicatorOrder());
-    if (data.Entries && (FHistoryBack.empty() || FHistoryBack.back() != data.Entries))
-        FHistoryBack.push_back(data.Entries);
+    m_commands->Order().History().NoteShown(data.Entries);
     switch (data.Mode) {
     case vmTrash:
         FCurFile.CurrentNodeFinger = Latin(listtexts::kRecycleBinNodeId);

@@ -8,6 +8,8 @@
 #include "services/options/ProgramOptions.h"
 #include "view/MainView.h"
 #include "view/commands/EntryClipboard.h"
+#include "view/commands/OrderCommands.h"
+#include "view/commands/ViewCommands.h"
 #include "view/foldertree/FolderTreeModel.h"
 #include "view/lists/EntryListModel.h"
 
@@ -335,8 +337,9 @@ void TViewActionStates::ApplyRules()
     Set("acRestoreFromBin", item != nullptr && mode == vmTrash);
     Set("acOpenPath", single && mode == vmSearch);
     Set("acTopBar", open && !TopBarActive() && !view.IsLocked);
-    Set("acBackGroup", view.FHistoryBack.size() > 1);
-    Set("acForwardGroup", !view.FHistoryForward.empty());
+    const TFolderHistory& history = view.Commands().Order().History();
+    Set("acBackGroup", history.FHistoryBack.size() > 1);
+    Set("acForwardGroup", !history.FHistoryForward.empty());
     Set("acUpGroup", node != nullptr && node->Level() > 0);
     Set("acSharedEntries", open && server && !offline);
 }

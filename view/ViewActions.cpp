@@ -14,6 +14,7 @@
 #include "view/autocomplete/AutoCompletion.h"
 #include "view/commands/CommandBindings.h"
 #include "view/commands/EntryCommands.h"
+#include "view/commands/TanCommands.h"
 #include "view/commands/ViewCommands.h"
 #include "view/menus/ViewMenus.h"
 
@@ -57,11 +58,6 @@ void BindLandedCommands(TMainView& view)
     view.ActionStates().SetLanded(*custom);
     BindViewCommand(view, "acSearchAdvanced", [v] { v->acSearchAdvancedExecute(); });
     BindViewCommand(view, "acFolderSearch", [v] { v->acFolderSearchExecute(); });
-    // The menu update sets the TAN commands' captions and states.
-    BindViewCommand(view, "acCopyTAN", [v] { v->acCopyTANExecute(); });
-    BindViewCommand(view, "acEditTAN", [v] { v->acEditTANExecute(); });
-    BindViewCommand(view, "acMarkTANasUsed", [v] { v->acMarkTANasUsedExecute(); });
-    BindViewCommand(view, "acOpenPath", [v] { v->acOpenPathExecute(); });
     BindEntryAndFolderCommands(view);
     BindViewCommand(view, "acSaveList", [v] {
         if (!v->WorkingFile() || v->IsLocked)
@@ -111,6 +107,11 @@ bool BindViewCommand(TViewActionStates& states, QObject& context, const char* na
 void AddCustomEntry(TMainView& view, int templateIndex)
 {
     view.Commands().Entries().acAddExecute(icCustom, templateIndex);
+}
+
+void TANMenuItemClick(TMainView& view, const QAction* item)
+{
+    view.Commands().Tans().TANMenuItemClick(item);
 }
 
 void CreateDatabaseActions(TMainView& view)

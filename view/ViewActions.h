@@ -28,5 +28,7 @@ bool BindViewCommand(TViewActionStates& states, QObject& context, const char* na
 
 // The Add command for the database's custom type made from the template of that index; raises as it does.
 void AddCustomEntry(TMainView& view, int templateIndex);
+// A TAN item of an active-TAN menu chosen: the TAN commands make its TAN the focused entry's active one.
+void TANMenuItemClick(TMainView& view, const QAction* item);
 
 } // namespace sv

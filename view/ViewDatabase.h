@@ -42,6 +42,8 @@ public:
     virtual void CheckCategory(const QString& category) = 0;
     virtual void ApplySecondPassword(TInfo2Item* folder, const QString& oldHash, const QString& newHash) = 0;
     virtual void MarkModified(bool modified) = 0;
+    // The favourites side file of a server database, beside its local copy.
+    virtual void SaveFavoritesFile() = 0;
 };
 
 } // namespace sv

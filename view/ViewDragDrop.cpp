@@ -5,6 +5,7 @@
 #include "view/commands/CommandTexts.h"
 #include "view/commands/EntryCommands.h"
 #include "view/commands/FolderCommands.h"
+#include "view/commands/OrderCommands.h"
 #include "view/commands/PasteSupport.h"
 #include "view/commands/ViewCommands.h"
 #include "view/lists/EntryListModel.h"
@@ -268,7 +269,7 @@ void TViewDragDrop::vtFoldersDragDrop(const QMimeData& data, TFolderTreeNode* no
         std::vector<TInfo2Item*> entries;
         std::copy_if(items.begin(), items.end(), std::back_inserter(entries),
                      [](const TInfo2Item* item) { return !item->IsGroup; });
-        m_view.AddFavorites(entries);
+        m_view.Commands().Order().AddFavorites(entries);
         return;
     }
     default:

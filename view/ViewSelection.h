@@ -25,6 +25,8 @@ public:
     virtual TInfo2Items* ActiveInfoItems() const = 0;
     virtual TInfo2Items* ActiveCollection() const = 0;
     virtual std::vector<TInfo2Item*> SelectedListItems() const = 0;
+    // The first of them in list order; none when no entry is selected.
+    virtual TInfo2Item* FirstSelectedListItem() const = 0;
     virtual TFolderTreeNode* SelectedFolderNode() const = 0;
     // What the entry list shows: a folder, the favourites, search results, the recycle bin, ...
     virtual TViewMode ListMode() const = 0;
@@ -33,6 +35,12 @@ public:
     virtual void BuildTree() = 0;
     virtual void ShowFolder(TFolderTreeNode* node) = 0;
     virtual void SelectItem(TInfo2Item* item) = 0;
+    // Selects the item's row alone when the list shows it.
+    virtual void SelectEntryRow(const TInfo2Item* item) = 0;
+    // Selects the folder's node in the tree and shows its contents.
+    virtual void SelectAndShowNode(TFolderTreeNode* node) = 0;
+    // Shows the item where it lies; in top-bar mode the top bar shows it instead.
+    virtual void LocateInfoItem(TInfo2Item* item) = 0;
     virtual TFolderTreeNode* FindFolderNode(const TInfo2Items* items) const = 0;
 
     // The folder tree, where a folder's caption is edited in place.

@@ -14,6 +14,8 @@
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
 #include "services/globals/MessageBoxes.h"
+#include "view/commands/OrderCommands.h"
+#include "view/commands/ViewCommands.h"
 
 #include <QItemSelectionModel>
 #include <QMimeData>
@@ -198,8 +200,7 @@ void PasteCutEntries(benchmark::State& state)
 {
     const int entries = static_cast<int>(state.range(0));
     MeasureCommand<TCommandsFixture>(
-        state,
-        [](TCommandsFixture& fixture) { return PasteSourceEntries(fixture, &TEntryClipboard::CutList); },
+        state, [](TCommandsFixture& fixture) { return PasteSourceEntries(fixture, &TEntryClipboard::CutList); },
         [entries](const TCommandsFixture& fixture) {
             return fixture.target->SubItems().Count() != 2 * entries || !fixture.source->SubItems().IsEmpty()
                        ? "not every entry was moved"
@@ -275,7 +276,7 @@ void EmptyRecycleBin(benchmark::State& state)
         state,
         [](TRecycledFixture& fixture) {
             fixture.view->BuildTree();
-            return [&fixture] { fixture.view->acEmptyRecyleBinExecute(); };
+            return [&fixture] { fixture.view->Commands().Order().acEmptyRecyleBinExecute(); };
         },
         [](const TRecycledFixture& fixture) {
             return !fixture.Database().TrashCan().IsEmpty() ? "the recycle bin is not empty" : nullptr;
@@ -297,10 +298,11 @@ void RestoreAll(benchmark::State& state)
             for (TInfo2Item& item : database.TrashCan())
                 item.SourceID = fixture.folders[static_cast<std::size_t>(k++ % 100)]->FingerPrint;
             fixture.view->BuildTree();
-            return [&fixture] { fixture.view->acRestoreFromBinExecute(true); };
+            return [&fixture] { fixture.view->Commands().Order().acRestoreFromBinExecute(true); };
         },
         [entries](const TRecycledFixture& fixture) {
-            return !fixture.Database().TrashCan().IsEmpty() || fixture.folders.back()->SubItems().Count() != entries / 100
+            return !fixture.Database().TrashCan().IsEmpty() ||
+                           fixture.folders.back()->SubItems().Count() != entries / 100
                        ? "not every item went back into its folder"
                        : nullptr;
         });

@@ -15,6 +15,8 @@
 #include "ui/widgets/MenuItems.h"
 #include "ui_TopBar.h"
 #include "view/MainView.h"
+#include "view/commands/TanCommands.h"
+#include "view/commands/ViewCommands.h"
 #include "view/menus/ViewMenus.h"
 #include "view/search/SearchWalk.h"
 
@@ -184,7 +186,7 @@ void TTopBarNavigation::UpdateTANMenu(QMenu& menu)
     });
     connect(used, &QAction::triggered, this, [this, chosen, menu = &menu] {
         if (TInfo2Item* now = chosen(); now && ActiveMainView())
-            RunGuarded([&] { ActiveMainView()->MarkActiveTANUsed(now); });
+            RunGuarded([&] { ActiveMainView()->Commands().Tans().MarkActiveTANUsed(now); });
         UpdateTANMenu(*menu);
     });
 }

@@ -7,8 +7,8 @@
 namespace sv {
 
 TViewCommandGroup::TViewCommandGroup(const TViewCommandContext& context)
-    : m_database(context.Database), m_selection(context.Selection), m_host(context.Host), m_states(context.States),
-      m_owner(context.Owner)
+    : m_database(context.Database), m_selection(context.Selection), m_listOrder(context.ListOrder),
+      m_host(context.Host), m_states(context.States), m_owner(context.Owner)
 {
 }
 

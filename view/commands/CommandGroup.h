@@ -8,6 +8,7 @@ namespace sv {
 
 class IViewDatabase;
 class IViewHost;
+class IViewListOrder;
 class IViewSelection;
 class TViewActionStates;
 
@@ -16,6 +17,7 @@ struct TViewCommandContext
 {
     IViewDatabase& Database;
     IViewSelection& Selection;
+    IViewListOrder& ListOrder;
     IViewHost& Host;
     TViewActionStates& States;
     // The view's widget: it owns the groups' dialogs and receives their messages.
@@ -38,6 +40,7 @@ protected:
 
     IViewDatabase& m_database;
     IViewSelection& m_selection;
+    IViewListOrder& m_listOrder;
     IViewHost& m_host;
     TViewActionStates& m_states;
     QWidget& m_owner;

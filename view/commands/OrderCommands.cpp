@@ -1,8 +1,11 @@
-// Favourites, the order of the list and the folder tree, grouping, navigation and the recycle bin.
-#include "view/MainView.h"
+#include "view/commands/OrderCommands.h"
+
 #include "view/TopBar.h"
 #include "view/ViewActionStates.h"
+#include "view/ViewDatabase.h"
 #include "view/ViewHost.h"
+#include "view/ViewListOrder.h"
+#include "view/ViewSelection.h"
 
 #include "view/commands/CommandTexts.h"
 #include "view/commands/PasteSupport.h"
@@ -10,6 +13,7 @@
 #include "view/lists/ViewFolderTreeModel.h"
 
 #include "core/common/Exceptions.h"
+#include "core/files/CurFile.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
 #include "services/globals/MessageBoxes.h"
@@ -22,6 +26,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QTreeView>
+#include <QWidget>
 
 #include <unordered_set>
 
@@ -51,15 +56,67 @@ void IndexFolders(TInfo2Items& items, QHash<QString, TInfo2Item*>& folders)
 
 } // namespace
 
-void TMainView::MoveEntryInFolder(int direction)
+void TFolderHistory::NoteShown(TInfo2Items* folder)
 {
-    if (!FWorkingFile || CurrentListMode != vmNormal)
+    if (folder && (FHistoryBack.empty() || FHistoryBack.back() != folder))
+        FHistoryBack.push_back(folder);
+}
+
+void TFolderHistory::Clear()
+{
+    FHistoryBack.clear();
+    FHistoryForward.clear();
+}
+
+TOrderCommands::TOrderCommands(const TViewCommandContext& context) : TViewCommandGroup(context) {}
+
+void TOrderCommands::BindCommands()
+{
+    Bind("acMoveUp", [this] { acMoveUpExecute(); });
+    Bind("acMoveDown", [this] { acMoveDownExecute(); });
+    Bind("acAddToFavorites", [this] { acAddToFavoritesExecute(); });
+    Bind("acRemoveFromFavorites", [this] { acRemoveFromFavoritesExecute(); });
+    Bind("acFavoritesMoveUp", [this] { acFavoritesMoveUpExecute(); });
+    Bind("acFavoritesMoveDown", [this] { acFavoritesMoveDownExecute(); });
+    Bind("acSortFavAscending", [this] { acSortFavExecute(true); });
+    Bind("acSortFavDescending", [this] { acSortFavExecute(false); });
+    Bind("acFavorites", [this] { acFavoritesExecute(); });
+    Bind("acSortAsc", [this] { acSortAscExecute(); });
+    Bind("acSortDesc", [this] { acSortDescExecute(); });
+    for (const char* name :
+         {"acByImportance", "acByDescription", "acByNumber", "acByURL", "acByUsername", "acByPassword", "acByType",
+          "acByModified", "acByExpiring", "acByCategory", "acByComment", "acByAccessed"}) {
+        const int column = m_states.Action(QString::fromLatin1(name))->data().toInt();
+        Bind(name, [this, column] { acSortByExecute(column); });
+    }
+    Bind("acSortGroupNone", [this] { acSortGroupExecute(0); });
+    Bind("acSortGroupName", [this] { acSortGroupExecute(1); });
+    Bind("acSortGroupCategory", [this] { acSortGroupExecute(2); });
+    Bind("acSortGroupAsc", [this] { acSortGroupAscExecute(true); });
+    Bind("acSortGroupDesc", [this] { acSortGroupAscExecute(false); });
+    for (const char* name : {"acGroupNone", "acGroupType", "acGroupCategory", "acGroupSubfolders"}) {
+        const int groupMode = m_states.Action(QString::fromLatin1(name))->data().toInt();
+        Bind(name, [this, groupMode] { acGroupNoneExecute(groupMode); });
+    }
+    Bind("acBackGroup", [this] { acBackGroupExecute(); });
+    Bind("acForwardGroup", [this] { acForwardGroupExecute(); });
+    Bind("acUpGroup", [this] { acUpGroupExecute(); });
+    Bind("acExpandAll", [this] { acExpandAllExecute(); });
+    Bind("acCollapseAll", [this] { acCollapseAllExecute(); });
+    Bind("acEmptyRecyleBin", [this] { acEmptyRecyleBinExecute(); });
+    Bind("acRestoreFromBin", [this] { acRestoreFromBinExecute(false); });
+    Bind("acRestoreAll", [this] { acRestoreFromBinExecute(true); });
+}
+
+void TOrderCommands::MoveEntryInFolder(int direction)
+{
+    if (!m_database.WorkingFile() || m_selection.ListMode() != vmNormal)
         return;
-    TInfo2Item* item = FirstSelectedListItem();
+    TInfo2Item* item = m_selection.FirstSelectedListItem();
     TInfo2Items* collection = item != nullptr ? item->Collection() : nullptr;
     if (collection == nullptr)
         return;
-    CheckChangesAllowed();
+    m_database.CheckChangesAllowed();
     const qsizetype from = collection->IndexOf(item);
     qsizetype to = from;
     // Items of the other kind are passed on the way to the next one of its own kind.
@@ -72,147 +129,150 @@ void TMainView::MoveEntryInFolder(int direction)
         return;
     collection->Move(from, to);
     if (item->IsGroup)
-        BuildTree();
+        m_selection.BuildTree();
     else
-        RefreshCurrentView();
-    SelectEntryRow(item);
-    MarkModified(true);
+        m_selection.RefreshCurrentView();
+    m_selection.SelectEntryRow(item);
+    m_database.MarkModified(true);
 }
 
-void TMainView::acMoveUpExecute()
+void TOrderCommands::acMoveUpExecute()
 {
     MoveEntryInFolder(-1);
 }
 
-void TMainView::acMoveDownExecute()
+void TOrderCommands::acMoveDownExecute()
 {
     MoveEntryInFolder(1);
 }
 
-void TMainView::acAddToFavoritesExecute()
+void TOrderCommands::acAddToFavoritesExecute()
 {
-    if (!FWorkingFile)
+    if (!m_database.WorkingFile())
         return;
     std::vector<TInfo2Item*> items;
-    if (vtFolders->hasFocus()) {
-        if (TInfo2Items* shown = ActiveCollection(); shown != nullptr && shown->Owner() != nullptr)
+    if (m_selection.FoldersTree()->hasFocus()) {
+        if (TInfo2Items* shown = m_selection.ActiveCollection(); shown != nullptr && shown->Owner() != nullptr)
             items.push_back(shown->Owner());
     } else {
-        items = SelectedListItems();
+        items = m_selection.SelectedListItems();
     }
     AddFavorites(items);
 }
 
-bool TMainView::AddFavorites(const std::vector<TInfo2Item*>& items)
+bool TOrderCommands::AddFavorites(const std::vector<TInfo2Item*>& items)
 {
-    CheckChangesAllowed();
+    m_database.CheckChangesAllowed();
     bool added = false;
     for (const TInfo2Item* item : items)
-        if (!FWorkingFile->Favorites.contains(item->FingerPrint)) {
-            FWorkingFile->Favorites.append(item->FingerPrint);
+        if (!m_database.WorkingFile()->Favorites.contains(item->FingerPrint)) {
+            m_database.WorkingFile()->Favorites.append(item->FingerPrint);
             added = true;
         }
     if (!added)
         return false;
-    MarkModified(true);
-    ShowDetails();
-    if (CurrentListMode == vmFavorites)
-        PopulateFavorites();
-    if (IsServerDatabase(FCurFile))
-        SaveFavoritesFile();
+    m_database.MarkModified(true);
+    m_listOrder.ShowDetails();
+    if (m_selection.ListMode() == vmFavorites)
+        m_listOrder.PopulateFavorites();
+    if (IsServerDatabase(m_database.CurFile()))
+        m_database.SaveFavoritesFile();
     return true;
 }
 
-void TMainView::acRemoveFromFavoritesExecute()
+void TOrderCommands::acRemoveFromFavoritesExecute()
 {
-    if (!FWorkingFile)
+    if (!m_database.WorkingFile())
         return;
     std::vector<TInfo2Item*> items;
-    if (vtFolders->hasFocus()) {
-        if (TInfo2Items* shown = ActiveCollection(); shown != nullptr && shown->Owner() != nullptr)
+    if (m_selection.FoldersTree()->hasFocus()) {
+        if (TInfo2Items* shown = m_selection.ActiveCollection(); shown != nullptr && shown->Owner() != nullptr)
             items.push_back(shown->Owner());
-    } else if (CurrentListMode == vmFavorites) {
-        items = SelectedListItems();
+    } else if (m_selection.ListMode() == vmFavorites) {
+        items = m_selection.SelectedListItems();
     }
-    CheckChangesAllowed();
+    m_database.CheckChangesAllowed();
     bool removed = false;
     for (const TInfo2Item* item : items)
-        removed = FWorkingFile->Favorites.removeAll(item->FingerPrint) > 0 || removed;
+        removed = m_database.WorkingFile()->Favorites.removeAll(item->FingerPrint) > 0 || removed;
     if (!removed)
         return;
-    ShowDetails();
-    if (CurrentListMode == vmFavorites)
-        PopulateFavorites();
-    MarkModified(true);
-    if (IsServerDatabase(FCurFile))
-        SaveFavoritesFile();
+    m_listOrder.ShowDetails();
+    if (m_selection.ListMode() == vmFavorites)
+        m_listOrder.PopulateFavorites();
+    m_database.MarkModified(true);
+    if (IsServerDatabase(m_database.CurFile()))
+        m_database.SaveFavoritesFile();
 }
 
-void TMainView::MoveFavorite(int direction)
+void TOrderCommands::MoveFavorite(int direction)
 {
-    if (!FWorkingFile || CurrentListMode != vmFavorites)
+    if (!m_database.WorkingFile() || m_selection.ListMode() != vmFavorites)
         return;
-    const TInfo2Item* item = FirstSelectedListItem();
+    const TInfo2Item* item = m_selection.FirstSelectedListItem();
     if (item == nullptr)
         return;
-    CheckChangesAllowed();
-    QStringList& favorites = FWorkingFile->Favorites;
+    m_database.CheckChangesAllowed();
+    QStringList& favorites = m_database.WorkingFile()->Favorites;
     const qsizetype at = favorites.indexOf(item->FingerPrint);
     const qsizetype other = at + direction;
     if (at < 0 || other < 0 || other >= favorites.size())
         return;
     favorites.swapItemsAt(at, other);
-    PopulateFavorites(item->FingerPrint);
-    if (IsServerDatabase(FCurFile))
-        SaveFavoritesFile();
+    m_listOrder.PopulateFavorites(item->FingerPrint);
+    if (IsServerDatabase(m_database.CurFile()))
+        m_database.SaveFavoritesFile();
     else
-        MarkModified(true);
+        m_database.MarkModified(true);
 }
 
-void TMainView::acFavoritesMoveUpExecute()
+void TOrderCommands::acFavoritesMoveUpExecute()
 {
     MoveFavorite(-1);
 }
 
-void TMainView::acFavoritesMoveDownExecute()
+void TOrderCommands::acFavoritesMoveDownExecute()
 {
     MoveFavorite(1);
 }
 
-void TMainView::acSortFavExecute(bool ascending)
+void TOrderCommands::acSortFavExecute(bool ascending)
 {
-    if (!FWorkingFile || CurrentListMode != vmFavorites || EntryListModel().rowCount() == 0)
+    if (!m_database.WorkingFile() || m_selection.ListMode() != vmFavorites ||
+        m_listOrder.EntriesList()->model()->rowCount() == 0)
         return;
-    CheckChangesAllowed();
-    FWorkingFile->SortFavorites(ascending);
-    PopulateFavorites();
-    MarkModified(true);
+    m_database.CheckChangesAllowed();
+    m_database.WorkingFile()->SortFavorites(ascending);
+    m_listOrder.PopulateFavorites();
+    m_database.MarkModified(true);
 }
 
-void TMainView::acFavoritesExecute()
+void TOrderCommands::acFavoritesExecute()
 {
-    if (ITopBar* bar = m_host->TopBar())
+    if (ITopBar* bar = m_host.TopBar())
         bar->SelectFavorites();
-    else if (FWorkingFile)
-        ShowFavoritesNode();
+    else if (m_database.WorkingFile())
+        m_listOrder.ShowFavoritesNode();
 }
 
-void TMainView::acSortAscExecute()
+void TOrderCommands::acSortAscExecute()
 {
-    vtEntries->header()->setSortIndicator(vtEntries->header()->sortIndicatorSection(), Qt::AscendingOrder);
-    SortEntries();
+    QHeaderView* header = m_listOrder.EntriesList()->header();
+    header->setSortIndicator(header->sortIndicatorSection(), Qt::AscendingOrder);
+    m_listOrder.SortEntries();
 }
 
-void TMainView::acSortDescExecute()
+void TOrderCommands::acSortDescExecute()
 {
-    vtEntries->header()->setSortIndicator(vtEntries->header()->sortIndicatorSection(), Qt::DescendingOrder);
-    SortEntries();
+    QHeaderView* header = m_listOrder.EntriesList()->header();
+    header->setSortIndicator(header->sortIndicatorSection(), Qt::DescendingOrder);
+    m_listOrder.SortEntries();
 }
 
-void TMainView::acSortByExecute(int column)
+void TOrderCommands::acSortByExecute(int column)
 {
-    SortColumns[static_cast<std::size_t>(CurrentListMode)] = column;
-    SortEntries();
+    m_listOrder.SetSortColumn(m_selection.ListMode(), column);
+    m_listOrder.SortEntries();
     // The custom order is the stored one, in the tree as in the list.
     if (column == 3) {
         ProgramOptions.TreeSort = 0;
@@ -220,115 +280,103 @@ void TMainView::acSortByExecute(int column)
     }
 }
 
-void TMainView::UpdateTreeSortMarks()
+void TOrderCommands::UpdateTreeSortMarks()
 {
     const auto check = [this](const char* name, bool checked) {
-        if (QAction* action = ViewAction(name))
+        if (QAction* action = m_states.Action(QString::fromLatin1(name)))
             action->setChecked(checked);
     };
     check("acSortGroupNone", ProgramOptions.TreeSort == 0);
     check("acSortGroupName", ProgramOptions.TreeSort == 1);
     check("acSortGroupCategory", ProgramOptions.TreeSort == 2);
-    check("acSortGroupAsc", !FFolderSortDescending);
-    check("acSortGroupDesc", FFolderSortDescending);
+    check("acSortGroupAsc", !m_listOrder.FolderSortDescending());
+    check("acSortGroupDesc", m_listOrder.FolderSortDescending());
 }
 
-void TMainView::acSortGroupExecute(int treeSort)
+void TOrderCommands::acSortGroupExecute(int treeSort)
 {
     ProgramOptions.TreeSort = treeSort;
     UpdateTreeSortMarks();
     // The stored order comes back only by building the nodes anew.
-    BuildTree();
+    m_selection.BuildTree();
 }
 
-void TMainView::acSortGroupAscExecute(bool ascending)
+void TOrderCommands::acSortGroupAscExecute(bool ascending)
 {
-    FFolderSortDescending = !ascending;
+    m_listOrder.SetFolderSortDescending(!ascending);
     UpdateTreeSortMarks();
-    BuildTree();
+    m_selection.BuildTree();
 }
 
-void TMainView::acGroupNoneExecute(int groupMode)
+void TOrderCommands::acGroupNoneExecute(int groupMode)
 {
-    if (FGroupMode != groupMode) {
-        FGroupMode = groupMode;
-        if (FWorkingFile)
-            ShowFolder(SelectedFolderNode());
+    if (m_listOrder.GroupMode() != groupMode) {
+        m_listOrder.SetGroupMode(groupMode);
+        if (m_database.WorkingFile())
+            m_selection.ShowFolder(m_selection.SelectedFolderNode());
     }
-    ActionStates().UpdateGroupingMarks();
+    m_states.UpdateGroupingMarks();
 }
 
-void TMainView::SelectAndShowNode(TFolderTreeNode* node)
+void TOrderCommands::acBackGroupExecute()
 {
-    if (node == nullptr)
+    if (!m_database.WorkingFile() || m_history.FHistoryBack.size() < 2)
         return;
-    const QModelIndex index = FolderTreeModel().IndexOf(node);
-    m_selectingNode = true;
-    vtFolders->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    m_selectingNode = false;
-    ShowFolder(node);
-    vtFolders->scrollTo(index);
-}
-
-void TMainView::acBackGroupExecute()
-{
-    if (!FWorkingFile || FHistoryBack.size() < 2)
-        return;
-    FHistoryForward.push_back(FHistoryBack.back());
-    FHistoryBack.pop_back();
+    m_history.FHistoryForward.push_back(m_history.FHistoryBack.back());
+    m_history.FHistoryBack.pop_back();
     // A folder deleted meanwhile has no node: its element is used up and nothing is selected.
-    SelectAndShowNode(FindFolderNode(FHistoryBack.back()));
+    m_selection.SelectAndShowNode(m_selection.FindFolderNode(m_history.FHistoryBack.back()));
 }
 
-void TMainView::acForwardGroupExecute()
+void TOrderCommands::acForwardGroupExecute()
 {
-    if (!FWorkingFile || FHistoryForward.empty())
+    if (!m_database.WorkingFile() || m_history.FHistoryForward.empty())
         return;
-    TInfo2Items* next = FHistoryForward.back();
-    FHistoryForward.pop_back();
-    SelectAndShowNode(FindFolderNode(next));
+    TInfo2Items* next = m_history.FHistoryForward.back();
+    m_history.FHistoryForward.pop_back();
+    m_selection.SelectAndShowNode(m_selection.FindFolderNode(next));
 }
 
-void TMainView::acUpGroupExecute()
+void TOrderCommands::acUpGroupExecute()
 {
-    TFolderTreeNode* node = FWorkingFile ? SelectedFolderNode() : nullptr;
+    TFolderTreeNode* node = m_database.WorkingFile() ? m_selection.SelectedFolderNode() : nullptr;
     if (node != nullptr && node->Level() > 0)
-        SelectAndShowNode(node->Parent());
+        m_selection.SelectAndShowNode(node->Parent());
 }
 
-void TMainView::acExpandAllExecute()
+void TOrderCommands::acExpandAllExecute()
 {
-    if (TFolderTreeNode* node = SelectedFolderNode())
-        vtFolders->expand(FolderTreeModel().IndexOf(node));
+    if (TFolderTreeNode* node = m_selection.SelectedFolderNode())
+        m_selection.FoldersTree()->expand(m_selection.FolderTreeModel().IndexOf(node));
 }
 
-void TMainView::acCollapseAllExecute()
+void TOrderCommands::acCollapseAllExecute()
 {
-    if (TFolderTreeNode* node = SelectedFolderNode())
-        vtFolders->collapse(FolderTreeModel().IndexOf(node));
+    if (TFolderTreeNode* node = m_selection.SelectedFolderNode())
+        m_selection.FoldersTree()->collapse(m_selection.FolderTreeModel().IndexOf(node));
 }
 
-void TMainView::acEmptyRecyleBinExecute()
+void TOrderCommands::acEmptyRecyleBinExecute()
 {
-    if (!FWorkingFile)
+    if (!m_database.WorkingFile())
         return;
-    TInfo2Items& bin = FWorkingFile->TrashCan();
+    TInfo2Items& bin = m_database.WorkingFile()->TrashCan();
     if (bin.IsEmpty())
         return;
-    CheckChangesAllowed();
+    m_database.CheckChangesAllowed();
     TModalStateGuard modal;
-    if (IsServerDatabase(FCurFile))
+    if (IsServerDatabase(m_database.CurFile()))
         throw EFeatureNotAvailable();
     const QString text = FormatText(QString::fromUtf8(commandtexts::IDS_926), {std::int64_t{bin.Count()}});
     if (!MessageBoxes().AskWarningQuestion(QString(), text))
         return;
-    RunDeletion([&] {
+    m_database.RunDeletion([&] {
         std::exception_ptr failure;
         for (qsizetype index = bin.Count() - 1; index >= 0; --index) {
             try {
                 // Only documents have files to remove; the others go without a search of the bin.
                 if (HoldsDocuments(*bin[index]))
-                    DeleteInfoItem(bin[index]);
+                    m_database.DeleteInfoItem(bin[index]);
                 else
                     bin.Delete(index);
             } catch (...) {
@@ -341,29 +389,29 @@ void TMainView::acEmptyRecyleBinExecute()
     });
 }
 
-void TMainView::acRestoreFromBinExecute(bool all)
+void TOrderCommands::acRestoreFromBinExecute(bool all)
 {
-    if (!FWorkingFile)
+    if (!m_database.WorkingFile())
         return;
     std::vector<TInfo2Item*> items;
-    TInfo2Items& bin = FWorkingFile->TrashCan();
+    TInfo2Items& bin = m_database.WorkingFile()->TrashCan();
     if (all) {
         for (TInfo2Item& item : bin)
             items.push_back(&item);
     } else {
-        for (TInfo2Item* item : SelectedListItems())
+        for (TInfo2Item* item : m_selection.SelectedListItems())
             if (item->Collection() == &bin)
                 items.push_back(item);
     }
     if (items.empty())
         return;
-    CheckChangesAllowed();
-    if (IsServerDatabase(FCurFile))
+    m_database.CheckChangesAllowed();
+    if (IsServerDatabase(m_database.CurFile()))
         throw EFeatureNotAvailable();
     // The folders are looked up once, not walked for every item; a restored folder takes its own
     // items back after it.
     QHash<QString, TInfo2Item*> folders;
-    IndexFolders(FWorkingFile->Passwords(), folders);
+    IndexFolders(m_database.WorkingFile()->Passwords(), folders);
     const std::unordered_set<const TInfo2Item*> restored(items.begin(), items.end());
     const auto restore = [&] {
         bin.MoveItemsTo([&](TInfo2Item& item) -> TInfo2Items* {
@@ -374,19 +422,19 @@ void TMainView::acRestoreFromBinExecute(bool all)
                 folders.insert(item.FingerPrint.toUpper(), &item);
                 IndexFolders(item.SubItems(), folders);
             }
-            return folder != nullptr && folder != &item ? &folder->SubItems() : &FWorkingFile->Passwords();
+            return folder != nullptr && folder != &item ? &folder->SubItems() : &m_database.WorkingFile()->Passwords();
         });
     };
     // The list's rows stay valid: the items move, none is freed.
     try {
         restore();
     } catch (...) {
-        MarkModified(true);
-        BuildTree();
+        m_database.MarkModified(true);
+        m_selection.BuildTree();
         throw;
     }
-    MarkModified(true);
-    BuildTree();
+    m_database.MarkModified(true);
+    m_selection.BuildTree();
 }
 
 } // namespace sv

@@ -1,10 +1,13 @@
-// A desktop shortcut that opens the database and shows the entry.
-#include "view/MainView.h"
+#include "view/commands/ShortcutCommand.h"
+
+#include "view/ViewDatabase.h"
+#include "view/ViewSelection.h"
 
 #include "view/commands/CommandTexts.h"
 #include "view/commands/DesktopEntry.h"
 
 #include "core/common/SafeFile.h"
+#include "core/files/CurFile.h"
 #include "core/model/Info2Item.h"
 #include "services/globals/MessageBoxes.h"
 #include "services/globals/ModalState.h"
@@ -17,12 +20,21 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QStandardPaths>
+#include <QWidget>
 
 namespace sv {
 
-void TMainView::WriteEntryShortcut(const TInfo2Item& item, const QString& fileName) const
+TShortcutCommand::TShortcutCommand(const TViewCommandContext& context) : TViewCommandGroup(context) {}
+
+void TShortcutCommand::BindCommands()
+{
+    Bind("acCreateShellLink", [this] { acCreateShellLinkExecute(); });
+}
+
+void TShortcutCommand::WriteEntryShortcut(const TInfo2Item& item, const QString& fileName) const
 {
     const QString program = QCoreApplication::applicationFilePath();
+    const TCurFile& FCurFile = m_database.CurFile();
     const QStringList arguments{program, FCurFile.DisplayFileName, QStringLiteral("-entry:") + item.FingerPrint,
                                 QStringLiteral("-fsuuid:") + FCurFile.FileStorageUUID};
     const QString comment = FormatText(QString::fromUtf8(commandtexts::IDS_751), {item.GetURL(), kProgramTitle});
@@ -36,18 +48,18 @@ void TMainView::WriteEntryShortcut(const TInfo2Item& item, const QString& fileNa
     QFile::setPermissions(fileName, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-void TMainView::acCreateShellLinkExecute()
+void TShortcutCommand::acCreateShellLinkExecute()
 {
-    if (!FWorkingFile)
+    if (!m_database.WorkingFile())
         return;
-    const TInfo2Item* item = ActiveInfoItem();
+    const TInfo2Item* item = m_selection.ActiveInfoItem();
     if (item == nullptr || item->URL.isEmpty())
         return;
     TModalStateGuard modal;
     const QString suggested =
         FormatText(QString::fromUtf8(commandtexts::IDS_749), {SanitizeFileName(item->ID)}) + QStringLiteral(".desktop");
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    const QString fileName = QFileDialog::getSaveFileName(this, QString(), QDir(folder).filePath(suggested),
+    const QString fileName = QFileDialog::getSaveFileName(&m_owner, QString(), QDir(folder).filePath(suggested),
                                                           QString::fromUtf8(commandtexts::kShortcutFilter));
     if (fileName.isEmpty())
         return;

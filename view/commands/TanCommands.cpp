@@ -1,7 +1,11 @@
-#include "view/MainView.h"
+#include "view/commands/TanCommands.h"
+
+#include "view/ViewDatabase.h"
+#include "view/ViewSelection.h"
 
 #include "core/model/AccessRights.h"
 #include "core/model/Info2Item.h"
+#include "core/model/PassFile.h"
 #include "core/model/TANItems.h"
 #include "databases/items/ItemOperations.h"
 #include "entries/EntryDialogs.h"
@@ -12,65 +16,79 @@
 
 namespace sv {
 
-void TMainView::acCopyTANExecute()
+TTanCommands::TTanCommands(const TViewCommandContext& context, std::function<void()> updateMenuItems)
+    : TViewCommandGroup(context), UpdateMenuItems(std::move(updateMenuItems))
 {
-    if (!FWorkingFile)
+}
+
+void TTanCommands::BindCommands()
+{
+    // The menu update sets the TAN commands' captions and states.
+    Bind("acCopyTAN", [this] { acCopyTANExecute(); });
+    Bind("acEditTAN", [this] { acEditTANExecute(); });
+    Bind("acMarkTANasUsed", [this] { acMarkTANasUsedExecute(); });
+    Bind("acOpenPath", [this] { acOpenPathExecute(); });
+}
+
+void TTanCommands::acCopyTANExecute()
+{
+    if (!m_database.WorkingFile())
         return;
-    if (TInfo2Item* item = ActiveInfoItem())
+    if (TInfo2Item* item = m_selection.ActiveInfoItem())
         CopyItemToClipboard(item, kCopyTAN);
 }
 
-void TMainView::EditActiveTAN(TInfo2Item* item, bool used)
+void TTanCommands::EditActiveTAN(TInfo2Item* item, bool used)
 {
-    if (!FWorkingFile || item == nullptr)
+    if (!m_database.WorkingFile() || item == nullptr)
         return;
     TTANItem* tan = item->TANs().GetActiveTAN();
     if (tan == nullptr)
         return;
-    CheckChangesAllowed();
-    dmStorage().CheckItemPolicy(FWorkingFile.get(), item, rights::Update, 0, false);
+    m_database.CheckChangesAllowed();
+    dmStorage().CheckItemPolicy(m_database.WorkingFile(), item, rights::Update, 0, false);
     if (!ShowTANEditor(*tan, used, &item->TANs()))
         return;
-    item->SetCDate(Host().Now());
+    item->SetCDate(m_host.Now());
     // A used TAN is no longer the active one: the next unused TAN is.
     if (tan->Used > 1)
         item->TANs().SetActiveTAN(nullptr);
-    MarkModified(true);
+    m_database.MarkModified(true);
 }
 
-void TMainView::acEditTANExecute()
+void TTanCommands::acEditTANExecute()
 {
-    if (!FWorkingFile)
+    if (!m_database.WorkingFile())
         return;
-    EditActiveTAN(ActiveInfoItem(), false);
+    EditActiveTAN(m_selection.ActiveInfoItem(), false);
     UpdateMenuItems();
 }
 
-void TMainView::acMarkTANasUsedExecute()
+void TTanCommands::acMarkTANasUsedExecute()
 {
-    MarkActiveTANUsed(FWorkingFile ? ActiveInfoItem() : nullptr);
+    MarkActiveTANUsed(m_database.WorkingFile() ? m_selection.ActiveInfoItem() : nullptr);
 }
 
-void TMainView::MarkActiveTANUsed(TInfo2Item* item)
+void TTanCommands::MarkActiveTANUsed(TInfo2Item* item)
 {
-    if (!FWorkingFile || item == nullptr)
+    if (!m_database.WorkingFile() || item == nullptr)
         return;
-    CheckChangesAllowed();
-    dmStorage().CheckItemPolicy(FWorkingFile.get(), item, rights::Update, 0, false);
+    m_database.CheckChangesAllowed();
+    dmStorage().CheckItemPolicy(m_database.WorkingFile(), item, rights::Update, 0, false);
     TTANItems& tans = item->TANs();
     if (TTANItem* active = tans.GetActiveTAN()) {
-        active->Used = Host().Now();
-        item->SetCDate(Host().Now());
+        active->Used = m_host.Now();
+        item->SetCDate(m_host.Now());
     }
     tans.SetActiveTAN(nullptr);
     UpdateMenuItems();
-    MarkModified(true);
+    m_database.MarkModified(true);
 }
 
-void TMainView::TANMenuItemClick(const QAction* item)
+void TTanCommands::TANMenuItemClick(const QAction* item)
 {
     const QVariantList tag = item ? item->data().toList() : QVariantList();
-    TInfo2Item* focused = FWorkingFile ? ActiveInfoItem() : nullptr;
+    TInfo2Item* focused = m_database.WorkingFile() ? m_selection.ActiveInfoItem() : nullptr;
     // The menu was filled for one entry; chosen after the focus moved, it changes nothing.
     if (focused && tag.size() == 2 && focused->FingerPrint == tag[0].toString()) {
         TTANItems& tans = focused->TANs();
@@ -81,13 +99,13 @@ void TMainView::TANMenuItemClick(const QAction* item)
     UpdateMenuItems();
 }
 
-void TMainView::acOpenPathExecute()
+void TTanCommands::acOpenPathExecute()
 {
-    if (!FWorkingFile)
+    if (!m_database.WorkingFile())
         return;
-    const std::vector<TInfo2Item*> selected = SelectedListItems();
+    const std::vector<TInfo2Item*> selected = m_selection.SelectedListItems();
     if (!selected.empty())
-        LocateInfoItem(selected.front());
+        m_selection.LocateInfoItem(selected.front());
 }
 
 } // namespace sv

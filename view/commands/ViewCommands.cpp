@@ -4,13 +4,19 @@
 #include "view/commands/EditingCommands.h"
 #include "view/commands/EntryCommands.h"
 #include "view/commands/FolderCommands.h"
+#include "view/commands/OrderCommands.h"
+#include "view/commands/ShortcutCommand.h"
+#include "view/commands/TanCommands.h"
 
 namespace sv {
 
-TViewCommands::TViewCommands(const TViewCommandContext& context)
+TViewCommands::TViewCommands(const TViewCommandContext& context, const std::function<void()>& updateMenuItems)
     : m_editing(std::make_unique<TEditingCommands>(context)),
       m_entries(std::make_unique<TEntryCommands>(context, *m_editing)),
-      m_folders(std::make_unique<TFolderCommands>(context)), m_clipboard(std::make_unique<TClipboardCommands>(context))
+      m_folders(std::make_unique<TFolderCommands>(context)), m_clipboard(std::make_unique<TClipboardCommands>(context)),
+      m_order(std::make_unique<TOrderCommands>(context)),
+      m_tans(std::make_unique<TTanCommands>(context, updateMenuItems)),
+      m_shortcut(std::make_unique<TShortcutCommand>(context))
 {
 }
 
@@ -22,6 +28,9 @@ void TViewCommands::BindCommands()
     m_entries->BindCommands();
     m_folders->BindCommands();
     m_clipboard->BindCommands();
+    m_order->BindCommands();
+    m_tans->BindCommands();
+    m_shortcut->BindCommands();
 }
 
 } // namespace sv

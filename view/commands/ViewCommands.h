@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 namespace sv {
@@ -9,13 +10,17 @@ class TClipboardCommands;
 class TEditingCommands;
 class TEntryCommands;
 class TFolderCommands;
+class TOrderCommands;
+class TShortcutCommand;
+class TTanCommands;
 
 // The command groups of one view, made with the view; the bindings and the tests reach a command
 // through them (view.Commands().Entries().acAddExecute(icPassword)).
 class TViewCommands
 {
 public:
-    explicit TViewCommands(const TViewCommandContext& context);
+    // updateMenuItems: the view's TAN and custom menus follow a command that changed them.
+    TViewCommands(const TViewCommandContext& context, const std::function<void()>& updateMenuItems);
     ~TViewCommands();
     TViewCommands(const TViewCommands&) = delete;
     TViewCommands& operator=(const TViewCommands&) = delete;
@@ -24,6 +29,9 @@ public:
     TEntryCommands& Entries() const { return *m_entries; }
     TFolderCommands& Folders() const { return *m_folders; }
     TClipboardCommands& Clipboard() const { return *m_clipboard; }
+    TOrderCommands& Order() const { return *m_order; }
+    TTanCommands& Tans() const { return *m_tans; }
+    TShortcutCommand& Shortcut() const { return *m_shortcut; }
 
     // Binds every group's rows; the view's actions are made by then.
     void BindCommands();
@@ -33,6 +41,9 @@ private:
     std::unique_ptr<TEntryCommands> m_entries;
     std::unique_ptr<TFolderCommands> m_folders;
     std::unique_ptr<TClipboardCommands> m_clipboard;
+    std::unique_ptr<TOrderCommands> m_order;
+    std::unique_ptr<TTanCommands> m_tans;
+    std::unique_ptr<TShortcutCommand> m_shortcut;
 };
 
 } // namespace sv

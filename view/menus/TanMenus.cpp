@@ -34,8 +34,9 @@ void FillActiveTANMenu(TMainView& view, QMenu& menu, const TInfo2Item& entry)
 {
     FillTANColumns(menu, entry, [v = &view, finger = entry.FingerPrint](QAction& item, qsizetype index) {
         item.setData(QVariantList{finger, qint64(index)});
-        QObject::connect(&item, &QAction::triggered, v,
-                         [v, item = &item] { RunViewCommand([v, item] { v->TANMenuItemClick(item); }); });
+        QObject::connect(&item, &QAction::triggered, v, [v, item = &item] {
+            RunViewCommand([v, item] { TANMenuItemClick(*v, item); });
+        });
     });
 }
 

@@ -6,6 +6,8 @@
 
 #include "ui/base/LongWorkFlags.h"
 #include "ui/base/ProgressWindow.h"
+#include "view/commands/OrderCommands.h"
+#include "view/commands/ViewCommands.h"
 
 #include <QBuffer>
 #include <QMimeData>
@@ -158,7 +160,7 @@ TEST_F(DragDrop, AReorderOfTheFavouritesNeedsTheCustomOrderAndSurvivesSaving)
     for (const char* title : {"One", "Two", "Three"})
         items.push_back(AddItem(Database().Passwords(), QString::fromLatin1(title)));
     SelectFolder(&Database().Passwords(), items);
-    view.acAddToFavoritesExecute();
+    view.Commands().Order().acAddToFavoritesExecute();
 
     for (const int column : {0, 3}) {
         view.SortColumns[vmFavorites] = column;

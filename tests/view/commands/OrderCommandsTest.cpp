@@ -4,6 +4,8 @@
 
 #include "core/model/Info2Item.h"
 #include "services/options/ProgramOptions.h"
+#include "view/commands/OrderCommands.h"
+#include "view/commands/ViewCommands.h"
 
 #include <QBuffer>
 #include <QHeaderView>
@@ -151,14 +153,14 @@ TEST_F(EntryCommands, MoveUpAndDownPassItemsOfTheOtherKind)
     AddItem(top, QStringLiteral("E1"));
     TInfo2Item* e2 = AddItem(top, QStringLiteral("E2"));
     SelectFolder(&top, {e2});
-    view.acMoveUpExecute();
+    view.Commands().Order().acMoveUpExecute();
     EXPECT_EQ(Titles(top), (QStringList{"F1", "F2", "E2", "E1"}));
     EXPECT_TRUE(view.FModified);
 
     SelectFolder(&top, {f1});
-    view.acMoveDownExecute();
+    view.Commands().Order().acMoveDownExecute();
     EXPECT_EQ(Titles(top), (QStringList{"F2", "F1", "E2", "E1"}));
-    view.acMoveDownExecute();
+    view.Commands().Order().acMoveDownExecute();
     EXPECT_EQ(Titles(top), (QStringList{"F2", "E2", "E1", "F1"}));
 }
 
@@ -169,11 +171,11 @@ TEST_F(EntryCommands, FavouritesAreAddedOnceRemovedOnlyInTheirListAndKeepTheirOr
     TInfo2Item* bank = AddItem(Database().Passwords(), QStringLiteral("Bank"));
     TInfo2Item* shop = AddItem(Database().Passwords(), QStringLiteral("Shop"));
     SelectFolder(&Database().Passwords(), {mail, bank, shop});
-    view.acAddToFavoritesExecute();
-    view.acAddToFavoritesExecute();
+    view.Commands().Order().acAddToFavoritesExecute();
+    view.Commands().Order().acAddToFavoritesExecute();
     EXPECT_EQ(FavoriteTitles(), (QStringList{"Mail", "Bank", "Shop"}));
     EXPECT_TRUE(view.FModified);
-    view.acRemoveFromFavoritesExecute();
+    view.Commands().Order().acRemoveFromFavoritesExecute();
     EXPECT_EQ(Database().Favorites.size(), 3);
 
     view.SortColumns[vmFavorites] = 3;
@@ -181,13 +183,13 @@ TEST_F(EntryCommands, FavouritesAreAddedOnceRemovedOnlyInTheirListAndKeepTheirOr
     ASSERT_EQ(view.CurrentListMode, vmFavorites);
     SelectRows({shop});
     view.MarkModified(false);
-    view.acFavoritesMoveUpExecute();
+    view.Commands().Order().acFavoritesMoveUpExecute();
     EXPECT_EQ(FavoriteTitles(), (QStringList{"Mail", "Shop", "Bank"}));
     EXPECT_TRUE(view.FModified);
     EXPECT_EQ(view.ListedEntries(), (std::vector<TInfo2Item*>{mail, shop, bank}));
 
     view.MarkModified(false);
-    view.acSortFavExecute(true);
+    view.Commands().Order().acSortFavExecute(true);
     EXPECT_EQ(FavoriteTitles(), (QStringList{"Bank", "Mail", "Shop"}));
     EXPECT_TRUE(view.FModified);
 
@@ -201,7 +203,7 @@ TEST_F(EntryCommands, FavouritesAreAddedOnceRemovedOnlyInTheirListAndKeepTheirOr
     EXPECT_EQ(reopened.Favorites, Database().Favorites);
 
     SelectRows({mail});
-    view.acRemoveFromFavoritesExecute();
+    view.Commands().Order().acRemoveFromFavoritesExecute();
     EXPECT_EQ(FavoriteTitles(), (QStringList{"Bank", "Shop"}));
 }
 
@@ -209,11 +211,11 @@ TEST_F(EntryCommands, CustomSortOfTheListPutsTheTreeInStoredOrder)
 {
     TMainView& view = OpenPlain();
     ProgramOptions.TreeSort = 1;
-    view.acSortByExecute(3);
+    view.Commands().Order().acSortByExecute(3);
     EXPECT_EQ(ProgramOptions.TreeSort, 0);
     EXPECT_EQ(view.EntriesList()->header()->sortIndicatorSection(), 3);
-    view.acSortByExecute(2);
-    view.acSortDescExecute();
+    view.Commands().Order().acSortByExecute(2);
+    view.Commands().Order().acSortDescExecute();
     EXPECT_EQ(view.EntriesList()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
     EXPECT_EQ(view.SortColumns[vmNormal], 2);
 }
@@ -232,8 +234,8 @@ TEST_F(EntryCommands, TheTreeSortedDescendingReversesOnlyRealFolders)
     for (int row = 0; row < view.FolderTreeModel().RootCount(); ++row)
         specialNodes << view.GetFolderCellText(view.FolderTreeModel().RootNode(row));
 
-    view.acSortGroupExecute(1);
-    view.acSortGroupAscExecute(false);
+    view.Commands().Order().acSortGroupExecute(1);
+    view.Commands().Order().acSortGroupAscExecute(false);
     TFolderTreeNode* root = view.FindFolderNodeByFingerprint(QString());
     ASSERT_NE(root, nullptr);
     ASSERT_NE(view.FindFolderNode(&beta->SubItems()), nullptr);
@@ -244,10 +246,10 @@ TEST_F(EntryCommands, TheTreeSortedDescendingReversesOnlyRealFolders)
         after << view.GetFolderCellText(view.FolderTreeModel().RootNode(row));
     EXPECT_EQ(after, specialNodes);
 
-    view.acSortGroupExecute(0);
+    view.Commands().Order().acSortGroupExecute(0);
     EXPECT_EQ(RealFolderCaptions(view, view.FindFolderNodeByFingerprint(QString())),
               (QStringList{"Gamma", "Alpha", "Beta"}));
-    view.acSortGroupAscExecute(true);
+    view.Commands().Order().acSortGroupAscExecute(true);
     EXPECT_EQ(RealFolderCaptions(view, view.FindFolderNodeByFingerprint(QString())),
               (QStringList{"Beta", "Alpha", "Gamma"}));
     EXPECT_TRUE(view.ViewAction("acSortGroupAsc")->isChecked());
@@ -257,7 +259,7 @@ TEST_F(EntryCommands, TheTreeSortedDescendingReversesOnlyRealFolders)
 TEST_F(EntryCommands, GroupingIsKeptInTheOptions)
 {
     TMainView& view = OpenPlain();
-    view.acGroupNoneExecute(2);
+    view.Commands().Order().acGroupNoneExecute(2);
     EXPECT_EQ(view.FGroupMode, 2);
     EXPECT_EQ(ProgramOptions.GroupMode, 2);
     EXPECT_TRUE(view.ViewAction("acGroupCategory")->isChecked());
@@ -269,35 +271,36 @@ TEST_F(EntryCommands, BackAndForwardWalkTheHistoryAndSkipDeletedFolders)
     TInfo2Item* bank = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
     TInfo2Item* mail = AddItem(Database().Passwords(), QStringLiteral("Mail"), true);
     SelectFolder(&bank->SubItems());
-    view.FHistoryBack = {&bank->SubItems()};
-    view.FHistoryForward.clear();
-    view.acBackGroupExecute();
+    view.Commands().Order().History().FHistoryBack = {&bank->SubItems()};
+    view.Commands().Order().History().FHistoryForward.clear();
+    view.Commands().Order().acBackGroupExecute();
     EXPECT_EQ(view.ActiveCollection(), &bank->SubItems());
-    EXPECT_TRUE(view.FHistoryForward.empty());
+    EXPECT_TRUE(view.Commands().Order().History().FHistoryForward.empty());
 
     SelectFolder(&mail->SubItems());
-    view.FHistoryBack = {&bank->SubItems(), &mail->SubItems()};
-    view.acBackGroupExecute();
+    view.Commands().Order().History().FHistoryBack = {&bank->SubItems(), &mail->SubItems()};
+    view.Commands().Order().acBackGroupExecute();
     EXPECT_EQ(view.ActiveCollection(), &bank->SubItems());
-    view.acForwardGroupExecute();
+    view.Commands().Order().acForwardGroupExecute();
     EXPECT_EQ(view.ActiveCollection(), &mail->SubItems());
-    EXPECT_TRUE(view.FHistoryForward.empty());
-    EXPECT_EQ(view.FHistoryBack, (std::vector<TInfo2Items*>{&bank->SubItems(), &mail->SubItems()}));
+    EXPECT_TRUE(view.Commands().Order().History().FHistoryForward.empty());
+    EXPECT_EQ(view.Commands().Order().History().FHistoryBack,
+              (std::vector<TInfo2Items*>{&bank->SubItems(), &mail->SubItems()}));
 
-    view.acUpGroupExecute();
+    view.Commands().Order().acUpGroupExecute();
     EXPECT_EQ(view.ActiveCollection(), &Database().Passwords());
 
     // The folder shown before is gone: its element is used up and nothing else is selected.
     TInfo2Items gone;
     SelectFolder(&mail->SubItems());
-    view.FHistoryBack = {&gone, &mail->SubItems()};
-    view.FHistoryForward.clear();
-    view.acBackGroupExecute();
-    EXPECT_EQ(view.FHistoryBack, std::vector<TInfo2Items*>{&gone});
-    EXPECT_EQ(view.FHistoryForward, std::vector<TInfo2Items*>{&mail->SubItems()});
+    view.Commands().Order().History().FHistoryBack = {&gone, &mail->SubItems()};
+    view.Commands().Order().History().FHistoryForward.clear();
+    view.Commands().Order().acBackGroupExecute();
+    EXPECT_EQ(view.Commands().Order().History().FHistoryBack, std::vector<TInfo2Items*>{&gone});
+    EXPECT_EQ(view.Commands().Order().History().FHistoryForward, std::vector<TInfo2Items*>{&mail->SubItems()});
     EXPECT_EQ(view.ActiveCollection(), &mail->SubItems());
-    view.acBackGroupExecute();
-    EXPECT_EQ(view.FHistoryBack.size(), 1u);
+    view.Commands().Order().acBackGroupExecute();
+    EXPECT_EQ(view.Commands().Order().History().FHistoryBack.size(), 1u);
 }
 
 TEST_F(EntryCommands, EmptyingTheRecycleBinAsksWithTheCountAndFreesEverything)
@@ -306,10 +309,10 @@ TEST_F(EntryCommands, EmptyingTheRecycleBinAsksWithTheCountAndFreesEverything)
     for (int i = 0; i < 3; ++i)
         AddItem(Database().TrashCan(), QStringLiteral("t%1").arg(i));
     SelectFolder(&Database().TrashCan());
-    view.acEmptyRecyleBinExecute();
+    view.Commands().Order().acEmptyRecyleBinExecute();
     EXPECT_EQ(Database().TrashCan().Count(), 3);
     m_boxes.Answer(true);
-    view.acEmptyRecyleBinExecute();
+    view.Commands().Order().acEmptyRecyleBinExecute();
     EXPECT_EQ(AskedTexts(), (QStringList{"Are you sure you want to permanently delete these 3 items?",
                                          "Are you sure you want to permanently delete these 3 items?"}));
     EXPECT_TRUE(Database().TrashCan().IsEmpty());
@@ -327,12 +330,12 @@ TEST_F(EntryCommands, RestorePutsItemsBackIntoTheirFolderOrTheTopLevel)
     mail->MoveTo(Database().TrashCan());
     shop->MoveTo(Database().TrashCan());
     SelectFolder(&Database().TrashCan(), {mail});
-    view.acRestoreFromBinExecute();
+    view.Commands().Order().acRestoreFromBinExecute();
     EXPECT_EQ(mail->Collection(), &bank->SubItems());
     EXPECT_EQ(Titles(Database().TrashCan()), (QStringList{"Orphan", "Shop"}));
     EXPECT_TRUE(view.FModified);
 
-    view.acRestoreFromBinExecute(true);
+    view.Commands().Order().acRestoreFromBinExecute(true);
     EXPECT_TRUE(Database().TrashCan().IsEmpty());
     EXPECT_EQ(orphan->Collection(), &Database().Passwords());
     EXPECT_EQ(shop->Collection(), &Database().Passwords());

@@ -5,6 +5,8 @@
 #include "services/instance/CommandLine.h"
 #include "services/texts/FormatText.h"
 #include "services/texts/TextRoutines.h"
+#include "view/commands/ShortcutCommand.h"
+#include "view/commands/ViewCommands.h"
 
 #include <QFile>
 #include <QProcess>
@@ -114,7 +116,7 @@ TEST_F(ViewChanges, TheShortcutOpensTheDatabaseAtTheEntryWhateverThePathHolds)
         FormatText(QStringLiteral("Shortcut to %s"), {SanitizeFileName(bank->ID)}) + QStringLiteral(".desktop");
     EXPECT_EQ(name, QStringLiteral("Shortcut to Bank_ main_old.desktop"));
     const QString fileName = m_sandbox.Path(name);
-    view.WriteEntryShortcut(*bank, fileName);
+    view.Commands().Shortcut().WriteEntryShortcut(*bank, fileName);
 
     QFile file(fileName);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -6,6 +6,8 @@
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
 #include "view/commands/EntryClipboard.h"
+#include "view/commands/OrderCommands.h"
+#include "view/commands/ViewCommands.h"
 #include "view/lists/EntryListModel.h"
 
 #include <QApplication>
@@ -69,7 +71,7 @@ TEST(CommandsScreenshot, CutRowsAreDimmedAndFavouritesKeepTheirCustomOrder)
     view.SortColumns[vmFavorites] = 3;
     view.ShowFavoritesNode();
     SelectRows(view, {top[0]});
-    view.acFavoritesMoveUpExecute();
+    view.Commands().Order().acFavoritesMoveUpExecute();
     QCoreApplication::processEvents();
     std::vector<QString> shown;
     for (TInfo2Item* item : view.ListedEntries())

@@ -1,6 +1,8 @@
 #include "tests/view/menus/MenuFixture.h"
 
 #include "services/neighbours/FeatureNotAvailable.h"
+#include "view/commands/TanCommands.h"
+#include "view/commands/ViewCommands.h"
 
 #include <QLineEdit>
 
@@ -220,7 +222,7 @@ TEST_F(ViewMenusFixture, OpenContainingFolderLocatesTheFirstSearchResult)
     m_view->EntriesList()->selectionModel()->select(m_view->EntryListModel().IndexOf(row),
                                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
 
-    m_view->acOpenPathExecute();
+    m_view->Commands().Tans().acOpenPathExecute();
 
     EXPECT_EQ(m_view->CurrentListMode, vmNormal);
     EXPECT_EQ(m_view->ActiveCollection(), &folder->SubItems());
