@@ -55,13 +55,21 @@ std::string RunProbe(const std::string& environment)
     return output;
 }
 
+// Under the address sanitizer the heap is the sanitizer's, which glibc's setting does not reach.
+constexpr bool kGlibcHeap =
+#if defined(__SANITIZE_ADDRESS__) || defined(SV_FUZZ)
+    false;
+#else
+    true;
+#endif
+
 std::string ProbeOutput(int starts, bool hugePages, const std::string& now)
 {
     std::string output;
     for (int i = 0; i < starts; ++i)
         output += "start\n";
-    return output + "huge pages: " + (hugePages && test::HugePagesOnRequest() ? "yes" : "no") + "\nnow: " + now +
-           "\nmarker: gone\narg: " SV_HUGE_PAGE_PROBE "\narg: two words\narg: --third\n";
+    return output + "huge pages: " + (hugePages && kGlibcHeap && test::HugePagesOnRequest() ? "yes" : "no") +
+           "\nnow: " + now + "\nmarker: gone\narg: " SV_HUGE_PAGE_PROBE "\narg: two words\narg: --third\n";
 }
 
 struct TRestartCase
