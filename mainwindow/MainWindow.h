@@ -3,7 +3,7 @@
 #include "core/common/WipingString.h"
 #include "databases/items/ItemHost.h"
 #include "mainwindow/DatabaseView.h"
-#include "mainwindow/MainWindowParts.h"
+#include "mainwindow/MainWindowAssembly.h"
 #include "mainwindow/RunCounter.h"
 #include "mainwindow/StartState.h"
 #include "mainwindow/TopBarWindow.h"

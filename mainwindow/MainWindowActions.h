@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/MainWindowParts.h"
+#include "mainwindow/MainWindowAssembly.h"
 #include "mainwindow/commands/CommandGroups.h"
 #include "mainwindow/commands/DatabaseCommands.h"
 #include "mainwindow/commands/HelpCommands.h"

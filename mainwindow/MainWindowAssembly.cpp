@@ -1,4 +1,4 @@
-#include "mainwindow/MainWindowParts.h"
+#include "mainwindow/MainWindowAssembly.h"
 
 #include "mainwindow/HotKeyAction.h"
 #include "mainwindow/MainWindow.h"
