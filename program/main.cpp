@@ -3,6 +3,7 @@
 #include "entries/EditorViews.h"
 #include "entries/EntryDialogs.h"
 #include "entries/dialogs/EntryDialogRoutines.h"
+#include "entries/webform/EditWebFormData.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/StorePassword.h"
 #include "platform/HugePageHeap.h"
@@ -44,6 +45,9 @@ int main(int argc, char** argv)
     // Before any file is made: the instance lock, Qt's own settings and everything without an explicit mode
     // stay the user's alone, whatever umask the program was started with.
     umask(S_IRWXG | S_IRWXO);
+    // The embedded browser of the web-form editor shares its GPU contexts; that is settled before the
+    // application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     sv::TProgramParts parts;
     parts.ApplicationStarted = [] {
         // The data folder and portable mode come before anything reads the settings.
@@ -62,6 +66,7 @@ int main(int argc, char** argv)
         // The entry dialog, with the stand-ins for the dialogs still to come; the offline server until the
         // server client comes.
         sv::InstallEntryDialogs();
+        sv::InstallWebFormDataEditor();
         sv::InstallPasswordToolDialogs();
         sv::InstallViewEntryIcons();
         sv::InstallSyncDialogs();

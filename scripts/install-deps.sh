@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build ccache pkg-config python3
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-svg-dev libqt6svg6 libgl-dev
-    qt6-pdf-dev qt6-multimedia-dev qt6-image-formats-plugins gstreamer1.0-plugins-good
+    qt6-pdf-dev qt6-multimedia-dev qt6-image-formats-plugins gstreamer1.0-plugins-good qt6-webengine-dev
     libssl-dev libargon2-dev zlib1g-dev libpcre2-dev libjpeg-dev libzip-dev libcurl4-openssl-dev
     libfido2-dev libx11-dev libxtst-dev libkrb5-dev libcanberra-dev sound-theme-freedesktop
     libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
@@ -15,6 +15,7 @@ packages=(
     wamerican wngerman
     libxss-dev trayer
     desktop-file-utils
+    nginx-full
 )
 
 missing=()

@@ -2,7 +2,6 @@
 
 #include "databases/prompts/SecondPasswordDialog.h"
 #include "entries/dialogs/DatePicker.h"
-#include "services/neighbours/FeatureNotAvailable.h"
 #include "storage/certs/widgets/CertificateViewer.h"
 #include "ui/widgets/TaskDialog.h"
 
@@ -55,7 +54,7 @@ TEntryDialogEnvironment& EntryDialogEnvironment()
         [](const QString& currentHash, TWipingString& newPassword) {
             return ExecuteChangeSecondPassword(currentHash, newPassword);
         },
-        [](QWidget* owner, TInfo2Item& entry) { return ShowWebFormDataEditor(owner, entry); },
+        {},
         [](QWidget* owner, const QString& title, const QString& start) {
             return QFileDialog::getExistingDirectory(owner, title, start);
         },
@@ -66,12 +65,6 @@ TEntryDialogEnvironment& EntryDialogEnvironment()
         },
     };
     return environment;
-}
-
-bool ShowWebFormDataEditor(QWidget*, TInfo2Item&)
-{
-    ShowFeatureNotAvailable();
-    return false;
 }
 
 QString EntryDialogChooseFolder(QWidget* owner, const QString& title, const QString& start)

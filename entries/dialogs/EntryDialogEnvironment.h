@@ -42,7 +42,7 @@ struct TEntryDialogEnvironment
     TFileChooser ChooseFile;
     // Asks for the current second password (when there is a hash) and twice for the new one.
     std::function<bool(const QString& currentHash, TWipingString& newPassword)> ChangeSecondPassword;
-    // The web-form data editor on the entry; true on OK.
+    // The web-form data editor on the entry; true on OK. The program installs it.
     std::function<bool(QWidget* owner, TInfo2Item& entry)> EditWebFormData;
     // The folder browser; an empty text when cancelled.
     std::function<QString(QWidget* owner, const QString& title, const QString& start)> ChooseFolder;
@@ -55,8 +55,6 @@ struct TEntryDialogEnvironment
 };
 
 TEntryDialogEnvironment& EntryDialogEnvironment();
-// The web-form data editor; until it is written it says that the feature is not available yet.
-bool ShowWebFormDataEditor(QWidget* owner, TInfo2Item& entry);
 // The environment's folder browser, task dialog and handler question.
 QString EntryDialogChooseFolder(QWidget* owner, const QString& title, const QString& start);
 int EntryDialogTaskDialog(QWidget* owner, TTaskDialog& dialog);

@@ -175,14 +175,6 @@ TEST_F(EntryURLs, WebFormDataShowTheEditorsWindowTitleAndMarkTheDialogChanged)
     EXPECT_EQ(opened, 2);
 }
 
-TEST_F(EntryURLs, TheWebFormDataEditorSaysItIsNotAvailableYet)
-{
-    TInfo2Item entry;
-    EXPECT_FALSE(ShowWebFormDataEditor(nullptr, entry));
-    ASSERT_EQ(m_boxes.Shown().size(), 1u);
-    EXPECT_EQ(m_boxes.Shown()[0].Text, QStringLiteral("This feature is not available yet."));
-}
-
 TEST_F(EntryURLs, TotpSettingsRefreshTheCodeAndItsTimer)
 {
     TInfo2Item* entry = AddEntry(icPassword);
