@@ -1,9 +1,11 @@
 // The entry dialog on a large database: opening it with every tab loaded, the duplicate-login walk of
-// its close query, and the entry picker finding an entry three folders deep.
+// its close query, and the entry picker finding an entry three folders deep; the web-form editor's fill
+// and learn rules over a large page.
 #include "bench/support/BenchEntries.h"
 #include "bench/view/BenchApplication.h"
 
 #include "entries/EntryEditorView.h"
+#include "entries/core/WebFormRules.h"
 #include "entries/dialogs/EditCustomField.h"
 #include "entries/dialogs/EntryDialogRoutines.h"
 #include "entries/dialogs/NewModPasswd.h"
@@ -168,6 +170,52 @@ void OpenFieldEditor(benchmark::State& state)
     }
 }
 BENCHMARK(OpenFieldEditor)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A page of forms of twenty inputs each (a password box among them), and the rows of an entry with a user
+// name, a password and eight fields, none learned yet.
+TWebPage BenchPage(int forms)
+{
+    TWebPage page;
+    for (int f = 0; f < forms; ++f) {
+        TWebPageForm& form = page.Forms.emplace_back();
+        for (int i = 0; i < 20; ++i) {
+            TWebPageInput& input = form.Inputs.emplace_back();
+            input.Type = i == 7       ? QStringLiteral("password")
+                         : i % 5 == 4 ? QStringLiteral("checkbox")
+                                      : QStringLiteral("text");
+            input.Name = QStringLiteral("f%1_input%2").arg(f).arg(i);
+            input.Value.Assign(QStringLiteral("value %1").arg(i));
+        }
+    }
+    return page;
+}
+
+std::vector<TWebFormRow> BenchRows()
+{
+    std::vector<TWebFormRow> rows(10);
+    rows[0].Kind = fkUser;
+    rows[0].Name = QStringLiteral("USER");
+    rows[0].Value.Assign(QStringLiteral("alice"));
+    rows[1].Kind = fkPass;
+    rows[1].Name = QStringLiteral("PASS");
+    rows[1].Value.Assign(QStringLiteral("s3cret"));
+    for (std::size_t i = 2; i < rows.size(); ++i) {
+        rows[i].Name = QStringLiteral("input%1").arg(i);
+        rows[i].Value.Assign(QStringLiteral("field %1").arg(i));
+    }
+    return rows;
+}
+
+void WebFormFillAndLearn(benchmark::State& state)
+{
+    const TWebPage page = BenchPage(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::vector<TWebFormRow> rows = BenchRows();
+        benchmark::DoNotOptimize(FillWebForm(page, QString(), rows));
+        benchmark::DoNotOptimize(LearnWebForm(page, QStringLiteral("alice"), QStringLiteral("s3cret"), rows));
+    }
+}
+BENCHMARK(WebFormFillAndLearn)->Arg(200)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace sv
