@@ -28,7 +28,10 @@ TVersionsPage::TVersionsPage(QWidget& window, QTreeWidget& list, TVersionsHost h
     : QObject(&window), m_window(window), m_list(list), m_host(std::move(host))
 {
     m_list.setSelectionMode(QAbstractItemView::ExtendedSelection);
-    connect(&m_list, &QTreeWidget::itemDoubleClicked, this, [this] { acCompareExecute(); });
+    connect(&m_list, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* row) {
+        m_list.setCurrentItem(row);
+        acCompareExecute();
+    });
 }
 
 TInfo2Item* TVersionsPage::RowVersion(const QTreeWidgetItem* row)

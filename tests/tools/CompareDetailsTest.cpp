@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QMenu>
 #include <QTreeWidget>
 
@@ -72,7 +73,10 @@ protected:
             return false;
         tree.setCurrentItem(rows.first(), column);
         QApplication::clipboard()->setText(QStringLiteral("before"));
-        emit tree.customContextMenuRequested(tree.visualItemRect(rows.first()).center());
+        // Right on the cell: the menu makes the clicked cell the current one.
+        const QPoint cell(tree.header()->sectionViewportPosition(column) + tree.columnWidth(column) / 2,
+                          tree.visualItemRect(rows.first()).center().y());
+        emit tree.customContextMenuRequested(cell);
         QAction* copy = form.PopupMenu1()->findChild<QAction*>(QStringLiteral("tbCopyToClipboard"));
         form.PopupMenu1()->close();
         if (copy == nullptr || !copy->isEnabled())

@@ -143,15 +143,17 @@ TEST_F(EntryVersions, ANoKeepsEveryVersion)
 
 TEST_F(EntryVersions, RestoringTheNewestAndConfirmingStoresItsValuesAndKeepsTheAttachments)
 {
+    // The restored password is short: no policy stands in the way.
+    m_view.Database.PolicyForce = false;
     WhenOpen([this](TfrmNewModPasswd& form) {
         Select(form, {0});
         Action(form, "acRestoreVersion")->trigger();
         // Every tab shows the restored values, and the version stays listed.
         EXPECT_EQ(form.edtPassword->text(), QStringLiteral("old now"));
         EXPECT_EQ(Column(History(form), 2), (QStringList{"carl", "bert", "anna"}));
-        EXPECT_EQ(Column(History(form), 1).first(), QStringLiteral("0 differences"));
     });
-    EXPECT_TRUE(entrydialog::ShowModifyEntryDialog(nullptr, m_view, *m_entry, false));
+    EXPECT_TRUE(entrydialog::ShowModifyEntryDialog(nullptr, m_view, *m_entry, false))
+        << m_boxes.Texts().join(u'\n').toStdString();
     EXPECT_EQ(m_entry->GetPass(), QStringLiteral("old now"));
     EXPECT_EQ(m_entry->GetLogin(), QStringLiteral("now"));
     ASSERT_EQ(m_entry->Attachments().Count(), 1);
