@@ -1,17 +1,34 @@
 #include "tools/PasswordToolDialogs.h"
 
+#include "entries/PasswordToolDialogs.h"
 #include "services/neighbours/PasswordGenerators.h"
+#include "tools/CompareDetails.h"
 #include "tools/EasyDizGenerator.h"
 #include "tools/ExtKeyGenerator.h"
 #include "tools/RandPass.h"
 
 namespace sv {
+namespace {
+
+// The tools' dialogs that have landed; the rest keep the base class's answers.
+class TToolDialogs : public IPasswordToolDialogs
+{
+public:
+    void ShowCompareDetails(QWidget* owner, const TInfo2Item& first, const TInfo2Item& second,
+                            const IEntryIconList& firstIcons, const IEntryIconList& secondIcons) override
+    {
+        sv::ShowCompareDetails(owner, first, second, firstIcons, secondIcons);
+    }
+};
+
+} // namespace
 
 void InstallPasswordToolDialogs()
 {
     SetPasswordGenerator(CreatePasswordGenerator());
     SetKeyFileGenerator(CreateKeyFileGenerator());
     SetPrimaryPasswordGenerator(CreatePrimaryPasswordGenerator());
+    SetPasswordToolDialogs(std::make_unique<TToolDialogs>());
 }
 
 } // namespace sv

@@ -7,12 +7,12 @@
 #include "core/common/Exceptions.h"
 #include "core/files/CurFile.h"
 #include "core/model/PassFile.h"
+#include "entries/PasswordToolDialogs.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/MainWindowRef.h"
 #include "services/globals/MessageBoxes.h"
 #include "services/globals/ModalState.h"
 #include "services/images/EntryImages.h"
-#include "services/neighbours/PasswordToolDialogs.h"
 #include "services/texts/EntryTexts.h"
 #include "ui/base/LongWorkFlags.h"
 #include "ui/base/ProgressWindow.h"
@@ -301,7 +301,8 @@ void TfrmSyncFiles::acViewDiffsExecute()
     TSyncNodeData* row = RowOf(ui->VT->currentItem());
     if (row == nullptr || row->Item1 == nullptr || row->Item2 == nullptr)
         return;
-    PasswordToolDialogs().ShowCompareDetails(this, *row->Item1, *row->Item2);
+    PasswordToolDialogs().ShowCompareDetails(this, *row->Item1, *row->Item2, View(1).imlMainSmall(),
+                                             View(2).imlMainSmall());
 }
 
 void TfrmSyncFiles::ApplyActions()

@@ -41,6 +41,7 @@ class TInfo2Item;
 class TInfo2Items;
 class TPswField;
 class TAttachmentsPage;
+class TVersionsPage;
 class TEncryptedFilesPage;
 class TTANItem;
 struct TTypeRow;
@@ -283,6 +284,7 @@ private:
     void CreateSecurityActions();
     void CreateAttachmentActions();
     void CreateFileActions();
+    void CreateVersionActions();
     void lvFieldsItemChanged(QTreeWidgetItem* row);
 
     std::unique_ptr<Ui::TfrmNewModPasswd> ui;
@@ -304,6 +306,7 @@ private:
     // Owned by the form as its child.
     TAttachmentsPage* m_attachments = nullptr;
     TEncryptedFilesPage* m_files = nullptr;
+    TVersionsPage* m_versions = nullptr;
 };
 
 // Pads a copy's fixed-field list (never cutting it) to its type's layout, and gives a certificate the two

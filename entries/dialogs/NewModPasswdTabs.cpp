@@ -15,6 +15,7 @@
 #include "entries/dialogs/EntryDialogEnvironment.h"
 #include "entries/dialogs/NewModPasswdAttachments.h"
 #include "entries/dialogs/NewModPasswdFiles.h"
+#include "entries/dialogs/NewModPasswdVersions.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/Globals.h"
 #include "services/options/ProgramOptions.h"
@@ -123,7 +124,6 @@ void TfrmNewModPasswd::LoadTabs(TInfo2Item& entry)
     TPassFile* database = FCurrentFrame->WorkingFile();
     const bool showPasswords = database != nullptr && database->LastShowEditPass;
 
-    // The list of versions is filled by its own page's work; until then it stays empty.
     if (TabShown(ui->tsFields)) {
         SetMaskButton(ui->btnMaskField, showPasswords);
         FillFieldList();
@@ -201,7 +201,7 @@ void TfrmNewModPasswd::LoadTabs(TInfo2Item& entry)
         }
     }
     if (TabShown(ui->tsVersions)) {
-        ui->lvHistory->clear();
+        m_versions->FillHistoryList();
         ui->cbKeepHistory->setCurrentIndex(std::clamp(int(entry.KeepHistory), 0, 2));
     }
     if (TabShown(ui->tsConditional)) {
@@ -279,6 +279,7 @@ void TfrmNewModPasswd::CreateActions()
     CreateSecurityActions();
     CreateAttachmentActions();
     CreateFileActions();
+    CreateVersionActions();
     ui->cbACM->addItems({QStringLiteral("Use global settings"), QStringLiteral("Clipboard (Shift+Ins)"),
                          QStringLiteral("Clipboard (Ctrl+V)"), QStringLiteral("Keyboard input simulation"),
                          QStringLiteral("Multi-channel obfuscation"), QStringLiteral("Window messages")});

@@ -8,7 +8,7 @@
 #include "mainwindow/topbar/TopBarHost.h"
 #include "mainwindow/topbar/TopBarLayout.h"
 #include "services/neighbours/PasswordGenerators.h"
-#include "services/neighbours/PasswordToolDialogs.h"
+#include "entries/PasswordToolDialogs.h"
 #include "services/notify/Toast.h"
 #include "services/options/ProgramOptions.h"
 #include "ui/widgets/FormPlacement.h"

@@ -135,6 +135,24 @@ QString GetImportanceText(const TInfo2Item& entry)
     }
 }
 
+QString GetAutoCompleteMethodText(const TInfo2Item& entry, int programDefault)
+{
+    switch (entry.GetACM(static_cast<TAutoCompleteMethod>(programDefault))) {
+    case acCP1:
+        return TranslatedTexts.strsClipbordI;
+    case acCP2:
+        return TranslatedTexts.strsClipbordII;
+    case acKbd:
+        return TranslatedTexts.strsKeyboard;
+    case acObf:
+        return QStringLiteral("Obfuscation");
+    case acWM1:
+        return QStringLiteral("Windows Messaging I");
+    default:
+        return {};
+    }
+}
+
 QString ItemTypeToStr(const TInfo2Item& item)
 {
     return item.IsGroup ? TranslatedTexts.strSGroup : InfoClassToStr(item.InfoClass());

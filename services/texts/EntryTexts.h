@@ -34,6 +34,9 @@ QString RootGroupCaption();
 QString LocationForDisplay(QString location);
 // "Expired" for an expired entry, else the name of its importance, or the number when it has none.
 QString GetImportanceText(const TInfo2Item& entry);
+// The name of the auto-complete method the entry uses, its own or else the program's default (the option
+// DefaultACM); empty for an unknown method.
+QString GetAutoCompleteMethodText(const TInfo2Item& entry, int programDefault);
 // The row kind with which the details pane shows a field value of the type.
 int FieldTypeToDetailKind(int fieldType);
 

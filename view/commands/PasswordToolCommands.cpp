@@ -3,7 +3,7 @@
 #include "view/MainView.h"
 
 #include "services/globals/ModalState.h"
-#include "services/neighbours/PasswordToolDialogs.h"
+#include "entries/PasswordToolDialogs.h"
 
 namespace sv {
 

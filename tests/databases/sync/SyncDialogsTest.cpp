@@ -9,9 +9,11 @@
 #include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/services/support/SandboxedDataModule.h"
 #include "tests/support/ModelItems.h"
+#include "tests/support/ScopedInstall.h"
 #include "tests/support/TestApplication.h"
 
 #include "core/common/Exceptions.h"
+#include "entries/PasswordToolDialogs.h"
 #include "services/neighbours/FeatureNotAvailable.h"
 #include "ui/base/LongWorkFlags.h"
 
@@ -138,8 +140,8 @@ TEST_F(SyncDialogsTest, CancelShowsWhatIsLeftAndTheViewsWhatWasApplied)
     dialog.ApplyActions();
 
     EXPECT_EQ(dialog.AppliedCount(), 1);
-    EXPECT_TRUE(dialog.ui->memLog->toPlainText().endsWith(
-        QStringLiteral("Stopped by the user; 1 of 3 items were processed.")));
+    EXPECT_TRUE(
+        dialog.ui->memLog->toPlainText().endsWith(QStringLiteral("Stopped by the user; 1 of 3 items were processed.")));
     ASSERT_EQ(dialog.ui->VT->topLevelItemCount(), 1);
     QTreeWidgetItem* missing = dialog.ui->VT->topLevelItem(0);
     ASSERT_EQ(missing->childCount(), 2);
@@ -162,6 +164,45 @@ TEST_F(SyncDialogsTest, ViewDifferencesSaysItIsNotAvailableYet)
     ASSERT_TRUE(dialog.ui->acViewDiffs->isEnabled());
     dialog.ui->acViewDiffs->trigger();
     EXPECT_EQ(m_boxes.Texts(), QStringList{kFeatureNotAvailable});
+}
+
+// Keeps the entries and icon lists handed to the comparison report.
+class RecordingCompare : public IPasswordToolDialogs
+{
+public:
+    const TInfo2Item* First = nullptr;
+    const TInfo2Item* Second = nullptr;
+    const IEntryIconList* FirstIcons = nullptr;
+    const IEntryIconList* SecondIcons = nullptr;
+    void ShowCompareDetails(QWidget*, const TInfo2Item& first, const TInfo2Item& second,
+                            const IEntryIconList& firstIcons, const IEntryIconList& secondIcons) override
+    {
+        First = &first;
+        Second = &second;
+        FirstIcons = &firstIcons;
+        SecondIcons = &secondIcons;
+    }
+};
+
+TEST_F(SyncDialogsTest, ViewDifferencesHandsEachEntryWithItsOwnDatabasesIcons)
+{
+    TInfo2Item* entry = AddEntry(m_first.Database->Passwords(), QStringLiteral("Mail"));
+    TInfo2Item* twin = m_second.Database->Passwords().Add();
+    entry->CopyPropsTo(*twin);
+    twin->Category = QStringLiteral("Changed");
+    auto compare = std::make_unique<RecordingCompare>();
+    const RecordingCompare& recorded = *compare;
+    test::TScopedInstall<IPasswordToolDialogs> install{SetPasswordToolDialogs, std::move(compare)};
+    TfrmSyncFiles dialog;
+    dialog.SetDatabases(m_first, m_second);
+    dialog.BuildDifferences();
+    dialog.ui->VT->setCurrentItem(dialog.ui->VT->topLevelItem(0)->child(0));
+    dialog.ui->acViewDiffs->trigger();
+    EXPECT_EQ(recorded.First, entry);
+    EXPECT_EQ(recorded.Second, twin);
+    EXPECT_EQ(recorded.FirstIcons, &m_first.imlMainSmall());
+    EXPECT_EQ(recorded.SecondIcons, &m_second.imlMainSmall());
+    EXPECT_TRUE(m_boxes.Texts().isEmpty());
 }
 
 TEST_F(SyncDialogsTest, ADatabaseWithoutTheSynchronizeRightIsRefused)

@@ -310,5 +310,35 @@ TEST(EntryDialogScreenshot, EntryPickerWithAPreselectedEntry)
     EXPECT_TRUE(test::ScreenshotView::SaveArtifact(picture, "entry-picker-preselected.png"));
 }
 
+TEST(EntryDialogScreenshot, VersionsTabWithThreeVersions)
+{
+    Screenshot(
+        icPassword, "entry-dialog-versions.png",
+        [](TInfo2Item& entry) {
+            entry.ID = QStringLiteral("Online banking");
+            entry.KeepHistory = 0;
+            entry.SetLogin(QStringLiteral("anna.berg"));
+            entry.SetPass(QStringLiteral("correct horse"));
+            const std::tuple<const char*, const char*, TDateTime> versions[] = {{"anna", "first horse", 46001.4},
+                                                                                {"bert", "second horse", 46120.6},
+                                                                                {"carl", "correct horse", 46300.1}};
+            for (const auto& [author, password, when] : versions) {
+                TInfo2Item* version = entry.HistoryItems().Add();
+                entry.CopyPropsTo(*version);
+                version->SetPass(QString::fromLatin1(password));
+                version->Author = QString::fromLatin1(author);
+                version->AssignCDate(when);
+            }
+        },
+        [](TfrmNewModPasswd& form) {
+            form.PageControl1()->setCurrentWidget(form.Page("tsVersions"));
+            auto* list = form.findChild<QTreeWidget*>(QStringLiteral("lvHistory"));
+            list->topLevelItem(0)->setSelected(true);
+            list->topLevelItem(2)->setSelected(true);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(list->topLevelItemCount(), 3);
+        });
+}
+
 } // namespace
 } // namespace sv

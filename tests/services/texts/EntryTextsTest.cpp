@@ -135,5 +135,31 @@ INSTANTIATE_TEST_SUITE_P(Texts, ImportanceTexts,
                                            ImportanceCase{7, 1000, "Expired"}, ImportanceCase{2, 1, "Low"},
                                            ImportanceCase{1, Day(2200, 1, 1), "Medium"}));
 
+struct AutoCompleteCase
+{
+    int Own;
+    int ProgramDefault;
+    const char* Text;
+};
+
+class AutoCompleteMethodTexts : public ::testing::TestWithParam<AutoCompleteCase>
+{};
+
+TEST_P(AutoCompleteMethodTexts, NameTheEffectiveMethod)
+{
+    TInfo2Item entry;
+    entry.ACM = static_cast<TAutoCompleteMethod>(GetParam().Own);
+    EXPECT_EQ(GetAutoCompleteMethodText(entry, GetParam().ProgramDefault), QString::fromUtf8(GetParam().Text));
+}
+
+// An entry's own method wins; without one the program's default counts, and without that the keyboard.
+INSTANTIATE_TEST_SUITE_P(Texts, AutoCompleteMethodTexts,
+                         ::testing::Values(AutoCompleteCase{1, 3, "Clipboard I"},
+                                           AutoCompleteCase{2, 3, "Clipboard II"}, AutoCompleteCase{3, 1, "Keyboard"},
+                                           AutoCompleteCase{4, 3, "Obfuscation"},
+                                           AutoCompleteCase{5, 3, "Windows Messaging I"},
+                                           AutoCompleteCase{0, 2, "Clipboard II"}, AutoCompleteCase{0, 0, "Keyboard"},
+                                           AutoCompleteCase{0, 5, "Windows Messaging I"}, AutoCompleteCase{9, 3, ""}));
+
 } // namespace
 } // namespace sv

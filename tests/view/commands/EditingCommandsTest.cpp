@@ -3,7 +3,7 @@
 
 #include "core/model/AccessRights.h"
 #include "entries/StandInEntryDialogs.h"
-#include "services/neighbours/PasswordToolDialogs.h"
+#include "entries/PasswordToolDialogs.h"
 #include "view/TopBar.h"
 #include "view/ViewActionStates.h"
 #include "view/ViewActions.h"

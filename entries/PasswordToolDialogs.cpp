@@ -1,4 +1,4 @@
-#include "services/neighbours/PasswordToolDialogs.h"
+#include "entries/PasswordToolDialogs.h"
 
 #include "platform/Slot.h"
 
@@ -39,7 +39,8 @@ bool IPasswordToolDialogs::ShowSecurityCheck(QWidget*, IPasswordToolsView&)
     return false;
 }
 
-void IPasswordToolDialogs::ShowCompareDetails(QWidget*, const TInfo2Item&, const TInfo2Item&)
+void IPasswordToolDialogs::ShowCompareDetails(QWidget*, const TInfo2Item&, const TInfo2Item&, const IEntryIconList&,
+                                              const IEntryIconList&)
 {
     ShowFeatureNotAvailable();
 }

@@ -6,6 +6,7 @@ class QWidget;
 
 namespace sv {
 
+class IEntryIconList;
 class TInfo2Item;
 class TInfo2Items;
 class TPassFile;
@@ -31,8 +32,10 @@ public:
     virtual bool ShowSecurityCheck(QWidget* owner, IPasswordToolsView& view);
     // The search for entries that share a password.
     virtual bool ShowDuplicateSearch(QWidget* owner, IPasswordToolsView& view);
-    // The comparison report of two versions of an entry, each from its own database.
-    virtual void ShowCompareDetails(QWidget* owner, const TInfo2Item& first, const TInfo2Item& second);
+    // The comparison report of two versions of an entry, each from its own database, each column with the
+    // icons of its entry's database.
+    virtual void ShowCompareDetails(QWidget* owner, const TInfo2Item& first, const TInfo2Item& second,
+                                    const IEntryIconList& firstIcons, const IEntryIconList& secondIcons);
 };
 
 IPasswordToolDialogs& PasswordToolDialogs();
