@@ -5,6 +5,7 @@
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowIdle.h"
+#include "mainwindow/MainWindowMenu.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/folders/Paths.h"
 #include "services/globals/MainWindowRef.h"
@@ -444,17 +445,17 @@ QMenu* TMainWindowViewHost::MainWindowMenu(const QString& name)
     TfrmMain* window = Window();
     if (window == nullptr)
         return nullptr;
-    if (QMenu* menu = window->MainMenu(name))
+    if (QMenu* menu = window->Parts().Menu->MainMenu(name))
         return menu;
     // "Custom" shows the sub-menu that the current view lends to its item.
-    const QAction* item = window->MenuItem(name);
+    const QAction* item = window->Parts().Menu->MenuItem(name);
     return item ? item->menu<QMenu*>() : nullptr;
 }
 
 std::vector<QAction*> TMainWindowViewHost::BrowserActions()
 {
     TfrmMain* window = Window();
-    return window ? window->BrowserActions() : std::vector<QAction*>{};
+    return window ? window->Parts().Menu->BrowserActions() : std::vector<QAction*>{};
 }
 
 TDateTime TMainWindowViewHost::Now()

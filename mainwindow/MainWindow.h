@@ -19,7 +19,6 @@
 #include <memory>
 #include <vector>
 
-class QAction;
 class QIcon;
 class QLabel;
 class QMenu;
@@ -154,8 +153,8 @@ public:
     // The caption and image of the tab that holds the sheet; nothing for a sheet that is no tab (yet).
     void SetTabCaption(const QWidget* sheet, const QString& caption, const QIcon& icon);
 
-    // The parts of the window: the clipboard, the tray, the hot keys, the idle timer and Lock all, the
-    // captured web forms and the command groups.
+    // The parts of the window: the main menu, the clipboard, the tray, the hot keys, the idle timer and Lock
+    // all, the captured web forms and the command groups.
     const TMainWindowParts& Parts() const { return m_parts; }
     // The application is being minimised, or comes back from it.
     void AppMinimize();
@@ -177,39 +176,24 @@ public:
     void TopBarMode();
     void UpdateStyleColors(bool dark);
     void InitTitleBar();
-    // One "Open URL with" command per browser of the list.
-    void UpdateBrowsers();
-    const std::vector<QAction*>& BrowserActions() const { return m_browserActions; }
     // What the options dialog uses of this window.
     TOptionsDialogHost OptionsDialogHost();
     // The options' "Customize Top Bar": on the shown bar, else on a hidden one made for it in the bar's slot.
     void CustomizeTopBar();
     bool IsTerminating() const { return m_terminating; }
-    void RefreshToolbars();
-    void AdjustMainMenu();
-    void UpdateMenuItems();
-    // Expert (0), beginner (1) or custom (2, "mode.cfg"): which commands and menus show.
-    void ApplyMode();
     void FormAfterMonitorDpiChanged();
     // The white pictures of the title panel's buttons, for the current DPI.
     void RebuildTitlePictures();
     const std::vector<QIcon>& SVGHeader() const { return m_svgHeader; }
-    void siLangChangeLanguage();
 
     TMainPageControl* PageControl1() const { return m_pageControl; }
     TfrmManager* frmManager() const { return m_manager; }
     IDatabaseView* CurrentView() const { return m_currentView; }
     IDatabaseView* ViewOfTab(int index) const;
-    QAction* MenuItem(const QString& name) const;
-    QAction* Command(const QString& name) const;
-    // A menu of the main menu by its name ("mmDatabase", …, "mmHelp"), or one of the Entry menu's sub-menus
-    // that follow the view's selection ("miCustomFields", "miTANs", "miActiveTAN").
-    QMenu* MainMenu(const QString& name) const;
     QLabel* StatusPanel(int index) const;
     QWidget* HeaderBand() const { return m_header; }
     ITopBarWindow* TopBar() const { return m_topBar.get(); }
     const IServerSession& ServerSession() const { return *m_services.Server; }
-    QMenuBar* MainMenuBar() const { return m_menuBar; }
     // The title panel's buttons: options, lock all, global search.
     const std::vector<QToolButton*>& TitleBarButtons() const { return m_titleButtons; }
 
@@ -228,11 +212,7 @@ private:
     void ApplyStartState();
     void OpenCommandLineOrLastFile();
     void BuildHeader();
-    void BuildMenus();
-    void BindViewToggles();
     void BuildStatusBar();
-    void BindMenus(IDatabaseView* view);
-    void UnbindMenus();
     // The tab of that index (0: the current one); a view closing itself is found by CloseTabOfView.
     void HandleCloseTab(int index);
     void FreeTab(int index);
@@ -242,7 +222,6 @@ private:
     void SubscribeSessionSignals();
     int IndexOfView(const IDatabaseView* view) const;
 
-    void CreateHelpCommand();
     void BindTitleBarButtons();
     // Hides the window into the tray, or minimises it where there is no tray to come back from.
     void HideIntoTray();
@@ -267,15 +246,9 @@ private:
     QToolButton* m_searchButton = nullptr;
     std::map<const QWidget*, std::unique_ptr<IDatabaseView>> m_views;
     IDatabaseView* m_currentView = nullptr;
-    std::map<QString, QAction*> m_menuItems;
-    std::map<QString, QAction*> m_commands;
-    std::map<QString, QMenu*> m_menus;
-    QMenu* m_openURLwith = nullptr;
-    std::vector<QAction*> m_browserActions;
     std::vector<QIcon> m_svgHeader;
     std::function<void(int)> m_previousClickHandler;
     bool m_clickHandlerInstalled = false;
-    std::vector<QMetaObject::Connection> m_menuBindings;
     std::vector<QLabel*> m_statusPanels;
     std::unique_ptr<TSVPasskeyClient> FSVPasskeyClient;
     QString FClientVersion;

@@ -5,6 +5,7 @@
 #include "mainwindow/MainViewTab.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowIdle.h"
+#include "mainwindow/MainWindowMenu.h"
 #include "mainwindow/MainWindowShared.h"
 #include "mainwindow/home/Manager.h"
 #include "services/globals/WindowMessages.h"
@@ -15,9 +16,9 @@
 
 namespace sv {
 
-TMainWindowCommands::TMainWindowCommands(TfrmMain& window, const TMainWindowServices& services, TMainWindowIdle& idle,
-                                         TMainWindowHotKeys& hotKeys, TMainWindowState state)
-    : m_frm(window), m_idle(idle), m_hotKeys(hotKeys), m_state(state),
+TMainWindowCommands::TMainWindowCommands(TfrmMain& window, const TMainWindowServices& services, TMainWindowMenu& menu,
+                                         TMainWindowIdle& idle, TMainWindowHotKeys& hotKeys, TMainWindowState state)
+    : m_frm(window), m_menu(menu), m_idle(idle), m_hotKeys(hotKeys), m_state(state),
       m_tools(*this, {services.ExternalFilesDialog, services.StartProgram, services.OptionsStepTrace}),
       m_help({[&window]() -> QWidget* { return &window; }, services.RatingPrompt, services.OpenAddress,
               services.StartProgram, [] { return BrowserList(); }}),
@@ -96,7 +97,7 @@ void TMainWindowCommands::RefreshCurrentView()
 
 void TMainWindowCommands::ApplyMode()
 {
-    m_frm.ApplyMode();
+    m_menu.ApplyMode();
 }
 
 void TMainWindowCommands::StartAutoMinimizeTimer()
@@ -171,7 +172,7 @@ void TMainWindowCommands::UseItem(TInfo2Item* entry)
 
 const std::vector<QAction*>& TMainWindowCommands::BrowserActions() const
 {
-    return m_frm.BrowserActions();
+    return m_menu.BrowserActions();
 }
 
 } // namespace sv

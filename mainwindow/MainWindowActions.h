@@ -12,6 +12,7 @@ namespace sv {
 class TfrmMain;
 class TMainWindowHotKeys;
 class TMainWindowIdle;
+class TMainWindowMenu;
 struct TMainWindowServices;
 
 // The main window's command groups, and what each of them sees of the window: its public members, the
@@ -19,8 +20,8 @@ struct TMainWindowServices;
 class TMainWindowCommands final : public IToolCommandsHost, public IDatabaseCommandsHost, public IWindowCommandsHost
 {
 public:
-    TMainWindowCommands(TfrmMain& window, const TMainWindowServices& services, TMainWindowIdle& idle,
-                        TMainWindowHotKeys& hotKeys, TMainWindowState state);
+    TMainWindowCommands(TfrmMain& window, const TMainWindowServices& services, TMainWindowMenu& menu,
+                        TMainWindowIdle& idle, TMainWindowHotKeys& hotKeys, TMainWindowState state);
 
     // Binds every group to the rows of the window's command table.
     void Bind(const TCommandLookup& command);
@@ -59,6 +60,7 @@ private:
     const std::vector<QAction*>& BrowserActions() const override;
 
     TfrmMain& m_frm;
+    TMainWindowMenu& m_menu;
     TMainWindowIdle& m_idle;
     TMainWindowHotKeys& m_hotKeys;
     TMainWindowState m_state;

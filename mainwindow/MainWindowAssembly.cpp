@@ -5,6 +5,7 @@
 #include "mainwindow/MainWindowActions.h"
 #include "mainwindow/MainWindowClipboard.h"
 #include "mainwindow/MainWindowIdle.h"
+#include "mainwindow/MainWindowMenu.h"
 #include "mainwindow/MainWindowTray.h"
 #include "mainwindow/SubmittedWebForm.h"
 
@@ -26,10 +27,23 @@ TMainWindowParts MakeMainWindowParts(TfrmMain& window, TMainWindowServices& serv
     TMainWindowParts parts;
     const auto currentView = [frm] { return frm->CurrentView(); };
     const auto appException = [frm](const std::exception& error) { frm->AppException(error); };
+    parts.Menu = std::make_unique<TMainWindowMenu>(
+        TMenuWindow{window, currentView,
+                    [frm] {
+                        std::vector<IDatabaseView*> views;
+                        for (int i = 1; i < frm->PageControl1()->count(); ++i)
+                            if (IDatabaseView* view = frm->ViewOfTab(i))
+                                views.push_back(view);
+                        return views;
+                    },
+                    // The command groups are made last; a browser's command runs after the window is complete.
+                    [frm](int index) { frm->Parts().Commands->Window().aclBrowsersExecute(index); },
+                    [frm] { frm->LoadSharedTexts(); }});
+    TMainWindowMenu& menu = *parts.Menu;
     parts.Clipboard = std::make_unique<TMainWindowClipboard>(currentView);
     // The tray's commands are rows of the window's table, made with its menus before the icon.
     parts.Tray = std::make_unique<TMainWindowTray>(
-        TTrayWindow{[frm](const char* name) { return frm->Command(QString::fromLatin1(name)); },
+        TTrayWindow{[&menu](const char* name) { return menu.Command(QString::fromLatin1(name)); },
                     [frm] { frm->Restore(); }, [frm] { frm->activateWindow(); },
                     [frm] { return frm->isVisible() && !frm->isMinimized(); }, currentView, services.TrayAvailable});
     parts.HotKeys = std::make_unique<TMainWindowHotKeys>(THotKeyWindow{
@@ -47,7 +61,7 @@ TMainWindowParts MakeMainWindowParts(TfrmMain& window, TMainWindowServices& serv
         services.MachineIdle);
     parts.WebForms = std::make_unique<TSubmittedWebForm>(
         TWebFormWindow{currentView, [frm] { PostMessage(frm, WM_ADD_WEBFORM); }, appException});
-    parts.Commands = std::make_unique<TMainWindowCommands>(window, services, *parts.Idle, *parts.HotKeys, state);
+    parts.Commands = std::make_unique<TMainWindowCommands>(window, services, menu, *parts.Idle, *parts.HotKeys, state);
     return parts;
 }
 

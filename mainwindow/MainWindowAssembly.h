@@ -11,6 +11,7 @@ class TMainWindowClipboard;
 class TMainWindowCommands;
 class TMainWindowHotKeys;
 class TMainWindowIdle;
+class TMainWindowMenu;
 class TMainWindowTray;
 class TSubmittedWebForm;
 struct TMainWindowServices;
@@ -29,6 +30,7 @@ struct TMainWindowState
 // The main window's parts, each with a concern of its own, and its command groups.
 struct TMainWindowParts
 {
+    std::unique_ptr<TMainWindowMenu> Menu;
     std::unique_ptr<TMainWindowClipboard> Clipboard;
     std::unique_ptr<TMainWindowTray> Tray;
     std::unique_ptr<TMainWindowHotKeys> HotKeys;

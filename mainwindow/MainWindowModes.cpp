@@ -1,103 +1,24 @@
-#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowMenu.h"
 
-#include "mainwindow/MainWindowActions.h"
-
-#include "core/common/Exceptions.h"
-#include "core/model/Info2Item.h"
+#include "mainwindow/DatabaseView.h"
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/commands/AddonPages.h"
-#include "mainwindow/home/Manager.h"
 #include "services/browsers/Browsers.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/folders/DataFolder.h"
-#include "services/globals/Globals.h"
-#include "services/globals/MessageBoxes.h"
-#include "services/globals/ProgramTitle.h"
 #include "services/globals/XmlCfgFile.h"
-#include "services/images/SvgImages.h"
-#include "services/options/IniFile.h"
 #include "services/options/OptionsStore.h"
 #include "services/options/ProgramOptions.h"
-#include "ui/base/OwnerDrawnTabs.h"
 
 #include <QAction>
-#include <QFileInfo>
-#include <QIcon>
-#include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QScreen>
 #include <QStatusBar>
-#include <QSvgRenderer>
-#include <QToolButton>
 
 namespace sv {
-namespace {
 
-constexpr int kCustomUntouched = 1001;
-
-// A picture of the white header set: the command's picture drawn in white.
-QIcon HeaderIcon(const QString& name, int size, qreal ratio)
-{
-    QSvgRenderer renderer(QStringLiteral(":/svg/%1.svg").arg(name));
-    const int pixels = std::max(1, int(size * ratio));
-    QPixmap picture(pixels, pixels);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    if (renderer.isValid())
-        renderer.render(&painter);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(picture.rect(), Qt::white);
-    painter.end();
-    picture.setDevicePixelRatio(ratio);
-    return QIcon(picture);
-}
-
-} // namespace
-
-std::vector<QString> SVGHeaderNames()
-{
-    // The images of the white header set by index: lock all (1), options (3), global search (5).
-    return {QStringLiteral("CMD_0"),  QStringLiteral("CMD_1"), QStringLiteral("CMD_2"),
-            QStringLiteral("CMD_62"), QStringLiteral("CMD_4"), QStringLiteral("CMD_69")};
-}
-
-void TfrmMain::RebuildTitlePictures()
-{
-    const double scale = logicalDpiY() / kDefaultPixelsPerInch;
-    const int size = int(16 * scale);
-    const qreal ratio = devicePixelRatioF();
-    const std::vector<QString> names = SVGHeaderNames();
-    m_svgHeader.clear();
-    for (const QString& name : names)
-        m_svgHeader.push_back(HeaderIcon(name, size, ratio));
-    // Options, lock all, global search: images 3, 1 and 5.
-    const int images[3] = {3, 1, 5};
-    for (std::size_t i = 0; i < m_titleButtons.size() && i < 3; ++i) {
-        m_titleButtons[i]->setIconSize(QSize(size, size));
-        if (QAction* action = m_titleButtons[i]->defaultAction())
-            action->setIcon(m_svgHeader[images[i]]);
-        else
-            m_titleButtons[i]->setIcon(m_svgHeader[images[i]]);
-    }
-    if (m_header)
-        m_header->update();
-}
-
-void TfrmMain::FormAfterMonitorDpiChanged()
-{
-    if (!m_dpiHandlerInstalled)
-        return;
-    if (QScreen* screen = this->screen())
-        SetProgramScaleFactor(DPIScaleFactor(screen->logicalDotsPerInchY()));
-    dmStorage().RebuildImageLists(FolderSvgReader());
-    RebuildTitlePictures();
-    RefreshToolbars();
-    AdjustMainMenu();
-}
-
-void TfrmMain::ApplyMode()
+void TMainWindowMenu::ApplyMode()
 {
     if (QAction* feedback = Command(QStringLiteral("acFeedback")))
         feedback->setVisible(false);
@@ -133,7 +54,7 @@ void TfrmMain::ApplyMode()
     AdjustMainMenu();
 }
 
-void TfrmMain::AdjustMainMenu()
+void TMainWindowMenu::AdjustMainMenu()
 {
     // The bar lays itself out; it only needs its new size after a change of language or DPI.
     if (!m_menuBar)
@@ -142,10 +63,10 @@ void TfrmMain::AdjustMainMenu()
     m_menuBar->adjustSize();
 }
 
-void TfrmMain::BindViewToggles()
+void TMainWindowMenu::BindViewToggles()
 {
     const auto toggle = [this](const char* name, bool* option) {
-        connect(Command(QString::fromLatin1(name)), &QAction::triggered, this, [this, option] {
+        QObject::connect(Command(QString::fromLatin1(name)), &QAction::triggered, &m_window.Owner, [this, option] {
             *option = !*option;
             SaveProgramSettings(dmStorage().SettingsFile());
             RefreshToolbars();
@@ -158,11 +79,12 @@ void TfrmMain::BindViewToggles()
     toggle("acShowToolbar", &ProgramOptions.ToolbarSmallVisible);
     toggle("acShowCaptions", &ProgramOptions.ToolbarShowCaptions);
     const auto size = [this](const char* name, std::int32_t* option, std::int32_t value) {
-        connect(Command(QString::fromLatin1(name)), &QAction::triggered, this, [this, option, value] {
-            *option = value;
-            SaveProgramSettings(dmStorage().SettingsFile());
-            RefreshToolbars();
-        });
+        QObject::connect(Command(QString::fromLatin1(name)), &QAction::triggered, &m_window.Owner,
+                         [this, option, value] {
+                             *option = value;
+                             SaveProgramSettings(dmStorage().SettingsFile());
+                             RefreshToolbars();
+                         });
     };
     size("acSmallIcons", &ProgramOptions.ToolbarIconSize, 0);
     size("acMediumIcons", &ProgramOptions.ToolbarIconSize, 1);
@@ -172,7 +94,7 @@ void TfrmMain::BindViewToggles()
     size("acLargeMinibarIcons", &ProgramOptions.MinibarIconSize, 2);
 }
 
-void TfrmMain::RefreshToolbars()
+void TMainWindowMenu::RefreshToolbars()
 {
     const auto check = [this](const char* name, bool on) {
         if (QAction* action = Command(QString::fromLatin1(name)))
@@ -190,12 +112,12 @@ void TfrmMain::RefreshToolbars()
     check("acSmallMinibarIcons", ProgramOptions.MinibarIconSize == 0);
     check("acMediumMinibarIcons", ProgramOptions.MinibarIconSize == 1);
     check("acLargeMinibarIcons", ProgramOptions.MinibarIconSize == 2);
-    statusBar()->setVisible(ProgramOptions.StatusbarVisible);
-    for (auto& [widget, view] : m_views)
+    m_window.Owner.statusBar()->setVisible(ProgramOptions.StatusbarVisible);
+    for (IDatabaseView* view : m_window.OpenViews())
         view->RefreshToolbars();
 }
 
-void TfrmMain::UpdateBrowsers()
+void TMainWindowMenu::UpdateBrowsers()
 {
     for (QAction* action : m_browserActions)
         delete action;
@@ -208,15 +130,14 @@ void TfrmMain::UpdateBrowsers()
         QString program = equals < 0 ? QString() : row.mid(equals + 1);
         if (const qsizetype separator = program.indexOf(kBrowserParameterSeparator); separator >= 0)
             program.truncate(separator);
-        auto* action = new QAction(QStringLiteral("Open URL with %1").arg(name), this);
+        auto* action = new QAction(QStringLiteral("Open URL with %1").arg(name), &m_window.Owner);
         action->setObjectName(QStringLiteral("aclBrowsers%1").arg(i));
         action->setStatusTip(name);
         // The hint names the browser alone: the "Open with" items show it as their caption.
         action->setToolTip(name);
         action->setProperty("Tag", int(i));
         action->setIcon(BrowserIcon(program));
-        connect(action, &QAction::triggered, this,
-                [this, i] { m_parts.Commands->Window().aclBrowsersExecute(int(i)); });
+        QObject::connect(action, &QAction::triggered, &m_window.Owner, [this, i] { m_window.OpenURLWith(int(i)); });
         m_browserActions.push_back(action);
     }
     // The add-on items show the icon of the browser they open.
@@ -227,13 +148,14 @@ void TfrmMain::UpdateBrowsers()
             item->setIcon(BrowserIcon(FindAddonBrowser(browsers, browser)));
 }
 
-void TfrmMain::UpdateMenuItems()
+void TMainWindowMenu::UpdateMenuItems()
 {
     if (!m_openURLwith)
         return;
     m_openURLwith->clear();
-    const auto viewEnabled = [this](const char* name) {
-        const QAction* action = m_currentView ? m_currentView->Action(QString::fromLatin1(name)) : nullptr;
+    IDatabaseView* current = m_window.CurrentView();
+    const auto viewEnabled = [current](const char* name) {
+        const QAction* action = current ? current->Action(QString::fromLatin1(name)) : nullptr;
         return action && action->isEnabled();
     };
     const bool openURL = viewEnabled("acOpenURL");
@@ -241,16 +163,16 @@ void TfrmMain::UpdateMenuItems()
         for (QAction* browser : m_browserActions) {
             QAction* item = m_openURLwith->addAction(browser->icon(), browser->statusTip());
             item->setObjectName(browser->objectName() + QStringLiteral("Item"));
-            connect(item, &QAction::triggered, browser, &QAction::trigger);
+            QObject::connect(item, &QAction::triggered, browser, &QAction::trigger);
         }
     Command(QStringLiteral("acOpenURLwith"))->setEnabled(openURL && !m_browserActions.empty());
     Command(QStringLiteral("acAddEntry"))->setEnabled(viewEnabled("acAdd"));
     Command(QStringLiteral("acAddCustom"))->setEnabled(viewEnabled("acAddCustom"));
 }
 
-void TfrmMain::siLangChangeLanguage()
+void TMainWindowMenu::siLangChangeLanguage()
 {
-    LoadSharedTexts();
+    m_window.LoadSharedTexts();
     AdjustMainMenu();
 }
 

@@ -1,6 +1,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "mainwindow/HotKeyAction.h"
+#include "mainwindow/MainWindowMenu.h"
 
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/commands/AddonPages.h"
@@ -23,9 +24,9 @@ namespace sv {
 TOptionsDialogHost TfrmMain::OptionsDialogHost()
 {
     TOptionsDialogHost host;
-    host.BrowserActions = [this] { return m_browserActions; };
+    host.BrowserActions = [this] { return m_parts.Menu->BrowserActions(); };
     host.Browsers = [] { return BrowserList(); };
-    host.BrowsersChanged = [this] { UpdateBrowsers(); };
+    host.BrowsersChanged = [this] { m_parts.Menu->UpdateBrowsers(); };
     if (m_services.CustomizingTopBarFactory || m_topBar)
         host.CustomizeTopBar = [this] { CustomizeTopBar(); };
     host.PolicyHook = [] {};

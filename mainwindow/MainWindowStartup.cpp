@@ -4,6 +4,7 @@
 #include "mainwindow/MainWindowActions.h"
 #include "mainwindow/MainWindowClipboard.h"
 #include "mainwindow/MainWindowIdle.h"
+#include "mainwindow/MainWindowMenu.h"
 #include "mainwindow/MainWindowTray.h"
 #include "mainwindow/SubmittedWebForm.h"
 
@@ -96,7 +97,7 @@ TfrmMain::~TfrmMain()
     // The dying views' commands no longer reach the menus. The view widgets go now, while the window's
     // members they reach (their host) still live; left to the tab sheets, they would go after them. Taken
     // out first, so that none is found while it goes.
-    UnbindMenus();
+    m_parts.Menu->UnbindMenus();
     m_currentView = nullptr;
     const auto views = std::exchange(m_views, {});
     for (const auto& [sheet, view] : views)
@@ -137,7 +138,8 @@ void TfrmMain::FormCreate()
     SettingsContainer().CheckHardwareToken(
         QString::fromLatin1(QCryptographicHash::hash(GetCurrentUserSID().toUtf8(), QCryptographicHash::Sha1).toHex()));
     LoadLocalPolicy();
-    BuildMenus();
+    m_parts.Menu->BuildMenus(*m_menuBar);
+    m_parts.Commands->Bind([this](const char* name) { return m_parts.Menu->Command(QString::fromLatin1(name)); });
     BuildStatusBar();
     m_parts.Tray->CreateTrayIcon(*this);
     // A click on a notification shown with a tag is a click on the tray's balloon.
@@ -145,7 +147,7 @@ void TfrmMain::FormCreate()
     m_clickHandlerInstalled = true;
     BindTitleBarButtons();
     RebuildTitlePictures();
-    Command(QStringLiteral("acUpdateManager"))->setEnabled(UpdaterInstalled());
+    m_parts.Menu->Command(QStringLiteral("acUpdateManager"))->setEnabled(UpdaterInstalled());
     SetDefaultBounds();
     RestoreFormPlacement(*this, QStringLiteral("Main"), dmStorage().SettingsFile());
     // After the placement, so that the scale is that of the monitor the window comes back on.
@@ -166,7 +168,7 @@ void TfrmMain::FormCreate()
     connect(m_manager, &TfrmManager::NewDatabaseRequested, this,
             [this] { m_parts.Commands->Databases().acNewListExecute(); });
     GetInstalledBrowsers(BrowserList());
-    UpdateBrowsers();
+    m_parts.Menu->UpdateBrowsers();
     QCoreApplication::setApplicationName(kProgramTitle);
     setWindowTitle(kProgramTitle);
     m_parts.HotKeys->RegisterHotkeys();
@@ -177,8 +179,8 @@ void TfrmMain::FormCreate()
     FSVPasskeyClient = std::make_unique<TSVPasskeyClient>();
     m_services.ExtensionChannel->StartPipeServer();
     m_parts.Tray->UpdateTrayIcon();
-    ApplyMode();
-    RefreshToolbars();
+    m_parts.Menu->ApplyMode();
+    m_parts.Menu->RefreshToolbars();
     SetMainWindow(this);
     // Painting stays frozen while the tabs come back, and thaws in any case.
     setUpdatesEnabled(false);
@@ -430,13 +432,13 @@ void TfrmMain::DeferredStart()
         return;
     m_deferredStartDone = true;
     if (PortableMode) {
-        QAction* usb = Command(QStringLiteral("acInstallUSB"));
+        QAction* usb = m_parts.Menu->Command(QStringLiteral("acInstallUSB"));
         SetUnavailable(usb);
         usb->setProperty("Tag", 0);
     }
     if (!QFileInfo::exists(ProgramFolder() + "svFileTools"))
         for (const char* name : {"acEncryptExternal", "acDecryptExternal", "acEraseExternal"})
-            SetUnavailable(Command(QString::fromLatin1(name)));
+            SetUnavailable(m_parts.Menu->Command(QString::fromLatin1(name)));
     StartUpdaterCheck();
     CheckBeginnerMode();
     CheckSurveyStatus();
@@ -468,7 +470,7 @@ void TfrmMain::CheckBeginnerMode()
         return;
     if (m_services.BeginnerModeQuestion()) {
         ProgramOptions.Mode = 0;
-        ApplyMode();
+        m_parts.Menu->ApplyMode();
     }
 }
 
@@ -509,7 +511,7 @@ void TfrmMain::showEvent(QShowEvent* event)
 
 void TfrmMain::FormShow()
 {
-    AdjustMainMenu();
+    m_parts.Menu->AdjustMainMenu();
     PageControl1Change();
 }
 

@@ -1,13 +1,16 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowIdle.h"
+#include "mainwindow/MainWindowMenu.h"
 
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MainWindowShared.h"
 #include "mainwindow/home/Manager.h"
+#include "services/datamodule/DmStorage.h"
 #include "services/globals/Globals.h"
 #include "services/globals/ModalState.h"
 #include "services/globals/ProgramTitle.h"
 #include "services/globals/WindowMessages.h"
+#include "services/images/SvgImages.h"
 #include "services/options/ProgramOptions.h"
 #include "ui/base/HeaderColors.h"
 #include "ui/base/OwnerDrawnTabs.h"
@@ -22,6 +25,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QStatusBar>
 #include <QSvgRenderer>
 #include <QTabWidget>
@@ -42,6 +46,23 @@ QPixmap WhiteLogo(int size)
     QPainter painter(&picture);
     renderer.render(&painter);
     return picture;
+}
+
+// A picture of the white header set: the command's picture drawn in white.
+QIcon HeaderIcon(const QString& name, int size, qreal ratio)
+{
+    QSvgRenderer renderer(QStringLiteral(":/svg/%1.svg").arg(name));
+    const int pixels = std::max(1, int(size * ratio));
+    QPixmap picture(pixels, pixels);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    if (renderer.isValid())
+        renderer.render(&painter);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(picture.rect(), Qt::white);
+    painter.end();
+    picture.setDevicePixelRatio(ratio);
+    return QIcon(picture);
 }
 
 } // namespace
@@ -151,8 +172,8 @@ void TfrmMain::InitTitleBar()
 
 void TfrmMain::BindTitleBarButtons()
 {
-    QAction* lockAll = Command(QStringLiteral("acLockAll"));
-    QAction* search = Command(QStringLiteral("acGlobalSearch"));
+    QAction* lockAll = m_parts.Menu->Command(QStringLiteral("acLockAll"));
+    QAction* search = m_parts.Menu->Command(QStringLiteral("acGlobalSearch"));
     // They carry the white pictures of the header, which a menu's light background would swallow.
     for (QAction* action : {lockAll, search})
         action->setIconVisibleInMenu(false);
@@ -161,7 +182,7 @@ void TfrmMain::BindTitleBarButtons()
     for (QToolButton* tool : {m_lockAllButton, m_searchButton})
         tool->setToolButtonStyle(Qt::ToolButtonIconOnly);
     for (const char* name : {"acRestore", "acOptions", "acGeneratePassword", "acAbout", "acExit"})
-        if (QAction* action = Command(QString::fromLatin1(name)))
+        if (QAction* action = m_parts.Menu->Command(QString::fromLatin1(name)))
             m_optionsMenu->addAction(action);
 }
 
@@ -267,6 +288,47 @@ void TfrmMain::TopBarMode()
     ProgramOptions.LastState = 2;
     m_topBar->Show();
     hide();
+}
+
+std::vector<QString> SVGHeaderNames()
+{
+    // The images of the white header set by index: lock all (1), options (3), global search (5).
+    return {QStringLiteral("CMD_0"),  QStringLiteral("CMD_1"), QStringLiteral("CMD_2"),
+            QStringLiteral("CMD_62"), QStringLiteral("CMD_4"), QStringLiteral("CMD_69")};
+}
+
+void TfrmMain::RebuildTitlePictures()
+{
+    const double scale = logicalDpiY() / kDefaultPixelsPerInch;
+    const int size = int(16 * scale);
+    const qreal ratio = devicePixelRatioF();
+    const std::vector<QString> names = SVGHeaderNames();
+    m_svgHeader.clear();
+    for (const QString& name : names)
+        m_svgHeader.push_back(HeaderIcon(name, size, ratio));
+    // Options, lock all, global search: images 3, 1 and 5.
+    const int images[3] = {3, 1, 5};
+    for (std::size_t i = 0; i < m_titleButtons.size() && i < 3; ++i) {
+        m_titleButtons[i]->setIconSize(QSize(size, size));
+        if (QAction* action = m_titleButtons[i]->defaultAction())
+            action->setIcon(m_svgHeader[images[i]]);
+        else
+            m_titleButtons[i]->setIcon(m_svgHeader[images[i]]);
+    }
+    if (m_header)
+        m_header->update();
+}
+
+void TfrmMain::FormAfterMonitorDpiChanged()
+{
+    if (!m_dpiHandlerInstalled)
+        return;
+    if (QScreen* screen = this->screen())
+        SetProgramScaleFactor(DPIScaleFactor(screen->logicalDotsPerInchY()));
+    dmStorage().RebuildImageLists(FolderSvgReader());
+    RebuildTitlePictures();
+    m_parts.Menu->RefreshToolbars();
+    m_parts.Menu->AdjustMainMenu();
 }
 
 } // namespace sv

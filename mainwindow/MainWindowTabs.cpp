@@ -1,6 +1,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "mainwindow/MainViewTab.h"
+#include "mainwindow/MainWindowMenu.h"
 #include "mainwindow/MainWindowTray.h"
 
 #include "core/common/DateTimes.h"
@@ -8,7 +9,6 @@
 #include "core/model/PassFile.h"
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MainWindowShared.h"
-#include "mainwindow/MenuBindings.h"
 #include "mainwindow/RecentList.h"
 #include "mainwindow/SharedLink.h"
 #include "mainwindow/TabPaths.h"
@@ -37,7 +37,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
-#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -56,31 +55,19 @@ void ShowError(const QString& text)
 }
 
 // The Entry menu's custom fields and TANs are the current view's to fill: empty and off until it does.
-void ResetSelectionMenus(const TfrmMain& window)
+void ResetSelectionMenus(const TMainWindowMenu& menus)
 {
     for (const char* name : {"miCustomFields", "miActiveTAN"})
-        if (QMenu* menu = window.MainMenu(QString::fromLatin1(name)))
+        if (QMenu* menu = menus.MainMenu(QString::fromLatin1(name)))
             ClearMenu(*menu);
     for (const char* name : {"miCustomFields", "miTANs"})
-        if (QMenu* menu = window.MainMenu(QString::fromLatin1(name)))
+        if (QMenu* menu = menus.MainMenu(QString::fromLatin1(name)))
             menu->menuAction()->setEnabled(false);
 }
 
 QString PaddedCaption(const QString& caption, int before, int after)
 {
     return QString(before, QLatin1Char(' ')) + caption.trimmed() + QString(after, QLatin1Char(' '));
-}
-
-// The item shows its command's key, image and check. The key is only written beside the caption, so that it
-// stays the command's own and runs it once.
-void ShowBoundCommand(QAction& item, const QString& caption, const QAction* command)
-{
-    const QKeySequence key = command ? command->shortcut() : QKeySequence();
-    item.setText(key.isEmpty() ? caption : caption + u'\t' + key.toString(QKeySequence::NativeText));
-    item.setIcon(command ? command->icon() : QIcon());
-    item.setCheckable(command && command->isCheckable());
-    item.setChecked(command && command->isChecked());
-    item.setEnabled(command && command->isEnabled());
 }
 
 } // namespace
@@ -398,22 +385,22 @@ void TfrmMain::PageControl1Change()
 
     m_currentView = ViewOfTab(m_pageControl->currentIndex());
     const bool active = IsStatusActive() || m_services.Server->Connected();
-    Command(QStringLiteral("acLockAll"))->setEnabled(active);
-    Command(QStringLiteral("acGlobalSearch"))->setEnabled(active);
+    m_parts.Menu->Command(QStringLiteral("acLockAll"))->setEnabled(active);
+    m_parts.Menu->Command(QStringLiteral("acGlobalSearch"))->setEnabled(active);
     for (int i = m_pageControl->count() - 1; i >= 1; --i)
         m_pageControl->setTabText(i, PaddedCaption(m_pageControl->tabText(i), 0, 8));
     m_pageControl->setTabText(0, PaddedCaption(m_pageControl->tabText(0), 3, 3));
 
-    UnbindMenus();
-    ResetSelectionMenus(*this);
+    m_parts.Menu->UnbindMenus();
+    ResetSelectionMenus(*m_parts.Menu);
     if (m_currentView) {
-        BindMenus(m_currentView);
+        m_parts.Menu->BindMenus(m_currentView);
     } else {
         StatusPanel(0)->setText(kProgramTitle);
         for (int i : {2, 3, 4})
             StatusPanel(i)->clear();
     }
-    UpdateMenuItems();
+    m_parts.Menu->UpdateMenuItems();
     if (IDatabaseView* view = m_currentView) {
         try {
             if (view->InitializationRequired())
@@ -426,43 +413,6 @@ void TfrmMain::PageControl1Change()
         PostMessage(view->Widget(), WM_SHOW_VIRTUAL_KEYBOARD);
     }
     m_parts.Tray->UpdateTrayIcon();
-}
-
-void TfrmMain::UnbindMenus()
-{
-    for (const QMetaObject::Connection& connection : m_menuBindings)
-        disconnect(connection);
-    m_menuBindings.clear();
-    for (const TMenuGroup& group : MainMenuLayout())
-        for (const TMenuBinding& binding : group.Items)
-            if (QAction* item = MenuItem(binding.MenuItem)) {
-                ShowBoundCommand(*item, binding.Caption, nullptr);
-                // A sub-menu lent by the view goes back with it.
-                if (item->menu<QMenu*>() != nullptr)
-                    item->setMenu(static_cast<QMenu*>(nullptr));
-            }
-}
-
-void TfrmMain::BindMenus(IDatabaseView* view)
-{
-    for (const TMenuGroup& group : MainMenuLayout())
-        for (const TMenuBinding& binding : group.Items) {
-            QAction* item = MenuItem(binding.MenuItem);
-            QAction* action = view->Action(binding.ViewAction);
-            if (!item || !action)
-                continue;
-            ShowBoundCommand(*item, binding.Caption, action);
-            if (auto* menu = action->menu<QMenu*>())
-                item->setMenu(menu);
-            m_menuBindings.push_back(connect(item, &QAction::triggered, action, &QAction::trigger));
-            m_menuBindings.push_back(
-                connect(action, &QAction::changed, item,
-                        [item, action, caption = binding.Caption] { ShowBoundCommand(*item, caption, action); }));
-        }
-    // The sub-menus that follow the view's commands.
-    for (const char* name : {"acOpenURL", "acAdd", "acAddCustom"})
-        if (QAction* action = view->Action(QString::fromLatin1(name)))
-            m_menuBindings.push_back(connect(action, &QAction::changed, this, &TfrmMain::UpdateMenuItems));
 }
 
 } // namespace sv

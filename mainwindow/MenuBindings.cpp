@@ -1,6 +1,29 @@
 #include "mainwindow/MenuBindings.h"
 
+#include "mainwindow/DatabaseView.h"
+#include "mainwindow/MainWindowMenu.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+
 namespace sv {
+namespace {
+
+// The item shows its command's key, image and check. The key is only written beside the caption, so that it
+// stays the command's own and runs it once.
+void ShowBoundCommand(QAction& item, const QString& caption, const QAction* command)
+{
+    const QKeySequence key = command ? command->shortcut() : QKeySequence();
+    item.setText(key.isEmpty() ? caption : caption + u'\t' + key.toString(QKeySequence::NativeText));
+    item.setIcon(command ? command->icon() : QIcon());
+    item.setCheckable(command && command->isCheckable());
+    item.setChecked(command && command->isChecked());
+    item.setEnabled(command && command->isEnabled());
+}
+
+} // namespace
 
 const std::vector<TMenuGroup>& MainMenuLayout()
 {
@@ -135,6 +158,45 @@ const std::vector<TMenuGroup>& MainMenuLayout()
          }},
     };
     return layout;
+}
+
+void TMainWindowMenu::UnbindMenus()
+{
+    for (const QMetaObject::Connection& connection : m_menuBindings)
+        QObject::disconnect(connection);
+    m_menuBindings.clear();
+    for (const TMenuGroup& group : MainMenuLayout())
+        for (const TMenuBinding& binding : group.Items)
+            if (QAction* item = MenuItem(binding.MenuItem)) {
+                ShowBoundCommand(*item, binding.Caption, nullptr);
+                // A sub-menu lent by the view goes back with it.
+                if (item->menu<QMenu*>() != nullptr)
+                    item->setMenu(static_cast<QMenu*>(nullptr));
+            }
+}
+
+void TMainWindowMenu::BindMenus(IDatabaseView* view)
+{
+    for (const TMenuGroup& group : MainMenuLayout())
+        for (const TMenuBinding& binding : group.Items) {
+            QAction* item = MenuItem(binding.MenuItem);
+            QAction* action = view->Action(binding.ViewAction);
+            if (!item || !action)
+                continue;
+            ShowBoundCommand(*item, binding.Caption, action);
+            if (auto* menu = action->menu<QMenu*>())
+                item->setMenu(menu);
+            m_menuBindings.push_back(QObject::connect(item, &QAction::triggered, action, &QAction::trigger));
+            m_menuBindings.push_back(
+                QObject::connect(action, &QAction::changed, item, [item, action, caption = binding.Caption] {
+                    ShowBoundCommand(*item, caption, action);
+                }));
+        }
+    // The sub-menus that follow the view's commands.
+    for (const char* name : {"acOpenURL", "acAdd", "acAddCustom"})
+        if (QAction* action = view->Action(QString::fromLatin1(name)))
+            m_menuBindings.push_back(
+                QObject::connect(action, &QAction::changed, &m_window.Owner, [this] { UpdateMenuItems(); }));
 }
 
 } // namespace sv

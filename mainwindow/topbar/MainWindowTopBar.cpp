@@ -1,6 +1,7 @@
 #include "mainwindow/topbar/MainWindowTopBar.h"
 
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowMenu.h"
 #include "mainwindow/topbar/TopBar.h"
 #include "mainwindow/topbar/TopBarHost.h"
 #include "services/automation/AutomationServer.h"
@@ -24,7 +25,7 @@ public:
     IDatabaseView* ActiveView() const override { return m_window.CurrentView(); }
     void RunCommand(const QString& name) override
     {
-        if (QAction* command = m_window.Command(name); command && command->isEnabled())
+        if (QAction* command = m_window.Parts().Menu->Command(name); command && command->isEnabled())
             command->trigger();
     }
     void NormalMode() override { m_window.NormalMode(); }

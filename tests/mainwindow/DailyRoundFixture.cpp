@@ -6,6 +6,7 @@
 #include "databases/wizard/NewFile.h"
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowMenu.h"
 #include "services/settings/SettingsContainer.h"
 #include "view/MainView.h"
 #include "view/lists/EntryListModel.h"
@@ -45,7 +46,7 @@ TfrmMain& DailyRound::CreateWindow(TNewDatabaseWizard wizard)
 TMainView* DailyRound::OpenHome()
 {
     TfrmMain& window = CreateWindow();
-    window.Command(QStringLiteral("acNewList"))->trigger();
+    window.Parts().Menu->Command(QStringLiteral("acNewList"))->trigger();
     DeliverPosted();
     TMainView* view = View(1);
     if (view == nullptr || view->WorkingFile() == nullptr) {
@@ -64,7 +65,7 @@ TMainView* DailyRound::View(int tab) const
 
 void DailyRound::Menu(const char* item) const
 {
-    m_window->MenuItem(QString::fromLatin1(item))->trigger();
+    m_window->Parts().Menu->MenuItem(QString::fromLatin1(item))->trigger();
 }
 
 void DailyRound::SignIn(TMainView& view, const QString& password)

@@ -7,6 +7,7 @@
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowActions.h"
+#include "mainwindow/MainWindowMenu.h"
 
 #include "core/files/CurFile.h"
 #include "core/model/PassFile.h"
@@ -49,7 +50,7 @@ TEST_F(DailyRound, CreateChangeSaveLockUnlockCloseAndReopen)
     TfrmMain& window = CreateWindow();
 
     // Create "Home.vlte" with the wizard's defaults: the new database opens at once.
-    window.Command(QStringLiteral("acNewList"))->trigger();
+    window.Parts().Menu->Command(QStringLiteral("acNewList"))->trigger();
     DeliverPosted();
     ASSERT_EQ(window.PageControl1()->count(), 2);
     TMainView* view = View(1);
@@ -155,7 +156,7 @@ TEST_F(DailyRound, CreateChangeSaveLockUnlockCloseAndReopen)
 TEST_F(DailyRound, TheStatusBarShowsTheCurrentTabsDatabaseAndTheTabItsFile)
 {
     TfrmMain& window = CreateWindow();
-    window.Command(QStringLiteral("acNewList"))->trigger();
+    window.Parts().Menu->Command(QStringLiteral("acNewList"))->trigger();
     DeliverPosted();
     TMainView* view = View(1);
     ASSERT_TRUE(view && view->WorkingFile());
@@ -201,7 +202,7 @@ protected:
     TMainView& OpenChangedDatabase()
     {
         TfrmMain& window = CreateWindow();
-        window.Command(QStringLiteral("acNewList"))->trigger();
+        window.Parts().Menu->Command(QStringLiteral("acNewList"))->trigger();
         DeliverPosted();
         TMainView* view = View(1);
         EXPECT_TRUE(view && view->WorkingFile());
@@ -311,7 +312,7 @@ TEST_F(OtherTabs, CancelWhileTheKeyIsStillDerivedClosesTheSignInAtOnce)
 TEST_F(DailyRound, GlobalSearchSwitchesToTheChosenEntrysTab)
 {
     TfrmMain& window = CreateWindow();
-    window.Command(QStringLiteral("acNewList"))->trigger();
+    window.Parts().Menu->Command(QStringLiteral("acNewList"))->trigger();
     DeliverPosted();
     ASSERT_NE(View(1), nullptr);
     ASSERT_NE(View(1)->WorkingFile(), nullptr);
@@ -330,7 +331,7 @@ TEST_F(DailyRound, GlobalSearchSwitchesToTheChosenEntrysTab)
         QTest::keyClick(box, Qt::Key_Down);
         QTest::keyClick(test::ChildNamed<QTreeView>(dialog, "vtEntries"), Qt::Key_Return);
     });
-    window.Command(QStringLiteral("acGlobalSearch"))->trigger();
+    window.Parts().Menu->Command(QStringLiteral("acGlobalSearch"))->trigger();
 
     EXPECT_EQ(paths, QStringList{QStringLiteral("Home.vlte/Mail account")});
     EXPECT_EQ(window.PageControl1()->currentIndex(), 1);
@@ -342,7 +343,7 @@ TEST_F(DailyRound, GlobalSearchSwitchesToTheChosenEntrysTab)
 TEST_F(DailyRound, NoKeyRunsTwoCommandsAndEachCommandHasItsKey)
 {
     TfrmMain& window = CreateWindow();
-    window.Command(QStringLiteral("acNewList"))->trigger();
+    window.Parts().Menu->Command(QStringLiteral("acNewList"))->trigger();
     DeliverPosted();
     ASSERT_NE(View(1), nullptr);
     ASSERT_NE(View(1)->WorkingFile(), nullptr);

@@ -5,6 +5,7 @@
 #include "core/model/TANItems.h"
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowMenu.h"
 #include "view/MainView.h"
 #include "view/details/DetailsPane.h"
 
@@ -78,7 +79,7 @@ TEST_F(DatabaseTabX11, TheDetailsPaneWithItsToolbarAtEachIconSize)
         {"acLargeMinibarIcons", "details_toolbar_large"},
     };
     for (const auto& [command, name] : sizes) {
-        m_window->Command(QString::fromLatin1(command))->trigger();
+        m_window->Parts().Menu->Command(QString::fromLatin1(command))->trigger();
         QCoreApplication::processEvents();
         QToolBar* bar = view.DetailsPane().tbSmall();
         // Five pictures in colour and grey, not a flat bar.
@@ -110,7 +111,7 @@ TEST_F(DatabaseTabX11, TheOpenButtonsBrowserDropDown)
     TMainView& view = Shown();
     BrowserList() = QStringList{QStringLiteral("<System Default>="), QStringLiteral("Firefox=/usr/bin/firefox"),
                                 QStringLiteral("Chromium=/usr/bin/chromium")};
-    m_window->UpdateBrowsers();
+    m_window->Parts().Menu->UpdateBrowsers();
     QToolButton* open = view.DetailsPane().tbSmallButton("tbSmall7");
     ASSERT_NE(open, nullptr);
     ASSERT_NE(open->menu(), nullptr);
@@ -137,15 +138,15 @@ TEST_F(DatabaseTabX11, TheEntryMenuWithItsCustomFieldAndTANSubMenus)
             entry.TANs().Add()->SetValue(QStringLiteral("code%1").arg(index + 1));
         entry.TANs()[0]->Used = 45000;
     });
-    QMenu* entry = m_window->MainMenu(QStringLiteral("mmEntry"));
-    QMenu* fields = m_window->MainMenu(QStringLiteral("miCustomFields"));
-    QMenu* tans = m_window->MainMenu(QStringLiteral("miTANs"));
-    QMenu* active = m_window->MainMenu(QStringLiteral("miActiveTAN"));
+    QMenu* entry = m_window->Parts().Menu->MainMenu(QStringLiteral("mmEntry"));
+    QMenu* fields = m_window->Parts().Menu->MainMenu(QStringLiteral("miCustomFields"));
+    QMenu* tans = m_window->Parts().Menu->MainMenu(QStringLiteral("miTANs"));
+    QMenu* active = m_window->Parts().Menu->MainMenu(QStringLiteral("miActiveTAN"));
     ASSERT_TRUE(entry && fields && tans && active);
     ASSERT_EQ(active->actions().size(), 3);
 
-    const QPoint below = m_window->MainMenuBar()->actionGeometry(entry->menuAction()).bottomLeft();
-    entry->popup(m_window->MainMenuBar()->mapToGlobal(below));
+    const QPoint below = m_window->Parts().Menu->MainMenuBar()->actionGeometry(entry->menuAction()).bottomLeft();
+    entry->popup(m_window->Parts().Menu->MainMenuBar()->mapToGlobal(below));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(entry));
     ASSERT_EQ(OpenSubMenu(*entry, *fields->menuAction()), fields);
     EXPECT_EQ(fields->actions().size(), 2);
@@ -162,7 +163,7 @@ TEST_F(DatabaseTabX11, TheEntryMenuWithItsCustomFieldAndTANSubMenus)
 TEST_F(DatabaseTabX11, TheDatabaseMenuWithItsKeys)
 {
     Shown();
-    QMenu* menu = m_window->MainMenu(QStringLiteral("mmDatabase"));
+    QMenu* menu = m_window->Parts().Menu->MainMenu(QStringLiteral("mmDatabase"));
     ASSERT_NE(menu, nullptr);
     menu->popup(m_window->mapToGlobal(QPoint(10, 40)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));

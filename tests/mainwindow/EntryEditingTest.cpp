@@ -3,6 +3,7 @@
 #include "mainwindow/MainViewTab.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowActions.h"
+#include "mainwindow/MainWindowMenu.h"
 #include "tests/mainwindow/MainWindowSandbox.h"
 
 #include "core/compare/ItemComparison.h"
@@ -82,7 +83,7 @@ protected:
     }
     ~EntryEditing() override { CloseWindow(); }
 
-    void Menu(const char* item) const { m_window->MenuItem(QString::fromLatin1(item))->trigger(); }
+    void Menu(const char* item) const { m_window->Parts().Menu->MenuItem(QString::fromLatin1(item))->trigger(); }
 
     TInfo2Items& Folder() const { return *m_view->ActiveInfoItems(); }
 

@@ -5,6 +5,7 @@
 #include "core/model/PswFields.h"
 #include "core/model/TANItems.h"
 #include "mainwindow/MainUnit.h"
+#include "mainwindow/MainWindowMenu.h"
 #include "services/launchers/ProcessStarter.h"
 #include "services/neighbours/BrowserIntegration.h"
 #include "services/options/ProgramOptions.h"
@@ -53,7 +54,7 @@ protected:
         CreateWindow(false);
         BrowserList() = QStringList{QStringLiteral("<System Default>="), QStringLiteral("Firefox=/usr/bin/firefox"),
                                     QStringLiteral("Chromium=/usr/bin/chromium")};
-        m_window->UpdateBrowsers();
+        m_window->Parts().Menu->UpdateBrowsers();
         OpenDatabases({"Bank.vlte"});
         m_view = View(1);
         EXPECT_TRUE(m_view && m_view->WorkingFile());
@@ -79,9 +80,9 @@ protected:
 
     QMenu& Menu(const char* name) const
     {
-        QMenu* menu = m_window->MainMenu(QString::fromLatin1(name));
+        QMenu* menu = m_window->Parts().Menu->MainMenu(QString::fromLatin1(name));
         EXPECT_NE(menu, nullptr) << name;
-        return menu ? *menu : *m_window->MainMenu(QStringLiteral("mmEntry"));
+        return menu ? *menu : *m_window->Parts().Menu->MainMenu(QStringLiteral("mmEntry"));
     }
 
     QToolButton& OpenButton() const { return *m_view->DetailsPane().tbSmallButton("tbSmall7"); }
@@ -185,7 +186,7 @@ TEST_F(EntryMenuOfTheSelection, TheEntryMenuHoldsTheCustomFieldsAndTANSubMenus)
     EXPECT_EQ(Menu("miTANs").title(), QStringLiteral("TAN"));
     const QList<QAction*> tans = Menu("miTANs").actions();
     for (const char* name : {"miCopyTANtoClipboard", "miEditActiveTAN", "miMarkactiveTANasUsed"})
-        EXPECT_TRUE(tans.contains(m_window->MenuItem(QString::fromLatin1(name)))) << name;
+        EXPECT_TRUE(tans.contains(m_window->Parts().Menu->MenuItem(QString::fromLatin1(name)))) << name;
     EXPECT_TRUE(tans.contains(Menu("miActiveTAN").menuAction()));
 }
 
@@ -200,7 +201,7 @@ TEST_F(EntryMenuOfTheSelection, FollowTheSelectedEntryAndRunOnIt)
     EXPECT_TRUE(active.menuAction()->isEnabled());
     ASSERT_EQ(Captions(active), (QStringList{QStringLiteral("TAN #2"), QStringLiteral("TAN #3")}));
     EXPECT_TRUE(active.actions().at(0)->isChecked());
-    QAction* copy = m_window->MenuItem(QStringLiteral("miCopyTANtoClipboard"));
+    QAction* copy = m_window->Parts().Menu->MenuItem(QStringLiteral("miCopyTANtoClipboard"));
     EXPECT_TRUE(copy->isEnabled());
 
     // Choosing another TAN makes it the active one, in the view's menu and in the main window's.
@@ -235,7 +236,7 @@ TEST_F(EntryMenuOfTheSelection, CustomListsTheDatabasesEntryTypesForTheSelection
     TInfo2Item* type = test::AddEntry(m_view->WorkingFile()->InfoTemplates(), QStringLiteral("Wifi"), icCustom);
     type->IsTemplate = true;
     Select(*m_plain);
-    const QAction* custom = m_window->MenuItem(QStringLiteral("miAddCustom"));
+    const QAction* custom = m_window->Parts().Menu->MenuItem(QStringLiteral("miAddCustom"));
     ASSERT_NE(custom->menu<QMenu*>(), nullptr);
     EXPECT_EQ(Captions(*custom->menu<QMenu*>()), QStringList{QStringLiteral("Wifi")});
 }

@@ -5,6 +5,7 @@
 #include "core/model/PassFile.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowActions.h"
+#include "mainwindow/MainWindowMenu.h"
 #include "ui/base/OwnerDrawnTabs.h"
 #include "view/MainView.h"
 #include "view/details/DetailsPane.h"
@@ -56,7 +57,8 @@ protected:
     };
     TSaveState SaveState(TMainView& view) const
     {
-        return {view.MainToolButton("tbMain1")->isEnabled(), m_window->MenuItem(QStringLiteral("miSave"))->isEnabled()};
+        return {view.MainToolButton("tbMain1")->isEnabled(),
+                m_window->Parts().Menu->MenuItem(QStringLiteral("miSave"))->isEnabled()};
     }
     bool SaveStateSettles(TMainView& view, bool enabled) const
     {
@@ -229,7 +231,7 @@ TEST_F(FoldersAndSaving, QuittingAsksForEachChangedDatabaseNamingItWithItsTabCur
     answering.start(0);
     m_host.AskTheUser = true;
 
-    m_window->Command(QStringLiteral("acExit"))->trigger();
+    m_window->Parts().Menu->Command(QStringLiteral("acExit"))->trigger();
     answering.stop();
 
     EXPECT_EQ(m_window->PageControl1()->count(), 1) << "both tabs closed";

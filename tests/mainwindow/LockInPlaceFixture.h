@@ -6,6 +6,7 @@
 #include "mainwindow/MachineIdle.h"
 #include "mainwindow/MainViewTab.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowMenu.h"
 #include "mainwindow/SessionEvents.h"
 #include "services/desktop/GlobalHotKeys.h"
 #include "services/globals/Globals.h"
@@ -72,7 +73,7 @@ protected:
     {
         for (const char* name : names) {
             m_nextName = QString::fromLatin1(name);
-            m_window->Command(QStringLiteral("acNewList"))->trigger();
+            m_window->Parts().Menu->Command(QStringLiteral("acNewList"))->trigger();
             QCoreApplication::sendPostedEvents();
         }
     }

@@ -1,6 +1,7 @@
 // Lock all on a desktop without a tray: nothing to hide in, and a minimised window may have no way back,
 // so the window stays where the user sees it and shows every database's sign-in.
 #include "mainwindow/MainWindowIdle.h"
+#include "mainwindow/MainWindowMenu.h"
 #include "tests/mainwindow/LockInPlaceFixture.h"
 
 #include "services/options/ProgramOptions.h"
@@ -38,7 +39,7 @@ protected:
             window.findChild<QToolButton*>(QStringLiteral("FLockAllButtonItem"))->click();
             break;
         case TLockTrigger::LockAllCommand:
-            window.Command(QStringLiteral("acLockAll"))->trigger();
+            window.Parts().Menu->Command(QStringLiteral("acLockAll"))->trigger();
             break;
         case TLockTrigger::MachineIdle:
             ProgramOptions.IdleMinimizeT = 60;
@@ -107,7 +108,7 @@ TEST_F(LockAll, WithATrayTheWindowHidesIntoItAndRestoreShowsTheLockedTabs)
     TfrmMain& window = CreateWindow(true);
     window.showMaximized();
     OpenDatabases({"Home.vlte", "Work.vlte"});
-    window.Command(QStringLiteral("acLockAll"))->trigger();
+    window.Parts().Menu->Command(QStringLiteral("acLockAll"))->trigger();
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(window.isVisible());
     window.Restore();

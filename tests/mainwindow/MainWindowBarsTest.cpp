@@ -2,6 +2,7 @@
 #include "tests/mainwindow/NewDatabaseWindow.h"
 
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowMenu.h"
 #include "mainwindow/MenuBindings.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/images/CommandIcons.h"
@@ -58,7 +59,7 @@ TEST_P(DetailsToolbar, EachButtonShowsItsCommandsImageOfTheChosenSizeWithTheCapt
 {
     TMainView& view = OpenHomeDatabase();
     ProgramOptions.MinibarIconSize = GetParam().Option == 1 ? 2 : 1;
-    m_window->Command(QString::fromLatin1(GetParam().Command))->trigger();
+    m_window->Parts().Menu->Command(QString::fromLatin1(GetParam().Command))->trigger();
     ASSERT_EQ(ProgramOptions.MinibarIconSize, GetParam().Option);
     const int side = CommandIconSide(GetParam().Option);
 
@@ -91,7 +92,7 @@ class MainToolbarAndMenu : public NewDatabaseWindow
 TEST_F(MainToolbarAndMenu, TheMainButtonsShowImageAndCaptionAtTheChosenSize)
 {
     TMainView& view = OpenHomeDatabase();
-    m_window->Command(QStringLiteral("acLargeIcons"))->trigger();
+    m_window->Parts().Menu->Command(QStringLiteral("acLargeIcons"))->trigger();
     const int side = CommandIconSide(2);
     for (int i = 1; i <= 9; ++i) {
         const QByteArray name = "tbMain" + QByteArray::number(i);
@@ -103,7 +104,7 @@ TEST_F(MainToolbarAndMenu, TheMainButtonsShowImageAndCaptionAtTheChosenSize)
         ExpectPicture(button->icon(), side, name.constData());
     }
     // Without captions the images stay.
-    m_window->Command(QStringLiteral("acShowCaptions"))->trigger();
+    m_window->Parts().Menu->Command(QStringLiteral("acShowCaptions"))->trigger();
     EXPECT_EQ(view.MainToolButton("tbMain1")->toolButtonStyle(), Qt::ToolButtonIconOnly);
 }
 
@@ -116,17 +117,17 @@ TEST_F(MainToolbarAndMenu, TheItemsShowTheirCommandsKeysAndImages)
         {"miOpenURL", QKeySequence(Qt::Key_F5)},        {"miSearchEntry", QKeySequence(Qt::CTRL | Qt::Key_F)},
     };
     for (const auto& [name, key] : items) {
-        const QAction* item = m_window->MenuItem(QString::fromLatin1(name));
+        const QAction* item = m_window->Parts().Menu->MenuItem(QString::fromLatin1(name));
         ASSERT_NE(item, nullptr) << name;
         EXPECT_EQ(item->text().section(u'\t', 1), key.toString(QKeySequence::NativeText)) << name;
         EXPECT_TRUE(item->shortcut().isEmpty()) << name << " would be a second owner of the key";
         ExpectPicture(item->icon(), CommandIconSide(0), name);
     }
-    EXPECT_EQ(m_window->MenuItem(QStringLiteral("miSave"))->text(), QStringLiteral("Save\tCtrl+S"));
+    EXPECT_EQ(m_window->Parts().Menu->MenuItem(QStringLiteral("miSave"))->text(), QStringLiteral("Save\tCtrl+S"));
 
     // On the Home tab the items are the menu's own again.
     m_window->PageControl1()->setCurrentIndex(0);
-    const QAction* save = m_window->MenuItem(QStringLiteral("miSave"));
+    const QAction* save = m_window->Parts().Menu->MenuItem(QStringLiteral("miSave"));
     EXPECT_EQ(save->text(), QStringLiteral("Save"));
     EXPECT_TRUE(save->icon().isNull());
     EXPECT_FALSE(save->isEnabled());
@@ -151,7 +152,7 @@ TEST_F(MainToolbarAndMenu, CtrlSSavesOnceAndSaveFromTheMenuOnceMore)
     EXPECT_FALSE(view.FModified);
 
     ASSERT_TRUE(change());
-    m_window->MenuItem(QStringLiteral("miSave"))->trigger();
+    m_window->Parts().Menu->MenuItem(QStringLiteral("miSave"))->trigger();
     EXPECT_EQ(saves.count(), 2);
     EXPECT_FALSE(view.FModified);
 }
@@ -166,23 +167,23 @@ TEST_F(MainToolbarAndMenu, SortByAndGroupByShowTheViewsChoice)
                 if (binding.MenuItem.startsWith(QLatin1String("miBy")) ||
                     binding.MenuItem.startsWith(QLatin1String("miSort")) ||
                     binding.MenuItem.startsWith(QLatin1String("miGroup"))) {
-                    const QAction* item = m_window->MenuItem(binding.MenuItem);
+                    const QAction* item = m_window->Parts().Menu->MenuItem(binding.MenuItem);
                     const QAction* command = view.ViewAction(binding.ViewAction.toLatin1().constData());
                     EXPECT_TRUE(item->isCheckable()) << binding.MenuItem.toStdString() << when;
                     EXPECT_EQ(item->isChecked(), command->isChecked()) << binding.MenuItem.toStdString() << when;
                 }
     };
     expectMarks(" at first");
-    EXPECT_TRUE(m_window->MenuItem(QStringLiteral("miGroupType"))->isChecked());
-    EXPECT_FALSE(m_window->MenuItem(QStringLiteral("miByURL"))->isChecked());
+    EXPECT_TRUE(m_window->Parts().Menu->MenuItem(QStringLiteral("miGroupType"))->isChecked());
+    EXPECT_FALSE(m_window->Parts().Menu->MenuItem(QStringLiteral("miByURL"))->isChecked());
 
-    m_window->MenuItem(QStringLiteral("miByURL"))->trigger();
-    m_window->MenuItem(QStringLiteral("miSortDesc"))->trigger();
-    m_window->MenuItem(QStringLiteral("miGroupNone"))->trigger();
+    m_window->Parts().Menu->MenuItem(QStringLiteral("miByURL"))->trigger();
+    m_window->Parts().Menu->MenuItem(QStringLiteral("miSortDesc"))->trigger();
+    m_window->Parts().Menu->MenuItem(QStringLiteral("miGroupNone"))->trigger();
     expectMarks(" after the choice");
     for (const char* on : {"miByURL", "miSortDesc", "miGroupNone"})
-        EXPECT_TRUE(m_window->MenuItem(QString::fromLatin1(on))->isChecked()) << on;
-    EXPECT_FALSE(m_window->MenuItem(QStringLiteral("miGroupType"))->isChecked());
+        EXPECT_TRUE(m_window->Parts().Menu->MenuItem(QString::fromLatin1(on))->isChecked()) << on;
+    EXPECT_FALSE(m_window->Parts().Menu->MenuItem(QStringLiteral("miGroupType"))->isChecked());
 }
 
 } // namespace

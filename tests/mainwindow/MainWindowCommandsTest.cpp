@@ -1,4 +1,5 @@
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowMenu.h"
 #include "mainwindow/MainWindowTray.h"
 
 #include "core/model/Info2Item.h"
@@ -181,7 +182,10 @@ protected:
         return *m_view;
     }
 
-    bool Visible(const char* name) const { return m_window->Command(QString::fromLatin1(name))->isVisible(); }
+    bool Visible(const char* name) const
+    {
+        return m_window->Parts().Menu->Command(QString::fromLatin1(name))->isVisible();
+    }
 
     QStringList TempFolderFiles() const { return QDir(GetTempFolder()).entryList(QDir::Files); }
 
@@ -212,7 +216,7 @@ TEST_F(Commands, EveryMenuOpensFromTheKeyboardWithAltAndItsLetter)
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     int menus = 0;
-    for (QAction* item : window.MainMenuBar()->actions()) {
+    for (QAction* item : window.Parts().Menu->MainMenuBar()->actions()) {
         const QString caption = item->text();
         const qsizetype amp = caption.indexOf(QLatin1Char('&'));
         ASSERT_GE(amp, 0) << caption.toStdString() << " has no mnemonic";
@@ -239,12 +243,12 @@ TEST_F(Commands, EveryCommandOfTheTableExistsWithItsTag)
         {"acConnectToServer", 0},    {"acBrowser", 0},           {"acMinimize", 0},
     };
     for (const auto& [name, tag] : tags) {
-        QAction* command = window.Command(QString::fromLatin1(name));
+        QAction* command = window.Parts().Menu->Command(QString::fromLatin1(name));
         ASSERT_NE(command, nullptr) << name;
         EXPECT_EQ(command->property("Tag").toInt(), tag) << name;
     }
     EXPECT_FALSE(Visible("acFeedback"));
-    EXPECT_EQ(window.Command(QStringLiteral("acOptions"))->shortcut(), QKeySequence(Qt::Key_F10));
+    EXPECT_EQ(window.Parts().Menu->Command(QStringLiteral("acOptions"))->shortcut(), QKeySequence(Qt::Key_F10));
 }
 
 TEST_F(Commands, BeginnerModeHidesTheTag110CommandsAndThreeMenusUntilExpertModeReturns)
@@ -256,23 +260,23 @@ TEST_F(Commands, BeginnerModeHidesTheTag110CommandsAndThreeMenusUntilExpertModeR
     for (const char* name : beginnerHidden)
         EXPECT_TRUE(Visible(name)) << name;
     ProgramOptions.Mode = 1;
-    window.ApplyMode();
+    window.Parts().Menu->ApplyMode();
     for (const char* name : beginnerHidden)
         EXPECT_FALSE(Visible(name)) << name;
-    EXPECT_FALSE(window.MainMenu(QStringLiteral("mmFolder"))->menuAction()->isVisible());
-    EXPECT_FALSE(window.MainMenu(QStringLiteral("mmTools"))->menuAction()->isVisible());
+    EXPECT_FALSE(window.Parts().Menu->MainMenu(QStringLiteral("mmFolder"))->menuAction()->isVisible());
+    EXPECT_FALSE(window.Parts().Menu->MainMenu(QStringLiteral("mmTools"))->menuAction()->isVisible());
     EXPECT_FALSE(Visible("acSortBy"));
     EXPECT_TRUE(Visible("acGroupBy"));
-    EXPECT_TRUE(window.Command(QStringLiteral("acBeginnerMode"))->isChecked());
+    EXPECT_TRUE(window.Parts().Menu->Command(QStringLiteral("acBeginnerMode"))->isChecked());
 
     ProgramOptions.Mode = 0;
-    window.ApplyMode();
+    window.Parts().Menu->ApplyMode();
     for (const char* name : beginnerHidden)
         EXPECT_TRUE(Visible(name)) << name;
-    EXPECT_TRUE(window.MainMenu(QStringLiteral("mmFolder"))->menuAction()->isVisible());
+    EXPECT_TRUE(window.Parts().Menu->MainMenu(QStringLiteral("mmFolder"))->menuAction()->isVisible());
     EXPECT_TRUE(Visible("acSortBy"));
     EXPECT_TRUE(Visible("acInstallUSB")) << "outside portable mode the portable installation is offered";
-    EXPECT_TRUE(window.Command(QStringLiteral("acExpertMode"))->isChecked());
+    EXPECT_TRUE(window.Parts().Menu->Command(QStringLiteral("acExpertMode"))->isChecked());
 }
 
 TEST_F(Commands, InPortableModeTheUsbCommandAndWithoutTheFileToolsTheirCommandsStayHidden)
@@ -282,7 +286,7 @@ TEST_F(Commands, InPortableModeTheUsbCommandAndWithoutTheFileToolsTheirCommandsS
     window.DeferredStart();
     for (int mode : {1, 0, 2}) {
         ProgramOptions.Mode = mode;
-        window.ApplyMode();
+        window.Parts().Menu->ApplyMode();
         for (const char* name : {"acInstallUSB", "acEncryptExternal", "acDecryptExternal", "acEraseExternal"})
             EXPECT_FALSE(Visible(name)) << name << " in mode " << mode;
     }
@@ -318,11 +322,12 @@ TEST_P(CustomMode, HidesExactlyTheCommandsTheFileSetsOff)
          {"acGeneratePassword", "acEncryptExternal", "acBrowser", "acLockAll", "acShowGroups", "acAbout", "acExit"})
         before[QString::fromLatin1(name)] = Visible(name);
     ProgramOptions.Mode = 2;
-    window.ApplyMode();
+    window.Parts().Menu->ApplyMode();
     for (const auto& [name, visible] : before)
-        EXPECT_EQ(window.Command(name)->isVisible(), visible && !c.Hidden.contains(name)) << name.toStdString();
-    EXPECT_TRUE(window.MainMenu(QStringLiteral("mmTools"))->menuAction()->isVisible());
-    EXPECT_TRUE(window.Command(QStringLiteral("acCustomMode"))->isChecked());
+        EXPECT_EQ(window.Parts().Menu->Command(name)->isVisible(), visible && !c.Hidden.contains(name))
+            << name.toStdString();
+    EXPECT_TRUE(window.Parts().Menu->MainMenu(QStringLiteral("mmTools"))->menuAction()->isVisible());
+    EXPECT_TRUE(window.Parts().Menu->Command(QStringLiteral("acCustomMode"))->isChecked());
     EXPECT_FALSE(Visible("acHelpContents")) << "without help pages no mode shows it";
     EXPECT_FALSE(Visible("acFeedback"));
 }
@@ -352,7 +357,7 @@ TEST_F(Commands, TheOptionsFollowUpRunsItsStepsInOrderAfterOK)
     const int selections = view.SelectionRefreshes;
     ProgramOptions.Mode = 1;
     ProgramOptions.Language = 77; // no such language: English instead
-    window.Command(QStringLiteral("acOptions"))->trigger();
+    window.Parts().Menu->Command(QStringLiteral("acOptions"))->trigger();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(m_steps,
               (QStringList{QStringLiteral("ColorTheme"), QStringLiteral("BringToFront"),
@@ -372,7 +377,7 @@ TEST_F(Commands, ACancelledOptionsDialogRunsNoStep)
     test::TScopedInstall<IOptionsDialog> dialog(SetOptionsDialog, std::make_unique<FakeOptionsDialog>(false, &runs));
     TfrmMain& window = CreateWindow();
     ProgramOptions.Mode = 1;
-    window.Command(QStringLiteral("acOptions"))->trigger();
+    window.Parts().Menu->Command(QStringLiteral("acOptions"))->trigger();
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(m_steps.isEmpty());
     EXPECT_TRUE(Visible("acGeneratePassword"));
@@ -385,7 +390,7 @@ TEST_F(Commands, TheFileToolsGetAPrivateUtf8ListAndTwoArguments)
     QDir().mkpath(folder);
     m_chosenFiles = {folder + QStringLiteral("/b.txt"), folder + QStringLiteral("/Ärger ü.doc"),
                      folder + QStringLiteral("/a")};
-    window.Command(QStringLiteral("acEncryptExternal"))->trigger();
+    window.Parts().Menu->Command(QStringLiteral("acEncryptExternal"))->trigger();
     ASSERT_EQ(m_started.size(), 1u);
     EXPECT_EQ(m_started[0].Program, ProgramFolder() + QStringLiteral("svFileTools"));
     ASSERT_EQ(m_started[0].Arguments.size(), 2);
@@ -399,12 +404,12 @@ TEST_F(Commands, TheFileToolsGetAPrivateUtf8ListAndTwoArguments)
     EXPECT_FALSE(m_lastDialogDecrypt);
     QFile::remove(listFile);
 
-    window.Command(QStringLiteral("acDecryptExternal"))->trigger();
+    window.Parts().Menu->Command(QStringLiteral("acDecryptExternal"))->trigger();
     ASSERT_EQ(m_started.size(), 2u);
     EXPECT_EQ(m_started[1].Arguments[0], QStringLiteral("-decrypt"));
     EXPECT_TRUE(m_lastDialogDecrypt);
     QFile::remove(m_started[1].Arguments[1]);
-    window.Command(QStringLiteral("acEraseExternal"))->trigger();
+    window.Parts().Menu->Command(QStringLiteral("acEraseExternal"))->trigger();
     ASSERT_EQ(m_started.size(), 3u);
     EXPECT_EQ(m_started[2].Arguments[0], QStringLiteral("-erase"));
     QFile::remove(m_started[2].Arguments[1]);
@@ -415,7 +420,7 @@ TEST_F(Commands, ANameWithALineFeedIsRefusedAndNoListIsLeft)
     TfrmMain& window = CreateWindow();
     const QStringList before = TempFolderFiles();
     m_chosenFiles = {m_sandbox.Path(QStringLiteral("one")), m_sandbox.Path(QStringLiteral("two\nthree"))};
-    window.Command(QStringLiteral("acEraseExternal"))->trigger();
+    window.Parts().Menu->Command(QStringLiteral("acEraseExternal"))->trigger();
     EXPECT_TRUE(m_started.empty());
     EXPECT_EQ(TempFolderFiles(), before);
     ASSERT_EQ(m_boxes.Texts().size(), 1);
@@ -430,10 +435,10 @@ TEST_F(Commands, AMatchingPolicyThatRefusesEncryptEndsItBeforeTheFileDialog)
     policy.ActionPolicy.ExternalEncryptEnabled = false;
     policy.ActionPolicy.ExternalDecryptEnabled = true;
     m_chosenFiles = {m_sandbox.Path(QStringLiteral("one"))};
-    window.Command(QStringLiteral("acEncryptExternal"))->trigger();
+    window.Parts().Menu->Command(QStringLiteral("acEncryptExternal"))->trigger();
     EXPECT_EQ(m_fileDialogs, 0);
     EXPECT_TRUE(m_started.empty());
-    window.Command(QStringLiteral("acDecryptExternal"))->trigger();
+    window.Parts().Menu->Command(QStringLiteral("acDecryptExternal"))->trigger();
     EXPECT_EQ(m_fileDialogs, 1);
     ASSERT_EQ(m_started.size(), 1u);
     QFile::remove(m_started[0].Arguments[1]);
@@ -445,13 +450,13 @@ TEST_F(Commands, OpenUrlWithListsTheBrowsersWhileTheViewCanOpenAndUsesTheChosenO
     TfrmMain& window = CreateWindow();
     BrowserList() = QStringList{QStringLiteral("<System Default>="), QStringLiteral("Firefox=/usr/bin/firefox"),
                                 QStringLiteral("Chromium=/usr/bin/chromium")};
-    window.UpdateBrowsers();
+    window.Parts().Menu->UpdateBrowsers();
     CommandView& view = OpenView();
-    QMenu* openWith = window.Command(QStringLiteral("acOpenURLwith"))->menu();
+    QMenu* openWith = window.Parts().Menu->Command(QStringLiteral("acOpenURLwith"))->menu();
     ASSERT_NE(openWith, nullptr);
-    window.UpdateMenuItems();
+    window.Parts().Menu->UpdateMenuItems();
     EXPECT_TRUE(openWith->actions().isEmpty());
-    EXPECT_FALSE(window.Command(QStringLiteral("acOpenURLwith"))->isEnabled());
+    EXPECT_FALSE(window.Parts().Menu->Command(QStringLiteral("acOpenURLwith"))->isEnabled());
 
     view.Action(QStringLiteral("acOpenURL"))->setEnabled(true);
     view.Action(QStringLiteral("acAdd"))->setEnabled(true);
@@ -460,10 +465,10 @@ TEST_F(Commands, OpenUrlWithListsTheBrowsersWhileTheViewCanOpenAndUsesTheChosenO
         captions << item->text();
     EXPECT_EQ(captions,
               (QStringList{QStringLiteral("<System Default>"), QStringLiteral("Firefox"), QStringLiteral("Chromium")}));
-    EXPECT_TRUE(window.Command(QStringLiteral("acOpenURLwith"))->isEnabled());
-    EXPECT_TRUE(window.Command(QStringLiteral("acAddEntry"))->isEnabled());
-    EXPECT_FALSE(window.Command(QStringLiteral("acAddCustom"))->isEnabled());
-    EXPECT_EQ(window.BrowserActions()[1]->text(), QStringLiteral("Open URL with Firefox"));
+    EXPECT_TRUE(window.Parts().Menu->Command(QStringLiteral("acOpenURLwith"))->isEnabled());
+    EXPECT_TRUE(window.Parts().Menu->Command(QStringLiteral("acAddEntry"))->isEnabled());
+    EXPECT_FALSE(window.Parts().Menu->Command(QStringLiteral("acAddCustom"))->isEnabled());
+    EXPECT_EQ(window.Parts().Menu->BrowserActions()[1]->text(), QStringLiteral("Open URL with Firefox"));
 
     TPassFile database;
     TInfo2Item* entry = database.Passwords().AddNewItem(icPassword);
@@ -483,24 +488,24 @@ TEST_F(Commands, TheViewTogglesWriteTheirOptionsAndShowOrHideTheBarAndPanes)
     CommandView& view = OpenView();
     ProgramOptions.StatusbarVisible = true;
     ProgramOptions.Details = true;
-    window.RefreshToolbars();
-    EXPECT_TRUE(window.Command(QStringLiteral("acShowStatusbar"))->isChecked());
+    window.Parts().Menu->RefreshToolbars();
+    EXPECT_TRUE(window.Parts().Menu->Command(QStringLiteral("acShowStatusbar"))->isChecked());
     const int refreshes = view.ToolbarRefreshes;
-    window.Command(QStringLiteral("acShowStatusbar"))->trigger();
+    window.Parts().Menu->Command(QStringLiteral("acShowStatusbar"))->trigger();
     EXPECT_FALSE(ProgramOptions.StatusbarVisible);
     EXPECT_TRUE(window.statusBar()->isHidden());
-    EXPECT_FALSE(window.Command(QStringLiteral("acShowStatusbar"))->isChecked());
+    EXPECT_FALSE(window.Parts().Menu->Command(QStringLiteral("acShowStatusbar"))->isChecked());
     EXPECT_FALSE(
         dmStorage().SettingsFile().ReadBool(QStringLiteral("Options"), QStringLiteral("StatusbarVisible"), true));
-    window.Command(QStringLiteral("acShowDetails"))->trigger();
+    window.Parts().Menu->Command(QStringLiteral("acShowDetails"))->trigger();
     EXPECT_FALSE(ProgramOptions.Details);
     EXPECT_FALSE(dmStorage().SettingsFile().ReadBool(QStringLiteral("View"), QStringLiteral("Details"), true));
     EXPECT_EQ(view.ToolbarRefreshes, refreshes + 2);
-    window.Command(QStringLiteral("acLargeIcons"))->trigger();
+    window.Parts().Menu->Command(QStringLiteral("acLargeIcons"))->trigger();
     EXPECT_EQ(ProgramOptions.ToolbarIconSize, 2);
-    EXPECT_TRUE(window.Command(QStringLiteral("acLargeIcons"))->isChecked());
-    EXPECT_FALSE(window.Command(QStringLiteral("acMediumIcons"))->isChecked());
-    window.Command(QStringLiteral("acShowStatusbar"))->trigger();
+    EXPECT_TRUE(window.Parts().Menu->Command(QStringLiteral("acLargeIcons"))->isChecked());
+    EXPECT_FALSE(window.Parts().Menu->Command(QStringLiteral("acMediumIcons"))->isChecked());
+    window.Parts().Menu->Command(QStringLiteral("acShowStatusbar"))->trigger();
     EXPECT_FALSE(window.statusBar()->isHidden());
     ProgramOptions.Details = true;
     ProgramOptions.ToolbarIconSize = 1;
@@ -511,7 +516,7 @@ TEST_F(Commands, WithTheShippedStandInsTheirCommandsSayTheyAreNotAvailableYet)
     TfrmMain& window = CreateWindow();
     for (const char* name : {"acOptions", "acGeneratePassword", "acBrowser", "acConnectToServer"}) {
         m_boxes.Clear();
-        window.Command(QString::fromLatin1(name))->trigger();
+        window.Parts().Menu->Command(QString::fromLatin1(name))->trigger();
         EXPECT_EQ(m_boxes.Texts(), QStringList{kFeatureNotAvailable}) << name;
     }
     EXPECT_TRUE(m_steps.isEmpty());
@@ -558,7 +563,7 @@ TEST_F(Commands, ConfiguredAddressesShowTheirCommandsWhichOpenThem)
     EXPECT_TRUE(Visible("acAddons"));
     EXPECT_FALSE(Visible("miChrome"));
     // No firefox in the browser list: the desktop's handler opens the store page.
-    window.Command(QStringLiteral("miFirefox"))->trigger();
+    window.Parts().Menu->Command(QStringLiteral("miFirefox"))->trigger();
     ASSERT_EQ(m_starter->Started.size(), 1u);
     EXPECT_EQ(m_starter->Started[0].Program, QStringLiteral("xdg-open"));
     EXPECT_EQ(m_starter->Started[0].Arguments, QStringList{QStringLiteral("https://addons.example/sv")});
@@ -584,11 +589,12 @@ TEST_F(Commands, TheAddOnItemsAndBrowserCommandsTakeTheBrowsersIconFromItsDeskto
     qputenv("XDG_DATA_HOME", previousHome);
     qputenv("XDG_DATA_DIRS", previousDirs);
     ASSERT_TRUE(BrowserList().contains(QStringLiteral("Firefox=") + firefox)) << BrowserList().join(" ").toStdString();
-    EXPECT_FALSE(window.Command(QStringLiteral("miFirefox"))->icon().isNull());
-    EXPECT_TRUE(window.Command(QStringLiteral("miChrome"))->icon().isNull()) << "no such browser";
-    const auto firefoxAction = std::find_if(window.BrowserActions().begin(), window.BrowserActions().end(),
-                                            [](const QAction* action) { return action->statusTip() == "Firefox"; });
-    ASSERT_NE(firefoxAction, window.BrowserActions().end());
+    EXPECT_FALSE(window.Parts().Menu->Command(QStringLiteral("miFirefox"))->icon().isNull());
+    EXPECT_TRUE(window.Parts().Menu->Command(QStringLiteral("miChrome"))->icon().isNull()) << "no such browser";
+    const auto firefoxAction =
+        std::find_if(window.Parts().Menu->BrowserActions().begin(), window.Parts().Menu->BrowserActions().end(),
+                     [](const QAction* action) { return action->statusTip() == "Firefox"; });
+    ASSERT_NE(firefoxAction, window.Parts().Menu->BrowserActions().end());
     EXPECT_FALSE((*firefoxAction)->icon().isNull());
 }
 
@@ -596,9 +602,9 @@ TEST_F(Commands, TheUpdaterStartsFromTheProgramFolderWithoutArguments)
 {
     MakeProgram("svUpdater");
     TfrmMain& window = CreateWindow();
-    ASSERT_TRUE(window.Command(QStringLiteral("acUpdateManager"))->isEnabled());
+    ASSERT_TRUE(window.Parts().Menu->Command(QStringLiteral("acUpdateManager"))->isEnabled());
     m_started.clear();
-    window.Command(QStringLiteral("acUpdateManager"))->trigger();
+    window.Parts().Menu->Command(QStringLiteral("acUpdateManager"))->trigger();
     ASSERT_EQ(m_started.size(), 1u);
     EXPECT_EQ(m_started[0].Program, ProgramFolder() + QStringLiteral("svUpdater"));
     EXPECT_TRUE(m_started[0].Arguments.isEmpty());
@@ -609,7 +615,7 @@ TEST_F(Commands, ExitClosesEvenWhenClosingWouldMinimise)
     ProgramOptions.CloseAsMinimize = true;
     TfrmMain& window = CreateWindow();
     window.show();
-    window.Command(QStringLiteral("acExit"))->trigger();
+    window.Parts().Menu->Command(QStringLiteral("acExit"))->trigger();
     EXPECT_FALSE(window.isVisible());
     ProgramOptions.CloseAsMinimize = false;
 }
@@ -631,7 +637,7 @@ TEST_F(Commands, TheTrayMenuAndTheOptionsButtonCarryTheWorkingCommands)
     test::TScopedInstall<IOptionsDialog> dialog(SetOptionsDialog, std::make_unique<FakeOptionsDialog>(false, &runs));
     TfrmMain& window = CreateWindow();
     for (const char* name : {"acOptions", "acGeneratePassword", "acAbout"}) {
-        QAction* command = window.Command(QString::fromLatin1(name));
+        QAction* command = window.Parts().Menu->Command(QString::fromLatin1(name));
         EXPECT_TRUE(window.Parts().Tray->TrayMenu()->actions().contains(command)) << name;
         EXPECT_TRUE(window.TitleBarButtons()[0]->menu()->actions().contains(command)) << name;
         EXPECT_TRUE(command->isEnabled() && command->isVisible()) << name;

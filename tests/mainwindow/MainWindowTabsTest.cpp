@@ -4,6 +4,7 @@
 
 #include "core/common/Exceptions.h"
 #include "mainwindow/MainViewTab.h"
+#include "mainwindow/MainWindowMenu.h"
 #include "services/folders/ProgramFolder.h"
 #include "services/globals/WindowMessages.h"
 #include "services/options/IniFile.h"
@@ -261,12 +262,13 @@ TEST_F(MainWindow, MenuItemsRunTheActiveViewsCommands)
     window.PageControl1()->setCurrentIndex(0);
     window.PageControl1()->setCurrentIndex(1);
 
-    QAction* item = window.MenuItem(QStringLiteral("miSave"));
+    QAction* item = window.Parts().Menu->MenuItem(QStringLiteral("miSave"));
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(item->isEnabled());
     item->trigger();
     EXPECT_EQ(saves, 1);
-    EXPECT_FALSE(window.MenuItem(QStringLiteral("miDelete"))->isEnabled()) << "the view has no such command yet";
+    EXPECT_FALSE(window.Parts().Menu->MenuItem(QStringLiteral("miDelete"))->isEnabled())
+        << "the view has no such command yet";
 
     window.PageControl1()->setCurrentIndex(0);
     EXPECT_FALSE(item->isEnabled());
@@ -333,7 +335,7 @@ TEST_F(MainWindow, ClosingAsMinimiseKeepsTheWindowUnlessTheExitCommandCloses)
     window.OpenFileObject(LocalRecord(Database(QStringLiteral("a.vlte"))));
     EXPECT_FALSE(window.close());
     EXPECT_EQ(TabCount(), 2);
-    window.Command(QStringLiteral("acExit"))->trigger();
+    window.Parts().Menu->Command(QStringLiteral("acExit"))->trigger();
     EXPECT_EQ(TabCount(), 1);
 }
 

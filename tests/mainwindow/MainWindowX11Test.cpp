@@ -1,6 +1,7 @@
 #include "mainwindow/HotKeyAction.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowActions.h"
+#include "mainwindow/MainWindowMenu.h"
 #include "mainwindow/MainWindowTray.h"
 
 #include "mainwindow/RatingPrompt.h"
@@ -299,10 +300,10 @@ TEST_F(MainWindowX11, ScreenshotsOfTheMainMenuInExpertAndBeginnerMode)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     for (const auto& [mode, name] : {std::pair{0, "main-menu-expert"}, std::pair{1, "main-menu-beginner"}}) {
         ProgramOptions.Mode = mode;
-        window.ApplyMode();
+        window.Parts().Menu->ApplyMode();
         QCoreApplication::processEvents();
-        QMenu* view = window.MainMenu(QStringLiteral("mmView"));
-        window.MainMenuBar()->setActiveAction(view->menuAction());
+        QMenu* view = window.Parts().Menu->MainMenu(QStringLiteral("mmView"));
+        window.Parts().Menu->MainMenuBar()->setActiveAction(view->menuAction());
         KeepWithMenu(window, *view, name);
         view->close();
         QCoreApplication::processEvents();

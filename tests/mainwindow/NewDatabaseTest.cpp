@@ -1,5 +1,6 @@
 // A new database from the wizard opens in a tab of the main window.
 #include "mainwindow/MainWindowActions.h"
+#include "mainwindow/MainWindowMenu.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 
 #include "core/common/Exceptions.h"
@@ -116,7 +117,7 @@ TEST_F(NewDatabase, AWizardErrorIsShownAndOpensNoTab)
 TEST_F(NewDatabase, TheMenuCommandAndTheHomePageRunTheWizard)
 {
     TfrmMain& window = CreateWindow();
-    QAction* command = window.Command(QStringLiteral("acNewList"));
+    QAction* command = window.Parts().Menu->Command(QStringLiteral("acNewList"));
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(command->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N));
     command->trigger();

@@ -7,6 +7,7 @@
 #include "databases/wizard/NewFile.h"
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowMenu.h"
 #include "services/settings/SettingsContainer.h"
 #include "tests/support/ModelItems.h"
 #include "view/MainView.h"
@@ -56,7 +57,7 @@ TMainView& NewDatabaseWindow::OpenHomeDatabase()
     };
     services.NewDatabaseWizard = &test::FinishNewDatabaseWizard;
     m_window = std::make_unique<TfrmMain>(std::move(services));
-    m_window->Command(QStringLiteral("acNewList"))->trigger();
+    m_window->Parts().Menu->Command(QStringLiteral("acNewList"))->trigger();
     QCoreApplication::sendPostedEvents();
     m_view = qobject_cast<TMainView*>(m_window->ViewOfTab(1)->Widget());
     EXPECT_TRUE(m_view && m_view->WorkingFile());

@@ -3,6 +3,7 @@
 #include "mainwindow/DatabaseView.h"
 #include "mainwindow/MainViewTab.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowMenu.h"
 #include "tests/mainwindow/MainWindowSandbox.h"
 #include "ui/base/OwnerDrawnTabs.h"
 
@@ -56,7 +57,7 @@ protected:
     {
         // The database's tab goes first: a view torn down with the window still reaches the menus.
         if (m_window && m_window->PageControl1()->count() > 1)
-            m_window->MenuItem(QStringLiteral("miClose"))->trigger();
+            m_window->Parts().Menu->MenuItem(QStringLiteral("miClose"))->trigger();
         QCoreApplication::sendPostedEvents();
         CloseWindow();
     }
@@ -89,7 +90,7 @@ protected:
         ProgramOptions.BackuponOpen = false;
         ProgramOptions.AutoSave = false;
         m_window = std::make_unique<TfrmMain>(std::move(services));
-        m_window->Command(QStringLiteral("acNewList"))->trigger();
+        m_window->Parts().Menu->Command(QStringLiteral("acNewList"))->trigger();
         QCoreApplication::sendPostedEvents();
         IDatabaseView* tab = m_window->ViewOfTab(1);
         auto* view = tab ? qobject_cast<TMainView*>(tab->Widget()) : nullptr;
@@ -197,7 +198,7 @@ TEST_F(ShownPaths, OptionsShowTheFoldersUnderTheHomeWithATildeAndKeepTheStoredTe
         EXPECT_TRUE(dialog.grab().toImage().save(QStringLiteral(SV_ARTIFACT_DIR "/options-save-folders.png")));
         dialog.accept();
     });
-    window.Command(QStringLiteral("acOptions"))->trigger();
+    window.Parts().Menu->Command(QStringLiteral("acOptions"))->trigger();
 
     EXPECT_EQ(shown, (QStringList{"~/Documents/Sentrova Vault", "~/Documents/Sentrova Vault/Backup"}));
     EXPECT_EQ(ProgramOptions.Passwords, stored);

@@ -13,6 +13,7 @@
 #include "databases/LoginLocalFrame.h"
 #include "mainwindow/MainViewTab.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowMenu.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/WindowMessages.h"
 #include "services/options/ProgramOptions.h"
@@ -211,7 +212,7 @@ TEST_P(OfflineCopyWithAccessHours, OpensOnlyWhenItsTimeServerAnswers)
         database->AccessTimeServer = QStringLiteral("127.0.0.1");
         return true;
     });
-    m_window->Command(QStringLiteral("acNewList"))->trigger();
+    m_window->Parts().Menu->Command(QStringLiteral("acNewList"))->trigger();
     DeliverPosted();
 
     const TMainView* view = View(1);

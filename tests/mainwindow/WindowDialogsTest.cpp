@@ -9,6 +9,7 @@
 #include "databases/portable/CreateInstall.h"
 #include "databases/wizard/ChangePass.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowMenu.h"
 #include "services/globals/WindowMessages.h"
 #include "services/neighbours/VirtualKeyboard.h"
 #include "services/options/ProgramOptions.h"
@@ -127,7 +128,7 @@ protected:
         ProgramOptions.LastUSBDisk = -1;
     }
 
-    void UsbInstallation() const { m_window->Command(QStringLiteral("acInstallUSB"))->trigger(); }
+    void UsbInstallation() const { m_window->Parts().Menu->Command(QStringLiteral("acInstallUSB"))->trigger(); }
 
     test::VolumesGuard m_volumes;
 };

@@ -1,6 +1,7 @@
 // The main window's states: the top bar, restoring and minimising, the tray, the title panel and the help
 // command.
 #include "mainwindow/MainWindowActions.h"
+#include "mainwindow/MainWindowMenu.h"
 #include "mainwindow/MainWindowTray.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 
@@ -183,7 +184,7 @@ TEST_F(WindowStates, TheTrayMenuShowsOnlyTheCommandsThatWork)
                                   QStringLiteral("acGeneratePassword"), QStringLiteral("-"), QStringLiteral("acAbout"),
                                   QStringLiteral("-"), QStringLiteral("acExit")}));
     window.hide();
-    window.Command(QStringLiteral("acRestore"))->trigger();
+    window.Parts().Menu->Command(QStringLiteral("acRestore"))->trigger();
     EXPECT_TRUE(window.isVisible());
 }
 
@@ -211,9 +212,9 @@ TEST_F(WindowStates, TheTitlePanelHoldsTheMenuAndThreeButtonsThatFollowTheirComm
     QWidget* panel = window.HeaderBand();
     EXPECT_EQ(panel->objectName(), QStringLiteral("TitleBarPanel1"));
     EXPECT_EQ(panel->height(), 48);
-    EXPECT_EQ(window.MainMenuBar()->objectName(), QStringLiteral("ToolBarMenu"));
-    EXPECT_EQ(window.MainMenuBar()->parentWidget(), panel);
-    EXPECT_FALSE(window.MainMenuBar()->actions().isEmpty());
+    EXPECT_EQ(window.Parts().Menu->MainMenuBar()->objectName(), QStringLiteral("ToolBarMenu"));
+    EXPECT_EQ(window.Parts().Menu->MainMenuBar()->parentWidget(), panel);
+    EXPECT_FALSE(window.Parts().Menu->MainMenuBar()->actions().isEmpty());
     QStringList names;
     for (const QToolButton* button : window.TitleBarButtons())
         names << button->objectName();
@@ -256,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WindowStates, WithoutTheHelpPagesAddressTheHelpCommandIsHidden)
 {
     TfrmMain& window = CreateWindow();
-    QAction* contents = window.Command(QStringLiteral("acHelpContents"));
+    QAction* contents = window.Parts().Menu->Command(QStringLiteral("acHelpContents"));
     ASSERT_NE(contents, nullptr);
     EXPECT_FALSE(contents->isVisible());
     EXPECT_FALSE(contents->isEnabled());

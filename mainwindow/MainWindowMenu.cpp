@@ -1,15 +1,11 @@
-#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowMenu.h"
 
-#include "mainwindow/MainWindowActions.h"
+#include "mainwindow/MenuBindings.h"
 #include "mainwindow/commands/CommandGroups.h"
 #include "mainwindow/commands/DeploymentAddresses.h"
 
-#include "mainwindow/MainViewTab.h"
-#include "mainwindow/MainWindowShared.h"
-#include "mainwindow/MenuBindings.h"
-#include "ui/base/OwnerDrawnTabs.h"
-#include "view/searchdialogs/GlobalSearch.h"
-
+#include <QAction>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -116,17 +112,20 @@ void AddSelectionMenus(QMenu& entry, const std::function<QAction*(const char*)>&
 
 } // namespace
 
-void TfrmMain::BuildMenus()
+TMainWindowMenu::TMainWindowMenu(TMenuWindow window) : m_window(std::move(window)) {}
+
+void TMainWindowMenu::BuildMenus(QMenuBar& bar)
 {
+    m_menuBar = &bar;
     for (const TCommandRow& row : kCommandRows) {
-        auto* command = new QAction(QString::fromLatin1(row.Caption), this);
+        auto* command = new QAction(QString::fromLatin1(row.Caption), &m_window.Owner);
         command->setObjectName(QString::fromLatin1(row.Name));
         command->setProperty("Tag", row.Tag);
         if (row.Key != QKeyCombination())
             command->setShortcut(QKeySequence(row.Key));
         m_commands[command->objectName()] = command;
         // Their keys work wherever the focus is in the window, also for those in no menu.
-        addAction(command);
+        m_window.Owner.addAction(command);
     }
     for (const char* name :
          {"acShowMainToolbar", "acShowStatusbar", "acShowGroups", "acShowDetails", "acShowToolbar", "acShowCaptions",
@@ -231,35 +230,34 @@ void TfrmMain::BuildMenus()
     help->addSeparator();
     help->addAction(Command(QStringLiteral("acAbout")));
 
-    m_parts.Commands->Bind([this](const char* name) { return Command(QString::fromLatin1(name)); });
     BindViewToggles();
 }
 
-void TfrmMain::CreateHelpCommand()
+void TMainWindowMenu::CreateHelpCommand()
 {
-    auto* contents = new QAction(QStringLiteral("Contents"), this);
+    auto* contents = new QAction(QStringLiteral("Contents"), &m_window.Owner);
     contents->setObjectName(QStringLiteral("acHelpContents"));
     contents->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     m_commands[contents->objectName()] = contents;
-    addAction(contents);
+    m_window.Owner.addAction(contents);
     // Without the pages' address there is no help to open.
     if (DeploymentAddress(QStringLiteral("HelpPages")).isEmpty())
         SetUnavailable(contents);
 }
 
-QAction* TfrmMain::MenuItem(const QString& name) const
+QAction* TMainWindowMenu::MenuItem(const QString& name) const
 {
     const auto it = m_menuItems.find(name);
     return it == m_menuItems.end() ? nullptr : it->second;
 }
 
-QAction* TfrmMain::Command(const QString& name) const
+QAction* TMainWindowMenu::Command(const QString& name) const
 {
     const auto it = m_commands.find(name);
     return it == m_commands.end() ? nullptr : it->second;
 }
 
-QMenu* TfrmMain::MainMenu(const QString& name) const
+QMenu* TMainWindowMenu::MainMenu(const QString& name) const
 {
     const auto it = m_menus.find(name);
     return it == m_menus.end() ? nullptr : it->second;
