@@ -11,6 +11,8 @@
 #include "entries/StandInEntryDialogs.h"
 #include "entries/dialogs/DatePicker.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
+#include "entries/dialogs/GroupProps.h"
+#include "entries/dialogs/IgnoreSites.h"
 #include "entries/dialogs/NewModPasswd.h"
 #include "entries/dialogs/SequenceEditor.h"
 #include "entries/dialogs/TANEditor.h"
@@ -329,7 +331,7 @@ bool TEntryDialogs::ShowModifyEntryDialog(QWidget* owner, IEntryEditorView& view
 
 bool TEntryDialogs::ShowGroupPropertiesDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& folder)
 {
-    return m_standIns->ShowGroupPropertiesDialog(owner, view, folder);
+    return entrydialog::ShowGroupPropertiesDialog(owner, view, folder);
 }
 
 bool TEntryDialogs::ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& item, bool readOnly)
@@ -340,6 +342,12 @@ bool TEntryDialogs::ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& 
 bool TEntryDialogs::ShowTANEditor(TTANItem& tan, bool used, const TTANItems* list)
 {
     return sv::ShowTANEditor(QApplication::activeWindow(), tan, used, list);
+}
+
+bool TEntryDialogs::EditStringList(QWidget* owner, QStringList& lines, const QString& caption, const QString& label,
+                                   QString& selected, const QString& helpKeyword)
+{
+    return sv::EditStringList(owner, lines, caption, label, selected, helpKeyword);
 }
 
 bool TEntryDialogs::EditAutoSequences(QWidget* owner, QStringList& sequences)
