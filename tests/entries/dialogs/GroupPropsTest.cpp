@@ -111,7 +111,7 @@ TEST_F(GroupPropsTest, YesPassesTheChangedPropertiesOnAndNoKeepsTheContents)
     TInfo2Item* entry = AddEntryTo(*m_folder, QStringLiteral("Mail"));
     TInfo2Item* sub = AddFolder(m_folder->SubItems(), QStringLiteral("Sub"));
     TInfo2Item* deep = AddEntryTo(*sub, QStringLiteral("Deep"));
-    entry->Tags = deep->Tags = QStringLiteral("old");
+    entry->Tags = sub->Tags = deep->Tags = QStringLiteral("old");
 
     m_answers = {TTaskDialog::mrNo};
     EXPECT_TRUE(Open([](TfrmGroupProps& form) { form.Form().cbCategory->setEditText(QStringLiteral("Private")); }));
@@ -127,7 +127,7 @@ TEST_F(GroupPropsTest, YesPassesTheChangedPropertiesOnAndNoKeepsTheContents)
     for (const TInfo2Item* item : {entry, sub, deep}) {
         EXPECT_EQ(item->Category, "Travel") << item->ID.toStdString();
         EXPECT_EQ(item->Importance, 0) << item->ID.toStdString();
-        EXPECT_NE(item->Tags, m_folder->Tags) << "tags were not changed";
+        EXPECT_EQ(item->Tags, "old") << "tags were not changed";
     }
 }
 
@@ -174,7 +174,7 @@ TEST_F(GroupPropsTest, PassingOnSkipsItemsThatMayNotBeModifiedButWalksIntoTheirF
     m_folder->Category = QStringLiteral("Travel");
 
     PassOnToContents(*m_folder, TPassOnFlags{.Category = true});
-    EXPECT_TRUE(locked->Category.isEmpty());
+    EXPECT_EQ(locked->Category, "Office") << "new entries take their folder's category";
     EXPECT_TRUE(lockedFolder->Category.isEmpty());
     EXPECT_EQ(inside->Category, "Travel");
 }
