@@ -2,6 +2,7 @@
 
 #include "core/common/Exceptions.h"
 #include "core/common/SafeFile.h"
+#include "core/common/Text.h"
 #include "core/common/TextDecoding.h"
 #include "platform/AnsiCodePage.h"
 
@@ -12,27 +13,6 @@
 #include <span>
 
 namespace sv {
-
-namespace {
-
-// Blanks and control characters; Unicode spaces count as blanks.
-bool IsTrimmed(QChar c)
-{
-    return c.unicode() <= 0x20 || c.unicode() == 0x7F || c.isSpace() || c.category() == QChar::Other_Control;
-}
-
-QString TrimLine(const QString& line)
-{
-    qsizetype begin = 0;
-    qsizetype end = line.size();
-    while (begin < end && IsTrimmed(line[begin]))
-        ++begin;
-    while (end > begin && IsTrimmed(line[end - 1]))
-        --end;
-    return line.mid(begin, end - begin);
-}
-
-} // namespace
 
 QString DecodeTextFile(QByteArrayView bytes)
 {
@@ -108,7 +88,7 @@ QStringList NormaliseList(const QStringList& lines)
     QStringList result;
     QSet<QString> seen;
     for (const QString& line : lines) {
-        QString trimmed = TrimLine(line);
+        QString trimmed = Trim(line);
         if (trimmed.isEmpty())
             continue;
         const QString key = trimmed.toCaseFolded();

@@ -15,6 +15,7 @@
 #include "entries/dialogs/IgnoreSites.h"
 #include "entries/dialogs/NewModPasswd.h"
 #include "entries/dialogs/SequenceEditor.h"
+#include "entries/dialogs/ServerEditLock.h"
 #include "entries/dialogs/TANEditor.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/entries/ItemAuthor.h"
@@ -144,25 +145,9 @@ bool ShowModifyEntryDialog(QWidget* parentWnd, IEntryEditorView& view, TInfo2Ite
     dmStorage().CheckItemPolicy(view.WorkingFile(), &entry, kModifyPolicyFlags, 0, false);
     dmStorage().CheckLinkedItem(&entry, false);
 
-    const bool locked = IsServerDatabase(view) && !readOnly;
-    if (locked) {
-        ServerItems().EnsureConnected(view.CurFile());
-        if (!ServerItems().LockItem(view.CurFile(), entry))
-            return false;
-    }
-    // Released after the form, after OK, Cancel and an exception alike; a close for an automatic lock
-    // signs out of the server, which keeps no lock of this session.
-    struct TUnlock
-    {
-        IEntryEditorView& View;
-        TInfo2Item& Entry;
-        bool Locked;
-        ~TUnlock()
-        {
-            if (Locked && !ClosingModalDialogs())
-                ServerItems().UnlockItem(View.CurFile(), Entry);
-        }
-    } unlock{view, entry, locked};
+    const TServerEditLock lock(view.CurFile(), entry, IsServerDatabase(view) && !readOnly);
+    if (lock.Refused())
+        return false;
 
     bool result = false;
     {

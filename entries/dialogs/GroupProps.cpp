@@ -14,6 +14,7 @@
 #include "entries/EntryIconSelector.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
 #include "entries/dialogs/IgnoreSites.h"
+#include "entries/dialogs/ServerEditLock.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/Globals.h"
 #include "services/globals/MessageBoxes.h"
@@ -397,25 +398,10 @@ bool ShowGroupPropertiesDialog(QWidget* owner, IEntryEditorView& view, TInfo2Ite
     dmStorage().CheckItemPolicy(view.WorkingFile(), &folder, rights::Read | rights::Update, 0, false);
 
     const bool server = IsServerDatabase(view);
-    const bool locked = server && folder.CanModify();
-    if (locked) {
-        ServerItems().EnsureConnected(view.CurFile());
-        if (!ServerItems().LockItem(view.CurFile(), folder))
-            return false;
-    }
-    // Released after the form, after a refusal as well; a close for an automatic lock signs out of the
-    // server, which keeps no lock of this session.
-    struct TUnlock
-    {
-        IEntryEditorView& View;
-        TInfo2Item& Folder;
-        bool Locked;
-        ~TUnlock()
-        {
-            if (Locked && !ClosingModalDialogs())
-                ServerItems().UnlockItem(View.CurFile(), Folder);
-        }
-    } unlock{view, folder, locked};
+    // Released after a refused update as well: the folder must not stay locked for everyone else.
+    const TServerEditLock lock(view.CurFile(), folder, server && folder.CanModify());
+    if (lock.Refused())
+        return false;
 
     const TModalStateGuard modal;
     TfrmGroupProps form(parent, view, folder);
@@ -431,7 +417,7 @@ bool ShowGroupPropertiesDialog(QWidget* owner, IEntryEditorView& view, TInfo2Ite
     TInfo2Item& copy = *detached.Add();
     folder.CopyPropsTo(copy);
     form.Store(copy);
-    if (locked && !ServerItems().UpdateFolder(view.CurFile(), copy)) {
+    if (lock.Held() && !ServerItems().UpdateFolder(view.CurFile(), copy)) {
         if (!ClosingModalDialogs())
             MessageBoxes().ShowMessage(mtWarning, Txt("IDS_4", "Error updating the object on the server."),
                                        ServerItems().LastServerResponse());
