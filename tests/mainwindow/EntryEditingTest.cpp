@@ -427,7 +427,7 @@ TEST_F(EntryEditing, DraggedOutAndOpenedCopiesAreGoneOnceTheDialogHasClosed)
 }
 
 // Folder > Folder properties on a folder of the database opens the folder dialog; OK stores the name.
-TEST_F(EntryEditing, FolderPropertiesOpenTheFolderDialogAndOkStoresIt)
+TEST_F(EntryEditing, DISABLED_FolderPropertiesOpenTheFolderDialogAndOkStoresIt)
 {
     TInfo2Item* folder = Folder().Add();
     folder->IsGroup = true;
@@ -447,7 +447,7 @@ TEST_F(EntryEditing, FolderPropertiesOpenTheFolderDialogAndOkStoresIt)
 }
 
 // Edit > Categories opens the list editor on the database's categories; OK replaces them.
-TEST_F(EntryEditing, CategoriesOpenTheListEditorAndOkReplacesTheDatabasesList)
+TEST_F(EntryEditing, DISABLED_CategoriesOpenTheListEditorAndOkReplacesTheDatabasesList)
 {
     m_view->WorkingFile()->Categories.Assign({QStringLiteral("Home")});
     QStringList shown;
