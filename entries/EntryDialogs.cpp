@@ -40,7 +40,7 @@ bool IEntryDialogs::ShowGlobalFieldsDialog(QWidget*, IEntryEditorView&)
     return false;
 }
 
-bool IEntryDialogs::EditStringList(QWidget*, QStringList&, const QString&, const QString&, const QString&)
+bool IEntryDialogs::EditStringList(QWidget*, QStringList&, const QString&, const QString&, QString&, const QString&)
 {
     ShowFeatureNotAvailable();
     return false;

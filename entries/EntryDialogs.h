@@ -41,9 +41,10 @@ public:
     virtual bool ShowChangeTypeDialog(QWidget* owner, IEntryEditorView& view, const std::vector<TInfo2Item*>& items);
     // The database's global custom fields.
     virtual bool ShowGlobalFieldsDialog(QWidget* owner, IEntryEditorView& view);
-    // A list of lines, one per row (the categories).
+    // A list of lines, one per row (the categories, the ignored web sites). On OK lines holds the edited
+    // list and selected the line selected then; without a selection selected keeps its value.
     virtual bool EditStringList(QWidget* owner, QStringList& lines, const QString& caption, const QString& label,
-                                const QString& helpKeyword);
+                                QString& selected, const QString& helpKeyword);
     // The database's auto-complete sequences.
     virtual bool EditAutoSequences(QWidget* owner, QStringList& sequences);
     // The auto-complete sequence editor on sequence, offering the custom fields named; true after OK.

@@ -443,7 +443,9 @@ void TfrmFileProps::btnEmptyRecycleBinClick()
 void TfrmFileProps::btnIgnoredClick()
 {
     QStringList sites = FTempSites;
-    if (!EntryDialogs().EditStringList(this, sites, kIgnoredCaption, kIgnoredLabel, QStringLiteral("ignored-websites")))
+    QString selected;
+    if (!EntryDialogs().EditStringList(this, sites, kIgnoredCaption, kIgnoredLabel, selected,
+                                       QStringLiteral("ignored-websites")))
         return;
     FTempSites = sites;
     ui->lblIgnored->setText(QString::number(FTempSites.size()));

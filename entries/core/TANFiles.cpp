@@ -1,13 +1,13 @@
 #include "entries/core/TANFiles.h"
 
+#include "entries/core/ListFile.h"
+
 #include "core/common/DateTimes.h"
 #include "core/common/Escaping.h"
 #include "core/common/SafeFile.h"
 #include "core/common/Text.h"
-#include "core/common/TextDecoding.h"
 #include "core/common/WipingString.h"
 #include "core/model/TANItems.h"
-#include "platform/AnsiCodePage.h"
 #include "services/texts/DateTexts.h"
 #include "services/texts/EntryTexts.h"
 
@@ -69,23 +69,6 @@ bool HasTooManyLines(QStringView text)
 [[noreturn]] void StopAt(const QString& message, const char* where, qsizetype number)
 {
     throw ETANImportError(message + u'\n' + QLatin1StringView(where) + u' ' + QString::number(number));
-}
-
-// A BOM names the encoding; without one, strict UTF-8 and else the ANSI code page.
-QString DecodeTANFile(QByteArrayView bytes)
-{
-    const std::span<const std::uint8_t> all(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                            static_cast<std::size_t>(bytes.size()));
-    const TMarkedText marked = DetectByteOrderMark(all, TTextEncoding::Ansi);
-    if (marked.Encoding != TTextEncoding::Ansi) {
-        if (std::optional<QString> text = DecodeText(marked.Text, marked.Encoding))
-            return *std::move(text);
-        throw EConvertError(
-            QStringLiteral("No mapping for the Unicode character exists in the target multi-byte code page"));
-    }
-    if (std::optional<QString> text = DecodeText(all, TTextEncoding::Utf8))
-        return *std::move(text);
-    return AnsiToString(all);
 }
 
 // The locale's time separator, as its short time format shows it.
@@ -632,7 +615,7 @@ qsizetype ReadTANList(QByteArrayView bytes, TTANFileFormat format, TTANItems& ta
     if (format == TTANFileFormat::Xml)
         return ReadXmlList(bytes, tans);
 
-    const TWipingString text(DecodeTANFile(bytes));
+    const TWipingString text(DecodeTextFile(bytes));
     if (HasTooManyLines(text.Text()))
         throw ETANImportError(QLatin1StringView(kListTooLong));
     return format == TTANFileFormat::Csv ? ReadCsvList(text.Text(), tans) : ReadTextList(text.Text(), tans);

@@ -11,8 +11,11 @@
 #include "entries/StandInEntryDialogs.h"
 #include "entries/dialogs/DatePicker.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
+#include "entries/dialogs/GroupProps.h"
+#include "entries/dialogs/IgnoreSites.h"
 #include "entries/dialogs/NewModPasswd.h"
 #include "entries/dialogs/SequenceEditor.h"
+#include "entries/dialogs/ServerEditLock.h"
 #include "entries/dialogs/TANEditor.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/entries/ItemAuthor.h"
@@ -142,25 +145,9 @@ bool ShowModifyEntryDialog(QWidget* parentWnd, IEntryEditorView& view, TInfo2Ite
     dmStorage().CheckItemPolicy(view.WorkingFile(), &entry, kModifyPolicyFlags, 0, false);
     dmStorage().CheckLinkedItem(&entry, false);
 
-    const bool locked = IsServerDatabase(view) && !readOnly;
-    if (locked) {
-        ServerItems().EnsureConnected(view.CurFile());
-        if (!ServerItems().LockItem(view.CurFile(), entry))
-            return false;
-    }
-    // Released after the form, after OK, Cancel and an exception alike; a close for an automatic lock
-    // signs out of the server, which keeps no lock of this session.
-    struct TUnlock
-    {
-        IEntryEditorView& View;
-        TInfo2Item& Entry;
-        bool Locked;
-        ~TUnlock()
-        {
-            if (Locked && !ClosingModalDialogs())
-                ServerItems().UnlockItem(View.CurFile(), Entry);
-        }
-    } unlock{view, entry, locked};
+    const TServerEditLock lock(view.CurFile(), entry, IsServerDatabase(view) && !readOnly);
+    if (lock.Refused())
+        return false;
 
     bool result = false;
     {
@@ -329,7 +316,7 @@ bool TEntryDialogs::ShowModifyEntryDialog(QWidget* owner, IEntryEditorView& view
 
 bool TEntryDialogs::ShowGroupPropertiesDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& folder)
 {
-    return m_standIns->ShowGroupPropertiesDialog(owner, view, folder);
+    return entrydialog::ShowGroupPropertiesDialog(owner, view, folder);
 }
 
 bool TEntryDialogs::ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& item, bool readOnly)
@@ -340,6 +327,12 @@ bool TEntryDialogs::ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& 
 bool TEntryDialogs::ShowTANEditor(TTANItem& tan, bool used, const TTANItems* list)
 {
     return sv::ShowTANEditor(QApplication::activeWindow(), tan, used, list);
+}
+
+bool TEntryDialogs::EditStringList(QWidget* owner, QStringList& lines, const QString& caption, const QString& label,
+                                   QString& selected, const QString& helpKeyword)
+{
+    return sv::EditStringList(owner, lines, caption, label, selected, helpKeyword);
 }
 
 bool TEntryDialogs::EditAutoSequences(QWidget* owner, QStringList& sequences)

@@ -36,6 +36,10 @@ public:
     // Stores a new or changed generator template in the server database, or deletes it there.
     virtual bool AddGenTemplate(const TCurFile& file, const TGenTemplate& genTemplate) = 0;
     virtual bool DeleteGenTemplate(const TCurFile& file, const TGenTemplate& genTemplate) = 0;
+
+    // Adds a category to the server database's list.
+    virtual bool AddCategory(const TCurFile& file, const QString& category) = 0;
+
     // The translated text of the last server result, for the callers' error messages.
     virtual QString LastServerResponse() const = 0;
 };
@@ -53,6 +57,9 @@ public:
     bool DeleteItems(const TCurFile&, const QStringList&, const QString&) override { return true; }
     bool AddGenTemplate(const TCurFile&, const TGenTemplate&) override { return true; }
     bool DeleteGenTemplate(const TCurFile&, const TGenTemplate&) override { return true; }
+
+    bool AddCategory(const TCurFile&, const QString&) override { return true; }
+
     QString LastServerResponse() const override { return {}; }
 };
 

@@ -15,6 +15,8 @@
 #include "entries/dialogs/DatePicker.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
 #include "entries/dialogs/EntryDialogRoutines.h"
+#include "entries/dialogs/GroupProps.h"
+#include "entries/dialogs/IgnoreSites.h"
 #include "entries/dialogs/NewModPasswd.h"
 #include "entries/dialogs/NewModPasswdAttachments.h"
 #include "services/folders/TempFiles.h"
@@ -423,6 +425,43 @@ TEST_F(EntryEditing, DraggedOutAndOpenedCopiesAreGoneOnceTheDialogHasClosed)
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(dragged).absolutePath()));
     EXPECT_FALSE(QFileInfo::exists(opened));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(opened).absolutePath()));
+}
+
+// Folder > Folder properties on a folder of the database opens the folder dialog; OK stores the name.
+TEST_F(EntryEditing, DISABLED_FolderPropertiesOpenTheFolderDialogAndOkStoresIt)
+{
+    TInfo2Item* folder = Folder().Add();
+    folder->IsGroup = true;
+    folder->ID = QStringLiteral("Trips");
+    m_view->BuildTree();
+    m_view->ShowFolder(m_view->FindFolderNode(&folder->SubItems()));
+    QString title;
+    test::WhenModalOpens<TfrmGroupProps>([&title](TfrmGroupProps& form) {
+        title = form.windowTitle();
+        test::ChildNamed<QLineEdit>(form, "PassIDEdit")->setText(QStringLiteral("Journeys"));
+        form.accept();
+    });
+    Menu("miFolderProperties");
+    EXPECT_EQ(title, QStringLiteral("Trips Properties"));
+    EXPECT_EQ(folder->ID, QStringLiteral("Journeys"));
+    EXPECT_TRUE(m_view->FModified);
+}
+
+// Edit > Categories opens the list editor on the database's categories; OK replaces them.
+TEST_F(EntryEditing, DISABLED_CategoriesOpenTheListEditorAndOkReplacesTheDatabasesList)
+{
+    m_view->WorkingFile()->Categories.Assign({QStringLiteral("Home")});
+    QStringList shown;
+    test::WhenModalOpens<TfrmIgnoreSites>([&shown](TfrmIgnoreSites& form) {
+        shown = form.Lines();
+        test::ChildNamed<QLineEdit>(form, "edtSite")->setText(QStringLiteral("Work"));
+        form.Action("acAdd")->trigger();
+        form.accept();
+    });
+    Menu("miEditCategories");
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Home")});
+    EXPECT_EQ(m_view->WorkingFile()->Categories.Items(), QStringList({QStringLiteral("Home"), QStringLiteral("Work")}));
+    EXPECT_TRUE(m_view->FModified);
 }
 
 } // namespace

@@ -108,6 +108,11 @@ bool FakeServerItems::DeleteGenTemplate(const TCurFile&, const TGenTemplate& gen
     }
 }
 
+bool FakeServerItems::AddCategory(const TCurFile&, const QString& category)
+{
+    return Send(QStringLiteral("addcategory:%1").arg(category));
+}
+
 void FakeOfflineRecorder::SaveToFile(const QString& databaseFileName)
 {
     SaveOfflineJournal(databaseFileName, Journal);

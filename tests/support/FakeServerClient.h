@@ -47,6 +47,10 @@ public:
     bool DeleteItems(const TCurFile& file, const QStringList& fingerprints, const QString& reason) override;
     bool AddGenTemplate(const TCurFile& file, const TGenTemplate& genTemplate) override;
     bool DeleteGenTemplate(const TCurFile& file, const TGenTemplate& genTemplate) override;
+
+    // Logs "addcategory:<category>".
+    bool AddCategory(const TCurFile& file, const QString& category) override;
+
     QString LastServerResponse() const override { return m_last; }
 
 private:

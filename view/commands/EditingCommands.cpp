@@ -86,8 +86,10 @@ void TEditingCommands::acEditCategoriesExecute()
         return;
     m_database.CheckChangesAllowed();
     QStringList lines = database->Categories.Items();
+    QString selected;
     if (!EntryDialogs().EditStringList(&m_owner, lines, QString::fromUtf8(commandtexts::IDS_886),
-                                       QString::fromUtf8(commandtexts::IDS_887), QStringLiteral("edit-categories")))
+                                       QString::fromUtf8(commandtexts::IDS_887), selected,
+                                       QStringLiteral("edit-categories")))
         return;
     // The server's categories change with the server client; nothing is replaced before that.
     if (m_database.CurFile().Location == flDIZServer && database->CanModify)

@@ -1,5 +1,7 @@
 #include "entries/dialogs/EditCustomField.h"
 #include "entries/dialogs/EntryDialogRoutines.h"
+#include "entries/dialogs/GroupProps.h"
+#include "entries/dialogs/IgnoreSites.h"
 #include "entries/dialogs/NewModPasswd.h"
 #include "entries/dialogs/SelectEntry.h"
 #include "entries/dialogs/SequenceEditor.h"
@@ -24,6 +26,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -338,6 +341,41 @@ TEST(EntryDialogScreenshot, VersionsTabWithThreeVersions)
             QCoreApplication::processEvents();
             EXPECT_EQ(list->topLevelItemCount(), 3);
         });
+
+// The folder's properties with its counts and a category, and the list editor on the categories.
+TEST(EntryDialogScreenshot, FolderPropertiesAndListEditor)
+{
+    test::ScreenshotView screen;
+    ASSERT_TRUE(dmStorage().RebuildImageLists(FolderSvgReader()));
+    auto database = std::make_unique<TPassFile>();
+    database->Categories.Assign({QStringLiteral("Banking"), QStringLiteral("Office"), QStringLiteral("Travel")});
+    TInfo2Item* work = database->Passwords().Add();
+    work->IsGroup = true;
+    work->ID = QStringLiteral("Work");
+    work->Category = QStringLiteral("Office");
+    work->Tags = QStringLiteral("team, shared");
+    work->EDate = 46500;
+    ResetItemImage(*work);
+    work->SubItems().AddNewItem(icPassword)->ID = QStringLiteral("Intranet");
+    TInfo2Item* servers = work->SubItems().Add();
+    servers->IsGroup = true;
+    servers->ID = QStringLiteral("Servers");
+    servers->SubItems().AddNewItem(icPassword)->EDate = 40000;
+    ASSERT_TRUE(screen.Show(std::move(database), QSize(900, 700)));
+    TInfo2Item& folder = *screen.View().WorkingFile()->Passwords()[0];
+    folder.SetComment(QStringLiteral("Accounts of the office."));
+
+    TfrmGroupProps form(&screen.Window(), screen.View(), folder);
+    SmallDialogScreenshot(form, "folder-properties.png");
+    EXPECT_EQ(test::LayoutFaults(form).join(u'\n').toStdString(), std::string());
+
+    TfrmIgnoreSites editor(&screen.Window());
+    editor.setWindowTitle(QStringLiteral("Edit categories"));
+    editor.SetLabel(QStringLiteral("Categories"));
+    editor.SetLines(screen.View().WorkingFile()->Categories.Items());
+    test::ChildNamed<QListWidget>(editor, "lbList")->setCurrentRow(1);
+    SmallDialogScreenshot(editor, "list-editor.png");
+    EXPECT_EQ(test::LayoutFaults(editor).join(u'\n').toStdString(), std::string());
 }
 
 } // namespace

@@ -34,7 +34,7 @@ QString OpenedBy(const std::function<void()>& open)
     return opened;
 }
 
-TEST_F(ProgramEntryDialogs, EntriesOpenInTheEntryDialogAndFoldersInTheStandIn)
+TEST_F(ProgramEntryDialogs, EntriesOpenInTheEntryDialogAndFoldersInTheFolderDialog)
 {
     const QString path = QStringLiteral(SV_TEST_DATA_DIR "/databases/gcm-pbkdf2.vltd");
     TCurFile record;
@@ -49,7 +49,7 @@ TEST_F(ProgramEntryDialogs, EntriesOpenInTheEntryDialogAndFoldersInTheStandIn)
     ASSERT_TRUE(folder->IsGroup);
     TInfo2Item* entry = folder->SubItems()[0];
     EXPECT_EQ(OpenedBy([&] { EditInfoItem(&view, view, *entry); }), QStringLiteral("sv::TfrmNewModPasswd"));
-    EXPECT_EQ(OpenedBy([&] { EditInfoItem(&view, view, *folder); }), QStringLiteral("sv::TEntryStandInDialog"));
+    EXPECT_EQ(OpenedBy([&] { EditInfoItem(&view, view, *folder); }), QStringLiteral("sv::TfrmGroupProps"));
 }
 
 } // namespace
