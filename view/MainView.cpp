@@ -7,6 +7,7 @@
 #include "view/ViewTexts.h"
 #include "view/commands/CommandGroup.h"
 #include "view/commands/CommandTexts.h"
+#include "view/commands/CopyPasteCommands.h"
 #include "view/commands/EntryClipboard.h"
 #include "view/commands/OrderCommands.h"
 #include "view/commands/TanCommands.h"
@@ -244,7 +245,7 @@ bool TMainView::CanContinueOnSave()
         return acSaveListExecute() && !FModified;
     case TSaveChangesAnswer::Discard:
         // Entries a cut moved here are gone from their own database already.
-        return !FHoldsMovedEntries ||
+        return !m_commands->CopyPaste().HoldsMovedEntries() ||
                MessageBoxes().AskWarningQuestion(QString(), QString::fromUtf8(commandtexts::kMovedEntriesLost));
     case TSaveChangesAnswer::Cancel:
         break;
@@ -289,11 +290,12 @@ void TMainView::ClosePasswordFile()
 void TMainView::ClearUI()
 {
     // The pending copy or cut names items of the database that goes now.
-    if (EntryClipboard().SourceView == this)
-        FinalizeCopyCut();
-    FHoldsMovedEntries = false;
-    if (m_commands)
+    if (m_commands) {
+        if (EntryClipboard().SourceView == this)
+            m_commands->CopyPaste().FinalizeCopyCut();
+        m_commands->CopyPaste().ForgetMovedEntries();
         m_commands->Order().History().Clear();
+    }
     m_dragDrop->Clear();
     DisableFileConnectedFuncs();
     ClearLists();

@@ -12,9 +12,6 @@ namespace sv {
 void BindEntryAndFolderCommands(TMainView& view)
 {
     TMainView* v = &view;
-    BindViewCommand(view, "acCopy", [v] { v->acCopyExecute(); });
-    BindViewCommand(view, "acCut", [v] { v->acCutExecute(); });
-    BindViewCommand(view, "acPaste", [v] { v->acPasteExecute(); });
     BindViewCommand(view, "acDuplicate", [v] { v->acDuplicateExecute(); });
     BindViewCommand(view, "acCreateLink", [v] { v->acCreateLinkExecute(); });
     BindViewCommand(view, "acRegeneratePassword", [v] { v->acRegeneratePasswordExecute(); });

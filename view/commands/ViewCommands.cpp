@@ -1,6 +1,7 @@
 #include "view/commands/ViewCommands.h"
 
 #include "view/commands/ClipboardCommands.h"
+#include "view/commands/CopyPasteCommands.h"
 #include "view/commands/EditingCommands.h"
 #include "view/commands/EntryCommands.h"
 #include "view/commands/FolderCommands.h"
@@ -16,7 +17,8 @@ TViewCommands::TViewCommands(const TViewCommandContext& context, const std::func
       m_folders(std::make_unique<TFolderCommands>(context)), m_clipboard(std::make_unique<TClipboardCommands>(context)),
       m_order(std::make_unique<TOrderCommands>(context)),
       m_tans(std::make_unique<TTanCommands>(context, updateMenuItems)),
-      m_shortcut(std::make_unique<TShortcutCommand>(context))
+      m_shortcut(std::make_unique<TShortcutCommand>(context)),
+      m_copyPaste(std::make_unique<TCopyPasteCommands>(context))
 {
 }
 
@@ -31,6 +33,7 @@ void TViewCommands::BindCommands()
     m_order->BindCommands();
     m_tans->BindCommands();
     m_shortcut->BindCommands();
+    m_copyPaste->BindCommands();
 }
 
 } // namespace sv

@@ -7,6 +7,7 @@ namespace sv {
 
 struct TViewCommandContext;
 class TClipboardCommands;
+class TCopyPasteCommands;
 class TEditingCommands;
 class TEntryCommands;
 class TFolderCommands;
@@ -32,6 +33,7 @@ public:
     TOrderCommands& Order() const { return *m_order; }
     TTanCommands& Tans() const { return *m_tans; }
     TShortcutCommand& Shortcut() const { return *m_shortcut; }
+    TCopyPasteCommands& CopyPaste() const { return *m_copyPaste; }
 
     // Binds every group's rows; the view's actions are made by then.
     void BindCommands();
@@ -44,6 +46,7 @@ private:
     std::unique_ptr<TOrderCommands> m_order;
     std::unique_ptr<TTanCommands> m_tans;
     std::unique_ptr<TShortcutCommand> m_shortcut;
+    std::unique_ptr<TCopyPasteCommands> m_copyPaste;
 };
 
 } // namespace sv
