@@ -128,7 +128,8 @@ void TMainView::FormCreate()
     FShellEntry = m_host->TakeStartEntryId();
     FShellPath = m_host->TakeStartInnerPath();
     m_commands = std::make_unique<TViewCommands>(
-        TViewCommandContext{*this, *this, *this, *m_host, *m_actionStates, *this}, [this] { UpdateMenuItems(); });
+        TViewCommandContext{*this, *this, *this, *m_host, *m_actionStates, *this}, [this] { UpdateMenuItems(); },
+        *m_changeQueue);
 }
 
 void TMainView::EditActiveTAN(TInfo2Item* item, bool used)

@@ -421,9 +421,6 @@ public:
 
     // The other commands on entries and folders.
     void SelectAndShowNode(TFolderTreeNode* node) override;
-    void acDuplicateExecute();
-    void acCreateLinkExecute();
-    void acRegeneratePasswordExecute();
     // The focused text box's whole text, else every row of the entry list.
     void acSelectAllExecute();
     // Toggles "WordWrapMemo"; the memo the comments menu was opened on follows it at once.

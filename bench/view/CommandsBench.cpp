@@ -8,6 +8,7 @@
 #include "view/MainView.h"
 #include "view/ViewDragDrop.h"
 #include "view/commands/CopyPasteCommands.h"
+#include "view/commands/DuplicateCommands.h"
 #include "view/commands/EntryClipboard.h"
 #include "view/lists/EntryListModel.h"
 
@@ -318,7 +319,7 @@ void RegeneratePasswords(benchmark::State& state)
         [](TCommandsFixture& fixture) {
             fixture.Show(fixture.source);
             fixture.view->EntriesList()->selectAll();
-            return [&fixture] { fixture.view->acRegeneratePasswordExecute(); };
+            return [&fixture] { fixture.view->Commands().Duplicates().acRegeneratePasswordExecute(); };
         },
         [](const TCommandsFixture& fixture) {
             return fixture.source->SubItems()[0]->HistoryItems().Count() != 1 ? "the passwords were not regenerated"

@@ -12,9 +12,6 @@ namespace sv {
 void BindEntryAndFolderCommands(TMainView& view)
 {
     TMainView* v = &view;
-    BindViewCommand(view, "acDuplicate", [v] { v->acDuplicateExecute(); });
-    BindViewCommand(view, "acCreateLink", [v] { v->acCreateLinkExecute(); });
-    BindViewCommand(view, "acRegeneratePassword", [v] { v->acRegeneratePasswordExecute(); });
     BindViewCommand(view, "acAddTemplate", [v] { AddEntryTemplate(*v); });
     BindViewCommand(view, "acAddDocument", [v] { v->acAddDocumentExecute(); });
     BindViewCommand(view, "acPartialPassword", [v] { RunPasswordTool(*v, TPasswordTool::PartialPassword); });

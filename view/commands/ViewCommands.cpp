@@ -2,6 +2,7 @@
 
 #include "view/commands/ClipboardCommands.h"
 #include "view/commands/CopyPasteCommands.h"
+#include "view/commands/DuplicateCommands.h"
 #include "view/commands/EditingCommands.h"
 #include "view/commands/EntryCommands.h"
 #include "view/commands/FolderCommands.h"
@@ -11,14 +12,16 @@
 
 namespace sv {
 
-TViewCommands::TViewCommands(const TViewCommandContext& context, const std::function<void()>& updateMenuItems)
+TViewCommands::TViewCommands(const TViewCommandContext& context, const std::function<void()>& updateMenuItems,
+                             TViewChangeQueue& changes)
     : m_editing(std::make_unique<TEditingCommands>(context)),
       m_entries(std::make_unique<TEntryCommands>(context, *m_editing)),
       m_folders(std::make_unique<TFolderCommands>(context)), m_clipboard(std::make_unique<TClipboardCommands>(context)),
       m_order(std::make_unique<TOrderCommands>(context)),
       m_tans(std::make_unique<TTanCommands>(context, updateMenuItems)),
       m_shortcut(std::make_unique<TShortcutCommand>(context)),
-      m_copyPaste(std::make_unique<TCopyPasteCommands>(context))
+      m_copyPaste(std::make_unique<TCopyPasteCommands>(context)),
+      m_duplicates(std::make_unique<TDuplicateCommands>(context, changes))
 {
 }
 
@@ -34,6 +37,7 @@ void TViewCommands::BindCommands()
     m_tans->BindCommands();
     m_shortcut->BindCommands();
     m_copyPaste->BindCommands();
+    m_duplicates->BindCommands();
 }
 
 } // namespace sv

@@ -8,20 +8,24 @@ namespace sv {
 struct TViewCommandContext;
 class TClipboardCommands;
 class TCopyPasteCommands;
+class TDuplicateCommands;
 class TEditingCommands;
 class TEntryCommands;
 class TFolderCommands;
 class TOrderCommands;
 class TShortcutCommand;
 class TTanCommands;
+class TViewChangeQueue;
 
 // The command groups of one view, made with the view; the bindings and the tests reach a command
 // through them (view.Commands().Entries().acAddExecute(icPassword)).
 class TViewCommands
 {
 public:
-    // updateMenuItems: the view's TAN and custom menus follow a command that changed them.
-    TViewCommands(const TViewCommandContext& context, const std::function<void()>& updateMenuItems);
+    // updateMenuItems: the view's TAN and custom menus follow a command that changed them; changes: the
+    // view's queue of changed items.
+    TViewCommands(const TViewCommandContext& context, const std::function<void()>& updateMenuItems,
+                  TViewChangeQueue& changes);
     ~TViewCommands();
     TViewCommands(const TViewCommands&) = delete;
     TViewCommands& operator=(const TViewCommands&) = delete;
@@ -34,6 +38,7 @@ public:
     TTanCommands& Tans() const { return *m_tans; }
     TShortcutCommand& Shortcut() const { return *m_shortcut; }
     TCopyPasteCommands& CopyPaste() const { return *m_copyPaste; }
+    TDuplicateCommands& Duplicates() const { return *m_duplicates; }
 
     // Binds every group's rows; the view's actions are made by then.
     void BindCommands();
@@ -47,6 +52,7 @@ private:
     std::unique_ptr<TTanCommands> m_tans;
     std::unique_ptr<TShortcutCommand> m_shortcut;
     std::unique_ptr<TCopyPasteCommands> m_copyPaste;
+    std::unique_ptr<TDuplicateCommands> m_duplicates;
 };
 
 } // namespace sv
