@@ -208,11 +208,6 @@ public:
     ITopBar* TopBarOfDatabase() const;
     // The commands on entries and folders.
     void acAddDocumentExecute();
-    // The clipboard commands and Open URL act on the focused entry.
-    // The advanced search over the whole database or the listed folder; the entry it returns is located.
-    void acSearchAdvancedExecute();
-    void acFolderSearchExecute();
-    void ShowAdvancedSearch(TInfo2Items* preselect);
 
     // The TAN menus with their commands' captions and states, and the custom-type and custom-field menus
     // of the view and the main window.

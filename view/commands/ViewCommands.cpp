@@ -7,13 +7,14 @@
 #include "view/commands/EntryCommands.h"
 #include "view/commands/FolderCommands.h"
 #include "view/commands/OrderCommands.h"
+#include "view/commands/SearchCommands.h"
 #include "view/commands/ShortcutCommand.h"
 #include "view/commands/TanCommands.h"
 
 namespace sv {
 
 TViewCommands::TViewCommands(const TViewCommandContext& context, const std::function<void()>& updateMenuItems,
-                             TViewChangeQueue& changes)
+                             TViewChangeQueue& changes, ISearchDialogView& searchView)
     : m_editing(std::make_unique<TEditingCommands>(context)),
       m_entries(std::make_unique<TEntryCommands>(context, *m_editing)),
       m_folders(std::make_unique<TFolderCommands>(context)), m_clipboard(std::make_unique<TClipboardCommands>(context)),
@@ -21,7 +22,8 @@ TViewCommands::TViewCommands(const TViewCommandContext& context, const std::func
       m_tans(std::make_unique<TTanCommands>(context, updateMenuItems)),
       m_shortcut(std::make_unique<TShortcutCommand>(context)),
       m_copyPaste(std::make_unique<TCopyPasteCommands>(context)),
-      m_duplicates(std::make_unique<TDuplicateCommands>(context, changes))
+      m_duplicates(std::make_unique<TDuplicateCommands>(context, changes)),
+      m_search(std::make_unique<TSearchCommands>(context, searchView))
 {
 }
 
@@ -38,6 +40,7 @@ void TViewCommands::BindCommands()
     m_shortcut->BindCommands();
     m_copyPaste->BindCommands();
     m_duplicates->BindCommands();
+    m_search->BindCommands();
 }
 
 } // namespace sv

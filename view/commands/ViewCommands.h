@@ -11,8 +11,10 @@ class TCopyPasteCommands;
 class TDuplicateCommands;
 class TEditingCommands;
 class TEntryCommands;
+class ISearchDialogView;
 class TFolderCommands;
 class TOrderCommands;
+class TSearchCommands;
 class TShortcutCommand;
 class TTanCommands;
 class TViewChangeQueue;
@@ -23,9 +25,9 @@ class TViewCommands
 {
 public:
     // updateMenuItems: the view's TAN and custom menus follow a command that changed them; changes: the
-    // view's queue of changed items.
+    // view's queue of changed items; searchView: the view as the search dialogs see it.
     TViewCommands(const TViewCommandContext& context, const std::function<void()>& updateMenuItems,
-                  TViewChangeQueue& changes);
+                  TViewChangeQueue& changes, ISearchDialogView& searchView);
     ~TViewCommands();
     TViewCommands(const TViewCommands&) = delete;
     TViewCommands& operator=(const TViewCommands&) = delete;
@@ -39,6 +41,7 @@ public:
     TShortcutCommand& Shortcut() const { return *m_shortcut; }
     TCopyPasteCommands& CopyPaste() const { return *m_copyPaste; }
     TDuplicateCommands& Duplicates() const { return *m_duplicates; }
+    TSearchCommands& Search() const { return *m_search; }
 
     // Binds every group's rows; the view's actions are made by then.
     void BindCommands();
@@ -53,6 +56,7 @@ private:
     std::unique_ptr<TShortcutCommand> m_shortcut;
     std::unique_ptr<TCopyPasteCommands> m_copyPaste;
     std::unique_ptr<TDuplicateCommands> m_duplicates;
+    std::unique_ptr<TSearchCommands> m_search;
 };
 
 } // namespace sv
