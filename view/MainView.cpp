@@ -129,7 +129,7 @@ void TMainView::FormCreate()
     FShellPath = m_host->TakeStartInnerPath();
     m_commands = std::make_unique<TViewCommands>(
         TViewCommandContext{*this, *this, *this, *m_host, *m_actionStates, *this}, [this] { UpdateMenuItems(); },
-        *m_changeQueue, *this);
+        *m_changeQueue, *this, [this] { return m_detailsPane ? m_detailsPane->pmCommentsTag() : nullptr; });
 }
 
 void TMainView::EditActiveTAN(TInfo2Item* item, bool used)

@@ -416,10 +416,6 @@ public:
 
     // The other commands on entries and folders.
     void SelectAndShowNode(TFolderTreeNode* node) override;
-    // The focused text box's whole text, else every row of the entry list.
-    void acSelectAllExecute();
-    // Toggles "WordWrapMemo"; the memo the comments menu was opened on follows it at once.
-    void acWordwrapCommentsExecute();
     // The direction of the folder tree's order; it reverses real folders only.
     bool FFolderSortDescending = false;
 

@@ -1,11 +1,8 @@
 #include "view/commands/CommandBindings.h"
 
-#include "services/options/ProgramOptions.h"
 #include "view/MainView.h"
 #include "view/ViewActions.h"
 #include "view/commands/TemplateCommand.h"
-
-#include <QAction>
 
 namespace sv {
 
@@ -18,9 +15,6 @@ void BindEntryAndFolderCommands(TMainView& view)
     BindViewCommand(view, "acCheckOldPasswords", [v] { RunPasswordTool(*v, TPasswordTool::CleanUp); });
     BindViewCommand(view, "acAnalyzePasswords", [v] { RunPasswordTool(*v, TPasswordTool::SecurityCheck); });
     BindDatabaseCommands(view);
-    BindViewCommand(view, "acSelectAll", [v] { v->acSelectAllExecute(); });
-    BindViewCommand(view, "acWordwrapComments", [v] { v->acWordwrapCommentsExecute(); });
-    view.ViewAction("acWordwrapComments")->setChecked(ProgramOptions.WordWrapMemo);
 }
 
 } // namespace sv

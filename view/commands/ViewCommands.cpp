@@ -10,11 +10,13 @@
 #include "view/commands/SearchCommands.h"
 #include "view/commands/ShortcutCommand.h"
 #include "view/commands/TanCommands.h"
+#include "view/commands/TextCommands.h"
 
 namespace sv {
 
 TViewCommands::TViewCommands(const TViewCommandContext& context, const std::function<void()>& updateMenuItems,
-                             TViewChangeQueue& changes, ISearchDialogView& searchView)
+                             TViewChangeQueue& changes, ISearchDialogView& searchView,
+                             std::function<QPlainTextEdit*()> commentsMemo)
     : m_editing(std::make_unique<TEditingCommands>(context)),
       m_entries(std::make_unique<TEntryCommands>(context, *m_editing)),
       m_folders(std::make_unique<TFolderCommands>(context)), m_clipboard(std::make_unique<TClipboardCommands>(context)),
@@ -23,7 +25,8 @@ TViewCommands::TViewCommands(const TViewCommandContext& context, const std::func
       m_shortcut(std::make_unique<TShortcutCommand>(context)),
       m_copyPaste(std::make_unique<TCopyPasteCommands>(context)),
       m_duplicates(std::make_unique<TDuplicateCommands>(context, changes)),
-      m_search(std::make_unique<TSearchCommands>(context, searchView))
+      m_search(std::make_unique<TSearchCommands>(context, searchView)),
+      m_text(std::make_unique<TTextCommands>(context, std::move(commentsMemo)))
 {
 }
 
@@ -41,6 +44,7 @@ void TViewCommands::BindCommands()
     m_copyPaste->BindCommands();
     m_duplicates->BindCommands();
     m_search->BindCommands();
+    m_text->BindCommands();
 }
 
 } // namespace sv

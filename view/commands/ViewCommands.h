@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+class QPlainTextEdit;
+
 namespace sv {
 
 struct TViewCommandContext;
@@ -17,6 +19,7 @@ class TOrderCommands;
 class TSearchCommands;
 class TShortcutCommand;
 class TTanCommands;
+class TTextCommands;
 class TViewChangeQueue;
 
 // The command groups of one view, made with the view; the bindings and the tests reach a command
@@ -25,9 +28,11 @@ class TViewCommands
 {
 public:
     // updateMenuItems: the view's TAN and custom menus follow a command that changed them; changes: the
-    // view's queue of changed items; searchView: the view as the search dialogs see it.
+    // view's queue of changed items; searchView: the view as the search dialogs see it; commentsMemo: the
+    // memo the details pane's comments menu was opened on.
     TViewCommands(const TViewCommandContext& context, const std::function<void()>& updateMenuItems,
-                  TViewChangeQueue& changes, ISearchDialogView& searchView);
+                  TViewChangeQueue& changes, ISearchDialogView& searchView,
+                  std::function<QPlainTextEdit*()> commentsMemo);
     ~TViewCommands();
     TViewCommands(const TViewCommands&) = delete;
     TViewCommands& operator=(const TViewCommands&) = delete;
@@ -42,6 +47,7 @@ public:
     TCopyPasteCommands& CopyPaste() const { return *m_copyPaste; }
     TDuplicateCommands& Duplicates() const { return *m_duplicates; }
     TSearchCommands& Search() const { return *m_search; }
+    TTextCommands& Text() const { return *m_text; }
 
     // Binds every group's rows; the view's actions are made by then.
     void BindCommands();
@@ -57,6 +63,7 @@ private:
     std::unique_ptr<TCopyPasteCommands> m_copyPaste;
     std::unique_ptr<TDuplicateCommands> m_duplicates;
     std::unique_ptr<TSearchCommands> m_search;
+    std::unique_ptr<TTextCommands> m_text;
 };
 
 } // namespace sv
