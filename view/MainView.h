@@ -206,8 +206,6 @@ public:
     TInfo2Items* ActiveInfoItems() const override;
     // The bar while the program is in top-bar mode and the bar shows this view's database; else none.
     ITopBar* TopBarOfDatabase() const;
-    // The commands on entries and folders.
-    void acAddDocumentExecute();
 
     // The TAN menus with their commands' captions and states, and the custom-type and custom-field menus
     // of the view and the main window.

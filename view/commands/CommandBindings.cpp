@@ -10,7 +10,6 @@ void BindEntryAndFolderCommands(TMainView& view)
 {
     TMainView* v = &view;
     BindViewCommand(view, "acAddTemplate", [v] { AddEntryTemplate(*v); });
-    BindViewCommand(view, "acAddDocument", [v] { v->acAddDocumentExecute(); });
     BindViewCommand(view, "acPartialPassword", [v] { RunPasswordTool(*v, TPasswordTool::PartialPassword); });
     BindViewCommand(view, "acCheckOldPasswords", [v] { RunPasswordTool(*v, TPasswordTool::CleanUp); });
     BindViewCommand(view, "acAnalyzePasswords", [v] { RunPasswordTool(*v, TPasswordTool::SecurityCheck); });

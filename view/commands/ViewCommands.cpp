@@ -2,6 +2,7 @@
 
 #include "view/commands/ClipboardCommands.h"
 #include "view/commands/CopyPasteCommands.h"
+#include "view/commands/DocumentCommand.h"
 #include "view/commands/DuplicateCommands.h"
 #include "view/commands/EditingCommands.h"
 #include "view/commands/EntryCommands.h"
@@ -26,7 +27,8 @@ TViewCommands::TViewCommands(const TViewCommandContext& context, const std::func
       m_copyPaste(std::make_unique<TCopyPasteCommands>(context)),
       m_duplicates(std::make_unique<TDuplicateCommands>(context, changes)),
       m_search(std::make_unique<TSearchCommands>(context, searchView)),
-      m_text(std::make_unique<TTextCommands>(context, std::move(commentsMemo)))
+      m_text(std::make_unique<TTextCommands>(context, std::move(commentsMemo))),
+      m_document(std::make_unique<TDocumentCommand>(context))
 {
 }
 
@@ -45,6 +47,7 @@ void TViewCommands::BindCommands()
     m_duplicates->BindCommands();
     m_search->BindCommands();
     m_text->BindCommands();
+    m_document->BindCommands();
 }
 
 } // namespace sv

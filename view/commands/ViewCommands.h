@@ -10,6 +10,7 @@ namespace sv {
 struct TViewCommandContext;
 class TClipboardCommands;
 class TCopyPasteCommands;
+class TDocumentCommand;
 class TDuplicateCommands;
 class TEditingCommands;
 class TEntryCommands;
@@ -48,6 +49,7 @@ public:
     TDuplicateCommands& Duplicates() const { return *m_duplicates; }
     TSearchCommands& Search() const { return *m_search; }
     TTextCommands& Text() const { return *m_text; }
+    TDocumentCommand& Document() const { return *m_document; }
 
     // Binds every group's rows; the view's actions are made by then.
     void BindCommands();
@@ -64,6 +66,7 @@ private:
     std::unique_ptr<TDuplicateCommands> m_duplicates;
     std::unique_ptr<TSearchCommands> m_search;
     std::unique_ptr<TTextCommands> m_text;
+    std::unique_ptr<TDocumentCommand> m_document;
 };
 
 } // namespace sv
