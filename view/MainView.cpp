@@ -5,6 +5,7 @@
 #include "view/ViewDragDrop.h"
 #include "view/ViewHost.h"
 #include "view/ViewTexts.h"
+#include "view/autocomplete/AutoCompletion.h"
 #include "view/commands/CommandGroup.h"
 #include "view/commands/CommandTexts.h"
 #include "view/commands/CopyPasteCommands.h"
@@ -129,7 +130,8 @@ void TMainView::FormCreate()
     FShellPath = m_host->TakeStartInnerPath();
     m_commands = std::make_unique<TViewCommands>(
         TViewCommandContext{*this, *this, *this, *m_host, *m_actionStates, *this}, [this] { UpdateMenuItems(); },
-        *m_changeQueue, *this, [this] { return m_detailsPane ? m_detailsPane->pmCommentsTag() : nullptr; });
+        *m_changeQueue, *this, [this] { return m_detailsPane ? m_detailsPane->pmCommentsTag() : nullptr; },
+        [this](const QAction& item) { InsertDataClick(*this, item); });
 }
 
 void TMainView::EditActiveTAN(TInfo2Item* item, bool used)

@@ -405,12 +405,6 @@ public:
     void StartACTimer();
     // The drag of a value from the details tool bar's copy buttons onto another window.
     TToolButtonDrag& ToolButtonDrag() const { return *m_toolButtonDrag; }
-    // The insert-data menu, 300 ms after the top bar's drag-to-fill dropped on another program's window:
-    // StartInsertData records the drop and arms TimerInsertData, whose tick pops pmInsertData up there.
-    QTimer* TimerInsertData = nullptr;
-    QMenu* pmInsertData = nullptr;
-    void StartInsertData(const QPoint& dropPoint, std::optional<std::uint64_t> window);
-    void TimerInsertDataTimer();
 
     // The other commands on entries and folders.
     void SelectAndShowNode(TFolderTreeNode* node) override;

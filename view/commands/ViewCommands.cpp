@@ -7,6 +7,7 @@
 #include "view/commands/EditingCommands.h"
 #include "view/commands/EntryCommands.h"
 #include "view/commands/FolderCommands.h"
+#include "view/commands/InsertDataMenu.h"
 #include "view/commands/OrderCommands.h"
 #include "view/commands/SearchCommands.h"
 #include "view/commands/ShortcutCommand.h"
@@ -17,7 +18,8 @@ namespace sv {
 
 TViewCommands::TViewCommands(const TViewCommandContext& context, const std::function<void()>& updateMenuItems,
                              TViewChangeQueue& changes, ISearchDialogView& searchView,
-                             std::function<QPlainTextEdit*()> commentsMemo)
+                             std::function<QPlainTextEdit*()> commentsMemo,
+                             std::function<void(const QAction&)> insertData)
     : m_editing(std::make_unique<TEditingCommands>(context)),
       m_entries(std::make_unique<TEntryCommands>(context, *m_editing)),
       m_folders(std::make_unique<TFolderCommands>(context)), m_clipboard(std::make_unique<TClipboardCommands>(context)),
@@ -28,7 +30,8 @@ TViewCommands::TViewCommands(const TViewCommandContext& context, const std::func
       m_duplicates(std::make_unique<TDuplicateCommands>(context, changes)),
       m_search(std::make_unique<TSearchCommands>(context, searchView)),
       m_text(std::make_unique<TTextCommands>(context, std::move(commentsMemo))),
-      m_document(std::make_unique<TDocumentCommand>(context))
+      m_document(std::make_unique<TDocumentCommand>(context)),
+      m_insertData(std::make_unique<TInsertDataMenu>(context, std::move(insertData)))
 {
 }
 

@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+class QAction;
+
 class QPlainTextEdit;
 
 namespace sv {
@@ -16,6 +18,7 @@ class TEditingCommands;
 class TEntryCommands;
 class ISearchDialogView;
 class TFolderCommands;
+class TInsertDataMenu;
 class TOrderCommands;
 class TSearchCommands;
 class TShortcutCommand;
@@ -33,7 +36,7 @@ public:
     // memo the details pane's comments menu was opened on.
     TViewCommands(const TViewCommandContext& context, const std::function<void()>& updateMenuItems,
                   TViewChangeQueue& changes, ISearchDialogView& searchView,
-                  std::function<QPlainTextEdit*()> commentsMemo);
+                  std::function<QPlainTextEdit*()> commentsMemo, std::function<void(const QAction&)> insertData);
     ~TViewCommands();
     TViewCommands(const TViewCommands&) = delete;
     TViewCommands& operator=(const TViewCommands&) = delete;
@@ -50,6 +53,7 @@ public:
     TSearchCommands& Search() const { return *m_search; }
     TTextCommands& Text() const { return *m_text; }
     TDocumentCommand& Document() const { return *m_document; }
+    TInsertDataMenu& InsertData() const { return *m_insertData; }
 
     // Binds every group's rows; the view's actions are made by then.
     void BindCommands();
@@ -67,6 +71,7 @@ private:
     std::unique_ptr<TSearchCommands> m_search;
     std::unique_ptr<TTextCommands> m_text;
     std::unique_ptr<TDocumentCommand> m_document;
+    std::unique_ptr<TInsertDataMenu> m_insertData;
 };
 
 } // namespace sv
