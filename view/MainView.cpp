@@ -5,8 +5,10 @@
 #include "view/ViewDragDrop.h"
 #include "view/ViewHost.h"
 #include "view/ViewTexts.h"
+#include "view/autocomplete/AutoCompletion.h"
 #include "view/commands/CommandGroup.h"
 #include "view/commands/CommandTexts.h"
+#include "view/commands/CopyPasteCommands.h"
 #include "view/commands/EntryClipboard.h"
 #include "view/commands/OrderCommands.h"
 #include "view/commands/TanCommands.h"
@@ -127,7 +129,9 @@ void TMainView::FormCreate()
     FShellEntry = m_host->TakeStartEntryId();
     FShellPath = m_host->TakeStartInnerPath();
     m_commands = std::make_unique<TViewCommands>(
-        TViewCommandContext{*this, *this, *this, *m_host, *m_actionStates, *this}, [this] { UpdateMenuItems(); });
+        TViewCommandContext{*this, *this, *this, *m_host, *m_actionStates, *this}, [this] { UpdateMenuItems(); },
+        *m_changeQueue, *this, [this] { return m_detailsPane ? m_detailsPane->pmCommentsTag() : nullptr; },
+        [this](const QAction& item) { InsertDataClick(*this, item); });
 }
 
 void TMainView::EditActiveTAN(TInfo2Item* item, bool used)
@@ -244,7 +248,7 @@ bool TMainView::CanContinueOnSave()
         return acSaveListExecute() && !FModified;
     case TSaveChangesAnswer::Discard:
         // Entries a cut moved here are gone from their own database already.
-        return !FHoldsMovedEntries ||
+        return !m_commands->CopyPaste().HoldsMovedEntries() ||
                MessageBoxes().AskWarningQuestion(QString(), QString::fromUtf8(commandtexts::kMovedEntriesLost));
     case TSaveChangesAnswer::Cancel:
         break;
@@ -289,11 +293,12 @@ void TMainView::ClosePasswordFile()
 void TMainView::ClearUI()
 {
     // The pending copy or cut names items of the database that goes now.
-    if (EntryClipboard().SourceView == this)
-        FinalizeCopyCut();
-    FHoldsMovedEntries = false;
-    if (m_commands)
+    if (m_commands) {
+        if (EntryClipboard().SourceView == this)
+            m_commands->CopyPaste().FinalizeCopyCut();
+        m_commands->CopyPaste().ForgetMovedEntries();
         m_commands->Order().History().Clear();
+    }
     m_dragDrop->Clear();
     DisableFileConnectedFuncs();
     ClearLists();

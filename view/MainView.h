@@ -71,9 +71,6 @@ inline constexpr int kViewModes = vmTemplates + 1;
 // to answer a failed save.
 enum class TLockOrigin { User, Automatic };
 
-// What one step of a long run over items did: Stop ends the run there.
-enum class TItemStep { Skipped, Done, Stop };
-
 // The storage location of the backup copies; closing a database opened from it leaves the recently
 // used list alone.
 inline constexpr auto kBackupStorageUuid = "81491C30-7EB5-444B-9C83-47B2C0A76F47";
@@ -192,13 +189,13 @@ public:
     void DeleteNodeEntry(TInfo2Item* item);
     void DeleteNodeFolder(TInfo2Items* collection);
     // Empties the entry list and the folder tree, whose rows point at items, before items are freed.
-    void ForgetListedItems();
+    void ForgetListedItems() override;
     // Runs the deletions with the lists emptied, then trims the recycle bin, builds the tree again and
     // marks the database modified whatever failed on the way; the first failure is raised after that.
     void RunDeletion(const std::function<void()>& deleteItems) override;
     void CheckCategory(const QString& category) override;
     // The silent abort when the user does not want to move non-empty folders.
-    void ConfirmMoveFolders(const std::vector<TInfo2Item*>& items);
+    void ConfirmMoveFolders(const std::vector<TInfo2Item*>& items) override;
     void btnFavoriteClick();
     // The favourites side file of a server database, beside its local copy.
     QString FavoritesFileName() const;
@@ -209,13 +206,6 @@ public:
     TInfo2Items* ActiveInfoItems() const override;
     // The bar while the program is in top-bar mode and the bar shows this view's database; else none.
     ITopBar* TopBarOfDatabase() const;
-    // The commands on entries and folders.
-    void acAddDocumentExecute();
-    // The clipboard commands and Open URL act on the focused entry.
-    // The advanced search over the whole database or the listed folder; the entry it returns is located.
-    void acSearchAdvancedExecute();
-    void acFolderSearchExecute();
-    void ShowAdvancedSearch(TInfo2Items* preselect);
 
     // The TAN menus with their commands' captions and states, and the custom-type and custom-field menus
     // of the view and the main window.
@@ -276,7 +266,7 @@ public:
     void SelectEntryRow(const TInfo2Item* item) override;
     // Shows the folder that holds the item and selects its row; nothing when the tree has no normal node
     // for that folder (the recycle bin, the templates).
-    void DoLocateInfoItem(TInfo2Item* item);
+    void DoLocateInfoItem(TInfo2Item* item) override;
     // The entry and the in-database path of the command line, each used once: the entry is located and
     // opened, the path's folders are walked down and its last item selected.
     void LocateStartEntry();
@@ -415,36 +405,9 @@ public:
     void StartACTimer();
     // The drag of a value from the details tool bar's copy buttons onto another window.
     TToolButtonDrag& ToolButtonDrag() const { return *m_toolButtonDrag; }
-    // The insert-data menu, 300 ms after the top bar's drag-to-fill dropped on another program's window:
-    // StartInsertData records the drop and arms TimerInsertData, whose tick pops pmInsertData up there.
-    QTimer* TimerInsertData = nullptr;
-    QMenu* pmInsertData = nullptr;
-    void StartInsertData(const QPoint& dropPoint, std::optional<std::uint64_t> window);
-    void TimerInsertDataTimer();
 
-    // Copy, cut and paste of entries and folders within one database and between open databases, and the
-    // other commands on entries and folders.
-    // Ends the pending copy or cut: both lists and the source view are cleared and no row is dimmed.
-    void FinalizeCopyCut();
-    void acCopyExecute();
-    void acCutExecute();
-    void acPasteExecute();
-    // Runs the step for each item under the progress window, the view disabled: the item's title and
-    // position shown, Cancel ends the run, an error is shown with Ignore (the next item) and Cancel. The
-    // number of steps that returned Done.
-    int RunItemSteps(const char* caption, const char* errorCaption, const std::vector<TInfo2Item*>& items,
-                     const std::function<TItemStep(int index, TInfo2Item& item)>& step);
+    // The other commands on entries and folders.
     void SelectAndShowNode(TFolderTreeNode* node) override;
-    void acDuplicateExecute();
-    void acCreateLinkExecute();
-    void acRegeneratePasswordExecute();
-    // The focused text box's whole text, else every row of the entry list.
-    void acSelectAllExecute();
-    // Toggles "WordWrapMemo"; the memo the comments menu was opened on follows it at once.
-    void acWordwrapCommentsExecute();
-    // Entries that a cut moved here from another database: they are gone from there, so closing this one
-    // without saving would lose them.
-    bool FHoldsMovedEntries = false;
     // The direction of the folder tree's order; it reverses real folders only.
     bool FFolderSortDescending = false;
 

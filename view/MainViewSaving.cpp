@@ -2,6 +2,8 @@
 
 #include "view/ViewActionStates.h"
 #include "view/ViewHost.h"
+#include "view/commands/CopyPasteCommands.h"
+#include "view/commands/ViewCommands.h"
 
 #include "core/common/Exceptions.h"
 #include "core/model/PassFile.h"
@@ -47,7 +49,7 @@ bool TMainView::SaveWorkingFile()
     if (m_changeCount == changesBefore && FWorkingFile) {
         FModified = false;
         FWorkingFile->Modified = false;
-        FHoldsMovedEntries = false;
+        m_commands->CopyPaste().ForgetMovedEntries();
     }
     // A save that works again ends the waiting after failed automatic saves.
     ResetAutoSaveDelay();

@@ -56,8 +56,6 @@ void BindLandedCommands(TMainView& view)
     QObject::connect(customTypes, &QMenu::aboutToShow, &view,
                      [v, customTypes] { FillInfoTemplates(*v, *customTypes); });
     view.ActionStates().SetLanded(*custom);
-    BindViewCommand(view, "acSearchAdvanced", [v] { v->acSearchAdvancedExecute(); });
-    BindViewCommand(view, "acFolderSearch", [v] { v->acFolderSearchExecute(); });
     BindEntryAndFolderCommands(view);
     BindViewCommand(view, "acSaveList", [v] {
         if (!v->WorkingFile() || v->IsLocked)

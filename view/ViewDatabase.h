@@ -32,6 +32,8 @@ public:
     // The properties of the database as a whole.
     virtual void ShowDatabaseProperties() = 0;
 
+    // The view shows the sign-in frame in lock mode: its database stays loaded but is not to be touched.
+    virtual bool ViewLocked() const = 0;
     // Raises ESVForbidden with the refusal (or "The database is read-only.") when it may not be changed.
     virtual void CheckChangesAllowed(const QString& refusal = {}) const = 0;
     virtual void CanCreateNewEntry(TInfo2Items* target, TInfoClass infoClass, bool silent) = 0;
@@ -40,6 +42,8 @@ public:
     virtual void DeleteInfoItem(TInfo2Item* item) = 0;
     virtual void RunDeletion(const std::function<void()>& deleteItems) = 0;
     virtual void CheckCategory(const QString& category) = 0;
+    // The silent abort when the user does not want to move non-empty folders.
+    virtual void ConfirmMoveFolders(const std::vector<TInfo2Item*>& items) = 0;
     virtual void ApplySecondPassword(TInfo2Item* folder, const QString& oldHash, const QString& newHash) = 0;
     virtual void MarkModified(bool modified) = 0;
     // The favourites side file of a server database, beside its local copy.

@@ -3,6 +3,7 @@
 #include "view/MainView.h"
 #include "view/ViewActions.h"
 #include "view/commands/CommandTexts.h"
+#include "view/commands/CopyPasteCommands.h"
 #include "view/commands/EntryCommands.h"
 #include "view/commands/FolderCommands.h"
 #include "view/commands/OrderCommands.h"
@@ -289,12 +290,13 @@ void TViewDragDrop::vtFoldersDragDrop(const QMimeData& data, TFolderTreeNode* no
     });
     TUniqueTitles titles(target);
     TBatchMove batch(target);
-    m_view.RunItemSteps(commandtexts::IDS_118, commandtexts::IDS_121, items, [&](int, TInfo2Item& item) {
-        if (!ParentAllows(item, &TInfo2Item::CanDelete) || !TInfo2Items::CanMoveTo(item, target))
-            return TItemStep::Skipped;
-        batch.Add(item, &titles);
-        return TItemStep::Done;
-    });
+    m_view.Commands().CopyPaste().RunItemSteps(
+        commandtexts::IDS_118, commandtexts::IDS_121, items, [&](int, TInfo2Item& item) {
+            if (!ParentAllows(item, &TInfo2Item::CanDelete) || !TInfo2Items::CanMoveTo(item, target))
+                return TItemStep::Skipped;
+            batch.Add(item, &titles);
+            return TItemStep::Done;
+        });
     if (batch.Commit() > 0)
         m_view.MarkModified(true);
 }
@@ -383,8 +385,8 @@ void TViewDragDrop::DropOnList(const QModelIndex& at)
     TUniqueTitles titles(*target);
     TBatchMove batch(*target);
     const TInfo2Item* placed = nullptr;
-    const int moved =
-        m_view.RunItemSteps(commandtexts::IDS_118, commandtexts::IDS_121, items, [&](int, TInfo2Item& item) {
+    const int moved = m_view.Commands().CopyPaste().RunItemSteps(
+        commandtexts::IDS_118, commandtexts::IDS_121, items, [&](int, TInfo2Item& item) {
             if (!ParentAllows(item, &TInfo2Item::CanModify) || !item.CanDelete())
                 return TItemStep::Skipped;
             if (customOrder && item.Collection() == target) {

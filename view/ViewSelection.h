@@ -39,6 +39,10 @@ public:
     virtual void SelectEntryRow(const TInfo2Item* item) = 0;
     // Selects the folder's node in the tree and shows its contents.
     virtual void SelectAndShowNode(TFolderTreeNode* node) = 0;
+    // Shows the folder that holds the item and selects its row, in top-bar mode too.
+    virtual void DoLocateInfoItem(TInfo2Item* item) = 0;
+    // Empties both lists, whose rows point at items, before items of the database change hands.
+    virtual void ForgetListedItems() = 0;
     // Shows the item where it lies; in top-bar mode the top bar shows it instead.
     virtual void LocateInfoItem(TInfo2Item* item) = 0;
     virtual TFolderTreeNode* FindFolderNode(const TInfo2Items* items) const = 0;

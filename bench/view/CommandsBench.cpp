@@ -7,6 +7,8 @@
 
 #include "view/MainView.h"
 #include "view/ViewDragDrop.h"
+#include "view/commands/CopyPasteCommands.h"
+#include "view/commands/DuplicateCommands.h"
 #include "view/commands/EntryClipboard.h"
 #include "view/lists/EntryListModel.h"
 
@@ -152,8 +154,9 @@ auto PasteSourceEntries(TCommandsFixture& fixture, std::vector<TInfo2Item*> TEnt
     TEntryClipboard& clipboard = EntryClipboard();
     for (TInfo2Item& item : fixture.source->SubItems())
         (clipboard.*list).push_back(&item);
-    clipboard.SourceView = fixture.view;
-    return [&fixture] { fixture.view->acPasteExecute(); };
+    TCopyPasteCommands& commands = fixture.view->Commands().CopyPaste();
+    clipboard.SetSource(*fixture.view, commands);
+    return [&commands] { commands.acPasteExecute(); };
 }
 
 // The target folder holds its own entries and as many more, or the command failed with that error.
@@ -316,7 +319,7 @@ void RegeneratePasswords(benchmark::State& state)
         [](TCommandsFixture& fixture) {
             fixture.Show(fixture.source);
             fixture.view->EntriesList()->selectAll();
-            return [&fixture] { fixture.view->acRegeneratePasswordExecute(); };
+            return [&fixture] { fixture.view->Commands().Duplicates().acRegeneratePasswordExecute(); };
         },
         [](const TCommandsFixture& fixture) {
             return fixture.source->SubItems()[0]->HistoryItems().Count() != 1 ? "the passwords were not regenerated"

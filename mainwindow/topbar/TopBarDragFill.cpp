@@ -20,6 +20,8 @@
 #include "view/MainView.h"
 #include "view/autocomplete/AutoCompleteMode.h"
 #include "view/autocomplete/AutoCompletion.h"
+#include "view/commands/InsertDataMenu.h"
+#include "view/commands/ViewCommands.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -446,7 +448,7 @@ void TTopBarDragFill::Drop(const QPoint& point)
             DropTargetWindow = DesktopWindows().WindowUnderPointer();
             IDatabaseView* view = m_host.ActiveView();
             if (TMainView* main = view ? view->MainView() : nullptr)
-                main->StartInsertData(point, DropTargetWindow);
+                main->Commands().InsertData().StartInsertData(point, DropTargetWindow);
         }
     } catch (const EAbort&) {
     } catch (const std::exception& error) {

@@ -18,6 +18,8 @@
 #include "ui_TopBar.h"
 #include "view/autocomplete/AutoCompleteMode.h"
 #include "view/autocomplete/AutoCompletion.h"
+#include "view/commands/InsertDataMenu.h"
+#include "view/commands/ViewCommands.h"
 
 #include <QTimer>
 #include <QToolButton>
@@ -157,14 +159,16 @@ TEST_F(InsertDataDrop, ADropBesideTheBarStartsTheViewsInsertDataAndOneOnItNothin
     fill.FillModeInsertData = true;
     fill.Drop(bar.frameGeometry().center());
     EXPECT_FALSE(fill.ModeOn());
-    EXPECT_TRUE(view.TimerInsertData == nullptr || !view.TimerInsertData->isActive()) << "not on the bar itself";
+    EXPECT_TRUE(view.Commands().InsertData().TimerInsertData == nullptr ||
+                !view.Commands().InsertData().TimerInsertData->isActive())
+        << "not on the bar itself";
 
     const QPoint beside = bar.frameGeometry().bottomRight() + QPoint(200, 200);
     fill.FillModeInsertData = true;
     fill.Drop(beside);
     EXPECT_FALSE(fill.ModeOn());
-    ASSERT_NE(view.TimerInsertData, nullptr);
-    EXPECT_TRUE(view.TimerInsertData->isActive());
+    ASSERT_NE(view.Commands().InsertData().TimerInsertData, nullptr);
+    EXPECT_TRUE(view.Commands().InsertData().TimerInsertData->isActive());
     EXPECT_EQ(DropTarget().Point, beside);
     EXPECT_EQ(fill.DropPoint, beside);
     EXPECT_TRUE(bar.RefreshTimer().isActive()) << "the refresh runs again after the drop";

@@ -1,5 +1,6 @@
 #include "view/commands/DocumentCommand.h"
 #include "view/MainView.h"
+#include "view/commands/ViewCommands.h"
 
 #include "tests/view/ViewFixture.h"
 
@@ -89,7 +90,7 @@ TEST_F(AddDocument, CancelOfTheConversionChangesNothing)
     TMainView& view = PlainView();
     const TCurFile before = view.CurFile();
     m_boxes.Answer(false);
-    view.acAddDocumentExecute();
+    view.Commands().Document().acAddDocumentExecute();
     EXPECT_EQ(view.CurFile().LocalFileName, before.LocalFileName);
     EXPECT_EQ(view.CurFile().FileType, ftVLTD);
     EXPECT_EQ(FileBytes(before.LocalFileName), "old");
@@ -102,7 +103,7 @@ TEST_F(AddDocument, YesWritesAUniqueContainerKeepsThePlainFileAndAddsTheDocument
     TMainView& view = PlainView();
     const QString plain = view.CurFile().LocalFileName;
     m_boxes.Answer(true);
-    view.acAddDocumentExecute();
+    view.Commands().Document().acAddDocumentExecute();
 
     const QString container = m_dir.File(QStringLiteral("x (2).vlte"));
     EXPECT_EQ(view.CurFile().LocalFileName, container);

@@ -1,6 +1,9 @@
-// The view's own copy, cut and paste of entries and folders, within one database and between two.
-#include "view/MainView.h"
+#include "view/commands/CopyPasteCommands.h"
+
 #include "view/ViewActionStates.h"
+#include "view/ViewDatabase.h"
+#include "view/ViewListOrder.h"
+#include "view/ViewSelection.h"
 
 #include "view/ViewHost.h"
 #include "view/commands/CommandTexts.h"
@@ -9,10 +12,12 @@
 #include "view/lists/ViewFolderTreeModel.h"
 
 #include "core/common/Exceptions.h"
+#include "core/files/CurFile.h"
 #include "core/model/AccessRights.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
 #include "databases/items/ItemOperations.h"
+#include "entries/EntryEditorView.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/entries/ItemAuthor.h"
 #include "services/globals/WindowMessages.h"
@@ -35,15 +40,6 @@ namespace {
 bool IsServerDatabase(const TCurFile& file)
 {
     return file.Location == flDIZServer;
-}
-
-// The pending copy or cut ends on the view it came from, or on this one when there is none.
-void DiscardPendingCopyCut(TMainView& view)
-{
-    if (TMainView* source = EntryClipboard().SourceView.data())
-        source->FinalizeCopyCut();
-    else
-        view.FinalizeCopyCut();
 }
 
 QString Text(const char* text)
@@ -87,14 +83,32 @@ bool ReportItemError(const char* message, const QString& title, const QString& e
 
 } // namespace
 
-int TMainView::RunItemSteps(const char* caption, const char* errorCaption, const std::vector<TInfo2Item*>& items,
-                            const std::function<TItemStep(int, TInfo2Item&)>& step)
+TCopyPasteCommands::TCopyPasteCommands(const TViewCommandContext& context) : TViewCommandGroup(context) {}
+
+void TCopyPasteCommands::BindCommands()
+{
+    Bind("acCopy", [this] { acCopyExecute(); });
+    Bind("acCut", [this] { acCutExecute(); });
+    Bind("acPaste", [this] { acPasteExecute(); });
+}
+
+void TCopyPasteCommands::DiscardPendingCopyCut()
+{
+    if (TCopyPasteCommands* source = EntryClipboard().Source())
+        source->FinalizeCopyCut();
+    else
+        FinalizeCopyCut();
+}
+
+int TCopyPasteCommands::RunItemSteps(const char* caption, const char* errorCaption,
+                                     const std::vector<TInfo2Item*>& items,
+                                     const std::function<TItemStep(int, TInfo2Item&)>& step)
 {
     const auto count = static_cast<int>(items.size());
     ShowProgress(Text(caption), QString(), 0, count);
-    setEnabled(false);
+    m_owner.setEnabled(false);
     const auto closeProgress = qScopeGuard([this] {
-        setEnabled(true);
+        m_owner.setEnabled(true);
         HideProgress();
     });
     int done = 0;
@@ -121,135 +135,142 @@ int TMainView::RunItemSteps(const char* caption, const char* errorCaption, const
     return done;
 }
 
-void TMainView::FinalizeCopyCut()
+void TCopyPasteCommands::FinalizeCopyCut()
 {
     EntryClipboard().Clear();
-    vtEntries->viewport()->update();
-    vtFolders->viewport()->update();
-    ActionStates().RequestUpdate();
+    m_listOrder.EntriesList()->viewport()->update();
+    m_selection.FoldersTree()->viewport()->update();
+    m_states.RequestUpdate();
 }
 
-void TMainView::acCopyExecute()
+void TCopyPasteCommands::acCopyExecute()
 {
-    DiscardPendingCopyCut(*this);
-    if (!FWorkingFile || IsLocked)
+    DiscardPendingCopyCut();
+    TPassFile* database = m_database.WorkingFile();
+    if (database == nullptr || m_database.ViewLocked())
         return;
-    if (CurrentListMode != vmNormal && CurrentListMode != vmTrash && CurrentListMode != vmSearch)
+    const TViewMode mode = m_selection.ListMode();
+    if (mode != vmNormal && mode != vmTrash && mode != vmSearch)
         return;
     const QString selectedText = FocusedSelectedText();
     if (!selectedText.isEmpty()) {
-        CopyItemToClipboard(ActiveInfoItem(), 0, selectedText);
+        CopyItemToClipboard(m_selection.ActiveInfoItem(), 0, selectedText);
         return;
     }
     TEntryClipboard& clipboard = EntryClipboard();
-    if (vtFolders->hasFocus()) {
-        const TFolderTreeNode* node = SelectedFolderNode();
+    if (m_selection.FoldersTree()->hasFocus()) {
+        const TFolderTreeNode* node = m_selection.SelectedFolderNode();
         if (node == nullptr || node->Level() == 0 || node->Data.Entries == nullptr ||
             node->Data.Entries->Owner() == nullptr)
             return;
         TInfo2Item* folder = node->Data.Entries->Owner();
-        dmStorage().CheckItemPolicy(FWorkingFile.get(), folder, rights::Read, rights::Read, false);
+        dmStorage().CheckItemPolicy(database, folder, rights::Read, rights::Read, false);
         clipboard.CopyList = {folder};
     } else {
-        for (TInfo2Item* item : SelectedListItems()) {
-            if (!Passes(FWorkingFile.get(), item, rights::Read))
+        for (TInfo2Item* item : m_selection.SelectedListItems()) {
+            if (!Passes(database, item, rights::Read))
                 continue;
             clipboard.CopyList.push_back(item);
-            UseItem(item);
+            m_database.EditorView().UseItem(item);
         }
     }
     if (clipboard.CopyList.empty())
         return;
     clipboard.Marked.insert(clipboard.CopyList.begin(), clipboard.CopyList.end());
-    clipboard.SourceView = this;
-    vtEntries->viewport()->update();
-    ActionStates().RequestUpdate();
+    clipboard.SetSource(m_owner, *this);
+    m_listOrder.EntriesList()->viewport()->update();
+    m_states.RequestUpdate();
 }
 
-void TMainView::acCutExecute()
+void TCopyPasteCommands::acCutExecute()
 {
-    DiscardPendingCopyCut(*this);
-    if (!FWorkingFile || IsLocked || (CurrentListMode != vmNormal && CurrentListMode != vmTrash))
+    DiscardPendingCopyCut();
+    TPassFile* database = m_database.WorkingFile();
+    const TViewMode mode = m_selection.ListMode();
+    if (database == nullptr || m_database.ViewLocked() || (mode != vmNormal && mode != vmTrash))
         return;
-    TInfo2Items* current = ActiveInfoItems();
+    TInfo2Items* current = m_selection.ActiveInfoItems();
     if (current == nullptr)
         return;
-    CheckChangesAllowed();
+    m_database.CheckChangesAllowed();
     TEntryClipboard& clipboard = EntryClipboard();
-    const TFolderTreeNode* node = vtFolders->hasFocus() ? SelectedFolderNode() : nullptr;
+    QTreeView* folders = m_selection.FoldersTree();
+    const TFolderTreeNode* node = folders->hasFocus() ? m_selection.SelectedFolderNode() : nullptr;
     // A cut folder leaves its parent, so the parent must allow the change.
     TInfo2Items* changed = current;
     if (node != nullptr && node->Data.Entries != nullptr && node->Data.Entries->Owner() != nullptr)
         changed = node->Data.Entries->Owner()->Collection();
     if (TInfo2Item* owner = changed != nullptr ? changed->Owner() : nullptr)
-        dmStorage().CheckItemPolicy(FWorkingFile.get(), owner, rights::Update, 0, true);
-    else if (!FWorkingFile->CanModify || !FWorkingFile->CanDelete)
+        dmStorage().CheckItemPolicy(database, owner, rights::Update, 0, true);
+    else if (!database->CanModify || !database->CanDelete)
         throw EAbort();
 
-    if (vtFolders->hasFocus()) {
+    if (folders->hasFocus()) {
         if (node == nullptr || node->Level() == 0 || node->Data.Entries == nullptr ||
             node->Data.Entries->Owner() == nullptr)
             return;
         TInfo2Item* folder = node->Data.Entries->Owner();
-        dmStorage().CheckItemPolicy(FWorkingFile.get(), folder, rights::Read | rights::Delete,
-                                    rights::Read | rights::Delete, false);
+        dmStorage().CheckItemPolicy(database, folder, rights::Read | rights::Delete, rights::Read | rights::Delete,
+                                    false);
         clipboard.CutList = {folder};
     } else {
-        for (TInfo2Item* item : SelectedListItems())
-            if (Passes(FWorkingFile.get(), item, rights::Read | rights::Delete))
+        for (TInfo2Item* item : m_selection.SelectedListItems())
+            if (Passes(database, item, rights::Read | rights::Delete))
                 clipboard.CutList.push_back(item);
     }
     if (clipboard.CutList.empty())
         return;
     clipboard.Marked.insert(clipboard.CutList.begin(), clipboard.CutList.end());
-    clipboard.SourceView = this;
-    vtEntries->viewport()->update();
-    ActionStates().RequestUpdate();
+    clipboard.SetSource(m_owner, *this);
+    m_listOrder.EntriesList()->viewport()->update();
+    m_states.RequestUpdate();
 }
 
-void TMainView::acPasteExecute()
+void TCopyPasteCommands::acPasteExecute()
 {
     TEntryClipboard& clipboard = EntryClipboard();
-    if (!FWorkingFile || IsLocked || clipboard.PasteRunning || GroupIsEdited) {
-        DiscardPendingCopyCut(*this);
+    TPassFile* database = m_database.WorkingFile();
+    if (database == nullptr || m_database.ViewLocked() || clipboard.PasteRunning || m_selection.FolderCaptionEdited()) {
+        DiscardPendingCopyCut();
         return;
     }
     clipboard.PasteRunning = true;
     // Whichever way the paste ends, the copy or cut is used up: a copy pastes once.
     const auto finish = qScopeGuard([this, &clipboard] {
         clipboard.PasteRunning = false;
-        DiscardPendingCopyCut(*this);
-        PostMessage(this, WM_UPDATE_STATUS);
+        DiscardPendingCopyCut();
+        PostMessage(&m_owner, WM_UPDATE_STATUS);
     });
-    UpdateActions();
-    TInfo2Items* target = ActiveInfoItems();
+    m_states.UpdateActions();
+    TInfo2Items* target = m_selection.ActiveInfoItems();
     if (target == nullptr || clipboard.IsEmpty())
         return;
     // Only a folder of the database takes pasted items, never the recycle bin or the templates.
-    if (CurrentListMode != vmNormal || target->TopCollection().FIsTrash || target->FIsTemplates)
+    if (m_selection.ListMode() != vmNormal || target->TopCollection().FIsTrash || target->FIsTemplates)
         return;
-    TMainView* source = clipboard.SourceView.data();
-    if (source == nullptr || source->WorkingFile() == nullptr)
+    TCopyPasteCommands* source = clipboard.Source();
+    if (source == nullptr || source->m_database.WorkingFile() == nullptr)
         return;
+    IViewDatabase& sourceDatabase = source->m_database;
     const bool otherView = source != this;
     if (otherView)
-        dmStorage().CheckPolicy(source->WorkingFile(), rights::Export, false);
-    CanCreateNewEntry(target, icPassword, false);
-    if (IsServerDatabase(FCurFile) || IsServerDatabase(source->CurFile()))
+        dmStorage().CheckPolicy(sourceDatabase.WorkingFile(), rights::Export, false);
+    m_database.CanCreateNewEntry(target, icPassword, false);
+    if (IsServerDatabase(m_database.CurFile()) || IsServerDatabase(sourceDatabase.CurFile()))
         throw EFeatureNotAvailable();
 
     const bool move = clipboard.CopyList.empty();
     // An item deleted since the copy or cut is no longer there to paste.
     const std::vector<TInfo2Item*> items =
-        LiveItems(*source->WorkingFile(), move ? clipboard.CutList : clipboard.CopyList);
+        LiveItems(*sourceDatabase.WorkingFile(), move ? clipboard.CutList : clipboard.CopyList);
     if (items.empty())
         return;
     if (move)
-        ConfirmMoveFolders(items);
+        m_database.ConfirmMoveFolders(items);
 
     TUniqueTitles titles(*target);
     TBatchMove batch(*target);
-    const QString author = ItemAuthorName(FWorkingFile->ServerUser);
+    const QString author = ItemAuthorName(database->ServerUser);
     bool folderPasted = false;
     TInfo2Item* last = nullptr;
     const char* caption = move ? commandtexts::IDS_118 : commandtexts::IDS_114;
@@ -261,10 +282,10 @@ void TMainView::acPasteExecute()
             if ((!move || otherView) && HoldsDocuments(item, move))
                 throw ESVException(Text(commandtexts::IDS_115));
             if (move) {
-                item.SetCDate(m_host->Now());
+                item.SetCDate(m_host.Now());
                 batch.Add(item, &titles);
                 if (otherView) {
-                    FitCustomIcon(item, *FWorkingFile);
+                    FitCustomIcon(item, *database);
                     FHoldsMovedEntries = true;
                 }
                 last = &item;
@@ -273,7 +294,7 @@ void TMainView::acPasteExecute()
                 auto dropCopy = qScopeGuard([target, copy] { target->Delete(target->IndexOf(copy)); });
                 copy->Assign(item);
                 copy->ID = titles.Make(item.ID);
-                FitCustomIcon(*copy, *FWorkingFile);
+                FitCustomIcon(*copy, *database);
                 DropDocuments(*copy);
                 StampItemAuthor(author, *copy);
                 copy->RenewFingerprints();
@@ -289,17 +310,17 @@ void TMainView::acPasteExecute()
     if (pasted == 0)
         return;
     if (folderPasted || otherView)
-        BuildTree();
+        m_selection.BuildTree();
     else
-        RefreshCurrentView();
-    DoLocateInfoItem(last);
-    MarkModified(true);
+        m_selection.RefreshCurrentView();
+    m_selection.DoLocateInfoItem(last);
+    m_database.MarkModified(true);
     if (otherView) {
-        source->CurFile().CurrentItemFinger.clear();
-        source->MarkModified(true);
+        sourceDatabase.CurFile().CurrentItemFinger.clear();
+        sourceDatabase.MarkModified(true);
         // Its rows may name items that are in this database now.
-        source->ForgetListedItems();
-        source->BuildTree();
+        source->m_selection.ForgetListedItems();
+        source->m_selection.BuildTree();
     }
 }
 

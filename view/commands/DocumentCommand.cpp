@@ -1,14 +1,17 @@
 #include "view/commands/DocumentCommand.h"
 
-#include "view/MainView.h"
+#include "view/ViewDatabase.h"
+#include "view/ViewSelection.h"
 
 #include "core/common/Exceptions.h"
+#include "core/files/CurFile.h"
 #include "core/files/FileTypes.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
 #include "core/model/PswFields.h"
 #include "databases/core/saving/SaveDatabase.h"
 #include "entries/EntryDialogs.h"
+#include "entries/EntryEditorView.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/MessageBoxes.h"
 #include "services/globals/ModalState.h"
@@ -68,22 +71,31 @@ QString UniqueContainerName(const QString& fileName)
     return candidate;
 }
 
-void TMainView::acAddDocumentExecute()
+TDocumentCommand::TDocumentCommand(const TViewCommandContext& context) : TViewCommandGroup(context) {}
+
+void TDocumentCommand::BindCommands()
 {
-    if (!FWorkingFile || CurrentListMode != vmNormal)
+    Bind("acAddDocument", [this] { acAddDocumentExecute(); });
+}
+
+void TDocumentCommand::acAddDocumentExecute()
+{
+    TPassFile* const FWorkingFile = m_database.WorkingFile();
+    TCurFile& FCurFile = m_database.CurFile();
+    if (!FWorkingFile || m_selection.ListMode() != vmNormal)
         return;
     // A server database takes no document: its server cannot be reached.
     if (FCurFile.Location == flDIZServer)
         throw EFeatureNotAvailable();
 
     if (FCurFile.FileType == ftVLTE) {
-        TInfo2Items* target = ActiveInfoItems();
-        CanCreateNewEntry(target, icDocument, false);
-        const auto refresh = qScopeGuard([this] { PostMessage(this, WM_UPDATE_STATUS); });
+        TInfo2Items* target = m_selection.ActiveInfoItems();
+        m_database.CanCreateNewEntry(target, icDocument, false);
+        const auto refresh = qScopeGuard([this] { PostMessage(&m_owner, WM_UPDATE_STATUS); });
         QString fileName;
         {
             TModalStateGuard modal;
-            fileName = ChooseDocumentFile(this);
+            fileName = ChooseDocumentFile(&m_owner);
         }
         if (fileName.isEmpty())
             return;
@@ -100,9 +112,9 @@ void TMainView::acAddDocumentExecute()
                 fields[0]->SetValue(QDir::toNativeSeparators(chosen.absolutePath()) + QDir::separator());
                 fields[1]->SetValue(chosen.fileName());
             }
-            if (!ShowNewDocumentEntryDialog(this, *this, *item))
+            if (!ShowNewDocumentEntryDialog(&m_owner, m_database.EditorView(), *item))
                 throw EAbort();
-            DoCreateNewEntry(*target, *item);
+            m_database.DoCreateNewEntry(*target, *item);
         } catch (const EAbort&) {
             target->Delete(target->IndexOf(item));
             return;
@@ -111,13 +123,13 @@ void TMainView::acAddDocumentExecute()
                 collection->Delete(collection->IndexOf(item));
             throw;
         }
-        RefreshCurrentView();
-        SelectItem(item);
-        MarkModified(true);
+        m_selection.RefreshCurrentView();
+        m_selection.SelectItem(item);
+        m_database.MarkModified(true);
         return;
     }
 
-    CheckChangesAllowed();
+    m_database.CheckChangesAllowed();
     {
         TModalStateGuard modal;
         if (!MessageBoxes().AskWarningQuestion(QString(), QString::fromUtf8(IDS_72)))

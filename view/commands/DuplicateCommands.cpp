@@ -1,8 +1,10 @@
-// Duplicate, linked entries and regenerated passwords.
-#include "view/MainView.h"
+#include "view/commands/DuplicateCommands.h"
 
 #include "view/ViewChangeQueue.h"
+#include "view/ViewDatabase.h"
 #include "view/ViewHost.h"
+#include "view/ViewListOrder.h"
+#include "view/ViewSelection.h"
 #include "view/commands/CommandSupport.h"
 #include "view/commands/CommandTexts.h"
 #include "view/commands/PasteSupport.h"
@@ -11,6 +13,7 @@
 #include "core/common/Fingerprint.h"
 #include "core/crypto/Wipe.h"
 #include "core/entrytexts/UniqueTitle.h"
+#include "core/files/CurFile.h"
 #include "core/model/AccessRights.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
@@ -45,17 +48,31 @@ void FreeItem(TInfo2Item* item)
 
 } // namespace
 
-void TMainView::acDuplicateExecute()
+TDuplicateCommands::TDuplicateCommands(const TViewCommandContext& context, TViewChangeQueue& changes)
+    : TViewCommandGroup(context), m_changeQueue(changes)
 {
-    if (!FWorkingFile || IsLocked || CurrentListMode == vmTrash || CurrentListMode == vmFavorites)
+}
+
+void TDuplicateCommands::BindCommands()
+{
+    Bind("acDuplicate", [this] { acDuplicateExecute(); });
+    Bind("acCreateLink", [this] { acCreateLinkExecute(); });
+    Bind("acRegeneratePassword", [this] { acRegeneratePasswordExecute(); });
+}
+
+void TDuplicateCommands::acDuplicateExecute()
+{
+    TPassFile* database = m_database.WorkingFile();
+    const TViewMode mode = m_selection.ListMode();
+    if (database == nullptr || m_database.ViewLocked() || mode == vmTrash || mode == vmFavorites)
         return;
-    TInfo2Item* item = FirstSelectedListItem();
+    TInfo2Item* item = m_selection.FirstSelectedListItem();
     if (item == nullptr || item->InfoClass() == icDocument)
         return;
     TInfo2Items* target = item->Collection();
     if (target == nullptr)
         return;
-    CanCreateNewEntry(target, item->InfoClass(), false);
+    m_database.CanCreateNewEntry(target, item->InfoClass(), false);
     const QString title = MakeUniqueTitle(*target, item->ID);
     TInfo2Item* copy = target->Add();
     try {
@@ -65,25 +82,27 @@ void TMainView::acDuplicateExecute()
         // A document's file belongs to the entry it was stored for; a duplicated folder goes without them.
         DropDocuments(*copy);
         copy->RenewFingerprints();
-        SetItemAuthor(FWorkingFile->ServerUser, *copy);
-        DoCreateNewEntry(*target, *copy);
+        SetItemAuthor(database->ServerUser, *copy);
+        m_database.DoCreateNewEntry(*target, *copy);
     } catch (...) {
         FreeItem(copy);
-        m_changeQueue->QueueItemsAdded(*FWorkingFile, *target);
+        m_changeQueue.QueueItemsAdded(*database, *target);
         throw;
     }
     if (copy->IsGroup)
-        BuildTree();
+        m_selection.BuildTree();
     else
-        RefreshCurrentView();
-    DoLocateInfoItem(copy);
+        m_selection.RefreshCurrentView();
+    m_selection.DoLocateInfoItem(copy);
 }
 
-void TMainView::acCreateLinkExecute()
+void TDuplicateCommands::acCreateLinkExecute()
 {
-    if (!FWorkingFile || IsLocked || (CurrentListMode != vmNormal && CurrentListMode != vmSearch))
+    TPassFile* database = m_database.WorkingFile();
+    const TViewMode mode = m_selection.ListMode();
+    if (database == nullptr || m_database.ViewLocked() || (mode != vmNormal && mode != vmSearch))
         return;
-    TInfo2Item* source = FirstSelectedListItem();
+    TInfo2Item* source = m_selection.FirstSelectedListItem();
     if (source == nullptr || source->IsGroup || source->IsLink)
         return;
     const TInfoClass type = source->InfoClass();
@@ -92,12 +111,12 @@ void TMainView::acCreateLinkExecute()
     TInfo2Items* folder = source->Collection();
     if (folder == nullptr)
         return;
-    CheckChangesAllowed();
+    m_database.CheckChangesAllowed();
     if (TInfo2Item* owner = folder->Owner())
-        dmStorage().CheckItemPolicy(FWorkingFile.get(), owner, rights::Update, 0, true);
-    else if (!FWorkingFile->CanInsert)
+        dmStorage().CheckItemPolicy(database, owner, rights::Update, 0, true);
+    else if (!database->CanInsert)
         throw EAbort();
-    dmStorage().CheckItemPolicy(FWorkingFile.get(), source, rights::Read, 0, false);
+    dmStorage().CheckItemPolicy(database, source, rights::Read, 0, false);
 
     const QString title =
         MakeUniqueTitle(*folder, FormatText(QString::fromUtf8(commandtexts::kLinkTitle), {source->ID}));
@@ -110,10 +129,10 @@ void TMainView::acCreateLinkExecute()
         link->LinkedItem = source->FingerPrint;
         link->HistoryItems().Clear();
         link->UsageCount = 0;
-        SetItemAuthor(FWorkingFile->ServerUser, *link);
-        if (!ShowNewEntryDialog(this, *this, *link))
+        SetItemAuthor(database->ServerUser, *link);
+        if (!ShowNewEntryDialog(&m_owner, m_database.EditorView(), *link))
             throw EAbort();
-        DoCreateNewEntry(*folder, *link);
+        m_database.DoCreateNewEntry(*folder, *link);
     } catch (const EAbort&) {
         FreeItem(link);
         return;
@@ -121,37 +140,38 @@ void TMainView::acCreateLinkExecute()
         FreeItem(link);
         throw;
     }
-    RefreshCurrentView();
-    SelectItem(link);
-    CheckCategory(link->Category);
-    MarkModified(true);
+    m_selection.RefreshCurrentView();
+    m_selection.SelectItem(link);
+    m_database.CheckCategory(link->Category);
+    m_database.MarkModified(true);
 }
 
-void TMainView::acRegeneratePasswordExecute()
+void TDuplicateCommands::acRegeneratePasswordExecute()
 {
-    if (!FWorkingFile || IsLocked)
+    TPassFile* database = m_database.WorkingFile();
+    if (database == nullptr || m_database.ViewLocked())
         return;
-    const std::vector<TInfo2Item*> selected = SelectedListItems();
+    const std::vector<TInfo2Item*> selected = m_selection.SelectedListItems();
     if (selected.empty())
         return;
-    CheckChangesAllowed();
+    m_database.CheckChangesAllowed();
     TModalStateGuard modal;
     if (!MessageBoxes().AskWarningQuestion(QString(), QString::fromUtf8(commandtexts::IDS_93)))
         return;
-    if (IsServerDatabase(FCurFile))
+    if (IsServerDatabase(m_database.CurFile()))
         throw EFeatureNotAvailable();
 
     const auto refresh = qScopeGuard([this] {
-        MarkModified(true);
-        RefreshCurrentView();
-        ShowDetails();
+        m_database.MarkModified(true);
+        m_selection.RefreshCurrentView();
+        m_listOrder.ShowDetails();
     });
-    const QString author = ItemAuthorName(FWorkingFile->ServerUser);
+    const QString author = ItemAuthorName(database->ServerUser);
     try {
         for (TInfo2Item* item : selected) {
             if (item->IsGroup || item->IsLink || !item->CanModify())
                 continue;
-            dmStorage().CheckItemPolicy(FWorkingFile.get(), item, rights::Use | rights::Read, 0, false);
+            dmStorage().CheckItemPolicy(database, item, rights::Use | rights::Read, 0, false);
             QString oldPassword = item->GetPass();
             const auto wipeOld = qScopeGuard([&oldPassword] { WipeString(oldPassword); });
             if (oldPassword.isEmpty())
@@ -159,7 +179,7 @@ void TMainView::acRegeneratePasswordExecute()
             QString newPassword = RegeneratePasswordLike(oldPassword);
             const auto wipeNew = qScopeGuard([&newPassword] { WipeString(newPassword); });
             item->AddToHistory(item->HistoryItems());
-            item->SetCDate(m_host->Now());
+            item->SetCDate(m_host.Now());
             item->SetPass(newPassword);
             item->EDate = GetDefaultExpiryDate(ProgramOptions.ExpiryMode);
             StampItemAuthor(author, *item);

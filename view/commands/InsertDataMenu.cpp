@@ -1,3 +1,7 @@
+#include "view/commands/InsertDataMenu.h"
+
+#include "view/ViewDatabase.h"
+#include "view/ViewSelection.h"
 #include "view/commands/CommandBindings.h"
 
 #include "core/common/WipingString.h"
@@ -8,7 +12,6 @@
 #include "services/datamodule/DmStorage.h"
 #include "services/texts/TranslatedTexts.h"
 #include "services/texts/Translations.h"
-#include "view/MainView.h"
 #include "view/autocomplete/AutoCompletion.h"
 
 #include <QAction>
@@ -62,25 +65,30 @@ bool FillInsertDataMenu(QMenu& menu, const TInfo2Item& entry)
     return !menu.isEmpty();
 }
 
-void TMainView::StartInsertData(const QPoint& dropPoint, std::optional<std::uint64_t> window)
+TInsertDataMenu::TInsertDataMenu(const TViewCommandContext& context, std::function<void(const QAction&)> insertData)
+    : TViewCommandGroup(context), InsertData(std::move(insertData))
+{
+}
+
+void TInsertDataMenu::StartInsertData(const QPoint& dropPoint, std::optional<std::uint64_t> window)
 {
     DropTarget() = TDropTarget{dropPoint, window};
     if (TimerInsertData == nullptr) {
-        TimerInsertData = new QTimer(this);
+        TimerInsertData = new QTimer(&m_owner);
         TimerInsertData->setObjectName(QStringLiteral("TimerInsertData"));
         TimerInsertData->setSingleShot(true);
         TimerInsertData->setInterval(kInsertDataDelayMs);
-        connect(TimerInsertData, &QTimer::timeout, this, &TMainView::TimerInsertDataTimer);
+        QObject::connect(TimerInsertData, &QTimer::timeout, &m_owner, [this] { TimerInsertDataTimer(); });
     }
     TimerInsertData->start();
 }
 
-void TMainView::TimerInsertDataTimer()
+void TInsertDataMenu::TimerInsertDataTimer()
 {
     if (TimerInsertData != nullptr)
         TimerInsertData->stop();
-    TPassFile* database = WorkingFile();
-    TInfo2Item* entry = ActiveInfoItem();
+    TPassFile* database = m_database.WorkingFile();
+    TInfo2Item* entry = m_selection.ActiveInfoItem();
     if (database == nullptr || entry == nullptr)
         return;
     // A refusal has been reported by the check and ends the tick.
@@ -91,9 +99,9 @@ void TMainView::TimerInsertDataTimer()
         return;
     }
     if (pmInsertData == nullptr) {
-        pmInsertData = new QMenu(this);
+        pmInsertData = new QMenu(&m_owner);
         pmInsertData->setObjectName(QStringLiteral("pmInsertData"));
-        connect(pmInsertData, &QMenu::triggered, this, [this](QAction* item) { InsertDataClick(*this, *item); });
+        QObject::connect(pmInsertData, &QMenu::triggered, &m_owner, [this](QAction* item) { InsertData(*item); });
     }
     if (FillInsertDataMenu(*pmInsertData, *entry))
         pmInsertData->popup(DropTarget().Point);

@@ -1,38 +1,55 @@
+#include "view/commands/SearchCommands.h"
+
+#include "core/files/CurFile.h"
 #include "core/model/PassFile.h"
+#include "entries/EntryEditorView.h"
 #include "services/datamodule/DmStorage.h"
-#include "view/MainView.h"
+#include "view/ViewDatabase.h"
+#include "view/ViewSelection.h"
 #include "view/commands/EditInfoItem.h"
+#include "view/searchdialogs/SearchDialogView.h"
 #include "view/searchdialogs/SearchPassDialog.h"
 
 namespace sv {
 
-void TMainView::ShowAdvancedSearch(TInfo2Items* preselect)
+TSearchCommands::TSearchCommands(const TViewCommandContext& context, ISearchDialogView& searchView)
+    : TViewCommandGroup(context), m_searchView(searchView)
 {
-    if (!FWorkingFile || IsLocked)
+}
+
+void TSearchCommands::BindCommands()
+{
+    Bind("acSearchAdvanced", [this] { acSearchAdvancedExecute(); });
+    Bind("acFolderSearch", [this] { acFolderSearchExecute(); });
+}
+
+void TSearchCommands::ShowAdvancedSearch(TInfo2Items* preselect)
+{
+    if (!m_database.WorkingFile() || m_searchView.ViewLocked())
         return;
-    const TSearchPassHost host{*this, [this](QWidget* owner, TInfo2Item& item) {
-                                   dmStorage().CheckConditionalAccess(owner, FWorkingFile.get(), &item, false);
+    const TSearchPassHost host{m_searchView, [this](QWidget* owner, TInfo2Item& item) {
+                                   dmStorage().CheckConditionalAccess(owner, m_database.WorkingFile(), &item, false);
                                    // A read-only database shows the entry read-only: nothing it reports is taken.
-                                   if (!EditInfoItem(owner, *this, item) || FCurFile.IsReadOnly)
+                                   if (!EditInfoItem(owner, m_database, item) || m_database.CurFile().IsReadOnly)
                                        return false;
-                                   LoadImageLists(false);
-                                   CheckCategory(item.Category);
-                                   DoUpdateEntry(item);
+                                   m_database.EditorView().LoadImageLists(false);
+                                   m_database.CheckCategory(item.Category);
+                                   m_database.DoUpdateEntry(item);
                                    return true;
                                }};
-    if (TInfo2Item* found = ShowSearchDialog(host, preselect, this))
-        DoLocateInfoItem(found);
+    if (TInfo2Item* found = ShowSearchDialog(host, preselect, &m_owner))
+        m_selection.DoLocateInfoItem(found);
 }
 
-void TMainView::acSearchAdvancedExecute()
+void TSearchCommands::acSearchAdvancedExecute()
 {
-    if (FWorkingFile)
-        ShowAdvancedSearch(&FWorkingFile->Passwords());
+    if (TPassFile* database = m_database.WorkingFile())
+        ShowAdvancedSearch(&database->Passwords());
 }
 
-void TMainView::acFolderSearchExecute()
+void TSearchCommands::acFolderSearchExecute()
 {
-    ShowAdvancedSearch(ActiveInfoItems());
+    ShowAdvancedSearch(m_selection.ActiveInfoItems());
 }
 
 } // namespace sv

@@ -1,8 +1,9 @@
-// Select all and the word wrap of the details pane's memos.
-#include "view/MainView.h"
+#include "view/commands/TextCommands.h"
 
 #include "services/options/ProgramOptions.h"
+#include "view/ViewActionStates.h"
 #include "view/ViewHost.h"
+#include "view/ViewListOrder.h"
 #include "view/details/DetailsPane.h"
 
 #include <QAbstractSpinBox>
@@ -35,24 +36,37 @@ bool SelectWholeText(QWidget* control)
 
 } // namespace
 
-void TMainView::acSelectAllExecute()
+TTextCommands::TTextCommands(const TViewCommandContext& context, std::function<QPlainTextEdit*()> commentsMemo)
+    : TViewCommandGroup(context), CommentsMemo(std::move(commentsMemo))
 {
-    if (m_host->TopBar() != nullptr)
+}
+
+void TTextCommands::BindCommands()
+{
+    Bind("acSelectAll", [this] { acSelectAllExecute(); });
+    Bind("acWordwrapComments", [this] { acWordwrapCommentsExecute(); });
+    m_states.Action(QStringLiteral("acWordwrapComments"))->setChecked(ProgramOptions.WordWrapMemo);
+}
+
+void TTextCommands::acSelectAllExecute()
+{
+    if (m_host.TopBar() != nullptr)
         return;
     QWidget* focused = QApplication::focusWidget();
-    if (focused != nullptr && focused->window() == window() && SelectWholeText(focused))
+    if (focused != nullptr && focused->window() == m_owner.window() && SelectWholeText(focused))
         return;
+    QTreeView* vtEntries = m_listOrder.EntriesList();
     vtEntries->selectAll();
     if (vtEntries->isVisible() && vtEntries->isEnabled() && vtEntries->focusPolicy() != Qt::NoFocus)
         vtEntries->setFocus();
 }
 
-void TMainView::acWordwrapCommentsExecute()
+void TTextCommands::acWordwrapCommentsExecute()
 {
     ProgramOptions.WordWrapMemo = !ProgramOptions.WordWrapMemo;
-    if (QAction* action = ViewAction("acWordwrapComments"))
+    if (QAction* action = m_states.Action(QStringLiteral("acWordwrapComments")))
         action->setChecked(ProgramOptions.WordWrapMemo);
-    if (QPlainTextEdit* memo = DetailsPane().pmCommentsTag())
+    if (QPlainTextEdit* memo = CommentsMemo())
         TDetailsPane::SetMemoWordWrap(*memo, ProgramOptions.WordWrapMemo);
 }
 

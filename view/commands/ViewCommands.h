@@ -3,24 +3,40 @@
 #include <functional>
 #include <memory>
 
+class QAction;
+
+class QPlainTextEdit;
+
 namespace sv {
 
 struct TViewCommandContext;
 class TClipboardCommands;
+class TCopyPasteCommands;
+class TDocumentCommand;
+class TDuplicateCommands;
 class TEditingCommands;
 class TEntryCommands;
+class ISearchDialogView;
 class TFolderCommands;
+class TInsertDataMenu;
 class TOrderCommands;
+class TSearchCommands;
 class TShortcutCommand;
 class TTanCommands;
+class TTextCommands;
+class TViewChangeQueue;
 
 // The command groups of one view, made with the view; the bindings and the tests reach a command
 // through them (view.Commands().Entries().acAddExecute(icPassword)).
 class TViewCommands
 {
 public:
-    // updateMenuItems: the view's TAN and custom menus follow a command that changed them.
-    TViewCommands(const TViewCommandContext& context, const std::function<void()>& updateMenuItems);
+    // updateMenuItems: the view's TAN and custom menus follow a command that changed them; changes: the
+    // view's queue of changed items; searchView: the view as the search dialogs see it; commentsMemo: the
+    // memo the details pane's comments menu was opened on.
+    TViewCommands(const TViewCommandContext& context, const std::function<void()>& updateMenuItems,
+                  TViewChangeQueue& changes, ISearchDialogView& searchView,
+                  std::function<QPlainTextEdit*()> commentsMemo, std::function<void(const QAction&)> insertData);
     ~TViewCommands();
     TViewCommands(const TViewCommands&) = delete;
     TViewCommands& operator=(const TViewCommands&) = delete;
@@ -32,6 +48,12 @@ public:
     TOrderCommands& Order() const { return *m_order; }
     TTanCommands& Tans() const { return *m_tans; }
     TShortcutCommand& Shortcut() const { return *m_shortcut; }
+    TCopyPasteCommands& CopyPaste() const { return *m_copyPaste; }
+    TDuplicateCommands& Duplicates() const { return *m_duplicates; }
+    TSearchCommands& Search() const { return *m_search; }
+    TTextCommands& Text() const { return *m_text; }
+    TDocumentCommand& Document() const { return *m_document; }
+    TInsertDataMenu& InsertData() const { return *m_insertData; }
 
     // Binds every group's rows; the view's actions are made by then.
     void BindCommands();
@@ -44,6 +66,12 @@ private:
     std::unique_ptr<TOrderCommands> m_order;
     std::unique_ptr<TTanCommands> m_tans;
     std::unique_ptr<TShortcutCommand> m_shortcut;
+    std::unique_ptr<TCopyPasteCommands> m_copyPaste;
+    std::unique_ptr<TDuplicateCommands> m_duplicates;
+    std::unique_ptr<TSearchCommands> m_search;
+    std::unique_ptr<TTextCommands> m_text;
+    std::unique_ptr<TDocumentCommand> m_document;
+    std::unique_ptr<TInsertDataMenu> m_insertData;
 };
 
 } // namespace sv

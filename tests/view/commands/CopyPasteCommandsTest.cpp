@@ -1,7 +1,9 @@
 #include "tests/view/ViewChangesFixture.h"
 
 #include "view/ViewActionStates.h"
+#include "view/commands/CopyPasteCommands.h"
 #include "view/commands/EntryClipboard.h"
+#include "view/commands/ViewCommands.h"
 
 #include "core/model/AccessRights.h"
 #include "core/model/IconItems.h"
@@ -92,13 +94,13 @@ TEST_F(CopyPaste, ACopyPastesOnceAndTheSecondPasteFindsNothing)
     TInfo2Item* mail = AddItem(Database().Passwords(), QStringLiteral("Mail"));
     TInfo2Item* bank = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
     Select(view, &Database().Passwords(), {mail});
-    view.acCopyExecute();
+    view.Commands().CopyPaste().acCopyExecute();
     EXPECT_EQ(EntryClipboard().CopyList, std::vector<TInfo2Item*>{mail});
     EXPECT_TRUE(view.ActionStates().SomethingToPaste());
 
     Select(view, &bank->SubItems());
-    view.acPasteExecute();
-    view.acPasteExecute();
+    view.Commands().CopyPaste().acPasteExecute();
+    view.Commands().CopyPaste().acPasteExecute();
     EXPECT_EQ(Titles(bank->SubItems()), QStringList{"Mail"});
     EXPECT_NE(bank->SubItems()[0]->FingerPrint, mail->FingerPrint);
     EXPECT_TRUE(EntryClipboard().IsEmpty());
@@ -113,13 +115,13 @@ TEST_F(CopyPaste, PastedTitlesTakeTheFirstFreeNumber)
     AddItem(bank->SubItems(), QStringLiteral("Mail (2)"));
     TInfo2Item* other = AddItem(Database().Passwords(), QStringLiteral("mail"));
     Select(view, &bank->SubItems(), {mail});
-    view.acCopyExecute();
-    view.acPasteExecute();
+    view.Commands().CopyPaste().acCopyExecute();
+    view.Commands().CopyPaste().acPasteExecute();
     // Two equal titles pasted at once get two numbers.
     Select(view, &Database().Passwords(), {other});
-    view.acCopyExecute();
+    view.Commands().CopyPaste().acCopyExecute();
     Select(view, &bank->SubItems());
-    view.acPasteExecute();
+    view.Commands().CopyPaste().acPasteExecute();
     EXPECT_EQ(Titles(bank->SubItems()), (QStringList{"Mail", "Mail (2)", "Mail (3)", "mail (4)"}));
 }
 
@@ -129,18 +131,18 @@ TEST_F(CopyPaste, AFolderIsNeverPastedIntoItselfOrItsOwnSubFolders)
     TInfo2Item* bank = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
     TInfo2Item* inner = AddItem(bank->SubItems(), QStringLiteral("Inner"), true);
     Select(view, &Database().Passwords(), {bank});
-    view.acCopyExecute();
+    view.Commands().CopyPaste().acCopyExecute();
     Select(view, &inner->SubItems());
-    view.acPasteExecute();
+    view.Commands().CopyPaste().acPasteExecute();
     EXPECT_TRUE(inner->SubItems().IsEmpty());
     EXPECT_FALSE(view.FModified);
 
     for (TInfo2Items* target : {&bank->SubItems(), &Database().Passwords()}) {
         m_boxes.Answer(true); // moving the non-empty folder
         Select(view, &Database().Passwords(), {bank});
-        view.acCutExecute();
+        view.Commands().CopyPaste().acCutExecute();
         Select(view, target);
-        view.acPasteExecute();
+        view.Commands().CopyPaste().acPasteExecute();
     }
     EXPECT_EQ(Titles(Database().Passwords()), QStringList{"Bank"});
     EXPECT_EQ(Titles(bank->SubItems()), QStringList{"Inner"});
@@ -161,9 +163,9 @@ TEST_F(CopyPaste, ACutPasteMovesWhatTheRightsAllowInTheirOrderAndStampsEach)
     m_host.Clock = 46000.5;
 
     Select(view, &Database().Passwords(), {items[3], items[0], items[1], items[2]});
-    view.acCutExecute();
+    view.Commands().CopyPaste().acCutExecute();
     Select(view, &bank->SubItems());
-    view.acPasteExecute();
+    view.Commands().CopyPaste().acPasteExecute();
 
     // Selection order is the list's, not the clicks'; the one that may not leave stays.
     EXPECT_EQ(Titles(bank->SubItems()), (QStringList{"Kept", "One", "Three", "Four"}));
@@ -185,25 +187,25 @@ TEST_F(CopyPaste, DocumentsAreNotCopiedButMoveWithinOneDatabase)
 
     // A copied folder arrives without its documents.
     Select(view, &Database().Passwords(), {bank});
-    view.acCopyExecute();
+    view.Commands().CopyPaste().acCopyExecute();
     Select(view, &target->SubItems());
-    view.acPasteExecute();
+    view.Commands().CopyPaste().acPasteExecute();
     ASSERT_EQ(Titles(target->SubItems()), QStringList{"Bank"});
     EXPECT_EQ(Titles(target->SubItems()[0]->SubItems()), QStringList{"Mail"});
 
     // A document copied directly fails with the reason; Ignore goes on.
     Select(view, &Database().Passwords(), {letter});
-    view.acCopyExecute();
+    view.Commands().CopyPaste().acCopyExecute();
     Select(view, &target->SubItems());
     AnswerProgressErrors(true);
-    view.acPasteExecute();
+    view.Commands().CopyPaste().acPasteExecute();
     EXPECT_EQ(Titles(target->SubItems()), QStringList{"Bank"});
 
     // Moved within the database it goes.
     Select(view, &Database().Passwords(), {letter});
-    view.acCutExecute();
+    view.Commands().CopyPaste().acCutExecute();
     Select(view, &target->SubItems());
-    view.acPasteExecute();
+    view.Commands().CopyPaste().acPasteExecute();
     EXPECT_EQ(Titles(target->SubItems()), (QStringList{"Bank", "Letter"}));
 }
 
@@ -222,9 +224,9 @@ TEST_F(CopyPaste, CustomIconsAreFoundByNameInTheTargetElseTheDefaultIcon)
 
     for (TMainView* target : {&b, &c}) {
         Select(a, &a.WorkingFile()->Passwords(), {bank});
-        a.acCopyExecute();
+        a.Commands().CopyPaste().acCopyExecute();
         Select(*target, &target->WorkingFile()->Passwords());
-        target->acPasteExecute();
+        target->Commands().CopyPaste().acPasteExecute();
     }
     const TInfo2Item* inB = b.WorkingFile()->Passwords()[0];
     EXPECT_TRUE(inB->ImageCustom);
@@ -243,10 +245,10 @@ TEST_F(CopyPaste, ACutToAnotherDatabaseMovesTheEntryAndMarksBoth)
     TInfo2Item* mail = AddItem(a.WorkingFile()->Passwords(), QStringLiteral("Mail"));
     TInfo2Item* letter = AddItem(a.WorkingFile()->Passwords(), QStringLiteral("Letter"), false, icDocument);
     Select(a, &a.WorkingFile()->Passwords(), {mail, letter});
-    a.acCutExecute();
+    a.Commands().CopyPaste().acCutExecute();
     Select(b, &b.WorkingFile()->Passwords());
     AnswerProgressErrors(true);
-    b.acPasteExecute();
+    b.Commands().CopyPaste().acPasteExecute();
 
     EXPECT_EQ(Titles(a.WorkingFile()->Passwords()), QStringList{"Letter"});
     EXPECT_EQ(Titles(b.WorkingFile()->Passwords()), QStringList{"Mail"});
@@ -267,11 +269,11 @@ TEST_F(CopyPaste, APasteCancelledMidwayKeepsWhatWasPastedAndMarksBothDatabases)
         items.push_back(AddItem(a.WorkingFile()->Passwords(), QString::fromLatin1(title), false,
                                 QByteArray(title) == "Doc" ? icDocument : icPassword));
     Select(a, &a.WorkingFile()->Passwords(), items);
-    a.acCopyExecute();
+    a.Commands().CopyPaste().acCopyExecute();
     ASSERT_EQ(EntryClipboard().CopyList.size(), 5u);
     Select(b, &b.WorkingFile()->Passwords());
     AnswerProgressErrors(false);
-    b.acPasteExecute();
+    b.Commands().CopyPaste().acPasteExecute();
 
     EXPECT_EQ(Titles(b.WorkingFile()->Passwords()), (QStringList{"One", "Two"}));
     EXPECT_TRUE(a.FModified);
@@ -289,9 +291,9 @@ TEST_F(CopyPaste, ClosingTheTargetOfACutWithoutSavingAsksAgain)
     TMainView& b = OpenNamed(QStringLiteral("b.vltd"));
     TInfo2Item* mail = AddItem(a.WorkingFile()->Passwords(), QStringLiteral("Mail"));
     Select(a, &a.WorkingFile()->Passwords(), {mail});
-    a.acCutExecute();
+    a.Commands().CopyPaste().acCutExecute();
     Select(b, &b.WorkingFile()->Passwords());
-    b.acPasteExecute();
+    b.Commands().CopyPaste().acPasteExecute();
 
     m_host.SaveAnswer = TSaveChangesAnswer::Discard;
     EXPECT_FALSE(b.CanContinueOnSave());
@@ -307,7 +309,7 @@ TEST_F(CopyPaste, LockingTheSourceEndsThePendingCut)
     TMainView& a = OpenNamed(QStringLiteral("a.vltd"));
     TInfo2Item* mail = AddItem(a.WorkingFile()->Passwords(), QStringLiteral("Mail"));
     Select(a, &a.WorkingFile()->Passwords(), {mail});
-    a.acCutExecute();
+    a.Commands().CopyPaste().acCutExecute();
     ASSERT_EQ(EntryClipboard().CutList, std::vector<TInfo2Item*>{mail});
     EXPECT_TRUE(EntryClipboard().IsMarked(mail));
     a.MarkModified(false);
@@ -323,10 +325,10 @@ TEST_F(CopyPaste, AnEntryDeletedAfterTheCopyIsNotPasted)
     TInfo2Item* mail = AddItem(Database().Passwords(), QStringLiteral("Mail"));
     TInfo2Item* bank = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
     Select(view, &Database().Passwords(), {mail});
-    view.acCopyExecute();
+    view.Commands().CopyPaste().acCopyExecute();
     Database().Passwords().Delete(0);
     Select(view, &bank->SubItems());
-    view.acPasteExecute();
+    view.Commands().CopyPaste().acPasteExecute();
     EXPECT_TRUE(bank->SubItems().IsEmpty());
     EXPECT_TRUE(EntryClipboard().IsEmpty());
 }

@@ -11,6 +11,7 @@
 #include "view/commands/EditingCommands.h"
 #include "view/commands/EntryCommands.h"
 #include "view/commands/TemplateCommand.h"
+#include "view/commands/TextCommands.h"
 #include "view/commands/ViewCommands.h"
 
 #include <QAction>
@@ -222,7 +223,7 @@ TEST_F(SelectAll, DoesNothingInTopBarMode)
     test::StubTopBar bar;
     m_host.Bar = &bar;
     view.FoldersTree()->setFocus();
-    view.acSelectAllExecute();
+    view.Commands().Text().acSelectAllExecute();
     m_host.Bar = nullptr;
     EXPECT_EQ(view.SelectedListItems().size(), 1U);
 }

@@ -4,6 +4,7 @@
 
 #include "core/model/Info2Item.h"
 #include "services/options/ProgramOptions.h"
+#include "view/commands/DuplicateCommands.h"
 #include "view/commands/OrderCommands.h"
 #include "view/commands/ViewCommands.h"
 
@@ -74,7 +75,7 @@ TEST_F(EntryCommands, DuplicateMakesAFreshUnusedCopyWithAUniqueTitle)
     mail->AddToHistory(mail->HistoryItems());
     TInfo2Item* lease = AddItem(Database().Passwords(), QStringLiteral("Lease"), false, icDocument);
     SelectFolder(&Database().Passwords(), {mail});
-    view.acDuplicateExecute();
+    view.Commands().Duplicates().acDuplicateExecute();
     ASSERT_EQ(Titles(Database().Passwords()), (QStringList{"Mail", "Lease", "Mail (2)"}));
     const TInfo2Item* copy = Database().Passwords()[2];
     EXPECT_EQ(copy->UsageCount, 0);
@@ -83,7 +84,7 @@ TEST_F(EntryCommands, DuplicateMakesAFreshUnusedCopyWithAUniqueTitle)
     EXPECT_TRUE(view.FModified);
 
     SelectFolder(&Database().Passwords(), {lease});
-    view.acDuplicateExecute();
+    view.Commands().Duplicates().acDuplicateExecute();
     EXPECT_EQ(Database().Passwords().Count(), 3);
 }
 
@@ -93,12 +94,12 @@ TEST_F(EntryCommands, ALinkIsMadeOnlyForEntriesThatCanBeLinked)
     TInfo2Item* card = AddItem(Database().Passwords(), QStringLiteral("Card"), false, icCreditCard);
     TInfo2Item* shop = AddItem(Database().Passwords(), QStringLiteral("Shop"));
     SelectFolder(&Database().Passwords(), {card});
-    view.acCreateLinkExecute();
+    view.Commands().Duplicates().acCreateLinkExecute();
     EXPECT_EQ(Database().Passwords().Count(), 2);
     EXPECT_TRUE(m_dialogs->Calls.isEmpty());
 
     SelectFolder(&Database().Passwords(), {shop});
-    view.acCreateLinkExecute();
+    view.Commands().Duplicates().acCreateLinkExecute();
     ASSERT_EQ(Titles(Database().Passwords()), (QStringList{"Card", "Shop", "Link -> Shop"}));
     const TInfo2Item* link = Database().Passwords()[2];
     EXPECT_TRUE(link->IsLink);
@@ -110,7 +111,7 @@ TEST_F(EntryCommands, ALinkIsMadeOnlyForEntriesThatCanBeLinked)
     // Cancelled, it leaves nothing behind.
     m_dialogs->Answer = false;
     SelectFolder(&Database().Passwords(), {shop});
-    view.acCreateLinkExecute();
+    view.Commands().Duplicates().acCreateLinkExecute();
     EXPECT_EQ(Database().Passwords().Count(), 3);
 }
 
@@ -125,7 +126,7 @@ TEST_F(EntryCommands, RegeneratingSkipsEmptyPasswordsAndKeepsTheOldOnesInTheHist
     }
     SelectFolder(&Database().Passwords(), items);
     m_boxes.Answer(true);
-    view.acRegeneratePasswordExecute();
+    view.Commands().Duplicates().acRegeneratePasswordExecute();
     int changed = 0;
     for (int i = 0; i < 5; ++i) {
         const TInfo2Item* item = items[static_cast<std::size_t>(i)];

@@ -14,6 +14,8 @@
 #include "ui/base/TickCount.h"
 #include "view/MainView.h"
 #include "view/autocomplete/AutoCompletion.h"
+#include "view/commands/InsertDataMenu.h"
+#include "view/commands/ViewCommands.h"
 #include "view/details/DetailsPane.h"
 
 #include <QAction>
@@ -113,7 +115,8 @@ protected:
     TInfo2Item* m_entry = nullptr;
     TInfo2Item* m_note = nullptr;
     PointedWindow* m_windows = new PointedWindow;
-    test::TScopedInstall<IDesktopWindows> m_windowsInstall{SetDesktopWindows, std::unique_ptr<IDesktopWindows>(m_windows)};
+    test::TScopedInstall<IDesktopWindows> m_windowsInstall{SetDesktopWindows,
+                                                           std::unique_ptr<IDesktopWindows>(m_windows)};
     QString m_typed;
     QPoint m_cursor;
     test::TScopedInstall<IAutoTypeInput> m_inputInstall{SetAutoTypeInput,
@@ -214,19 +217,19 @@ TEST_F(TypedIntoWindows, LosingThePointerEndsTheDragWithoutTyping)
 TEST_F(TypedIntoWindows, TheInsertDataMenuPopsUpAtTheDropAndTypesTheChosenValueThere)
 {
     const QPoint drop(640, 360);
-    m_view->StartInsertData(drop, kOtherWindow);
-    ASSERT_NE(m_view->TimerInsertData, nullptr);
-    EXPECT_TRUE(m_view->TimerInsertData->isActive());
-    EXPECT_EQ(m_view->TimerInsertData->interval(), 300);
+    m_view->Commands().InsertData().StartInsertData(drop, kOtherWindow);
+    ASSERT_NE(m_view->Commands().InsertData().TimerInsertData, nullptr);
+    EXPECT_TRUE(m_view->Commands().InsertData().TimerInsertData->isActive());
+    EXPECT_EQ(m_view->Commands().InsertData().TimerInsertData->interval(), 300);
     EXPECT_EQ(DropTarget().Point, drop);
 
-    m_view->TimerInsertDataTimer();
-    EXPECT_FALSE(m_view->TimerInsertData->isActive());
-    ASSERT_NE(m_view->pmInsertData, nullptr);
-    EXPECT_TRUE(m_view->pmInsertData->isVisible());
+    m_view->Commands().InsertData().TimerInsertDataTimer();
+    EXPECT_FALSE(m_view->Commands().InsertData().TimerInsertData->isActive());
+    ASSERT_NE(m_view->Commands().InsertData().pmInsertData, nullptr);
+    EXPECT_TRUE(m_view->Commands().InsertData().pmInsertData->isVisible());
     QStringList captions;
     QAction* password = nullptr;
-    for (QAction* item : m_view->pmInsertData->actions()) {
+    for (QAction* item : m_view->Commands().InsertData().pmInsertData->actions()) {
         captions << item->text();
         if (item->text() == QStringLiteral("Password"))
             password = item;
@@ -236,15 +239,16 @@ TEST_F(TypedIntoWindows, TheInsertDataMenuPopsUpAtTheDropAndTypesTheChosenValueT
     password->trigger();
     EXPECT_EQ(m_typed, QStringLiteral("s3cret"));
     EXPECT_EQ(m_cursor, drop);
-    m_view->pmInsertData->hide();
+    m_view->Commands().InsertData().pmInsertData->hide();
 }
 
 TEST_F(TypedIntoWindows, TheInsertDataMenuOfAnInformationEntryNeverShows)
 {
     m_view->SelectEntryRow(m_note);
-    m_view->StartInsertData(QPoint(10, 10), kOtherWindow);
-    m_view->TimerInsertDataTimer();
-    EXPECT_TRUE(m_view->pmInsertData == nullptr || !m_view->pmInsertData->isVisible());
+    m_view->Commands().InsertData().StartInsertData(QPoint(10, 10), kOtherWindow);
+    m_view->Commands().InsertData().TimerInsertDataTimer();
+    EXPECT_TRUE(m_view->Commands().InsertData().pmInsertData == nullptr ||
+                !m_view->Commands().InsertData().pmInsertData->isVisible());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
+#include "view/commands/CopyPasteCommands.h"
 #include "view/commands/EntryClipboard.h"
 #include "view/commands/OrderCommands.h"
 #include "view/commands/ViewCommands.h"
@@ -56,14 +57,14 @@ TEST(CommandsScreenshot, CutRowsAreDimmedAndFavouritesKeepTheirCustomOrder)
     TInfo2Item* shop = top[2];
 
     SelectRows(view, {router, shop});
-    view.acCutExecute();
+    view.Commands().CopyPaste().acCutExecute();
     view.EntriesList()->selectionModel()->clearSelection();
     QCoreApplication::processEvents();
     const QModelIndex cut = view.EntryListModel().IndexOf(view.EntryListModel().FindEntry(router), 2);
     EXPECT_EQ(cut.data(Qt::ForegroundRole).value<QColor>(),
               QApplication::palette().color(QPalette::Disabled, QPalette::Text));
     EXPECT_TRUE(test::ScreenshotView::SaveArtifact(screen.Window().grab().toImage(), "view-cut-rows.png"));
-    view.FinalizeCopyCut();
+    view.Commands().CopyPaste().FinalizeCopyCut();
     EXPECT_FALSE(cut.data(Qt::ForegroundRole).isValid());
 
     // Bank, Mail, Shop, Router: an order no sort gives.
