@@ -151,7 +151,7 @@ void TfrmGlobalFields::btnAddFieldClick()
     field->Visible = true;
     field->Type_ = ftText;
     field->SetKind(fkCustom);
-    field->Name = FFields.GetUniqueItemName(FormText("IDS_8", "New field"));
+    field->Name = FFields.GetUniqueItemName(Txt("IDS_8", "New field"));
     if (!EditCustomField(this, *field, m_database)) {
         FFields.Delete(FFields.Count() - 1);
         return;
