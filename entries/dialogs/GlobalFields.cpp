@@ -114,6 +114,7 @@ void TfrmGlobalFields::RefreshList()
             ui->lvFields->setCurrentItem(row);
     }
     m_filling = false;
+    ui->lvFields->resizeColumnToContents(0);
     UpdateActions();
 }
 

@@ -98,7 +98,8 @@ void TfrmMultipleObjects::ShowItems(const std::vector<TInfo2Item*>& items)
                              ? strSMultipleTypes
                              : Txt("strSAllOfType", "All of the type %s")
                                    .replace(QStringLiteral("%s"), InfoClassToStr(int(first.InfoClass()))));
-    ui->lblLocation->setText(RootGroupCaption() + QLatin1Char('\\') + first.GetLocation());
+    // The location begins with its separator; the screen shows '/'.
+    ui->lblLocation->setText(LocationForDisplay(RootGroupCaption() + first.GetLocation()));
 
     if (const TPassFile* database = FCurrentFrame->WorkingFile())
         ui->cbCategory->addItems(database->Categories.Items());

@@ -20,11 +20,7 @@ protected:
     bool Run(const std::vector<TInfo2Item*>& entries, std::function<void(TfrmChangeType&)> act,
              int answer = QDialog::Accepted)
     {
-        WhenModalOpens<TfrmChangeType>([act = std::move(act), answer](TfrmChangeType& form) {
-            if (act)
-                act(form);
-            form.done(answer);
-        });
+        AnswerNextDialog<TfrmChangeType>(std::move(act), answer);
         return ShowChangeTypeDialog(nullptr, m_view, entries);
     }
     // Converts to type, mapping the old field names to new ones.

@@ -37,11 +37,7 @@ protected:
 
     bool Run(std::function<void(TfrmGlobalFields&)> act, int answer = QDialog::Accepted)
     {
-        WhenModalOpens<TfrmGlobalFields>([act = std::move(act), answer](TfrmGlobalFields& form) {
-            if (act)
-                act(form);
-            form.done(answer);
-        });
+        AnswerNextDialog<TfrmGlobalFields>(std::move(act), answer);
         return ShowGlobalFieldsDialog(nullptr, m_view);
     }
     // Adds a field in the open dialog; the field editor closes with answer.

@@ -39,11 +39,7 @@ protected:
     bool Run(const std::vector<TInfo2Item*>& items, std::function<void(TfrmMultipleObjects&)> act,
              int answer = QDialog::Accepted)
     {
-        WhenModalOpens<TfrmMultipleObjects>([act = std::move(act), answer](TfrmMultipleObjects& form) {
-            if (act)
-                act(form);
-            form.done(answer);
-        });
+        AnswerNextDialog<TfrmMultipleObjects>(std::move(act), answer);
         return ShowMultipleEntriesDialog(nullptr, m_view, items);
     }
     bool Run(std::function<void(TfrmMultipleObjects&)> act, int answer = QDialog::Accepted)
@@ -112,6 +108,7 @@ TEST_F(MultipleObjects, CommonValuesAreShownAndWrittenToEveryItem)
     }
     EXPECT_TRUE(Run([](TfrmMultipleObjects& form) {
         EXPECT_EQ(form.Form().edtDescription->text(), QStringLiteral("2 objects"));
+        EXPECT_EQ(form.Form().lblLocation->text(), RootGroupCaption() + QLatin1Char('/'));
         EXPECT_TRUE(form.Form().edtDescription->isReadOnly());
         EXPECT_EQ(form.Form().edtTags->text(), QStringLiteral("shared"));
         EXPECT_EQ(form.Form().cbImportance->currentText(), QStringLiteral("Low"));
