@@ -1,15 +1,20 @@
 // The entry dialog on a large database: opening it with every tab loaded, the duplicate-login walk of
-// its close query, and the entry picker finding an entry three folders deep; the web-form editor's fill
-// and learn rules over a large page.
+// its close query, the entry picker finding an entry three folders deep, the dialog for many selected
+// entries and the change of type of many entries; the web-form editor's fill and learn rules over a large
+// page.
 #include "bench/support/BenchEntries.h"
 #include "bench/view/BenchApplication.h"
 
 #include "entries/EntryEditorView.h"
 #include "entries/core/WebFormRules.h"
+#include "entries/dialogs/ChangeType.h"
 #include "entries/dialogs/EditCustomField.h"
 #include "entries/dialogs/EntryDialogRoutines.h"
+#include "entries/dialogs/MultipleObjects.h"
 #include "entries/dialogs/NewModPasswd.h"
 #include "entries/dialogs/SelectEntry.h"
+#include "ui_ChangeType.h"
+#include "ui_MultipleObjects.h"
 
 #include "core/files/CurFile.h"
 #include "core/model/Info2Item.h"
@@ -216,6 +221,89 @@ void WebFormFillAndLearn(benchmark::State& state)
     }
 }
 BENCHMARK(WebFormFillAndLearn)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// The first count entries of the tree, folders left out.
+void CollectEntries(const TInfo2Items& items, std::size_t count, std::vector<TInfo2Item*>& entries)
+{
+    for (TInfo2Item& item : items) {
+        if (entries.size() >= count)
+            return;
+        if (item.IsGroup)
+            CollectEntries(item.SubItems(), count, entries);
+        else
+            entries.push_back(&item);
+    }
+}
+
+std::vector<TInfo2Item*> BenchEntries(const TPassFile& database, std::int64_t count)
+{
+    std::vector<TInfo2Item*> entries;
+    CollectEntries(database.Passwords(), std::size_t(count), entries);
+    return entries;
+}
+
+void OpenSeveralEntriesDialog(benchmark::State& state)
+{
+    bench::EnsureBenchApplication();
+    TBenchEditorView view(static_cast<int>(state.range(0)) + 1000);
+    const std::vector<TInfo2Item*> items = BenchEntries(view.Database, state.range(0));
+    for (auto _ : state) {
+        TfrmMultipleObjects form(nullptr, view);
+        form.ShowItems(items);
+        benchmark::DoNotOptimize(&form);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(OpenSeveralEntriesDialog)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void ApplySeveralEntriesDialog(benchmark::State& state)
+{
+    bench::EnsureBenchApplication();
+    TBenchEditorView view(static_cast<int>(state.range(0)) + 1000);
+    const std::vector<TInfo2Item*> items = BenchEntries(view.Database, state.range(0));
+    TfrmMultipleObjects form(nullptr, view);
+    form.ShowItems(items);
+    form.InsertExpireClick(91);
+    int round = 0;
+    for (auto _ : state) {
+        form.Form().edtTags->setText(QStringLiteral("tag %1").arg(++round));
+        form.Form().edtURL->setText(QStringLiteral("https://%1.example.org").arg(round));
+        form.ApplyChanges(items);
+    }
+    if (items.back()->Tags != QStringLiteral("tag %1").arg(round))
+        state.SkipWithError("the tags were not written");
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(ApplySeveralEntriesDialog)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void ConvertToCreditCards(benchmark::State& state)
+{
+    bench::EnsureBenchApplication();
+    TBenchEditorView view(0);
+    std::vector<TInfo2Item*> entries;
+    for (std::int64_t k = 0; k < state.range(0); ++k) {
+        TInfo2Item* entry = AddFullEntry(view.Database);
+        entry->AddToHistory(entry->HistoryItems());
+        entries.push_back(entry);
+    }
+    TInfo2Items detached(nullptr, &view.Database);
+    TfrmChangeType form(nullptr, view, *detached.Add());
+    form.ShowItems(entries);
+    form.Form().cbNewType->setCurrentIndex(icCreditCard);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (TInfo2Item* entry : entries) {
+            entry->OwnFields().Clear();
+            entry->SetInfoClass(icPassword);
+        }
+        state.ResumeTiming();
+        form.ConvertEntries(entries);
+    }
+    if (entries.back()->InfoClass() != icCreditCard)
+        state.SkipWithError("the entries were not converted");
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(ConvertToCreditCards)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
 } // namespace sv

@@ -9,10 +9,13 @@
 #include "core/model/PassFile.h"
 #include "entries/EntryEditorView.h"
 #include "entries/StandInEntryDialogs.h"
+#include "entries/dialogs/ChangeType.h"
 #include "entries/dialogs/DatePicker.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
+#include "entries/dialogs/GlobalFields.h"
 #include "entries/dialogs/GroupProps.h"
 #include "entries/dialogs/IgnoreSites.h"
+#include "entries/dialogs/MultipleObjects.h"
 #include "entries/dialogs/NewModPasswd.h"
 #include "entries/dialogs/SequenceEditor.h"
 #include "entries/dialogs/ServerEditLock.h"
@@ -343,6 +346,22 @@ bool TEntryDialogs::EditAutoSequences(QWidget* owner, QStringList& sequences)
 bool TEntryDialogs::ShowSequenceEditor(QWidget* owner, QString& sequence, const QStringList& customFields)
 {
     return sv::ShowSequenceEditor(owner, sequence, customFields);
+}
+
+bool TEntryDialogs::ShowMultipleEntriesDialog(QWidget* owner, IEntryEditorView& view,
+                                              const std::vector<TInfo2Item*>& items)
+{
+    return sv::ShowMultipleEntriesDialog(owner, view, items);
+}
+
+bool TEntryDialogs::ShowChangeTypeDialog(QWidget* owner, IEntryEditorView& view, const std::vector<TInfo2Item*>& items)
+{
+    return sv::ShowChangeTypeDialog(owner, view, items);
+}
+
+bool TEntryDialogs::ShowGlobalFieldsDialog(QWidget* owner, IEntryEditorView& view)
+{
+    return sv::ShowGlobalFieldsDialog(owner, view);
 }
 
 void InstallEntryDialogs()

@@ -47,6 +47,10 @@ public:
                         QString& selected, const QString& helpKeyword) override;
     bool EditAutoSequences(QWidget* owner, QStringList& sequences) override;
     bool ShowSequenceEditor(QWidget* owner, QString& sequence, const QStringList& customFields) override;
+    bool ShowMultipleEntriesDialog(QWidget* owner, IEntryEditorView& view,
+                                   const std::vector<TInfo2Item*>& items) override;
+    bool ShowChangeTypeDialog(QWidget* owner, IEntryEditorView& view, const std::vector<TInfo2Item*>& items) override;
+    bool ShowGlobalFieldsDialog(QWidget* owner, IEntryEditorView& view) override;
 
 private:
     std::unique_ptr<IEntryDialogs> m_standIns;

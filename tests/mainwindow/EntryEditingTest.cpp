@@ -12,11 +12,15 @@
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
 #include "databases/LoginLocalFrame.h"
+#include "entries/dialogs/ChangeType.h"
 #include "entries/dialogs/DatePicker.h"
+#include "entries/dialogs/EditCustomField.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
 #include "entries/dialogs/EntryDialogRoutines.h"
+#include "entries/dialogs/GlobalFields.h"
 #include "entries/dialogs/GroupProps.h"
 #include "entries/dialogs/IgnoreSites.h"
+#include "entries/dialogs/MultipleObjects.h"
 #include "entries/dialogs/NewModPasswd.h"
 #include "entries/dialogs/NewModPasswdAttachments.h"
 #include "services/folders/TempFiles.h"
@@ -31,6 +35,9 @@
 #include "tests/support/ScopedInstall.h"
 #include "ui/viewer/FilePreviewFrame.h"
 #include "ui/viewer/Viewer.h"
+#include "ui_ChangeType.h"
+#include "ui_GlobalFields.h"
+#include "ui_MultipleObjects.h"
 #include "view/MainView.h"
 #include "view/lists/EntryListModel.h"
 
@@ -96,6 +103,20 @@ protected:
         ASSERT_TRUE(index.isValid());
         m_view->EntriesList()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                                             QItemSelectionModel::Rows);
+    }
+
+    // Two new password entries of the folder, both selected in the entry list.
+    std::pair<TInfo2Item*, TInfo2Item*> SelectTwoNewEntries() const
+    {
+        TInfo2Item* first = Folder().AddNewItem(icPassword);
+        first->ID = QStringLiteral("First of two");
+        TInfo2Item* second = Folder().AddNewItem(icPassword);
+        second->ID = QStringLiteral("Second of two");
+        m_view->RefreshCurrentView();
+        Select(*first);
+        const QModelIndex index = m_view->EntryListModel().IndexOf(m_view->EntryListModel().FindEntry(second));
+        m_view->EntriesList()->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        return {first, second};
     }
 
     // Runs act on the entry dialog the menu item opens.
@@ -462,6 +483,55 @@ TEST_F(EntryEditing, DISABLED_CategoriesOpenTheListEditorAndOkReplacesTheDatabas
     EXPECT_EQ(shown, QStringList{QStringLiteral("Home")});
     EXPECT_EQ(m_view->WorkingFile()->Categories.Items(), QStringList({QStringLiteral("Home"), QStringLiteral("Work")}));
     EXPECT_TRUE(m_view->FModified);
+}
+
+TEST_F(EntryEditing, CtrlMWithTwoEntriesSelectedEditsThemTogether)
+{
+    const auto [first, second] = SelectTwoNewEntries();
+    QString description;
+    test::WhenModalOpens<TfrmMultipleObjects>([&](TfrmMultipleObjects& form) {
+        description = form.Form().edtDescription->text();
+        form.Form().edtTags->setText(QStringLiteral("together"));
+        form.Form().bbnOk->click();
+    });
+    QTest::keyClick(m_view->EntriesList(), Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(description, QStringLiteral("2 objects"));
+    EXPECT_EQ(first->Tags, QStringLiteral("together"));
+    EXPECT_EQ(second->Tags, QStringLiteral("together"));
+    EXPECT_TRUE(m_view->FModified);
+    EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'\n').toStdString();
+}
+
+TEST_F(EntryEditing, CtrlShiftTConvertsTheSelectedEntries)
+{
+    const auto [first, second] = SelectTwoNewEntries();
+    first->SetLogin(QStringLiteral("ann"));
+    test::WhenModalOpens<TfrmChangeType>([](TfrmChangeType& form) {
+        form.Form().cbNewType->setCurrentIndex(icLicense);
+        form.Form().btnOK->click();
+    });
+    QTest::keyClick(m_view->EntriesList(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(first->InfoClass(), icLicense);
+    EXPECT_EQ(second->InfoClass(), icLicense);
+    EXPECT_EQ(first->GetFields().GetField(QStringLiteral("IDS_LicenseUserName")).GetValue(), QStringLiteral("ann"));
+    EXPECT_TRUE(m_view->FModified);
+    EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'\n').toStdString();
+}
+
+TEST_F(EntryEditing, TheEditMenusGlobalFieldsEditsTheDatabasesFields)
+{
+    TPswFields& fields = m_view->WorkingFile()->GlobalFields();
+    const qsizetype count = fields.Count();
+    test::WhenModalOpens<TfrmGlobalFields>([](TfrmGlobalFields& form) {
+        test::WhenModalOpens<TfrmEditCustomField>([](TfrmEditCustomField& editor) { editor.done(QDialog::Accepted); });
+        form.Form().acAdd->trigger();
+        form.Form().bbnOk->click();
+    });
+    Menu("miGlobalFields");
+    ASSERT_EQ(fields.Count(), count + 1);
+    EXPECT_EQ(fields[count]->Name, QStringLiteral("New field"));
+    EXPECT_TRUE(m_view->FModified);
+    EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'\n').toStdString();
 }
 
 } // namespace

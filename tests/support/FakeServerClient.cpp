@@ -26,6 +26,11 @@ bool FakeServerManager::RequestApproval(const TCurFile& file, TInfo2Item& item, 
 
 bool FakeServerItems::Send(const QString& call)
 {
+    if (Mode != Offline && RefusedCalls.contains(call)) {
+        Calls << call;
+        m_last = Response;
+        return false;
+    }
     switch (Mode) {
     case Offline:
         return true;

@@ -35,6 +35,8 @@ public:
     TMode Mode = Online;
     QString Response = QStringLiteral("Access denied.");
     QStringList Calls;
+    // Calls refused in any mode but offline, e.g. "update:<fingerprint>" to refuse one item.
+    QStringList RefusedCalls;
     // Raised by EnsureConnected, e.g. the silent abort of a lost connection; none when empty.
     bool ConnectionLost = false;
 

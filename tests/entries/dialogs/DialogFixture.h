@@ -52,6 +52,17 @@ private:
     QStringList& m_shown;
 };
 
+// Acts on the next modal dialog of type Dialog, then closes it with answer (Accepted or Rejected).
+template <class Dialog>
+void AnswerNextDialog(std::function<void(Dialog&)> act, int answer)
+{
+    WhenModalOpens<Dialog>([act = std::move(act), answer](Dialog& form) {
+        if (act)
+            act(form);
+        form.done(answer);
+    });
+}
+
 // 16 December 2026, 14:30.
 inline constexpr TDateTime kFixedNow = 46372.0 + 14.5 / 24.0;
 
