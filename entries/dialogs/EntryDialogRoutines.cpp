@@ -10,6 +10,7 @@
 #include "entries/EntryEditorView.h"
 #include "entries/StandInEntryDialogs.h"
 #include "entries/dialogs/DatePicker.h"
+#include "entries/dialogs/DocumentEntryRoutines.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
 #include "entries/dialogs/NewModPasswd.h"
 #include "entries/dialogs/SequenceEditor.h"
@@ -334,7 +335,12 @@ bool TEntryDialogs::ShowGroupPropertiesDialog(QWidget* owner, IEntryEditorView& 
 
 bool TEntryDialogs::ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& item, bool readOnly)
 {
-    return m_standIns->ShowDocumentEntryDialog(view, item, readOnly);
+    return documentdialog::ShowDocumentEntryDialog(nullptr, view, item, readOnly);
+}
+
+bool TEntryDialogs::ShowNewDocumentEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item)
+{
+    return documentdialog::ShowNewDocumentEntryDialog(owner, view, item);
 }
 
 bool TEntryDialogs::ShowTANEditor(TTANItem& tan, bool used, const TTANItems* list)

@@ -30,8 +30,7 @@ bool ShowNewEntryDialog(QWidget* parentWnd, IEntryEditorView& view, TInfo2Item& 
 // Runs right after the form is loaded and before its modal run, for tests and the issues that add tabs.
 std::function<void(TfrmNewModPasswd&)>& EntryDialogLoaded();
 
-// The entry dialogs of this library, with the stand-ins for those that have not come yet (folders,
-// documents, the TAN editor, custom entries and entry templates).
+// The entry dialogs of this library, with the stand-ins for those that have not come yet (folders).
 class TEntryDialogs : public IEntryDialogs
 {
 public:
@@ -42,6 +41,7 @@ public:
     bool ShowModifyEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item, bool readOnly) override;
     bool ShowGroupPropertiesDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& folder) override;
     bool ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& item, bool readOnly) override;
+    bool ShowNewDocumentEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item) override;
     bool ShowTANEditor(TTANItem& tan, bool used, const TTANItems* list) override;
     bool EditAutoSequences(QWidget* owner, QStringList& sequences) override;
     bool ShowSequenceEditor(QWidget* owner, QString& sequence, const QStringList& customFields) override;

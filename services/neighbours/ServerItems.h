@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class QIODevice;
+
 namespace sv {
 
 class TGenTemplate;
@@ -38,6 +40,11 @@ public:
     virtual bool DeleteGenTemplate(const TCurFile& file, const TGenTemplate& genTemplate) = 0;
     // The translated text of the last server result, for the callers' error messages.
     virtual QString LastServerResponse() const = 0;
+
+    // The content of a document entry, kept on the server for the item's fingerprint. CreateDocument
+    // sends the stream from its current position; LoadDocument appends the content to the stream.
+    virtual bool CreateDocument(const TCurFile& file, TInfo2Item& item, QIODevice& stream) = 0;
+    virtual bool LoadDocument(const TCurFile& file, TInfo2Item& item, QIODevice& stream) = 0;
 };
 
 // The answers of a database opened offline: every operation is granted and nothing is sent.
@@ -54,6 +61,10 @@ public:
     bool AddGenTemplate(const TCurFile&, const TGenTemplate&) override { return true; }
     bool DeleteGenTemplate(const TCurFile&, const TGenTemplate&) override { return true; }
     QString LastServerResponse() const override { return {}; }
+
+    // Offline a document is kept only in the local container: nothing to send, nothing to fetch.
+    bool CreateDocument(const TCurFile&, TInfo2Item&, QIODevice&) override { return true; }
+    bool LoadDocument(const TCurFile&, TInfo2Item&, QIODevice&) override { return false; }
 };
 
 IServerItems& ServerItems();
