@@ -51,8 +51,9 @@ std::unique_ptr<TfrmDocumentEntry> MakeForm(QWidget* owner, IEntryEditorView& vi
 
 bool RunForm(TfrmDocumentEntry& form)
 {
-    if (DocumentEntryLoaded())
-        DocumentEntryLoaded()(form);
+    // A copy: the hook may replace itself.
+    if (const auto loaded = DocumentEntryLoaded())
+        loaded(form);
     return form.exec() == QDialog::Accepted;
 }
 
