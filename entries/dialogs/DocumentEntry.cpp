@@ -46,6 +46,7 @@ constexpr int kSizeField = 0;
 constexpr int kFolderField = 1;
 constexpr int kFileField = 2;
 constexpr int kEraseButton = 100;
+constexpr int kDocumentImage = 133;
 
 QString Field(const TInfo2Item& item, int n)
 {
@@ -251,8 +252,11 @@ void TfrmDocumentEntry::ShowFileInfo()
     const QMimeType type = QMimeDatabase().mimeTypeForFile(item.ID, QMimeDatabase::MatchExtension);
     ui->lblType->setText(type.comment());
     bool isNumber = false;
-    const qint64 size = Field(item, kSizeField).toLongLong(&isNumber);
-    ui->lblSize->setText(QLocale().toString((isNumber ? size : 0) / 1024.0, 'f', 2) + QStringLiteral(" KB"));
+    qint64 size = Field(item, kSizeField).toLongLong(&isNumber);
+    // An entry that lost its size field still shows the size of the content it holds.
+    if (!isNumber)
+        size = FDataStream != nullptr ? qint64(FDataStream->size()) : 0;
+    ui->lblSize->setText(QLocale().toString(size / 1024.0, 'f', 2) + QStringLiteral(" KB"));
     ui->lblModified->setText(DateTimeToDisplayStr(item.CDate()));
     ui->edtDescription->setText(item.ID);
     const QString folder = Field(item, kFolderField);
@@ -458,20 +462,7 @@ void TfrmDocumentEntry::imgEntryIconClick()
 {
     if (FReadOnly)
         return;
-    TEntryIconChoice choice{FTempItem->ImageIndex < 0 ? 133 : FTempItem->ImageIndex, FTempItem->ImageCustom,
-                            FTempItem->ImageName};
-    bool listsChanged = false;
-    if (SelectEntryIcon(this, *FCurrentFrame, choice, listsChanged, false, QString())) {
-        FTempItem->ImageIndex = choice.ImageIndex;
-        FTempItem->ImageCustom = choice.ImageCustom;
-        FTempItem->ImageName = choice.ImageName;
-        if (const TPassFile* database = FCurrentFrame->WorkingFile())
-            FTempItem->UpdateImage(database->IconItems());
-    }
-    if (listsChanged) {
-        FCurrentFrame->LoadImageLists(true);
-        FCurrentFrame->MarkModified(true);
-    }
+    SelectItemIcon(this, *FCurrentFrame, *FTempItem, kDocumentImage, QString());
     ui->imgEntryIcon->setIcon(FCurrentFrame->imlMainLarge().Icon(ItemImageIndex(nullptr, *FTempItem)));
 }
 

@@ -143,11 +143,7 @@ void TfrmDocumentEntry::OpenwithDefaultProgram1Click()
 
 void TfrmDocumentEntry::OpenEditedFile(const QString& path)
 {
-    const QString runnable = ExecutableTypeName(path);
-    if (!runnable.isEmpty() &&
-        !MessageBoxes().AskWarningQuestion(
-            QString(), QStringLiteral("\"%1\" is of the type %2, which can run programs. Open it anyway?")
-                           .arg(QFileInfo(path).fileName(), runnable)))
+    if (!MayOpenWithHandler(path))
         return;
     const QString type = QMimeDatabase().mimeTypeForFile(path).name();
     if (!EntryDialogHasDesktopHandler(type) || !OpenWithDesktopHandler(path)) {
