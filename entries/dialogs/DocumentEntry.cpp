@@ -35,6 +35,7 @@
 #include <QFileSystemWatcher>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -86,11 +87,11 @@ TfrmDocumentEntry::TfrmDocumentEntry(QWidget* parent, IEntryEditorView& view)
     ui->setupUi(this);
     setProperty("helpKeyword", QStringLiteral("entry-document"));
     QAction* openFolder =
-        ui->edtFileOnDisk->addAction(QIcon::fromTheme(QStringLiteral("folder-open")), QLineEdit::TrailingPosition);
+        ui->edtFileOnDisk->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
     openFolder->setObjectName(QStringLiteral("edtFileOnDiskRightButton"));
     openFolder->setToolTip(QStringLiteral("Open the containing folder"));
     QAction* browse =
-        ui->edtDefaultFolder->addAction(QIcon::fromTheme(QStringLiteral("folder")), QLineEdit::TrailingPosition);
+        ui->edtDefaultFolder->addAction(style()->standardIcon(QStyle::SP_DirIcon), QLineEdit::TrailingPosition);
     browse->setObjectName(QStringLiteral("edtDefaultFolderRightButton"));
     browse->setToolTip(QStringLiteral("Browse for a folder"));
     connect(openFolder, &QAction::triggered, this, [this] { edtFileOnDiskRightButtonClick(); });
