@@ -131,7 +131,8 @@ TEST_F(DocumentEntryWindow, PropertiesOfContractShowItsSizeAndViewShowsItsConten
     ASSERT_TRUE(opened) << m_boxes.Texts().join(u'\n').toStdString();
     EXPECT_EQ(size, QLocale().toString(kContract.size() / 1024.0, 'f', 2) + QStringLiteral(" KB"));
     EXPECT_TRUE(title.startsWith(QStringLiteral("Contract"))) << title.toStdString();
-    EXPECT_EQ(shown, QString::fromUtf8(kContract));
+    // The viewer shows the text with its line breaks as one per line.
+    EXPECT_EQ(shown, QString::fromUtf8(kContract).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'\n').toStdString();
 }
 
