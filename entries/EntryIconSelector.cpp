@@ -1,5 +1,8 @@
 #include "entries/EntryIconSelector.h"
 
+#include "core/model/Info2Item.h"
+#include "core/model/PassFile.h"
+#include "entries/EntryEditorView.h"
 #include "platform/Slot.h"
 #include "services/neighbours/FeatureNotAvailable.h"
 
@@ -37,6 +40,26 @@ bool SelectEntryIcon(QWidget* owner, IEntryEditorView& view, TEntryIconChoice& c
                      bool hideCustomTab, const QString& entryAddress)
 {
     return EntryIconSelector().SelectEntryIcon(owner, view, choice, listsChanged, hideCustomTab, entryAddress);
+}
+
+bool SelectItemIcon(QWidget* owner, IEntryEditorView& view, TInfo2Item& item, int defaultIndex,
+                    const QString& entryAddress)
+{
+    TEntryIconChoice choice{item.ImageIndex < 0 ? defaultIndex : item.ImageIndex, item.ImageCustom, item.ImageName};
+    bool listsChanged = false;
+    const bool chosen = SelectEntryIcon(owner, view, choice, listsChanged, false, entryAddress);
+    if (chosen) {
+        item.ImageIndex = choice.ImageIndex;
+        item.ImageCustom = choice.ImageCustom;
+        item.ImageName = choice.ImageName;
+        if (const TPassFile* database = view.WorkingFile())
+            item.UpdateImage(database->IconItems());
+    }
+    if (listsChanged) {
+        view.LoadImageLists(true);
+        view.MarkModified(true);
+    }
+    return chosen;
 }
 
 } // namespace sv

@@ -8,6 +8,8 @@ class QWidget;
 
 namespace sv {
 
+class TInfo2Item;
+
 class IEntryEditorView;
 
 // The icon chosen in the entry-icon selector: a standard index, or a custom one with its name.
@@ -38,5 +40,11 @@ std::unique_ptr<IEntryIconSelector> SetEntryIconSelector(std::unique_ptr<IEntryI
 
 bool SelectEntryIcon(QWidget* owner, IEntryEditorView& view, TEntryIconChoice& choice, bool& listsChanged,
                      bool hideCustomTab, const QString& entryAddress);
+
+// The selector on the item's icon (defaultIndex when it has none): a choice goes into the item, whose icon
+// checksum then follows the database's icons; changed image lists are reloaded at once and the database
+// marked modified, as a Cancel of the calling dialog does not take them back. True when a choice was made.
+bool SelectItemIcon(QWidget* owner, IEntryEditorView& view, TInfo2Item& item, int defaultIndex,
+                    const QString& entryAddress);
 
 } // namespace sv

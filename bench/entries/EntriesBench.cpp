@@ -1,13 +1,16 @@
 // The entry dialog on a large database: opening it with every tab loaded, the duplicate-login walk of
 // its close query, the entry picker finding an entry three folders deep, the dialog for many selected
 // entries and the change of type of many entries; the web-form editor's fill and learn rules over a large
-// page.
+// page. The document dialog with a 64 MiB document: loading it from a container and storing it back.
 #include "bench/support/BenchEntries.h"
+#include "bench/support/PeakMemory.h"
 #include "bench/view/BenchApplication.h"
 
 #include "entries/EntryEditorView.h"
 #include "entries/core/WebFormRules.h"
 #include "entries/dialogs/ChangeType.h"
+#include "entries/dialogs/DocumentContent.h"
+#include "entries/dialogs/DocumentEntry.h"
 #include "entries/dialogs/EditCustomField.h"
 #include "entries/dialogs/EntryDialogRoutines.h"
 #include "entries/dialogs/MultipleObjects.h"
@@ -23,6 +26,7 @@
 #include "core/model/PswFields.h"
 
 #include <QDialog>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -304,6 +308,68 @@ void ConvertToCreditCards(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(ConvertToCreditCards)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity();
+
+
+// A container in a temporary folder holding one document entry of 64 MiB of varied bytes, which the
+// compression cannot shrink much.
+struct TDocumentBench
+{
+    TDocumentBench() : View(0)
+    {
+        View.File.FileType = ftVLTE;
+        View.File.EncType = etAES_GCM;
+        View.File.LocalFileName = Folder.filePath(QStringLiteral("bench.vlte"));
+        for (std::size_t i = 0; i < 32; ++i)
+            View.File.Key[i] = std::uint8_t(i + 1);
+        Entry = AddItem(View.Database.Passwords(), icDocument, QStringLiteral("big.bin"), false);
+        Entry->GetFields()[0]->SetValue(QString::number(kMaxDocumentSize));
+        SecureBytes bytes(static_cast<std::size_t>(kMaxDocumentSize));
+        std::uint32_t x = 2463534242U;
+        for (std::uint8_t& b : bytes) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            b = std::uint8_t(x);
+        }
+        const std::atomic<bool> never{false};
+        TDocumentDevice device(bytes, never, QIODevice::ReadOnly);
+        View.File.SaveDocumentToDB(*Entry, device);
+    }
+
+    QTemporaryDir Folder;
+    TBenchEditorView View;
+    TInfo2Item* Entry = nullptr;
+};
+
+void LoadDocument64MiB(benchmark::State& state)
+{
+    bench::EnsureBenchApplication();
+    TDocumentBench fixture;
+    bench::TPeakMemoryScope::RestartPeak();
+    const bench::TPeakMemoryScope memory;
+    for (auto _ : state) {
+        TfrmDocumentEntry form(nullptr, fixture.View);
+        form.LoadDocumentContent(*fixture.Entry);
+        if (!form.FDataStream || qint64(form.FDataStream->size()) != kMaxDocumentSize)
+            state.SkipWithError("the document was not loaded whole");
+    }
+    memory.Report(state);
+}
+BENCHMARK(LoadDocument64MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void StoreDocument64MiB(benchmark::State& state)
+{
+    bench::EnsureBenchApplication();
+    TDocumentBench fixture;
+    TfrmDocumentEntry form(nullptr, fixture.View);
+    form.LoadDocumentContent(*fixture.Entry);
+    bench::TPeakMemoryScope::RestartPeak();
+    const bench::TPeakMemoryScope memory;
+    for (auto _ : state)
+        form.SaveDocumentContent(*fixture.Entry);
+    memory.Report(state);
+}
+BENCHMARK(StoreDocument64MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 } // namespace sv

@@ -11,6 +11,7 @@
 #include "entries/StandInEntryDialogs.h"
 #include "entries/dialogs/ChangeType.h"
 #include "entries/dialogs/DatePicker.h"
+#include "entries/dialogs/DocumentEntryRoutines.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
 #include "entries/dialogs/GlobalFields.h"
 #include "entries/dialogs/GroupProps.h"
@@ -324,7 +325,12 @@ bool TEntryDialogs::ShowGroupPropertiesDialog(QWidget* owner, IEntryEditorView& 
 
 bool TEntryDialogs::ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& item, bool readOnly)
 {
-    return m_standIns->ShowDocumentEntryDialog(view, item, readOnly);
+    return documentdialog::ShowDocumentEntryDialog(nullptr, view, item, readOnly);
+}
+
+bool TEntryDialogs::ShowNewDocumentEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item)
+{
+    return documentdialog::ShowNewDocumentEntryDialog(owner, view, item);
 }
 
 bool TEntryDialogs::ShowTANEditor(TTANItem& tan, bool used, const TTANItems* list)

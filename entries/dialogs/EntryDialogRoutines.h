@@ -30,8 +30,7 @@ bool ShowNewEntryDialog(QWidget* parentWnd, IEntryEditorView& view, TInfo2Item& 
 // Runs right after the form is loaded and before its modal run, for tests and the issues that add tabs.
 std::function<void(TfrmNewModPasswd&)>& EntryDialogLoaded();
 
-// The entry, folder and list dialogs of this library, with the stand-ins for those that have not come yet
-// (documents).
+// The entry, folder, document and list dialogs of this library.
 class TEntryDialogs : public IEntryDialogs
 {
 public:
@@ -42,6 +41,7 @@ public:
     bool ShowModifyEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item, bool readOnly) override;
     bool ShowGroupPropertiesDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& folder) override;
     bool ShowDocumentEntryDialog(IEntryEditorView& view, TInfo2Item& item, bool readOnly) override;
+    bool ShowNewDocumentEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item) override;
     bool ShowTANEditor(TTANItem& tan, bool used, const TTANItems* list) override;
     bool EditStringList(QWidget* owner, QStringList& lines, const QString& caption, const QString& label,
                         QString& selected, const QString& helpKeyword) override;

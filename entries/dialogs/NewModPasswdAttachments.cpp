@@ -422,11 +422,7 @@ void TAttachmentsPage::acOpenEntryExecute()
         }
         const QString target = WriteInto(attachment, folder);
         m_opened << target;
-        const QString runnable = ExecutableTypeName(target);
-        if (!runnable.isEmpty() &&
-            !MessageBoxes().AskWarningQuestion(
-                QString(), QStringLiteral("\"%1\" is of the type %2, which can run programs. Open it anyway?")
-                               .arg(QFileInfo(target).fileName(), runnable)))
+        if (!MayOpenWithHandler(target))
             return;
         const QString type = QMimeDatabase().mimeTypeForFile(target).name();
         if (!EntryDialogHasDesktopHandler(type))

@@ -59,24 +59,9 @@ void TfrmNewModPasswd::acSelectIconExecute()
 {
     if (FReadOnly || FTempItem == nullptr)
         return;
-    TEntryIconChoice choice{FTempItem->ImageIndex < 0 ? 0 : FTempItem->ImageIndex, FTempItem->ImageCustom,
-                            FTempItem->ImageName};
-    bool listsChanged = false;
     // The address as the dialog shows it now, which may not be stored in the copy yet.
     const QString address = edtURL != nullptr ? edtURL->text() : FTempItem->GetURL();
-    const bool chosen = SelectEntryIcon(this, *FCurrentFrame, choice, listsChanged, false, address);
-    if (chosen) {
-        FTempItem->ImageIndex = choice.ImageIndex;
-        FTempItem->ImageCustom = choice.ImageCustom;
-        FTempItem->ImageName = choice.ImageName;
-        if (const TPassFile* database = FCurrentFrame->WorkingFile())
-            FTempItem->UpdateImage(database->IconItems());
-    }
-    // The database's icons changed at once; Cancel of this dialog does not take that back.
-    if (listsChanged) {
-        FCurrentFrame->LoadImageLists(true);
-        FCurrentFrame->MarkModified(true);
-    }
+    SelectItemIcon(this, *FCurrentFrame, *FTempItem, 0, address);
     ShowEntryIcon();
 }
 

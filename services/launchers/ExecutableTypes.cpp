@@ -1,5 +1,8 @@
 #include "services/launchers/ExecutableTypes.h"
 
+#include "services/globals/MessageBoxes.h"
+
+#include <QFileInfo>
 #include <QMimeDatabase>
 #include <QMimeType>
 
@@ -52,6 +55,15 @@ QString ExecutableTypeName(const QString& fileName)
     if (!type.isValid() || !IsRunnable(type))
         return {};
     return type.comment().isEmpty() ? type.name() : QStringLiteral("%1 (%2)").arg(type.comment(), type.name());
+}
+
+bool MayOpenWithHandler(const QString& fileName)
+{
+    const QString runnable = ExecutableTypeName(fileName);
+    return runnable.isEmpty() ||
+           MessageBoxes().AskWarningQuestion(
+               QString(), QStringLiteral("\"%1\" is of the type %2, which can run programs. Open it anyway?")
+                              .arg(QFileInfo(fileName).fileName(), runnable));
 }
 
 } // namespace sv

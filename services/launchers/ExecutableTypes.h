@@ -8,4 +8,8 @@ namespace sv {
 // libraries, desktop launchers and every script type; empty for any other type.
 QString ExecutableTypeName(const QString& fileName);
 
+// Whether the file may go to the desktop's handler: true for any type that runs no code, else the user's
+// answer to a warning that names the type (No unless the user says Yes).
+bool MayOpenWithHandler(const QString& fileName);
+
 } // namespace sv

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class QIODevice;
+
 namespace sv {
 
 class TGenTemplate;
@@ -42,6 +44,11 @@ public:
 
     // The translated text of the last server result, for the callers' error messages.
     virtual QString LastServerResponse() const = 0;
+
+    // The content of a document entry, kept on the server for the item's fingerprint. CreateDocument
+    // sends the stream from its current position; LoadDocument appends the content to the stream.
+    virtual bool CreateDocument(const TCurFile& file, TInfo2Item& item, QIODevice& stream) = 0;
+    virtual bool LoadDocument(const TCurFile& file, TInfo2Item& item, QIODevice& stream) = 0;
 };
 
 // The answers of a database opened offline: every operation is granted and nothing is sent.
@@ -61,6 +68,10 @@ public:
     bool AddCategory(const TCurFile&, const QString&) override { return true; }
 
     QString LastServerResponse() const override { return {}; }
+
+    // Offline a document is kept only in the local container: nothing to send, nothing to fetch.
+    bool CreateDocument(const TCurFile&, TInfo2Item&, QIODevice&) override { return true; }
+    bool LoadDocument(const TCurFile&, TInfo2Item&, QIODevice&) override { return false; }
 };
 
 IServerItems& ServerItems();

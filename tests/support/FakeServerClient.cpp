@@ -5,6 +5,7 @@
 #include "core/model/Info2Item.h"
 
 #include <QFileInfo>
+#include <QIODevice>
 
 namespace sv::test {
 
@@ -26,7 +27,7 @@ bool FakeServerManager::RequestApproval(const TCurFile& file, TInfo2Item& item, 
 
 bool FakeServerItems::Send(const QString& call)
 {
-    if (Mode != Offline && RefusedCalls.contains(call)) {
+    if (Mode != Offline && (RefusedCalls.contains(call) || Refused.contains(call.section(QLatin1Char(':'), 0, 0)))) {
         Calls << call;
         m_last = Response;
         return false;
@@ -140,6 +141,31 @@ void FakeOfflineRecorder::InitDB(const QString& databaseFileName)
     FileName = databaseFileName;
     if (QFileInfo::exists(databaseFileName))
         LoadFromFile(databaseFileName);
+}
+
+bool FakeServerItems::CreateDocument(const TCurFile& file, TInfo2Item& item, QIODevice& stream)
+{
+    if (file.Offline)
+        return true;
+    if (!Send(QStringLiteral("createdocument:%1").arg(item.FingerPrint)))
+        return false;
+    Documents[item.FingerPrint] = stream.readAll();
+    return true;
+}
+
+bool FakeServerItems::LoadDocument(const TCurFile& file, TInfo2Item& item, QIODevice& stream)
+{
+    if (file.Offline || Mode == Offline)
+        return false;
+    if (!Send(QStringLiteral("loaddocument:%1").arg(item.FingerPrint)))
+        return false;
+    const auto found = Documents.constFind(item.FingerPrint);
+    if (found == Documents.constEnd()) {
+        m_last = QStringLiteral("Document not found.");
+        return false;
+    }
+    stream.write(*found);
+    return true;
 }
 
 } // namespace sv::test

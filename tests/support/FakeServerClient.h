@@ -3,6 +3,8 @@
 #include "core/server/ServerClient.h"
 #include "services/neighbours/ServerItems.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QStringList>
 
 namespace sv::test {
@@ -54,6 +56,14 @@ public:
     bool AddCategory(const TCurFile& file, const QString& category) override;
 
     QString LastServerResponse() const override { return m_last; }
+
+    // Documents: "createdocument:<fingerprint>" stores the stream's bytes in Documents, "loaddocument:
+    // <fingerprint>" hands them back (false offline, as the offline stand-in answers, and for none kept).
+    QHash<QString, QByteArray> Documents;
+    // Operations ("update", "createdocument", ...) that are refused as Refuse refuses, whatever the mode.
+    QStringList Refused;
+    bool CreateDocument(const TCurFile& file, TInfo2Item& item, QIODevice& stream) override;
+    bool LoadDocument(const TCurFile& file, TInfo2Item& item, QIODevice& stream) override;
 
 private:
     bool Send(const QString& call);

@@ -107,10 +107,11 @@ void TDocumentCommand::acAddDocumentExecute()
             item->Importance = 1;
             item->EDate = kNoExpiry;
             item->ID = chosen.fileName();
+            // The hidden fields: 0 the size, 1 the folder, 2 the file name.
             TPswFields& fields = item->GetFields();
-            if (fields.Count() >= 2) {
-                fields[0]->SetValue(QDir::toNativeSeparators(chosen.absolutePath()) + QDir::separator());
-                fields[1]->SetValue(chosen.fileName());
+            if (fields.Count() >= 3) {
+                fields[1]->SetValue(QDir::toNativeSeparators(chosen.absolutePath()) + QDir::separator());
+                fields[2]->SetValue(chosen.fileName());
             }
             if (!ShowNewDocumentEntryDialog(&m_owner, m_database.EditorView(), *item))
                 throw EAbort();

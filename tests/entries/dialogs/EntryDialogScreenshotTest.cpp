@@ -1,3 +1,5 @@
+#include "entries/dialogs/DocumentEntry.h"
+#include "entries/dialogs/DocumentEntryRoutines.h"
 #include "entries/dialogs/EditCustomField.h"
 #include "entries/dialogs/EntryDialogRoutines.h"
 #include "entries/dialogs/GroupProps.h"
@@ -376,6 +378,44 @@ TEST(EntryDialogScreenshot, FolderPropertiesAndListEditor)
     test::ChildNamed<QListWidget>(editor, "lbList")->setCurrentRow(1);
     SmallDialogScreenshot(editor, "list-editor.png");
     EXPECT_EQ(test::LayoutFaults(editor).join(u'\n').toStdString(), std::string());
+}
+
+// A new document from a file, as Add > Document opens it.
+TEST(EntryDialogScreenshot, DocumentEntry)
+{
+    test::ScreenshotView screen;
+    ASSERT_TRUE(dmStorage().RebuildImageLists(FolderSvgReader()));
+    auto database = std::make_unique<TPassFile>();
+    database->Categories.Add(QStringLiteral("Contracts"));
+    ASSERT_TRUE(screen.Show(std::move(database), QSize(900, 700)));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Rental agreement 2026.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(150000, 'x'));
+    }
+    TInfo2Item* item = screen.View().WorkingFile()->Passwords().AddNewItem(icDocument);
+    item->ID = QStringLiteral("Rental agreement 2026.pdf");
+    item->Category = QStringLiteral("Contracts");
+    item->GetFields()[1]->SetValue(folder.path() + QLatin1Char('/'));
+    item->GetFields()[2]->SetValue(item->ID);
+
+    bool saved = false;
+    DocumentEntryLoaded() = [&](TfrmDocumentEntry&) {
+        DocumentEntryLoaded() = nullptr;
+        test::WhenModalOpens<TfrmDocumentEntry>([&](TfrmDocumentEntry& form) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+            QCoreApplication::processEvents();
+            const QImage picture = form.grab().toImage();
+            EXPECT_GT(picture.width(), 300);
+            saved = test::ScreenshotView::SaveArtifact(picture, "document-entry.png");
+            EXPECT_EQ(test::LayoutFaults(form).join(u'\n').toStdString(), std::string());
+            form.reject();
+        });
+    };
+    documentdialog::ShowNewDocumentEntryDialog(&screen.Window(), screen.View(), *item);
+    EXPECT_TRUE(saved);
 }
 
 } // namespace

@@ -1,0 +1,193 @@
+// The document dialog as the user reaches it: from the main window's menu over the signed-in container
+// fixture, with the program's entry dialogs and internal viewer installed.
+#include "mainwindow/MainViewTab.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowActions.h"
+#include "tests/mainwindow/MainWindowSandbox.h"
+
+#include "ui_DocumentEntry.h"
+
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PswFields.h"
+#include "databases/LoginLocalFrame.h"
+#include "entries/dialogs/DocumentEntry.h"
+#include "entries/dialogs/EntryDialogRoutines.h"
+#include "services/neighbours/FileViewer.h"
+#include "tests/services/support/RecordingMessageBoxes.h"
+#include "tests/support/ModalDialogs.h"
+#include "tests/support/ScopedInstall.h"
+#include "ui/viewer/FilePreviewFrame.h"
+#include "ui/viewer/Viewer.h"
+#include "view/MainView.h"
+#include "view/commands/DocumentCommand.h"
+#include "view/lists/EntryListModel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace sv {
+namespace {
+
+const QByteArray kContract("Contract \xC2\xA7 1\r\nsigned by both\r\n");
+
+class DocumentEntryWindow : public MainWindowSandbox
+{
+protected:
+    DocumentEntryWindow()
+    {
+        m_path = m_databases + QStringLiteral("/Container.vlte");
+        QFile::copy(QStringLiteral(SV_TEST_DATA_DIR "/databases/container.vlte"), m_path);
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+        TMainWindowServices services = TMainWindowServices::ForProgram();
+        services.OpenDialog = [this](const QString&, const QString&) { return m_path; };
+        services.ViewFactory = [this](const TCurFile& file, QWidget* parent) -> std::unique_ptr<IDatabaseView> {
+            return std::make_unique<TMainViewTab>(file, parent, &m_host);
+        };
+        m_window = std::make_unique<TfrmMain>(std::move(services));
+        m_window->Parts().Commands->Databases().acOpenDatabaseExecute();
+        QCoreApplication::sendPostedEvents();
+        m_view = qobject_cast<TMainView*>(m_window->ViewOfTab(1)->Widget());
+        m_view->LoginFrameLocal->PasswordEdit()->setText(QStringLiteral("Fixture pass 1"));
+        m_view->LoginFrameLocal->btnOKClick();
+        QCoreApplication::sendPostedEvents();
+    }
+    ~DocumentEntryWindow() override
+    {
+        DocumentEntryLoaded() = nullptr;
+        SetDocumentFileChooser({});
+        CloseWindow();
+    }
+
+    TInfo2Item* Find(const QString& title) const
+    {
+        for (TInfo2Item& entry : *m_view->ActiveInfoItems())
+            if (entry.ID == title)
+                return &entry;
+        return nullptr;
+    }
+
+    void Select(const TInfo2Item& entry) const
+    {
+        const QModelIndex index = m_view->EntryListModel().IndexOf(m_view->EntryListModel().FindEntry(&entry));
+        ASSERT_TRUE(index.isValid());
+        m_view->EntriesList()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                            QItemSelectionModel::Rows);
+    }
+
+    // The menu item, with act run on the document dialog it opens (armed once the dialog is loaded, as
+    // the content is read before the dialog runs).
+    bool WithDialog(const char* item, std::function<void(TfrmDocumentEntry&)> act)
+    {
+        bool opened = false;
+        DocumentEntryLoaded() = [&opened, act = std::move(act)](TfrmDocumentEntry&) {
+            DocumentEntryLoaded() = nullptr;
+            opened = true;
+            test::WhenModalOpens<TfrmDocumentEntry>([act](TfrmDocumentEntry& form) {
+                act(form);
+                if (form.isVisible())
+                    form.reject();
+            });
+        };
+        m_window->MenuItem(QString::fromLatin1(item))->trigger();
+        return opened;
+    }
+
+    QString m_path;
+    TMainWindowViewHost m_host;
+    test::TScopedInstall<IEntryDialogs> m_dialogs{SetEntryDialogs, std::make_unique<TEntryDialogs>()};
+    test::TRecordingMessageBoxes m_boxes;
+    TMainView* m_view = nullptr;
+};
+
+TEST_F(DocumentEntryWindow, PropertiesOfContractShowItsSizeAndViewShowsItsContent)
+{
+    InstallFileViewer();
+    ASSERT_NE(m_view->WorkingFile(), nullptr);
+    TInfo2Item* contract = Find(QStringLiteral("Contract"));
+    ASSERT_NE(contract, nullptr);
+    Select(*contract);
+    QString size;
+    QString title;
+    QString shown;
+    const bool opened = WithDialog("miModify", [&](TfrmDocumentEntry& form) {
+        size = form.Form().lblSize->text();
+        form.Form().btnView->click();
+        const QPointer<TfrmViewer> viewer = LastViewer();
+        ASSERT_NE(viewer, nullptr) << "no viewer opened";
+        title = viewer->windowTitle();
+        shown = viewer->PreviewFrame->TextControl()->toPlainText();
+        viewer->close();
+    });
+    ASSERT_TRUE(opened) << m_boxes.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(size, QLocale().toString(kContract.size() / 1024.0, 'f', 2) + QStringLiteral(" KB"));
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Contract"))) << title.toStdString();
+    // The viewer shows the text with its line breaks as one per line.
+    EXPECT_EQ(shown, QString::fromUtf8(kContract).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'\n').toStdString();
+}
+
+TEST_F(DocumentEntryWindow, AddDocumentWithAChosenFileOpensTheDialogOnItAndOKAddsTheEntry)
+{
+    ASSERT_NE(m_view->WorkingFile(), nullptr);
+    const QString folder = m_databases + QStringLiteral("/files");
+    QDir().mkpath(folder);
+    const QString chosen = folder + QStringLiteral("/minutes.txt");
+    {
+        QFile file(chosen);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("minutes of the meeting\n");
+    }
+    SetDocumentFileChooser([chosen](QWidget*) { return chosen; });
+    const qsizetype before = m_view->ActiveInfoItems()->Count();
+    QString description;
+    QString defaultFolder;
+    QString diskPath;
+    const bool opened = WithDialog("miAddDocument", [&](TfrmDocumentEntry& form) {
+        description = form.Form().edtDescription->text();
+        defaultFolder = form.Form().edtDefaultFolder->text();
+        diskPath = form.Form().edtFileOnDisk->text();
+        // While the dialog is open the working copy is nowhere in the view's collection.
+        EXPECT_EQ(m_view->ActiveInfoItems()->IndexOf(form.FTempItem), -1);
+        form.Form().btnOK->click();
+    });
+    ASSERT_TRUE(opened) << m_boxes.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(description, QStringLiteral("minutes.txt"));
+    EXPECT_EQ(defaultFolder, folder + QLatin1Char('/'));
+    EXPECT_EQ(diskPath, chosen);
+    EXPECT_EQ(m_view->ActiveInfoItems()->Count(), before + 1);
+    TInfo2Item* added = Find(QStringLiteral("minutes.txt"));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->GetFields()[0]->GetValue(), QStringLiteral("23"));
+    EXPECT_TRUE(m_view->CurFile().IsDocumentInDB(*added));
+}
+
+TEST_F(DocumentEntryWindow, AddDocumentOfAFileOverTheLimitSaysSoAndLeavesNoEntry)
+{
+    ASSERT_NE(m_view->WorkingFile(), nullptr);
+    const QString chosen = m_databases + QStringLiteral("/huge.bin");
+    {
+        QFile file(chosen);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(64 * 1024 * 1024 + 1));
+    }
+    SetDocumentFileChooser([chosen](QWidget*) { return chosen; });
+    const qsizetype before = m_view->ActiveInfoItems()->Count();
+    const bool opened = WithDialog("miAddDocument", [](TfrmDocumentEntry&) {});
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(m_boxes.Texts(), QStringList{QStringLiteral("The document size exceeds the supported limit of 64 MB.")});
+    EXPECT_EQ(m_view->ActiveInfoItems()->Count(), before);
+    EXPECT_EQ(Find(QStringLiteral("huge.bin")), nullptr);
+}
+
+} // namespace
+} // namespace sv
