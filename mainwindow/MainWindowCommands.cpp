@@ -19,9 +19,8 @@
 namespace sv {
 namespace {
 
-// Commands hidden in beginner mode; commands the custom mode never touches.
+// Commands hidden in beginner mode.
 constexpr int kBeginnerHidden = 110;
-constexpr int kCustomUntouched = 1001;
 
 struct TCommandRow
 {

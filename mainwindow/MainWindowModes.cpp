@@ -5,6 +5,7 @@
 #include "core/common/Exceptions.h"
 #include "core/model/Info2Item.h"
 #include "mainwindow/MainUnit.h"
+#include "mainwindow/MainWindowShared.h"
 #include "mainwindow/commands/AddonPages.h"
 #include "mainwindow/home/Manager.h"
 #include "services/browsers/Browsers.h"
@@ -34,8 +35,6 @@
 
 namespace sv {
 namespace {
-
-constexpr int kCustomUntouched = 1001;
 
 // A picture of the white header set: the command's picture drawn in white.
 QIcon HeaderIcon(const QString& name, int size, qreal ratio)

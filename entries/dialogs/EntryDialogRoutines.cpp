@@ -12,6 +12,7 @@
 #include "entries/dialogs/DatePicker.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
 #include "entries/dialogs/NewModPasswd.h"
+#include "entries/dialogs/NewModPasswdTexts.h"
 #include "entries/dialogs/SequenceEditor.h"
 #include "entries/dialogs/TANEditor.h"
 #include "services/datamodule/DmStorage.h"
@@ -38,10 +39,7 @@ constexpr int kCertificateImage = 130;
 constexpr int kInformationImage = 131;
 constexpr int kPasskeyImage = 134;
 
-QString Txt(const char* id, const char* english)
-{
-    return FormText((QByteArray("TfrmNewModPasswd.") + id).constData(), english);
-}
+using newmodpasswd::Txt;
 
 bool IsServerDatabase(const IEntryEditorView& view)
 {

@@ -9,6 +9,7 @@
 #include "view/lists/ViewFolderTreeModel.h"
 
 #include "core/common/Exceptions.h"
+#include "core/files/CurFile.h"
 #include "core/model/AccessRights.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
@@ -31,11 +32,6 @@
 namespace sv {
 
 namespace {
-
-bool IsServerDatabase(const TCurFile& file)
-{
-    return file.Location == flDIZServer;
-}
 
 // The pending copy or cut ends on the view it came from, or on this one when there is none.
 void DiscardPendingCopyCut(TMainView& view)

@@ -11,6 +11,7 @@
 #include "core/common/Fingerprint.h"
 #include "core/crypto/Wipe.h"
 #include "core/entrytexts/UniqueTitle.h"
+#include "core/files/CurFile.h"
 #include "core/model/AccessRights.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
@@ -31,11 +32,6 @@
 namespace sv {
 
 namespace {
-
-bool IsServerDatabase(const TCurFile& file)
-{
-    return file.Location == flDIZServer;
-}
 
 void FreeItem(TInfo2Item* item)
 {
