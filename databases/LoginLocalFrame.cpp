@@ -34,9 +34,6 @@
 namespace sv {
 namespace {
 
-const QString kFailedLogins = QStringLiteral("FailedLogins");
-constexpr int kBlockInterval = 1000;
-
 std::unique_ptr<TPassFile> LoadDatabase(const TCurFile& info, const TKey256& key)
 {
     switch (info.FileType) {

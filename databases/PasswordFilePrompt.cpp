@@ -17,6 +17,7 @@
 #include "services/globals/MessageBoxes.h"
 #include "services/globals/ModalState.h"
 #include "services/globals/SystemErrorTexts.h"
+#include "services/globals/WindowMessages.h"
 #include "services/images/SvgImages.h"
 #include "services/neighbours/VirtualKeyboard.h"
 #include "services/options/ProgramOptions.h"
@@ -36,7 +37,6 @@
 namespace sv {
 namespace {
 
-const QString kFailedLogins = QStringLiteral("FailedLogins");
 const QString kHideDetails = QStringLiteral("Hide details");
 const QString kShowDetails = QStringLiteral("Show details");
 const QString kPromptWrongPassOrExtFile = QStringLiteral(
@@ -51,10 +51,8 @@ const QString kPromptTypes[] = {
     QStringLiteral("OpenID Connect"),
     QStringLiteral("WebAuthn/Passkeys"),
 };
-constexpr int kBlockInterval = 1000;
 constexpr int kHintImage = 64;
 constexpr int kPreventImage = 66;
-constexpr int WM_PROMPT_SHOWN = 0x1717;
 
 QString Link(const QString& text)
 {

@@ -2,7 +2,13 @@
 
 #include "core/model/ModelTypes.h"
 
+#include <QString>
+
 namespace sv {
+
+// The settings key that counts a database's failed sign-ins, and the tick of the wait after too many.
+inline const QString kFailedLogins = QStringLiteral("FailedLogins");
+inline constexpr int kBlockInterval = 1000;
 
 // Which of the two secrets a way of protection asks for; the identity and passkey ways ask for neither.
 inline bool UsesKeyFile(int type)

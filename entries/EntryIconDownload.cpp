@@ -6,7 +6,7 @@ namespace sv {
 
 namespace {
 
-TSlot<IEntryIconDownload>& Installed()
+TSlot<IEntryIconDownload>& InstalledIconDownload()
 {
     static TSlot<IEntryIconDownload> download{std::in_place_type<IEntryIconDownload>};
     return download;
@@ -36,12 +36,12 @@ int IEntryIconDownload::ApplyEntryIcon(IEntryEditorView&, TInfo2Item&, const QSt
 
 IEntryIconDownload& EntryIconDownload()
 {
-    return Installed().Get();
+    return InstalledIconDownload().Get();
 }
 
 std::unique_ptr<IEntryIconDownload> SetEntryIconDownload(std::unique_ptr<IEntryIconDownload> download)
 {
-    return Installed().Set(std::move(download));
+    return InstalledIconDownload().Set(std::move(download));
 }
 
 int DownloadEntryIcon(IEntryEditorView* view, TInfo2Item& entry)

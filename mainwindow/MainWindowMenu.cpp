@@ -1,5 +1,6 @@
 #include "mainwindow/MainWindowMenu.h"
 
+#include "mainwindow/MainWindowShared.h"
 #include "mainwindow/MenuBindings.h"
 #include "mainwindow/commands/CommandGroups.h"
 #include "mainwindow/commands/DeploymentAddresses.h"
@@ -15,9 +16,8 @@
 namespace sv {
 namespace {
 
-// Commands hidden in beginner mode; commands the custom mode never touches.
+// Commands hidden in beginner mode.
 constexpr int kBeginnerHidden = 110;
-constexpr int kCustomUntouched = 1001;
 
 struct TCommandRow
 {

@@ -2,6 +2,7 @@
 
 #include "mainwindow/DatabaseView.h"
 #include "mainwindow/MainUnit.h"
+#include "mainwindow/MainWindowShared.h"
 #include "mainwindow/commands/AddonPages.h"
 #include "services/browsers/Browsers.h"
 #include "services/datamodule/DmStorage.h"

@@ -17,7 +17,7 @@
 namespace sv {
 namespace {
 
-QString Txt(const char* id, const char* english)
+QString EasyDizText(const char* id, const char* english)
 {
     return FormText((QByteArray("TfrmEasyDizGenerator.") + id).constData(), english);
 }
@@ -79,7 +79,8 @@ void TfrmEasyDizGenerator::FillGrid()
 {
     m_filling = true;
     QTableWidget& grid = *ui->grdLeet;
-    const QString headings[] = {Txt("IDS_0", "Letter"), Txt("IDS_1", "Leet 1"), Txt("IDS_2", "Leet 2")};
+    const QString headings[] = {EasyDizText("IDS_0", "Letter"), EasyDizText("IDS_1", "Leet 1"),
+                                EasyDizText("IDS_2", "Leet 2")};
     const QColor grey = palette().color(QPalette::Disabled, QPalette::Text);
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {

@@ -25,7 +25,7 @@
 namespace sv {
 namespace {
 
-QString Txt(const char* id, const char* english)
+QString ExtKeyText(const char* id, const char* english)
 {
     return FormText((QByteArray("TfrmExtKeyGenerator.") + id).constData(), english);
 }
@@ -142,11 +142,12 @@ void TfrmExtKeyGenerator::UpdateActions()
 void TfrmExtKeyGenerator::ChooseFile()
 {
     const QString current = KeyFileTarget(ui->edtSaveFile->text());
-    const QString keyFilter = Txt("KeyFilter", "Key files (*.svk)");
+    const QString keyFilter = ExtKeyText("KeyFilter", "Key files (*.svk)");
     QString selectedFilter = keyFilter;
-    QString name = QFileDialog::getSaveFileName(this, QString(), QFileInfo::exists(current) ? current : QString(),
-                                                keyFilter + QStringLiteral(";;") + Txt("AllFilter", "All Files (*)"),
-                                                &selectedFilter, QFileDialog::DontConfirmOverwrite);
+    QString name =
+        QFileDialog::getSaveFileName(this, QString(), QFileInfo::exists(current) ? current : QString(),
+                                     keyFilter + QStringLiteral(";;") + ExtKeyText("AllFilter", "All Files (*)"),
+                                     &selectedFilter, QFileDialog::DontConfirmOverwrite);
     if (name.isEmpty())
         return;
     if (selectedFilter == keyFilter)
@@ -163,7 +164,7 @@ void TfrmExtKeyGenerator::btnSaveClick()
     if (QFileInfo::exists(name) &&
         !MessageBoxes().AskWarningQuestion(
             windowTitle(),
-            FormatText(Txt("txtExistsDefault", "A file named %s already exists. Do you want to overwrite it?"),
+            FormatText(ExtKeyText("txtExistsDefault", "A file named %s already exists. Do you want to overwrite it?"),
                        {name})))
         return;
     ui->edtSaveFile->setText(name);

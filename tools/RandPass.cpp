@@ -38,7 +38,7 @@
 namespace sv {
 namespace {
 
-QString Txt(const char* id, const char* english)
+QString RandPassText(const char* id, const char* english)
 {
     return FormText((QByteArray("TfrmRandPass.") + id).constData(), english);
 }
@@ -73,14 +73,14 @@ TfrmRandPass::TfrmRandPass(QWidget* owner, bool ownerGiven, IEntryEditorView* vi
     for (QLineEdit* edit : {ui->edtPassword, ui->edtPassword2})
         edit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
     for (QPushButton* button : {ui->sbtnShowText, ui->sbtnShowText2})
-        button->setText(shown ? Txt("IDS_10", "Hide") : Txt("IDS_9", "Show"));
+        button->setText(shown ? RandPassText("IDS_10", "Hide") : RandPassText("IDS_9", "Show"));
     const int language = ProgramOptions.Language;
     ui->cbLanguage->setCurrentIndex(language == plEnglish || language == plGerman ? language : plEnglish);
 
     m_roundsMenu = new QMenu(ui->btnGenerate);
     for (const int rounds : kRounds) {
-        QAction* action =
-            m_roundsMenu->addAction(rounds == 1 ? Txt("IDS_21", "1 round") : Txt("IDS_22", "%1 rounds").arg(rounds));
+        QAction* action = m_roundsMenu->addAction(rounds == 1 ? RandPassText("IDS_21", "1 round")
+                                                              : RandPassText("IDS_22", "%1 rounds").arg(rounds));
         action->setCheckable(true);
         action->setData(rounds);
         connect(action, &QAction::triggered, this, [this, rounds] { FRounds = rounds; });
@@ -171,7 +171,7 @@ void TfrmRandPass::Prepare()
     PopulateTemplates();
     SelectInitialTemplate();
     if (!FItem) {
-        ui->btnOK->setText(Txt("IDS_COPY", "Copy to Clipboard"));
+        ui->btnOK->setText(RandPassText("IDS_COPY", "Copy to Clipboard"));
         ui->btnOK->setFixedWidth(ui->btnOK->fontMetrics().horizontalAdvance(ui->btnOK->text()) + 40);
         ui->layButtons->setSpacing(8);
     }
@@ -233,9 +233,9 @@ void TfrmRandPass::PopulateTemplates()
 {
     QComboBox& list = *ui->cbTemplate;
     list.clear();
-    list.addItem(Txt("IDS_18", "Custom password settings"));
-    list.addItem(Txt("IDS_19", "Default settings for new passwords"));
-    list.addItem(Txt("IDS_20", "Deduce settings from the current password"));
+    list.addItem(RandPassText("IDS_18", "Custom password settings"));
+    list.addItem(RandPassText("IDS_19", "Default settings for new passwords"));
+    list.addItem(RandPassText("IDS_20", "Deduce settings from the current password"));
     if (const TPassFile* database = Database()) {
         for (const TGenTemplate& stored : database->GenTemplates())
             list.addItem(stored.TemplateName);
@@ -367,8 +367,8 @@ void TfrmRandPass::btnDeleteTemplateClick()
     const qsizetype position = index - kFirstStoredTemplate;
     if (position >= templates.Count())
         return;
-    if (!MessageBoxes().AskWarningQuestion(windowTitle(),
-                                           Txt("IDS_5", "Are you sure you want to delete the selected template?")))
+    if (!MessageBoxes().AskWarningQuestion(
+            windowTitle(), RandPassText("IDS_5", "Are you sure you want to delete the selected template?")))
         return;
     if (m_view->CurFile().Location == flDIZServer &&
         !ServerItems().DeleteGenTemplate(m_view->CurFile(), *templates[position])) {
@@ -603,7 +603,7 @@ void TfrmRandPass::ToggleShow(int which)
     QPushButton* button = which == 0 ? ui->sbtnShowText : ui->sbtnShowText2;
     const bool show = edit->echoMode() == QLineEdit::Password;
     edit->setEchoMode(show ? QLineEdit::Normal : QLineEdit::Password);
-    button->setText(show ? Txt("IDS_10", "Hide") : Txt("IDS_9", "Show"));
+    button->setText(show ? RandPassText("IDS_10", "Hide") : RandPassText("IDS_9", "Show"));
 }
 
 void TfrmRandPass::Copy(const QString& text)

@@ -19,6 +19,7 @@
 
 #include "core/common/Exceptions.h"
 #include "core/common/Text.h"
+#include "core/files/CurFile.h"
 #include "core/model/PassFile.h"
 #include "core/model/UnlockedKeys.h"
 #include "databases/LoginLocalFrame.h"
@@ -66,11 +67,6 @@ const QString kDialogsDiscardedNote =
 double WholeDay(TDateTime moment)
 {
     return std::trunc(moment);
-}
-
-bool IsServerDatabase(const TCurFile& file)
-{
-    return file.Location == flDIZServer;
 }
 
 qint32 FileSize(const QString& fileName)

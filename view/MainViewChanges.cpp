@@ -11,6 +11,7 @@
 
 #include "core/common/Exceptions.h"
 #include "core/crypto/EncryptedStrings.h"
+#include "core/files/CurFile.h"
 #include "core/model/Info2Items.h"
 #include "core/model/ItemDeletion.h"
 #include "core/model/PassFile.h"
@@ -36,11 +37,6 @@ namespace sv {
 namespace {
 
 constexpr int kMoveFoldersWarning = 10;
-
-bool IsServerDatabase(const TCurFile& file)
-{
-    return file.Location == flDIZServer;
-}
 
 void CountSubItems(const TInfo2Items& items, int& count)
 {

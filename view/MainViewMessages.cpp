@@ -2,6 +2,7 @@
 // header, the server's state, the start-up entry, and changed folders and entries.
 #include "view/MainView.h"
 
+#include "core/files/CurFile.h"
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
@@ -46,11 +47,6 @@ enum TDoubleClickAction : int {
     dcCopyPassword = 6,
     dcCopyURL = 7,
 };
-
-bool IsServerDatabase(const TCurFile& file)
-{
-    return file.Location == flDIZServer;
-}
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "view/lists/ViewFolderTreeModel.h"
 
 #include "core/common/Exceptions.h"
+#include "core/files/CurFile.h"
 #include "core/model/AccessRights.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
@@ -32,11 +33,6 @@
 namespace sv {
 
 namespace {
-
-bool IsServerDatabase(const TCurFile& file)
-{
-    return file.Location == flDIZServer;
-}
 
 // The folder that holds the item allows this; an item at the top level has no folder to ask.
 bool ParentAllows(const TInfo2Item& item, bool (TInfo2Item::*right)() const)

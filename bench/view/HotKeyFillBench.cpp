@@ -13,21 +13,21 @@
 namespace sv {
 namespace {
 
-constexpr int kFolders = 200;
+constexpr int kFillFolders = 200;
 
 std::unique_ptr<TPassFile> TitledDatabase(int entries)
 {
     auto database = std::make_unique<TPassFile>();
     TInfo2Items& top = database->Passwords();
     std::vector<TInfo2Item*> folders;
-    for (int k = 0; k < kFolders; ++k) {
+    for (int k = 0; k < kFillFolders; ++k) {
         TInfo2Item* folder = top.Add();
         folder->IsGroup = true;
         folder->ID = QStringLiteral("Folder %1").arg(k);
         folders.push_back(folder);
     }
     for (int k = 0; k < entries; ++k) {
-        TInfo2Item* entry = folders[std::size_t(k % kFolders)]->SubItems().AddNewItem(icPassword);
+        TInfo2Item* entry = folders[std::size_t(k % kFillFolders)]->SubItems().AddNewItem(icPassword);
         entry->ID = QStringLiteral("Entry %1").arg(k);
         entry->SetLogin(QStringLiteral("user%1@example.org").arg(k));
         entry->WndTitle = QStringLiteral("Sign in to site %1 -").arg(k);

@@ -25,7 +25,7 @@
 namespace sv {
 namespace {
 
-constexpr int kFolders = 300;
+constexpr int kBarFolders = 300;
 
 struct TBarFixture : bench::TBenchView
 {
@@ -48,11 +48,11 @@ std::unique_ptr<TPassFile> FoldersDatabase(int entries)
     auto database = bench::RealisticDatabase(entries);
     TInfo2Items& top = database->Passwords();
     std::vector<TInfo2Item*> folders;
-    for (int k = 0; k < kFolders; ++k) {
+    for (int k = 0; k < kBarFolders; ++k) {
         TInfo2Items& into = k % 10 == 0 || folders.empty() ? top : folders.back()->SubItems();
         TInfo2Item* folder = into.Add();
         folder->IsGroup = true;
-        folder->ID = QStringLiteral("Folder %1").arg(kFolders - k);
+        folder->ID = QStringLiteral("Folder %1").arg(kBarFolders - k);
         folders.push_back(folder);
     }
     return database;
@@ -93,7 +93,7 @@ void TopBarInitTrees(benchmark::State& state)
         navigation.FolderTree().ForEachNode([&](TFolderTreeNode&) { ++nodes; });
         benchmark::DoNotOptimize(nodes);
     }
-    if (nodes < kFolders)
+    if (nodes < kBarFolders)
         state.SkipWithError("not every folder has its node");
     state.counters["nodes"] = nodes;
     state.counters["listed"] = fixture.bar.Form().cbEntry->count();

@@ -79,4 +79,10 @@ TKey256 DeriveDatabaseKey(QStringView password, const std::optional<TKey256>& ex
 
 bool SameKey(const TKey256& a, const TKey256& b);
 
+// A database of the team server, which checks every change before it is made here.
+inline bool IsServerDatabase(const TCurFile& file)
+{
+    return file.Location == flDIZServer;
+}
+
 } // namespace sv

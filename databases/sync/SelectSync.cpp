@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kViewRole = Qt::UserRole;
 
-QString Text(const char* text)
+QString FromUtf8(const char* text)
 {
     return QString::fromUtf8(text);
 }
@@ -41,7 +41,7 @@ QString StorageTitle(const TCurFile& file)
 TfrmSelectSync::TfrmSelectSync(QWidget* owner) : TfrmDialogTemplate(owner), ui(std::make_unique<Ui::TfrmSelectSync>())
 {
     ui->setupUi(ClientArea());
-    setWindowTitle(Text(synctexts::kSelectCaption));
+    setWindowTitle(FromUtf8(synctexts::kSelectCaption));
     setProperty("HelpKeyword", QStringLiteral("synchronize-databases"));
     QFont headline = ui->lblHeadline->font();
     headline.setBold(true);
@@ -94,14 +94,14 @@ void TfrmSelectSync::Fill(ISyncView& caller, const std::vector<ISyncView*>& othe
 {
     ui->vtRecent->clear();
     m_views.clear();
-    QTreeWidgetItem* first = AddGroup(Text(synctexts::kFirstDatabase));
+    QTreeWidgetItem* first = AddGroup(FromUtf8(synctexts::kFirstDatabase));
     QTreeWidgetItem* own = AddView(*first, caller);
     // The first database is shown, not chosen.
     own->setFlags(Qt::ItemIsEnabled);
     const QColor highlight = IsSystemDarkTheme() ? QColor(0x00, 0x64, 0x00) : QColor(0xC0, 0xDC, 0xC0);
     for (int column = 0; column < ui->vtRecent->columnCount(); ++column)
         own->setBackground(column, highlight);
-    QTreeWidgetItem* second = AddGroup(Text(synctexts::kSecondDatabase));
+    QTreeWidgetItem* second = AddGroup(FromUtf8(synctexts::kSecondDatabase));
     for (ISyncView* view : others)
         if (view != nullptr && view != &caller && view->WorkingFile() != nullptr)
             ui->vtRecent->setCurrentItem(AddView(*second, *view));

@@ -42,7 +42,7 @@
 namespace sv {
 namespace {
 
-enum { kCurrentCard, kNewCard, kSecurityCard, kDescriptionCard };
+enum { kCurrentCard, kNewCard, kChangeSecurityCard, kChangeDescriptionCard };
 
 const QString kChangeCaption = QStringLiteral("Change Database Protection");
 const QString kCardHeader[] = {QStringLiteral("Current Protection"), QStringLiteral("New Protection Method"),
@@ -62,7 +62,7 @@ const QString kPassWarning = QStringLiteral(
 const QString kErrorSaving = QStringLiteral("Error saving the database.");
 const QString kUnlockAgain =
     QStringLiteral("This database is unlocked by its identity provider or passkey. Click Next to sign in again.");
-constexpr int kQualityBarHeight = 8;
+constexpr int kStrengthBarHeight = 8;
 
 // The show/hide button's eye follows its state: masked while it is down.
 void UpdateEye(QAbstractButton* button)
@@ -70,7 +70,7 @@ void UpdateEye(QAbstractButton* button)
     UpdateEyeToolButton(button, dmStorage().Images().svgSmall);
 }
 
-void Warn(const QString& text)
+void WarnUser(const QString& text)
 {
     MessageBoxes().ShowMessage(mtWarning, QString(), text);
 }
@@ -111,7 +111,7 @@ TfrmChangePass::TfrmChangePass(QWidget* owner) : TfrmDialogTemplate(owner), ui(s
     Security = new TKeyDerivationRows;
     ui->vlSecurity->addWidget(Security);
     ui->vlSecurity->addStretch(1);
-    ui->Image1->setFixedHeight(kQualityBarHeight);
+    ui->Image1->setFixedHeight(kStrengthBarHeight);
 
     KeyDerivation = [](const TCurFile& file, const QString& password, const std::optional<TKey256>& keyFile) {
         return file.KeyFromPassword(password, keyFile);
@@ -220,7 +220,7 @@ void TfrmChangePass::UpdateActions()
     ui->btnBack->setEnabled(!m_busy && Card() != kCurrentCard);
     ui->btnNext->setEnabled(!m_busy);
     ui->btnCancel->setEnabled(!m_busy);
-    ui->btnNext->setText(Card() == kDescriptionCard ? kFinish : kNext);
+    ui->btnNext->setText(Card() == kChangeDescriptionCard ? kFinish : kNext);
     ui->btnCheckPwned->setEnabled(!ui->edbNewPassword->text().isEmpty());
 }
 
@@ -243,7 +243,7 @@ void TfrmChangePass::UpdateQualityDisplay()
     }
     ui->lblSecsToCrack->setText(text);
     const int width = std::max(1, ui->edbRetypeNew->width());
-    QImage bar(width, kQualityBarHeight, QImage::Format_RGB32);
+    QImage bar(width, kStrengthBarHeight, QImage::Format_RGB32);
     QPainter painter(&bar);
     PaintQualityBar(painter, score);
     painter.end();
@@ -272,10 +272,10 @@ std::optional<TKey256> TfrmChangePass::ReadNamedKeyFile(const QString& stored, b
     const QString path = ResolveProgramPath(stored.trimmed());
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         if (current)
-            Warn(kInvalExtKey);
+            WarnUser(kInvalExtKey);
         else
-            Warn(FormatText(kErrorOpeningFile, {path}) + u'\n' +
-                 FormatText(kErrorLine, {SysErrorMessage(ERROR_FILE_NOT_FOUND)}));
+            WarnUser(FormatText(kErrorOpeningFile, {path}) + u'\n' +
+                     FormatText(kErrorLine, {SysErrorMessage(ERROR_FILE_NOT_FOUND)}));
         return std::nullopt;
     }
     return ReadKeyFile(path);
@@ -289,7 +289,7 @@ bool TfrmChangePass::CheckCurrentProtection()
         try {
             key = UnlockKey(FCurFile.AuthType);
         } catch (const std::exception& error) {
-            Warn(ExceptionText(error));
+            WarnUser(ExceptionText(error));
             return false;
         }
     } else {
@@ -319,13 +319,13 @@ bool TfrmChangePass::CheckCurrentProtection()
             WipeKey(*keyFile);
         if (failure) {
             ui->edtOldPassword->clear();
-            Warn(kInvalLAK);
+            WarnUser(kInvalLAK);
             return false;
         }
     }
     if (!SameKey(key, FCurFile.Key)) {
         ui->edtOldPassword->clear();
-        Warn(kInvalLAK);
+        WarnUser(kInvalLAK);
         return false;
     }
     return true;
@@ -337,7 +337,7 @@ bool TfrmChangePass::CheckNewProtection()
     if (UsesPassword(type)) {
         if (ui->edbNewPassword->text().isEmpty()) {
             ui->edbNewPassword->clear();
-            Warn(kNoPassword);
+            WarnUser(kNoPassword);
             return false;
         }
         try {
@@ -349,7 +349,7 @@ bool TfrmChangePass::CheckNewProtection()
         }
         if (ui->edbRetypeNew->text() != ui->edbNewPassword->text()) {
             ui->edbRetypeNew->clear();
-            Warn(kLAKRetype);
+            WarnUser(kLAKRetype);
             return false;
         }
     }
@@ -373,7 +373,7 @@ bool TfrmChangePass::StoreSecuritySettings()
     try {
         Security->Store(FNewFile);
     } catch (const std::exception& error) {
-        Warn(ExceptionText(error));
+        WarnUser(ExceptionText(error));
         return false;
     }
     FNewFile.KDFSalt = FCurFile.KDFSalt;
@@ -441,7 +441,7 @@ int TfrmChangePass::GoForward()
         return CheckCurrentProtection() ? 1 : 0;
     case kNewCard:
         return CheckNewProtection() ? 1 : 0;
-    case kSecurityCard:
+    case kChangeSecurityCard:
         return StoreSecuritySettings() ? 1 : 0;
     default:
         return Finish() ? 1 : 0;
@@ -460,7 +460,7 @@ void TfrmChangePass::btnNextClick()
     const int step = GoForward();
     if (step == 0)
         return;
-    if (Card() == kDescriptionCard)
+    if (Card() == kChangeDescriptionCard)
         accept();
     else
         SetCard(Card() + step);

@@ -18,6 +18,7 @@
 #include "entries/dialogs/IgnoreSites.h"
 #include "entries/dialogs/MultipleObjects.h"
 #include "entries/dialogs/NewModPasswd.h"
+#include "entries/dialogs/NewModPasswdTexts.h"
 #include "entries/dialogs/SequenceEditor.h"
 #include "entries/dialogs/ServerEditLock.h"
 #include "entries/dialogs/TANEditor.h"
@@ -45,10 +46,7 @@ constexpr int kCertificateImage = 130;
 constexpr int kInformationImage = 131;
 constexpr int kPasskeyImage = 134;
 
-QString Txt(const char* id, const char* english)
-{
-    return FormText((QByteArray("TfrmNewModPasswd.") + id).constData(), english);
-}
+using newmodpasswd::Txt;
 
 bool IsServerDatabase(const IEntryEditorView& view)
 {

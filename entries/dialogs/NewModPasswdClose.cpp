@@ -13,6 +13,7 @@
 #include "databases/core/saving/PasswordPolicy.h"
 #include "entries/EntryEditorView.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
+#include "entries/dialogs/NewModPasswdTexts.h"
 #include "services/account/Account.h"
 #include "services/globals/Globals.h"
 #include "services/globals/MessageBoxes.h"
@@ -34,10 +35,7 @@ namespace {
 
 constexpr int kInformationLimit = 16384;
 
-QString Txt(const char* id, const char* english)
-{
-    return FormText((QByteArray("TfrmNewModPasswd.") + id).constData(), english);
-}
+using newmodpasswd::Txt;
 
 // ASCII letters alike in either case; nothing else is folded.
 bool SameIgnoringAsciiCase(const QString& a, const QString& b)

@@ -14,6 +14,7 @@
 #include "entries/EntryEditorView.h"
 #include "entries/dialogs/DatePicker.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
+#include "entries/dialogs/NewModPasswdTexts.h"
 #include "entries/dialogs/TypeRows.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/Globals.h"
@@ -40,10 +41,7 @@
 namespace sv {
 namespace {
 
-QString Txt(const char* id, const char* english)
-{
-    return FormText((QByteArray("TfrmNewModPasswd.") + id).constData(), english);
-}
+using newmodpasswd::Txt;
 
 QString Lines(std::initializer_list<QString> lines)
 {

@@ -11,6 +11,7 @@
 #include "entries/EntryEditorView.h"
 #include "entries/dialogs/DatePicker.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
+#include "entries/dialogs/NewModPasswdTexts.h"
 #include "entries/dialogs/SelectEntry.h"
 #include "services/browsers/Browsers.h"
 #include "services/datamodule/DmStorage.h"
@@ -37,10 +38,7 @@
 namespace sv {
 namespace {
 
-QString Txt(const char* id, const char* english)
-{
-    return FormText((QByteArray("TfrmNewModPasswd.") + id).constData(), english);
-}
+using newmodpasswd::Txt;
 
 } // namespace
 

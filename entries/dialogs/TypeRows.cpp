@@ -10,6 +10,7 @@
 #include "entries/dialogs/EntryDialogEnvironment.h"
 #include "entries/dialogs/NewModPasswd.h"
 #include "entries/dialogs/NewModPasswdCertificates.h"
+#include "entries/dialogs/NewModPasswdTexts.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/texts/DateTexts.h"
 #include "services/texts/TranslatedTexts.h"
@@ -32,10 +33,7 @@
 namespace sv {
 namespace {
 
-QString Txt(const char* id, const char* english)
-{
-    return FormText((QByteArray("TfrmNewModPasswd.") + id).constData(), english);
-}
+using newmodpasswd::Txt;
 
 QString FieldValue(const TInfo2Item& entry, int n)
 {

@@ -28,7 +28,6 @@ namespace sv {
 
 namespace {
 
-const QString kTopBarSection = QStringLiteral("TopBar");
 constexpr int kRefreshMs = 100;
 // Space between a button and the panel's edges, and the button's frame around its image.
 constexpr int kPanelGap = 2;

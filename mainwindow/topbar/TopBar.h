@@ -17,6 +17,9 @@ class TfrmTopBar;
 
 namespace sv {
 
+// The settings section of the bar's placement.
+inline const QString kTopBarSection = QStringLiteral("TopBar");
+
 class ITopBarHost;
 class TInfo2Item;
 class TTopBarDragFill;

@@ -22,8 +22,6 @@ namespace sv {
 
 namespace {
 
-const QString kTopBarSection = QStringLiteral("TopBar");
-
 // The button's command and the command image it shows.
 struct TButtonCommand
 {
@@ -156,13 +154,14 @@ void TfrmTopBar::UpdateButtons()
     m_ui->tbTAN->setEnabled(item && item->TANs().Count() > 0);
     const int length = ProgramOptions.TopBarLengthTextButton;
     if (m_ui->tbUser->toolButtonStyle() == Qt::ToolButtonTextOnly)
-        SetTextButtonText(*m_ui->acUser,
-                          FitButtonText(item && item->HasLogin() ? item->GetLogin() : QStringLiteral("<USER>"), length));
+        SetTextButtonText(
+            *m_ui->acUser,
+            FitButtonText(item && item->HasLogin() ? item->GetLogin() : QStringLiteral("<USER>"), length));
     if (m_ui->tbPass->toolButtonStyle() == Qt::ToolButtonTextOnly)
-        SetTextButtonText(*m_ui->acPassword, FitButtonText(item && item->HasPass() && type != icPasskey
-                                                               ? item->GetReadablePassword()
-                                                               : QStringLiteral("<PASS>"),
-                                                           length));
+        SetTextButtonText(*m_ui->acPassword,
+                          FitButtonText(item && item->HasPass() && type != icPasskey ? item->GetReadablePassword()
+                                                                                     : QStringLiteral("<PASS>"),
+                                        length));
     m_ui->acTOTP->setEnabled(item && !item->Secret.isEmpty());
 }
 

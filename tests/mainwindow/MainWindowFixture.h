@@ -17,6 +17,7 @@
 #include "services/notify/Toast.h"
 #include "services/settings/StorageLocationIds.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
+#include "tests/services/support/RecordingNotifications.h"
 #include "tests/support/ScopedInstall.h"
 #include "ui/base/OwnerDrawnTabs.h"
 
@@ -195,16 +196,6 @@ protected:
 class CapturedForms : public MainWindow
 {
 protected:
-    class RecordingCenter : public INotificationCenter
-    {
-    public:
-        explicit RecordingCenter(QStringList& shown) : m_shown(shown) {}
-        void Present(const TToastNotification& notification) override { m_shown << notification.AlertBody; }
-
-    private:
-        QStringList& m_shown;
-    };
-
     CapturedForms();
     ~CapturedForms() override;
 
@@ -215,7 +206,7 @@ protected:
     std::uint32_t m_now = 100000;
     QStringList m_shown;
     test::TScopedInstall<INotificationCenter> m_center{SetNotificationCenter,
-                                                       std::make_unique<RecordingCenter>(m_shown)};
+                                                       std::make_unique<test::RecordingAlertTexts>(m_shown)};
 };
 
 class FakeMachineIdle : public IMachineIdleTime

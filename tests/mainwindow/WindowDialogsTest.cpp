@@ -33,7 +33,7 @@
 namespace sv {
 namespace {
 
-QByteArray FileBytes(const QString& name)
+QByteArray FileBytesOrMissing(const QString& name)
 {
     QFile file(name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -186,7 +186,7 @@ TEST_F(FullDiskUnderTheWindow, SavingAContainerSaysWhyItFailedAndKeepsTheOldFile
     ASSERT_NE(view, nullptr);
     const TCurFile& file = view->CurFile();
     ASSERT_EQ(file.FileType, ftVLTE);
-    const QByteArray before = FileBytes(file.LocalFileName);
+    const QByteArray before = FileBytesOrMissing(file.LocalFileName);
     ASSERT_NE(before, "<missing>");
     m_disk.Fill(QStringLiteral("filler"), 0);
 
@@ -199,7 +199,7 @@ TEST_F(FullDiskUnderTheWindow, SavingAContainerSaysWhyItFailedAndKeepsTheOldFile
     ASSERT_EQ(m_boxes.Shown().size(), 1u) << m_boxes.Texts().join(u'|').toStdString();
     EXPECT_EQ(m_boxes.Shown()[0].Caption, QStringLiteral("Cannot save file \"%1\".").arg(file.DisplayFileName));
     EXPECT_EQ(m_boxes.Shown()[0].Text, QStringLiteral("Stream write error\nThere is not enough space on the disk."));
-    EXPECT_EQ(FileBytes(file.LocalFileName), before);
+    EXPECT_EQ(FileBytesOrMissing(file.LocalFileName), before);
     EXPECT_TRUE(view->FModified) << "the changes are still unsaved";
 }
 

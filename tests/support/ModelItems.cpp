@@ -5,6 +5,14 @@
 
 namespace sv::test {
 
+QStringList Titles(const TInfo2Items& items)
+{
+    QStringList titles;
+    for (const TInfo2Item& item : items)
+        titles << item.ID;
+    return titles;
+}
+
 TInfo2Item* AddFolder(TInfo2Items& collection, const QString& title)
 {
     TInfo2Item* folder = collection.AddNewItem(icPassword);

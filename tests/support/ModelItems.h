@@ -4,8 +4,12 @@
 #include "core/model/Info2Items.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace sv::test {
+
+// The titles of a collection's items, in their order.
+QStringList Titles(const TInfo2Items& items);
 
 // A new folder or entry at the end of the collection, made as the program makes them.
 TInfo2Item* AddFolder(TInfo2Items& collection, const QString& title);

@@ -50,18 +50,14 @@
 namespace sv {
 namespace {
 
+using test::FileBytes;
+
 TKey256 KeyOf(int seed)
 {
     TKey256 key{};
     for (std::size_t i = 0; i < key.size(); ++i)
         key[i] = static_cast<std::uint8_t>(seed + 3 * i);
     return key;
-}
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void FailingWriter(QIODevice& target, const TBuiltDocument&, const TKey256&)

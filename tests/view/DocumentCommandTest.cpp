@@ -17,6 +17,7 @@
 #include "services/settings/StorageLocationIds.h"
 
 #include "tests/services/support/RecordingMessageBoxes.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/ScopedInstall.h"
 
 #include <QFile>
@@ -27,11 +28,7 @@
 namespace sv {
 namespace {
 
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::FileBytes;
 
 class FakeDocumentDialogs : public TStandInEntryDialogs
 {

@@ -12,6 +12,7 @@
 #include "services/options/ProgramOptions.h"
 
 #include "tests/services/support/RecordingMessageBoxes.h"
+#include "tests/services/support/RecordingNotifications.h"
 #include "tests/support/ScopedInstall.h"
 
 #include <QCoreApplication>
@@ -30,16 +31,6 @@ TKey256 KeyOf(std::uint8_t seed)
         key[i] = static_cast<std::uint8_t>(seed + 3 * i);
     return key;
 }
-
-class RecordingCenter : public INotificationCenter
-{
-public:
-    explicit RecordingCenter(QStringList& shown) : m_shown(shown) {}
-    void Present(const TToastNotification& notification) override { m_shown << notification.AlertBody; }
-
-private:
-    QStringList& m_shown;
-};
 
 // Finishes the dialog with a new key at once, as a user who filled in every card.
 class FinishingDialog : public IChangeProtectionDialog
@@ -87,7 +78,7 @@ protected:
     TCurFile m_file;
     QStringList m_toasts;
     test::TScopedInstall<INotificationCenter> m_center{SetNotificationCenter,
-                                                       std::make_unique<RecordingCenter>(m_toasts)};
+                                                       std::make_unique<test::RecordingAlertTexts>(m_toasts)};
     test::TRecordingMessageBoxes m_boxes;
 };
 

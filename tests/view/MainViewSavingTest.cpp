@@ -18,6 +18,7 @@
 #include "services/options/ProgramOptions.h"
 
 #include "tests/services/support/RecordingMessageBoxes.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/FileModes.h"
 
 #include <QAbstractItemDelegate>
@@ -37,13 +38,9 @@
 namespace sv {
 namespace {
 
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::FileBytes;
 
-void FailingWriter(QIODevice& target, const TBuiltDocument&, const TKey256&)
+void FailingSaveWriter(QIODevice& target, const TBuiltDocument&, const TKey256&)
 {
     target.write("<?xml", 5);
     throw EWriteError();
@@ -92,7 +89,7 @@ TEST_F(MainViewSaving, SaveWritesTheDatabaseAndClearsTheModifiedState)
 TEST_F(MainViewSaving, AFailedSaveKeepsTheOldFileAndTheModifiedState)
 {
     TMainView& view = ModifiedView();
-    SetDocumentWriter(FailingWriter);
+    SetDocumentWriter(FailingSaveWriter);
     EXPECT_FALSE(view.acSaveListExecute());
     EXPECT_TRUE(view.FModified);
     EXPECT_TRUE(view.WorkingFile()->Modified);
@@ -144,7 +141,7 @@ TEST_P(MainViewCloseQuestion, ContinuesOnlyWhenNothingIsLost)
     SavingDatabase = c.SaveRunning;
     m_host.SaveAnswer = c.Answer;
     if (c.SaveFails)
-        SetDocumentWriter(FailingWriter);
+        SetDocumentWriter(FailingSaveWriter);
 
     EXPECT_EQ(view.CanContinueOnSave(), c.Continue);
     EXPECT_EQ(m_host.ModalDepthWhenAsked, c.Asked ? 1 : -1);
@@ -182,7 +179,7 @@ TEST_F(MainViewSaving, LockingSavesKeepsTheRecordAndFreesTheDatabase)
 TEST_F(MainViewSaving, ALockWhoseSaveFailsStopsWithTheErrorAndLeavesTheDatabaseOpen)
 {
     TMainView& view = ModifiedView();
-    SetDocumentWriter(FailingWriter);
+    SetDocumentWriter(FailingSaveWriter);
     view.Lock();
     EXPECT_FALSE(view.IsLocked);
     EXPECT_NE(view.WorkingFile(), nullptr);
@@ -335,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AutoSave, AFailedSaveWarnsOnceKeepsTheChangesAndWaitsLongerEachTime)
 {
     TMainView& view = ArmedView();
-    SetDocumentWriter(FailingWriter);
+    SetDocumentWriter(FailingSaveWriter);
 
     EXPECT_EQ(Tick(view), 1u) << "one warning, no retry within the tick";
     EXPECT_TRUE(view.FModified);
@@ -369,7 +366,7 @@ TEST_F(AutoSave, AFailedSaveWarnsOnceKeepsTheChangesAndWaitsLongerEachTime)
 TEST_F(AutoSave, AManualSaveAfterFailedAutoSavesBringsBackTheNormalPace)
 {
     TMainView& view = ArmedView();
-    SetDocumentWriter(FailingWriter);
+    SetDocumentWriter(FailingSaveWriter);
     Tick(view);
     ASSERT_EQ(view.TimerAutoSave->interval(), kMinute);
     SetDocumentWriter({});
@@ -400,7 +397,7 @@ protected:
     {
         SetDocumentWriter([this, failCopies](QIODevice& target, const TBuiltDocument& document, const TKey256& key) {
             if (m_writes++ == 0 || failCopies)
-                FailingWriter(target, document, key);
+                FailingSaveWriter(target, document, key);
             document.WriteTo(target, key);
         });
     }

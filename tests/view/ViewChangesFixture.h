@@ -20,9 +20,11 @@
 #include "entries/EntryDialogs.h"
 #include "services/neighbours/SignInPrompts.h"
 #include "tests/support/Bytes.h"
+#include "tests/support/ModelItems.h"
 #include "tests/support/ScopedInstall.h"
 #include "tests/support/TestApplication.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QStringList>
@@ -200,6 +202,12 @@ protected:
         ASSERT_NE(node, nullptr);
         m_view->FoldersTree()->setCurrentIndex(m_view->FolderTreeModel().IndexOf(node));
         m_view->ShowFolder(node);
+        SelectRows(rows);
+    }
+
+    // Selects exactly these rows of the list shown.
+    void SelectRows(const std::vector<TInfo2Item*>& rows)
+    {
         QItemSelectionModel* selection = m_view->EntriesList()->selectionModel();
         selection->clearSelection();
         for (const TInfo2Item* item : rows) {
@@ -208,6 +216,28 @@ protected:
             selection->select(m_view->EntryListModel().IndexOf(row),
                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
+    }
+
+    static QStringList Titles(const TInfo2Items& items) { return test::Titles(items); }
+
+    QStringList FavoriteTitles() const
+    {
+        QStringList titles;
+        for (const QString& finger : Database().Favorites)
+            titles << Database().FindItem(finger)->ID;
+        return titles;
+    }
+
+    // The favourites' order is the database's: written and read back it is the same.
+    void ExpectFavoritesSurviveSaving()
+    {
+        QBuffer stored;
+        stored.open(QIODevice::ReadWrite);
+        Database().SaveToStream(stored, false, TKey256{});
+        stored.seek(0);
+        TPassFile reopened;
+        reopened.LoadFromStream(stored, TKey256{});
+        EXPECT_EQ(reopened.Favorites, Database().Favorites);
     }
 
     std::vector<int> Posted()

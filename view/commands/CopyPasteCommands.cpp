@@ -37,11 +37,6 @@ namespace sv {
 
 namespace {
 
-bool IsServerDatabase(const TCurFile& file)
-{
-    return file.Location == flDIZServer;
-}
-
 QString Text(const char* text)
 {
     return QString::fromUtf8(text);

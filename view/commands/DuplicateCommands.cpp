@@ -35,11 +35,6 @@ namespace sv {
 
 namespace {
 
-bool IsServerDatabase(const TCurFile& file)
-{
-    return file.Location == flDIZServer;
-}
-
 void FreeItem(TInfo2Item* item)
 {
     if (TInfo2Items* collection = item != nullptr ? item->Collection() : nullptr)

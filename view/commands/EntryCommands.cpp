@@ -35,11 +35,6 @@ namespace {
 
 constexpr int kRecycleBinWarning = 12;
 
-bool IsServerDatabase(const TCurFile& file)
-{
-    return file.Location == flDIZServer;
-}
-
 // Items that lie inside another selected folder go with that folder. Looked up in a set, so that a
 // selection of many items costs no search through it per item.
 std::vector<TInfo2Item*> OutermostItems(const std::vector<TInfo2Item*>& selected)

@@ -29,15 +29,6 @@
 
 namespace sv {
 
-namespace {
-
-bool IsServerDatabase(const TCurFile& file)
-{
-    return file.Location == flDIZServer;
-}
-
-} // namespace
-
 TFolderCommands::TFolderCommands(const TViewCommandContext& context) : TViewCommandGroup(context) {}
 
 void TFolderCommands::BindCommands()

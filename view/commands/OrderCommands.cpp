@@ -34,11 +34,6 @@ namespace sv {
 
 namespace {
 
-bool IsServerDatabase(const TCurFile& file)
-{
-    return file.Location == flDIZServer;
-}
-
 // The folders of the collection at every depth, by fingerprint.
 void IndexFolders(TInfo2Items& items, QHash<QString, TInfo2Item*>& folders)
 {

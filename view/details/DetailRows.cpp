@@ -52,7 +52,7 @@ constexpr int kCopyImage = 20;
 constexpr int kRevealImage = kEyeClosedImage;
 constexpr int kTOTPInterval = 1000;
 
-QString Latin(const char* text)
+QString Utf8(const char* text)
 {
     return QString::fromUtf8(text);
 }
@@ -201,7 +201,7 @@ QWidget* TDetailsPane::AddDetailRow(const QString& caption, const QString& rawVa
         SetGrey(*label);
         break;
     case dkSecret:
-        label->setText(Latin(kMaskedSecret));
+        label->setText(Utf8(kMaskedSecret));
         break;
     case dkLink: {
         label->setText(rawValue);
@@ -257,10 +257,10 @@ void TDetailsPane::AddRowButtons(QWidget& row, QLabel& label, int kind)
     const int height = kRowHeight - 4 - 8;
     const auto addButton = [&](const char* name, const char* hint, int image) {
         auto* button = new QToolButton(&row);
-        button->setObjectName(Latin(name));
+        button->setObjectName(Utf8(name));
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::TabFocus);
-        button->setToolTip(Latin(hint));
+        button->setToolTip(Utf8(hint));
         button->setFixedSize(height + 2, height);
         if (images != nullptr)
             button->setIcon(QIcon(QPixmap::fromImage(images->svgSmall.Image(image))));
@@ -371,7 +371,7 @@ void TDetailsPane::ShowEntryRows(TInfo2Item& item)
         bool number = false;
         const double bytes = FieldValue(item, 0).toDouble(&number);
         if (number)
-            AddDetailRow(Latin(IDS_213), QString::asprintf(kSizeInKB, bytes / 1024), dkInfo);
+            AddDetailRow(Utf8(IDS_213), QString::asprintf(kSizeInKB, bytes / 1024), dkInfo);
         AddDetailRow(t.strSCategory, item.Category, dkInfo);
         AddDetailRow(t.strSAuthor, item.Author, dkInfo);
         if (item.CDate() > 1)
@@ -379,7 +379,7 @@ void TDetailsPane::ShowEntryRows(TInfo2Item& item)
         break;
     }
     case icPuTTy:
-        AddDetailRow(Latin(IDS_41), item.GetURL(), dkLink);
+        AddDetailRow(Utf8(IDS_41), item.GetURL(), dkLink);
         AddDetailRow(t.strSUsername, item.GetLogin(), dkUserName);
         if (readable)
             AddDetailRow(t.strSPassword, item.Pass, dkSecret);
@@ -394,7 +394,7 @@ void TDetailsPane::ShowEntryRows(TInfo2Item& item)
         AddDetailRow(t.strSCategory, item.Category, dkInfo);
         break;
     case icTeamViewer: {
-        AddDetailRow(Latin(IDS_42), item.GetURL(), dkText);
+        AddDetailRow(Utf8(IDS_42), item.GetURL(), dkText);
         if (readable)
             AddDetailRow(t.strSPassword, item.Pass, dkSecret);
         if (item.GetFields().Count() > 0) {
@@ -403,7 +403,7 @@ void TDetailsPane::ShowEntryRows(TInfo2Item& item)
             bool number = false;
             const int mode = stored.trimmed().toInt(&number);
             static constexpr const char* kModes[] = {kRemoteControl, kFileTransfer, kVPN};
-            const QString shown = number && mode >= 0 && mode <= 2 ? Latin(kModes[mode]) : stored;
+            const QString shown = number && mode >= 0 && mode <= 2 ? Utf8(kModes[mode]) : stored;
             AddDetailRow(GetTranslatedText(item.GetFields()[0]->Name), shown, dkText);
         }
         tail();
@@ -417,7 +417,7 @@ void TDetailsPane::ShowEntryRows(TInfo2Item& item)
     case icPasskey:
         AddDetailRow(t.strSUsername, item.GetLogin(), dkUserName);
         AddDetailRow(t.strSURL, item.GetURL(), dkLink);
-        AddDetailRow(Latin(IDS_44), FieldValue(item, 3), dkInfo);
+        AddDetailRow(Utf8(IDS_44), FieldValue(item, 3), dkInfo);
         tail();
         break;
     default: {
@@ -434,7 +434,7 @@ void TDetailsPane::ShowEntryRows(TInfo2Item& item)
                 AddDetailRow(custom.Name, secret ? custom.Value : custom.GetValue(),
                              secret ? dkSecret : FieldTypeToDetailKind(custom.Type_));
             }
-        AddDetailRow(Latin(kTOTP), item.Secret, dkOneTimePassword);
+        AddDetailRow(Utf8(kTOTP), item.Secret, dkOneTimePassword);
         tail();
         break;
     }
@@ -526,7 +526,7 @@ void TDetailsPane::btnRevealMouseUp(QLabel* label)
 {
     if (label == nullptr || !label->property("revealed").toBool())
         return;
-    label->setText(Latin(kMaskedSecret));
+    label->setText(Utf8(kMaskedSecret));
     label->setProperty("revealed", false);
     if (TInfo2Item* item = ShownEntry())
         RunViewCommand([&] { m_view.UseItem(item); });

@@ -25,6 +25,8 @@
 namespace sv {
 namespace {
 
+using test::FileBytes;
+
 const QString kFingerprint = "6F1C2E0A-1B2C-4D3E-8F90-A1B2C3D4E5F6";
 
 TKey256 KeyOf(std::uint8_t seed)
@@ -33,12 +35,6 @@ TKey256 KeyOf(std::uint8_t seed)
     for (std::size_t i = 0; i < key.size(); ++i)
         key[i] = static_cast<std::uint8_t>(seed * 3 + i);
     return key;
-}
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 struct TMemberInfo

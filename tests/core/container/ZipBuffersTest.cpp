@@ -15,11 +15,7 @@
 namespace sv {
 namespace {
 
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::FileBytes;
 
 QByteArray Pattern(std::size_t size, std::uint8_t seed)
 {

@@ -40,7 +40,7 @@ TInfo2Item* NewItem(TInfo2Items& items, int& serial)
     return item;
 }
 
-void FillEntry(TInfo2Item& item, int n, const QString& odd)
+void FillWrittenEntry(TInfo2Item& item, int n, const QString& odd)
 {
     item.ID = QStringLiteral("Entry %1 ").arg(n) + odd;
     item.SetPass(odd + QString::number(n));
@@ -116,14 +116,14 @@ void FillDatabase(TPassFile& db)
     for (int type = icPassword; type <= icPasskey; ++type) {
         TInfo2Item* entry = NewItem(inner->SubItems(), serial);
         entry->SetInfoClass(static_cast<TInfoClass>(type));
-        FillEntry(*entry, type, type % 2 ? kOdd : QString());
+        FillWrittenEntry(*entry, type, type % 2 ? kOdd : QString());
     }
     TInfo2Item* master = NewItem(db.Passwords(), serial);
-    FillEntry(*master, 50, kOdd);
+    FillWrittenEntry(*master, 50, kOdd);
     AddExtras(*master);
     for (int version = 0; version < 2; ++version) {
         TInfo2Item* old = NewItem(master->HistoryItems(), serial);
-        FillEntry(*old, 60 + version, version ? kOdd : QString());
+        FillWrittenEntry(*old, 60 + version, version ? kOdd : QString());
     }
     TInfo2Item* link = NewItem(db.Passwords(), serial);
     link->IsLink = true;
@@ -146,7 +146,7 @@ void FillDatabase(TPassFile& db)
     binFolder->SourceID = QStringLiteral("SRC-1");
     binFolder->DeletedBy = kOdd;
     TInfo2Item* binEntry = NewItem(binFolder->SubItems(), serial);
-    FillEntry(*binEntry, 70, kOdd);
+    FillWrittenEntry(*binEntry, 70, kOdd);
     binEntry->SourceID = QStringLiteral("SRC-2");
     binEntry->DeletedBy = QStringLiteral("someone & else");
 
@@ -229,7 +229,7 @@ TEST_P(SealedDocument, IsTheHeadAndTheInnerTextSealedAsBase64)
     // Enough entries for the base64 text to be written in several pieces.
     int serial = 1000;
     for (int n = 0; n < 300; ++n)
-        FillEntry(*NewItem(db.Passwords(), serial), n, kOdd);
+        FillWrittenEntry(*NewItem(db.Passwords(), serial), n, kOdd);
     db.EncType = GetParam().Cipher;
     db.Compressed = GetParam().Compressed;
     TKey256 key;
@@ -302,7 +302,7 @@ TEST_P(StreamedDocument, WritesTheBytesOfTheBuiltDocument)
     // Enough entries for the inner text to pass through in several pieces.
     int serial = 1000;
     for (int n = 0; n < 4000; ++n)
-        FillEntry(*NewItem(n % 7 ? db.Passwords() : db.TrashCan(), serial), n, kOdd);
+        FillWrittenEntry(*NewItem(n % 7 ? db.Passwords() : db.TrashCan(), serial), n, kOdd);
     db.EncType = GetParam().Cipher;
     db.Compressed = GetParam().Compressed;
     TKey256 key;

@@ -3,6 +3,7 @@
 #include "core/common/MemoryStream.h"
 #include "core/xml/XmlParser.h"
 #include "tests/support/Bytes.h"
+#include "tests/support/XmlText.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,6 @@ QString Xml(const TGenTemplate& item)
     QString xml;
     item.SaveToXml(xml);
     return xml;
-}
-
-std::unique_ptr<TXmlParser> Parse(const QString& text)
-{
-    auto document = std::make_unique<TXmlParser>();
-    document->LoadText(text);
-    return document;
 }
 
 // Every published property, as the published form and AssignTo see them.
@@ -104,7 +98,7 @@ TEST(GenTemplateXml, ReadsBackEqualInEveryProperty)
 
     for (const TGenTemplate* written : {&fresh, &changed}) {
         TGenTemplate read;
-        read.LoadFromXml(*Parse(Xml(*written))->Root());
+        read.LoadFromXml(*test::ParseXml(Xml(*written))->Root());
         ExpectSameProperties(read, *written, true);
     }
 }
@@ -114,7 +108,7 @@ TEST(GenTemplateXml, MissingIdGivesNewFingerprintAndMissingTextsBecomeEmpty)
     TGenTemplate read;
     read.AdditionalText = "kept?";
     read.LoadFromXml(
-        *Parse("<gentemplate name=\"n\"><LOWERPOS>abc</LOWERPOS><Rounds>5</Rounds></gentemplate>")->Root());
+        *test::ParseXml("<gentemplate name=\"n\"><LOWERPOS>abc</LOWERPOS><Rounds>5</Rounds></gentemplate>")->Root());
     EXPECT_EQ(read.ID.size(), 36);
     EXPECT_EQ(read.ExcludeChars, "") << "a missing element is not the creation value";
     EXPECT_EQ(read.AdditionalText, "");
@@ -122,7 +116,7 @@ TEST(GenTemplateXml, MissingIdGivesNewFingerprintAndMissingTextsBecomeEmpty)
     EXPECT_EQ(read.Rounds, 5) << "element names ignore case";
 
     TGenTemplate other;
-    other.LoadFromXml(*Parse("<gentemplate id=\"\"/>")->Root());
+    other.LoadFromXml(*test::ParseXml("<gentemplate id=\"\"/>")->Root());
     EXPECT_EQ(other.ID.size(), 36);
     EXPECT_NE(other.ID, read.ID);
 }
@@ -142,7 +136,7 @@ TEST_P(GenTemplateBooleans, AcceptNumbersAndTrueFalseElseKeepTheValue)
     const QString xml = QStringLiteral("<gentemplate><lower>%1</lower><additional>%1</additional></gentemplate>")
                             .arg(QString::fromUtf8(GetParam().text));
     TGenTemplate read; // Lower starts true, Additional false
-    read.LoadFromXml(*Parse(xml)->Root());
+    read.LoadFromXml(*test::ParseXml(xml)->Root());
     EXPECT_EQ(read.Lower, GetParam().fromTrue);
     EXPECT_EQ(read.Additional, GetParam().fromFalse);
 }
@@ -203,7 +197,7 @@ TEST(GenTemplateList, LoadsEveryChildInOrderAndEmptiesWithoutANode)
     TGenTemplates list;
     list.Add()->TemplateName = "old";
     const auto document =
-        Parse("<gentemplates><gentemplate name=\"a\" id=\"1\"/><other name=\"b\" id=\"2\"/></gentemplates>");
+        test::ParseXml("<gentemplates><gentemplate name=\"a\" id=\"1\"/><other name=\"b\" id=\"2\"/></gentemplates>");
     list.LoadFromXml(document->Root());
     ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list[0]->TemplateName, "a");

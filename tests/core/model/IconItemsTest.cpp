@@ -6,6 +6,7 @@
 #include "core/crypto/Compression.h"
 #include "core/xml/XmlParser.h"
 #include "tests/support/Bytes.h"
+#include "tests/support/XmlText.h"
 
 #include <QBuffer>
 
@@ -42,13 +43,6 @@ QByteArray Deflated(const QByteArray& bytes)
     TMemoryStream target;
     CompressStream(source, target);
     return test::StreamByteArray(target);
-}
-
-std::unique_ptr<TXmlParser> Parse(const QString& text)
-{
-    auto document = std::make_unique<TXmlParser>();
-    document->LoadText(text);
-    return document;
 }
 
 QByteArray SingleIcon(const TIconItem& icon)
@@ -90,7 +84,7 @@ TEST(IconListXml, ChecksumWithTheHighBitIsWrittenSignedAndReadsBackToTheSameBits
                             "<icon name=\"zero\"><small></small><large></large></icon></iconitems>");
 
     TIconItems read;
-    read.LoadFromXml(Parse(list.ToXml())->Root());
+    read.LoadFromXml(test::ParseXml(list.ToXml())->Root());
     ASSERT_EQ(read.Count(), 2);
     EXPECT_EQ(read[0]->CRC, 0x80DBBE3Du);
     EXPECT_EQ(read[1]->CRC, 0u);
@@ -110,7 +104,7 @@ TEST(IconListXml, PicturesTravelAsTheirStoredBytes)
               "<large>bGFyZ2UtYnl0ZXM=</large></icon></iconitems>");
 
     TIconItems read;
-    read.LoadFromXml(Parse(list.ToXml())->Root());
+    read.LoadFromXml(test::ParseXml(list.ToXml())->Root());
     ASSERT_EQ(read.Count(), 1);
     EXPECT_EQ(read[0]->Name, "a<b");
     EXPECT_EQ(read[0]->StoredData(true), "small-bytes");
@@ -122,8 +116,8 @@ TEST(IconListXml, HiddenIconReadsNoPicturesEvenWhenTheElementHasThem)
 {
     TIconItems read;
     read.LoadFromXml(
-        Parse("<iconitems><x name=\"h\" crc=\"5\" hidden=\"true\"><small>QQ==</small><large>QQ==</large></x>"
-              "<y name=\"v\" crc=\"junk\" hidden=\"maybe\"><small>QQ==</small></y></iconitems>")
+        test::ParseXml("<iconitems><x name=\"h\" crc=\"5\" hidden=\"true\"><small>QQ==</small><large>QQ==</large></x>"
+                       "<y name=\"v\" crc=\"junk\" hidden=\"maybe\"><small>QQ==</small></y></iconitems>")
             ->Root());
     ASSERT_EQ(read.Count(), 2) << "every child counts, whatever its name";
     EXPECT_TRUE(read[0]->Hidden);
@@ -152,8 +146,9 @@ TEST(IconListXml, DamagedPictureTextRaisesAndKeepsTheIconsHeld)
 {
     TIconItems list;
     list.Add()->Name = "held";
-    EXPECT_THROW(list.LoadFromXml(Parse("<iconitems><icon name=\"a\"><small>@@@</small></icon></iconitems>")->Root()),
-                 EInvalidFileFormat);
+    EXPECT_THROW(
+        list.LoadFromXml(test::ParseXml("<iconitems><icon name=\"a\"><small>@@@</small></icon></iconitems>")->Root()),
+        EInvalidFileFormat);
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list[0]->Name, "held");
 }
@@ -173,7 +168,7 @@ TEST_P(IconNames, LoadingMakesNamesUniqueIgnoringAsciiCase)
     for (const char* name : GetParam().stored)
         xml += QStringLiteral("<icon name=\"%1\"/>").arg(QString::fromUtf8(name));
     TIconItems list;
-    list.LoadFromXml(Parse(xml + "</iconitems>")->Root());
+    list.LoadFromXml(test::ParseXml(xml + "</iconitems>")->Root());
     ASSERT_EQ(list.Count(), static_cast<qsizetype>(GetParam().loaded.size()));
     for (qsizetype i = 0; i < list.Count(); ++i)
         EXPECT_EQ(list[i]->Name, QString::fromUtf8(GetParam().loaded[static_cast<std::size_t>(i)])) << i;

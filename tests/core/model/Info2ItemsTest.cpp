@@ -9,6 +9,8 @@
 namespace sv {
 namespace {
 
+using test::Titles;
+
 using test::AddEntry;
 using test::AddFolder;
 
@@ -96,14 +98,6 @@ TEST(Info2Items, MovesStayOutsideTheMovedFolder)
     EXPECT_EQ(folder->ParentItem(), sibling);
     EXPECT_EQ(sub->FullPath(), "Sibling\\Folder\\Sub");
     EXPECT_EQ(database.Passwords().Count(), 1);
-}
-
-QStringList Titles(const TInfo2Items& items)
-{
-    QStringList titles;
-    for (const TInfo2Item& item : items)
-        titles << item.ID;
-    return titles;
 }
 
 TEST(Info2Items, ABatchMoveAppendsInTheOrderGivenAndLeavesTheRestInTheirs)

@@ -13,16 +13,10 @@
 namespace sv {
 namespace {
 
+using test::Titles;
+
 using test::AddEntry;
 using test::AddFolder;
-
-QStringList Titles(const TInfo2Items& collection)
-{
-    QStringList titles;
-    for (const TInfo2Item& item : collection)
-        titles << item.ID;
-    return titles;
-}
 
 TEST(PassFile, FreshObjectsHaveTheDeclaredDefaults)
 {

@@ -8,7 +8,7 @@ namespace sv {
 namespace {
 
 // Every field away from its creation value.
-void ChangeEverything(TServerItem& item)
+void ChangeEveryServerProperty(TServerItem& item)
 {
     item.ServerType = stSFTP;
     item.SetHost("files.test");
@@ -140,7 +140,7 @@ TEST(ServerItems, FindsTheFirstMatchingEndpoint)
 TEST(ServerItem, AssignToCopiesEveryFieldAndTheHostAsItIs)
 {
     TServerItem source;
-    ChangeEverything(source);
+    ChangeEveryServerProperty(source);
     source.SetHost("x://b://c");
     TServerItem target;
     source.AssignTo(target);
@@ -158,7 +158,7 @@ TEST(ServerItem, PublishedFieldsSurviveAWriteAndReadUnchanged)
 {
     // What the published form does: every property read from one item and set on a new one.
     TServerItem written;
-    ChangeEverything(written);
+    ChangeEveryServerProperty(written);
     TServerItem read;
     for (const auto& property : TServerItem::Properties())
         property.Set(read, property.Get(written));

@@ -21,11 +21,12 @@
 #include "tests/services/support/FakeNeighbours.h"
 #include "tests/services/support/OptionsFixture.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
+#include "tests/services/support/RecordingNotifications.h"
 #include "tests/services/support/SandboxedDataModule.h"
+#include "tests/support/ModalDialogs.h"
 #include "tests/support/ModelItems.h"
 #include "tests/support/ScopedInstall.h"
 #include "tests/support/TestApplication.h"
-#include "tests/support/ModalDialogs.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -50,16 +51,6 @@ public:
 
 private:
     std::vector<QString>& m_played;
-};
-
-class RecordingCenter : public INotificationCenter
-{
-public:
-    explicit RecordingCenter(std::vector<QString>& shown) : m_shown(shown) {}
-    void Present(const TToastNotification& notification) override { m_shown.push_back(notification.AlertBody); }
-
-private:
-    std::vector<QString>& m_shown;
 };
 
 QString ClipboardText()
@@ -133,9 +124,9 @@ protected:
     test::TScopedInstall<IItemHost> m_hostInstall{SetItemHost, std::unique_ptr<IItemHost>(m_host)};
     std::vector<QString> m_played;
     test::TScopedInstall<ISoundPlayer> m_playerInstall{SetSoundPlayer, std::make_unique<RecordingPlayer>(m_played)};
-    std::vector<QString> m_notified;
+    QStringList m_notified;
     test::TScopedInstall<INotificationCenter> m_centerInstall{SetNotificationCenter,
-                                                              std::make_unique<RecordingCenter>(m_notified)};
+                                                              std::make_unique<test::RecordingAlertTexts>(m_notified)};
     std::uint32_t m_tick = 0;
     TPassFile m_database;
     TInfo2Item* m_a;
@@ -291,8 +282,8 @@ TEST_F(ItemOperations, TheNotificationNamesTheValueAndWhenItGoes)
 {
     ProgramOptions.ClipDel = 60;
     Copy(m_a, kCopyPassword);
-    EXPECT_EQ(m_notified, (std::vector<QString>{QStringLiteral("Password copied into clipboard.\n"
-                                                               "It will be deleted in 60 seconds.")}));
+    EXPECT_EQ(m_notified, (QStringList{QStringLiteral("Password copied into clipboard.\n"
+                                                      "It will be deleted in 60 seconds.")}));
     EXPECT_TRUE(m_played.empty());
 }
 
@@ -300,7 +291,7 @@ TEST_F(ItemOperations, ClipDelZeroSaysOneLineAndNeverClears)
 {
     ProgramOptions.ClipDel = 0;
     Copy(m_a, kCopyUserName);
-    EXPECT_EQ(m_notified, (std::vector<QString>{QStringLiteral("User name copied into clipboard.")}));
+    EXPECT_EQ(m_notified, (QStringList{QStringLiteral("User name copied into clipboard.")}));
     EXPECT_EQ(m_host->TimerStops, 1);
     EXPECT_EQ(m_host->TimerStarts, 0);
     m_host->Advance(24 * 3600 * 1000);

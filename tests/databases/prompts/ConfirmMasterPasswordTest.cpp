@@ -148,10 +148,10 @@ struct PasskeyAnswer
     int Asked = 0;
 };
 
-class FakePasskeys : public IPasskeyClient
+class ConfirmingPasskeys : public IPasskeyClient
 {
 public:
-    explicit FakePasskeys(PasskeyAnswer& answer) : m_answer(answer) {}
+    explicit ConfirmingPasskeys(PasskeyAnswer& answer) : m_answer(answer) {}
     TPasskeyAssertion GetAssertion(QWidget*, const QByteArray&, const std::optional<SecureBytes>&) override
     {
         ++m_answer.Asked;
@@ -187,7 +187,7 @@ TEST_P(PasskeyConfirmation, OnlyTheDatabasesOwnCredentialConfirmsWithoutAPasswor
 {
     const PasskeyCase& c = GetParam();
     PasskeyAnswer answer{QString::fromLatin1(c.id), QString::fromLatin1(c.userHandle), c.cancel};
-    const TScopedInstall<IPasskeyClient> passkeys(SetPasskeyClient, std::make_unique<FakePasskeys>(answer));
+    const TScopedInstall<IPasskeyClient> passkeys(SetPasskeyClient, std::make_unique<ConfirmingPasskeys>(answer));
     TCurFile file;
     file.AuthType = atWebAuthn;
     file.RpId = QStringLiteral("vault.example");

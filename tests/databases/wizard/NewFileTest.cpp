@@ -61,7 +61,7 @@ namespace sv {
 namespace {
 
 // Notes each refusal the local policy shows.
-class RecordingPolicyNotifier : public IPolicyNotifier
+class RecordingNewFileNotifier : public IPolicyNotifier
 {
 public:
     QStringList Refusals;
@@ -152,7 +152,7 @@ protected:
     test::TRecordingMessageBoxes m_boxes;
     TProgramOptions m_savedOptions;
     TMasterPasswordPolicy m_savedRules;
-    RecordingPolicyNotifier m_notifier;
+    RecordingNewFileNotifier m_notifier;
     test::TScopedInstall<IPolicyNotifier> m_notifierRegistration{SetPolicyNotifier, &m_notifier};
     TFileStorageItem m_local;
     TfrmNewFile m_wizard;

@@ -32,7 +32,7 @@ const QString kPassHint = QStringLiteral("Inserts password into the target edit 
 const QString kEnterHint = QStringLiteral("Emulates click on the key \"Enter\".");
 
 // The rows as "#|step|description".
-QStringList Rows(const TfrmCreateTemplate& editor)
+QStringList SequenceRows(const TfrmCreateTemplate& editor)
 {
     QStringList rows;
     const QTreeWidget& list = *editor.Form().lvTemplate;
@@ -79,8 +79,8 @@ TEST_F(SequenceEditor, OpensTheDefaultSequenceAsFourDescribedRowsAndGivesItBackU
 {
     QString sequence = QStringLiteral("<USER><TAB><PASS><ENTER>");
     WhenModalOpens<TfrmCreateTemplate>([](TfrmCreateTemplate& editor) {
-        EXPECT_EQ(Rows(editor), (QStringList{"1|<USER>|" + kUserHint, "2|<TAB>|" + kTabHint, "3|<PASS>|" + kPassHint,
-                                             "4|<ENTER>|" + kEnterHint}));
+        EXPECT_EQ(SequenceRows(editor), (QStringList{"1|<USER>|" + kUserHint, "2|<TAB>|" + kTabHint,
+                                                     "3|<PASS>|" + kPassHint, "4|<ENTER>|" + kEnterHint}));
         EXPECT_EQ(editor.windowTitle(), QStringLiteral("Auto-complete sequence"));
         EXPECT_EQ(editor.Form().btnCancel->text(), QStringLiteral("Close"));
         EXPECT_FALSE(editor.Form().btnCustom->isEnabled());
@@ -119,7 +119,7 @@ TEST_P(SequenceEditorLoading, SplitsWithoutSubstitutionAndJoinsTheRowsBack)
     TfrmCreateTemplate editor(nullptr, {QStringLiteral("PIN")});
     editor.LoadSequence(c.sequence);
     QStringList rows;
-    for (const QString& row : Rows(editor))
+    for (const QString& row : SequenceRows(editor))
         rows << row.section(QLatin1Char('|'), 1);
     EXPECT_EQ(rows, c.rows);
     EXPECT_EQ(editor.Sequence(), c.result);
@@ -166,7 +166,7 @@ TEST_F(SequenceEditor, InsertsAfterTheSelectedRowOrAtTheEndAndSelectsTheNewRow)
     editor.Form().btnTab->click();
     EXPECT_EQ(Steps(editor), (QStringList{"<USER>", "<TAB>", "<PASS>", "<ENTER>"}));
     EXPECT_EQ(SelectedRow(editor), 1);
-    EXPECT_EQ(Rows(editor).last(), "4|<ENTER>|" + kEnterHint);
+    EXPECT_EQ(SequenceRows(editor).last(), "4|<ENTER>|" + kEnterHint);
 }
 
 TEST_F(SequenceEditor, TheAdditionalButtonRepeatsTheLastKeyButNoDelay)
@@ -203,7 +203,8 @@ TEST_F(SequenceEditor, TheCustomMenuOffersTheFieldsInOrderWithTheirDisplayNames)
     items[1]->trigger();
     editor.Form().btnCustom->click();
     EXPECT_EQ(Steps(editor), (QStringList{"<R&D code>", "<R&D code>"}));
-    EXPECT_EQ(Rows(editor).first(), QStringLiteral("1|<R&D code>|Enters \"R&D code\" into the target edit box."));
+    EXPECT_EQ(SequenceRows(editor).first(),
+              QStringLiteral("1|<R&D code>|Enters \"R&D code\" into the target edit box."));
 }
 
 TEST_F(SequenceEditor, RowActionsFollowTheSelectionAndOKNeedsARow)
@@ -226,9 +227,9 @@ TEST_F(SequenceEditor, RowActionsFollowTheSelectionAndOKNeedsARow)
     EXPECT_EQ(SelectedRow(editor), 2);
     EXPECT_EQ(enabled(), QStringLiteral("10111"));
     editor.Action("acMoveUp")->trigger();
-    EXPECT_EQ(Rows(editor)[1], "2|<USER>|" + kUserHint);
+    EXPECT_EQ(SequenceRows(editor)[1], "2|<USER>|" + kUserHint);
     editor.Action("acDelete")->trigger();
-    EXPECT_EQ(Rows(editor), (QStringList{"1|<TAB>|" + kTabHint, "2|<PASS>|" + kPassHint}));
+    EXPECT_EQ(SequenceRows(editor), (QStringList{"1|<TAB>|" + kTabHint, "2|<PASS>|" + kPassHint}));
     editor.Action("acClear")->trigger();
     EXPECT_EQ(enabled(), QStringLiteral("00000"));
 }

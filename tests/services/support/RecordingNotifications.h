@@ -2,6 +2,8 @@
 
 #include "services/notify/Toast.h"
 
+#include <QStringList>
+
 #include <vector>
 
 namespace sv::test {
@@ -15,6 +17,17 @@ public:
 
 private:
     std::vector<TToastNotification>& m_shown;
+};
+
+// One that keeps only the texts the user read.
+class RecordingAlertTexts : public INotificationCenter
+{
+public:
+    explicit RecordingAlertTexts(QStringList& shown) : m_shown(shown) {}
+    void Present(const TToastNotification& notification) override { m_shown << notification.AlertBody; }
+
+private:
+    QStringList& m_shown;
 };
 
 } // namespace sv::test

@@ -59,14 +59,6 @@ protected:
         }
     }
 
-    static QStringList Titles(const TInfo2Items& items)
-    {
-        QStringList titles;
-        for (const TInfo2Item& item : items)
-            titles << item.ID;
-        return titles;
-    }
-
     // The progress window's error state answered at once, as the user would.
     static void AnswerProgressErrors(bool ignore, int times = 1)
     {

@@ -9,7 +9,6 @@
 #include "view/commands/OrderCommands.h"
 #include "view/commands/ViewCommands.h"
 
-#include <QBuffer>
 #include <QMimeData>
 #include <QProgressBar>
 
@@ -50,22 +49,6 @@ protected:
     {
         const TEntryListModel::TRow* row = m_view->EntryListModel().FindEntry(item);
         return row != nullptr ? m_view->EntryListModel().IndexOf(row) : QModelIndex();
-    }
-
-    static QStringList Titles(const TInfo2Items& items)
-    {
-        QStringList titles;
-        for (const TInfo2Item& item : items)
-            titles << item.ID;
-        return titles;
-    }
-
-    QStringList FavoriteTitles() const
-    {
-        QStringList titles;
-        for (const QString& finger : Database().Favorites)
-            titles << Database().FindItem(finger)->ID;
-        return titles;
     }
 };
 
@@ -178,14 +161,7 @@ TEST_F(DragDrop, AReorderOfTheFavouritesNeedsTheCustomOrderAndSurvivesSaving)
         EXPECT_EQ(view.FModified, column == 3);
     }
     EXPECT_EQ(FavoriteTitles(), (QStringList{"Three", "One", "Two"}));
-
-    QBuffer stored;
-    stored.open(QIODevice::ReadWrite);
-    Database().SaveToStream(stored, false, TKey256{});
-    stored.seek(0);
-    TPassFile reopened;
-    reopened.LoadFromStream(stored, TKey256{});
-    EXPECT_EQ(reopened.Favorites, Database().Favorites);
+    ExpectFavoritesSurviveSaving();
 }
 
 TEST_F(DragDrop, InCustomOrderADropInsideTheFolderReordersTheDraggedEntriesTogether)

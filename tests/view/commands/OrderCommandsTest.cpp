@@ -8,7 +8,6 @@
 #include "view/commands/OrderCommands.h"
 #include "view/commands/ViewCommands.h"
 
-#include <QBuffer>
 #include <QHeaderView>
 
 namespace sv {
@@ -28,34 +27,6 @@ protected:
         view.FGroupMode = 0;
         view.SortColumns[vmNormal] = 3;
         return view;
-    }
-
-    static QStringList Titles(const TInfo2Items& items)
-    {
-        QStringList titles;
-        for (const TInfo2Item& item : items)
-            titles << item.ID;
-        return titles;
-    }
-
-    void SelectRows(const std::vector<TInfo2Item*>& rows)
-    {
-        QItemSelectionModel* selection = m_view->EntriesList()->selectionModel();
-        selection->clearSelection();
-        for (const TInfo2Item* item : rows) {
-            const TEntryListModel::TRow* row = m_view->EntryListModel().FindEntry(item);
-            ASSERT_NE(row, nullptr) << item->ID.toStdString();
-            selection->select(m_view->EntryListModel().IndexOf(row),
-                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        }
-    }
-
-    QStringList FavoriteTitles() const
-    {
-        QStringList titles;
-        for (const QString& finger : Database().Favorites)
-            titles << Database().FindItem(finger)->ID;
-        return titles;
     }
 
     static QStringList RealFolderCaptions(TMainView& view, TFolderTreeNode* parent)
@@ -194,14 +165,7 @@ TEST_F(EntryCommands, FavouritesAreAddedOnceRemovedOnlyInTheirListAndKeepTheirOr
     EXPECT_EQ(FavoriteTitles(), (QStringList{"Bank", "Mail", "Shop"}));
     EXPECT_TRUE(view.FModified);
 
-    // The order is the database's: written and read back it is the same.
-    QBuffer stored;
-    stored.open(QIODevice::ReadWrite);
-    Database().SaveToStream(stored, false, TKey256{});
-    stored.seek(0);
-    TPassFile reopened;
-    reopened.LoadFromStream(stored, TKey256{});
-    EXPECT_EQ(reopened.Favorites, Database().Favorites);
+    ExpectFavoritesSurviveSaving();
 
     SelectRows({mail});
     view.Commands().Order().acRemoveFromFavoritesExecute();

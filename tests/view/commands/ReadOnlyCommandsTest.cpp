@@ -22,11 +22,12 @@ const QString kReadOnly = QStringLiteral("The database is read-only.");
 const QString kWriteProtected = QStringLiteral("The media is write protected.");
 
 // The titles of every item at every depth, the recycle bin's too.
-QString Titles(const TInfo2Items& items)
+QString JoinedTitles(const TInfo2Items& items)
 {
     QStringList titles;
     for (const TInfo2Item& item : items)
-        titles << (item.IsGroup ? item.ID + QLatin1Char('{') + Titles(item.SubItems()) + QLatin1Char('}') : item.ID);
+        titles << (item.IsGroup ? item.ID + QLatin1Char('{') + JoinedTitles(item.SubItems()) + QLatin1Char('}')
+                                : item.ID);
     return titles.join(QLatin1Char(','));
 }
 
@@ -54,8 +55,8 @@ protected:
 
     QString State() const
     {
-        return Titles(Database().Passwords()) + QLatin1Char('|') + Titles(Database().TrashCan()) + QLatin1Char('|') +
-               Database().Favorites.join(QLatin1Char(','));
+        return JoinedTitles(Database().Passwords()) + QLatin1Char('|') + JoinedTitles(Database().TrashCan()) +
+               QLatin1Char('|') + Database().Favorites.join(QLatin1Char(','));
     }
 
     void Trigger(const char* action)

@@ -26,7 +26,7 @@
 namespace sv {
 namespace {
 
-TKey256 KeyOf(std::uint8_t seed)
+TKey256 ProtectionKeyOf(std::uint8_t seed)
 {
     TKey256 key;
     for (std::size_t i = 0; i < key.size(); ++i)
@@ -68,7 +68,7 @@ protected:
         m_file.DisplayFileName = m_dir.File(GetParam() == ftVLTE ? QStringLiteral("x.vlte") : QStringLiteral("x.vltd"));
         m_file.LocalFileName = m_file.DisplayFileName;
         m_file.FileType = GetParam();
-        m_file.Key = KeyOf(1);
+        m_file.Key = ProtectionKeyOf(1);
         m_file.EncType = etAES_CBC;
         m_file.KDFType = kdfPBKDF2;
         ASSERT_TRUE(SaveDatabaseToLocation(m_file.DisplayFileName, m_file, m_database));
@@ -82,7 +82,7 @@ protected:
         m_before = test::FileBytes(m_file.LocalFileName);
 
         m_change.NewFile = m_file;
-        m_change.NewFile.Key = KeyOf(2);
+        m_change.NewFile.Key = ProtectionKeyOf(2);
         m_change.NewFile.EncType = etAES_GCM;
         m_change.NewFile.KDFType = kdfArgon2id;
         m_change.NewFile.KDFMemoryCost = 32768;
@@ -138,9 +138,9 @@ protected:
 TEST_P(ChangeProtection, TheFileOpensOnlyWithTheNewKeyAndTheRecordTakesIt)
 {
     ASSERT_TRUE(CommitNewProtection(m_file, m_database, m_change));
-    EXPECT_TRUE(OpensWith(KeyOf(2)));
-    EXPECT_FALSE(OpensWith(KeyOf(1)));
-    EXPECT_TRUE(SameKey(m_file.Key, KeyOf(2)));
+    EXPECT_TRUE(OpensWith(ProtectionKeyOf(2)));
+    EXPECT_FALSE(OpensWith(ProtectionKeyOf(1)));
+    EXPECT_TRUE(SameKey(m_file.Key, ProtectionKeyOf(2)));
     EXPECT_EQ(m_file.EncType, etAES_GCM);
     EXPECT_EQ(m_database.KDFType, kdfArgon2id);
     EXPECT_EQ(m_database.KDFMemoryCost, 32768u);
@@ -181,7 +181,7 @@ TEST_P(ChangeProtection, APasskeyDatabaseMovesToAPrimaryPassword)
     header.GetInfoFromFile(m_file.LocalFileName);
     EXPECT_EQ(header.AuthType, atPasswordOnly);
     EXPECT_TRUE(header.RpId.isEmpty());
-    EXPECT_TRUE(OpensWith(KeyOf(2)));
+    EXPECT_TRUE(OpensWith(ProtectionKeyOf(2)));
 }
 
 TEST_P(ChangeProtection, AFailingWriterLeavesTheOldFileAsItWas)
@@ -192,16 +192,17 @@ TEST_P(ChangeProtection, AFailingWriterLeavesTheOldFileAsItWas)
     });
     EXPECT_THROW(CommitNewProtection(m_file, m_database, m_change), EWriteError);
     SetDocumentWriter({});
-    ExpectNothingChanged(KeyOf(1));
+    ExpectNothingChanged(ProtectionKeyOf(1));
 }
 
 TEST_P(ChangeProtection, AWriterThatSealsWithAnotherKeyNeverReplacesTheFile)
 {
-    SetDocumentWriter(
-        [](QIODevice& target, const TBuiltDocument& document, const TKey256&) { document.WriteTo(target, KeyOf(9)); });
+    SetDocumentWriter([](QIODevice& target, const TBuiltDocument& document, const TKey256&) {
+        document.WriteTo(target, ProtectionKeyOf(9));
+    });
     EXPECT_ANY_THROW(CommitNewProtection(m_file, m_database, m_change));
     SetDocumentWriter({});
-    ExpectNothingChanged(KeyOf(1));
+    ExpectNothingChanged(ProtectionKeyOf(1));
 }
 
 TEST_P(ChangeProtection, CancelWhileReencryptingLeavesTheFileByteIdentical)
@@ -215,7 +216,7 @@ TEST_P(ChangeProtection, CancelWhileReencryptingLeavesTheFileByteIdentical)
     if (GetParam() == ftVLTE) {
         EXPECT_FALSE(done);
         EXPECT_EQ(steps, 2);
-        ExpectNothingChanged(KeyOf(1));
+        ExpectNothingChanged(ProtectionKeyOf(1));
     } else {
         // A plain file has no documents to re-key, so nothing asks.
         EXPECT_TRUE(done);
@@ -250,7 +251,7 @@ TEST_P(StopAfterStep, NeverLeavesAFileThatNoKeyOpens)
     file.DisplayFileName = dir.File(c.Type == ftVLTE ? QStringLiteral("x.vlte") : QStringLiteral("x.vltd"));
     file.LocalFileName = file.DisplayFileName;
     file.FileType = c.Type;
-    file.Key = KeyOf(1);
+    file.Key = ProtectionKeyOf(1);
     file.EncType = etAES_CBC;
     ASSERT_TRUE(SaveDatabaseToLocation(file.DisplayFileName, file, database));
     if (c.Type == ftVLTE) {
@@ -261,7 +262,7 @@ TEST_P(StopAfterStep, NeverLeavesAFileThatNoKeyOpens)
     const QByteArray before = test::FileBytes(file.LocalFileName);
     TProtectionChange change;
     change.NewFile = file;
-    change.NewFile.Key = KeyOf(2);
+    change.NewFile.Key = ProtectionKeyOf(2);
     change.NewPassword = TWipingString(QStringLiteral("pw"));
 
     struct TStop
@@ -281,16 +282,17 @@ TEST_P(StopAfterStep, NeverLeavesAFileThatNoKeyOpens)
             return false;
         }
     };
-    EXPECT_EQ(opens(KeyOf(2)), c.NewKeyOpens);
-    EXPECT_EQ(opens(KeyOf(1)), !c.NewKeyOpens);
+    EXPECT_EQ(opens(ProtectionKeyOf(2)), c.NewKeyOpens);
+    EXPECT_EQ(opens(ProtectionKeyOf(1)), !c.NewKeyOpens);
     if (!c.NewKeyOpens) {
         EXPECT_EQ(test::FileBytes(file.LocalFileName), before);
-        EXPECT_TRUE(SameKey(file.Key, KeyOf(1)));
+        EXPECT_TRUE(SameKey(file.Key, ProtectionKeyOf(1)));
         EXPECT_EQ(database.MPHistoryItems().Count(), 0);
     } else {
-        EXPECT_TRUE(SameKey(file.Key, KeyOf(2)));
+        EXPECT_TRUE(SameKey(file.Key, ProtectionKeyOf(2)));
         if (c.Type == ftVLTE) {
-            EXPECT_EQ(Opened(TZipArchive::OpenForReading(file.LocalFileName), kDocuments[0], KeyOf(2), file.EncType),
+            EXPECT_EQ(Opened(TZipArchive::OpenForReading(file.LocalFileName), kDocuments[0], ProtectionKeyOf(2),
+                             file.EncType),
                       QByteArray("document"));
         }
     }
@@ -316,7 +318,7 @@ TEST(ChangeProtectionOfAContainer, TheDocumentsKeepTheirNamesAndTheJournalStaysB
     file.DisplayFileName = dir.File(QStringLiteral("c.vlte"));
     file.LocalFileName = file.DisplayFileName;
     file.FileType = ftVLTE;
-    file.Key = KeyOf(1);
+    file.Key = ProtectionKeyOf(1);
     file.EncType = etAES_CBC;
     ASSERT_TRUE(SaveDatabaseToLocation(file.DisplayFileName, file, database));
     {
@@ -328,7 +330,7 @@ TEST(ChangeProtectionOfAContainer, TheDocumentsKeepTheirNamesAndTheJournalStaysB
     }
     TProtectionChange change;
     change.NewFile = file;
-    change.NewFile.Key = KeyOf(3);
+    change.NewFile.Key = ProtectionKeyOf(3);
     change.NewFile.EncType = etAES_GCM;
     QStringList reported;
     ASSERT_TRUE(CommitNewProtection(file, database, change, [&](qsizetype, qsizetype count, const QString& member) {
@@ -340,7 +342,7 @@ TEST(ChangeProtectionOfAContainer, TheDocumentsKeepTheirNamesAndTheJournalStaysB
     const TZipArchive archive = TZipArchive::OpenForReading(file.LocalFileName);
     EXPECT_FALSE(archive.HasMember(QString(kOfflineMember)));
     for (const QString& name : kDocuments)
-        EXPECT_EQ(Opened(archive, name, KeyOf(3), etAES_GCM), name.toLatin1());
+        EXPECT_EQ(Opened(archive, name, ProtectionKeyOf(3), etAES_GCM), name.toLatin1());
 }
 
 } // namespace
