@@ -31,8 +31,8 @@ namespace {
 constexpr int kExtractionWarning = 3;
 constexpr int kReplaceButton = 100;
 constexpr int kTemporaryButton = 101;
-constexpr int kEraseButton = 100;
-constexpr int kKeepButton = 101;
+constexpr int kEraseCopyButton = 100;
+constexpr int kKeepCopyButton = 101;
 
 bool SameFolder(const QString& a, const QString& b)
 {
@@ -236,9 +236,9 @@ void TfrmDocumentEntry::OfferTemporaryFilesErase()
         question.Text = left.join(QLatin1Char('\n'));
         question.MainIcon = QMessageBox::Warning;
         question.CommonButtons = QMessageBox::NoButton;
-        question.Buttons = {{QStringLiteral("Erase"), kEraseButton}, {QStringLiteral("Keep"), kKeepButton}};
-        question.DefaultResult = kEraseButton;
-        erase = EntryDialogTaskDialog(this, question) == kEraseButton;
+        question.Buttons = {{QStringLiteral("Erase"), kEraseCopyButton}, {QStringLiteral("Keep"), kKeepCopyButton}};
+        question.DefaultResult = kEraseCopyButton;
+        erase = EntryDialogTaskDialog(this, question) == kEraseCopyButton;
     }
     if (!erase)
         return;

@@ -24,7 +24,7 @@ namespace sv {
 
 namespace {
 
-constexpr int kDocumentImage = 133;
+constexpr int kNewDocumentImage = 133;
 
 bool IsServerDatabase(const IEntryEditorView& view)
 {
@@ -124,7 +124,7 @@ bool ShowNewDocumentEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2It
         TModalStateGuard modal;
         auto form = MakeForm(owner, view, item);
         form->FStatus = 1;
-        form->FTempItem->ImageIndex = kDocumentImage;
+        form->FTempItem->ImageIndex = kNewDocumentImage;
         const TPswFields& fields = item.GetFields();
         const QString folder = fields.Count() > 1 ? fields[1]->GetValue() : QString();
         const QString name = fields.Count() > 2 ? fields[2]->GetValue() : item.ID;

@@ -234,9 +234,9 @@ void TfrmEditCustomField::cbFieldTypeChange()
         break;
     }
     WipeString(stored);
-    for (QWidget* control : {static_cast<QWidget*>(ui->edtValue), static_cast<QWidget*>(ui->memValue),
-                             static_cast<QWidget*>(ui->dtValue), static_cast<QWidget*>(ui->nbValue),
-                             static_cast<QWidget*>(ui->tsValue)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(ui->edtValue), static_cast<QWidget*>(ui->memValue), static_cast<QWidget*>(ui->dtValue),
+          static_cast<QWidget*>(ui->nbValue), static_cast<QWidget*>(ui->tsValue)})
         control->setVisible(control == m_control);
     if (kind == TValueControl::Memo) {
         setMinimumHeight(0);

@@ -48,11 +48,6 @@ constexpr int kPasskeyImage = 134;
 
 using newmodpasswd::Txt;
 
-bool IsServerDatabase(const IEntryEditorView& view)
-{
-    return view.CurFile().Location == flDIZServer;
-}
-
 bool IsEmptyField(const TInfo2Item& entry, int n)
 {
     return n < entry.GetFields().Count() && entry.GetFields()[n]->GetValue().isEmpty();
@@ -147,7 +142,7 @@ bool ShowModifyEntryDialog(QWidget* parentWnd, IEntryEditorView& view, TInfo2Ite
     dmStorage().CheckItemPolicy(view.WorkingFile(), &entry, kModifyPolicyFlags, 0, false);
     dmStorage().CheckLinkedItem(&entry, false);
 
-    const TServerEditLock lock(view.CurFile(), entry, IsServerDatabase(view) && !readOnly);
+    const TServerEditLock lock(view.CurFile(), entry, IsServerDatabase(view.CurFile()) && !readOnly);
     if (lock.Refused())
         return false;
 

@@ -18,7 +18,7 @@
 namespace sv {
 namespace {
 
-QString Txt(const char* id, const char* english)
+QString GlobalFieldsText(const char* id, const char* english)
 {
     return FormText((QByteArray("TfrmGlobalFields.") + id).constData(), english);
 }
@@ -152,7 +152,7 @@ void TfrmGlobalFields::btnAddFieldClick()
     field->Visible = true;
     field->Type_ = ftText;
     field->SetKind(fkCustom);
-    field->Name = FFields.GetUniqueItemName(Txt("IDS_8", "New field"));
+    field->Name = FFields.GetUniqueItemName(GlobalFieldsText("IDS_8", "New field"));
     if (!EditCustomField(this, *field, m_database)) {
         FFields.Delete(FFields.Count() - 1);
         return;
@@ -180,8 +180,9 @@ void TfrmGlobalFields::btnDeleteFieldClick()
     TPswField* field = FieldOf(row);
     if (field == nullptr)
         return;
-    const QString question = Txt("strSDeleteField", "This will delete the selected custom field (%s). Continue?")
-                                 .replace(QStringLiteral("%s"), row->text(0));
+    const QString question =
+        GlobalFieldsText("strSDeleteField", "This will delete the selected custom field (%s). Continue?")
+            .replace(QStringLiteral("%s"), row->text(0));
     if (!MessageBoxes().AskWarningQuestion(QString(), question))
         return;
     for (qsizetype i = 0; i < FFields.Count(); ++i)

@@ -39,14 +39,9 @@ namespace {
 constexpr int kMaxComment = 4096;
 constexpr int kRemoveResult = 100;
 
-QString Txt(const char* id, const char* english)
+QString GroupPropsText(const char* id, const char* english)
 {
     return FormText((QByteArray("TfrmGroupProps.") + id).constData(), english);
-}
-
-bool IsServerDatabase(const IEntryEditorView& view)
-{
-    return view.CurFile().Location == flDIZServer;
 }
 
 // The database's custom icons as the entry images see them.
@@ -70,7 +65,8 @@ TfrmGroupProps::TfrmGroupProps(QWidget* owner, IEntryEditorView& view, TInfo2Ite
     setProperty("helpKeyword", QStringLiteral("folder-properties"));
     ui->dtExpiresOn->SetCheckBox(ui->chkExpires);
     connect(ui->chkExpires, &QCheckBox::toggled, ui->dtExpiresOn, &QWidget::setEnabled);
-    ui->cbImportance->addItems({Txt("High", "High"), Txt("Medium", "Medium"), Txt("Low", "Low")});
+    ui->cbImportance->addItems(
+        {GroupPropsText("High", "High"), GroupPropsText("Medium", "Medium"), GroupPropsText("Low", "Low")});
 
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("popExtendExpiry"));
@@ -88,7 +84,7 @@ TfrmGroupProps::TfrmGroupProps(QWidget* owner, IEntryEditorView& view, TInfo2Ite
             menu->addSeparator();
             continue;
         }
-        QAction* item = menu->addAction(Txt(period.Caption, period.Caption));
+        QAction* item = menu->addAction(GroupPropsText(period.Caption, period.Caption));
         item->setProperty("tag", period.Days);
         connect(item, &QAction::triggered, this, [this, days = period.Days] { ExtendClick(days); });
     }
@@ -115,7 +111,7 @@ TfrmGroupProps::TfrmGroupProps(QWidget* owner, IEntryEditorView& view, TInfo2Ite
     LoadGroup();
     if (!folder.CanModify())
         SetReadOnly();
-    else if (IsServerDatabase(view) && view.CurFile().Offline)
+    else if (IsServerDatabase(view.CurFile()) && view.CurFile().Offline)
         ui->btnChangeIcon->setEnabled(false);
     if (!folder.CanSecondPass())
         for (QWidget* control :
@@ -128,7 +124,7 @@ TfrmGroupProps::~TfrmGroupProps() = default;
 void TfrmGroupProps::LoadGroup()
 {
     TInfo2Item& folder = *FGroup;
-    setWindowTitle(Txt("Caption", "%s Properties").replace(QStringLiteral("%s"), folder.ID));
+    setWindowTitle(GroupPropsText("Caption", "%s Properties").replace(QStringLiteral("%s"), folder.ID));
     ui->PassIDEdit->setText(folder.ID);
     FImageIndex = folder.ImageIndex;
     FImageCustom = folder.ImageCustom;
@@ -148,10 +144,10 @@ void TfrmGroupProps::LoadGroup()
     }
     ui->btnSecondEye->setEnabled(ui->chkSecondEye->isChecked());
 
-    ui->lblType->setText(Txt("Folder", "Folder"));
+    ui->lblType->setText(GroupPropsText("Folder", "Folder"));
     ui->lblLocation->setText(RootGroupCaption() + LocationForDisplay(folder.GetLocation()));
     const TFolderContents contents = CountFolderContents(folder);
-    ui->lblContains->setText(Txt("IDS_0", "%d folders, %d passwords [%d expired]")
+    ui->lblContains->setText(GroupPropsText("IDS_0", "%d folders, %d passwords [%d expired]")
                                  .replace(QStringLiteral("%d"), QString::number(contents.Folders))
                                  .replace(QStringLiteral("%d"), QString::number(contents.Passwords))
                                  .replace(QStringLiteral("%d"), QString::number(contents.Expired)));
@@ -229,14 +225,14 @@ void TfrmGroupProps::done(int result)
 {
     FMustApplyChanges = false;
     FMustChange = {};
-    if (result == QDialog::Accepted && !ClosingModalDialogs() && !IsServerDatabase(*FCurrentFrame)) {
+    if (result == QDialog::Accepted && !ClosingModalDialogs() && !IsServerDatabase(FCurrentFrame->CurFile())) {
         const TPassOnDecision decision = ChangedForContents(*FGroup, Values());
         if (decision.Flags.Any()) {
             TTaskDialog question;
             question.Title = QString();
             question.Text =
-                Txt("IDS_1", "The following parameters have been changed:  %sDo you want to apply the "
-                             "change to all sub-items?")
+                GroupPropsText("IDS_1", "The following parameters have been changed:  %sDo you want to apply the "
+                                        "change to all sub-items?")
                     .replace(QStringLiteral("%s"),
                              QLatin1Char('\n') + decision.Parameters.join(QLatin1Char('\n')) + QLatin1Char('\n'));
             question.MainIcon = QMessageBox::Question;
@@ -314,8 +310,8 @@ void TfrmGroupProps::btnSelectCategoryClick()
         return;
     QStringList lines = database->Categories.Items();
     QString selected = ui->cbCategory->currentText();
-    if (!EditStringList(this, lines, Txt("IDS_2", "Edit categories"), Txt("IDS_3", "Categories"), selected,
-                        QStringLiteral("edit-categories")))
+    if (!EditStringList(this, lines, GroupPropsText("IDS_2", "Edit categories"), GroupPropsText("IDS_3", "Categories"),
+                        selected, QStringLiteral("edit-categories")))
         return;
     database->Categories.Assign(lines);
     LoadCategories(selected);
@@ -348,13 +344,14 @@ void TfrmGroupProps::chkSecondEyeClick()
         ui->chkSecondEye->setChecked(true);
     } else {
         TTaskDialog question;
-        question.Title = Txt("IDS_98", "Remove Second Password");
-        question.Text = Txt("IDS_99", "The Second Password is used to prevent uncontrolled access to sensitive "
-                                      "information of this entry. If you remove your Second Password, this entry "
-                                      "will be accessible in normal mode.");
+        question.Title = GroupPropsText("IDS_98", "Remove Second Password");
+        question.Text =
+            GroupPropsText("IDS_99", "The Second Password is used to prevent uncontrolled access to sensitive "
+                                     "information of this entry. If you remove your Second Password, this entry "
+                                     "will be accessible in normal mode.");
         question.MainIcon = QMessageBox::Warning;
         question.CommonButtons = QMessageBox::Cancel;
-        question.Buttons = {{Txt("IDS_97", "Remove"), kRemoveResult}};
+        question.Buttons = {{GroupPropsText("IDS_97", "Remove"), kRemoveResult}};
         question.DefaultResult = TTaskDialog::mrCancel;
         if (EntryDialogTaskDialog(this, question) == kRemoveResult) {
             FNewSecondPassword.Assign(QString());
@@ -382,8 +379,8 @@ void AddNewCategory(IEntryEditorView& view, const QString& category)
     TPassFile* database = view.WorkingFile();
     if (category.isEmpty() || database == nullptr || database->Categories.IndexOf(category) >= 0)
         return;
-    if (IsServerDatabase(view) && !ServerItems().AddCategory(view.CurFile(), category)) {
-        MessageBoxes().ShowMessage(mtWarning, Txt("IDS_4", "Error updating the object on the server."),
+    if (IsServerDatabase(view.CurFile()) && !ServerItems().AddCategory(view.CurFile(), category)) {
+        MessageBoxes().ShowMessage(mtWarning, GroupPropsText("IDS_4", "Error updating the object on the server."),
                                    ServerItems().LastServerResponse());
         return;
     }
@@ -397,7 +394,7 @@ bool ShowGroupPropertiesDialog(QWidget* owner, IEntryEditorView& view, TInfo2Ite
     QWidget* const parent = owner != nullptr ? owner : QApplication::activeWindow();
     dmStorage().CheckItemPolicy(view.WorkingFile(), &folder, rights::Read | rights::Update, 0, false);
 
-    const bool server = IsServerDatabase(view);
+    const bool server = IsServerDatabase(view.CurFile());
     // Released after a refused update as well: the folder must not stay locked for everyone else.
     const TServerEditLock lock(view.CurFile(), folder, server && folder.CanModify());
     if (lock.Refused())
@@ -419,7 +416,7 @@ bool ShowGroupPropertiesDialog(QWidget* owner, IEntryEditorView& view, TInfo2Ite
     form.Store(copy);
     if (lock.Held() && !ServerItems().UpdateFolder(view.CurFile(), copy)) {
         if (!ClosingModalDialogs())
-            MessageBoxes().ShowMessage(mtWarning, Txt("IDS_4", "Error updating the object on the server."),
+            MessageBoxes().ShowMessage(mtWarning, GroupPropsText("IDS_4", "Error updating the object on the server."),
                                        ServerItems().LastServerResponse());
         return false;
     }

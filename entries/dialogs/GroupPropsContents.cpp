@@ -8,7 +8,7 @@ namespace sv {
 
 namespace {
 
-QString Txt(const char* id, const char* english)
+QString ContentsText(const char* id, const char* english)
 {
     return FormText((QByteArray("TfrmGroupProps.") + id).constData(), english);
 }
@@ -54,7 +54,7 @@ TPassOnDecision ChangedForContents(const TInfo2Item& folder, const TFolderValues
         return decision;
     const auto note = [&decision](bool& flag, const char* id, const char* english) {
         flag = true;
-        decision.Parameters << Txt(id, english);
+        decision.Parameters << ContentsText(id, english);
     };
     if (values.Category.compare(folder.Category, Qt::CaseInsensitive) != 0)
         note(decision.Flags.Category, "IDS_6", "Category");

@@ -20,7 +20,7 @@ namespace {
 
 constexpr auto kFilters = "Text Files (*.txt *.dat);;Any Files (*)";
 
-QString Txt(const char* id, const char* english)
+QString IgnoreSitesText(const char* id, const char* english)
 {
     return FormText((QByteArray("TfrmIgnoreSites.") + id).constData(), english);
 }
@@ -37,13 +37,13 @@ TfrmIgnoreSites::TfrmIgnoreSites(QWidget* owner) : QDialog(owner), ui(std::make_
         ui->ToolBar1->addAction(action);
         connect(action, &QAction::triggered, this, handler);
     };
-    add("acAdd", Txt("acAdd", "Add"), &TfrmIgnoreSites::acAddExecute);
-    add("acReplace", Txt("acReplace", "Replace"), &TfrmIgnoreSites::acReplaceExecute);
-    add("acDelete", Txt("acDelete", "Delete"), &TfrmIgnoreSites::acDeleteExecute);
-    add("acClear", Txt("acClear", "Clear"), &TfrmIgnoreSites::acClearExecute);
+    add("acAdd", IgnoreSitesText("acAdd", "Add"), &TfrmIgnoreSites::acAddExecute);
+    add("acReplace", IgnoreSitesText("acReplace", "Replace"), &TfrmIgnoreSites::acReplaceExecute);
+    add("acDelete", IgnoreSitesText("acDelete", "Delete"), &TfrmIgnoreSites::acDeleteExecute);
+    add("acClear", IgnoreSitesText("acClear", "Clear"), &TfrmIgnoreSites::acClearExecute);
     ui->ToolBar1->addSeparator();
-    add("acLoad", Txt("acLoad", "Load from file"), &TfrmIgnoreSites::acLoadExecute);
-    add("acSave", Txt("acSave", "Save to file"), &TfrmIgnoreSites::acSaveExecute);
+    add("acLoad", IgnoreSitesText("acLoad", "Load from file"), &TfrmIgnoreSites::acLoadExecute);
+    add("acSave", IgnoreSitesText("acSave", "Save to file"), &TfrmIgnoreSites::acSaveExecute);
 
     // A click on a line copies it into the edit box; one that leaves no line selected empties it.
     connect(ui->lbList, &QListWidget::itemSelectionChanged, this, [this] {

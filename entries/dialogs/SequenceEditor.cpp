@@ -40,8 +40,8 @@ QString MenuCaption(const QString& text)
     return caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-QAction* AddToolBarAction(QDialog& form, QToolBar* bar, const char* name, const QString& text,
-                          const QKeySequence& key, std::function<void()> handler)
+QAction* AddToolBarAction(QDialog& form, QToolBar* bar, const char* name, const QString& text, const QKeySequence& key,
+                          std::function<void()> handler)
 {
     auto* action = new QAction(text, &form);
     action->setObjectName(QString::fromLatin1(name));
@@ -94,9 +94,9 @@ TfrmCreateTemplate::TfrmCreateTemplate(QWidget* owner, const QStringList& custom
     m_additional->addSeparator();
     QMenu* delays = m_additional->addMenu(QStringLiteral("<DELAY>"));
     delays->setObjectName(QStringLiteral("pmDelay"));
-    for (const auto& [caption, milliseconds] : {std::pair{"100 ms", 100}, std::pair{"500 ms", 500},
-                                                std::pair{"1 sec", 1000}, std::pair{"5 sec", 5000},
-                                                std::pair{"10 sec", 10000}, std::pair{"30 sec", 30000}}) {
+    for (const auto& [caption, milliseconds] :
+         {std::pair{"100 ms", 100}, std::pair{"500 ms", 500}, std::pair{"1 sec", 1000}, std::pair{"5 sec", 5000},
+          std::pair{"10 sec", 10000}, std::pair{"30 sec", 30000}}) {
         const QString hint = QStringLiteral("Inserts a %1 pause in the auto-complete process.").arg(caption);
         QAction* item = AddMenuStep(delays, QString::fromLatin1(caption), DelayStep(milliseconds), hint);
         item->setProperty("milliseconds", milliseconds);
@@ -153,8 +153,7 @@ TfrmCreateTemplate::TfrmCreateTemplate(QWidget* owner, const QStringList& custom
 
 TfrmCreateTemplate::~TfrmCreateTemplate() = default;
 
-QAction* TfrmCreateTemplate::AddMenuStep(QMenu* menu, const QString& caption, const QString& step,
-                                         const QString& hint)
+QAction* TfrmCreateTemplate::AddMenuStep(QMenu* menu, const QString& caption, const QString& step, const QString& hint)
 {
     QAction* item = menu->addAction(MenuCaption(caption));
     item->setStatusTip(hint);
@@ -258,9 +257,9 @@ void TfrmCreateTemplate::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     QTreeWidget* list = ui->lvTemplate;
-    list->setColumnWidth(kDescriptionColumn, std::max(list->columnWidth(kDescriptionColumn),
-                                                      list->viewport()->width() - list->columnWidth(0) -
-                                                          list->columnWidth(kStepColumn)));
+    list->setColumnWidth(kDescriptionColumn,
+                         std::max(list->columnWidth(kDescriptionColumn),
+                                  list->viewport()->width() - list->columnWidth(0) - list->columnWidth(kStepColumn)));
 }
 
 bool ShowSequenceEditor(QWidget* owner, QString& sequence, const QStringList& customFields)

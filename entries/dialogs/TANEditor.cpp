@@ -99,13 +99,15 @@ bool TfrmTANEditor::CheckDuplicates()
             continue;
         if (!numberAccepted && other.SNumber == number) {
             if (!MessageBoxes().AskWarningQuestion(
-                    QString(), FormText("TfrmTANEditor.IDS_0", "Another unused TAN with the same number exists. Continue?")))
+                    QString(),
+                    FormText("TfrmTANEditor.IDS_0", "Another unused TAN with the same number exists. Continue?")))
                 return false;
             numberAccepted = true;
         }
         if (!valueAccepted && other.GetValue().compare(value, Qt::CaseInsensitive) == 0) {
             if (!MessageBoxes().AskWarningQuestion(
-                    QString(), FormText("TfrmTANEditor.IDS_1", "Another unused TAN with the same value exists. Continue?")))
+                    QString(),
+                    FormText("TfrmTANEditor.IDS_1", "Another unused TAN with the same value exists. Continue?")))
                 return false;
             valueAccepted = true;
         }

@@ -69,7 +69,7 @@ public:
     }
 };
 
-struct TAskedTask
+struct TAskedDocumentTask
 {
     QString Title;
     QString Text;
@@ -194,7 +194,7 @@ protected:
     QStringList TaskTitles() const
     {
         QStringList titles;
-        for (const TAskedTask& task : m_tasks)
+        for (const TAskedDocumentTask& task : m_tasks)
             titles << task.Title + QLatin1Char('|') + task.Text;
         return titles;
     }
@@ -202,7 +202,7 @@ protected:
     QString m_openChoice;
     QString m_saveChoice;
     QStringList m_proposed;
-    std::vector<TAskedTask> m_tasks;
+    std::vector<TAskedDocumentTask> m_tasks;
     std::deque<int> m_answers;
     FakeOpener* m_opener = nullptr;
     DocumentViewer* m_viewer = nullptr;

@@ -36,8 +36,9 @@ TInfo2Item* AddEntry(TPassFile& database, TInfoClass type, const char* title)
 
 // Shows the database, then keeps the picture of the dialog that open() opens, after prepare.
 template <class Dialog>
-void Screenshot(std::unique_ptr<TPassFile> database, const char* artifact, const std::function<void(Dialog&)>& prepare,
-                const std::function<void(TMainView&, QWidget&)>& open)
+void SeveralEntriesScreenshot(std::unique_ptr<TPassFile> database, const char* artifact,
+                              const std::function<void(Dialog&)>& prepare,
+                              const std::function<void(TMainView&, QWidget&)>& open)
 {
     test::ScreenshotView screen;
     ASSERT_TRUE(dmStorage().RebuildImageLists(FolderSvgReader()));
