@@ -3,6 +3,7 @@
 #include "view/ViewHost.h"
 
 #include "core/common/Exceptions.h"
+#include "core/model/AccessRights.h"
 #include "core/model/PassFile.h"
 #include "databases/core/saving/Backups.h"
 #include "databases/core/saving/ChangeProtection.h"
@@ -26,8 +27,6 @@
 namespace sv {
 namespace {
 
-constexpr std::uint32_t kSaveRight = 0x400;
-
 const QString kDirError = QStringLiteral("Directory %s does not exist!");
 const QString kNoBackup = QStringLiteral("Could not create backup file!");
 const QString kBackupCreated = QStringLiteral("Backup file created.");
@@ -49,7 +48,7 @@ void TMainView::acBackupExecute(bool chosen)
     if (!FWorkingFile || (chosen && m_host->TopBar()))
         return;
     try {
-        dmStorage().CheckPolicy(FWorkingFile.get(), kSaveRight, true);
+        dmStorage().CheckPolicy(FWorkingFile.get(), rights::Save, true);
     } catch (const EAbort&) {
         return;
     }

@@ -6,6 +6,7 @@
 #include "view/commands/ViewCommands.h"
 
 #include "core/common/Exceptions.h"
+#include "core/model/AccessRights.h"
 #include "core/model/PassFile.h"
 #include "databases/core/saving/SaveDatabase.h"
 #include "services/datamodule/DmStorage.h"
@@ -17,8 +18,6 @@
 namespace sv {
 namespace {
 
-constexpr std::uint32_t kSaveRight = 0x400;
-
 } // namespace
 
 bool TMainView::acSaveListExecute()
@@ -26,7 +25,7 @@ bool TMainView::acSaveListExecute()
     if (SavingDatabase || !FWorkingFile)
         return false;
     try {
-        dmStorage().CheckPolicy(FWorkingFile.get(), kSaveRight, SilentSave);
+        dmStorage().CheckPolicy(FWorkingFile.get(), rights::Save, SilentSave);
     } catch (const EAbort&) {
         return false;
     }

@@ -1,5 +1,6 @@
 #include "view/ViewActionStates.h"
 
+#include "core/model/AccessRights.h"
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
@@ -30,7 +31,6 @@ namespace {
 
 // Database rights bits the rules read.
 constexpr quint32 kPrintRight = 0x100;
-constexpr quint32 kSaveRight = 0x400;
 constexpr quint32 kSyncRight = 0x10000;
 
 bool IsServerFile(const TCurFile& file)
@@ -329,7 +329,7 @@ void TViewActionStates::ApplyRules()
     Set("acPrintList", printList != nullptr && printList->isVisible() && IsEnabled("acAnalyzePasswords"));
     Set("acLock", open && !view.IsLocked);
     Set("acChangeListAccessKey", !view.CurFile().IsReadOnly && open && dbModify);
-    Set("acSaveList", open && !SavingDatabase && (rights & kSaveRight) != 0 && view.FModified);
+    Set("acSaveList", open && !SavingDatabase && (rights & rights::Save) != 0 && view.FModified);
     Set("acSynchronize", open && dbModify && (rights & kSyncRight) != 0);
     Set("acGroupProps", open && owner != nullptr && owner->CanModify() && node != nullptr);
     Set("acSelectAll", view.EntryListModel().rowCount() > 0);

@@ -448,9 +448,9 @@ void TfrmDocumentEntry::btnSelCatClick()
     if (FReadOnly || database == nullptr)
         return;
     QStringList lines = database->Categories.Items();
-    const QString current = ui->cbCategory->currentText();
+    QString current = ui->cbCategory->currentText();
     if (!EntryDialogs().EditStringList(this, lines, QStringLiteral("Edit Categories"), QStringLiteral("Categories"),
-                                       QStringLiteral("edit-categories")))
+                                       current, QStringLiteral("edit-categories")))
         return;
     database->Categories.Assign(lines);
     FCurrentFrame->MarkModified(true);

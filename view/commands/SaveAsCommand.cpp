@@ -3,6 +3,7 @@
 #include "view/MainView.h"
 #include "view/ViewHost.h"
 
+#include "core/model/AccessRights.h"
 #include "core/model/PassFile.h"
 #include "databases/core/saving/SaveDatabase.h"
 #include "services/datamodule/DmStorage.h"
@@ -22,8 +23,6 @@ namespace sv {
 
 namespace {
 
-constexpr std::uint32_t kSaveRight = 0x400;
-
 const QString kContainerFilter = QStringLiteral("VLTE Database (*.vlte)");
 const QString kPlainFilter = QStringLiteral("VLTD Database (*.vltd)");
 const QString kAllFilter = QStringLiteral("All Files (*.*)");
@@ -36,7 +35,7 @@ void acSaveListAsExecute(TMainView& view)
     if (database == nullptr || view.IsLocked || view.Host().TopBar() != nullptr)
         return;
     const TModalStateGuard modal;
-    dmStorage().CheckPolicy(database, kSaveRight, false);
+    dmStorage().CheckPolicy(database, rights::Save, false);
     TCurFile& file = view.CurFile();
     const QString passwords = ResolveProgramPath(ExpandEnvironmentPath(ProgramOptions.Passwords));
     const bool plain = file.FileType == ftVLTD;

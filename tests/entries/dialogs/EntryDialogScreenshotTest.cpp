@@ -343,6 +343,7 @@ TEST(EntryDialogScreenshot, VersionsTabWithThreeVersions)
             QCoreApplication::processEvents();
             EXPECT_EQ(list->topLevelItemCount(), 3);
         });
+}
 
 // The folder's properties with its counts and a category, and the list editor on the categories.
 TEST(EntryDialogScreenshot, FolderPropertiesAndListEditor)

@@ -6,6 +6,7 @@
 #include "services/folders/UserFolders.h"
 #include "services/warnings/WarningStorage.h"
 #include "tests/services/support/OptionsFixture.h"
+#include "tests/support/Bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,12 +18,6 @@ namespace sv {
 namespace {
 
 using test::OptionsTest;
-
-QByteArray ReadAll(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 TEST_F(OptionsTest, DefaultsNameTheServerDatabaseAsAServerAddress)
 {
@@ -126,7 +121,7 @@ TEST_F(Migration, TakesTheNewestOlderVersionOnly)
     MigratePreviousVersionSettings();
     EXPECT_EQ(ProgramOptions.Language, 4);
     EXPECT_EQ(ProgramOptions.Mode, 0) << "nothing of 16 is taken";
-    EXPECT_EQ(ReadAll(DataPath(QStringLiteral("sentrova.appdata"))), "seventeen");
+    EXPECT_EQ(test::FileBytes(DataPath(QStringLiteral("sentrova.appdata"))), "seventeen");
     EXPECT_EQ(m_registry->Values[QStringLiteral("/FirstRun")], QStringLiteral("0"));
     EXPECT_TRUE(QFile::exists(OldFolder(17) + QStringLiteral("/sentrova.cfg"))) << "old files stay";
 }
@@ -137,7 +132,7 @@ TEST_F(Migration, NeverOverwritesTheCurrentContainer)
     m_sandbox.Write(QStringLiteral("data/sentrova.appdata"), "current");
     WriteOld(17, QStringLiteral("sentrova.appdata"), "seventeen");
     MigratePreviousVersionSettings();
-    EXPECT_EQ(ReadAll(DataPath(QStringLiteral("sentrova.appdata"))), "current");
+    EXPECT_EQ(test::FileBytes(DataPath(QStringLiteral("sentrova.appdata"))), "current");
 }
 
 TEST_F(Migration, RunsOnceAndNotOverAnExistingSettingsFile)
