@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kIconSize = 36;
 
-QString Txt(const char* id, const char* english)
+QString ChangeTypeText(const char* id, const char* english)
 {
     return FormText((QByteArray("TfrmChangeType.") + id).constData(), english);
 }
@@ -103,7 +103,7 @@ void TfrmChangeType::ShowItems(const std::vector<TInfo2Item*>& entries)
     }
     FMultiTypes = std::any_of(entries.begin(), entries.end(),
                               [&first](const TInfo2Item* entry) { return entry->InfoClass() != first.InfoClass(); });
-    ui->lblType->setText(FMultiTypes ? Txt("strSMultipleTypes", "Multiple types")
+    ui->lblType->setText(FMultiTypes ? ChangeTypeText("strSMultipleTypes", "Multiple types")
                                      : InfoClassToStr(int(first.InfoClass())));
     FillFieldNames(entries);
     FTempItem->SetInfoClass(first.InfoClass());
@@ -231,7 +231,7 @@ bool ShowChangeTypeDialog(QWidget* owner, IEntryEditorView& view, const std::vec
     if (convertible.size() < entries.size())
         MessageBoxes().ShowMessage(
             mtInformation, QString(),
-            Txt("strSTypeKept", "%d passkey or document entries keep their type and were left out.")
+            ChangeTypeText("strSTypeKept", "%d passkey or document entries keep their type and were left out.")
                 .replace(QStringLiteral("%d"), QString::number(entries.size() - convertible.size())));
     if (convertible.empty())
         return false;

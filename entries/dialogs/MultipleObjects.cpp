@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kCustomIconBase = 135;
 
-QString Txt(const char* id, const char* english)
+QString MultipleObjectsText(const char* id, const char* english)
 {
     return FormText((QByteArray("TfrmMultipleObjects.") + id).constData(), english);
 }
@@ -76,13 +76,13 @@ TfrmMultipleObjects::~TfrmMultipleObjects() = default;
 
 void TfrmMultipleObjects::UpdateStrings()
 {
-    strSMultipleExpiry = Txt("strSMultipleExpiry", "Multiple expiry dates");
-    strSMultipleURLs = Txt("strSMultipleURLs", "Multiple URLs");
-    strSMultipleTags = Txt("strSMultipleTags", "Multiple tags");
-    strSMultipleComments = Txt("strSMultipleComments", "Multiple comments");
-    strSMultipleImportances = Txt("strSMultipleImportances", "Multiple importances");
-    strSMultipleCategories = Txt("strSMultipleCategories", "Multiple categories");
-    strSMultipleTypes = Txt("strSMultipleTypes", "Multiple types");
+    strSMultipleExpiry = MultipleObjectsText("strSMultipleExpiry", "Multiple expiry dates");
+    strSMultipleURLs = MultipleObjectsText("strSMultipleURLs", "Multiple URLs");
+    strSMultipleTags = MultipleObjectsText("strSMultipleTags", "Multiple tags");
+    strSMultipleComments = MultipleObjectsText("strSMultipleComments", "Multiple comments");
+    strSMultipleImportances = MultipleObjectsText("strSMultipleImportances", "Multiple importances");
+    strSMultipleCategories = MultipleObjectsText("strSMultipleCategories", "Multiple categories");
+    strSMultipleTypes = MultipleObjectsText("strSMultipleTypes", "Multiple types");
 }
 
 void TfrmMultipleObjects::ShowItems(const std::vector<TInfo2Item*>& items)
@@ -96,7 +96,7 @@ void TfrmMultipleObjects::ShowItems(const std::vector<TInfo2Item*>& items)
     ui->edtDescription->setText(QStringLiteral("%1 objects").arg(items.size()));
     ui->lblType->setText(FMixed.FMultiTypes
                              ? strSMultipleTypes
-                             : Txt("strSAllOfType", "All of the type %s")
+                             : MultipleObjectsText("strSAllOfType", "All of the type %s")
                                    .replace(QStringLiteral("%s"), InfoClassToStr(int(first.InfoClass()))));
     // The location begins with its separator; the screen shows '/'.
     ui->lblLocation->setText(LocationForDisplay(RootGroupCaption() + first.GetLocation()));

@@ -15,6 +15,7 @@
 #include "entries/PasswordToolDialogs.h"
 #include "entries/dialogs/EntryDialogRoutines.h"
 #include "entries/dialogs/NewModPasswd.h"
+#include "mainwindow/MainWindowMenu.h"
 #include "services/neighbours/PasswordGenerators.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/support/ModalDialogs.h"
@@ -115,7 +116,7 @@ TEST_F(CompareReport, TheVersionsTabListsTheEntrysVersionAndViewDifferencesOpens
         }
         form.reject();
     });
-    m_window->MenuItem(QStringLiteral("miModify"))->trigger();
+    m_window->Parts().Menu->MenuItem(QStringLiteral("miModify"))->trigger();
     EXPECT_EQ(authors, QStringList{entry->HistoryItems()[0]->Author});
     EXPECT_FALSE(report.isEmpty()) << "the version differs from the entry, so the report shows rows";
     EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'\n').toStdString();
@@ -145,7 +146,7 @@ TEST_F(CompareReport, ViewDifferencesOfTheSynchronisationOpensTheReport)
         });
         select.ui->btnOK->click();
     });
-    m_window->MenuItem(QStringLiteral("miSynchronize"))->trigger();
+    m_window->Parts().Menu->MenuItem(QStringLiteral("miSynchronize"))->trigger();
     // The database in front is the first side.
     EXPECT_EQ(report, QStringList{QStringLiteral("User Name|changed in B|") + before});
     EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'\n').toStdString();

@@ -3,6 +3,7 @@
 #include "mainwindow/MainViewTab.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowActions.h"
+#include "mainwindow/MainWindowMenu.h"
 #include "tests/mainwindow/MainWindowSandbox.h"
 
 #include "ui_DocumentEntry.h"
@@ -98,7 +99,7 @@ protected:
                     form.reject();
             });
         };
-        m_window->MenuItem(QString::fromLatin1(item))->trigger();
+        m_window->Parts().Menu->MenuItem(QString::fromLatin1(item))->trigger();
         return opened;
     }
 

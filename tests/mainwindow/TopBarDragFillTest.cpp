@@ -125,10 +125,10 @@ TEST_F(TopBarDragFillOffscreen, TheDragWaitsForBothTheDelayAndTheDragRectangle)
 }
 
 // The main window's tab of a view, as far as the bar uses it.
-class ViewTab : public test::StubDatabaseView
+class DragFillViewTab : public test::StubDatabaseView
 {
 public:
-    explicit ViewTab(TMainView& view) : StubDatabaseView(&view), m_view(view) {}
+    explicit DragFillViewTab(TMainView& view) : StubDatabaseView(&view), m_view(view) {}
     TPassFile* WorkingFile() const override { return m_view.WorkingFile(); }
     TMainView* MainView() const override { return &m_view; }
 
@@ -148,7 +148,7 @@ TEST_F(InsertDataDrop, ADropBesideTheBarStartsTheViewsInsertDataAndOneOnItNothin
     TMainView& view = OpenView(LocalFile(QStringLiteral("a.vltd")));
     TInfo2Item* entry = view.WorkingFile()->Passwords().AddNewItem(icPassword);
     entry->SetLogin(QStringLiteral("ann"));
-    ViewTab tab(view);
+    DragFillViewTab tab(view);
     m_barHost.View = &tab;
     TfrmTopBar bar(m_barHost, false);
     bar.InitTopBar(view.WorkingFile());

@@ -78,7 +78,7 @@ TEST(SeveralEntriesScreenshot, SeveralEntriesWithMixedValues)
     card->Tags = QStringLiteral("card");
     card->Importance = 0;
     card->SetComment(QStringLiteral("Blocked abroad."));
-    Screenshot<TfrmMultipleObjects>(
+    SeveralEntriesScreenshot<TfrmMultipleObjects>(
         std::move(database), "several-entries-mixed.png",
         [](TfrmMultipleObjects& form) {
             EXPECT_EQ(form.Form().edtTags->text(), QStringLiteral("Multiple tags"));
@@ -93,7 +93,7 @@ TEST(SeveralEntriesScreenshot, ChangeOfTypeWithItsFieldMap)
     TInfo2Item* entry = AddEntry(*database, icPassword, "Router");
     for (const char* name : {"Serial number", "Admin PIN", "Firmware"})
         entry->OwnFields().Add()->Name = QString::fromLatin1(name);
-    Screenshot<TfrmChangeType>(
+    SeveralEntriesScreenshot<TfrmChangeType>(
         std::move(database), "change-entry-type.png",
         [](TfrmChangeType& form) {
             form.Form().cbNewType->setCurrentIndex(icLicense);
@@ -114,7 +114,7 @@ TEST(SeveralEntriesScreenshot, GlobalFields)
         field->SetValue(QString::fromLatin1(value));
     }
     database->GlobalFields()[1]->Visible = false;
-    Screenshot<TfrmGlobalFields>(
+    SeveralEntriesScreenshot<TfrmGlobalFields>(
         std::move(database), "global-fields.png",
         [](TfrmGlobalFields& form) {
             form.Form().acHide->trigger();
