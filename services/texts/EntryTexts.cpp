@@ -137,7 +137,11 @@ QString GetImportanceText(const TInfo2Item& entry)
 
 QString GetAutoCompleteMethodText(const TInfo2Item& entry, int programDefault)
 {
-    switch (entry.GetACM(static_cast<TAutoCompleteMethod>(programDefault))) {
+    // The default comes from the settings file, which may hold a number that names no method.
+    const TAutoCompleteMethod fallback = programDefault > acDefault && programDefault <= acWM1
+                                             ? static_cast<TAutoCompleteMethod>(programDefault)
+                                             : acDefault;
+    switch (entry.GetACM(fallback)) {
     case acCP1:
         return TranslatedTexts.strsClipbordI;
     case acCP2:

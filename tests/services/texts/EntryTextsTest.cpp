@@ -152,14 +152,16 @@ TEST_P(AutoCompleteMethodTexts, NameTheEffectiveMethod)
     EXPECT_EQ(GetAutoCompleteMethodText(entry, GetParam().ProgramDefault), QString::fromUtf8(GetParam().Text));
 }
 
-// An entry's own method wins; without one the program's default counts, and without that the keyboard.
+// An entry's own method wins; without one the program's default counts, and without that (or with a
+// default that the settings file holds but no method has) the keyboard.
 INSTANTIATE_TEST_SUITE_P(Texts, AutoCompleteMethodTexts,
                          ::testing::Values(AutoCompleteCase{1, 3, "Clipboard I"},
                                            AutoCompleteCase{2, 3, "Clipboard II"}, AutoCompleteCase{3, 1, "Keyboard"},
                                            AutoCompleteCase{4, 3, "Obfuscation"},
                                            AutoCompleteCase{5, 3, "Windows Messaging I"},
                                            AutoCompleteCase{0, 2, "Clipboard II"}, AutoCompleteCase{0, 0, "Keyboard"},
-                                           AutoCompleteCase{0, 5, "Windows Messaging I"}, AutoCompleteCase{9, 3, ""}));
+                                           AutoCompleteCase{0, 5, "Windows Messaging I"},
+                                           AutoCompleteCase{0, 9, "Keyboard"}, AutoCompleteCase{0, -1, "Keyboard"}));
 
 } // namespace
 } // namespace sv
