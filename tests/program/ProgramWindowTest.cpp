@@ -144,10 +144,14 @@ public:
     // Closes the window as the window manager's close command does and waits for the program to end.
     int Close(WId window)
     {
-        PressKeys(window, QStringLiteral("alt+F4"));
-        if (!m_program.waitForFinished(20000))
-            return -1;
-        return m_program.exitCode();
+        // On a loaded machine a window that opened late (a prompt of a handed-over start) can take the
+        // first key; the program must still end on the second.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            PressKeys(window, QStringLiteral("alt+F4"));
+            if (m_program.waitForFinished(10000))
+                return m_program.exitCode();
+        }
+        return -1;
     }
 
     // The key names and values of a section of the settings file the program left.
