@@ -40,6 +40,7 @@
 #include "ui_MultipleObjects.h"
 #include "view/MainView.h"
 #include "view/lists/EntryListModel.h"
+#include "view/lists/ViewFolderTreeModel.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -449,13 +450,15 @@ TEST_F(EntryEditing, DraggedOutAndOpenedCopiesAreGoneOnceTheDialogHasClosed)
 }
 
 // Folder > Folder properties on a folder of the database opens the folder dialog; OK stores the name.
-TEST_F(EntryEditing, DISABLED_FolderPropertiesOpenTheFolderDialogAndOkStoresIt)
+TEST_F(EntryEditing, FolderPropertiesOpenTheFolderDialogAndOkStoresIt)
 {
     TInfo2Item* folder = Folder().Add();
     folder->IsGroup = true;
     folder->ID = QStringLiteral("Trips");
     m_view->BuildTree();
-    m_view->ShowFolder(m_view->FindFolderNode(&folder->SubItems()));
+    // The command acts on the folder chosen in the tree, not on the one whose contents the list shows.
+    m_view->FoldersTree()->setCurrentIndex(
+        m_view->FolderTreeModel().IndexOf(m_view->FindFolderNode(&folder->SubItems())));
     QString title;
     test::WhenModalOpens<TfrmGroupProps>([&title](TfrmGroupProps& form) {
         title = form.windowTitle();
@@ -469,7 +472,7 @@ TEST_F(EntryEditing, DISABLED_FolderPropertiesOpenTheFolderDialogAndOkStoresIt)
 }
 
 // Edit > Categories opens the list editor on the database's categories; OK replaces them.
-TEST_F(EntryEditing, DISABLED_CategoriesOpenTheListEditorAndOkReplacesTheDatabasesList)
+TEST_F(EntryEditing, CategoriesOpenTheListEditorAndOkReplacesTheDatabasesList)
 {
     m_view->WorkingFile()->Categories.Assign({QStringLiteral("Home")});
     QStringList shown;
