@@ -4,7 +4,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowActions.h"
 #include "mainwindow/MainWindowMenu.h"
-#include "tests/mainwindow/MainWindowSandbox.h"
+#include "tests/mainwindow/SignedInWindow.h"
 
 #include "core/compare/ItemComparison.h"
 #include "core/model/Attachments.h"
@@ -69,30 +69,9 @@ const QString kDiscardQuestion =
     QStringLiteral("The entry has been modified. Are you sure you want to discard the changes?");
 
 // A signed-in copy of a fixture database in the program's main window.
-class EntryEditing : public MainWindowSandbox
+class EntryEditing : public SignedInWindow
 {
 protected:
-    EntryEditing()
-    {
-        const QString path = m_databases + QStringLiteral("/Fixture.vltd");
-        QFile::copy(QStringLiteral(SV_TEST_DATA_DIR "/databases/gcm-pbkdf2.vltd"), path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        TMainWindowServices services = TMainWindowServices::ForProgram();
-        services.OpenDialog = [path](const QString&, const QString&) { return path; };
-        // The views' host outlives the window, whose tabs are destroyed after its own members.
-        services.ViewFactory = [this](const TCurFile& file, QWidget* parent) -> std::unique_ptr<IDatabaseView> {
-            return std::make_unique<TMainViewTab>(file, parent, &m_host);
-        };
-        m_window = std::make_unique<TfrmMain>(std::move(services));
-        m_window->Parts().Commands->Databases().acOpenDatabaseExecute();
-        QCoreApplication::sendPostedEvents();
-        m_view = qobject_cast<TMainView*>(m_window->ViewOfTab(1)->Widget());
-        m_view->LoginFrameLocal->PasswordEdit()->setText(QStringLiteral("Fixture pass 1"));
-        m_view->LoginFrameLocal->btnOKClick();
-        QCoreApplication::sendPostedEvents();
-    }
-    ~EntryEditing() override { CloseWindow(); }
-
     void Menu(const char* item) const { m_window->Parts().Menu->MenuItem(QString::fromLatin1(item))->trigger(); }
 
     TInfo2Items& Folder() const { return *m_view->ActiveInfoItems(); }
@@ -140,11 +119,6 @@ protected:
         Escape(form);
         return false;
     }
-
-    TMainWindowViewHost m_host;
-    test::TScopedInstall<IEntryDialogs> m_dialogs{SetEntryDialogs, std::make_unique<TEntryDialogs>()};
-    test::TRecordingMessageBoxes m_boxes;
-    TMainView* m_view = nullptr;
 };
 
 TEST_F(EntryEditing, EscOnATypedNewEntryAsksAndNoKeepsTheDialogWithTheInput)
