@@ -13,6 +13,7 @@
 #include "entries/EntryEditorView.h"
 #include "entries/EntryIconSelector.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
+#include "entries/dialogs/ExtendMenu.h"
 #include "entries/dialogs/IgnoreSites.h"
 #include "entries/dialogs/ServerEditLock.h"
 #include "services/datamodule/DmStorage.h"
@@ -70,24 +71,9 @@ TfrmGroupProps::TfrmGroupProps(QWidget* owner, IEntryEditorView& view, TInfo2Ite
 
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("popExtendExpiry"));
-    struct TPeriod
-    {
-        const char* Caption;
-        int Days;
-    };
-    static const TPeriod periods[] = {{"1 day", 1},      {"5 days", 5}, {nullptr, 0},    {"1 week", 7},
-                                      {"2 weeks", 14},   {nullptr, 0},  {"1 month", 30}, {"3 months", 91},
-                                      {"6 months", 182}, {nullptr, 0},  {"1 year", 365}, {nullptr, 0},
-                                      {"Never", -1}};
-    for (const TPeriod& period : periods) {
-        if (period.Caption == nullptr) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction* item = menu->addAction(GroupPropsText(period.Caption, period.Caption));
-        item->setProperty("tag", period.Days);
-        connect(item, &QAction::triggered, this, [this, days = period.Days] { ExtendClick(days); });
-    }
+    AddExtendPeriods(
+        *menu, true, [](const char* caption) { return GroupPropsText(caption, caption); },
+        [this](int days) { ExtendClick(days); });
     ui->btnExtend->setMenu(menu);
     connect(ui->btnExtend, &QToolButton::clicked, this, [this] { ExtendClick(0); });
 

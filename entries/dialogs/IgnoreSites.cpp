@@ -18,7 +18,7 @@ namespace sv {
 
 namespace {
 
-constexpr auto kFilters = "Text Files (*.txt *.dat);;Any Files (*)";
+constexpr auto kListFileFilters = "Text Files (*.txt *.dat);;Any Files (*)";
 
 QString IgnoreSitesText(const char* id, const char* english)
 {
@@ -147,7 +147,7 @@ void TfrmIgnoreSites::ShowFileError(const QString& text)
 void TfrmIgnoreSites::acLoadExecute()
 {
     const std::optional<TFileChoice> choice =
-        EntryDialogEnvironment().ChooseFile(this, false, QString::fromLatin1(kFilters), QString());
+        EntryDialogEnvironment().ChooseFile(this, false, QString::fromLatin1(kListFileFilters), QString());
     if (!choice || choice->FileName.isEmpty())
         return;
     QStringList lines;
@@ -165,7 +165,7 @@ void TfrmIgnoreSites::acSaveExecute()
     if (ui->lbList->count() == 0)
         return;
     const std::optional<TFileChoice> choice =
-        EntryDialogEnvironment().ChooseFile(this, true, QString::fromLatin1(kFilters), QString());
+        EntryDialogEnvironment().ChooseFile(this, true, QString::fromLatin1(kListFileFilters), QString());
     if (!choice || choice->FileName.isEmpty())
         return;
     QString fileName = choice->FileName;

@@ -10,6 +10,7 @@
 #include "entries/EntryEditorView.h"
 #include "entries/EntryIconSelector.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
+#include "entries/dialogs/ExtendMenu.h"
 #include "entries/dialogs/ServerItemLocks.h"
 #include "services/globals/Globals.h"
 #include "services/globals/MessageBoxes.h"
@@ -47,24 +48,9 @@ TfrmMultipleObjects::TfrmMultipleObjects(QWidget* owner, IEntryEditorView& view)
 
     auto* menu = new QMenu(ui->btnExtend);
     menu->setObjectName(QStringLiteral("popExtendExpiry"));
-    struct TPeriod
-    {
-        const char* Caption;
-        int Tag;
-    };
-    static const TPeriod periods[] = {{"1 day", 1},      {"5 days", 5}, {nullptr, 0},    {"1 week", 7},
-                                      {"2 weeks", 14},   {nullptr, 0},  {"1 month", 30}, {"3 months", 91},
-                                      {"6 months", 182}, {nullptr, 0},  {"1 year", 365}, {nullptr, 0},
-                                      {"Never", -1}};
-    for (const TPeriod& period : periods) {
-        if (period.Caption == nullptr) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction* item = menu->addAction(QString::fromLatin1(period.Caption));
-        item->setProperty("tag", period.Tag);
-        connect(item, &QAction::triggered, this, [this, tag = period.Tag] { InsertExpireClick(tag); });
-    }
+    AddExtendPeriods(
+        *menu, true, [](const char* caption) { return QString::fromLatin1(caption); },
+        [this](int days) { InsertExpireClick(days); });
     ui->btnExtend->setMenu(menu);
     connect(ui->btnExtend, &QToolButton::clicked, this, [this] { InsertExpireClick(0); });
     connect(ui->imgIcon, &QToolButton::clicked, this, &TfrmMultipleObjects::imgIconClick);

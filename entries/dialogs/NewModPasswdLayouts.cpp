@@ -14,6 +14,7 @@
 #include "entries/EntryEditorView.h"
 #include "entries/dialogs/DatePicker.h"
 #include "entries/dialogs/EntryDialogEnvironment.h"
+#include "entries/dialogs/ExtendMenu.h"
 #include "entries/dialogs/NewModPasswdTexts.h"
 #include "entries/dialogs/TypeRows.h"
 #include "services/datamodule/DmStorage.h"
@@ -109,23 +110,9 @@ void TfrmNewModPasswd::AddExpiresRow()
     if (extend == nullptr || extend->menu() == nullptr)
         return;
     extend->setText(Txt("IDS_85", "Extend"));
-    struct TPeriod
-    {
-        const char* Caption;
-        int Days;
-    };
-    static const TPeriod periods[] = {{"1 day", 1},      {"5 days", 5}, {nullptr, 0},    {"1 week", 7},
-                                      {"2 weeks", 14},   {nullptr, 0},  {"1 month", 30}, {"3 months", 91},
-                                      {"6 months", 182}, {nullptr, 0},  {"1 year", 365}};
-    for (const TPeriod& period : periods) {
-        if (period.Caption == nullptr) {
-            extend->menu()->addSeparator();
-            continue;
-        }
-        QAction* item = extend->menu()->addAction(QString::fromLatin1(period.Caption));
-        item->setProperty("tag", period.Days);
-        connect(item, &QAction::triggered, this, [this, days = period.Days] { InsertExpireClick(days); });
-    }
+    AddExtendPeriods(
+        *extend->menu(), false, [](const char* caption) { return QString::fromLatin1(caption); },
+        [this](int days) { InsertExpireClick(days); });
 }
 
 void TfrmNewModPasswd::MoveRowToURLs(QWidget* panel)

@@ -64,6 +64,9 @@ void TVersionsPage::FillHistoryList()
         }
         m_list.addTopLevelItems(rows);
     }
+    // The dates and counts are shown whole; the author takes the rest.
+    for (int column : {0, 1})
+        m_list.resizeColumnToContents(column);
     m_list.setUpdatesEnabled(true);
 }
 

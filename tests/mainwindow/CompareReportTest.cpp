@@ -122,16 +122,15 @@ TEST_F(CompareReport, TheVersionsTabListsTheEntrysVersionAndViewDifferencesOpens
     EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'\n').toStdString();
 }
 
-// Off until the synchronisation dialog's rows are chosen the way this test expects: it waits for a dialog
-// that never opens.
-TEST_F(CompareReport, DISABLED_ViewDifferencesOfTheSynchronisationOpensTheReport)
+TEST_F(CompareReport, ViewDifferencesOfTheSynchronisationOpensTheReport)
 {
     TInfo2Item& changed = EntryInFolder(View(2));
     changed.SetLogin(QStringLiteral("changed in B"));
     const QString before = EntryInFolder(View(1)).GetLogin();
     QStringList report;
     test::WhenModalOpens<TfrmSelectSync>([&](TfrmSelectSync& select) {
-        test::WhenModalOpens<TfrmSyncFiles>([&](TfrmSyncFiles& sync) {
+        // The synchronisation opens once the choice has closed.
+        test::WhenModalOpensNext<TfrmSyncFiles>([&](TfrmSyncFiles& sync) {
             for (QTreeWidgetItemIterator it(sync.ui->VT); *it != nullptr; ++it) {
                 const TSyncNodeData* row = sync.RowOf(*it);
                 if (row != nullptr && row->Item1 != nullptr && row->Item2 != nullptr) {

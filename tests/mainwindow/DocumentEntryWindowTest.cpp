@@ -4,7 +4,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowActions.h"
 #include "mainwindow/MainWindowMenu.h"
-#include "tests/mainwindow/MainWindowSandbox.h"
+#include "tests/mainwindow/SignedInWindow.h"
 
 #include "ui_DocumentEntry.h"
 
@@ -41,27 +41,10 @@ namespace {
 
 const QByteArray kContract("Contract \xC2\xA7 1\r\nsigned by both\r\n");
 
-class DocumentEntryWindow : public MainWindowSandbox
+class DocumentEntryWindow : public SignedInWindow
 {
 protected:
-    DocumentEntryWindow()
-    {
-        m_path = m_databases + QStringLiteral("/Container.vlte");
-        QFile::copy(QStringLiteral(SV_TEST_DATA_DIR "/databases/container.vlte"), m_path);
-        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
-        TMainWindowServices services = TMainWindowServices::ForProgram();
-        services.OpenDialog = [this](const QString&, const QString&) { return m_path; };
-        services.ViewFactory = [this](const TCurFile& file, QWidget* parent) -> std::unique_ptr<IDatabaseView> {
-            return std::make_unique<TMainViewTab>(file, parent, &m_host);
-        };
-        m_window = std::make_unique<TfrmMain>(std::move(services));
-        m_window->Parts().Commands->Databases().acOpenDatabaseExecute();
-        QCoreApplication::sendPostedEvents();
-        m_view = qobject_cast<TMainView*>(m_window->ViewOfTab(1)->Widget());
-        m_view->LoginFrameLocal->PasswordEdit()->setText(QStringLiteral("Fixture pass 1"));
-        m_view->LoginFrameLocal->btnOKClick();
-        QCoreApplication::sendPostedEvents();
-    }
+    DocumentEntryWindow() : SignedInWindow(QStringLiteral("container.vlte"), QStringLiteral("Container.vlte")) {}
     ~DocumentEntryWindow() override
     {
         DocumentEntryLoaded() = nullptr;
@@ -102,12 +85,6 @@ protected:
         m_window->Parts().Menu->MenuItem(QString::fromLatin1(item))->trigger();
         return opened;
     }
-
-    QString m_path;
-    TMainWindowViewHost m_host;
-    test::TScopedInstall<IEntryDialogs> m_dialogs{SetEntryDialogs, std::make_unique<TEntryDialogs>()};
-    test::TRecordingMessageBoxes m_boxes;
-    TMainView* m_view = nullptr;
 };
 
 TEST_F(DocumentEntryWindow, PropertiesOfContractShowItsSizeAndViewShowsItsContent)

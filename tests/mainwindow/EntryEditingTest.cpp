@@ -4,7 +4,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowActions.h"
 #include "mainwindow/MainWindowMenu.h"
-#include "tests/mainwindow/MainWindowSandbox.h"
+#include "tests/mainwindow/SignedInWindow.h"
 
 #include "core/compare/ItemComparison.h"
 #include "core/model/Attachments.h"
@@ -40,6 +40,7 @@
 #include "ui_MultipleObjects.h"
 #include "view/MainView.h"
 #include "view/lists/EntryListModel.h"
+#include "view/lists/ViewFolderTreeModel.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -68,30 +69,9 @@ const QString kDiscardQuestion =
     QStringLiteral("The entry has been modified. Are you sure you want to discard the changes?");
 
 // A signed-in copy of a fixture database in the program's main window.
-class EntryEditing : public MainWindowSandbox
+class EntryEditing : public SignedInWindow
 {
 protected:
-    EntryEditing()
-    {
-        const QString path = m_databases + QStringLiteral("/Fixture.vltd");
-        QFile::copy(QStringLiteral(SV_TEST_DATA_DIR "/databases/gcm-pbkdf2.vltd"), path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        TMainWindowServices services = TMainWindowServices::ForProgram();
-        services.OpenDialog = [path](const QString&, const QString&) { return path; };
-        // The views' host outlives the window, whose tabs are destroyed after its own members.
-        services.ViewFactory = [this](const TCurFile& file, QWidget* parent) -> std::unique_ptr<IDatabaseView> {
-            return std::make_unique<TMainViewTab>(file, parent, &m_host);
-        };
-        m_window = std::make_unique<TfrmMain>(std::move(services));
-        m_window->Parts().Commands->Databases().acOpenDatabaseExecute();
-        QCoreApplication::sendPostedEvents();
-        m_view = qobject_cast<TMainView*>(m_window->ViewOfTab(1)->Widget());
-        m_view->LoginFrameLocal->PasswordEdit()->setText(QStringLiteral("Fixture pass 1"));
-        m_view->LoginFrameLocal->btnOKClick();
-        QCoreApplication::sendPostedEvents();
-    }
-    ~EntryEditing() override { CloseWindow(); }
-
     void Menu(const char* item) const { m_window->Parts().Menu->MenuItem(QString::fromLatin1(item))->trigger(); }
 
     TInfo2Items& Folder() const { return *m_view->ActiveInfoItems(); }
@@ -139,11 +119,6 @@ protected:
         Escape(form);
         return false;
     }
-
-    TMainWindowViewHost m_host;
-    test::TScopedInstall<IEntryDialogs> m_dialogs{SetEntryDialogs, std::make_unique<TEntryDialogs>()};
-    test::TRecordingMessageBoxes m_boxes;
-    TMainView* m_view = nullptr;
 };
 
 TEST_F(EntryEditing, EscOnATypedNewEntryAsksAndNoKeepsTheDialogWithTheInput)
@@ -449,13 +424,15 @@ TEST_F(EntryEditing, DraggedOutAndOpenedCopiesAreGoneOnceTheDialogHasClosed)
 }
 
 // Folder > Folder properties on a folder of the database opens the folder dialog; OK stores the name.
-TEST_F(EntryEditing, DISABLED_FolderPropertiesOpenTheFolderDialogAndOkStoresIt)
+TEST_F(EntryEditing, FolderPropertiesOpenTheFolderDialogAndOkStoresIt)
 {
     TInfo2Item* folder = Folder().Add();
     folder->IsGroup = true;
     folder->ID = QStringLiteral("Trips");
     m_view->BuildTree();
-    m_view->ShowFolder(m_view->FindFolderNode(&folder->SubItems()));
+    // The command acts on the folder chosen in the tree, not on the one whose contents the list shows.
+    m_view->FoldersTree()->setCurrentIndex(
+        m_view->FolderTreeModel().IndexOf(m_view->FindFolderNode(&folder->SubItems())));
     QString title;
     test::WhenModalOpens<TfrmGroupProps>([&title](TfrmGroupProps& form) {
         title = form.windowTitle();
@@ -469,7 +446,7 @@ TEST_F(EntryEditing, DISABLED_FolderPropertiesOpenTheFolderDialogAndOkStoresIt)
 }
 
 // Edit > Categories opens the list editor on the database's categories; OK replaces them.
-TEST_F(EntryEditing, DISABLED_CategoriesOpenTheListEditorAndOkReplacesTheDatabasesList)
+TEST_F(EntryEditing, CategoriesOpenTheListEditorAndOkReplacesTheDatabasesList)
 {
     m_view->WorkingFile()->Categories.Assign({QStringLiteral("Home")});
     QStringList shown;

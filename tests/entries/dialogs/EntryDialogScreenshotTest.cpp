@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -342,6 +343,14 @@ TEST(EntryDialogScreenshot, VersionsTabWithThreeVersions)
             list->topLevelItem(2)->setSelected(true);
             QCoreApplication::processEvents();
             EXPECT_EQ(list->topLevelItemCount(), 3);
+            // Each creation date and count is drawn whole: its text and the item's margins fit the column.
+            const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                for (int column : {0, 1}) {
+                    const QString text = list->topLevelItem(i)->text(column);
+                    EXPECT_GE(list->columnWidth(column), list->fontMetrics().horizontalAdvance(text) + margins)
+                        << text.toStdString();
+                }
         });
 }
 

@@ -14,7 +14,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowActions.h"
 #include "tests/entries/webform/NginxPeer.h"
-#include "tests/mainwindow/MainWindowSandbox.h"
+#include "tests/mainwindow/SignedInWindow.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/ScopedInstall.h"
@@ -37,26 +37,11 @@
 namespace sv {
 namespace {
 
-class WebFormMainWindow : public MainWindowSandbox
+class WebFormMainWindow : public SignedInWindow
 {
 protected:
     WebFormMainWindow()
     {
-        const QString path = m_databases + QStringLiteral("/Fixture.vltd");
-        QFile::copy(QStringLiteral(SV_TEST_DATA_DIR "/databases/gcm-pbkdf2.vltd"), path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        TMainWindowServices services = TMainWindowServices::ForProgram();
-        services.OpenDialog = [path](const QString&, const QString&) { return path; };
-        services.ViewFactory = [this](const TCurFile& file, QWidget* parent) -> std::unique_ptr<IDatabaseView> {
-            return std::make_unique<TMainViewTab>(file, parent, &m_host);
-        };
-        m_window = std::make_unique<TfrmMain>(std::move(services));
-        m_window->Parts().Commands->Databases().acOpenDatabaseExecute();
-        QCoreApplication::sendPostedEvents();
-        m_view = qobject_cast<TMainView*>(m_window->ViewOfTab(1)->Widget());
-        m_view->LoginFrameLocal->PasswordEdit()->setText(QStringLiteral("Fixture pass 1"));
-        m_view->LoginFrameLocal->btnOKClick();
-        QCoreApplication::sendPostedEvents();
         // As the program installs it.
         InstallWebFormDataEditor();
     }
@@ -66,11 +51,7 @@ protected:
         EntryDialogEnvironment().EditWebFormData = m_keptEditor;
     }
 
-    TMainWindowViewHost m_host;
-    test::TScopedInstall<IEntryDialogs> m_dialogs{SetEntryDialogs, std::make_unique<TEntryDialogs>()};
-    test::TRecordingMessageBoxes m_boxes;
     std::function<bool(QWidget*, TInfo2Item&)> m_keptEditor = EntryDialogEnvironment().EditWebFormData;
-    TMainView* m_view = nullptr;
     test::TNginxPeer m_peer;
 };
 
