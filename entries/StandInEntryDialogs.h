@@ -43,7 +43,8 @@ private:
     QFormLayout* m_form = nullptr;
 };
 
-// The stand-ins installed until the full dialogs come; documents are not offered yet.
+// What the seam answers while the program has installed no dialogs: the tests of libraries that link
+// none. Documents are not offered.
 class TStandInEntryDialogs : public IEntryDialogs
 {
 public:

@@ -2,6 +2,7 @@
 // dialog, on a folder of entries spread over 100 sub-folders.
 #include "entries/dialogs/GroupPropsContents.h"
 
+#include "core/model/Expiry.h"
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
@@ -53,8 +54,8 @@ void CountContents(benchmark::State& state)
     TPassFile database;
     TInfo2Item& folder = FillFolder(database, static_cast<int>(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(CountFolderContents(folder));
-    const TFolderContents contents = CountFolderContents(folder);
+        benchmark::DoNotOptimize(CountFolderContents(folder, TodayDayNumber()));
+    const TFolderContents contents = CountFolderContents(folder, TodayDayNumber());
     if (contents.Folders != kSubFolders || contents.Passwords != state.range(0) ||
         contents.Expired != state.range(0) / 10)
         state.SkipWithError("wrong counts");

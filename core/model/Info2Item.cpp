@@ -6,6 +6,7 @@
 #include "core/common/Urls.h"
 #include "core/crypto/StringCipher.h"
 #include "core/crypto/Wipe.h"
+#include "core/model/Expiry.h"
 #include "core/model/FieldLayouts.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
@@ -530,10 +531,7 @@ QString TInfo2Item::GetOTP() const
 bool TInfo2Item::IsExpired() const
 {
     // Most entries never expire: they need not ask the clock, which reads the time zone every time.
-    if (EDate <= 1 || EDate >= kNoExpiry)
-        return false;
-    const double today = std::floor(FromQDateTime(QDateTime(QDate::currentDate(), QTime(0, 0))));
-    return today > EDate;
+    return CanExpire(EDate) && IsExpiredOn(EDate, TodayDayNumber());
 }
 
 bool TInfo2Item::IsURLMatches(const QString& address) const

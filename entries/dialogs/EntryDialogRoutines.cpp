@@ -8,7 +8,6 @@
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
 #include "entries/EntryEditorView.h"
-#include "entries/StandInEntryDialogs.h"
 #include "entries/dialogs/ChangeType.h"
 #include "entries/dialogs/DatePicker.h"
 #include "entries/dialogs/DocumentEntryRoutines.h"
@@ -283,31 +282,13 @@ bool ShowNewEntryDialog(QWidget* parentWnd, IEntryEditorView& view, TInfo2Item& 
 
 } // namespace entrydialog
 
-TEntryDialogs::TEntryDialogs() : m_standIns(std::make_unique<TStandInEntryDialogs>()) {}
-
-TEntryDialogs::~TEntryDialogs() = default;
-
-namespace {
-
-// Every entry type and the entry templates have their rows.
-bool HasRows(const TInfo2Item&)
-{
-    return true;
-}
-
-} // namespace
-
 bool TEntryDialogs::ShowNewEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item)
 {
-    if (!HasRows(item))
-        return m_standIns->ShowNewEntryDialog(owner, view, item);
     return entrydialog::ShowNewEntryDialog(owner, view, item);
 }
 
 bool TEntryDialogs::ShowModifyEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item, bool readOnly)
 {
-    if (!HasRows(item))
-        return m_standIns->ShowModifyEntryDialog(owner, view, item, readOnly);
     return entrydialog::ShowModifyEntryDialog(owner, view, item, readOnly);
 }
 

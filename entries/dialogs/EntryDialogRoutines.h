@@ -3,7 +3,6 @@
 #include "entries/EntryDialogs.h"
 
 #include <functional>
-#include <memory>
 
 class QWidget;
 
@@ -34,9 +33,6 @@ std::function<void(TfrmNewModPasswd&)>& EntryDialogLoaded();
 class TEntryDialogs : public IEntryDialogs
 {
 public:
-    TEntryDialogs();
-    ~TEntryDialogs() override;
-
     bool ShowNewEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item) override;
     bool ShowModifyEntryDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& item, bool readOnly) override;
     bool ShowGroupPropertiesDialog(QWidget* owner, IEntryEditorView& view, TInfo2Item& folder) override;
@@ -51,9 +47,6 @@ public:
                                    const std::vector<TInfo2Item*>& items) override;
     bool ShowChangeTypeDialog(QWidget* owner, IEntryEditorView& view, const std::vector<TInfo2Item*>& items) override;
     bool ShowGlobalFieldsDialog(QWidget* owner, IEntryEditorView& view) override;
-
-private:
-    std::unique_ptr<IEntryDialogs> m_standIns;
 };
 
 // Installs these dialogs for the program (at start-up, beside the message boxes).

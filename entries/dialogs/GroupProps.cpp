@@ -132,7 +132,7 @@ void TfrmGroupProps::LoadGroup()
 
     ui->lblType->setText(GroupPropsText("Folder", "Folder"));
     ui->lblLocation->setText(RootGroupCaption() + LocationForDisplay(folder.GetLocation()));
-    const TFolderContents contents = CountFolderContents(folder);
+    const TFolderContents contents = CountFolderContents(folder, EntryDialogTodayNumber());
     ui->lblContains->setText(GroupPropsText("IDS_0", "%d folders, %d passwords [%d expired]")
                                  .replace(QStringLiteral("%d"), QString::number(contents.Folders))
                                  .replace(QStringLiteral("%d"), QString::number(contents.Passwords))

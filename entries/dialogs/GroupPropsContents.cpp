@@ -1,5 +1,6 @@
 #include "entries/dialogs/GroupPropsContents.h"
 
+#include "core/model/Expiry.h"
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "ui/base/FormTexts.h"
@@ -31,15 +32,15 @@ void PassOnBelow(const TInfo2Item& folder, const TInfo2Item& source, const TPass
     }
 }
 
-void CountBelow(const TInfo2Item& folder, TFolderContents& contents)
+void CountBelow(const TInfo2Item& folder, TDateTime today, TFolderContents& contents)
 {
     for (const TInfo2Item& item : folder.SubItems()) {
         if (item.IsGroup) {
             ++contents.Folders;
-            CountBelow(item, contents);
+            CountBelow(item, today, contents);
         } else {
             ++contents.Passwords;
-            if (item.IsExpired())
+            if (IsExpiredOn(item.EDate, today))
                 ++contents.Expired;
         }
     }
@@ -73,10 +74,10 @@ void PassOnToContents(const TInfo2Item& folder, const TPassOnFlags& flags)
         PassOnBelow(folder, folder, flags);
 }
 
-TFolderContents CountFolderContents(const TInfo2Item& folder)
+TFolderContents CountFolderContents(const TInfo2Item& folder, TDateTime today)
 {
     TFolderContents contents;
-    CountBelow(folder, contents);
+    CountBelow(folder, today, contents);
     return contents;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/common/DateTimes.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -41,13 +43,14 @@ TPassOnDecision ChangedForContents(const TInfo2Item& folder, const TFolderValues
 // goes into every sub-folder, whether the folder itself may be modified or not.
 void PassOnToContents(const TInfo2Item& folder, const TPassOnFlags& flags);
 
-// Folders, entries and expired entries anywhere below the folder; the folder itself is not counted.
+// Folders, entries and entries expired by the day number today anywhere below the folder; the folder
+// itself is not counted.
 struct TFolderContents
 {
     int Folders = 0;
     int Passwords = 0;
     int Expired = 0;
 };
-TFolderContents CountFolderContents(const TInfo2Item& folder);
+TFolderContents CountFolderContents(const TInfo2Item& folder, TDateTime today);
 
 } // namespace sv

@@ -6,12 +6,14 @@
 #include "mainwindow/MainWindowMenu.h"
 #include "tests/mainwindow/SignedInWindow.h"
 
+#include "ui_ChangeType.h"
 #include "ui_DocumentEntry.h"
 
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PswFields.h"
 #include "databases/LoginLocalFrame.h"
+#include "entries/dialogs/ChangeType.h"
 #include "entries/dialogs/DocumentEntry.h"
 #include "entries/dialogs/EntryDialogRoutines.h"
 #include "services/neighbours/FileViewer.h"
@@ -24,7 +26,10 @@
 #include "view/commands/DocumentCommand.h"
 #include "view/lists/EntryListModel.h"
 
+#include <QAction>
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -32,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -82,7 +88,7 @@ protected:
                     form.reject();
             });
         };
-        m_window->Parts().Menu->MenuItem(QString::fromLatin1(item))->trigger();
+        Menu(item);
         return opened;
     }
 };
@@ -165,6 +171,54 @@ TEST_F(DocumentEntryWindow, AddDocumentOfAFileOverTheLimitSaysSoAndLeavesNoEntry
     EXPECT_EQ(m_boxes.Texts(), QStringList{QStringLiteral("The document size exceeds the supported limit of 64 MB.")});
     EXPECT_EQ(m_view->ActiveInfoItems()->Count(), before);
     EXPECT_EQ(Find(QStringLiteral("huge.bin")), nullptr);
+}
+
+TEST_F(DocumentEntryWindow, ChangeTypeLeavesTheDocumentOutAndItsContentSurvivesSaveAndReopen)
+{
+    ASSERT_NE(m_view->WorkingFile(), nullptr);
+    TInfo2Item* contract = Find(QStringLiteral("Contract"));
+    ASSERT_NE(contract, nullptr);
+    TInfo2Item* note = m_view->ActiveInfoItems()->AddNewItem(icPassword);
+    note->ID = QStringLiteral("Note");
+    m_view->RefreshCurrentView();
+    Select(*contract);
+    const QModelIndex noteRow = m_view->EntryListModel().IndexOf(m_view->EntryListModel().FindEntry(note));
+    m_view->EntriesList()->selectionModel()->select(noteRow, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    test::WhenModalOpens<TfrmChangeType>([](TfrmChangeType& form) {
+        form.Form().cbNewType->setCurrentIndex(icLicense);
+        form.Form().btnOK->click();
+    });
+    QTest::keyClick(m_view->EntriesList(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(m_boxes.Texts(),
+              QStringList{QStringLiteral("1 passkey or document entries keep their type and were left out.")});
+    EXPECT_EQ(note->InfoClass(), icLicense);
+    EXPECT_EQ(contract->InfoClass(), icDocument);
+
+    // Opening a container drops the members of entries that are no documents. Save is enabled once the
+    // view's action states have followed the change.
+    QAction* save = m_window->Parts().Menu->MenuItem(QStringLiteral("miSave"));
+    const QDeadlineTimer deadline(5000);
+    while (!save->isEnabled() && !deadline.hasExpired())
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(save->isEnabled());
+    save->trigger();
+    ASSERT_FALSE(m_view->FModified) << m_boxes.Texts().join(u'\n').toStdString();
+    Menu("miClose");
+    QCoreApplication::sendPostedEvents();
+    OpenAndSignIn();
+    ASSERT_NE(m_view->WorkingFile(), nullptr);
+    contract = Find(QStringLiteral("Contract"));
+    ASSERT_NE(contract, nullptr);
+    EXPECT_EQ(contract->InfoClass(), icDocument);
+    ASSERT_NE(Find(QStringLiteral("Note")), nullptr);
+    EXPECT_EQ(Find(QStringLiteral("Note"))->InfoClass(), icLicense);
+    ASSERT_TRUE(m_view->CurFile().IsDocumentInDB(*contract));
+    QByteArray content;
+    QBuffer stream(&content);
+    stream.open(QIODevice::WriteOnly);
+    m_view->CurFile().LoadDocumentFromDB(*contract, stream);
+    EXPECT_EQ(content, kContract);
 }
 
 } // namespace

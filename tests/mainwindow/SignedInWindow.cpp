@@ -3,8 +3,10 @@
 #include "databases/LoginLocalFrame.h"
 #include "entries/dialogs/EntryDialogRoutines.h"
 #include "mainwindow/MainWindowActions.h"
+#include "mainwindow/MainWindowMenu.h"
 #include "view/MainView.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -24,6 +26,11 @@ SignedInWindow::SignedInWindow(const QString& fixture, const QString& copy)
         return std::make_unique<TMainViewTab>(file, parent, &m_host);
     };
     m_window = std::make_unique<TfrmMain>(std::move(services));
+    OpenAndSignIn();
+}
+
+void SignedInWindow::OpenAndSignIn()
+{
     m_window->Parts().Commands->Databases().acOpenDatabaseExecute();
     QCoreApplication::sendPostedEvents();
     m_view = qobject_cast<TMainView*>(m_window->ViewOfTab(1)->Widget());
@@ -35,6 +42,11 @@ SignedInWindow::SignedInWindow(const QString& fixture, const QString& copy)
 SignedInWindow::~SignedInWindow()
 {
     CloseWindow();
+}
+
+void SignedInWindow::Menu(const char* item) const
+{
+    m_window->Parts().Menu->MenuItem(QString::fromLatin1(item))->trigger();
 }
 
 } // namespace sv

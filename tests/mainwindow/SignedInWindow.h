@@ -22,6 +22,10 @@ protected:
                             const QString& copy = QStringLiteral("Fixture.vltd"));
     ~SignedInWindow() override;
 
+    // Opens the copy in a new tab through File > Open and signs in.
+    void OpenAndSignIn();
+    void Menu(const char* item) const;
+
     // The views' host outlives the window, whose tabs are destroyed after its own members.
     TMainWindowViewHost m_host;
     test::TScopedInstall<IEntryDialogs> m_dialogs;

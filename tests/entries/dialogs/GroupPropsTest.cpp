@@ -7,11 +7,14 @@
 
 #include "core/crypto/KeyDerivation.h"
 #include "core/model/AccessRights.h"
+#include "core/model/PassFile.h"
 #include "core/model/UnlockedKeys.h"
+#include "entries/dialogs/GroupPropsContents.h"
 #include "ui/widgets/TaskDialog.h"
 
 #include <QListWidget>
 
+#include <cmath>
 #include <deque>
 
 namespace sv::test {
@@ -252,9 +255,45 @@ TEST_F(GroupPropsTest, ShowsTypeLocationRecursiveCountsAndTheFolderIconForAnUnkn
         EXPECT_TRUE(form.Form().lblLocation->text().endsWith(QStringLiteral("/Work")));
         EXPECT_EQ(form.Form().lblContains->text(), "1 folders, 1 passwords [1 expired]");
     }));
-    EXPECT_EQ(CountFolderContents(*m_view.Database.Passwords()[0]).Folders, 2);
-    EXPECT_EQ(CountFolderContents(*m_view.Database.Passwords()[0]).Passwords, 2);
+    const TFolderContents work = CountFolderContents(*m_view.Database.Passwords()[0], std::floor(kFixedNow));
+    EXPECT_EQ(work.Folders, 2);
+    EXPECT_EQ(work.Passwords, 2);
 }
+
+struct TExpiryCountCase
+{
+    const char* Name;
+    TDateTime Expiry;
+    int Expired;
+};
+
+class FolderExpiryCount : public ::testing::TestWithParam<TExpiryCountCase>
+{};
+
+// The count goes by the day it is given, not by the clock: 45000 lies in the clock's past.
+TEST_P(FolderExpiryCount, CountsAnEntryAsExpiredOnlyOnceTheGivenDayIsPastItsDate)
+{
+    constexpr TDateTime kToday = 40000;
+    TPassFile database;
+    TInfo2Item& folder = *database.Passwords().Add();
+    folder.IsGroup = true;
+    TInfo2Item& sub = *folder.SubItems().Add();
+    sub.IsGroup = true;
+    sub.SubItems().AddNewItem(icPassword)->EDate = GetParam().Expiry;
+    const TFolderContents contents = CountFolderContents(folder, kToday);
+    EXPECT_EQ(contents.Folders, 1);
+    EXPECT_EQ(contents.Passwords, 1);
+    EXPECT_EQ(contents.Expired, GetParam().Expired);
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, FolderExpiryCount,
+                         ::testing::Values(TExpiryCountCase{"DayBefore", 39999, 1},
+                                           TExpiryCountCase{"SameDay", 40000, 0},
+                                           TExpiryCountCase{"LaterDay", 45000, 0},
+                                           TExpiryCountCase{"Never", kNoExpiry, 0}, TExpiryCountCase{"NoDate", 1, 0}),
+                         [](const ::testing::TestParamInfo<TExpiryCountCase>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 TEST_F(GroupPropsTest, SelectOpensTheListEditorOnTheCategoriesAndShowsItsSelection)
 {

@@ -8,7 +8,6 @@
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
-#include "entries/StandInEntryDialogs.h"
 #include "view/commands/EditInfoItem.h"
 
 #include <QDialog>
