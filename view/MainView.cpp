@@ -2,6 +2,7 @@
 
 #include "view/ViewActionStates.h"
 #include "view/ViewChangeQueue.h"
+#include "view/ViewChanges.h"
 #include "view/ViewDragDrop.h"
 #include "view/ViewHost.h"
 #include "view/ViewTexts.h"
@@ -82,6 +83,12 @@ qint32 FileSize(const QString& fileName)
 TMainView::TMainView(QWidget* parentTab, const TCurFile& file, IViewHost& host)
     : QWidget(parentTab), FCurFile(file), FParentTab(parentTab), m_dragDrop(std::make_unique<TViewDragDrop>(*this)),
       m_changeQueue(std::make_unique<TViewChangeQueue>()), m_actionStates(std::make_unique<TViewActionStates>(*this)),
+      m_changes(std::make_unique<TViewChanges>(*this,
+                                               [this]() -> QTimer& {
+                                                   if (TimerAutoSave == nullptr)
+                                                       CreateAutoSaveTimer();
+                                                   return *TimerAutoSave;
+                                               })),
       m_host(&host)
 {
     if (parentTab != nullptr && parentTab->layout() == nullptr) {
@@ -125,7 +132,7 @@ void TMainView::FormCreate()
     FShellEntry = m_host->TakeStartEntryId();
     FShellPath = m_host->TakeStartInnerPath();
     m_commands = std::make_unique<TViewCommands>(
-        TViewCommandContext{*this, *this, *this, *m_host, *m_actionStates, *this}, [this] { UpdateMenuItems(); },
+        TViewCommandContext{*m_changes, *this, *this, *m_host, *m_actionStates, *this}, [this] { UpdateMenuItems(); },
         *m_changeQueue, *this, [this] { return m_detailsPane ? m_detailsPane->pmCommentsTag() : nullptr; },
         [this](const QAction& item) { InsertDataClick(*this, item); });
 }
@@ -197,7 +204,7 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
         if (FCurFile.FileType == ftVLTE && !FCurFile.IsReadOnly)
             FWorkingFile->ValidateDatabase(FCurFile.LocalFileName);
         // A server database keeps its favourites beside its copy; a stale file is read for any database.
-        LoadFavoritesFile();
+        m_changes->LoadFavoritesFile();
 
         if (TMRUItems* recent = m_host->RecentItems()) {
             if (const TMRUItem* item = recent->FindByDisplayName(StoredFilePath(FCurFile.DisplayFileName))) {
@@ -542,8 +549,9 @@ bool TMainView::Lock(TLockOrigin origin, QString* failure)
         return false;
     if (FModified && origin == TLockOrigin::Automatic) {
         QString reason;
-        const quint64 changesBefore = m_changeCount;
-        const bool saved = SaveDatabaseQuietly(FCurFile, *FWorkingFile, reason) && m_changeCount == changesBefore;
+        const quint64 changesBefore = m_changes->ChangeCount();
+        const bool saved =
+            SaveDatabaseQuietly(FCurFile, *FWorkingFile, reason) && m_changes->ChangeCount() == changesBefore;
         // A server database's changes are on the server already; its local copy is a convenience.
         if (!saved && !IsServerDatabase(FCurFile)) {
             try {
@@ -646,9 +654,29 @@ void TMainView::UpdateActions()
     m_actionStates->UpdateActions();
 }
 
-void TMainView::ShowDatabaseProperties()
+void TMainView::MarkModified(bool modified)
 {
-    m_host->ShowDatabaseProperties(*this);
+    m_changes->MarkModified(modified);
+}
+
+void TMainView::DoCreateNewEntry(TInfo2Items& target, TInfo2Item& item, bool silent)
+{
+    m_changes->DoCreateNewEntry(target, item, silent);
+}
+
+void TMainView::ForgetListedItems()
+{
+    m_changes->ForgetListedItems();
+}
+
+TInfo2Item* TMainView::ActiveInfoItem() const
+{
+    return m_changes->ActiveInfoItem();
+}
+
+TInfo2Items* TMainView::ActiveInfoItems() const
+{
+    return m_changes->ActiveInfoItems();
 }
 
 QAction* TMainView::ViewAction(const char* name) const

@@ -5,7 +5,6 @@
 #include "databases/LoginFrameOwner.h"
 #include "databases/sync/SyncView.h"
 #include "entries/EntryEditorView.h"
-#include "view/ViewDatabase.h"
 #include "view/ViewListOrder.h"
 #include "view/ViewSelection.h"
 #include "view/images/ViewImageLists.h"
@@ -52,6 +51,7 @@ class TFileStorageItem;
 class TFolderTreeNode;
 class TSVIniFile;
 class TViewActionStates;
+class TViewChanges;
 class TViewCommands;
 class TViewMenus;
 class TTANItem;
@@ -81,7 +81,6 @@ class TMainView : public QWidget,
                   public ILoginFrameOwner,
                   public ISearchDialogView,
                   public ISyncView,
-                  public IViewDatabase,
                   public IViewListOrder,
                   public IViewSelection
 {
@@ -117,7 +116,7 @@ public:
     bool FMustCheckOffline = false;
 
     // The record of the database shown or about to be opened; it keeps the folder and entry shown last.
-    TCurFile& CurFile() override { return FCurFile; }
+    TCurFile& CurFile() { return FCurFile; }
     const TCurFile& CurFile() const override { return FCurFile; }
     // The copy of CurFile taken at the lock, from which the sign-in frame unlocks.
     const TCurFile& LockedFile() const { return FLockedFile; }
@@ -155,7 +154,7 @@ public:
     void ProcessBackups();
     bool CountExpiredItems();
     // Re-keys the items of a folder (or of the whole database) from one second password to another.
-    void ApplySecondPassword(TInfo2Item* folder, const QString& oldHash, const QString& newHash) override;
+    void ApplySecondPassword(TInfo2Item* folder, const QString& oldHash, const QString& newHash);
     void CheckMustSetSecondPassword(TInfo2Items* items);
     // Writes pending changes, keeps the record for the sign-in frame and shows it in lock mode. During
     // a sign-in its result is dropped and the frame asks again in lock mode. A lock the user asked for
@@ -175,37 +174,15 @@ public:
     QTimer* TimerAutoSave = nullptr;
     // The folder whose caption the tree edits (a new or renamed folder); none while no edit runs.
     TInfo2Items* FEditedFolder = nullptr;
-    // Every command that changes the database calls this before it changes anything: a database opened
-    // read-only raises ESVForbidden with the command's own refusal, or "The database is read-only.".
-    void CheckChangesAllowed(const QString& refusal = {}) const override;
-    // silent: a caller without a user interface. Raises ESVNotFound, ESVForbidden or EPolicyException.
-    void CanCreateNewEntry(TInfo2Items* target, TInfoClass infoClass, bool silent) override;
-    // The item already lies in target or is taken into it. A second password guarding target is applied
-    // to the item; when its key is locked the user is asked, and a silent caller is refused.
+    // The rules of changing the database, the modified state and the favourites.
+    TViewChanges& Changes() const { return *m_changes; }
+    // For the sync and the entry dialogs: the part's.
     void DoCreateNewEntry(TInfo2Items& target, TInfo2Item& item, bool silent = false) override;
-    void DoUpdateEntry(TInfo2Item& item) override;
-    // Frees the item (taking it out of its collection), with its documents; also when that fails.
-    void DeleteInfoItem(TInfo2Item* item) override;
-    void DeleteNodeEntry(TInfo2Item* item);
-    void DeleteNodeFolder(TInfo2Items* collection);
-    // Empties the entry list and the folder tree, whose rows point at items, before items are freed.
+    // The part's; empties both lists before items of the database change hands.
     void ForgetListedItems() override;
-    // Runs the deletions with the lists emptied, then trims the recycle bin, builds the tree again and
-    // marks the database modified whatever failed on the way; the first failure is raised after that.
-    void RunDeletion(const std::function<void()>& deleteItems) override;
-    void CheckCategory(const QString& category) override;
-    // The silent abort when the user does not want to move non-empty folders.
-    void ConfirmMoveFolders(const std::vector<TInfo2Item*>& items) override;
-    void btnFavoriteClick();
-    // The favourites side file of a server database, beside its local copy.
-    QString FavoritesFileName() const;
-    void SaveFavoritesFile() override;
-    void LoadFavoritesFile();
-    // In top-bar mode the bar answers for the database it shows: its chosen entry and its listed folder.
+    // The part's; in top-bar mode the bar answers for the database it shows.
     TInfo2Item* ActiveInfoItem() const override;
     TInfo2Items* ActiveInfoItems() const override;
-    // The bar while the program is in top-bar mode and the bar shows this view's database; else none.
-    ITopBar* TopBarOfDatabase() const;
 
     // The TAN menus with their commands' captions and states, and the custom-type and custom-field menus
     // of the view and the main window.
@@ -362,8 +339,6 @@ public:
     bool FolderSortDescending() const override { return FFolderSortDescending; }
     void SetFolderSortDescending(bool descending) override { FFolderSortDescending = descending; }
     void ShowDetails() override;
-    IEntryEditorView& EditorView() override { return *this; }
-    void ShowDatabaseProperties() override;
     TViewMode ListMode() const override { return CurrentListMode; }
     bool FolderCaptionEdited() const override { return GroupIsEdited; }
     void SetEditedFolder(TInfo2Items* folder) override { FEditedFolder = folder; }
@@ -476,6 +451,7 @@ private:
     std::unique_ptr<TViewDragDrop> m_dragDrop;
     std::unique_ptr<TViewChangeQueue> m_changeQueue;
     std::unique_ptr<TViewActionStates> m_actionStates;
+    std::unique_ptr<TViewChanges> m_changes;
     std::unique_ptr<TViewMenus> m_menus;
     std::unique_ptr<TViewCommands> m_commands;
 
@@ -510,8 +486,6 @@ private:
     // Timers.
     void CreateAutoSaveTimer();
     void ResetAutoSaveDelay();
-    // Raised by every change, so that a save can tell whether the database changed while it ran.
-    quint64 m_changeCount = 0;
     bool m_identifierKeyNotice = false;
 
     // What the changes of the running batch asked for.

@@ -17,6 +17,7 @@
 #include "view/MainViewShared.h"
 #include "view/TopBar.h"
 #include "view/ViewActions.h"
+#include "view/ViewChanges.h"
 #include "view/ViewHost.h"
 #include "view/commands/EntryClipboard.h"
 #include "view/commands/OrderCommands.h"
@@ -751,7 +752,7 @@ bool TMainView::RenameFolderNode(TFolderTreeNode& node, const QString& text)
     TInfo2Item* folder = node.Data.Entries->Owner();
     // A refusal is shown and cancels the edit: the node shows the old name again.
     const bool allowed = RunViewCommand([&] {
-        CheckChangesAllowed();
+        m_changes->CheckChangesAllowed();
         dmStorage().CheckItemPolicy(FWorkingFile.get(), folder, rights::Update, 0, false);
     });
     if (!allowed)

@@ -8,6 +8,7 @@
 #include "databases/core/saving/SaveDatabase.h"
 #include "services/options/ProgramOptions.h"
 #include "view/MainView.h"
+#include "view/ViewChanges.h"
 #include "view/commands/EntryClipboard.h"
 #include "view/commands/OrderCommands.h"
 #include "view/commands/ViewCommands.h"
@@ -120,7 +121,7 @@ bool TViewActionStates::SomethingToPaste() const
 
 bool TViewActionStates::TopBarActive() const
 {
-    return m_view.TopBarOfDatabase() != nullptr;
+    return m_view.Changes().TopBarOfDatabase() != nullptr;
 }
 
 void TViewActionStates::Register(QAction& action, TActionChange change, bool layoutDisabled)

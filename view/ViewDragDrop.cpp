@@ -2,6 +2,7 @@
 
 #include "view/MainView.h"
 #include "view/ViewActions.h"
+#include "view/ViewChanges.h"
 #include "view/commands/CommandTexts.h"
 #include "view/commands/CopyPasteCommands.h"
 #include "view/commands/EntryCommands.h"
@@ -274,11 +275,11 @@ void TViewDragDrop::vtFoldersDragDrop(const QMimeData& data, TFolderTreeNode* no
     }
 
     TInfo2Items& target = *node->Data.Entries;
-    m_view.CheckChangesAllowed();
-    m_view.CanCreateNewEntry(&target, icPassword, false);
+    m_view.Changes().CheckChangesAllowed();
+    m_view.Changes().CanCreateNewEntry(&target, icPassword, false);
     if (IsServerDatabase(m_view.CurFile()))
         throw EFeatureNotAvailable();
-    m_view.ConfirmMoveFolders(items);
+    m_view.Changes().ConfirmMoveFolders(items);
     // The node is made anew by the rebuild; the target is found again by its collection.
     const auto showTarget = qScopeGuard([this, &target] {
         m_view.BuildTree();
@@ -348,7 +349,7 @@ bool TViewDragDrop::ReorderFavorites(const QModelIndex& at)
     const TInfo2Item* target = EntryAt(at);
     if (source == nullptr || target == nullptr || source == target)
         return false;
-    m_view.CheckChangesAllowed();
+    m_view.Changes().CheckChangesAllowed();
     QStringList& favorites = m_view.WorkingFile()->Favorites;
     const qsizetype from = favorites.indexOf(source->FingerPrint);
     const qsizetype to = favorites.indexOf(target->FingerPrint);
@@ -357,7 +358,7 @@ bool TViewDragDrop::ReorderFavorites(const QModelIndex& at)
     favorites.move(from, to);
     m_view.PopulateFavorites(source->FingerPrint);
     if (IsServerDatabase(m_view.CurFile()))
-        m_view.SaveFavoritesFile();
+        m_view.Changes().SaveFavoritesFile();
     // A new order is a change: the next save keeps it.
     m_view.MarkModified(true);
     return true;
@@ -368,7 +369,7 @@ void TViewDragDrop::DropOnList(const QModelIndex& at)
     TInfo2Items* target = ListTarget(at);
     if (target == nullptr)
         return;
-    m_view.CheckChangesAllowed();
+    m_view.Changes().CheckChangesAllowed();
     if (IsServerDatabase(m_view.CurFile()))
         throw EFeatureNotAvailable();
     const std::vector<TInfo2Item*> items = FDraggedItems;

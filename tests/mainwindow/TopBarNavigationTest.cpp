@@ -24,6 +24,7 @@
 #include "view/MainView.h"
 #include "view/ViewActions.h"
 #include "view/ViewChangeQueue.h"
+#include "view/ViewChanges.h"
 #include "view/foldertree/FolderTreeModel.h"
 #include "view/lists/ListTexts.h"
 
@@ -543,13 +544,13 @@ TEST_F(TopBarNavigation, RenamingAnEntryThroughTheViewRenamesItsLineInTheEntryBo
 {
     m_host.Bar = &Navigation();
     m_mail->ID = QStringLiteral("Post");
-    m_view->DoUpdateEntry(*m_mail);
+    m_view->Changes().DoUpdateEntry(*m_mail);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(EntryLines(), (QStringList{"Alpha", "Post", "Zeta"}));
     // A renamed folder shows its new name in the folder box.
     Navigation().DoLocateInfoItem(*m_card);
     m_bank->ID = QStringLiteral("Money");
-    m_view->DoUpdateEntry(*m_bank);
+    m_view->Changes().DoUpdateEntry(*m_bank);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(FolderText(), QStringLiteral("Money"));
 }
