@@ -16,6 +16,7 @@
 #include "view/commands/ViewCommands.h"
 #include "view/details/DetailsPane.h"
 #include "view/details/ToolButtonDrag.h"
+#include "view/lists/ViewLists.h"
 #include "view/menus/ViewMenus.h"
 
 #include "core/common/Exceptions.h"
@@ -89,7 +90,7 @@ TMainView::TMainView(QWidget* parentTab, const TCurFile& file, IViewHost& host)
                                                        CreateAutoSaveTimer();
                                                    return *TimerAutoSave;
                                                })),
-      m_host(&host)
+      m_lists(std::make_unique<TViewLists>(*this)), m_host(&host)
 {
     if (parentTab != nullptr && parentTab->layout() == nullptr) {
         auto* tabLayout = new QVBoxLayout(parentTab);
@@ -662,6 +663,16 @@ void TMainView::MarkModified(bool modified)
 void TMainView::DoCreateNewEntry(TInfo2Items& target, TInfo2Item& item, bool silent)
 {
     m_changes->DoCreateNewEntry(target, item, silent);
+}
+
+bool TMainView::FolderSortDescending() const
+{
+    return m_lists->FolderSortDescending();
+}
+
+void TMainView::SetFolderSortDescending(bool descending)
+{
+    m_lists->SetFolderSortDescending(descending);
 }
 
 void TMainView::ForgetListedItems()

@@ -11,7 +11,6 @@
 #include "view/search/SearchTexts.h"
 #include "view/searchdialogs/SearchDialogView.h"
 
-#include <QCollator>
 #include <QIcon>
 #include <QPointer>
 #include <QString>
@@ -52,6 +51,7 @@ class TFolderTreeNode;
 class TSVIniFile;
 class TViewActionStates;
 class TViewChanges;
+class TViewLists;
 class TViewCommands;
 class TViewMenus;
 class TTANItem;
@@ -176,6 +176,8 @@ public:
     TInfo2Items* FEditedFolder = nullptr;
     // The rules of changing the database, the modified state and the favourites.
     TViewChanges& Changes() const { return *m_changes; }
+    // The keys of the two trees and the folder tree's order.
+    TViewLists& Lists() const { return *m_lists; }
     // For the sync and the entry dialogs: the part's.
     void DoCreateNewEntry(TInfo2Items& target, TInfo2Item& item, bool silent = false) override;
     // The part's; empties both lists before items of the database change hands.
@@ -267,13 +269,6 @@ public:
     // The in-place rename of a folder node; false cancels the edit.
     bool RenameFolderNode(TFolderTreeNode& node, const QString& text);
     void vtFoldersExpanding(TFolderTreeNode& node);
-    // The keys of the two trees: true when the key ran (or was meant for) a command of the tree.
-    bool vtEntriesKeyDown(int key);
-    bool vtFoldersKeyDown(int key);
-    // The keys the folder tree claims before the window's shortcuts (F2 copies the password elsewhere).
-    static bool IsFolderTreeKey(int key, Qt::KeyboardModifiers modifiers);
-    // A double click on a row that holds an entry runs the double-click action after the click.
-    void vtEntriesNodeDblClick(const QModelIndex& index);
     void vtEntriesHeaderClick(int column);
     void UpdateLocationColumn();
     // The list's selection handed over to the details, the actions and the status bar; nothing when
@@ -336,8 +331,8 @@ public:
     void SetSortColumn(TViewMode mode, int column) override { SortColumns[static_cast<std::size_t>(mode)] = column; }
     int GroupMode() const override { return FGroupMode; }
     void SetGroupMode(int groupMode) override { FGroupMode = groupMode; }
-    bool FolderSortDescending() const override { return FFolderSortDescending; }
-    void SetFolderSortDescending(bool descending) override { FFolderSortDescending = descending; }
+    bool FolderSortDescending() const override;
+    void SetFolderSortDescending(bool descending) override;
     void ShowDetails() override;
     TViewMode ListMode() const override { return CurrentListMode; }
     bool FolderCaptionEdited() const override { return GroupIsEdited; }
@@ -384,7 +379,6 @@ public:
     // The other commands on entries and folders.
     void SelectAndShowNode(TFolderTreeNode* node) override;
     // The direction of the folder tree's order; it reverses real folders only.
-    bool FFolderSortDescending = false;
 
 protected:
     bool event(QEvent* event) override;
@@ -407,7 +401,6 @@ private:
 
     // The folder tree and the entry list.
     void CreateLists();
-    void InstallTreeKeys();
     void ClearLists();
     TEntryListContext ListContext() const;
     QVariant FolderDisplay(const TFolderTreeNode& node, int column, int role) const;
@@ -445,13 +438,13 @@ private:
     int m_navigationWidth = 265;
     int m_detailsWidth = 346;
     bool m_selectingNode = false;
-    QCollator m_collator;
     std::unique_ptr<TDetailsPane> m_detailsPane;
     std::unique_ptr<TToolButtonDrag> m_toolButtonDrag;
     std::unique_ptr<TViewDragDrop> m_dragDrop;
     std::unique_ptr<TViewChangeQueue> m_changeQueue;
     std::unique_ptr<TViewActionStates> m_actionStates;
     std::unique_ptr<TViewChanges> m_changes;
+    std::unique_ptr<TViewLists> m_lists;
     std::unique_ptr<TViewMenus> m_menus;
     std::unique_ptr<TViewCommands> m_commands;
 
@@ -469,10 +462,6 @@ private:
     void WMItemUpdated(const QString& database, const QString& item);
     void RunDoubleClickAction(int action, TInfo2Item& item);
     void RebuildFolderNode(TFolderTreeNode& node);
-    void SortFolderNodes(TFolderTreeNode* parent);
-    // The expanded folders by fingerprint, and expanding them again after the nodes were made anew.
-    std::set<QString> ExpandedFolders(TFolderTreeNode* parent) const;
-    void ExpandFolders(TFolderTreeNode* parent, const std::set<QString>& fingerprints);
     void CreateHeader(QVBoxLayout& layout);
     QFrame* pnlTopHeader = nullptr;
     QLabel* lblTopHeader = nullptr;

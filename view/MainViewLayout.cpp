@@ -1,5 +1,6 @@
 #include "view/MainView.h"
 #include "view/ViewDragDrop.h"
+#include "view/lists/ViewLists.h"
 
 #include "core/model/Info2Items.h"
 #include "services/globals/WindowMessages.h"
@@ -165,13 +166,13 @@ void TMainView::CreateLists()
             node->Expanded = false;
     });
 
-    m_collator = EntryListCollator();
+    m_lists->Collator() = EntryListCollator();
     m_entryList = new TEntryListModel(this);
     m_entryList->SetDisplay(
         [this](const TNodeEntry& node, int column, int role) { return EntryDisplay(node, column, role); });
     m_entryList->SetSortKeys(
         [this](const std::vector<const TNodeEntry*>& nodes, int column, std::vector<TEntrySortKey>& keys) {
-            EntrySortKeys(nodes, column, ListContext(), m_collator, keys);
+            EntrySortKeys(nodes, column, ListContext(), m_lists->Collator(), keys);
         });
     vtEntries = new QTreeView(m_splitter);
     vtEntries->setObjectName(QStringLiteral("vtEntries"));
@@ -234,7 +235,7 @@ void TMainView::CreateLists()
     for (std::size_t mode = 0; mode < SortColumns.size(); ++mode)
         SortColumns[mode] = SortColumnDefault(static_cast<int>(mode));
     ApplyPaneWidths();
-    InstallTreeKeys();
+    m_lists->InstallTreeKeys();
     m_dragDrop->Install(*vtFolders, *vtEntries);
 }
 

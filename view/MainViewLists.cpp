@@ -1,5 +1,6 @@
 #include "view/MainView.h"
 #include "view/ViewActionStates.h"
+#include "view/lists/ViewLists.h"
 
 #include "core/common/Exceptions.h"
 #include "core/model/AccessRights.h"
@@ -292,13 +293,13 @@ void TMainView::BuildTree()
         m_deferred.Tree = true;
         return;
     }
-    const std::set<QString> expanded = ExpandedFolders(nullptr);
+    const std::set<QString> expanded = m_lists->ExpandedFolders(nullptr);
     {
         const TFolderTreeUpdate update(*m_folderTree);
         BuildFolderTree(FWorkingFile.get(), *m_folderTree, false);
-        SortFolderNodes(nullptr);
+        m_lists->SortFolderNodes(nullptr);
     }
-    ExpandFolders(nullptr, expanded);
+    m_lists->ExpandFolders(nullptr, expanded);
     SelectItem(FCurFile.CurrentNodeFinger, FCurFile.CurrentItemFinger);
     if (SelectedFolderNode() == nullptr) {
         TFolderTreeNode* root = FindFolderNodeByFingerprint(QString());

@@ -322,8 +322,8 @@ void TViewMenus::pmGroupsPopup()
     tick("acSortGroupNone", ProgramOptions.TreeSort == 0);
     tick("acSortGroupName", ProgramOptions.TreeSort == 1);
     tick("acSortGroupCategory", ProgramOptions.TreeSort == 2);
-    tick("acSortGroupAsc", !m_view.FFolderSortDescending);
-    tick("acSortGroupDesc", m_view.FFolderSortDescending);
+    tick("acSortGroupAsc", !m_view.FolderSortDescending());
+    tick("acSortGroupDesc", m_view.FolderSortDescending());
 
     const TFolderTreeNode* node = m_view.SelectedFolderNode();
     const QModelIndex index = node != nullptr ? m_view.FolderTreeModel().IndexOf(node) : QModelIndex();
