@@ -128,7 +128,7 @@ void TMainView::FormCreate()
     LoginFrameLocal = new TLoginLocalFrame(this, this);
     layout->addWidget(LoginFrameLocal);
 
-    FGroupMode = ProgramOptions.GroupMode;
+    m_lists->SetGroupMode(ProgramOptions.GroupMode);
     // Only the first view after start-up or a hand-over receives the command line's target.
     FShellEntry = m_host->TakeStartEntryId();
     FShellPath = m_host->TakeStartInnerPath();
@@ -663,6 +663,16 @@ void TMainView::MarkModified(bool modified)
 void TMainView::DoCreateNewEntry(TInfo2Items& target, TInfo2Item& item, bool silent)
 {
     m_changes->DoCreateNewEntry(target, item, silent);
+}
+
+int TMainView::GroupMode() const
+{
+    return m_lists->GroupMode();
+}
+
+void TMainView::SetGroupMode(int groupMode)
+{
+    m_lists->SetGroupMode(groupMode);
 }
 
 bool TMainView::FolderSortDescending() const

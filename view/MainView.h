@@ -103,7 +103,6 @@ public:
     qint32 FDragImage = -1;
     bool FDragging = false;
     bool FMustSetSecondPassShown = false;
-    qint32 FGroupMode = 0;
     qint32 FSelectionCount = -1;
     // The first selected row when the selection was last handed over; only compared, never read.
     const TNodeEntry* FCurrentNode = nullptr;
@@ -329,8 +328,8 @@ public:
     // For the command groups.
     void SortEntries() override;
     void SetSortColumn(TViewMode mode, int column) override { SortColumns[static_cast<std::size_t>(mode)] = column; }
-    int GroupMode() const override { return FGroupMode; }
-    void SetGroupMode(int groupMode) override { FGroupMode = groupMode; }
+    int GroupMode() const override;
+    void SetGroupMode(int groupMode) override;
     bool FolderSortDescending() const override;
     void SetFolderSortDescending(bool descending) override;
     void ShowDetails() override;

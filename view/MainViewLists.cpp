@@ -70,7 +70,7 @@ void TMainView::ClearLists()
 
 TEntryListContext TMainView::ListContext() const
 {
-    return {CurrentListMode, FGroupMode, FWorkingFile != nullptr && FWorkingFile->LastShowEditPass};
+    return {CurrentListMode, m_lists->GroupMode(), FWorkingFile != nullptr && FWorkingFile->LastShowEditPass};
 }
 
 QVariant TMainView::FolderDisplay(const TFolderTreeNode& node, int column, int role) const
@@ -536,7 +536,8 @@ void TMainView::PopulateEntries(TInfo2Items& items)
     m_entryList->Clear();
     FTotal = 0;
     FHidden = 0;
-    const int groupMode = FGroupMode == 1 || FGroupMode == 2 ? FGroupMode : 0;
+    const int grouping = m_lists->GroupMode();
+    const int groupMode = grouping == 1 || grouping == 2 ? grouping : 0;
     for (TInfo2Item& item : items)
         AddListedItem(item, groupMode, ProgramOptions.HideExpiredList);
     SortEntries();

@@ -376,7 +376,7 @@ void TViewActionStates::DisableFileConnectedFuncs()
 
 void TViewActionStates::UpdateGroupingMarks()
 {
-    const qint32 grouping = m_view.FGroupMode;
+    const qint32 grouping = m_view.GroupMode();
     SetChecked("acGroupNone", grouping == 0);
     SetChecked("acGroupType", grouping == 1);
     SetChecked("acGroupCategory", grouping == 2);

@@ -32,6 +32,9 @@ public:
     // A double click on a row that holds an entry runs the double-click action after the click.
     void vtEntriesNodeDblClick(const QModelIndex& index);
 
+    // The grouping of the entry list (the options' GroupMode at first).
+    int GroupMode() const { return FGroupMode; }
+    void SetGroupMode(int groupMode) { FGroupMode = groupMode; }
     // The order of the folder tree's real folders, and the collation of the names both lists sort by.
     bool FolderSortDescending() const { return FFolderSortDescending; }
     void SetFolderSortDescending(bool descending) { FFolderSortDescending = descending; }
@@ -43,6 +46,7 @@ public:
 
 private:
     TMainView& m_view;
+    qint32 FGroupMode = 0;
     bool FFolderSortDescending = false;
     QCollator m_collator;
 };

@@ -194,7 +194,7 @@ void TViewMenus::pmMainPopup()
     const TInfo2Item* single = rows == 1 && anyEntry ? view.ActiveInfoItem() : nullptr;
     const TInfo2Items* collection = single ? single->Collection() : nullptr;
     const qsizetype index = collection ? collection->IndexOf(single) : -1;
-    const bool orderFolder = mode == vmNormal && view.FGroupMode == 0 && byNumber && collection;
+    const bool orderFolder = mode == vmNormal && view.GroupMode() == 0 && byNumber && collection;
     states.SetEnabled(command("acMoveUp"), orderFolder && index > 0);
     states.SetEnabled(command("acMoveDown"), orderFolder && index >= 0 && index < collection->Count() - 1);
 

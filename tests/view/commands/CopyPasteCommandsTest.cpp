@@ -36,7 +36,7 @@ protected:
         auto* view = new TMainView(m_tab, file, m_host);
         view->LoadWorkingFile(file, database);
         view->MarkModified(false);
-        view->FGroupMode = 0; // rows in the order of their collection
+        view->SetGroupMode(0); // rows in the order of their collection
         view->SortColumns[vmNormal] = 3;
         QCoreApplication::sendPostedEvents();
         return *view;

@@ -23,7 +23,7 @@ protected:
     TMainView& OpenPlain()
     {
         TMainView& view = Open();
-        view.FGroupMode = 0; // rows in the order of their collection
+        view.SetGroupMode(0); // rows in the order of their collection
         view.SortColumns[vmNormal] = 3;
         return view;
     }

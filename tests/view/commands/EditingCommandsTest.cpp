@@ -27,7 +27,7 @@ using test::ViewChanges;
 TEST_F(ViewChanges, PropertiesOfSeveralEntriesHandOnlyThoseThatMayBeChanged)
 {
     TMainView& view = Open();
-    view.FGroupMode = 0;
+    view.SetGroupMode(0);
     view.SortColumns[vmNormal] = 3;
     TInfo2Item* mail = AddItem(Database().Passwords(), QStringLiteral("Mail"));
     TInfo2Item* shop = AddItem(Database().Passwords(), QStringLiteral("Shop"));

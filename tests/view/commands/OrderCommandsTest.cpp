@@ -24,7 +24,7 @@ protected:
         TMainView& view = Open();
         if (view.ViewAction("acSortGroupAsc") == nullptr)
             CreateDatabaseActions(view);
-        view.FGroupMode = 0;
+        view.SetGroupMode(0);
         view.SortColumns[vmNormal] = 3;
         return view;
     }
@@ -225,7 +225,7 @@ TEST_F(EntryCommands, GroupingIsKeptInTheOptions)
 {
     TMainView& view = OpenPlain();
     view.Commands().Order().acGroupNoneExecute(2);
-    EXPECT_EQ(view.FGroupMode, 2);
+    EXPECT_EQ(view.GroupMode(), 2);
     EXPECT_EQ(ProgramOptions.GroupMode, 2);
     EXPECT_TRUE(view.ViewAction("acGroupCategory")->isChecked());
 }

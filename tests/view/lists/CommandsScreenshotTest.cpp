@@ -50,7 +50,7 @@ TEST(CommandsScreenshot, CutRowsAreDimmedAndFavouritesKeepTheirCustomOrder)
     std::unique_ptr<TPassFile> database = Database(fingerprints);
     ASSERT_TRUE(screen.Show(std::move(database), QSize(1100, 420)));
     TMainView& view = screen.View();
-    view.FGroupMode = 0;
+    view.SetGroupMode(0);
     view.BuildTree();
     TInfo2Items& top = view.WorkingFile()->Passwords();
     TInfo2Item* router = top[1];
