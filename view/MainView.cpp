@@ -665,6 +665,11 @@ void TMainView::DoCreateNewEntry(TInfo2Items& target, TInfo2Item& item, bool sil
     m_changes->DoCreateNewEntry(target, item, silent);
 }
 
+void TMainView::SetSortColumn(TViewMode mode, int column)
+{
+    m_lists->SortColumns()[static_cast<std::size_t>(mode)] = column;
+}
+
 int TMainView::GroupMode() const
 {
     return m_lists->GroupMode();

@@ -65,8 +65,6 @@ class TMessageEvent;
 class TPassFile;
 struct TNodeEntry;
 
-inline constexpr int kViewModes = vmTemplates + 1;
-
 // Who asked for a lock: an automatic one (idle time, minimising, suspend, a session change) has nobody
 // to answer a failed save.
 enum class TLockOrigin { User, Automatic };
@@ -110,7 +108,6 @@ public:
     bool IsLocked = false;
     qint32 ExpiredItems = 0;
     bool FileFunctionsDisabled = false;
-    std::array<qint32, kViewModes> SortColumns{};
     TViewMode CurrentListMode = vmNormal;
     bool FMustCheckOffline = false;
 
@@ -327,7 +324,7 @@ public:
     TViewCommands& Commands() const { return *m_commands; }
     // For the command groups.
     void SortEntries() override;
-    void SetSortColumn(TViewMode mode, int column) override { SortColumns[static_cast<std::size_t>(mode)] = column; }
+    void SetSortColumn(TViewMode mode, int column) override;
     int GroupMode() const override;
     void SetGroupMode(int groupMode) override;
     bool FolderSortDescending() const override;

@@ -232,8 +232,8 @@ void TMainView::CreateLists()
         m_navigationWidth = sizes.value(0, m_navigationWidth);
         m_detailsWidth = sizes.value(2, m_detailsWidth);
     });
-    for (std::size_t mode = 0; mode < SortColumns.size(); ++mode)
-        SortColumns[mode] = SortColumnDefault(static_cast<int>(mode));
+    for (std::size_t mode = 0; mode < m_lists->SortColumns().size(); ++mode)
+        m_lists->SortColumns()[mode] = SortColumnDefault(static_cast<int>(mode));
     ApplyPaneWidths();
     m_lists->InstallTreeKeys();
     m_dragDrop->Install(*vtFolders, *vtEntries);
@@ -280,8 +280,8 @@ void TMainView::LoadLayout(const TSVIniFile& settings)
     const int direction =
         settings.ReadInteger(section, QStringLiteral("sdm"), header->sortIndicatorOrder() == Qt::DescendingOrder);
     header->setSortIndicator(header->sortIndicatorSection(), direction == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
-    for (std::size_t mode = 0; mode < SortColumns.size(); ++mode)
-        SortColumns[mode] = settings.ReadInteger(section, MainKey("sc", static_cast<int>(mode)),
+    for (std::size_t mode = 0; mode < m_lists->SortColumns().size(); ++mode)
+        m_lists->SortColumns()[mode] = settings.ReadInteger(section, MainKey("sc", static_cast<int>(mode)),
                                                  SortColumnDefault(static_cast<int>(mode)));
     m_detailsWidth = std::max(1, settings.ReadInteger(section, QStringLiteral("Details"), kDesignDetailsWidth));
     m_navigationWidth =
@@ -300,8 +300,8 @@ void TMainView::SaveLayout(TSVIniFile& settings) const
         settings.WriteBool(section, MainKey("vm", column), !header->isSectionHidden(column));
     }
     settings.WriteInteger(section, QStringLiteral("sdm"), header->sortIndicatorOrder() == Qt::DescendingOrder ? 1 : 0);
-    for (std::size_t mode = 0; mode < SortColumns.size(); ++mode)
-        settings.WriteInteger(section, MainKey("sc", static_cast<int>(mode)), SortColumns[mode]);
+    for (std::size_t mode = 0; mode < m_lists->SortColumns().size(); ++mode)
+        settings.WriteInteger(section, MainKey("sc", static_cast<int>(mode)), m_lists->SortColumns()[mode]);
     const QList<int> sizes = m_splitter->sizes();
     const bool laidOut = m_splitter->isVisible();
     settings.WriteInteger(section, QStringLiteral("Details"),

@@ -441,7 +441,7 @@ void TMainView::ShowFolderContents(TFolderTreeNode* node)
         return;
     const TNodeFolder& data = node->Data;
     CurrentListMode = data.Mode;
-    vtEntries->header()->setSortIndicator(SortColumns[static_cast<std::size_t>(CurrentListMode)],
+    vtEntries->header()->setSortIndicator(m_lists->SortColumns()[static_cast<std::size_t>(CurrentListMode)],
                                           vtEntries->header()->sortIndicatorOrder());
     m_commands->Order().History().NoteShown(data.Entries);
     switch (data.Mode) {
@@ -524,7 +524,7 @@ void TMainView::AddListedItem(TInfo2Item& item, int groupMode, bool hideExpired)
 
 void TMainView::SortEntries()
 {
-    const int column = SortColumns[static_cast<std::size_t>(CurrentListMode)];
+    const int column = m_lists->SortColumns()[static_cast<std::size_t>(CurrentListMode)];
     vtEntries->header()->setSortIndicator(column, vtEntries->header()->sortIndicatorOrder());
     m_entryList->sort(column, vtEntries->header()->sortIndicatorOrder());
     m_actionStates->UpdateSortMarks();
@@ -650,11 +650,11 @@ void TMainView::PopulateCategories(const QString& category)
 void TMainView::vtEntriesHeaderClick(int column)
 {
     QHeaderView* header = vtEntries->header();
-    const int current = SortColumns[static_cast<std::size_t>(CurrentListMode)];
+    const int current = m_lists->SortColumns()[static_cast<std::size_t>(CurrentListMode)];
     const Qt::SortOrder order = column == current && header->sortIndicatorOrder() == Qt::AscendingOrder
                                     ? Qt::DescendingOrder
                                     : Qt::AscendingOrder;
-    SortColumns[static_cast<std::size_t>(CurrentListMode)] = column;
+    m_lists->SortColumns()[static_cast<std::size_t>(CurrentListMode)] = column;
     header->setSortIndicator(column, order);
     SortEntries();
 }

@@ -8,6 +8,7 @@
 #include "databases/core/saving/SaveDatabase.h"
 #include "services/options/ProgramOptions.h"
 #include "view/MainView.h"
+#include "view/lists/ViewLists.h"
 #include "view/ViewChanges.h"
 #include "view/commands/EntryClipboard.h"
 #include "view/commands/OrderCommands.h"
@@ -386,7 +387,7 @@ void TViewActionStates::UpdateGroupingMarks()
 
 void TViewActionStates::UpdateSortMarks()
 {
-    const int column = m_view.SortColumns[static_cast<std::size_t>(m_view.CurrentListMode)];
+    const int column = m_view.Lists().SortColumns()[static_cast<std::size_t>(m_view.CurrentListMode)];
     for (std::size_t index = 0; index < kSortMarks.size(); ++index)
         SetChecked(kSortMarks[index], column == static_cast<int>(index) + 1);
     QHeaderView* header = m_view.EntriesList()->header();

@@ -1,6 +1,7 @@
 #include "view/ViewDragDrop.h"
 
 #include "view/MainView.h"
+#include "view/lists/ViewLists.h"
 #include "view/ViewActions.h"
 #include "view/ViewChanges.h"
 #include "view/commands/CommandTexts.h"
@@ -317,8 +318,8 @@ Qt::DropAction TViewDragDrop::vtEntriesDragOver(const QMimeData& data, const QMo
     if (!Accepts(data) || mode == vmSearch || mode == vmTypes || mode == vmCategories)
         return Qt::IgnoreAction;
     if (mode == vmFavorites)
-        return m_view.WorkingFile()->CanModify && m_source == TSource::List && m_view.SortColumns[vmFavorites] == 3 &&
-                       HoldsEntry(FDraggedItems)
+        return m_view.WorkingFile()->CanModify && m_source == TSource::List &&
+                       m_view.Lists().SortColumns()[vmFavorites] == 3 && HoldsEntry(FDraggedItems)
                    ? Qt::MoveAction
                    : Qt::IgnoreAction;
     const TInfo2Item& first = *FDraggedItems.front();
@@ -327,7 +328,7 @@ Qt::DropAction TViewDragDrop::vtEntriesDragOver(const QMimeData& data, const QMo
     const TInfo2Items* target = ListTarget(at);
     if (target == nullptr || !CanReceive(*target, *m_view.WorkingFile()))
         return Qt::IgnoreAction;
-    const bool accepted = m_source == TSource::Tree || m_view.SortColumns[mode] != 3
+    const bool accepted = m_source == TSource::Tree || m_view.Lists().SortColumns()[mode] != 3
                               ? TInfo2Items::CanMoveTo(first, *target)
                               : EntryAt(at) != nullptr;
     return accepted ? Qt::MoveAction : Qt::IgnoreAction;
@@ -373,7 +374,7 @@ void TViewDragDrop::DropOnList(const QModelIndex& at)
     if (IsServerDatabase(m_view.CurFile()))
         throw EFeatureNotAvailable();
     const std::vector<TInfo2Item*> items = FDraggedItems;
-    const bool customOrder = m_view.SortColumns[m_view.CurrentListMode] == 3;
+    const bool customOrder = m_view.Lists().SortColumns()[m_view.CurrentListMode] == 3;
     const TInfo2Item* anchor = EntryAt(at);
     const auto refresh = qScopeGuard([this] {
         m_view.BuildTree();

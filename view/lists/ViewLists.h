@@ -1,14 +1,19 @@
 #pragma once
 
+#include "core/model/ModelTypes.h"
+
 #include <QCollator>
 #include <QString>
 #include <Qt>
 
+#include <array>
 #include <set>
 
 class QModelIndex;
 
 namespace sv {
+
+inline constexpr int kViewModes = vmTemplates + 1;
 
 class TFolderTreeNode;
 class TMainView;
@@ -32,6 +37,9 @@ public:
     // A double click on a row that holds an entry runs the double-click action after the click.
     void vtEntriesNodeDblClick(const QModelIndex& index);
 
+    // The sort column of each list mode.
+    std::array<qint32, kViewModes>& SortColumns() { return m_sortColumns; }
+    const std::array<qint32, kViewModes>& SortColumns() const { return m_sortColumns; }
     // The grouping of the entry list (the options' GroupMode at first).
     int GroupMode() const { return FGroupMode; }
     void SetGroupMode(int groupMode) { FGroupMode = groupMode; }
@@ -46,6 +54,7 @@ public:
 
 private:
     TMainView& m_view;
+    std::array<qint32, kViewModes> m_sortColumns{};
     qint32 FGroupMode = 0;
     bool FFolderSortDescending = false;
     QCollator m_collator;

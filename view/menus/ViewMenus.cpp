@@ -5,6 +5,7 @@
 #include "services/options/ProgramOptions.h"
 #include "ui/widgets/MenuItems.h"
 #include "view/MainView.h"
+#include "view/lists/ViewLists.h"
 #include "view/ViewActionStates.h"
 #include "view/ViewActions.h"
 #include "view/ViewHost.h"
@@ -187,7 +188,8 @@ void TViewMenus::pmMainPopup()
     // Moving up and down changes the numbers, so it is offered only while the list is ordered by them.
     const QModelIndex current = rows == 1 ? list.selectionModel()->selectedRows().value(0) : QModelIndex();
     const bool byNumber = IsChecked(command("acByNumber"));
-    const bool orderFavorites = mode == vmFavorites && byNumber && view.SortColumns[vmFavorites] == 3 && rows == 1;
+    const bool orderFavorites =
+        mode == vmFavorites && byNumber && view.Lists().SortColumns()[vmFavorites] == 3 && rows == 1;
     states.SetEnabled(command("acFavoritesMoveUp"), orderFavorites && current.row() > 0);
     states.SetEnabled(command("acFavoritesMoveDown"),
                       orderFavorites && current.row() >= 0 && current.row() < list.model()->rowCount() - 1);

@@ -4,6 +4,7 @@
 #include "view/commands/CopyPasteCommands.h"
 #include "view/commands/EntryClipboard.h"
 #include "view/commands/ViewCommands.h"
+#include "view/lists/ViewLists.h"
 
 #include "core/model/AccessRights.h"
 #include "core/model/IconItems.h"
@@ -37,7 +38,7 @@ protected:
         view->LoadWorkingFile(file, database);
         view->MarkModified(false);
         view->SetGroupMode(0); // rows in the order of their collection
-        view->SortColumns[vmNormal] = 3;
+        view->Lists().SortColumns()[vmNormal] = 3;
         QCoreApplication::sendPostedEvents();
         return *view;
     }

@@ -1,4 +1,5 @@
 #include "view/MainView.h"
+#include "view/lists/ViewLists.h"
 
 #include "tests/view/ScreenshotView.h"
 
@@ -69,7 +70,7 @@ TEST(CommandsScreenshot, CutRowsAreDimmedAndFavouritesKeepTheirCustomOrder)
 
     // Bank, Mail, Shop, Router: an order no sort gives.
     view.WorkingFile()->Favorites = {fingerprints[3], fingerprints[2], fingerprints[0], fingerprints[1]};
-    view.SortColumns[vmFavorites] = 3;
+    view.Lists().SortColumns()[vmFavorites] = 3;
     view.ShowFavoritesNode();
     SelectRows(view, {top[0]});
     view.Commands().Order().acFavoritesMoveUpExecute();
