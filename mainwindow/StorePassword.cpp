@@ -15,6 +15,7 @@
 #include "services/images/EntryImages.h"
 #include "services/neighbours/BrowserIntegration.h"
 #include "view/MainView.h"
+#include "view/ViewChanges.h"
 #include "view/commands/EditInfoItem.h"
 
 #include <QPointer>
@@ -36,7 +37,7 @@ TfrmStorePassword::TfrmStorePassword(TMainView& view, QWidget* owner)
     // once it is on screen it goes back to the normal order (eventFilter).
     setWindowFlag(Qt::Window);
     setWindowFlag(Qt::WindowStaysOnTopHint);
-    EditEntry = [this](TInfo2Item& entry) { return EditInfoItem(this, m_view, entry); };
+    EditEntry = [this](TInfo2Item& entry) { return EditInfoItem(this, m_view.Changes(), entry); };
     connect(m_ui->bbnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->bbnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ui->btnAdvanced, &QPushButton::clicked, this, [this] {
@@ -208,7 +209,7 @@ public:
     }
     void CanCreateNewEntry(TInfo2Items& folder) override
     {
-        RequireView().CanCreateNewEntry(&folder, icEncryptedFile, true);
+        RequireView().Changes().CanCreateNewEntry(&folder, icEncryptedFile, true);
     }
     void DoCreateNewEntry(TInfo2Items& folder, TInfo2Item& entry) override
     {

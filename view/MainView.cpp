@@ -2,6 +2,7 @@
 
 #include "view/ViewActionStates.h"
 #include "view/ViewChangeQueue.h"
+#include "view/ViewChanges.h"
 #include "view/ViewDragDrop.h"
 #include "view/ViewHost.h"
 #include "view/ViewTexts.h"
@@ -15,6 +16,7 @@
 #include "view/commands/ViewCommands.h"
 #include "view/details/DetailsPane.h"
 #include "view/details/ToolButtonDrag.h"
+#include "view/lists/ViewLists.h"
 #include "view/menus/ViewMenus.h"
 
 #include "core/common/Exceptions.h"
@@ -82,7 +84,13 @@ qint32 FileSize(const QString& fileName)
 TMainView::TMainView(QWidget* parentTab, const TCurFile& file, IViewHost& host)
     : QWidget(parentTab), FCurFile(file), FParentTab(parentTab), m_dragDrop(std::make_unique<TViewDragDrop>(*this)),
       m_changeQueue(std::make_unique<TViewChangeQueue>()), m_actionStates(std::make_unique<TViewActionStates>(*this)),
-      m_host(&host)
+      m_changes(std::make_unique<TViewChanges>(*this,
+                                               [this]() -> QTimer& {
+                                                   if (TimerAutoSave == nullptr)
+                                                       CreateAutoSaveTimer();
+                                                   return *TimerAutoSave;
+                                               })),
+      m_lists(std::make_unique<TViewLists>(*this)), m_host(&host)
 {
     if (parentTab != nullptr && parentTab->layout() == nullptr) {
         auto* tabLayout = new QVBoxLayout(parentTab);
@@ -120,12 +128,12 @@ void TMainView::FormCreate()
     LoginFrameLocal = new TLoginLocalFrame(this, this);
     layout->addWidget(LoginFrameLocal);
 
-    FGroupMode = ProgramOptions.GroupMode;
+    m_lists->SetGroupMode(ProgramOptions.GroupMode);
     // Only the first view after start-up or a hand-over receives the command line's target.
     FShellEntry = m_host->TakeStartEntryId();
     FShellPath = m_host->TakeStartInnerPath();
     m_commands = std::make_unique<TViewCommands>(
-        TViewCommandContext{*this, *this, *this, *m_host, *m_actionStates, *this}, [this] { UpdateMenuItems(); },
+        TViewCommandContext{*m_changes, *this, *this, *m_host, *m_actionStates, *this}, [this] { UpdateMenuItems(); },
         *m_changeQueue, *this, [this] { return m_detailsPane ? m_detailsPane->pmCommentsTag() : nullptr; },
         [this](const QAction& item) { InsertDataClick(*this, item); });
 }
@@ -197,7 +205,7 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
         if (FCurFile.FileType == ftVLTE && !FCurFile.IsReadOnly)
             FWorkingFile->ValidateDatabase(FCurFile.LocalFileName);
         // A server database keeps its favourites beside its copy; a stale file is read for any database.
-        LoadFavoritesFile();
+        m_changes->LoadFavoritesFile();
 
         if (TMRUItems* recent = m_host->RecentItems()) {
             if (const TMRUItem* item = recent->FindByDisplayName(StoredFilePath(FCurFile.DisplayFileName))) {
@@ -542,8 +550,9 @@ bool TMainView::Lock(TLockOrigin origin, QString* failure)
         return false;
     if (FModified && origin == TLockOrigin::Automatic) {
         QString reason;
-        const quint64 changesBefore = m_changeCount;
-        const bool saved = SaveDatabaseQuietly(FCurFile, *FWorkingFile, reason) && m_changeCount == changesBefore;
+        const quint64 changesBefore = m_changes->ChangeCount();
+        const bool saved =
+            SaveDatabaseQuietly(FCurFile, *FWorkingFile, reason) && m_changes->ChangeCount() == changesBefore;
         // A server database's changes are on the server already; its local copy is a convenience.
         if (!saved && !IsServerDatabase(FCurFile)) {
             try {
@@ -646,9 +655,54 @@ void TMainView::UpdateActions()
     m_actionStates->UpdateActions();
 }
 
-void TMainView::ShowDatabaseProperties()
+void TMainView::MarkModified(bool modified)
 {
-    m_host->ShowDatabaseProperties(*this);
+    m_changes->MarkModified(modified);
+}
+
+void TMainView::DoCreateNewEntry(TInfo2Items& target, TInfo2Item& item, bool silent)
+{
+    m_changes->DoCreateNewEntry(target, item, silent);
+}
+
+void TMainView::SetSortColumn(TViewMode mode, int column)
+{
+    m_lists->SortColumns()[static_cast<std::size_t>(mode)] = column;
+}
+
+int TMainView::GroupMode() const
+{
+    return m_lists->GroupMode();
+}
+
+void TMainView::SetGroupMode(int groupMode)
+{
+    m_lists->SetGroupMode(groupMode);
+}
+
+bool TMainView::FolderSortDescending() const
+{
+    return m_lists->FolderSortDescending();
+}
+
+void TMainView::SetFolderSortDescending(bool descending)
+{
+    m_lists->SetFolderSortDescending(descending);
+}
+
+void TMainView::ForgetListedItems()
+{
+    m_changes->ForgetListedItems();
+}
+
+TInfo2Item* TMainView::ActiveInfoItem() const
+{
+    return m_changes->ActiveInfoItem();
+}
+
+TInfo2Items* TMainView::ActiveInfoItems() const
+{
+    return m_changes->ActiveInfoItems();
 }
 
 QAction* TMainView::ViewAction(const char* name) const

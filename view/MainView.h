@@ -5,14 +5,12 @@
 #include "databases/LoginFrameOwner.h"
 #include "databases/sync/SyncView.h"
 #include "entries/EntryEditorView.h"
-#include "view/ViewDatabase.h"
 #include "view/ViewListOrder.h"
 #include "view/ViewSelection.h"
 #include "view/images/ViewImageLists.h"
 #include "view/search/SearchTexts.h"
 #include "view/searchdialogs/SearchDialogView.h"
 
-#include <QCollator>
 #include <QIcon>
 #include <QPointer>
 #include <QString>
@@ -52,6 +50,8 @@ class TFileStorageItem;
 class TFolderTreeNode;
 class TSVIniFile;
 class TViewActionStates;
+class TViewChanges;
+class TViewLists;
 class TViewCommands;
 class TViewMenus;
 class TTANItem;
@@ -64,8 +64,6 @@ class TLoginLocalFrame;
 class TMessageEvent;
 class TPassFile;
 struct TNodeEntry;
-
-inline constexpr int kViewModes = vmTemplates + 1;
 
 // Who asked for a lock: an automatic one (idle time, minimising, suspend, a session change) has nobody
 // to answer a failed save.
@@ -81,7 +79,6 @@ class TMainView : public QWidget,
                   public ILoginFrameOwner,
                   public ISearchDialogView,
                   public ISyncView,
-                  public IViewDatabase,
                   public IViewListOrder,
                   public IViewSelection
 {
@@ -104,7 +101,6 @@ public:
     qint32 FDragImage = -1;
     bool FDragging = false;
     bool FMustSetSecondPassShown = false;
-    qint32 FGroupMode = 0;
     qint32 FSelectionCount = -1;
     // The first selected row when the selection was last handed over; only compared, never read.
     const TNodeEntry* FCurrentNode = nullptr;
@@ -112,12 +108,11 @@ public:
     bool IsLocked = false;
     qint32 ExpiredItems = 0;
     bool FileFunctionsDisabled = false;
-    std::array<qint32, kViewModes> SortColumns{};
     TViewMode CurrentListMode = vmNormal;
     bool FMustCheckOffline = false;
 
     // The record of the database shown or about to be opened; it keeps the folder and entry shown last.
-    TCurFile& CurFile() override { return FCurFile; }
+    TCurFile& CurFile() { return FCurFile; }
     const TCurFile& CurFile() const override { return FCurFile; }
     // The copy of CurFile taken at the lock, from which the sign-in frame unlocks.
     const TCurFile& LockedFile() const { return FLockedFile; }
@@ -155,7 +150,7 @@ public:
     void ProcessBackups();
     bool CountExpiredItems();
     // Re-keys the items of a folder (or of the whole database) from one second password to another.
-    void ApplySecondPassword(TInfo2Item* folder, const QString& oldHash, const QString& newHash) override;
+    void ApplySecondPassword(TInfo2Item* folder, const QString& oldHash, const QString& newHash);
     void CheckMustSetSecondPassword(TInfo2Items* items);
     // Writes pending changes, keeps the record for the sign-in frame and shows it in lock mode. During
     // a sign-in its result is dropped and the frame asks again in lock mode. A lock the user asked for
@@ -175,37 +170,17 @@ public:
     QTimer* TimerAutoSave = nullptr;
     // The folder whose caption the tree edits (a new or renamed folder); none while no edit runs.
     TInfo2Items* FEditedFolder = nullptr;
-    // Every command that changes the database calls this before it changes anything: a database opened
-    // read-only raises ESVForbidden with the command's own refusal, or "The database is read-only.".
-    void CheckChangesAllowed(const QString& refusal = {}) const override;
-    // silent: a caller without a user interface. Raises ESVNotFound, ESVForbidden or EPolicyException.
-    void CanCreateNewEntry(TInfo2Items* target, TInfoClass infoClass, bool silent) override;
-    // The item already lies in target or is taken into it. A second password guarding target is applied
-    // to the item; when its key is locked the user is asked, and a silent caller is refused.
+    // The rules of changing the database, the modified state and the favourites.
+    TViewChanges& Changes() const { return *m_changes; }
+    // The keys of the two trees and the folder tree's order.
+    TViewLists& Lists() const { return *m_lists; }
+    // For the sync and the entry dialogs: the part's.
     void DoCreateNewEntry(TInfo2Items& target, TInfo2Item& item, bool silent = false) override;
-    void DoUpdateEntry(TInfo2Item& item) override;
-    // Frees the item (taking it out of its collection), with its documents; also when that fails.
-    void DeleteInfoItem(TInfo2Item* item) override;
-    void DeleteNodeEntry(TInfo2Item* item);
-    void DeleteNodeFolder(TInfo2Items* collection);
-    // Empties the entry list and the folder tree, whose rows point at items, before items are freed.
+    // The part's; empties both lists before items of the database change hands.
     void ForgetListedItems() override;
-    // Runs the deletions with the lists emptied, then trims the recycle bin, builds the tree again and
-    // marks the database modified whatever failed on the way; the first failure is raised after that.
-    void RunDeletion(const std::function<void()>& deleteItems) override;
-    void CheckCategory(const QString& category) override;
-    // The silent abort when the user does not want to move non-empty folders.
-    void ConfirmMoveFolders(const std::vector<TInfo2Item*>& items) override;
-    void btnFavoriteClick();
-    // The favourites side file of a server database, beside its local copy.
-    QString FavoritesFileName() const;
-    void SaveFavoritesFile() override;
-    void LoadFavoritesFile();
-    // In top-bar mode the bar answers for the database it shows: its chosen entry and its listed folder.
+    // The part's; in top-bar mode the bar answers for the database it shows.
     TInfo2Item* ActiveInfoItem() const override;
     TInfo2Items* ActiveInfoItems() const override;
-    // The bar while the program is in top-bar mode and the bar shows this view's database; else none.
-    ITopBar* TopBarOfDatabase() const;
 
     // The TAN menus with their commands' captions and states, and the custom-type and custom-field menus
     // of the view and the main window.
@@ -290,13 +265,6 @@ public:
     // The in-place rename of a folder node; false cancels the edit.
     bool RenameFolderNode(TFolderTreeNode& node, const QString& text);
     void vtFoldersExpanding(TFolderTreeNode& node);
-    // The keys of the two trees: true when the key ran (or was meant for) a command of the tree.
-    bool vtEntriesKeyDown(int key);
-    bool vtFoldersKeyDown(int key);
-    // The keys the folder tree claims before the window's shortcuts (F2 copies the password elsewhere).
-    static bool IsFolderTreeKey(int key, Qt::KeyboardModifiers modifiers);
-    // A double click on a row that holds an entry runs the double-click action after the click.
-    void vtEntriesNodeDblClick(const QModelIndex& index);
     void vtEntriesHeaderClick(int column);
     void UpdateLocationColumn();
     // The list's selection handed over to the details, the actions and the status bar; nothing when
@@ -356,14 +324,12 @@ public:
     TViewCommands& Commands() const { return *m_commands; }
     // For the command groups.
     void SortEntries() override;
-    void SetSortColumn(TViewMode mode, int column) override { SortColumns[static_cast<std::size_t>(mode)] = column; }
-    int GroupMode() const override { return FGroupMode; }
-    void SetGroupMode(int groupMode) override { FGroupMode = groupMode; }
-    bool FolderSortDescending() const override { return FFolderSortDescending; }
-    void SetFolderSortDescending(bool descending) override { FFolderSortDescending = descending; }
+    void SetSortColumn(TViewMode mode, int column) override;
+    int GroupMode() const override;
+    void SetGroupMode(int groupMode) override;
+    bool FolderSortDescending() const override;
+    void SetFolderSortDescending(bool descending) override;
     void ShowDetails() override;
-    IEntryEditorView& EditorView() override { return *this; }
-    void ShowDatabaseProperties() override;
     TViewMode ListMode() const override { return CurrentListMode; }
     bool FolderCaptionEdited() const override { return GroupIsEdited; }
     void SetEditedFolder(TInfo2Items* folder) override { FEditedFolder = folder; }
@@ -409,7 +375,6 @@ public:
     // The other commands on entries and folders.
     void SelectAndShowNode(TFolderTreeNode* node) override;
     // The direction of the folder tree's order; it reverses real folders only.
-    bool FFolderSortDescending = false;
 
 protected:
     bool event(QEvent* event) override;
@@ -432,7 +397,6 @@ private:
 
     // The folder tree and the entry list.
     void CreateLists();
-    void InstallTreeKeys();
     void ClearLists();
     TEntryListContext ListContext() const;
     QVariant FolderDisplay(const TFolderTreeNode& node, int column, int role) const;
@@ -470,12 +434,13 @@ private:
     int m_navigationWidth = 265;
     int m_detailsWidth = 346;
     bool m_selectingNode = false;
-    QCollator m_collator;
     std::unique_ptr<TDetailsPane> m_detailsPane;
     std::unique_ptr<TToolButtonDrag> m_toolButtonDrag;
     std::unique_ptr<TViewDragDrop> m_dragDrop;
     std::unique_ptr<TViewChangeQueue> m_changeQueue;
     std::unique_ptr<TViewActionStates> m_actionStates;
+    std::unique_ptr<TViewChanges> m_changes;
+    std::unique_ptr<TViewLists> m_lists;
     std::unique_ptr<TViewMenus> m_menus;
     std::unique_ptr<TViewCommands> m_commands;
 
@@ -493,10 +458,6 @@ private:
     void WMItemUpdated(const QString& database, const QString& item);
     void RunDoubleClickAction(int action, TInfo2Item& item);
     void RebuildFolderNode(TFolderTreeNode& node);
-    void SortFolderNodes(TFolderTreeNode* parent);
-    // The expanded folders by fingerprint, and expanding them again after the nodes were made anew.
-    std::set<QString> ExpandedFolders(TFolderTreeNode* parent) const;
-    void ExpandFolders(TFolderTreeNode* parent, const std::set<QString>& fingerprints);
     void CreateHeader(QVBoxLayout& layout);
     QFrame* pnlTopHeader = nullptr;
     QLabel* lblTopHeader = nullptr;
@@ -510,8 +471,6 @@ private:
     // Timers.
     void CreateAutoSaveTimer();
     void ResetAutoSaveDelay();
-    // Raised by every change, so that a save can tell whether the database changed while it ran.
-    quint64 m_changeCount = 0;
     bool m_identifierKeyNotice = false;
 
     // What the changes of the running batch asked for.

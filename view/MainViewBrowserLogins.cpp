@@ -13,6 +13,7 @@
 #include "services/settings/SettingsContainer.h"
 #include "ui/base/TickCount.h"
 #include "view/HotKeyFill.h"
+#include "view/ViewChanges.h"
 
 #include <QApplication>
 
@@ -67,7 +68,7 @@ bool TMainView::AddNewBrowserPassword(const QString& url, std::unique_ptr<TInfo2
             return false;
         if (!target)
             target = &database->Passwords();
-        CanCreateNewEntry(target, icPassword, true);
+        m_changes->CanCreateNewEntry(target, icPassword, true);
         // No site icon is fetched: the entry keeps the icon of its type.
         entry->RenewFingerprints();
         SetItemAuthor(database->ServerUser, *entry);

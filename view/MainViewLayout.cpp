@@ -1,5 +1,6 @@
 #include "view/MainView.h"
 #include "view/ViewDragDrop.h"
+#include "view/lists/ViewLists.h"
 
 #include "core/model/Info2Items.h"
 #include "services/globals/WindowMessages.h"
@@ -165,13 +166,13 @@ void TMainView::CreateLists()
             node->Expanded = false;
     });
 
-    m_collator = EntryListCollator();
+    m_lists->Collator() = EntryListCollator();
     m_entryList = new TEntryListModel(this);
     m_entryList->SetDisplay(
         [this](const TNodeEntry& node, int column, int role) { return EntryDisplay(node, column, role); });
     m_entryList->SetSortKeys(
         [this](const std::vector<const TNodeEntry*>& nodes, int column, std::vector<TEntrySortKey>& keys) {
-            EntrySortKeys(nodes, column, ListContext(), m_collator, keys);
+            EntrySortKeys(nodes, column, ListContext(), m_lists->Collator(), keys);
         });
     vtEntries = new QTreeView(m_splitter);
     vtEntries->setObjectName(QStringLiteral("vtEntries"));
@@ -231,10 +232,10 @@ void TMainView::CreateLists()
         m_navigationWidth = sizes.value(0, m_navigationWidth);
         m_detailsWidth = sizes.value(2, m_detailsWidth);
     });
-    for (std::size_t mode = 0; mode < SortColumns.size(); ++mode)
-        SortColumns[mode] = SortColumnDefault(static_cast<int>(mode));
+    for (std::size_t mode = 0; mode < m_lists->SortColumns().size(); ++mode)
+        m_lists->SortColumns()[mode] = SortColumnDefault(static_cast<int>(mode));
     ApplyPaneWidths();
-    InstallTreeKeys();
+    m_lists->InstallTreeKeys();
     m_dragDrop->Install(*vtFolders, *vtEntries);
 }
 
@@ -279,8 +280,8 @@ void TMainView::LoadLayout(const TSVIniFile& settings)
     const int direction =
         settings.ReadInteger(section, QStringLiteral("sdm"), header->sortIndicatorOrder() == Qt::DescendingOrder);
     header->setSortIndicator(header->sortIndicatorSection(), direction == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
-    for (std::size_t mode = 0; mode < SortColumns.size(); ++mode)
-        SortColumns[mode] = settings.ReadInteger(section, MainKey("sc", static_cast<int>(mode)),
+    for (std::size_t mode = 0; mode < m_lists->SortColumns().size(); ++mode)
+        m_lists->SortColumns()[mode] = settings.ReadInteger(section, MainKey("sc", static_cast<int>(mode)),
                                                  SortColumnDefault(static_cast<int>(mode)));
     m_detailsWidth = std::max(1, settings.ReadInteger(section, QStringLiteral("Details"), kDesignDetailsWidth));
     m_navigationWidth =
@@ -299,8 +300,8 @@ void TMainView::SaveLayout(TSVIniFile& settings) const
         settings.WriteBool(section, MainKey("vm", column), !header->isSectionHidden(column));
     }
     settings.WriteInteger(section, QStringLiteral("sdm"), header->sortIndicatorOrder() == Qt::DescendingOrder ? 1 : 0);
-    for (std::size_t mode = 0; mode < SortColumns.size(); ++mode)
-        settings.WriteInteger(section, MainKey("sc", static_cast<int>(mode)), SortColumns[mode]);
+    for (std::size_t mode = 0; mode < m_lists->SortColumns().size(); ++mode)
+        settings.WriteInteger(section, MainKey("sc", static_cast<int>(mode)), m_lists->SortColumns()[mode]);
     const QList<int> sizes = m_splitter->sizes();
     const bool laidOut = m_splitter->isVisible();
     settings.WriteInteger(section, QStringLiteral("Details"),

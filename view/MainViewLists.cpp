@@ -1,5 +1,6 @@
 #include "view/MainView.h"
 #include "view/ViewActionStates.h"
+#include "view/lists/ViewLists.h"
 
 #include "core/common/Exceptions.h"
 #include "core/model/AccessRights.h"
@@ -17,6 +18,7 @@
 #include "view/MainViewShared.h"
 #include "view/TopBar.h"
 #include "view/ViewActions.h"
+#include "view/ViewChanges.h"
 #include "view/ViewHost.h"
 #include "view/commands/EntryClipboard.h"
 #include "view/commands/OrderCommands.h"
@@ -68,7 +70,7 @@ void TMainView::ClearLists()
 
 TEntryListContext TMainView::ListContext() const
 {
-    return {CurrentListMode, FGroupMode, FWorkingFile != nullptr && FWorkingFile->LastShowEditPass};
+    return {CurrentListMode, m_lists->GroupMode(), FWorkingFile != nullptr && FWorkingFile->LastShowEditPass};
 }
 
 QVariant TMainView::FolderDisplay(const TFolderTreeNode& node, int column, int role) const
@@ -291,13 +293,13 @@ void TMainView::BuildTree()
         m_deferred.Tree = true;
         return;
     }
-    const std::set<QString> expanded = ExpandedFolders(nullptr);
+    const std::set<QString> expanded = m_lists->ExpandedFolders(nullptr);
     {
         const TFolderTreeUpdate update(*m_folderTree);
         BuildFolderTree(FWorkingFile.get(), *m_folderTree, false);
-        SortFolderNodes(nullptr);
+        m_lists->SortFolderNodes(nullptr);
     }
-    ExpandFolders(nullptr, expanded);
+    m_lists->ExpandFolders(nullptr, expanded);
     SelectItem(FCurFile.CurrentNodeFinger, FCurFile.CurrentItemFinger);
     if (SelectedFolderNode() == nullptr) {
         TFolderTreeNode* root = FindFolderNodeByFingerprint(QString());
@@ -439,7 +441,7 @@ void TMainView::ShowFolderContents(TFolderTreeNode* node)
         return;
     const TNodeFolder& data = node->Data;
     CurrentListMode = data.Mode;
-    vtEntries->header()->setSortIndicator(SortColumns[static_cast<std::size_t>(CurrentListMode)],
+    vtEntries->header()->setSortIndicator(m_lists->SortColumns()[static_cast<std::size_t>(CurrentListMode)],
                                           vtEntries->header()->sortIndicatorOrder());
     m_commands->Order().History().NoteShown(data.Entries);
     switch (data.Mode) {
@@ -522,7 +524,7 @@ void TMainView::AddListedItem(TInfo2Item& item, int groupMode, bool hideExpired)
 
 void TMainView::SortEntries()
 {
-    const int column = SortColumns[static_cast<std::size_t>(CurrentListMode)];
+    const int column = m_lists->SortColumns()[static_cast<std::size_t>(CurrentListMode)];
     vtEntries->header()->setSortIndicator(column, vtEntries->header()->sortIndicatorOrder());
     m_entryList->sort(column, vtEntries->header()->sortIndicatorOrder());
     m_actionStates->UpdateSortMarks();
@@ -534,7 +536,8 @@ void TMainView::PopulateEntries(TInfo2Items& items)
     m_entryList->Clear();
     FTotal = 0;
     FHidden = 0;
-    const int groupMode = FGroupMode == 1 || FGroupMode == 2 ? FGroupMode : 0;
+    const int grouping = m_lists->GroupMode();
+    const int groupMode = grouping == 1 || grouping == 2 ? grouping : 0;
     for (TInfo2Item& item : items)
         AddListedItem(item, groupMode, ProgramOptions.HideExpiredList);
     SortEntries();
@@ -647,11 +650,11 @@ void TMainView::PopulateCategories(const QString& category)
 void TMainView::vtEntriesHeaderClick(int column)
 {
     QHeaderView* header = vtEntries->header();
-    const int current = SortColumns[static_cast<std::size_t>(CurrentListMode)];
+    const int current = m_lists->SortColumns()[static_cast<std::size_t>(CurrentListMode)];
     const Qt::SortOrder order = column == current && header->sortIndicatorOrder() == Qt::AscendingOrder
                                     ? Qt::DescendingOrder
                                     : Qt::AscendingOrder;
-    SortColumns[static_cast<std::size_t>(CurrentListMode)] = column;
+    m_lists->SortColumns()[static_cast<std::size_t>(CurrentListMode)] = column;
     header->setSortIndicator(column, order);
     SortEntries();
 }
@@ -751,7 +754,7 @@ bool TMainView::RenameFolderNode(TFolderTreeNode& node, const QString& text)
     TInfo2Item* folder = node.Data.Entries->Owner();
     // A refusal is shown and cancels the edit: the node shows the old name again.
     const bool allowed = RunViewCommand([&] {
-        CheckChangesAllowed();
+        m_changes->CheckChangesAllowed();
         dmStorage().CheckItemPolicy(FWorkingFile.get(), folder, rights::Update, 0, false);
     });
     if (!allowed)

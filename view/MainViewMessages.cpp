@@ -1,6 +1,7 @@
 // The view's answers to the program's private messages: deferred clicks, the work after a load, the
 // header, the server's state, the start-up entry, and changed folders and entries.
 #include "view/MainView.h"
+#include "view/lists/ViewLists.h"
 
 #include "core/files/CurFile.h"
 #include "core/model/Info2Item.h"
@@ -304,15 +305,15 @@ void TMainView::RebuildFolderNode(TFolderTreeNode& node)
     // The message follows the command that added the item and selected it; showing the folder again
     // must not lose that selection.
     const std::vector<TInfo2Item*> selectedRows = SelectedListItems();
-    const std::set<QString> expanded = ExpandedFolders(&node);
+    const std::set<QString> expanded = m_lists->ExpandedFolders(&node);
     m_selectingNode = true;
     {
         const TFolderTreeUpdate update(*m_folderTree);
         m_folderTree->RemoveChildren(&node);
         AddFolderNodes(*m_folderTree, &node, *node.Data.Entries);
-        SortFolderNodes(&node);
+        m_lists->SortFolderNodes(&node);
     }
-    ExpandFolders(nullptr, expanded);
+    m_lists->ExpandFolders(nullptr, expanded);
     node.Expanded = true;
     vtFolders->setExpanded(m_folderTree->IndexOf(&node), true);
     TFolderTreeNode* selected = shown != nullptr ? FindFolderNode(shown) : nullptr;
@@ -377,6 +378,18 @@ void TMainView::LocateInfoItem(TInfo2Item* item)
         return;
     }
     DoLocateInfoItem(item);
+}
+
+void TMainView::SelectAndShowNode(TFolderTreeNode* node)
+{
+    if (node == nullptr)
+        return;
+    const QModelIndex index = FolderTreeModel().IndexOf(node);
+    m_selectingNode = true;
+    vtFolders->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    m_selectingNode = false;
+    ShowFolder(node);
+    vtFolders->scrollTo(index);
 }
 
 } // namespace sv

@@ -1,4 +1,5 @@
 #include "view/MainView.h"
+#include "view/ViewChanges.h"
 
 #include "view/ViewHost.h"
 
@@ -129,7 +130,7 @@ void TMainView::acChangeListAccessKeyExecute()
             Qt::QueuedConnection);
         return !shared->Cancelled.load();
     };
-    const quint64 changesBefore = m_changeCount;
+    const quint64 changesBefore = m_changes->ChangeCount();
     bool committed = false;
     try {
         committed = CommitNewProtection(FCurFile, *FWorkingFile, change, step);
@@ -146,7 +147,7 @@ void TMainView::acChangeListAccessKeyExecute()
     if (!committed)
         return;
     // The new file holds the database as it is now.
-    if (m_changeCount == changesBefore) {
+    if (m_changes->ChangeCount() == changesBefore) {
         FModified = false;
         FWorkingFile->Modified = false;
     }

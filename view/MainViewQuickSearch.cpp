@@ -1,4 +1,5 @@
 #include "view/MainView.h"
+#include "view/ViewChanges.h"
 
 #include "core/common/Exceptions.h"
 #include "core/model/Info2Item.h"
@@ -43,7 +44,7 @@ void TMainView::PopulateSearchResults()
     const TEntryListUpdate update(*m_entryList);
     m_entryList->Clear();
     // The copies of one session serve its keystrokes; an entry changed since has its own taken again.
-    m_searchTexts.Begin(FWorkingFile.get(), m_changeCount);
+    m_searchTexts.Begin(FWorkingFile.get(), m_changes->ChangeCount());
     const TSearchEntryEngine engine(text, &m_searchTexts);
     FTotal = 0;
     FHidden = 0;

@@ -1,6 +1,7 @@
 #include "view/MainView.h"
 
 #include "view/ViewActionStates.h"
+#include "view/ViewChanges.h"
 #include "view/ViewHost.h"
 #include "view/commands/CopyPasteCommands.h"
 #include "view/commands/ViewCommands.h"
@@ -39,13 +40,13 @@ bool TMainView::SaveWorkingFile()
 {
     // The document is taken from the database before the save returns to the event loop; a change
     // that arrives while the file is written is not in it and keeps the database modified.
-    const quint64 changesBefore = m_changeCount;
+    const quint64 changesBefore = m_changes->ChangeCount();
     // Save is enabled only while a save is not running and changes wait: its state follows every save's
     // end, failed or not, as it follows every change.
     const auto updateSave = qScopeGuard([this] { ActionStates().RequestUpdate(); });
     if (!SaveDatabaseToLocation(FCurFile.DisplayFileName, FCurFile, *FWorkingFile))
         return false;
-    if (m_changeCount == changesBefore && FWorkingFile) {
+    if (m_changes->ChangeCount() == changesBefore && FWorkingFile) {
         FModified = false;
         FWorkingFile->Modified = false;
         m_commands->CopyPaste().ForgetMovedEntries();

@@ -8,6 +8,8 @@
 #include "databases/core/saving/SaveDatabase.h"
 #include "services/options/ProgramOptions.h"
 #include "view/MainView.h"
+#include "view/lists/ViewLists.h"
+#include "view/ViewChanges.h"
 #include "view/commands/EntryClipboard.h"
 #include "view/commands/OrderCommands.h"
 #include "view/commands/ViewCommands.h"
@@ -120,7 +122,7 @@ bool TViewActionStates::SomethingToPaste() const
 
 bool TViewActionStates::TopBarActive() const
 {
-    return m_view.TopBarOfDatabase() != nullptr;
+    return m_view.Changes().TopBarOfDatabase() != nullptr;
 }
 
 void TViewActionStates::Register(QAction& action, TActionChange change, bool layoutDisabled)
@@ -375,7 +377,7 @@ void TViewActionStates::DisableFileConnectedFuncs()
 
 void TViewActionStates::UpdateGroupingMarks()
 {
-    const qint32 grouping = m_view.FGroupMode;
+    const qint32 grouping = m_view.GroupMode();
     SetChecked("acGroupNone", grouping == 0);
     SetChecked("acGroupType", grouping == 1);
     SetChecked("acGroupCategory", grouping == 2);
@@ -385,7 +387,7 @@ void TViewActionStates::UpdateGroupingMarks()
 
 void TViewActionStates::UpdateSortMarks()
 {
-    const int column = m_view.SortColumns[static_cast<std::size_t>(m_view.CurrentListMode)];
+    const int column = m_view.Lists().SortColumns()[static_cast<std::size_t>(m_view.CurrentListMode)];
     for (std::size_t index = 0; index < kSortMarks.size(); ++index)
         SetChecked(kSortMarks[index], column == static_cast<int>(index) + 1);
     QHeaderView* header = m_view.EntriesList()->header();

@@ -1,7 +1,9 @@
 #include "view/ViewDragDrop.h"
 
 #include "view/MainView.h"
+#include "view/lists/ViewLists.h"
 #include "view/ViewActions.h"
+#include "view/ViewChanges.h"
 #include "view/commands/CommandTexts.h"
 #include "view/commands/CopyPasteCommands.h"
 #include "view/commands/EntryCommands.h"
@@ -274,11 +276,11 @@ void TViewDragDrop::vtFoldersDragDrop(const QMimeData& data, TFolderTreeNode* no
     }
 
     TInfo2Items& target = *node->Data.Entries;
-    m_view.CheckChangesAllowed();
-    m_view.CanCreateNewEntry(&target, icPassword, false);
+    m_view.Changes().CheckChangesAllowed();
+    m_view.Changes().CanCreateNewEntry(&target, icPassword, false);
     if (IsServerDatabase(m_view.CurFile()))
         throw EFeatureNotAvailable();
-    m_view.ConfirmMoveFolders(items);
+    m_view.Changes().ConfirmMoveFolders(items);
     // The node is made anew by the rebuild; the target is found again by its collection.
     const auto showTarget = qScopeGuard([this, &target] {
         m_view.BuildTree();
@@ -316,8 +318,8 @@ Qt::DropAction TViewDragDrop::vtEntriesDragOver(const QMimeData& data, const QMo
     if (!Accepts(data) || mode == vmSearch || mode == vmTypes || mode == vmCategories)
         return Qt::IgnoreAction;
     if (mode == vmFavorites)
-        return m_view.WorkingFile()->CanModify && m_source == TSource::List && m_view.SortColumns[vmFavorites] == 3 &&
-                       HoldsEntry(FDraggedItems)
+        return m_view.WorkingFile()->CanModify && m_source == TSource::List &&
+                       m_view.Lists().SortColumns()[vmFavorites] == 3 && HoldsEntry(FDraggedItems)
                    ? Qt::MoveAction
                    : Qt::IgnoreAction;
     const TInfo2Item& first = *FDraggedItems.front();
@@ -326,7 +328,7 @@ Qt::DropAction TViewDragDrop::vtEntriesDragOver(const QMimeData& data, const QMo
     const TInfo2Items* target = ListTarget(at);
     if (target == nullptr || !CanReceive(*target, *m_view.WorkingFile()))
         return Qt::IgnoreAction;
-    const bool accepted = m_source == TSource::Tree || m_view.SortColumns[mode] != 3
+    const bool accepted = m_source == TSource::Tree || m_view.Lists().SortColumns()[mode] != 3
                               ? TInfo2Items::CanMoveTo(first, *target)
                               : EntryAt(at) != nullptr;
     return accepted ? Qt::MoveAction : Qt::IgnoreAction;
@@ -348,7 +350,7 @@ bool TViewDragDrop::ReorderFavorites(const QModelIndex& at)
     const TInfo2Item* target = EntryAt(at);
     if (source == nullptr || target == nullptr || source == target)
         return false;
-    m_view.CheckChangesAllowed();
+    m_view.Changes().CheckChangesAllowed();
     QStringList& favorites = m_view.WorkingFile()->Favorites;
     const qsizetype from = favorites.indexOf(source->FingerPrint);
     const qsizetype to = favorites.indexOf(target->FingerPrint);
@@ -357,7 +359,7 @@ bool TViewDragDrop::ReorderFavorites(const QModelIndex& at)
     favorites.move(from, to);
     m_view.PopulateFavorites(source->FingerPrint);
     if (IsServerDatabase(m_view.CurFile()))
-        m_view.SaveFavoritesFile();
+        m_view.Changes().SaveFavoritesFile();
     // A new order is a change: the next save keeps it.
     m_view.MarkModified(true);
     return true;
@@ -368,11 +370,11 @@ void TViewDragDrop::DropOnList(const QModelIndex& at)
     TInfo2Items* target = ListTarget(at);
     if (target == nullptr)
         return;
-    m_view.CheckChangesAllowed();
+    m_view.Changes().CheckChangesAllowed();
     if (IsServerDatabase(m_view.CurFile()))
         throw EFeatureNotAvailable();
     const std::vector<TInfo2Item*> items = FDraggedItems;
-    const bool customOrder = m_view.SortColumns[m_view.CurrentListMode] == 3;
+    const bool customOrder = m_view.Lists().SortColumns()[m_view.CurrentListMode] == 3;
     const TInfo2Item* anchor = EntryAt(at);
     const auto refresh = qScopeGuard([this] {
         m_view.BuildTree();

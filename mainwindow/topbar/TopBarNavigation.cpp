@@ -14,6 +14,7 @@
 #include "services/options/ProgramOptions.h"
 #include "ui_TopBar.h"
 #include "view/MainView.h"
+#include "view/lists/ViewLists.h"
 #include "view/foldertree/FolderTreeBuilder.h"
 #include "view/foldertree/FolderTreeModel.h"
 #include "view/lists/EntryListDisplay.h"
@@ -343,7 +344,7 @@ void TTopBarNavigation::SetEntries(std::vector<TInfo2Item*> entries)
 {
     std::vector<std::pair<TEntrySortKey, TInfo2Item*>> keyed;
     if (const TMainView* view = ActiveMainView(); view && !entries.empty()) {
-        const int column = view->SortColumns[std::size_t(view->CurrentListMode)];
+        const int column = view->Lists().SortColumns()[std::size_t(view->CurrentListMode)];
         const TEntryListContext context{view->CurrentListMode, 0,
                                         view->WorkingFile() && view->WorkingFile()->LastShowEditPass};
         const QCollator collator = EntryListCollator();
@@ -376,7 +377,7 @@ int TTopBarNavigation::CompareEntries(const TInfo2Item& a, const TInfo2Item& b) 
     if (view == nullptr)
         return 0;
     try {
-        const int column = view->SortColumns[std::size_t(view->CurrentListMode)];
+        const int column = view->Lists().SortColumns()[std::size_t(view->CurrentListMode)];
         const TEntryListContext context{view->CurrentListMode, 0, false};
         const QCollator collator = EntryListCollator();
         TEntryPositions positions;

@@ -39,6 +39,7 @@
 #include "ui_GlobalFields.h"
 #include "ui_MultipleObjects.h"
 #include "view/MainView.h"
+#include "view/ViewChanges.h"
 #include "view/lists/EntryListModel.h"
 #include "view/lists/ViewFolderTreeModel.h"
 
@@ -165,9 +166,9 @@ TEST_F(EntryEditing, AQueuedChangeOfAnEntryFreedSinceNamesNeitherItNorTheNewEntr
     TInfo2Item* gone = Folder().AddNewItem(icPassword);
     gone->ID = QStringLiteral("Gone");
     m_view->RefreshCurrentView();
-    m_view->DoUpdateEntry(*gone);
-    m_view->DeleteInfoItem(gone);
-    m_view->DeleteNodeEntry(gone);
+    m_view->Changes().DoUpdateEntry(*gone);
+    m_view->Changes().DeleteInfoItem(gone);
+    m_view->Changes().DeleteNodeEntry(gone);
     // Made at once, the new entry usually takes the freed one's memory.
     TInfo2Item* fresh = Folder().AddNewItem(icPassword);
     fresh->ID = QStringLiteral("Fresh");
@@ -178,7 +179,7 @@ TEST_F(EntryEditing, AQueuedChangeOfAnEntryFreedSinceNamesNeitherItNorTheNewEntr
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(rows.count(), 0) << "the change named the new entry";
 
-    m_view->DoUpdateEntry(*fresh);
+    m_view->Changes().DoUpdateEntry(*fresh);
     QCoreApplication::sendPostedEvents();
     ASSERT_EQ(rows.count(), 1) << "a live entry's change is still shown";
     const QModelIndex row = m_view->EntryListModel().IndexOf(m_view->EntryListModel().FindEntry(fresh));

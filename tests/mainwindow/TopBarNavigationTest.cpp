@@ -22,8 +22,10 @@
 #include "ui/widgets/deskbar/MonitorDevices.h"
 #include "ui_TopBar.h"
 #include "view/MainView.h"
+#include "view/lists/ViewLists.h"
 #include "view/ViewActions.h"
 #include "view/ViewChangeQueue.h"
+#include "view/ViewChanges.h"
 #include "view/foldertree/FolderTreeModel.h"
 #include "view/lists/ListTexts.h"
 
@@ -73,7 +75,7 @@ protected:
         m_card->SetLogin(QStringLiteral("bob"));
         database->Favorites = {m_zeta->FingerPrint, m_bank->FingerPrint, m_card->FingerPrint};
         m_view = &OpenView(LocalFile(QStringLiteral("Nav.vltd")), std::move(database));
-        m_view->SortColumns[vmNormal] = 2;
+        m_view->Lists().SortColumns()[vmNormal] = 2;
         m_viewTab = std::make_unique<ViewTab>(*m_view);
         m_barHost.View = m_viewTab.get();
         m_barHost.Views = {m_viewTab.get()};
@@ -151,7 +153,7 @@ TEST_F(TopBarNavigation, StartsOnTheViewsFolderWithItsEntriesSortedByTheViewsCol
     EXPECT_FALSE(FolderText().isEmpty());
     // By importance, ascending only; equal ones keep the collection's order.
     m_zeta->Importance = 0;
-    m_view->SortColumns[vmNormal] = 1;
+    m_view->Lists().SortColumns()[vmNormal] = 1;
     Choose(Navigation().FindNodeByData(&Database().Passwords()));
     EXPECT_EQ(EntryLines(), (QStringList{"Zeta", "Mail", "Alpha"}));
     EXPECT_LT(Navigation().CompareEntries(*m_zeta, *m_mail), 0);
@@ -543,13 +545,13 @@ TEST_F(TopBarNavigation, RenamingAnEntryThroughTheViewRenamesItsLineInTheEntryBo
 {
     m_host.Bar = &Navigation();
     m_mail->ID = QStringLiteral("Post");
-    m_view->DoUpdateEntry(*m_mail);
+    m_view->Changes().DoUpdateEntry(*m_mail);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(EntryLines(), (QStringList{"Alpha", "Post", "Zeta"}));
     // A renamed folder shows its new name in the folder box.
     Navigation().DoLocateInfoItem(*m_card);
     m_bank->ID = QStringLiteral("Money");
-    m_view->DoUpdateEntry(*m_bank);
+    m_view->Changes().DoUpdateEntry(*m_bank);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(FolderText(), QStringLiteral("Money"));
 }

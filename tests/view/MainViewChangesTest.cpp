@@ -1,4 +1,5 @@
 #include "tests/view/ViewChangesFixture.h"
+#include "view/ViewChanges.h"
 #include "view/commands/EntryCommands.h"
 #include "view/commands/FolderCommands.h"
 #include "view/commands/ViewCommands.h"
@@ -77,7 +78,7 @@ TEST_P(Admission, RefusesInOrderWithTheFixedTextsAndShowsNothing)
     TInfo2Item* folder = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
     GetParam().setUp(view, *folder);
     try {
-        view.CanCreateNewEntry(&folder->SubItems(), GetParam().infoClass, false);
+        view.Changes().CanCreateNewEntry(&folder->SubItems(), GetParam().infoClass, false);
         ADD_FAILURE() << "admitted";
     } catch (const ESVForbidden& error) {
         EXPECT_EQ(GetParam().status, 403);
@@ -125,11 +126,11 @@ TEST_F(ViewChanges, AdmissionWithoutDatabaseAndAtTheTopLevel)
     TMainView& view = Open();
     view.WorkingFile()->AccessPolicy = true;
     view.WorkingFile()->CanInsert = false;
-    EXPECT_THROW(view.CanCreateNewEntry(&Database().Passwords(), icPassword, true), EPolicyException);
+    EXPECT_THROW(view.Changes().CanCreateNewEntry(&Database().Passwords(), icPassword, true), EPolicyException);
     view.WorkingFile()->AccessPolicy = false;
-    EXPECT_NO_THROW(view.CanCreateNewEntry(&Database().Passwords(), icPassword, true));
+    EXPECT_NO_THROW(view.Changes().CanCreateNewEntry(&Database().Passwords(), icPassword, true));
     view.ClearUI();
-    EXPECT_THROW(view.CanCreateNewEntry(nullptr, icPassword, true), ESVNotFound);
+    EXPECT_THROW(view.Changes().CanCreateNewEntry(nullptr, icPassword, true), ESVNotFound);
 }
 
 // A folder guarded by a second password, its key not entered yet in this run.
@@ -193,7 +194,7 @@ TEST_F(ViewChanges, AnUpdatePostsTheChangeAndAServerRefusalPostsNothing)
 {
     TMainView& view = Open();
     TInfo2Item* entry = AddItem(Database().Passwords(), QStringLiteral("Mail"));
-    view.DoUpdateEntry(*entry);
+    view.Changes().DoUpdateEntry(*entry);
     EXPECT_EQ(Posted(), (std::vector<int>{test::kQueuedItemUpdated, WM_UPDATE_STATUS}));
 
     view.MarkModified(false);
@@ -202,7 +203,7 @@ TEST_F(ViewChanges, AnUpdatePostsTheChangeAndAServerRefusalPostsNothing)
     view.CurFile().Location = flDIZServer;
     view.CurFile().Offline = false;
     m_host.ServerAccepts = false;
-    EXPECT_THROW(view.DoUpdateEntry(*entry), ESVException);
+    EXPECT_THROW(view.Changes().DoUpdateEntry(*entry), ESVException);
     EXPECT_TRUE(Posted().empty());
     EXPECT_FALSE(view.FModified);
 }
@@ -232,8 +233,8 @@ TEST_F(Documents, DeletingAFolderRemovesEveryDocumentInsideFromTheContainer)
 {
     const QString first = m_first->GetDocumentNameInDB();
     const QString second = m_second->GetDocumentNameInDB();
-    m_view->ForgetListedItems();
-    m_view->DeleteInfoItem(m_folder);
+    m_view->Changes().ForgetListedItems();
+    m_view->Changes().DeleteInfoItem(m_folder);
     EXPECT_EQ(Database().Passwords().Count(), 1);
     const TZipArchive container = TZipArchive::OpenForReading(m_view->CurFile().LocalFileName);
     EXPECT_FALSE(container.HasMember(first));
@@ -248,8 +249,8 @@ TEST_F(Documents, TheItemIsFreedEvenWhenRemovingItsDocumentFails)
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write(QByteArray("PK\x03\x04 broken archive", 20));
     broken.close();
-    m_view->ForgetListedItems();
-    EXPECT_THROW(m_view->DeleteInfoItem(m_other), std::exception);
+    m_view->Changes().ForgetListedItems();
+    EXPECT_THROW(m_view->Changes().DeleteInfoItem(m_other), std::exception);
     EXPECT_EQ(Database().Passwords().IndexOf(m_other), -1);
 }
 
@@ -304,24 +305,24 @@ TEST_F(ViewChanges, MovingNonEmptyFoldersAsksAboutEverySubItemAtEveryDepth)
     TInfo2Item* empty = AddItem(Database().Passwords(), QStringLiteral("Empty"), true);
     TInfo2Item* entry = AddItem(Database().Passwords(), QStringLiteral("Loose"));
 
-    view.ConfirmMoveFolders({empty, entry});
+    view.Changes().ConfirmMoveFolders({empty, entry});
     EXPECT_TRUE(m_boxes.Shown().empty());
 
     m_boxes.Answer(true);
-    view.ConfirmMoveFolders({bank, entry});
+    view.Changes().ConfirmMoveFolders({bank, entry});
     EXPECT_EQ(AskedTexts(),
               QStringList{QStringLiteral(
                   "The folder \"Bank\" is not empty and contains 4 subitems. Are you sure you want to move it?")});
 
     m_boxes.Clear();
-    EXPECT_THROW(view.ConfirmMoveFolders({bank, empty, inner}), EAbort);
+    EXPECT_THROW(view.Changes().ConfirmMoveFolders({bank, empty, inner}), EAbort);
     EXPECT_EQ(AskedTexts(),
               QStringList{QStringLiteral(
                   "The folders are not empty and contain 5 subitems. Are you sure you want to move them?")});
 
     m_boxes.Clear();
     WarningStorage().Warnings[10].FChecked = true;
-    EXPECT_NO_THROW(view.ConfirmMoveFolders({bank}));
+    EXPECT_NO_THROW(view.Changes().ConfirmMoveFolders({bank}));
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
@@ -332,22 +333,22 @@ TEST_F(ViewChanges, TheFavouriteStarTogglesTheFocusedItemOrTheShownFolderButNotT
     TInfo2Item* entry = AddItem(folder->SubItems(), QStringLiteral("Mail"));
 
     SelectFolder(&Database().Passwords());
-    view.btnFavoriteClick();
+    view.Changes().btnFavoriteClick();
     EXPECT_TRUE(Database().Favorites.isEmpty());
     EXPECT_FALSE(view.FModified);
 
     SelectFolder(&folder->SubItems());
-    view.btnFavoriteClick();
+    view.Changes().btnFavoriteClick();
     EXPECT_EQ(Database().Favorites, QStringList{folder->FingerPrint});
     EXPECT_TRUE(view.FModified);
 
     SelectFolder(&folder->SubItems(), {entry});
-    view.btnFavoriteClick();
-    view.btnFavoriteClick();
-    view.btnFavoriteClick();
+    view.Changes().btnFavoriteClick();
+    view.Changes().btnFavoriteClick();
+    view.Changes().btnFavoriteClick();
     EXPECT_EQ(Database().Favorites, (QStringList{folder->FingerPrint, entry->FingerPrint}));
     // A local database keeps its favourites inside itself.
-    EXPECT_FALSE(QFile::exists(view.FavoritesFileName()));
+    EXPECT_FALSE(QFile::exists(view.Changes().FavoritesFileName()));
 }
 
 TEST_F(ViewChanges, AServerDatabaseWritesItsSideFileAndAStaleOneBesideALocalDatabaseIsRead)
@@ -355,9 +356,9 @@ TEST_F(ViewChanges, AServerDatabaseWritesItsSideFileAndAStaleOneBesideALocalData
     TMainView& server = Open(ftVLTD, flDIZServer);
     TInfo2Item* entry = AddItem(Database().Passwords(), QStringLiteral("Mail"));
     SelectFolder(&Database().Passwords(), {entry});
-    server.btnFavoriteClick();
+    server.Changes().btnFavoriteClick();
     const QString sideFile = m_sandbox.Path(QStringLiteral("db.fav"));
-    ASSERT_EQ(server.FavoritesFileName(), sideFile);
+    ASSERT_EQ(server.Changes().FavoritesFileName(), sideFile);
     QStringList stored;
     LoadStringsEncrypted(stored, sideFile);
     EXPECT_EQ(stored, QStringList{entry->FingerPrint});

@@ -1,4 +1,5 @@
 #include "view/MainView.h"
+#include "view/lists/ViewLists.h"
 
 #include "tests/view/ViewFixture.h"
 
@@ -134,7 +135,7 @@ TEST_P(MainViewListOrder, SortsByTheClickedColumn)
     for (int column : GetParam().Clicks)
         view.vtEntriesHeaderClick(column);
     EXPECT_EQ(Rows(), GetParam().Expected);
-    EXPECT_EQ(view.SortColumns[vmNormal], GetParam().Clicks.back());
+    EXPECT_EQ(view.Lists().SortColumns()[vmNormal], GetParam().Clicks.back());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -159,10 +160,10 @@ TEST_F(MainViewLists, OnlyALeftClickOnTheHeaderSorts)
 
     QTest::mouseClick(header->viewport(), Qt::RightButton, {}, onDescription);
     EXPECT_EQ(Rows(), before);
-    EXPECT_EQ(view.SortColumns[vmNormal], 1);
+    EXPECT_EQ(view.Lists().SortColumns()[vmNormal], 1);
 
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, onDescription);
-    EXPECT_EQ(view.SortColumns[vmNormal], 2);
+    EXPECT_EQ(view.Lists().SortColumns()[vmNormal], 2);
     EXPECT_EQ(Rows(), (QStringList{"Bank", "Zulu", "Alpha", "beta"}));
 }
 
@@ -542,7 +543,7 @@ TEST_F(MainViewLists, WithoutSectionMainTheDesignLayoutComesBack)
     view.LoadLayout(settings);
     QHeaderView* header = view.EntriesList()->header();
     for (int mode = 0; mode < kViewModes; ++mode)
-        EXPECT_EQ(view.SortColumns[static_cast<std::size_t>(mode)], mode == vmFavorites ? 12 : 1) << mode;
+        EXPECT_EQ(view.Lists().SortColumns()[static_cast<std::size_t>(mode)], mode == vmFavorites ? 12 : 1) << mode;
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
     EXPECT_EQ(header->sectionSize(2), 100);
     EXPECT_EQ(header->sectionSize(8), 147);
@@ -576,7 +577,7 @@ TEST_F(MainViewLists, TheLayoutRoundTripsButFixedColumnsKeepTheirDesignWidth)
     EXPECT_EQ(header->visualIndex(2), 4);
     EXPECT_FALSE(header->isSectionHidden(6));
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
-    EXPECT_EQ(view.SortColumns[vmNormal], 8);
+    EXPECT_EQ(view.Lists().SortColumns()[vmNormal], 8);
 
     TSVIniFile saved(m_dir.File(QStringLiteral("saved.ini")));
     view.SaveLayout(saved);

@@ -461,13 +461,13 @@ TEST_F(ViewChanges, NoTwoCommandsShareAKey)
 
 TEST_F(ActionStates, GroupingAndSortMarksFollowTheView)
 {
-    m_view->FGroupMode = 2;
+    m_view->SetGroupMode(2);
     States().UpdateGroupingMarks();
     EXPECT_TRUE(Action("acGroupCategory")->isChecked());
     EXPECT_FALSE(Action("acGroupNone")->isChecked());
     EXPECT_FALSE(Action("acGroupType")->isChecked());
     EXPECT_EQ(ProgramOptions.GroupMode, 2);
-    m_view->FGroupMode = 6;
+    m_view->SetGroupMode(6);
     States().UpdateGroupingMarks();
     EXPECT_TRUE(Action("acGroupSubfolders")->isChecked());
     EXPECT_FALSE(Action("acGroupCategory")->isChecked());

@@ -4,6 +4,7 @@
 #include "view/TopBar.h"
 #include "view/ViewActionStates.h"
 #include "view/ViewActions.h"
+#include "view/ViewChanges.h"
 #include "view/ViewHost.h"
 #include "view/details/DetailsPane.h"
 #include "view/exchange/ExchangeDialogs.h"
@@ -139,7 +140,7 @@ void acImportListExecute(TMainView& view)
     bool imported = false;
     {
         const TModalStateGuard modal;
-        view.CanCreateNewEntry(target, icPassword, false);
+        view.Changes().CanCreateNewEntry(target, icPassword, false);
         imported = ExchangeDialogs().RunImportWizard(facade, target);
     }
     if (!imported)

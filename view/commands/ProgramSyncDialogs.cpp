@@ -3,6 +3,7 @@
 #include "databases/sync/SelectSync.h"
 #include "databases/sync/SyncFiles.h"
 #include "view/MainView.h"
+#include "view/ViewChanges.h"
 #include "view/ViewHost.h"
 #include "view/commands/EditInfoItem.h"
 #include "view/searchdialogs/SearchAndReplace.h"
@@ -39,7 +40,7 @@ public:
     bool ShowSearchAndReplace(TMainView& view) override
     {
         return sv::ShowSearchAndReplace(
-            view, [&view](QWidget* owner, TInfo2Item& item) { return EditInfoItem(owner, view, item); });
+            view, [&view](QWidget* owner, TInfo2Item& item) { return EditInfoItem(owner, view.Changes(), item); });
     }
 };
 

@@ -1,6 +1,7 @@
 #include "view/commands/TemplateCommand.h"
 
 #include "view/MainView.h"
+#include "view/ViewChanges.h"
 
 #include "core/common/Exceptions.h"
 #include "core/model/Info2Items.h"
@@ -18,7 +19,7 @@ void AddEntryTemplate(TMainView& view)
     if (database == nullptr)
         return;
     TInfo2Items& templates = database->InfoTemplates();
-    view.CanCreateNewEntry(&templates, icPassword, false);
+    view.Changes().CanCreateNewEntry(&templates, icPassword, false);
     const auto status = qScopeGuard([&view] { PostMessage(&view, WM_UPDATE_STATUS); });
     TInfo2Item* item = templates.AddNewItem(icPassword);
     item->IsTemplate = true;

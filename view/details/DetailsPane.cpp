@@ -14,6 +14,7 @@
 #include "services/texts/TranslatedTexts.h"
 #include "view/MainView.h"
 #include "view/ViewActions.h"
+#include "view/ViewChanges.h"
 #include "view/details/DetailTexts.h"
 #include "view/foldertree/FolderTreeModel.h"
 #include "view/lists/ListTexts.h"
@@ -299,7 +300,7 @@ void TDetailsPane::ShowFavoriteStar(const TInfo2Item* item, int selectedCount)
 
 void TDetailsPane::btnFavoriteClick()
 {
-    RunViewCommand([this] { m_view.btnFavoriteClick(); });
+    RunViewCommand([this] { m_view.Changes().btnFavoriteClick(); });
 }
 
 void TDetailsPane::FinishRows(QWidget* commentRow)

@@ -5,6 +5,7 @@
 #include "services/options/ProgramOptions.h"
 #include "ui/widgets/MenuItems.h"
 #include "view/MainView.h"
+#include "view/lists/ViewLists.h"
 #include "view/ViewActionStates.h"
 #include "view/ViewActions.h"
 #include "view/ViewHost.h"
@@ -187,14 +188,15 @@ void TViewMenus::pmMainPopup()
     // Moving up and down changes the numbers, so it is offered only while the list is ordered by them.
     const QModelIndex current = rows == 1 ? list.selectionModel()->selectedRows().value(0) : QModelIndex();
     const bool byNumber = IsChecked(command("acByNumber"));
-    const bool orderFavorites = mode == vmFavorites && byNumber && view.SortColumns[vmFavorites] == 3 && rows == 1;
+    const bool orderFavorites =
+        mode == vmFavorites && byNumber && view.Lists().SortColumns()[vmFavorites] == 3 && rows == 1;
     states.SetEnabled(command("acFavoritesMoveUp"), orderFavorites && current.row() > 0);
     states.SetEnabled(command("acFavoritesMoveDown"),
                       orderFavorites && current.row() >= 0 && current.row() < list.model()->rowCount() - 1);
     const TInfo2Item* single = rows == 1 && anyEntry ? view.ActiveInfoItem() : nullptr;
     const TInfo2Items* collection = single ? single->Collection() : nullptr;
     const qsizetype index = collection ? collection->IndexOf(single) : -1;
-    const bool orderFolder = mode == vmNormal && view.FGroupMode == 0 && byNumber && collection;
+    const bool orderFolder = mode == vmNormal && view.GroupMode() == 0 && byNumber && collection;
     states.SetEnabled(command("acMoveUp"), orderFolder && index > 0);
     states.SetEnabled(command("acMoveDown"), orderFolder && index >= 0 && index < collection->Count() - 1);
 
@@ -322,8 +324,8 @@ void TViewMenus::pmGroupsPopup()
     tick("acSortGroupNone", ProgramOptions.TreeSort == 0);
     tick("acSortGroupName", ProgramOptions.TreeSort == 1);
     tick("acSortGroupCategory", ProgramOptions.TreeSort == 2);
-    tick("acSortGroupAsc", !m_view.FFolderSortDescending);
-    tick("acSortGroupDesc", m_view.FFolderSortDescending);
+    tick("acSortGroupAsc", !m_view.FolderSortDescending());
+    tick("acSortGroupDesc", m_view.FolderSortDescending());
 
     const TFolderTreeNode* node = m_view.SelectedFolderNode();
     const QModelIndex index = node != nullptr ? m_view.FolderTreeModel().IndexOf(node) : QModelIndex();

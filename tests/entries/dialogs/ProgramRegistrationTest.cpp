@@ -8,6 +8,7 @@
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
+#include "view/ViewChanges.h"
 #include "view/commands/EditInfoItem.h"
 
 #include <QDialog>
@@ -47,8 +48,8 @@ TEST_F(ProgramEntryDialogs, EntriesOpenInTheEntryDialogAndFoldersInTheFolderDial
     TInfo2Item* folder = view.WorkingFile()->Passwords()[0];
     ASSERT_TRUE(folder->IsGroup);
     TInfo2Item* entry = folder->SubItems()[0];
-    EXPECT_EQ(OpenedBy([&] { EditInfoItem(&view, view, *entry); }), QStringLiteral("sv::TfrmNewModPasswd"));
-    EXPECT_EQ(OpenedBy([&] { EditInfoItem(&view, view, *folder); }), QStringLiteral("sv::TfrmGroupProps"));
+    EXPECT_EQ(OpenedBy([&] { EditInfoItem(&view, view.Changes(), *entry); }), QStringLiteral("sv::TfrmNewModPasswd"));
+    EXPECT_EQ(OpenedBy([&] { EditInfoItem(&view, view.Changes(), *folder); }), QStringLiteral("sv::TfrmGroupProps"));
 }
 
 } // namespace

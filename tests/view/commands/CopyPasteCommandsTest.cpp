@@ -4,6 +4,7 @@
 #include "view/commands/CopyPasteCommands.h"
 #include "view/commands/EntryClipboard.h"
 #include "view/commands/ViewCommands.h"
+#include "view/lists/ViewLists.h"
 
 #include "core/model/AccessRights.h"
 #include "core/model/IconItems.h"
@@ -36,8 +37,8 @@ protected:
         auto* view = new TMainView(m_tab, file, m_host);
         view->LoadWorkingFile(file, database);
         view->MarkModified(false);
-        view->FGroupMode = 0; // rows in the order of their collection
-        view->SortColumns[vmNormal] = 3;
+        view->SetGroupMode(0); // rows in the order of their collection
+        view->Lists().SortColumns()[vmNormal] = 3;
         QCoreApplication::sendPostedEvents();
         return *view;
     }

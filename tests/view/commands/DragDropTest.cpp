@@ -8,6 +8,7 @@
 #include "ui/base/ProgressWindow.h"
 #include "view/commands/OrderCommands.h"
 #include "view/commands/ViewCommands.h"
+#include "view/lists/ViewLists.h"
 
 #include <QMimeData>
 #include <QProgressBar>
@@ -23,8 +24,8 @@ protected:
     TMainView& OpenPlain()
     {
         TMainView& view = Open();
-        view.FGroupMode = 0; // rows in the order of their collection
-        view.SortColumns[vmNormal] = 3;
+        view.SetGroupMode(0); // rows in the order of their collection
+        view.Lists().SortColumns()[vmNormal] = 3;
         return view;
     }
 
@@ -146,7 +147,7 @@ TEST_F(DragDrop, AReorderOfTheFavouritesNeedsTheCustomOrderAndSurvivesSaving)
     view.Commands().Order().acAddToFavoritesExecute();
 
     for (const int column : {0, 3}) {
-        view.SortColumns[vmFavorites] = column;
+        view.Lists().SortColumns()[vmFavorites] = column;
         view.ShowFavoritesNode();
         ASSERT_EQ(view.CurrentListMode, vmFavorites);
         view.EntriesList()->selectionModel()->select(RowOf(items[2]),
@@ -195,7 +196,7 @@ TEST_F(DragDrop, InCustomOrderADropInsideTheFolderReordersTheDraggedEntriesToget
     EXPECT_TRUE(view.FModified);
 
     // Sorted by another column a drop on the own folder moves nothing.
-    view.SortColumns[vmNormal] = 0;
+    view.Lists().SortColumns()[vmNormal] = 0;
     const auto data = DragRows(&Database().Passwords(), {items[4]});
     EXPECT_EQ(Drag().vtEntriesDragOver(*data, RowOf(items[0])), Qt::IgnoreAction);
 }

@@ -13,6 +13,7 @@
 #include "view/commands/TemplateCommand.h"
 #include "view/commands/TextCommands.h"
 #include "view/commands/ViewCommands.h"
+#include "view/lists/ViewLists.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -27,8 +28,8 @@ using test::ViewChanges;
 TEST_F(ViewChanges, PropertiesOfSeveralEntriesHandOnlyThoseThatMayBeChanged)
 {
     TMainView& view = Open();
-    view.FGroupMode = 0;
-    view.SortColumns[vmNormal] = 3;
+    view.SetGroupMode(0);
+    view.Lists().SortColumns()[vmNormal] = 3;
     TInfo2Item* mail = AddItem(Database().Passwords(), QStringLiteral("Mail"));
     TInfo2Item* shop = AddItem(Database().Passwords(), QStringLiteral("Shop"));
     TInfo2Item* bank = AddItem(Database().Passwords(), QStringLiteral("Bank"));

@@ -9,6 +9,7 @@
 #include "services/globals/SystemErrorTexts.h"
 #include "services/globals/WindowMessages.h"
 #include "view/ViewActions.h"
+#include "view/ViewChanges.h"
 #include "view/menus/ViewMenus.h"
 
 #include <QAction>
@@ -34,7 +35,7 @@ TEST_F(ViewChanges, EditInfoItemOpensTheEditorThatFitsAndTheRecycleBinReadOnly)
     denied->AccessDenyFlag = rights::Update;
 
     for (TInfo2Item* item : {folder, entry, document, insideBin, denied})
-        EditInfoItem(&view, view, *item);
+        EditInfoItem(&view, view.Changes(), *item);
     EXPECT_EQ(m_dialogs->Calls,
               (QStringList{"Folder:Bank", "Modify:Mail", "Document:Lease", "Modify:Old:ro", "Modify:Denied:ro"}));
 }
@@ -63,7 +64,7 @@ TEST_F(ViewChanges, TheDialogsSeeTheViewsDatabaseRecordIconsAndListedEntries)
         EXPECT_TRUE(view.FModified);
         EXPECT_TRUE(seen.Modified());
     };
-    EditInfoItem(&view, view, *beta);
+    EditInfoItem(&view, view.Changes(), *beta);
     EXPECT_EQ(looks, 1);
 }
 

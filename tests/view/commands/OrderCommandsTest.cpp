@@ -7,6 +7,7 @@
 #include "view/commands/DuplicateCommands.h"
 #include "view/commands/OrderCommands.h"
 #include "view/commands/ViewCommands.h"
+#include "view/lists/ViewLists.h"
 
 #include <QHeaderView>
 
@@ -24,8 +25,8 @@ protected:
         TMainView& view = Open();
         if (view.ViewAction("acSortGroupAsc") == nullptr)
             CreateDatabaseActions(view);
-        view.FGroupMode = 0;
-        view.SortColumns[vmNormal] = 3;
+        view.SetGroupMode(0);
+        view.Lists().SortColumns()[vmNormal] = 3;
         return view;
     }
 
@@ -150,7 +151,7 @@ TEST_F(EntryCommands, FavouritesAreAddedOnceRemovedOnlyInTheirListAndKeepTheirOr
     view.Commands().Order().acRemoveFromFavoritesExecute();
     EXPECT_EQ(Database().Favorites.size(), 3);
 
-    view.SortColumns[vmFavorites] = 3;
+    view.Lists().SortColumns()[vmFavorites] = 3;
     view.ShowFavoritesNode();
     ASSERT_EQ(view.CurrentListMode, vmFavorites);
     SelectRows({shop});
@@ -182,7 +183,7 @@ TEST_F(EntryCommands, CustomSortOfTheListPutsTheTreeInStoredOrder)
     view.Commands().Order().acSortByExecute(2);
     view.Commands().Order().acSortDescExecute();
     EXPECT_EQ(view.EntriesList()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
-    EXPECT_EQ(view.SortColumns[vmNormal], 2);
+    EXPECT_EQ(view.Lists().SortColumns()[vmNormal], 2);
 }
 
 TEST_F(EntryCommands, TheTreeSortedDescendingReversesOnlyRealFolders)
@@ -225,7 +226,7 @@ TEST_F(EntryCommands, GroupingIsKeptInTheOptions)
 {
     TMainView& view = OpenPlain();
     view.Commands().Order().acGroupNoneExecute(2);
-    EXPECT_EQ(view.FGroupMode, 2);
+    EXPECT_EQ(view.GroupMode(), 2);
     EXPECT_EQ(ProgramOptions.GroupMode, 2);
     EXPECT_TRUE(view.ViewAction("acGroupCategory")->isChecked());
 }

@@ -1,6 +1,7 @@
 #include "tests/view/ViewChangesFixture.h"
 
 #include "view/ViewActions.h"
+#include "view/ViewChanges.h"
 
 #include "core/model/AccessRights.h"
 #include "databases/ReadOnlyFile.h"
@@ -183,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadOnlyCase{"FavouriteStar",
                                    [](ReadOnlyCommands& t) {
                                        t.SelectFolder(&t.Db().Passwords(), {t.m_gmail});
-                                       RunViewCommand([&] { t.View().btnFavoriteClick(); });
+                                       RunViewCommand([&] { t.View().Changes().btnFavoriteClick(); });
                                    },
                                    kReadOnly}),
     [](const ::testing::TestParamInfo<ReadOnlyCase>& info) { return std::string(info.param.name); });
@@ -214,7 +215,7 @@ TEST_F(ReadOnlyDatabase, CallersWithoutAUserInterfaceAreRefusedToo)
         EXPECT_EQ(refusal.Message(), kWriteProtected);
     }
     Database().Passwords().Delete(Database().Passwords().IndexOf(item));
-    EXPECT_THROW(m_view->DoUpdateEntry(*m_gmail), ESVForbidden);
+    EXPECT_THROW(m_view->Changes().DoUpdateEntry(*m_gmail), ESVForbidden);
     EXPECT_EQ(State(), m_before);
     EXPECT_FALSE(m_view->FModified);
 }

@@ -7,6 +7,7 @@
 #include "services/options/ProgramOptions.h"
 #include "ui/widgets/MenuItems.h"
 #include "view/lists/ViewFolderTreeModel.h"
+#include "view/lists/ViewLists.h"
 
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -113,7 +114,7 @@ TEST_F(FolderTreeMenus, TheFolderMenuTicksTheTreeSortAndItsDirection)
     for (const int sort : {0, 1, 2})
         for (const bool descending : {false, true}) {
             ProgramOptions.TreeSort = sort;
-            m_view->FFolderSortDescending = descending;
+            m_view->SetFolderSortDescending(descending);
             m_view->Menus().pmGroupsPopup();
             EXPECT_EQ(Command("acSortGroupNone")->isChecked(), sort == 0);
             EXPECT_EQ(Command("acSortGroupName")->isChecked(), sort == 1);
@@ -190,13 +191,13 @@ TEST_F(FolderTreeMenus, EnterOnOneRowActsAsADoubleClickAndOnTwoDoesNothing)
     SelectFolder(&Database().Passwords(), {m_mail});
     Posted();
     m_messages.Messages.clear();
-    EXPECT_TRUE(m_view->vtEntriesKeyDown(Qt::Key_Return));
+    EXPECT_TRUE(m_view->Lists().vtEntriesKeyDown(Qt::Key_Return));
     const std::vector<int> once = Posted();
     EXPECT_EQ(std::count(once.begin(), once.end(), WM_ITEM_ACTIVATE), 1);
 
     SelectFolder(&Database().Passwords(), {m_mail, Database().Passwords()[2]});
     m_messages.Messages.clear();
-    m_view->vtEntriesKeyDown(Qt::Key_Return);
+    m_view->Lists().vtEntriesKeyDown(Qt::Key_Return);
     const std::vector<int> posted = Posted();
     EXPECT_EQ(std::count(posted.begin(), posted.end(), WM_ITEM_ACTIVATE), 0);
 }
@@ -207,7 +208,7 @@ TEST_F(FolderTreeMenus, DeleteInTheFolderTreeWhileANameIsEditedDeletesNothing)
     m_view->Commands().Folders().acRenameGroupExecute();
     ASSERT_TRUE(m_view->GroupIsEdited);
     const qsizetype before = Database().Passwords().Count();
-    EXPECT_TRUE(m_view->vtFoldersKeyDown(Qt::Key_Delete));
+    EXPECT_TRUE(m_view->Lists().vtFoldersKeyDown(Qt::Key_Delete));
     EXPECT_EQ(Database().Passwords().Count(), before);
     EXPECT_TRUE(Database().TrashCan().IsEmpty());
     EXPECT_TRUE(m_boxes.Shown().empty());

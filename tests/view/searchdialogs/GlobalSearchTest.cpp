@@ -12,6 +12,7 @@
 #include "services/options/ProgramOptions.h"
 #include "services/texts/EntryTexts.h"
 #include "view/MainView.h"
+#include "view/ViewChanges.h"
 #include "view/searchdialogs/GlobalSearchHost.h"
 
 #include <QColor>
@@ -351,7 +352,7 @@ TEST_P(GlobalSearchStale, ChoosingAGoneResultClosesWithoutTouchingTheView)
             view = nullptr;
             break;
         case Meanwhile::EntryDeleted:
-            view->DeleteInfoItem(view->WorkingFile()->Passwords()[0]);
+            view->Changes().DeleteInfoItem(view->WorkingFile()->Passwords()[0]);
             break;
         }
         test::ChildNamed<QPushButton>(dialog, "btnOk")->click();

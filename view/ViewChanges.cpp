@@ -1,3 +1,5 @@
+#include "view/ViewChanges.h"
+
 #include "view/MainView.h"
 #include "view/TopBar.h"
 #include "view/ViewActionStates.h"
@@ -31,6 +33,7 @@
 #include <QTimer>
 
 #include <exception>
+#include <utility>
 
 namespace sv {
 
@@ -49,65 +52,104 @@ void CountSubItems(const TInfo2Items& items, int& count)
 
 } // namespace
 
-void TMainView::MarkModified(bool modified)
+TViewChanges::TViewChanges(TMainView& view, std::function<QTimer&()> autoSaveTimer)
+    : m_view(view), m_autoSaveTimer(std::move(autoSaveTimer))
 {
-    if (!FWorkingFile) {
-        FModified = false;
+}
+
+TPassFile* TViewChanges::WorkingFile() const
+{
+    return m_view.WorkingFile();
+}
+
+TCurFile& TViewChanges::CurFile()
+{
+    return m_view.CurFile();
+}
+
+const TCurFile& TViewChanges::CurFile() const
+{
+    return m_view.CurFile();
+}
+
+IEntryEditorView& TViewChanges::EditorView()
+{
+    return m_view;
+}
+
+void TViewChanges::ShowDatabaseProperties()
+{
+    m_view.Host().ShowDatabaseProperties(m_view);
+}
+
+bool TViewChanges::ViewLocked() const
+{
+    return m_view.IsLocked;
+}
+
+void TViewChanges::ApplySecondPassword(TInfo2Item* folder, const QString& oldHash, const QString& newHash)
+{
+    m_view.ApplySecondPassword(folder, oldHash, newHash);
+}
+
+void TViewChanges::MarkModified(bool modified)
+{
+    if (!WorkingFile()) {
+        m_view.FModified = false;
         return;
     }
-    if (modified && !FWorkingFile->CanModify && !FCurFile.Offline)
+    if (modified && !WorkingFile()->CanModify && !CurFile().Offline)
         return;
     if (modified) {
-        FWorkingFile->LastModified = m_host->Now();
+        WorkingFile()->LastModified = m_view.Host().Now();
         // The save clears the modified state only when nothing changed while it wrote.
         ++m_changeCount;
     }
-    FModified = modified;
-    FWorkingFile->Modified = modified;
-    if (TimerAutoSave == nullptr)
-        CreateAutoSaveTimer();
-    TimerAutoSave->stop();
+    m_view.FModified = modified;
+    WorkingFile()->Modified = modified;
+    QTimer& autoSave = m_autoSaveTimer();
+    autoSave.stop();
     if (modified && ProgramOptions.AutoSave)
-        TimerAutoSave->start();
-    ActionStates().RequestUpdate();
-    PostMessage(this, WM_UPDATE_STATUS);
+        autoSave.start();
+    m_view.ActionStates().RequestUpdate();
+    PostMessage(&m_view, WM_UPDATE_STATUS);
 }
 
-void TMainView::CheckChangesAllowed(const QString& refusal) const
+void TViewChanges::CheckChangesAllowed(const QString& refusal) const
 {
     // The database's own rights do not say it: its file may not be written, and a change that no save
     // can keep would be lost unnoticed.
-    if (FCurFile.IsReadOnly)
+    if (CurFile().IsReadOnly)
         throw ESVForbidden(refusal.isEmpty() ? QString::fromUtf8(commandtexts::kDatabaseReadOnly) : refusal);
 }
 
-void TMainView::CanCreateNewEntry(TInfo2Items* target, TInfoClass infoClass, bool silent)
+void TViewChanges::CanCreateNewEntry(TInfo2Items* target, TInfoClass infoClass, bool silent)
 {
     (void)silent; // none of the checks asks anything
-    if (!FWorkingFile || IsLocked)
+    if (!WorkingFile() || m_view.IsLocked)
         throw ESVNotFound(SysErrorMessage(ERROR_NOT_READY));
     CheckChangesAllowed(SysErrorMessage(ERROR_WRITE_PROTECT));
     const int bit = static_cast<int>(infoClass);
-    if (bit < 0 || bit > 31 || (FWorkingFile->InfoClasses & (quint32{1} << bit)) == 0)
+    if (bit < 0 || bit > 31 || (WorkingFile()->InfoClasses & (quint32{1} << bit)) == 0)
         throw ESVForbidden(SysErrorMessage(RPC_S_UNSUPPORTED_AUTHN_LEVEL));
-    if (FWorkingFile->AccessPolicy) {
+    if (WorkingFile()->AccessPolicy) {
         const TInfo2Item* folder = target != nullptr ? target->Owner() : nullptr;
-        const bool allowed = folder != nullptr ? folder->CanInsert() : FWorkingFile->CanInsert;
+        const bool allowed = folder != nullptr ? folder->CanInsert() : WorkingFile()->CanInsert;
         if (!allowed)
             throw EPolicyException(Translations().Text(u"IDS_27"));
     }
 }
 
-void TMainView::DoCreateNewEntry(TInfo2Items& target, TInfo2Item& item, bool silent)
+void TViewChanges::DoCreateNewEntry(TInfo2Items& target, TInfo2Item& item, bool silent)
 {
-    if (!FWorkingFile)
+    if (!WorkingFile())
         throw ESVNotFound(SysErrorMessage(ERROR_NOT_READY));
     CheckChangesAllowed(SysErrorMessage(ERROR_WRITE_PROTECT));
     // A folder's protection is never dropped: a locked key is asked for, and a caller that cannot ask
     // is refused rather than storing the entry unprotected.
-    const QString hash = ProtectingHash(target, *FWorkingFile);
+    const QString hash = ProtectingHash(target, *WorkingFile());
     if (!hash.isEmpty()) {
-        if (!UnlockCollectionKey(target, *FWorkingFile, silent))
+        if (!UnlockCollectionKey(target, *WorkingFile(), silent))
             throw ESVForbidden(QString::fromUtf8(commandtexts::kSecondPasswordLocked));
         const TKey128* key = UnlockedKeys().Find(hash);
         if (key == nullptr || !item.ModifySecondKey(hash, *key))
@@ -115,54 +157,54 @@ void TMainView::DoCreateNewEntry(TInfo2Items& target, TInfo2Item& item, bool sil
     }
     if (item.Collection() != &target)
         item.MoveTo(target);
-    SetItemAuthor(FWorkingFile->ServerUser, item);
+    SetItemAuthor(WorkingFile()->ServerUser, item);
     // An online server database cannot be changed without its server: nothing is sent and nothing is posted.
-    if (IsServerDatabase(FCurFile) && !FCurFile.Offline)
+    if (IsServerDatabase(CurFile()) && !CurFile().Offline)
         throw EFeatureNotAvailable();
-    m_changeQueue->QueueItemsAdded(*FWorkingFile, target);
+    m_view.ChangeQueue().QueueItemsAdded(*WorkingFile(), target);
     MarkModified(true);
 }
 
-void TMainView::DoUpdateEntry(TInfo2Item& item)
+void TViewChanges::DoUpdateEntry(TInfo2Item& item)
 {
-    if (!FWorkingFile)
+    if (!WorkingFile())
         throw ESVNotFound(SysErrorMessage(ERROR_NOT_READY));
     CheckChangesAllowed();
-    SetItemAuthor(FWorkingFile->ServerUser, item);
-    if (IsServerDatabase(FCurFile) && !FCurFile.Offline && !m_host->UpdateServerItem(*this, item))
+    SetItemAuthor(WorkingFile()->ServerUser, item);
+    if (IsServerDatabase(CurFile()) && !CurFile().Offline && !m_view.Host().UpdateServerItem(m_view, item))
         throw ESVException(QString::fromUtf8(commandtexts::kServerRefused));
-    m_changeQueue->QueueItemUpdated(*FWorkingFile, item);
+    m_view.ChangeQueue().QueueItemUpdated(*WorkingFile(), item);
     MarkModified(true);
 }
 
-void TMainView::DeleteInfoItem(TInfo2Item* item)
+void TViewChanges::DeleteInfoItem(TInfo2Item* item)
 {
-    DeleteItemWithDocuments(item, FCurFile.DocumentRemover());
+    DeleteItemWithDocuments(item, CurFile().DocumentRemover());
 }
 
-void TMainView::DeleteNodeEntry(TInfo2Item* item)
+void TViewChanges::DeleteNodeEntry(TInfo2Item* item)
 {
     // The list shows its folder again, without the item; its row is never read after the item went.
-    if (item != nullptr && EntryListModel().FindEntry(item) != nullptr)
-        ShowFolder(SelectedFolderNode());
+    if (item != nullptr && m_view.EntryListModel().FindEntry(item) != nullptr)
+        m_view.ShowFolder(m_view.SelectedFolderNode());
 }
 
-void TMainView::DeleteNodeFolder(TInfo2Items* collection)
+void TViewChanges::DeleteNodeFolder(TInfo2Items* collection)
 {
-    if (collection == nullptr || FindFolderNode(collection) == nullptr)
+    if (collection == nullptr || m_view.FindFolderNode(collection) == nullptr)
         return;
     // The old nodes may point at freed folders: the tree is emptied before it is built again.
     ForgetListedItems();
-    BuildTree();
+    m_view.BuildTree();
 }
 
-void TMainView::ForgetListedItems()
+void TViewChanges::ForgetListedItems()
 {
-    EntryListModel().Clear();
-    FolderTreeModel().Clear();
+    m_view.EntryListModel().Clear();
+    m_view.FolderTreeModel().Clear();
 }
 
-void TMainView::RunDeletion(const std::function<void()>& deleteItems)
+void TViewChanges::RunDeletion(const std::function<void()>& deleteItems)
 {
     ForgetListedItems();
     std::exception_ptr failure;
@@ -172,25 +214,25 @@ void TMainView::RunDeletion(const std::function<void()>& deleteItems)
         failure = std::current_exception();
     }
     try {
-        FWorkingFile->ApplyRecycleBinSettings(FCurFile.DocumentRemover());
+        WorkingFile()->ApplyRecycleBinSettings(CurFile().DocumentRemover());
     } catch (...) {
         if (!failure)
             failure = std::current_exception();
     }
-    BuildTree();
+    m_view.BuildTree();
     MarkModified(true);
     if (failure)
         std::rethrow_exception(failure);
 }
 
-void TMainView::CheckCategory(const QString& category)
+void TViewChanges::CheckCategory(const QString& category)
 {
-    if (category.isEmpty() || !FWorkingFile || FWorkingFile->Categories.IndexOf(category) >= 0)
+    if (category.isEmpty() || !WorkingFile() || WorkingFile()->Categories.IndexOf(category) >= 0)
         return;
-    FWorkingFile->Categories.Add(category);
+    WorkingFile()->Categories.Add(category);
 }
 
-void TMainView::ConfirmMoveFolders(const std::vector<TInfo2Item*>& items)
+void TViewChanges::ConfirmMoveFolders(const std::vector<TInfo2Item*>& items)
 {
     if (WarningStorage().Warnings[kMoveFoldersWarning].FChecked)
         return;
@@ -213,9 +255,9 @@ void TMainView::ConfirmMoveFolders(const std::vector<TInfo2Item*>& items)
         throw EAbort();
 }
 
-void TMainView::btnFavoriteClick()
+void TViewChanges::btnFavoriteClick()
 {
-    if (!FWorkingFile)
+    if (!WorkingFile())
         return;
     TInfo2Item* item = ActiveInfoItem();
     if (item == nullptr)
@@ -224,69 +266,69 @@ void TMainView::btnFavoriteClick()
     if (item == nullptr)
         return;
     CheckChangesAllowed();
-    QStringList& favorites = FWorkingFile->Favorites;
+    QStringList& favorites = WorkingFile()->Favorites;
     if (favorites.contains(item->FingerPrint))
         favorites.removeAll(item->FingerPrint);
     else
         favorites.append(item->FingerPrint);
-    RefreshCurrentView();
+    m_view.RefreshCurrentView();
     MarkModified(true);
-    if (IsServerDatabase(FCurFile))
+    if (IsServerDatabase(CurFile()))
         SaveFavoritesFile();
 }
 
-QString TMainView::FavoritesFileName() const
+QString TViewChanges::FavoritesFileName() const
 {
-    if (FCurFile.LocalFileName.isEmpty())
+    if (CurFile().LocalFileName.isEmpty())
         return {};
-    const QFileInfo info(FCurFile.LocalFileName);
+    const QFileInfo info(CurFile().LocalFileName);
     return info.dir().filePath(info.completeBaseName() + QStringLiteral(".fav"));
 }
 
-void TMainView::SaveFavoritesFile()
+void TViewChanges::SaveFavoritesFile()
 {
-    if (!FWorkingFile || !IsServerDatabase(FCurFile) || FavoritesFileName().isEmpty())
+    if (!WorkingFile() || !IsServerDatabase(CurFile()) || FavoritesFileName().isEmpty())
         return;
-    SaveStringsEncrypted(FWorkingFile->Favorites, FavoritesFileName());
+    SaveStringsEncrypted(WorkingFile()->Favorites, FavoritesFileName());
 }
 
-void TMainView::LoadFavoritesFile()
+void TViewChanges::LoadFavoritesFile()
 {
     const QString fileName = FavoritesFileName();
-    if (!FWorkingFile || fileName.isEmpty() || !QFileInfo(fileName).isFile())
+    if (!WorkingFile() || fileName.isEmpty() || !QFileInfo(fileName).isFile())
         return;
     // A damaged side file must not stop the database from opening; its own list stays then.
     try {
         QStringList favorites;
         LoadStringsEncrypted(favorites, fileName);
-        FWorkingFile->Favorites = favorites;
+        WorkingFile()->Favorites = favorites;
     } catch (const std::exception&) {
     }
 }
 
-ITopBar* TMainView::TopBarOfDatabase() const
+ITopBar* TViewChanges::TopBarOfDatabase() const
 {
-    ITopBar* bar = FWorkingFile ? m_host->TopBar() : nullptr;
-    return bar && bar->ShowsDatabase(*FWorkingFile) ? bar : nullptr;
+    ITopBar* bar = WorkingFile() ? m_view.Host().TopBar() : nullptr;
+    return bar && bar->ShowsDatabase(*WorkingFile()) ? bar : nullptr;
 }
 
-TInfo2Item* TMainView::ActiveInfoItem() const
+TInfo2Item* TViewChanges::ActiveInfoItem() const
 {
-    if (!FWorkingFile)
+    if (!WorkingFile())
         return nullptr;
     if (ITopBar* bar = TopBarOfDatabase())
         return bar->SelectedItem();
-    return FirstSelectedListItem();
+    return m_view.FirstSelectedListItem();
 }
 
-TInfo2Items* TMainView::ActiveInfoItems() const
+TInfo2Items* TViewChanges::ActiveInfoItems() const
 {
-    if (!FWorkingFile)
+    if (!WorkingFile())
         return nullptr;
     if (ITopBar* bar = TopBarOfDatabase())
         return bar->SelectedCollection();
-    TInfo2Items* shown = ActiveCollection();
-    return shown != nullptr ? shown : &FWorkingFile->Passwords();
+    TInfo2Items* shown = m_view.ActiveCollection();
+    return shown != nullptr ? shown : &WorkingFile()->Passwords();
 }
 
 } // namespace sv
