@@ -129,6 +129,21 @@ protected:
         return condition();
     }
 
+    // Match rules for signals are sent without waiting for the bus; a call on the same connection returns
+    // only after the bus has read them, so a signal sent next is delivered.
+    bool WatchingSession()
+    {
+        if (!WaitFor([this] { return m_sessionEvents->WatchesSession(); }))
+            return false;
+        const QDBusMessage ask = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+        for (const char* name : {"sv-system", "sv-session"})
+            if (QDBusConnection(QString::fromLatin1(name)).call(ask).type() != QDBusMessage::ReplyMessage)
+                return false;
+        return true;
+    }
+
     QProcess m_daemon;
     bool m_started = false;
     QString m_address;
@@ -160,7 +175,7 @@ TEST_F(LogindSignals, TheSessionsLockSignalLocksAll)
     WindowWithDatabases();
     ASSERT_TRUE(WaitFor([this] { return m_logind.Inhibited.size() == 2; }));
     // The session's object is found asynchronously; its signals count once it is.
-    ASSERT_TRUE(WaitFor([this] { return m_sessionEvents->WatchesSession(); }));
+    ASSERT_TRUE(WatchingSession());
     Emit(QStringLiteral("/org/freedesktop/login1/session/c1"), QStringLiteral("org.freedesktop.login1.Session"),
          QStringLiteral("Lock"), {});
     EXPECT_TRUE(WaitFor([this] { return LockedViews() == 2; }));
@@ -171,7 +186,7 @@ TEST_F(LogindSignals, AnInactiveSessionAndAnActiveScreenSaverLockAsTheirOptionsS
     ASSERT_TRUE(m_started);
     ProgramOptions.SessionChangeMinimize = true;
     WindowWithDatabases();
-    ASSERT_TRUE(WaitFor([this] { return m_sessionEvents->WatchesSession(); }));
+    ASSERT_TRUE(WatchingSession());
     Emit(QStringLiteral("/org/freedesktop/login1/session/c1"), QStringLiteral("org.freedesktop.DBus.Properties"),
          QStringLiteral("PropertiesChanged"),
          {QStringLiteral("org.freedesktop.login1.Session"),
