@@ -1,7 +1,9 @@
 #include "view/commands/CommandGroup.h"
 
+#include "view/ViewActionStates.h"
 #include "view/ViewActions.h"
 
+#include <QAction>
 #include <QWidget>
 
 namespace sv {
@@ -15,6 +17,15 @@ TViewCommandGroup::TViewCommandGroup(const TViewCommandContext& context)
 bool TViewCommandGroup::Bind(const char* name, std::function<void()> command)
 {
     return BindViewCommand(m_states, m_owner, name, std::move(command));
+}
+
+void TViewCommandGroup::BindEachWithData(std::initializer_list<const char*> names,
+                                         const std::function<void(int)>& command)
+{
+    for (const char* name : names) {
+        const int data = m_states.Action(QString::fromLatin1(name))->data().toInt();
+        Bind(name, [command, data] { command(data); });
+    }
 }
 
 } // namespace sv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 
 class QWidget;
 
@@ -37,6 +38,8 @@ protected:
 
     // Binds the handler to the view's command of that name, run through RunViewCommand.
     bool Bind(const char* name, std::function<void()> command);
+    // Binds each named command to the handler, called with the number its row keeps as the action's data.
+    void BindEachWithData(std::initializer_list<const char*> names, const std::function<void(int)>& command);
 
     IViewDatabase& m_database;
     IViewSelection& m_selection;

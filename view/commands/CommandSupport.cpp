@@ -1,5 +1,6 @@
 #include "view/commands/CommandSupport.h"
 
+#include "core/common/Exceptions.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
 #include "core/model/UnlockedKeys.h"
@@ -22,6 +23,22 @@ bool UnlockCollectionKey(TInfo2Items& target, TPassFile& database, bool silent)
     const bool unlocked =
         target.Owner() != nullptr ? AskSecondPasswordForItem(*target.Owner()) : AskSecondPasswordForFile(database);
     return unlocked && UnlockedKeys().Contains(hash);
+}
+
+TInfo2Item* AddNewItemWith(TInfo2Items& target, TInfoClass type, const std::function<void(TInfo2Item&)>& fill)
+{
+    TInfo2Item* item = target.AddNewItem(type);
+    try {
+        fill(*item);
+    } catch (const EAbort&) {
+        target.Delete(target.IndexOf(item));
+        return nullptr;
+    } catch (...) {
+        if (TInfo2Items* collection = item->Collection())
+            collection->Delete(collection->IndexOf(item));
+        throw;
+    }
+    return item;
 }
 
 } // namespace sv

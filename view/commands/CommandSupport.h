@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/model/ModelTypes.h"
+
 #include <QString>
+
+#include <functional>
 
 namespace sv {
 
@@ -12,5 +16,8 @@ class TPassFile;
 QString ProtectingHash(const TInfo2Items& target, const TPassFile& database);
 // Makes sure the key of that hash is unlocked, asking the user unless silent; false when it stays locked.
 bool UnlockCollectionKey(TInfo2Items& target, TPassFile& database, bool silent);
+// Adds a new item of the type to the target and lets fill make it (the dialogs, the database's record). When
+// fill aborts, or fails, the item goes again, so no half-made entry stays; nullptr after an abort.
+TInfo2Item* AddNewItemWith(TInfo2Items& target, TInfoClass type, const std::function<void(TInfo2Item&)>& fill);
 
 } // namespace sv

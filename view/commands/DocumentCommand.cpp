@@ -2,6 +2,7 @@
 
 #include "view/ViewDatabase.h"
 #include "view/ViewSelection.h"
+#include "view/commands/CommandSupport.h"
 
 #include "core/common/Exceptions.h"
 #include "core/files/CurFile.h"
@@ -100,30 +101,24 @@ void TDocumentCommand::acAddDocumentExecute()
         if (fileName.isEmpty())
             return;
         const QFileInfo chosen(fileName);
-        TInfo2Item* item = target->AddNewItem(icDocument);
-        try {
+        TInfo2Item* item = AddNewItemWith(*target, icDocument, [&](TInfo2Item& made) {
             if (const TInfo2Item* folder = target->Owner())
-                item->Category = folder->Category;
-            item->Importance = 1;
-            item->EDate = kNoExpiry;
-            item->ID = chosen.fileName();
+                made.Category = folder->Category;
+            made.Importance = 1;
+            made.EDate = kNoExpiry;
+            made.ID = chosen.fileName();
             // The hidden fields: 0 the size, 1 the folder, 2 the file name.
-            TPswFields& fields = item->GetFields();
+            TPswFields& fields = made.GetFields();
             if (fields.Count() >= 3) {
                 fields[1]->SetValue(QDir::toNativeSeparators(chosen.absolutePath()) + QDir::separator());
                 fields[2]->SetValue(chosen.fileName());
             }
-            if (!ShowNewDocumentEntryDialog(&m_owner, m_database.EditorView(), *item))
+            if (!ShowNewDocumentEntryDialog(&m_owner, m_database.EditorView(), made))
                 throw EAbort();
-            m_database.DoCreateNewEntry(*target, *item);
-        } catch (const EAbort&) {
-            target->Delete(target->IndexOf(item));
+            m_database.DoCreateNewEntry(*target, made);
+        });
+        if (item == nullptr)
             return;
-        } catch (...) {
-            if (TInfo2Items* collection = item->Collection())
-                collection->Delete(collection->IndexOf(item));
-            throw;
-        }
         m_selection.RefreshCurrentView();
         m_selection.SelectItem(item);
         m_database.MarkModified(true);

@@ -87,30 +87,24 @@ void TEntryCommands::acAddExecute(TInfoClass infoClass, int templateIndex)
 
     const auto refresh = qScopeGuard([this] { PostMessage(&m_owner, WM_UPDATE_STATUS); });
 
-    TInfo2Item* item = target->AddNewItem(infoClass);
-    try {
+    TInfo2Item* item = AddNewItemWith(*target, infoClass, [&](TInfo2Item& made) {
         if (infoClass == icCustom) {
             const TInfo2Items& templates = database->InfoTemplates();
             if (templateIndex < 0 || templateIndex >= templates.Count())
                 throw EAbort();
-            item->InfoTemplate = templates[templateIndex]->FingerPrint;
+            made.InfoTemplate = templates[templateIndex]->FingerPrint;
         }
         // The dialog writes values that the folder's second password protects: its key comes first.
         if (!UnlockCollectionKey(*target, *database, false))
             throw EAbort();
-        if (!ShowNewEntryDialog(&m_owner, m_database.EditorView(), *item))
+        if (!ShowNewEntryDialog(&m_owner, m_database.EditorView(), made))
             throw EAbort();
-        m_database.DoCreateNewEntry(*target, *item);
+        m_database.DoCreateNewEntry(*target, made);
         // The dialog may have added custom icons.
         m_database.EditorView().LoadImageLists(false);
-    } catch (const EAbort&) {
-        target->Delete(target->IndexOf(item));
+    });
+    if (item == nullptr)
         return;
-    } catch (...) {
-        if (TInfo2Items* collection = item->Collection())
-            collection->Delete(collection->IndexOf(item));
-        throw;
-    }
     m_selection.RefreshCurrentView();
     m_selection.SelectItem(item);
     m_database.CheckCategory(item->Category);

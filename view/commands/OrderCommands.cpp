@@ -78,21 +78,16 @@ void TOrderCommands::BindCommands()
     Bind("acFavorites", [this] { acFavoritesExecute(); });
     Bind("acSortAsc", [this] { acSortAscExecute(); });
     Bind("acSortDesc", [this] { acSortDescExecute(); });
-    for (const char* name :
-         {"acByImportance", "acByDescription", "acByNumber", "acByURL", "acByUsername", "acByPassword", "acByType",
-          "acByModified", "acByExpiring", "acByCategory", "acByComment", "acByAccessed"}) {
-        const int column = m_states.Action(QString::fromLatin1(name))->data().toInt();
-        Bind(name, [this, column] { acSortByExecute(column); });
-    }
+    BindEachWithData({"acByImportance", "acByDescription", "acByNumber", "acByURL", "acByUsername", "acByPassword",
+                      "acByType", "acByModified", "acByExpiring", "acByCategory", "acByComment", "acByAccessed"},
+                     [this](int column) { acSortByExecute(column); });
     Bind("acSortGroupNone", [this] { acSortGroupExecute(0); });
     Bind("acSortGroupName", [this] { acSortGroupExecute(1); });
     Bind("acSortGroupCategory", [this] { acSortGroupExecute(2); });
     Bind("acSortGroupAsc", [this] { acSortGroupAscExecute(true); });
     Bind("acSortGroupDesc", [this] { acSortGroupAscExecute(false); });
-    for (const char* name : {"acGroupNone", "acGroupType", "acGroupCategory", "acGroupSubfolders"}) {
-        const int groupMode = m_states.Action(QString::fromLatin1(name))->data().toInt();
-        Bind(name, [this, groupMode] { acGroupNoneExecute(groupMode); });
-    }
+    BindEachWithData({"acGroupNone", "acGroupType", "acGroupCategory", "acGroupSubfolders"},
+                     [this](int groupMode) { acGroupNoneExecute(groupMode); });
     Bind("acBackGroup", [this] { acBackGroupExecute(); });
     Bind("acForwardGroup", [this] { acForwardGroupExecute(); });
     Bind("acUpGroup", [this] { acUpGroupExecute(); });
