@@ -1,6 +1,7 @@
 #include "view/MainView.h"
 
 #include "view/ViewActionStates.h"
+#include "view/ViewAutoSave.h"
 #include "view/ViewChangeQueue.h"
 #include "view/ViewChanges.h"
 #include "view/ViewDragDrop.h"
@@ -84,12 +85,7 @@ qint32 FileSize(const QString& fileName)
 TMainView::TMainView(QWidget* parentTab, const TCurFile& file, IViewHost& host)
     : QWidget(parentTab), FCurFile(file), FParentTab(parentTab), m_dragDrop(std::make_unique<TViewDragDrop>(*this)),
       m_changeQueue(std::make_unique<TViewChangeQueue>()), m_actionStates(std::make_unique<TViewActionStates>(*this)),
-      m_changes(std::make_unique<TViewChanges>(*this,
-                                               [this]() -> QTimer& {
-                                                   if (TimerAutoSave == nullptr)
-                                                       CreateAutoSaveTimer();
-                                                   return *TimerAutoSave;
-                                               })),
+      m_changes(std::make_unique<TViewChanges>(*this, [this]() -> QTimer& { return m_autoSave->Timer(); })),
       m_lists(std::make_unique<TViewLists>(*this)), m_host(&host)
 {
     if (parentTab != nullptr && parentTab->layout() == nullptr) {
@@ -105,6 +101,7 @@ TMainView::TMainView(QWidget* parentTab, const TCurFile& file, IViewHost& host)
     connect(
         m_changeQueue.get(), &TViewChangeQueue::ItemUpdated, m_changeQueue.get(),
         [this](const QString& database, const QString& item) { WMItemUpdated(database, item); }, Qt::QueuedConnection);
+    m_autoSave = std::make_unique<TViewAutoSave>(*this);
     IsLocked = false;
     FormCreate();
     UpdateParentCaption();

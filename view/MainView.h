@@ -50,6 +50,7 @@ class TFileStorageItem;
 class TFolderTreeNode;
 class TSVIniFile;
 class TViewActionStates;
+class TViewAutoSave;
 class TViewChanges;
 class TViewLists;
 class TViewCommands;
@@ -166,8 +167,6 @@ public:
     const QStringList& UnlockNotes() const { return m_unlockNotes; }
 
     // Changes through the view: entries, folders and their commands.
-    // Armed by every change; its tick saves the modified database silently.
-    QTimer* TimerAutoSave = nullptr;
     // The folder whose caption the tree edits (a new or renamed folder); none while no edit runs.
     TInfo2Items* FEditedFolder = nullptr;
     // The rules of changing the database, the modified state and the favourites.
@@ -199,13 +198,8 @@ public:
     // it opens with the new key, and only then do the record and the database take the new protection.
     void acChangeListAccessKeyExecute();
 
-    // Timers.
-    // The auto-save tick: while a modal dialog is open, the program ends or a name is edited in place it
-    // does nothing and stays armed; else it stops and saves a modified database silently. After a failed
-    // save it waits longer each time before it tries again; the database stays modified.
-    void TimerAutoSaveTimer();
-    // An in-place editor is open in the folder tree or the entry list.
-    bool IsNameEdited() const;
+    // The auto-save timer.
+    TViewAutoSave& AutoSave() const { return *m_autoSave; }
 
     // For the sign-in frame: the view's LoadWorkingFile; false when it failed (it freed the object).
     bool TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file) override;
@@ -468,9 +462,7 @@ private:
     // Saving.
     // Writes WorkingFile to CurFile; the modified state is cleared as acSaveListExecute says.
     bool SaveWorkingFile();
-    // Timers.
-    void CreateAutoSaveTimer();
-    void ResetAutoSaveDelay();
+    std::unique_ptr<TViewAutoSave> m_autoSave;
     bool m_identifierKeyNotice = false;
 
     // What the changes of the running batch asked for.
