@@ -21,6 +21,7 @@
 #include "ui/widgets/TaskDialog.h"
 #include "view/MainView.h"
 #include "view/ViewActions.h"
+#include "view/ViewBrowserLogins.h"
 #include "view/ViewTexts.h"
 #include "view/commands/FolderCommands.h"
 #include "view/commands/ViewCommands.h"
@@ -193,7 +194,7 @@ QAction* TMainViewTab::Action(const QString& name) const
 
 bool TMainViewTab::AddNewBrowserPassword(const QString& url, std::unique_ptr<TInfo2Item>& entry)
 {
-    return m_view && m_view->AddNewBrowserPassword(url, entry);
+    return m_view && m_view->BrowserLogins().AddNewBrowserPassword(url, entry);
 }
 
 TInfo2Item* TMainViewTab::ActiveInfoItem() const
@@ -210,7 +211,7 @@ void TMainViewTab::UseItem(TInfo2Item* entry)
 void TMainViewTab::ProcessFindAndFill(TWindowHandle window, int hotKey)
 {
     if (m_view)
-        m_view->ProcessFindAndFill(window, hotKey);
+        m_view->BrowserLogins().ProcessFindAndFill(window, hotKey);
 }
 
 void TMainViewTab::UpdateParentCaption()

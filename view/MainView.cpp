@@ -2,6 +2,7 @@
 
 #include "view/ViewActionStates.h"
 #include "view/ViewAutoSave.h"
+#include "view/ViewBrowserLogins.h"
 #include "view/ViewChangeQueue.h"
 #include "view/ViewChanges.h"
 #include "view/ViewDragDrop.h"
@@ -102,6 +103,7 @@ TMainView::TMainView(QWidget* parentTab, const TCurFile& file, IViewHost& host)
         m_changeQueue.get(), &TViewChangeQueue::ItemUpdated, m_changeQueue.get(),
         [this](const QString& database, const QString& item) { WMItemUpdated(database, item); }, Qt::QueuedConnection);
     m_autoSave = std::make_unique<TViewAutoSave>(*this);
+    m_browserLogins = std::make_unique<TViewBrowserLogins>(*this);
     IsLocked = false;
     FormCreate();
     UpdateParentCaption();

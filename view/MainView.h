@@ -51,6 +51,7 @@ class TFolderTreeNode;
 class TSVIniFile;
 class TViewActionStates;
 class TViewAutoSave;
+class TViewBrowserLogins;
 class TViewChanges;
 class TViewLists;
 class TViewCommands;
@@ -352,14 +353,8 @@ public:
     QFrame* TopHeader() const { return pnlTopHeader; }
     // Back online after working offline; nothing is refreshed, as no server can be reached.
     void SwitchToOnlineMode();
-    // The hot-key fill (216 to 219): the entry whose window title matches the window's is typed there.
-    void ProcessFindAndFill(std::uint64_t window, int hotKey);
-    // Whether the site is on the database's list of sites to ignore (and, for a server database, on the
-    // application's).
-    bool IsIgnoredURL(const QString& url) const;
-    // A login the browser add-on captured on the page at url: true when the view took the entry as a new
-    // one (and emptied the pointer); false when it updated a stored entry or was declined.
-    bool AddNewBrowserPassword(const QString& url, std::unique_ptr<TInfo2Item>& entry);
+    // The browser add-on's captured logins and sites to ignore, and the hot-key fill.
+    TViewBrowserLogins& BrowserLogins() const { return *m_browserLogins; }
     // Delayed auto-completion, so that the double click has ended before keys go to another window.
     QTimer* StartAC = nullptr;
     void StartACTimer();
@@ -463,6 +458,7 @@ private:
     // Writes WorkingFile to CurFile; the modified state is cleared as acSaveListExecute says.
     bool SaveWorkingFile();
     std::unique_ptr<TViewAutoSave> m_autoSave;
+    std::unique_ptr<TViewBrowserLogins> m_browserLogins;
     bool m_identifierKeyNotice = false;
 
     // What the changes of the running batch asked for.
