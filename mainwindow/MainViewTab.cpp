@@ -22,6 +22,7 @@
 #include "view/MainView.h"
 #include "view/ViewActions.h"
 #include "view/ViewBrowserLogins.h"
+#include "view/ViewFrame.h"
 #include "view/ViewTexts.h"
 #include "view/commands/FolderCommands.h"
 #include "view/commands/ViewCommands.h"
@@ -46,7 +47,7 @@ TMainViewTab::TMainViewTab(const TCurFile& file, QWidget* parent, IViewHost* hos
     : m_view(new TMainView(parent, file, *host))
 {
     CreateDatabaseActions(*m_view);
-    m_view->RefreshToolbars();
+    m_view->Frame().RefreshToolbars();
 }
 
 QWidget* TMainViewTab::Widget()
@@ -223,7 +224,7 @@ void TMainViewTab::UpdateParentCaption()
 void TMainViewTab::RefreshToolbars()
 {
     if (m_view)
-        m_view->RefreshToolbars();
+        m_view->Frame().RefreshToolbars();
 }
 
 void TMainViewTab::UpdateMenuItems()

@@ -6,6 +6,7 @@
 #include "view/ViewChangeQueue.h"
 #include "view/ViewChanges.h"
 #include "view/ViewDragDrop.h"
+#include "view/ViewFrame.h"
 #include "view/ViewHost.h"
 #include "view/ViewTexts.h"
 #include "view/autocomplete/AutoCompletion.h"
@@ -104,6 +105,7 @@ TMainView::TMainView(QWidget* parentTab, const TCurFile& file, IViewHost& host)
         [this](const QString& database, const QString& item) { WMItemUpdated(database, item); }, Qt::QueuedConnection);
     m_autoSave = std::make_unique<TViewAutoSave>(*this);
     m_browserLogins = std::make_unique<TViewBrowserLogins>(*this);
+    m_frame = std::make_unique<TViewFrame>(*this);
     IsLocked = false;
     FormCreate();
     UpdateParentCaption();
@@ -122,7 +124,7 @@ void TMainView::FormCreate()
     m_mainPanel->setObjectName(QStringLiteral("MainPanel"));
     m_mainPanel->setVisible(false);
     layout->addWidget(m_mainPanel);
-    CreateLists();
+    m_frame->CreateLists();
     m_menus = std::make_unique<TViewMenus>(*this);
     LoginFrameLocal = new TLoginLocalFrame(this, this);
     layout->addWidget(LoginFrameLocal);
@@ -707,6 +709,16 @@ TInfo2Items* TMainView::ActiveInfoItems() const
 QAction* TMainView::ViewAction(const char* name) const
 {
     return m_actionStates->Action(QString::fromLatin1(name));
+}
+
+void TMainView::SetViewCaption(const QString& caption, int imageIndex)
+{
+    m_frame->SetViewCaption(caption, imageIndex);
+}
+
+void TMainView::SetViewCaption(const TFolderTreeNode* node)
+{
+    m_frame->SetViewCaption(node);
 }
 
 } // namespace sv
