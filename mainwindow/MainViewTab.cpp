@@ -21,6 +21,8 @@
 #include "ui/widgets/TaskDialog.h"
 #include "view/MainView.h"
 #include "view/ViewActions.h"
+#include "view/ViewBrowserLogins.h"
+#include "view/ViewFrame.h"
 #include "view/ViewTexts.h"
 #include "view/commands/FolderCommands.h"
 #include "view/commands/ViewCommands.h"
@@ -45,7 +47,7 @@ TMainViewTab::TMainViewTab(const TCurFile& file, QWidget* parent, IViewHost* hos
     : m_view(new TMainView(parent, file, *host))
 {
     CreateDatabaseActions(*m_view);
-    m_view->RefreshToolbars();
+    m_view->Frame().RefreshToolbars();
 }
 
 QWidget* TMainViewTab::Widget()
@@ -193,7 +195,7 @@ QAction* TMainViewTab::Action(const QString& name) const
 
 bool TMainViewTab::AddNewBrowserPassword(const QString& url, std::unique_ptr<TInfo2Item>& entry)
 {
-    return m_view && m_view->AddNewBrowserPassword(url, entry);
+    return m_view && m_view->BrowserLogins().AddNewBrowserPassword(url, entry);
 }
 
 TInfo2Item* TMainViewTab::ActiveInfoItem() const
@@ -210,7 +212,7 @@ void TMainViewTab::UseItem(TInfo2Item* entry)
 void TMainViewTab::ProcessFindAndFill(TWindowHandle window, int hotKey)
 {
     if (m_view)
-        m_view->ProcessFindAndFill(window, hotKey);
+        m_view->BrowserLogins().ProcessFindAndFill(window, hotKey);
 }
 
 void TMainViewTab::UpdateParentCaption()
@@ -222,7 +224,7 @@ void TMainViewTab::UpdateParentCaption()
 void TMainViewTab::RefreshToolbars()
 {
     if (m_view)
-        m_view->RefreshToolbars();
+        m_view->Frame().RefreshToolbars();
 }
 
 void TMainViewTab::UpdateMenuItems()

@@ -1,9 +1,12 @@
 #include "view/MainView.h"
 
 #include "view/ViewActionStates.h"
+#include "view/ViewAutoSave.h"
+#include "view/ViewBrowserLogins.h"
 #include "view/ViewChangeQueue.h"
 #include "view/ViewChanges.h"
 #include "view/ViewDragDrop.h"
+#include "view/ViewFrame.h"
 #include "view/ViewHost.h"
 #include "view/ViewTexts.h"
 #include "view/autocomplete/AutoCompletion.h"
@@ -84,12 +87,7 @@ qint32 FileSize(const QString& fileName)
 TMainView::TMainView(QWidget* parentTab, const TCurFile& file, IViewHost& host)
     : QWidget(parentTab), FCurFile(file), FParentTab(parentTab), m_dragDrop(std::make_unique<TViewDragDrop>(*this)),
       m_changeQueue(std::make_unique<TViewChangeQueue>()), m_actionStates(std::make_unique<TViewActionStates>(*this)),
-      m_changes(std::make_unique<TViewChanges>(*this,
-                                               [this]() -> QTimer& {
-                                                   if (TimerAutoSave == nullptr)
-                                                       CreateAutoSaveTimer();
-                                                   return *TimerAutoSave;
-                                               })),
+      m_changes(std::make_unique<TViewChanges>(*this, [this]() -> QTimer& { return m_autoSave->Timer(); })),
       m_lists(std::make_unique<TViewLists>(*this)), m_host(&host)
 {
     if (parentTab != nullptr && parentTab->layout() == nullptr) {
@@ -105,6 +103,9 @@ TMainView::TMainView(QWidget* parentTab, const TCurFile& file, IViewHost& host)
     connect(
         m_changeQueue.get(), &TViewChangeQueue::ItemUpdated, m_changeQueue.get(),
         [this](const QString& database, const QString& item) { WMItemUpdated(database, item); }, Qt::QueuedConnection);
+    m_autoSave = std::make_unique<TViewAutoSave>(*this);
+    m_browserLogins = std::make_unique<TViewBrowserLogins>(*this);
+    m_frame = std::make_unique<TViewFrame>(*this);
     IsLocked = false;
     FormCreate();
     UpdateParentCaption();
@@ -123,7 +124,7 @@ void TMainView::FormCreate()
     m_mainPanel->setObjectName(QStringLiteral("MainPanel"));
     m_mainPanel->setVisible(false);
     layout->addWidget(m_mainPanel);
-    CreateLists();
+    m_frame->CreateLists();
     m_menus = std::make_unique<TViewMenus>(*this);
     LoginFrameLocal = new TLoginLocalFrame(this, this);
     layout->addWidget(LoginFrameLocal);
@@ -708,6 +709,16 @@ TInfo2Items* TMainView::ActiveInfoItems() const
 QAction* TMainView::ViewAction(const char* name) const
 {
     return m_actionStates->Action(QString::fromLatin1(name));
+}
+
+void TMainView::SetViewCaption(const QString& caption, int imageIndex)
+{
+    m_frame->SetViewCaption(caption, imageIndex);
+}
+
+void TMainView::SetViewCaption(const TFolderTreeNode* node)
+{
+    m_frame->SetViewCaption(node);
 }
 
 } // namespace sv

@@ -50,12 +50,15 @@ class TFileStorageItem;
 class TFolderTreeNode;
 class TSVIniFile;
 class TViewActionStates;
+class TViewAutoSave;
+class TViewBrowserLogins;
 class TViewChanges;
 class TViewLists;
 class TViewCommands;
 class TViewMenus;
 class TTANItem;
 class TViewDragDrop;
+class TViewFrame;
 class TViewFolderTreeModel;
 struct TEntryListContext;
 class TInfo2Item;
@@ -166,8 +169,6 @@ public:
     const QStringList& UnlockNotes() const { return m_unlockNotes; }
 
     // Changes through the view: entries, folders and their commands.
-    // Armed by every change; its tick saves the modified database silently.
-    QTimer* TimerAutoSave = nullptr;
     // The folder whose caption the tree edits (a new or renamed folder); none while no edit runs.
     TInfo2Items* FEditedFolder = nullptr;
     // The rules of changing the database, the modified state and the favourites.
@@ -199,13 +200,8 @@ public:
     // it opens with the new key, and only then do the record and the database take the new protection.
     void acChangeListAccessKeyExecute();
 
-    // Timers.
-    // The auto-save tick: while a modal dialog is open, the program ends or a name is edited in place it
-    // does nothing and stays armed; else it stops and saves a modified database silently. After a failed
-    // save it waits longer each time before it tries again; the database stays modified.
-    void TimerAutoSaveTimer();
-    // An in-place editor is open in the folder tree or the entry list.
-    bool IsNameEdited() const;
+    // The auto-save timer.
+    TViewAutoSave& AutoSave() const { return *m_autoSave; }
 
     // For the sign-in frame: the view's LoadWorkingFile; false when it failed (it freed the object).
     bool TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file) override;
@@ -285,10 +281,6 @@ public:
     void RemoveEntryRow(const TInfo2Item* item);
     // Stamps an entry as used; the database's modified state stays as it is.
     void UseItem(TInfo2Item* item) override;
-    // The column chooser of the list header: every column but the first and the location.
-    void pmHeaderPopup(class QMenu& menu);
-    void LoadLayout(const TSVIniFile& settings);
-    void SaveLayout(TSVIniFile& settings) const;
     // The tree's and the list's pictures: the shared entry icons, then the database's custom icons.
     void LoadImageLists(bool AComplete) override;
     const TViewImageList& imlMainSmall() const override { return m_imageLists.imlMainSmall; }
@@ -335,37 +327,20 @@ public:
     void SetEditedFolder(TInfo2Items* folder) override { FEditedFolder = folder; }
     // The view's command of that name (its object name); none before the commands are made.
     QAction* ViewAction(const char* name) const;
-    QWidget* NavigationPanel() const { return pnlNavigation; }
-    // Arranges the tool bars and panes by the options; the main window calls it when the tab or the
-    // options change.
-    void RefreshToolbars();
-    // Keeps the search box as wide as the details pane.
-    void pnlDetailsResize();
-    QWidget* MainToolbarPanel() const { return pnlMainToolbar; }
-    QToolBar* SearchToolBar() const { return ToolBarSearch; }
-    QToolButton* MainToolButton(const char* name) const;
 
     // The view's messages and what they run.
     // Runs the named view command the way its menu item does, only when it exists and is enabled; true
     // when it ran.
     bool RunEnabledAction(const char* name);
-    // The path box, which always holds exactly one item: a caption with its image of the small list,
-    // or the text and image of a folder-tree node (none: the database's root).
+    // The frame's path box.
     void SetViewCaption(const QString& caption, int imageIndex);
     void SetViewCaption(const TFolderTreeNode* node);
-    // The header band: the database's name, the server user, and the colour of its state.
-    void UpdateTopHeader();
-    QFrame* TopHeader() const { return pnlTopHeader; }
+    // The header band, the tool bars and the panes with their widths.
+    TViewFrame& Frame() const { return *m_frame; }
     // Back online after working offline; nothing is refreshed, as no server can be reached.
     void SwitchToOnlineMode();
-    // The hot-key fill (216 to 219): the entry whose window title matches the window's is typed there.
-    void ProcessFindAndFill(std::uint64_t window, int hotKey);
-    // Whether the site is on the database's list of sites to ignore (and, for a server database, on the
-    // application's).
-    bool IsIgnoredURL(const QString& url) const;
-    // A login the browser add-on captured on the page at url: true when the view took the entry as a new
-    // one (and emptied the pointer); false when it updated a stored entry or was declined.
-    bool AddNewBrowserPassword(const QString& url, std::unique_ptr<TInfo2Item>& entry);
+    // The browser add-on's captured logins and sites to ignore, and the hot-key fill.
+    TViewBrowserLogins& BrowserLogins() const { return *m_browserLogins; }
     // Delayed auto-completion, so that the double click has ended before keys go to another window.
     QTimer* StartAC = nullptr;
     void StartACTimer();
@@ -396,7 +371,6 @@ private:
     void ReKeyItems(TInfo2Items& items, TReKeying& work);
 
     // The folder tree and the entry list.
-    void CreateLists();
     void ClearLists();
     TEntryListContext ListContext() const;
     QVariant FolderDisplay(const TFolderTreeNode& node, int column, int role) const;
@@ -412,27 +386,16 @@ private:
     void SearchItems(const TInfo2Items& items, const class TSearchEntryEngine& engine);
     // The searched texts of the current search session, wiped when it ends, the lists go or the view locks.
     TSearchTexts m_searchTexts;
-    void ApplyPaneWidths();
-    void CreateToolbars(QVBoxLayout& layout);
-    void WatchDetailsWidth();
     QTreeView* vtFolders = nullptr;
-    QWidget* pnlMainToolbar = nullptr;
-    QToolBar* ToolBarNavigate2 = nullptr;
-    QToolBar* tbMain = nullptr;
-    QToolBar* ToolBarSearch = nullptr;
     QTreeView* vtEntries = nullptr;
     QLineEdit* edtSearch = nullptr;
     QTimer* TimerSearch = nullptr;
     QTimer* TimerSelection = nullptr;
-    QWidget* pnlNavigation = nullptr;
-    QSplitter* m_splitter = nullptr;
     TViewFolderTreeModel* m_folderTree = nullptr;
     TEntryListModel* m_entryList = nullptr;
     TViewImageLists m_imageLists;
     const TSharedImages* m_sharedImages = ProgramSharedImages();
     QVariant ListImage(int index) const;
-    int m_navigationWidth = 265;
-    int m_detailsWidth = 346;
     bool m_selectingNode = false;
     std::unique_ptr<TDetailsPane> m_detailsPane;
     std::unique_ptr<TToolButtonDrag> m_toolButtonDrag;
@@ -458,19 +421,15 @@ private:
     void WMItemUpdated(const QString& database, const QString& item);
     void RunDoubleClickAction(int action, TInfo2Item& item);
     void RebuildFolderNode(TFolderTreeNode& node);
-    void CreateHeader(QVBoxLayout& layout);
-    QFrame* pnlTopHeader = nullptr;
-    QLabel* lblTopHeader = nullptr;
-    QComboBox* edtPath = nullptr;
-    QLabel* imgUser = nullptr;
-    QLabel* lblUser = nullptr;
 
     // Saving.
     // Writes WorkingFile to CurFile; the modified state is cleared as acSaveListExecute says.
     bool SaveWorkingFile();
-    // Timers.
-    void CreateAutoSaveTimer();
-    void ResetAutoSaveDelay();
+    std::unique_ptr<TViewAutoSave> m_autoSave;
+    std::unique_ptr<TViewBrowserLogins> m_browserLogins;
+    std::unique_ptr<TViewFrame> m_frame;
+    // The frame makes the lists' widgets and the details pane into the view's fields.
+    friend class TViewFrame;
     bool m_identifierKeyNotice = false;
 
     // What the changes of the running batch asked for.

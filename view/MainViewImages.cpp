@@ -1,5 +1,7 @@
 #include "view/MainView.h"
 
+#include "view/ViewFrame.h"
+
 #include "core/model/PassFile.h"
 
 #include <QComboBox>
@@ -13,6 +15,7 @@ void TMainView::LoadImageLists(bool AComplete)
         FWorkingFile ? DatabaseIconPictures(FWorkingFile->IconItems()) : TCustomIconPictures{};
     m_imageLists.LoadImageLists(AComplete, m_sharedImages, customs);
     // The header's box holds a copy of its folder's picture.
+    QComboBox* edtPath = m_frame->PathBox();
     if (edtPath && edtPath->count() > 0)
         edtPath->setItemIcon(0, m_imageLists.imlMainSmall.Icon(edtPath->itemData(0).toInt()));
     vtFolders->viewport()->update();

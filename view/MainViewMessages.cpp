@@ -15,6 +15,7 @@
 #include "services/options/ProgramOptions.h"
 #include "view/TopBar.h"
 #include "view/ViewChangeQueue.h"
+#include "view/ViewFrame.h"
 #include "view/ViewHost.h"
 
 #include "databases/core/saving/SaveDatabase.h"
@@ -67,7 +68,7 @@ bool TMainView::HandleMessage(TMessageEvent& message)
             return true;
         }
         UpdateStatusBar();
-        UpdateTopHeader();
+        m_frame->UpdateTopHeader();
         return true;
     case WM_FOLDER_CLICK:
         WMFolderClick();
@@ -292,7 +293,7 @@ void TMainView::EndUpdate() noexcept
             BuildTree();
         if (deferred.Status) {
             UpdateStatusBar();
-            UpdateTopHeader();
+            m_frame->UpdateTopHeader();
         }
     } catch (...) {
         // The view stays as it was; the next change or BuildTree brings it up to date.

@@ -1,6 +1,7 @@
 #include "view/MainView.h"
 
 #include "view/ViewActionStates.h"
+#include "view/ViewAutoSave.h"
 #include "view/ViewChanges.h"
 #include "view/ViewHost.h"
 #include "view/commands/CopyPasteCommands.h"
@@ -52,7 +53,7 @@ bool TMainView::SaveWorkingFile()
         m_commands->CopyPaste().ForgetMovedEntries();
     }
     // A save that works again ends the waiting after failed automatic saves.
-    ResetAutoSaveDelay();
+    AutoSave().ResetAutoSaveDelay();
     PostMessage(this, WM_UPDATE_STATUS);
     // Save as may have given the database another file.
     UpdateParentCaption();

@@ -14,11 +14,12 @@
 #include "services/options/ProgramOptions.h"
 #include "ui_TopBar.h"
 #include "view/MainView.h"
-#include "view/lists/ViewLists.h"
+#include "view/ViewFrame.h"
 #include "view/foldertree/FolderTreeBuilder.h"
 #include "view/foldertree/FolderTreeModel.h"
 #include "view/lists/EntryListDisplay.h"
 #include "view/lists/ListTexts.h"
+#include "view/lists/ViewLists.h"
 
 #include <QApplication>
 #include <QCollator>
@@ -194,7 +195,7 @@ void TTopBarNavigation::InitTrees()
     if (view != nullptr) {
         folderBox.addItem(QString());
         // The view's Add button drops down its typed Add commands.
-        QToolButton* add = view->MainToolButton("tbMain3");
+        QToolButton* add = view->Frame().MainToolButton("tbMain3");
         m_ui.tbNewPassword->setMenu(add ? add->menu() : nullptr);
         m_ui.tbNewPassword->setPopupMode(QToolButton::MenuButtonPopup);
         BuildFolderTree(database, *m_folderTree, true);

@@ -8,6 +8,7 @@
 #include "mainwindow/MainWindowMenu.h"
 #include "ui/base/OwnerDrawnTabs.h"
 #include "view/MainView.h"
+#include "view/ViewFrame.h"
 #include "view/details/DetailsPane.h"
 #include "view/lists/ViewFolderTreeModel.h"
 
@@ -57,7 +58,7 @@ protected:
     };
     TSaveState SaveState(TMainView& view) const
     {
-        return {view.MainToolButton("tbMain1")->isEnabled(),
+        return {view.Frame().MainToolButton("tbMain1")->isEnabled(),
                 m_window->Parts().Menu->MenuItem(QStringLiteral("miSave"))->isEnabled()};
     }
     bool SaveStateSettles(TMainView& view, bool enabled) const

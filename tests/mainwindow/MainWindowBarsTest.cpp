@@ -11,6 +11,7 @@
 #include "tests/support/OpaquePixels.h"
 #include "ui/base/OwnerDrawnTabs.h"
 #include "view/MainView.h"
+#include "view/ViewFrame.h"
 #include "view/details/DetailsPane.h"
 
 #include <QAction>
@@ -96,7 +97,7 @@ TEST_F(MainToolbarAndMenu, TheMainButtonsShowImageAndCaptionAtTheChosenSize)
     const int side = CommandIconSide(2);
     for (int i = 1; i <= 9; ++i) {
         const QByteArray name = "tbMain" + QByteArray::number(i);
-        QToolButton* button = view.MainToolButton(name.constData());
+        QToolButton* button = view.Frame().MainToolButton(name.constData());
         ASSERT_NE(button->defaultAction(), nullptr) << name.constData();
         EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon) << name.constData();
         EXPECT_FALSE(button->text().isEmpty()) << name.constData();
@@ -105,7 +106,7 @@ TEST_F(MainToolbarAndMenu, TheMainButtonsShowImageAndCaptionAtTheChosenSize)
     }
     // Without captions the images stay.
     m_window->Parts().Menu->Command(QStringLiteral("acShowCaptions"))->trigger();
-    EXPECT_EQ(view.MainToolButton("tbMain1")->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(view.Frame().MainToolButton("tbMain1")->toolButtonStyle(), Qt::ToolButtonIconOnly);
 }
 
 TEST_F(MainToolbarAndMenu, TheItemsShowTheirCommandsKeysAndImages)

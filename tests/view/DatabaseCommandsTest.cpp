@@ -1,4 +1,5 @@
 #include "view/MainView.h"
+#include "view/ViewAutoSave.h"
 
 #include "tests/view/ViewFixture.h"
 
@@ -367,7 +368,7 @@ protected:
     void Tick(TMainView& view)
     {
         view.MarkModified(true);
-        view.TimerAutoSaveTimer();
+        view.AutoSave().TimerAutoSaveTimer();
     }
 
     std::vector<TToastNotification> m_notices;

@@ -1,4 +1,5 @@
 #include "tests/view/ViewChangesFixture.h"
+#include "view/ViewAutoSave.h"
 #include "view/ViewChanges.h"
 #include "view/commands/EntryCommands.h"
 #include "view/commands/FolderCommands.h"
@@ -31,17 +32,17 @@ TEST_F(ViewChanges, MarkModifiedStampsTheDatabaseArmsTheAutoSaveTimerAndPostsThe
     EXPECT_TRUE(view.FModified);
     EXPECT_TRUE(Database().Modified);
     EXPECT_DOUBLE_EQ(Database().LastModified, m_host.Clock);
-    ASSERT_NE(view.TimerAutoSave, nullptr);
-    EXPECT_TRUE(view.TimerAutoSave->isActive());
+    ASSERT_NE(view.AutoSave().TimerAutoSave(), nullptr);
+    EXPECT_TRUE(view.AutoSave().TimerAutoSave()->isActive());
     EXPECT_EQ(Posted(), std::vector<int>{WM_UPDATE_STATUS});
 
     view.MarkModified(false);
     EXPECT_FALSE(view.FModified);
-    EXPECT_FALSE(view.TimerAutoSave->isActive());
+    EXPECT_FALSE(view.AutoSave().TimerAutoSave()->isActive());
 
     ProgramOptions.AutoSave = false;
     view.MarkModified(true);
-    EXPECT_FALSE(view.TimerAutoSave->isActive());
+    EXPECT_FALSE(view.AutoSave().TimerAutoSave()->isActive());
 }
 
 TEST_F(ViewChanges, ADatabaseThatMayNotBeChangedIgnoresSettingUnlessOffline)

@@ -1,5 +1,6 @@
 #include "view/HotKeyFill.h"
 #include "view/MainView.h"
+#include "view/ViewBrowserLogins.h"
 
 #include "core/common/Exceptions.h"
 #include "core/model/Info2Item.h"
@@ -148,7 +149,7 @@ protected:
     bool Fill(int hotKey)
     {
         try {
-            m_view->ProcessFindAndFill(kTarget, hotKey);
+            m_view->BrowserLogins().ProcessFindAndFill(kTarget, hotKey);
             return true;
         } catch (const EAbort&) {
             return false;
@@ -275,7 +276,7 @@ TEST_F(BrowserLogins, ALoginJustAfterAHotKeyFillUpdatesThatEntryEvenOnAnotherSit
     std::unique_ptr<TInfo2Item> captured = Captured("ALICE", "new");
     captured->LoginId = QStringLiteral("email");
     captured->PassId = QStringLiteral("secret-field");
-    EXPECT_FALSE(m_view->AddNewBrowserPassword(QStringLiteral("https://other.example/"), captured));
+    EXPECT_FALSE(m_view->BrowserLogins().AddNewBrowserPassword(QStringLiteral("https://other.example/"), captured));
     EXPECT_EQ(m_browser->Finds, 0);
     EXPECT_EQ(m_browser->UpdatePrompts, 0) << "another site: the password is not offered";
     EXPECT_EQ(m_mail->LoginId, QStringLiteral("email"));
@@ -286,7 +287,7 @@ TEST_F(BrowserLogins, ALoginJustAfterAHotKeyFillUpdatesThatEntryEvenOnAnotherSit
     // Twenty seconds later the fill no longer counts.
     m_now += 1000;
     captured = Captured("alice", "new");
-    EXPECT_FALSE(m_view->AddNewBrowserPassword(QStringLiteral("https://mail.example/"), captured));
+    EXPECT_FALSE(m_view->BrowserLogins().AddNewBrowserPassword(QStringLiteral("https://mail.example/"), captured));
     EXPECT_EQ(m_browser->Finds, 1);
     EXPECT_EQ(m_browser->AddPrompts, 1);
 }
@@ -295,14 +296,16 @@ TEST_F(BrowserLogins, TheSameLoginAgainChangesAndAsksNothing)
 {
     m_browser->Existing = m_mail;
     std::unique_ptr<TInfo2Item> captured = Captured("alice", "secret");
-    EXPECT_FALSE(m_view->AddNewBrowserPassword(QStringLiteral("https://mail.example/?from=login"), captured));
+    EXPECT_FALSE(
+        m_view->BrowserLogins().AddNewBrowserPassword(QStringLiteral("https://mail.example/?from=login"), captured));
     EXPECT_EQ(m_browser->UpdatePrompts, 0);
     EXPECT_EQ(m_browser->AddPrompts, 0);
     EXPECT_FALSE(m_view->Modified());
 
     captured = Captured("alice", "changed");
     m_browser->AgreeToUpdate = true;
-    EXPECT_FALSE(m_view->AddNewBrowserPassword(QStringLiteral("https://mail.example/?from=login"), captured));
+    EXPECT_FALSE(
+        m_view->BrowserLogins().AddNewBrowserPassword(QStringLiteral("https://mail.example/?from=login"), captured));
     EXPECT_EQ(m_browser->UpdatePrompts, 1);
     EXPECT_EQ(m_mail->GetPass(), QStringLiteral("changed"));
 }
@@ -310,12 +313,12 @@ TEST_F(BrowserLogins, TheSameLoginAgainChangesAndAsksNothing)
 TEST_F(BrowserLogins, ANewLoginIsAddedOnlyWhenTheUserAgrees)
 {
     std::unique_ptr<TInfo2Item> captured = Captured("dave", "pw");
-    EXPECT_FALSE(m_view->AddNewBrowserPassword(QStringLiteral("https://new.example/"), captured));
+    EXPECT_FALSE(m_view->BrowserLogins().AddNewBrowserPassword(QStringLiteral("https://new.example/"), captured));
     EXPECT_TRUE(captured);
     const qsizetype before = m_view->WorkingFile()->Passwords().Count();
     m_browser->AgreeToAdd = true;
     TInfo2Item* added = captured.get();
-    EXPECT_TRUE(m_view->AddNewBrowserPassword(QStringLiteral("https://new.example/"), captured));
+    EXPECT_TRUE(m_view->BrowserLogins().AddNewBrowserPassword(QStringLiteral("https://new.example/"), captured));
     EXPECT_FALSE(captured);
     EXPECT_EQ(m_view->WorkingFile()->Passwords().Count(), before + 1);
     EXPECT_EQ(m_view->ActiveInfoItem(), added);
@@ -326,11 +329,11 @@ TEST_F(BrowserLogins, ASiteLineWithoutAStarMatchesOnlyTheSameSiteAndOneWithAStar
     TPassFile& database = *m_view->WorkingFile();
     database.SitesToIgnore.Add(QStringLiteral("https://bank.example/"));
     database.SitesToIgnore.Add(QStringLiteral("*.INTRANET.example*"));
-    EXPECT_TRUE(m_view->IsIgnoredURL(QStringLiteral("http://www.bank.example/?session=1")));
-    EXPECT_FALSE(m_view->IsIgnoredURL(QStringLiteral("https://bank.example/login")));
-    EXPECT_TRUE(m_view->IsIgnoredURL(QStringLiteral("https://wiki.intranet.example/page")));
-    EXPECT_FALSE(m_view->IsIgnoredURL(QStringLiteral("https://intranet.example.com/")));
-    EXPECT_FALSE(m_view->IsIgnoredURL(QString()));
+    EXPECT_TRUE(m_view->BrowserLogins().IsIgnoredURL(QStringLiteral("http://www.bank.example/?session=1")));
+    EXPECT_FALSE(m_view->BrowserLogins().IsIgnoredURL(QStringLiteral("https://bank.example/login")));
+    EXPECT_TRUE(m_view->BrowserLogins().IsIgnoredURL(QStringLiteral("https://wiki.intranet.example/page")));
+    EXPECT_FALSE(m_view->BrowserLogins().IsIgnoredURL(QStringLiteral("https://intranet.example.com/")));
+    EXPECT_FALSE(m_view->BrowserLogins().IsIgnoredURL(QString()));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "tests/view/ViewChangesFixture.h"
+#include "view/ViewFrame.h"
 
 #include "services/folders/Paths.h"
 #include "services/globals/WindowMessages.h"
@@ -18,7 +19,7 @@ class ViewHeader : public test::ViewChanges
 protected:
     QComboBox& PathBox() const { return *m_view->findChild<QComboBox*>(QStringLiteral("edtPath")); }
     QString Label(const char* name) const { return m_view->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
-    QColor Band() const { return m_view->TopHeader()->palette().color(QPalette::Window); }
+    QColor Band() const { return m_view->Frame().TopHeader()->palette().color(QPalette::Window); }
 
     void ExpectPath(const QString& caption, int image) const
     {

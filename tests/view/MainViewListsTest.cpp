@@ -1,4 +1,5 @@
 #include "view/MainView.h"
+#include "view/ViewFrame.h"
 #include "view/lists/ViewLists.h"
 
 #include "tests/view/ViewFixture.h"
@@ -406,7 +407,7 @@ TEST_F(MainViewLists, TheColumnChooserLeavesOutTheFirstAndTheLocationColumn)
 {
     TMainView& view = Open();
     QMenu menu;
-    view.pmHeaderPopup(menu);
+    view.Frame().pmHeaderPopup(menu);
     const QList<QAction*> actions = menu.actions();
     ASSERT_EQ(actions.size(), 12);
     EXPECT_EQ(actions.front()->text(), "Importance");
@@ -540,7 +541,7 @@ TEST_F(MainViewLists, WithoutSectionMainTheDesignLayoutComesBack)
 {
     TMainView& view = Open();
     TSVIniFile settings(m_dir.File(QStringLiteral("empty.ini")));
-    view.LoadLayout(settings);
+    view.Frame().LoadLayout(settings);
     QHeaderView* header = view.EntriesList()->header();
     for (int mode = 0; mode < kViewModes; ++mode)
         EXPECT_EQ(view.Lists().SortColumns()[static_cast<std::size_t>(mode)], mode == vmFavorites ? 12 : 1) << mode;
@@ -550,7 +551,7 @@ TEST_F(MainViewLists, WithoutSectionMainTheDesignLayoutComesBack)
     EXPECT_TRUE(header->isSectionHidden(6)) << "the password column starts hidden";
     EXPECT_EQ(header->visualIndex(5), 5);
 
-    view.SaveLayout(settings);
+    view.Frame().SaveLayout(settings);
     EXPECT_EQ(settings.ReadInteger("Main", "Details", 0), 346);
     EXPECT_EQ(settings.ReadInteger("Main", "Navigation", 0), 265);
 }
@@ -567,7 +568,7 @@ TEST_F(MainViewLists, TheLayoutRoundTripsButFixedColumnsKeepTheirDesignWidth)
     settings.WriteBool("Main", "vm6", true);
     settings.WriteInteger("Main", "sdm", 1);
     settings.WriteInteger("Main", "sc0", 8);
-    view.LoadLayout(settings);
+    view.Frame().LoadLayout(settings);
 
     QHeaderView* header = view.EntriesList()->header();
     EXPECT_EQ(header->sectionSize(0), 29);
@@ -580,7 +581,7 @@ TEST_F(MainViewLists, TheLayoutRoundTripsButFixedColumnsKeepTheirDesignWidth)
     EXPECT_EQ(view.Lists().SortColumns()[vmNormal], 8);
 
     TSVIniFile saved(m_dir.File(QStringLiteral("saved.ini")));
-    view.SaveLayout(saved);
+    view.Frame().SaveLayout(saved);
     EXPECT_FALSE(saved.ValueExists("Main", "wm0"));
     EXPECT_EQ(saved.ReadInteger("Main", "wm4", 0), 222);
     EXPECT_EQ(saved.ReadInteger("Main", "pm4", 0), 2);

@@ -1,4 +1,5 @@
 #include "view/MainView.h"
+#include "view/ViewAutoSave.h"
 #include "view/commands/FolderCommands.h"
 #include "view/commands/ViewCommands.h"
 
@@ -218,8 +219,8 @@ protected:
     {
         ProgramOptions.AutoSave = true;
         TMainView& view = ModifiedView();
-        EXPECT_TRUE(view.TimerAutoSave->isActive());
-        EXPECT_EQ(view.TimerAutoSave->interval(), kInterval);
+        EXPECT_TRUE(view.AutoSave().TimerAutoSave()->isActive());
+        EXPECT_EQ(view.AutoSave().TimerAutoSave()->interval(), kInterval);
         return view;
     }
 
@@ -227,7 +228,7 @@ protected:
     size_t Tick(TMainView& view) const
     {
         const size_t before = m_boxes.Shown().size();
-        view.TimerAutoSaveTimer();
+        view.AutoSave().TimerAutoSaveTimer();
         return m_boxes.Shown().size() - before;
     }
 };
@@ -240,7 +241,7 @@ TEST_F(AutoSave, TheTimerSavesAModifiedDatabaseSilentlyByItself)
         silentDuringSave = SilentSave;
         document.WriteTo(target, key);
     });
-    view.TimerAutoSave->setInterval(0);
+    view.AutoSave().TimerAutoSave()->setInterval(0);
     const QDeadlineTimer deadline(10000);
     while (!FileWasSaved() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -249,7 +250,7 @@ TEST_F(AutoSave, TheTimerSavesAModifiedDatabaseSilentlyByItself)
     EXPECT_TRUE(silentDuringSave);
     EXPECT_FALSE(SilentSave);
     EXPECT_FALSE(view.FModified);
-    EXPECT_FALSE(view.TimerAutoSave->isActive());
+    EXPECT_FALSE(view.AutoSave().TimerAutoSave()->isActive());
     EXPECT_TRUE(m_boxes.Shown().empty());
     const auto back = LoadPassFileFromFile(view.CurFile().LocalFileName, view.CurFile().Key);
     EXPECT_EQ(back->Passwords()[0]->ID, QStringLiteral("Bank"));
@@ -259,14 +260,14 @@ TEST_F(AutoSave, ATickWithNothingToSaveStopsTheTimer)
 {
     TMainView& view = ArmedView();
     view.FModified = false;
-    view.TimerAutoSaveTimer();
-    EXPECT_FALSE(view.TimerAutoSave->isActive());
+    view.AutoSave().TimerAutoSaveTimer();
+    EXPECT_FALSE(view.AutoSave().TimerAutoSave()->isActive());
     EXPECT_FALSE(FileWasSaved());
 
     view.MarkModified(true);
     SavingDatabase = true;
-    view.TimerAutoSaveTimer();
-    EXPECT_FALSE(view.TimerAutoSave->isActive()) << "the running save writes the changes";
+    view.AutoSave().TimerAutoSaveTimer();
+    EXPECT_FALSE(view.AutoSave().TimerAutoSave()->isActive()) << "the running save writes the changes";
     EXPECT_FALSE(FileWasSaved());
 }
 
@@ -287,17 +288,17 @@ TEST_P(AutoSaveWaits, WhileTheUserIsBusyAndSavesAtTheNextTickAfter)
     TMainView& view = ArmedView();
     GetParam().Begin(view, m_host);
     for (int tick = 0; tick < 3; ++tick)
-        view.TimerAutoSaveTimer();
+        view.AutoSave().TimerAutoSaveTimer();
     EXPECT_FALSE(FileWasSaved());
     EXPECT_TRUE(view.FModified);
-    EXPECT_TRUE(view.TimerAutoSave->isActive());
-    EXPECT_EQ(view.TimerAutoSave->interval(), kInterval);
+    EXPECT_TRUE(view.AutoSave().TimerAutoSave()->isActive());
+    EXPECT_EQ(view.AutoSave().TimerAutoSave()->interval(), kInterval);
 
     GetParam().End(view, m_host);
-    view.TimerAutoSaveTimer();
+    view.AutoSave().TimerAutoSaveTimer();
     EXPECT_TRUE(FileWasSaved());
     EXPECT_FALSE(view.FModified);
-    EXPECT_FALSE(view.TimerAutoSave->isActive());
+    EXPECT_FALSE(view.AutoSave().TimerAutoSave()->isActive());
 }
 
 void EditFolderName(TMainView& view, test::FakeViewHost&)
@@ -307,7 +308,7 @@ void EditFolderName(TMainView& view, test::FakeViewHost&)
     folder->IsGroup = true;
     view.BuildTree();
     view.Commands().Folders().StartFolderCaptionEdit(folder->SubItems());
-    ASSERT_TRUE(view.IsNameEdited()) << "the caption editor is open";
+    ASSERT_TRUE(view.AutoSave().IsNameEdited()) << "the caption editor is open";
 }
 
 void EndFolderNameEdit(TMainView& view, test::FakeViewHost&)
@@ -317,7 +318,7 @@ void EndFolderNameEdit(TMainView& view, test::FakeViewHost&)
     ASSERT_NE(editor, nullptr);
     // As Esc does: the editor closes without a change.
     emit tree->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-    ASSERT_FALSE(view.IsNameEdited());
+    ASSERT_FALSE(view.AutoSave().IsNameEdited());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -338,17 +339,17 @@ TEST_F(AutoSave, AFailedSaveWarnsOnceKeepsTheChangesAndWaitsLongerEachTime)
     EXPECT_TRUE(view.FModified);
     EXPECT_TRUE(view.WorkingFile()->Modified);
     EXPECT_EQ(FileBytes(view.CurFile().LocalFileName), "old file");
-    EXPECT_TRUE(view.TimerAutoSave->isActive()) << "tried again later";
-    EXPECT_EQ(view.TimerAutoSave->interval(), kMinute);
+    EXPECT_TRUE(view.AutoSave().TimerAutoSave()->isActive()) << "tried again later";
+    EXPECT_EQ(view.AutoSave().TimerAutoSave()->interval(), kMinute);
 
     // A change meanwhile does not bring the retry back to the pace of the timer.
     view.MarkModified(true);
-    EXPECT_EQ(view.TimerAutoSave->interval(), kMinute);
+    EXPECT_EQ(view.AutoSave().TimerAutoSave()->interval(), kMinute);
 
     std::vector<int> waits;
     for (int attempt = 0; attempt < 6; ++attempt) {
         EXPECT_EQ(Tick(view), 1u);
-        waits.push_back(view.TimerAutoSave->interval() / kMinute);
+        waits.push_back(view.AutoSave().TimerAutoSave()->interval() / kMinute);
     }
     EXPECT_EQ(waits, (std::vector<int>{2, 4, 8, 16, 16, 16}));
     EXPECT_TRUE(view.FModified);
@@ -358,9 +359,9 @@ TEST_F(AutoSave, AFailedSaveWarnsOnceKeepsTheChangesAndWaitsLongerEachTime)
     EXPECT_EQ(Tick(view), 0u);
     EXPECT_TRUE(FileWasSaved());
     EXPECT_FALSE(view.FModified);
-    EXPECT_FALSE(view.TimerAutoSave->isActive());
+    EXPECT_FALSE(view.AutoSave().TimerAutoSave()->isActive());
     view.MarkModified(true);
-    EXPECT_EQ(view.TimerAutoSave->interval(), kInterval);
+    EXPECT_EQ(view.AutoSave().TimerAutoSave()->interval(), kInterval);
 }
 
 TEST_F(AutoSave, AManualSaveAfterFailedAutoSavesBringsBackTheNormalPace)
@@ -368,12 +369,12 @@ TEST_F(AutoSave, AManualSaveAfterFailedAutoSavesBringsBackTheNormalPace)
     TMainView& view = ArmedView();
     SetDocumentWriter(FailingSaveWriter);
     Tick(view);
-    ASSERT_EQ(view.TimerAutoSave->interval(), kMinute);
+    ASSERT_EQ(view.AutoSave().TimerAutoSave()->interval(), kMinute);
     SetDocumentWriter({});
     ASSERT_TRUE(view.acSaveListExecute());
     EXPECT_FALSE(view.FModified);
     view.MarkModified(true);
-    EXPECT_EQ(view.TimerAutoSave->interval(), kInterval);
+    EXPECT_EQ(view.AutoSave().TimerAutoSave()->interval(), kInterval);
 }
 
 // Automatic locks: nobody is there to answer a failed save, and nothing may be lost.

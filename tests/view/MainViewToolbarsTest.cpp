@@ -1,4 +1,5 @@
 #include "view/MainView.h"
+#include "view/ViewFrame.h"
 
 #include "tests/view/ViewFixture.h"
 
@@ -49,28 +50,28 @@ TEST_F(MainViewToolbars, BarsAndPanesFollowTheOptionsAndKeepTheirMinimumWidths)
     ProgramOptions.ToolbarSmallVisible = false;
     ProgramOptions.Details = false;
     ProgramOptions.Groups = true;
-    view.RefreshToolbars();
-    EXPECT_FALSE(view.MainToolbarPanel()->isVisibleTo(m_tab));
+    view.Frame().RefreshToolbars();
+    EXPECT_FALSE(view.Frame().MainToolbarPanel()->isVisibleTo(m_tab));
     EXPECT_FALSE(view.DetailsPane().tbSmall()->isVisibleTo(m_tab));
     EXPECT_FALSE(view.DetailsPanel()->isVisibleTo(m_tab));
-    EXPECT_TRUE(view.NavigationPanel()->isVisibleTo(m_tab));
+    EXPECT_TRUE(view.Frame().NavigationPanel()->isVisibleTo(m_tab));
 
     ProgramOptions.ToolbarMainVisible = ProgramOptions.ToolbarSmallVisible = ProgramOptions.Details = true;
     ProgramOptions.Groups = false;
-    view.RefreshToolbars();
-    EXPECT_TRUE(view.MainToolbarPanel()->isVisibleTo(m_tab));
+    view.Frame().RefreshToolbars();
+    EXPECT_TRUE(view.Frame().MainToolbarPanel()->isVisibleTo(m_tab));
     EXPECT_TRUE(view.DetailsPane().tbSmall()->isVisibleTo(m_tab));
     EXPECT_TRUE(view.DetailsPanel()->isVisibleTo(m_tab));
-    EXPECT_FALSE(view.NavigationPanel()->isVisibleTo(m_tab));
+    EXPECT_FALSE(view.Frame().NavigationPanel()->isVisibleTo(m_tab));
     EXPECT_EQ(view.DetailsPanel()->minimumWidth(), 200);
-    EXPECT_EQ(view.NavigationPanel()->minimumWidth(), 100);
+    EXPECT_EQ(view.Frame().NavigationPanel()->minimumWidth(), 100);
 }
 
 TEST_F(MainViewToolbars, TheMainButtonsRunTheViewsCommandsWithAddThird)
 {
     TMainView& view = Opened();
-    view.RefreshToolbars();
-    QToolButton* add = view.MainToolButton("tbMain3");
+    view.Frame().RefreshToolbars();
+    QToolButton* add = view.Frame().MainToolButton("tbMain3");
     ASSERT_NE(add, nullptr);
     ASSERT_NE(add->defaultAction(), nullptr);
     EXPECT_EQ(add->defaultAction()->objectName(), QStringLiteral("acAdd"));
@@ -78,8 +79,8 @@ TEST_F(MainViewToolbars, TheMainButtonsRunTheViewsCommandsWithAddThird)
     EXPECT_FALSE(add->menu()->actions().isEmpty());
     EXPECT_EQ(add->popupMode(), QToolButton::MenuButtonPopup);
     QStringList order;
-    for (QAction* action : view.MainToolButton("tbMain1")->parentWidget()->actions())
-        if (auto* tool = qobject_cast<QToolBar*>(view.MainToolButton("tbMain1")->parentWidget()))
+    for (QAction* action : view.Frame().MainToolButton("tbMain1")->parentWidget()->actions())
+        if (auto* tool = qobject_cast<QToolBar*>(view.Frame().MainToolButton("tbMain1")->parentWidget()))
             if (QWidget* widget = tool->widgetForAction(action))
                 order << widget->objectName();
     EXPECT_EQ(order.mid(0, 3), (QStringList{"tbMain1", "tbMain2", "tbMain3"}));
@@ -99,9 +100,9 @@ TEST_P(MinibarIconSizes, PickTheDetailsBarsIconsAndLeaveThemForOtherValues)
 {
     TMainView& view = Opened();
     ProgramOptions.MinibarIconSize = 0;
-    view.RefreshToolbars();
+    view.Frame().RefreshToolbars();
     ProgramOptions.MinibarIconSize = GetParam().Option;
-    view.RefreshToolbars();
+    view.Frame().RefreshToolbars();
     EXPECT_EQ(view.DetailsPane().tbSmall()->iconSize(), QSize(GetParam().Expected, GetParam().Expected));
 }
 
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Toolbars, MinibarIconSizes,
 TEST_F(MainViewToolbars, TheSearchBoxSpansTheDetailsPane)
 {
     TMainView& view = Opened();
-    view.RefreshToolbars();
+    view.Frame().RefreshToolbars();
     m_tab->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_tab));
     QSplitter& splitter = *qobject_cast<QSplitter*>(view.DetailsPanel()->parentWidget());

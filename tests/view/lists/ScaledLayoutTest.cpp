@@ -1,4 +1,5 @@
 #include "view/MainView.h"
+#include "view/ViewFrame.h"
 
 #include "tests/services/support/SandboxedDataModule.h"
 #include "tests/view/FakeViewHost.h"
@@ -47,15 +48,15 @@ TEST_F(ScaledLayout, StoredWidthsAreLogicalPixelsScaledOnceOnScreen)
     settings.WriteInteger("Main", "wm2", 150);
     tab->resize(1000, 600);
     tab->show();
-    view->LoadLayout(settings);
+    view->Frame().LoadLayout(settings);
     QCoreApplication::processEvents();
 
     ASSERT_DOUBLE_EQ(view->devicePixelRatioF(), 1.5);
     EXPECT_EQ(qRound(view->DetailsPanel()->width() * view->devicePixelRatioF()), 450);
-    EXPECT_EQ(qRound(view->NavigationPanel()->width() * view->devicePixelRatioF()), 300);
+    EXPECT_EQ(qRound(view->Frame().NavigationPanel()->width() * view->devicePixelRatioF()), 300);
 
     TSVIniFile saved(dir.File(QStringLiteral("saved.ini")));
-    view->SaveLayout(saved);
+    view->Frame().SaveLayout(saved);
     EXPECT_EQ(saved.ReadInteger("Main", "Details", 0), 300);
     EXPECT_EQ(saved.ReadInteger("Main", "Navigation", 0), 200);
     EXPECT_EQ(saved.ReadInteger("Main", "wm2", 0), 150);

@@ -1,4 +1,5 @@
 #include "view/MainView.h"
+#include "view/ViewFrame.h"
 
 #include "tests/view/ScreenshotView.h"
 
@@ -81,7 +82,7 @@ TEST(ViewScreenshot, TheHeaderNamesTheDatabaseAndThePathBoxTheShownFolder)
     QCoreApplication::sendPostedEvents();
     view.SelectItem(bankFinger, QString());
 
-    QFrame* header = view.TopHeader();
+    QFrame* header = view.Frame().TopHeader();
     ASSERT_NE(header, nullptr);
     const QImage picture = header->grab().toImage();
     EXPECT_TRUE(test::ScreenshotView::SaveArtifact(picture, "view-header.png"));

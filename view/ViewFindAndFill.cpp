@@ -1,3 +1,5 @@
+#include "view/ViewBrowserLogins.h"
+
 #include "view/MainView.h"
 
 #include "core/common/Exceptions.h"
@@ -24,9 +26,9 @@ constexpr int kLongestWindowTitle = 255;
 
 } // namespace
 
-void TMainView::ProcessFindAndFill(TWindowHandle window, int hotKey)
+void TViewBrowserLogins::ProcessFindAndFill(TWindowHandle window, int hotKey)
 {
-    TPassFile* database = WorkingFile();
+    TPassFile* database = m_view.WorkingFile();
     if (!database)
         throw EAbort();
     const QString title = DesktopWindows().WindowTitle(window).left(kLongestWindowTitle);
@@ -44,7 +46,7 @@ void TMainView::ProcessFindAndFill(TWindowHandle window, int hotKey)
         ShowToastNotification(QStringLiteral("No entry matches the window \"%1\".").arg(title));
         throw EAbort();
     } else {
-        entry = ChooseEntryToFill(window, found, this);
+        entry = ChooseEntryToFill(window, found, &m_view);
     }
     if (!entry)
         throw EAbort();
@@ -68,14 +70,14 @@ void TMainView::ProcessFindAndFill(TWindowHandle window, int hotKey)
         if (!entry->GetPass().isEmpty()) {
             dmStorage().CheckItemPolicy(database, entry, rights::Read, 0, false);
             SendTextKeys(entry, entry->GetPass());
-            UseItem(entry);
+            m_view.UseItem(entry);
         }
         break;
     case 219:
         if (!entry->Secret.isEmpty()) {
             dmStorage().CheckItemPolicy(database, entry, rights::Read, 0, false);
             SendTextKeys(entry, entry->GetOTP());
-            UseItem(entry);
+            m_view.UseItem(entry);
         }
         break;
     default:
@@ -83,10 +85,10 @@ void TMainView::ProcessFindAndFill(TWindowHandle window, int hotKey)
         dmStorage().CheckItemPolicy(database, entry, rights::Read, 0, false);
         dmStorage().CheckLinkedItem(entry, false);
         RunAutoTypeSequence(entry, QPoint());
-        UseItem(entry);
+        m_view.UseItem(entry);
         break;
     }
-    LocateInfoItem(entry);
+    m_view.LocateInfoItem(entry);
     QCoreApplication::processEvents();
 }
 

@@ -1,3 +1,5 @@
+#include "view/ViewFrame.h"
+
 #include "view/MainView.h"
 #include "view/ViewDragDrop.h"
 #include "view/lists/ViewLists.h"
@@ -97,23 +99,26 @@ private:
 
 } // namespace
 
-void TMainView::CreateLists()
+void TViewFrame::CreateLists()
 {
-    auto* layout = new QVBoxLayout(m_mainPanel);
+    TMainView& view = m_view;
+    auto* layout = new QVBoxLayout(view.MainPanel());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
     CreateHeader(*layout);
     CreateToolbars(*layout);
-    connect(edtSearch, &QLineEdit::textEdited, this, [this] { edtSearchChange(true); });
-    connect(edtSearch, &QLineEdit::returnPressed, this, [this] { edtSearchKeyUp(Qt::Key_Return); });
-    edtSearch->installEventFilter(new TSearchKeys(edtSearch, [this](int key) { edtSearchKeyUp(key); }));
+    QLineEdit* edtSearch = view.edtSearch;
+    QObject::connect(edtSearch, &QLineEdit::textEdited, &view, [&view] { view.edtSearchChange(true); });
+    QObject::connect(edtSearch, &QLineEdit::returnPressed, &view, [&view] { view.edtSearchKeyUp(Qt::Key_Return); });
+    edtSearch->installEventFilter(new TSearchKeys(edtSearch, [&view](int key) { view.edtSearchKeyUp(key); }));
 
-    TimerSearch = new QTimer(this);
+    QTimer*& TimerSearch = view.TimerSearch;
+    TimerSearch = new QTimer(&view);
     TimerSearch->setSingleShot(true);
-    connect(TimerSearch, &QTimer::timeout, this, [this] { TimerSearchTimer(); });
+    QObject::connect(TimerSearch, &QTimer::timeout, &view, [&view] { view.TimerSearchTimer(); });
 
-    m_splitter = new QSplitter(Qt::Horizontal, m_mainPanel);
+    m_splitter = new QSplitter(Qt::Horizontal, view.MainPanel());
     m_splitter->setChildrenCollapsible(false);
     layout->addWidget(m_splitter, 1);
 
@@ -121,64 +126,68 @@ void TMainView::CreateLists()
     pnlNavigation->setObjectName(QStringLiteral("pnlNavigation"));
     auto* navigation = new QVBoxLayout(pnlNavigation);
     navigation->setContentsMargins(0, 0, 0, 0);
-    m_folderTree = new TViewFolderTreeModel(this);
-    m_folderTree->SetDisplay(
-        [this](const TFolderTreeNode& node, int column, int role) { return FolderDisplay(node, column, role); });
-    m_folderTree->SetEditable([](const TFolderTreeNode& node) { return node.Level() > 0 && IsRealFolder(node); });
-    m_folderTree->SetSearchable([](const TFolderTreeNode& node) {
+    TViewFolderTreeModel*& folderTree = view.m_folderTree;
+    folderTree = new TViewFolderTreeModel(&view);
+    folderTree->SetDisplay(
+        [&view](const TFolderTreeNode& node, int column, int role) { return view.FolderDisplay(node, column, role); });
+    folderTree->SetEditable([](const TFolderTreeNode& node) { return node.Level() > 0 && IsRealFolder(node); });
+    folderTree->SetSearchable([](const TFolderTreeNode& node) {
         const int depth = ProgramOptions.DepthLimitedSearch;
         return IsRealFolder(node) && (depth <= 0 || node.Level() <= depth);
     });
-    m_folderTree->SetRename(
-        [this](TFolderTreeNode& node, const QString& text) { return RenameFolderNode(node, text); });
+    folderTree->SetRename(
+        [&view](TFolderTreeNode& node, const QString& text) { return view.RenameFolderNode(node, text); });
+    QTreeView*& vtFolders = view.vtFolders;
     vtFolders = new QTreeView(pnlNavigation);
     vtFolders->setObjectName(QStringLiteral("vtFolders"));
     vtFolders->setHeaderHidden(true);
     vtFolders->setUniformRowHeights(true);
     vtFolders->setSelectionMode(QAbstractItemView::SingleSelection);
     vtFolders->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    vtFolders->setModel(m_folderTree);
+    vtFolders->setModel(folderTree);
     vtFolders->setItemDelegate(new TFolderCaptionDelegate(
-        [this](bool editing) {
-            GroupIsEdited = editing;
+        [&view](bool editing) {
+            view.GroupIsEdited = editing;
             if (!editing)
-                FEditedFolder = nullptr;
+                view.FEditedFolder = nullptr;
         },
         vtFolders));
     navigation->addWidget(vtFolders);
-    connect(vtFolders->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                FAbortSearch = true;
-                if (m_selectingNode)
-                    return;
-                ShowFolder(m_folderTree->NodeOf(current));
-            });
+    QObject::connect(vtFolders->selectionModel(), &QItemSelectionModel::currentChanged, &view,
+                     [&view](const QModelIndex& current) {
+                         view.FAbortSearch = true;
+                         if (view.m_selectingNode)
+                             return;
+                         view.ShowFolder(view.m_folderTree->NodeOf(current));
+                     });
     // After the click's own work (the selection, the shown folder): the second-password reminder.
-    connect(vtFolders, &QTreeView::clicked, this, [this] { PostMessage(this, WM_FOLDER_CLICK); });
-    connect(vtFolders, &QTreeView::expanded, this, [this](const QModelIndex& index) {
-        if (TFolderTreeNode* node = m_folderTree->NodeOf(index)) {
+    QObject::connect(vtFolders, &QTreeView::clicked, &view, [&view] { PostMessage(&view, WM_FOLDER_CLICK); });
+    QObject::connect(vtFolders, &QTreeView::expanded, &view, [&view](const QModelIndex& index) {
+        if (TFolderTreeNode* node = view.m_folderTree->NodeOf(index)) {
             node->Expanded = true;
-            vtFoldersExpanding(*node);
+            view.vtFoldersExpanding(*node);
         }
     });
-    connect(vtFolders, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
-        if (TFolderTreeNode* node = m_folderTree->NodeOf(index))
+    QObject::connect(vtFolders, &QTreeView::collapsed, &view, [&view](const QModelIndex& index) {
+        if (TFolderTreeNode* node = view.m_folderTree->NodeOf(index))
             node->Expanded = false;
     });
 
-    m_lists->Collator() = EntryListCollator();
-    m_entryList = new TEntryListModel(this);
-    m_entryList->SetDisplay(
-        [this](const TNodeEntry& node, int column, int role) { return EntryDisplay(node, column, role); });
-    m_entryList->SetSortKeys(
-        [this](const std::vector<const TNodeEntry*>& nodes, int column, std::vector<TEntrySortKey>& keys) {
-            EntrySortKeys(nodes, column, ListContext(), m_lists->Collator(), keys);
+    view.Lists().Collator() = EntryListCollator();
+    TEntryListModel*& entryList = view.m_entryList;
+    entryList = new TEntryListModel(&view);
+    entryList->SetDisplay(
+        [&view](const TNodeEntry& node, int column, int role) { return view.EntryDisplay(node, column, role); });
+    entryList->SetSortKeys(
+        [&view](const std::vector<const TNodeEntry*>& nodes, int column, std::vector<TEntrySortKey>& keys) {
+            EntrySortKeys(nodes, column, view.ListContext(), view.Lists().Collator(), keys);
         });
+    QTreeView*& vtEntries = view.vtEntries;
     vtEntries = new QTreeView(m_splitter);
     vtEntries->setObjectName(QStringLiteral("vtEntries"));
     auto* header = new TEntryListHeader(vtEntries);
     vtEntries->setHeader(header);
-    vtEntries->setModel(m_entryList);
+    vtEntries->setModel(entryList);
     vtEntries->setUniformRowHeights(true);
     vtEntries->setSelectionMode(QAbstractItemView::ExtendedSelection);
     vtEntries->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -193,75 +202,79 @@ void TMainView::CreateLists()
         header->setSectionResizeMode(column, design.Resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
         vtEntries->setColumnHidden(column, !design.Visible);
     }
-    connect(header, &TEntryListHeader::SortClicked, this, [this](int column) { vtEntriesHeaderClick(column); });
+    QObject::connect(header, &TEntryListHeader::SortClicked, &view,
+                     [&view](int column) { view.vtEntriesHeaderClick(column); });
     header->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(header, &QWidget::customContextMenuRequested, this, [this, header](const QPoint& at) {
+    QObject::connect(header, &QWidget::customContextMenuRequested, &view, [this, header](const QPoint& at) {
         QMenu menu;
         pmHeaderPopup(menu);
         menu.exec(header->mapToGlobal(at));
     });
-    connect(m_entryList, &QAbstractItemModel::modelReset, vtEntries, &QTreeView::expandAll);
-    TimerSelection = new QTimer(this);
+    QObject::connect(entryList, &QAbstractItemModel::modelReset, vtEntries, &QTreeView::expandAll);
+    QTimer*& TimerSelection = view.TimerSelection;
+    TimerSelection = new QTimer(&view);
     TimerSelection->setSingleShot(true);
     TimerSelection->setInterval(kSelectionChangeDelay);
-    connect(TimerSelection, &QTimer::timeout, this, [this] { vtEntriesChange(); });
+    QObject::connect(TimerSelection, &QTimer::timeout, &view, [&view] { view.vtEntriesChange(); });
     // A reset drops the selection without a signal; the rows it knew are gone.
-    connect(m_entryList, &QAbstractItemModel::modelReset, this, [this] {
-        FCurrentNode = nullptr;
-        FSelectionCount = -1;
-        TimerSelection->start();
+    QObject::connect(entryList, &QAbstractItemModel::modelReset, &view, [&view] {
+        view.FCurrentNode = nullptr;
+        view.FSelectionCount = -1;
+        view.TimerSelection->start();
     });
-    connect(vtEntries->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        const std::vector<TInfo2Item*> selected = SelectedListItems();
+    QObject::connect(vtEntries->selectionModel(), &QItemSelectionModel::selectionChanged, &view, [&view] {
+        const std::vector<TInfo2Item*> selected = view.SelectedListItems();
         if (!selected.empty())
-            FCurFile.CurrentItemFinger = selected.front()->FingerPrint;
-        TimerSelection->start();
+            view.CurFile().CurrentItemFinger = selected.front()->FingerPrint;
+        view.TimerSelection->start();
     });
 
-    m_detailsPane = std::make_unique<TDetailsPane>(*this, m_splitter);
-    m_toolButtonDrag = std::make_unique<TToolButtonDrag>(*this);
+    view.m_detailsPane = std::make_unique<TDetailsPane>(view, m_splitter);
+    view.m_toolButtonDrag = std::make_unique<TToolButtonDrag>(view);
     for (const char* name : {"tbSmall2", "tbSmall3", "tbSmall6"})
-        m_toolButtonDrag->Attach(m_detailsPane->tbSmallButton(name));
+        view.m_toolButtonDrag->Attach(view.m_detailsPane->tbSmallButton(name));
     WatchDetailsWidth();
 
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setStretchFactor(2, 0);
-    connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
+    QObject::connect(m_splitter, &QSplitter::splitterMoved, &view, [this] {
         const QList<int> sizes = m_splitter->sizes();
         m_navigationWidth = sizes.value(0, m_navigationWidth);
         m_detailsWidth = sizes.value(2, m_detailsWidth);
     });
-    for (std::size_t mode = 0; mode < m_lists->SortColumns().size(); ++mode)
-        m_lists->SortColumns()[mode] = SortColumnDefault(static_cast<int>(mode));
+    for (std::size_t mode = 0; mode < view.Lists().SortColumns().size(); ++mode)
+        view.Lists().SortColumns()[mode] = SortColumnDefault(static_cast<int>(mode));
     ApplyPaneWidths();
-    m_lists->InstallTreeKeys();
-    m_dragDrop->Install(*vtFolders, *vtEntries);
+    view.Lists().InstallTreeKeys();
+    view.DragDrop().Install(*vtFolders, *vtEntries);
 }
 
-void TMainView::pmHeaderPopup(QMenu& menu)
+void TViewFrame::pmHeaderPopup(QMenu& menu)
 {
+    QTreeView* vtEntries = m_view.EntriesList();
     menu.clear();
     for (int column = 1; column < kLocationColumn; ++column) {
-        const QString caption =
-            column == 1 ? Latin(listtexts::kImportance) : m_entryList->headerData(column, Qt::Horizontal).toString();
+        const QString caption = column == 1 ? Latin(listtexts::kImportance)
+                                            : m_view.EntryListModel().headerData(column, Qt::Horizontal).toString();
         QAction* action = menu.addAction(caption);
         action->setData(column);
         action->setCheckable(true);
         action->setChecked(!vtEntries->isColumnHidden(column));
-        connect(action, &QAction::toggled, this,
-                [this, column](bool visible) { vtEntries->setColumnHidden(column, !visible); });
+        QObject::connect(action, &QAction::toggled, &m_view,
+                         [vtEntries, column](bool visible) { vtEntries->setColumnHidden(column, !visible); });
     }
 }
 
-void TMainView::ApplyPaneWidths()
+void TViewFrame::ApplyPaneWidths()
 {
     const int total = std::max(m_splitter->width(), m_navigationWidth + m_detailsWidth + 1);
     m_splitter->setSizes({m_navigationWidth, total - m_navigationWidth - m_detailsWidth, m_detailsWidth});
 }
 
-void TMainView::LoadLayout(const TSVIniFile& settings)
+void TViewFrame::LoadLayout(const TSVIniFile& settings)
 {
+    QTreeView* vtEntries = m_view.EntriesList();
     const QString section = QStringLiteral("Main");
     QHeaderView* header = vtEntries->header();
     std::vector<std::pair<int, int>> positions;
@@ -280,19 +293,19 @@ void TMainView::LoadLayout(const TSVIniFile& settings)
     const int direction =
         settings.ReadInteger(section, QStringLiteral("sdm"), header->sortIndicatorOrder() == Qt::DescendingOrder);
     header->setSortIndicator(header->sortIndicatorSection(), direction == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
-    for (std::size_t mode = 0; mode < m_lists->SortColumns().size(); ++mode)
-        m_lists->SortColumns()[mode] = settings.ReadInteger(section, MainKey("sc", static_cast<int>(mode)),
-                                                 SortColumnDefault(static_cast<int>(mode)));
+    for (std::size_t mode = 0; mode < m_view.Lists().SortColumns().size(); ++mode)
+        m_view.Lists().SortColumns()[mode] = settings.ReadInteger(section, MainKey("sc", static_cast<int>(mode)),
+                                                                  SortColumnDefault(static_cast<int>(mode)));
     m_detailsWidth = std::max(1, settings.ReadInteger(section, QStringLiteral("Details"), kDesignDetailsWidth));
     m_navigationWidth =
         std::max(1, settings.ReadInteger(section, QStringLiteral("Navigation"), kDesignNavigationWidth));
     ApplyPaneWidths();
 }
 
-void TMainView::SaveLayout(TSVIniFile& settings) const
+void TViewFrame::SaveLayout(TSVIniFile& settings) const
 {
     const QString section = QStringLiteral("Main");
-    const QHeaderView* header = vtEntries->header();
+    const QHeaderView* header = m_view.EntriesList()->header();
     for (int column = 0; column < kEntryListColumns; ++column) {
         if (kColumnDesign[static_cast<std::size_t>(column)].Resizable)
             settings.WriteInteger(section, MainKey("wm", column), header->sectionSize(column));
@@ -300,8 +313,8 @@ void TMainView::SaveLayout(TSVIniFile& settings) const
         settings.WriteBool(section, MainKey("vm", column), !header->isSectionHidden(column));
     }
     settings.WriteInteger(section, QStringLiteral("sdm"), header->sortIndicatorOrder() == Qt::DescendingOrder ? 1 : 0);
-    for (std::size_t mode = 0; mode < m_lists->SortColumns().size(); ++mode)
-        settings.WriteInteger(section, MainKey("sc", static_cast<int>(mode)), m_lists->SortColumns()[mode]);
+    for (std::size_t mode = 0; mode < m_view.Lists().SortColumns().size(); ++mode)
+        settings.WriteInteger(section, MainKey("sc", static_cast<int>(mode)), m_view.Lists().SortColumns()[mode]);
     const QList<int> sizes = m_splitter->sizes();
     const bool laidOut = m_splitter->isVisible();
     settings.WriteInteger(section, QStringLiteral("Details"),

@@ -1,5 +1,6 @@
-#include "view/MainView.h"
+#include "view/ViewAutoSave.h"
 
+#include "view/MainView.h"
 #include "view/ViewHost.h"
 
 #include "core/model/PassFile.h"
@@ -52,37 +53,46 @@ void CheckExpiredEntries(TMainView& view)
 
 } // namespace
 
-void TMainView::CreateAutoSaveTimer()
+TViewAutoSave::TViewAutoSave(TMainView& view) : m_view(view) {}
+
+QTimer& TViewAutoSave::Timer()
 {
-    TimerAutoSave = new QTimer(this);
-    TimerAutoSave->setObjectName(QStringLiteral("TimerAutoSave"));
-    TimerAutoSave->setInterval(kAutoSaveInterval);
-    connect(TimerAutoSave, &QTimer::timeout, this, &TMainView::TimerAutoSaveTimer);
+    if (m_timerAutoSave == nullptr)
+        CreateAutoSaveTimer();
+    return *m_timerAutoSave;
 }
 
-void TMainView::ResetAutoSaveDelay()
+void TViewAutoSave::CreateAutoSaveTimer()
 {
-    if (TimerAutoSave != nullptr)
-        TimerAutoSave->setInterval(kAutoSaveInterval);
+    m_timerAutoSave = new QTimer(&m_view);
+    m_timerAutoSave->setObjectName(QStringLiteral("TimerAutoSave"));
+    m_timerAutoSave->setInterval(kAutoSaveInterval);
+    QObject::connect(m_timerAutoSave, &QTimer::timeout, &m_view, [this] { TimerAutoSaveTimer(); });
 }
 
-bool TMainView::IsNameEdited() const
+void TViewAutoSave::ResetAutoSaveDelay()
+{
+    if (m_timerAutoSave != nullptr)
+        m_timerAutoSave->setInterval(kAutoSaveInterval);
+}
+
+bool TViewAutoSave::IsNameEdited() const
 {
     // An open in-place editor is the item view's widget of the index it edits, the current one.
     const auto editing = [](const QTreeView* view) { return view->indexWidget(view->currentIndex()) != nullptr; };
-    return editing(vtFolders) || editing(vtEntries);
+    return editing(m_view.FoldersTree()) || editing(m_view.EntriesList());
 }
 
-void TMainView::TimerAutoSaveTimer()
+void TViewAutoSave::TimerAutoSaveTimer()
 {
     // The timer stays armed: the save follows one tick after the user is done.
-    if (IsInModalState() || m_host->IsTerminating() || IsNameEdited())
+    if (IsInModalState() || m_view.Host().IsTerminating() || IsNameEdited())
         return;
-    TimerAutoSave->stop();
-    if (SavingDatabase || !FWorkingFile || !FModified)
+    m_timerAutoSave->stop();
+    if (SavingDatabase || !m_view.WorkingFile() || !m_view.Modified())
         return;
     try {
-        CheckExpiredEntries(*this);
+        CheckExpiredEntries(m_view);
     } catch (...) {
         // The notice is a courtesy; the save goes on.
     }
@@ -90,16 +100,16 @@ void TMainView::TimerAutoSaveTimer()
     try {
         SilentSave = true;
         const auto loudAgain = qScopeGuard([] { SilentSave = false; });
-        saved = acSaveListExecute();
+        saved = m_view.acSaveListExecute();
     } catch (...) {
         // Nothing the user asked for failed; the database stays modified and is saved later.
     }
-    if (saved || !FModified || !FWorkingFile)
+    if (saved || !m_view.Modified() || !m_view.WorkingFile())
         return;
-    const int waited = TimerAutoSave->interval();
-    TimerAutoSave->setInterval(waited < kFirstAutoSaveRetry ? kFirstAutoSaveRetry
-                                                            : std::min(2 * waited, kLongestAutoSaveRetry));
-    TimerAutoSave->start();
+    const int waited = m_timerAutoSave->interval();
+    m_timerAutoSave->setInterval(waited < kFirstAutoSaveRetry ? kFirstAutoSaveRetry
+                                                              : std::min(2 * waited, kLongestAutoSaveRetry));
+    m_timerAutoSave->start();
 }
 
 } // namespace sv

@@ -1,4 +1,6 @@
 // The view's tool bars: the main buttons, the navigation and the search box, and how they follow the options.
+#include "view/ViewFrame.h"
+
 #include "view/MainView.h"
 
 #include "services/images/CommandIcons.h"
@@ -65,9 +67,9 @@ void SetToolVisible(QToolBar& bar, QWidget& tool, bool visible)
 
 } // namespace
 
-void TMainView::CreateToolbars(QVBoxLayout& layout)
+void TViewFrame::CreateToolbars(QVBoxLayout& layout)
 {
-    pnlMainToolbar = new QWidget(m_mainPanel);
+    pnlMainToolbar = new QWidget(m_view.MainPanel());
     pnlMainToolbar->setObjectName(QStringLiteral("pnlMainToolbar"));
     auto* bars = new QHBoxLayout(pnlMainToolbar);
     bars->setContentsMargins(0, 0, 0, 0);
@@ -91,6 +93,7 @@ void TMainView::CreateToolbars(QVBoxLayout& layout)
 
     ToolBarSearch = new QToolBar(pnlMainToolbar);
     ToolBarSearch->setObjectName(QStringLiteral("ToolBarSearch"));
+    QLineEdit*& edtSearch = m_view.edtSearch;
     edtSearch = new QLineEdit(ToolBarSearch);
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
     edtSearch->setClearButtonEnabled(true);
@@ -99,28 +102,29 @@ void TMainView::CreateToolbars(QVBoxLayout& layout)
     layout.addWidget(pnlMainToolbar);
 }
 
-QToolButton* TMainView::MainToolButton(const char* name) const
+QToolButton* TViewFrame::MainToolButton(const char* name) const
 {
     return tbMain->findChild<QToolButton*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
 }
 
-void TMainView::WatchDetailsWidth()
+void TViewFrame::WatchDetailsWidth()
 {
-    DetailsPanel()->installEventFilter(new TResizeWatch(this, [this] { pnlDetailsResize(); }));
+    m_view.DetailsPanel()->installEventFilter(new TResizeWatch(&m_view, [this] { pnlDetailsResize(); }));
 }
 
-void TMainView::RefreshToolbars()
+void TViewFrame::RefreshToolbars()
 {
-    if (QWidget* window = this->window(); window != nullptr && window != this)
-        setFont(window->font());
+    if (QWidget* window = m_view.window(); window != nullptr && window != &m_view)
+        m_view.setFont(window->font());
     pnlMainToolbar->setVisible(ProgramOptions.ToolbarMainVisible);
-    DetailsPanel()->setVisible(ProgramOptions.Details);
+    m_view.DetailsPanel()->setVisible(ProgramOptions.Details);
     pnlNavigation->setVisible(ProgramOptions.Groups);
-    DetailsPanel()->setMinimumWidth(kDetailsMinWidth);
+    m_view.DetailsPanel()->setMinimumWidth(kDetailsMinWidth);
     pnlNavigation->setMinimumWidth(kNavigationMinWidth);
 
+    const TSharedImages* images = m_view.SharedImages();
     if (const TVirtualImageList* icons =
-            m_sharedImages ? CommandIconList(*m_sharedImages, ProgramOptions.ToolbarIconSize, false) : nullptr)
+            images ? CommandIconList(*images, ProgramOptions.ToolbarIconSize, false) : nullptr)
         tbMain->setIconSize(QSize(icons->Size(), icons->Size()));
     const Qt::ToolButtonStyle style =
         ProgramOptions.ToolbarShowCaptions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
@@ -130,7 +134,7 @@ void TMainView::RefreshToolbars()
         tool->setIconSize(tbMain->iconSize());
         tool->setToolButtonStyle(style);
         if (tool->defaultAction() == nullptr)
-            if (auto* action = findChild<QAction*>(QString::fromLatin1(button.Action)))
+            if (auto* action = m_view.findChild<QAction*>(QString::fromLatin1(button.Action)))
                 tool->setDefaultAction(action);
         SetToolVisible(*tbMain, *tool, tool->defaultAction() != nullptr);
     }
@@ -138,7 +142,7 @@ void TMainView::RefreshToolbars()
     QToolButton* add = MainToolButton("tbMain3");
     if (add->defaultAction() != nullptr && add->menu() == nullptr) {
         auto* types = new QMenu(add);
-        for (QAction* action : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
+        for (QAction* action : m_view.findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
             const QString name = action->objectName();
             if (name.startsWith(QStringLiteral("acAdd")) && name != QStringLiteral("acAdd") &&
                 name != QStringLiteral("acAddGroup"))
@@ -147,15 +151,16 @@ void TMainView::RefreshToolbars()
         add->setMenu(types);
         add->setPopupMode(QToolButton::MenuButtonPopup);
     }
-    m_detailsPane->RefreshToolbar();
+    m_view.DetailsPane().RefreshToolbar();
     ApplyPaneWidths();
     pnlDetailsResize();
 }
 
-void TMainView::pnlDetailsResize()
+void TViewFrame::pnlDetailsResize()
 {
     // The search box spans the details pane and the splitter handle before it.
-    QWidget* details = DetailsPanel();
+    QWidget* details = m_view.DetailsPanel();
+    QLineEdit* edtSearch = m_view.SearchBox();
     const QMargins bar = ToolBarSearch->contentsMargins();
     const QMargins box = edtSearch->contentsMargins();
     const int span = details->isHidden() ? kSearchMinWidth : details->width() + m_splitter->handleWidth();

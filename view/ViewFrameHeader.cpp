@@ -1,4 +1,6 @@
 // The view's header band: the database's name, the path box and, for a server database, its user.
+#include "view/ViewFrame.h"
+
 #include "view/MainView.h"
 
 #include "core/model/ModelTypes.h"
@@ -41,9 +43,11 @@ QString WithoutDomain(const QString& user)
 
 } // namespace
 
-void TMainView::CreateHeader(QVBoxLayout& layout)
+TViewFrame::TViewFrame(TMainView& view) : m_view(view) {}
+
+void TViewFrame::CreateHeader(QVBoxLayout& layout)
 {
-    pnlTopHeader = new QFrame(m_mainPanel);
+    pnlTopHeader = new QFrame(m_view.MainPanel());
     pnlTopHeader->setObjectName(QStringLiteral("pnlTopHeader"));
     pnlTopHeader->setAutoFillBackground(true);
     SetBandColor(*pnlTopHeader, HeaderColor());
@@ -81,31 +85,32 @@ void TMainView::CreateHeader(QVBoxLayout& layout)
     SetViewCaption(nullptr);
 }
 
-void TMainView::SetViewCaption(const QString& caption, int imageIndex)
+void TViewFrame::SetViewCaption(const QString& caption, int imageIndex)
 {
     edtPath->clear();
-    edtPath->addItem(m_imageLists.imlMainSmall.Icon(imageIndex), caption, imageIndex);
+    edtPath->addItem(m_view.imlMainSmall().Icon(imageIndex), caption, imageIndex);
     edtPath->setCurrentIndex(0);
 }
 
-void TMainView::SetViewCaption(const TFolderTreeNode* node)
+void TViewFrame::SetViewCaption(const TFolderTreeNode* node)
 {
-    SetViewCaption(GetFolderCellText(node), GetFolderImageIndex(node));
+    SetViewCaption(m_view.GetFolderCellText(node), m_view.GetFolderImageIndex(node));
 }
 
-void TMainView::UpdateTopHeader()
+void TViewFrame::UpdateTopHeader()
 {
-    lblTopHeader->setText(ResolveProgramPath(FCurFile.DisplayFileName));
-    if (FCurFile.Location != flDIZServer) {
+    const TCurFile& file = m_view.CurFile();
+    lblTopHeader->setText(ResolveProgramPath(file.DisplayFileName));
+    if (file.Location != flDIZServer) {
         imgUser->clear();
         imgUser->setVisible(false);
         lblUser->clear();
         SetBandColor(*pnlTopHeader, HeaderColor());
     } else {
-        const IServerSession& server = m_host->ServerSession();
-        const QString user = WithoutDomain(FCurFile.ServerUser);
+        const IServerSession& server = m_view.Host().ServerSession();
+        const QString user = WithoutDomain(file.ServerUser);
         const bool otherUser = user.compare(WithoutDomain(server.UserName()), Qt::CaseInsensitive) != 0;
-        imgUser->setPixmap(style()->standardIcon(QStyle::SP_DirHomeIcon).pixmap(kUserImageSize));
+        imgUser->setPixmap(m_view.style()->standardIcon(QStyle::SP_DirHomeIcon).pixmap(kUserImageSize));
         imgUser->setVisible(true);
         lblUser->setText(user + QStringLiteral(" - ") +
                          (otherUser ? QString::fromUtf8(viewtexts::kDisconnected) : server.StatusText()));

@@ -1,3 +1,5 @@
+#include "view/ViewBrowserLogins.h"
+
 #include "view/MainView.h"
 
 #include "core/common/Urls.h"
@@ -37,11 +39,13 @@ TInfo2Item* RecentlyFilled(const TPassFile& database, const TInfo2Item& newEntry
 
 } // namespace
 
-bool TMainView::IsIgnoredURL(const QString& url) const
+TViewBrowserLogins::TViewBrowserLogins(TMainView& view) : m_view(view) {}
+
+bool TViewBrowserLogins::IsIgnoredURL(const QString& url) const
 {
     if (url.isEmpty())
         return false;
-    const TPassFile* database = WorkingFile();
+    const TPassFile* database = m_view.WorkingFile();
     if (!database)
         return false;
     if (IsSiteIgnored(url, database->SitesToIgnore.Items()))
@@ -52,9 +56,9 @@ bool TMainView::IsIgnoredURL(const QString& url) const
     return settings && IsSiteIgnored(url, settings->SitesToIgnoreStatic);
 }
 
-bool TMainView::AddNewBrowserPassword(const QString& url, std::unique_ptr<TInfo2Item>& entry)
+bool TViewBrowserLogins::AddNewBrowserPassword(const QString& url, std::unique_ptr<TInfo2Item>& entry)
 {
-    TPassFile* database = WorkingFile();
+    TPassFile* database = m_view.WorkingFile();
     if (!database || !entry)
         return false;
     QWidget* parent = QApplication::activeWindow();
@@ -68,13 +72,13 @@ bool TMainView::AddNewBrowserPassword(const QString& url, std::unique_ptr<TInfo2
             return false;
         if (!target)
             target = &database->Passwords();
-        m_changes->CanCreateNewEntry(target, icPassword, true);
+        m_view.Changes().CanCreateNewEntry(target, icPassword, true);
         // No site icon is fetched: the entry keeps the icon of its type.
         entry->RenewFingerprints();
         SetItemAuthor(database->ServerUser, *entry);
         TInfo2Item* added = entry.release();
-        DoCreateNewEntry(*target, *added);
-        DoLocateInfoItem(added);
+        m_view.DoCreateNewEntry(*target, *added);
+        m_view.DoLocateInfoItem(added);
         return true;
     }
 
@@ -97,27 +101,27 @@ bool TMainView::AddNewBrowserPassword(const QString& url, std::unique_ptr<TInfo2
     }
     if (!database->SVServer.isEmpty()) {
         IServerItems& server = ServerItems();
-        if (!server.LockItem(CurFile(), *existing)) {
+        if (!server.LockItem(m_view.CurFile(), *existing)) {
             MessageBoxes().ShowMessage(mtWarning, QStringLiteral("Error locking item on server."),
                                        server.LastServerResponse());
             return false;
         }
         bool updated = false;
         try {
-            updated = server.UpdateItem(CurFile(), *existing);
+            updated = server.UpdateItem(m_view.CurFile(), *existing);
         } catch (...) {
-            server.UnlockItem(CurFile(), *existing);
+            server.UnlockItem(m_view.CurFile(), *existing);
             throw;
         }
-        server.UnlockItem(CurFile(), *existing);
+        server.UnlockItem(m_view.CurFile(), *existing);
         if (!updated) {
             MessageBoxes().ShowMessage(mtWarning, QStringLiteral("Error updating item on server."),
                                        server.LastServerResponse());
             return false;
         }
     }
-    MarkModified(true);
-    RefreshCurrentView();
+    m_view.MarkModified(true);
+    m_view.RefreshCurrentView();
     return false;
 }
 
