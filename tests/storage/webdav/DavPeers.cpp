@@ -1,34 +1,18 @@
 #include "tests/storage/webdav/DavPeers.h"
 
+#include "tests/support/LoopbackPorts.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 namespace sv::test {
 namespace {
-
-quint16 FreeDavPort()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0))
-        return 0;
-    return server.serverPort();
-}
-
-bool DavAnswers(quint16 port)
-{
-    QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-    return socket.waitForConnected(200);
-}
 
 bool WaitForPort(QProcess& process, quint16 port)
 {
     const QDeadlineTimer deadline(20000);
     while (!deadline.hasExpired() && process.state() == QProcess::Running) {
-        if (DavAnswers(port))
+        if (AcceptsConnections("127.0.0.1", port))
             return true;
         process.waitForFinished(50);
     }
@@ -49,8 +33,8 @@ void Stop(QProcess& process)
 
 TDavPeer::TDavPeer(const QString& script, const QString& certFile, const QString& keyFile)
 {
-    m_httpPort = FreeDavPort();
-    m_httpsPort = FreeDavPort();
+    m_httpPort = FreeLoopbackPort();
+    m_httpsPort = FreeLoopbackPort();
     if (m_httpPort == 0 || m_httpsPort == 0 || m_httpPort == m_httpsPort || !m_run.isValid())
         return;
     // The server's own user reaches its files through this folder.
@@ -67,7 +51,7 @@ TDavPeer::TDavPeer(const QString& script, const QString& certFile, const QString
 
 TTlsPeer::TTlsPeer(const QString& certFile, const QString& keyFile, const QStringList& extra)
 {
-    m_port = FreeDavPort();
+    m_port = FreeLoopbackPort();
     if (m_port == 0)
         return;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
