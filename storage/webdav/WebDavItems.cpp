@@ -3,6 +3,7 @@
 #include "core/common/Exceptions.h"
 
 #include <QStringDecoder>
+#include <QTimeZone>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -206,7 +207,10 @@ std::vector<TWebDavItem> ParsePropfindReply(const QByteArray& reply, const QStri
             break;
         }
 
+    // One zone for the whole listing: asking the C library for each entry reads its zone file each time.
+    const QTimeZone local = QTimeZone::systemTimeZone();
     std::vector<TWebDavItem> items;
+    items.reserve(responses.size());
     for (std::size_t at = 0; at < responses.size(); ++at) {
         if (at == skipped)
             continue;
@@ -223,7 +227,7 @@ std::vector<TWebDavItem> ParsePropfindReply(const QByteArray& reply, const QStri
         if (!response.Modified.trimmed().isEmpty()) {
             modified = QDateTime::fromString(HttpDateText(response.Modified), Qt::RFC2822Date);
             if (modified.isValid())
-                modified = modified.toLocalTime();
+                modified = modified.toTimeZone(local);
         }
         items.emplace_back(name, response.Folder, modified, Unquoted(response.Tag), number ? size : 0);
     }
