@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -326,23 +327,32 @@ TTransferReply RunTransfer(const TTransferRequest& request)
 TTransferReply RunTransferAside(const TTransferRequest& request)
 {
     TTransferRequest aside = request;
-    std::atomic<bool> cancelled = false;
-    aside.Cancelled = &cancelled;
     QObject context;
     QEventLoop loop;
-    // The worker reports the latest figures; the caller's handler sees them on its own thread.
+    // The caller's handler runs on the caller's thread while the worker waits for its answer, so that its
+    // abort ends the transfer at the point it saw, as a handler inside a blocking request would.
+    qint64 lastTotal = -1;
+    qint64 lastDone = -1;
     aside.Progress = [&](qint64 total, qint64 done) {
         if (request.Cancelled != nullptr && request.Cancelled->load())
             return true;
-        if (request.Progress)
-            QMetaObject::invokeMethod(
-                &context,
-                [&, total, done] {
-                    if (!cancelled.load() && request.Progress(total, done))
-                        cancelled = true;
-                },
-                Qt::QueuedConnection);
-        return false;
+        if (!request.Progress || (total == lastTotal && done == lastDone))
+            return false;
+        lastTotal = total;
+        lastDone = done;
+        std::promise<bool> answer;
+        std::future<bool> abort = answer.get_future();
+        QMetaObject::invokeMethod(
+            &context,
+            [&] {
+                try {
+                    answer.set_value(request.Progress(total, done));
+                } catch (...) {
+                    answer.set_exception(std::current_exception());
+                }
+            },
+            Qt::QueuedConnection);
+        return abort.get();
     };
     TTransferReply reply;
     std::exception_ptr failure;

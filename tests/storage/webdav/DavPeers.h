@@ -19,6 +19,8 @@ public:
     bool Running() const { return m_running; }
     // "http://127.0.0.1:port/dav" or its https twin.
     QString Root(bool secure) const;
+    // The server's own folder for the path under /dav/.
+    QString Folder(const QString& path) const { return m_run.path() + QStringLiteral("/root/dav/") + path; }
 
 private:
     QTemporaryDir m_run;

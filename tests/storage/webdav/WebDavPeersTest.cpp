@@ -3,9 +3,11 @@
 #include "core/common/Exceptions.h"
 #include "tests/storage/webdav/DavPeers.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestApplication.h"
 #include "tests/support/TestPki.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -23,6 +25,8 @@ class DavServers : public ::testing::Environment
 public:
     void SetUp() override
     {
+        // As in the program: each request runs in a worker while this thread's events run.
+        test::EnsureCoreApplication();
         m_certs = std::make_unique<test::TempDir>();
         QFile::setPermissions(m_certs->Path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                    QFileDevice::ExeOwner | QFileDevice::ReadOther |
@@ -115,6 +119,70 @@ TEST_P(WebDavPeers, AFileGoesUpAndComesBackWhole)
     m_storage.Delete(QStringLiteral("b"));
     m_storage.NavigateToSub(QString());
     EXPECT_EQ(m_storage.CurrentFolder()->Count(), 0u);
+    m_storage.NavigateUpTo();
+    m_storage.Delete(folder);
+}
+
+QByteArray Pattern(qsizetype size, int seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype at = 0; at < size; ++at)
+        bytes[at] = char(((at + seed) * 7919) >> 3);
+    return bytes;
+}
+
+QByteArray ReadWhole(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_P(WebDavPeers, AnUploadReplacesTheTargetOnlyWhenComplete)
+{
+    m_storage.Connect();
+    const QString folder = QStringLiteral("up-%1").arg(QRandomGenerator::global()->generate());
+    m_storage.ForceDirectories(folder);
+    const QByteArray first = Pattern(512 * 1024, 1);
+    const QByteArray second = Pattern(3 * 1024 * 1024, 2);
+    const QString firstFile = m_dir.Write(QStringLiteral("first"), first);
+    const QString secondFile = m_dir.Write(QStringLiteral("second"), second);
+    const QString name = QStringLiteral("db.vlte");
+    m_storage.Upload(firstFile, name);
+
+    // Cancelled half way: the target stays the first.
+    m_storage.OnTransfer = [](TWebDAVStorage*, TWorkMode, qint64 length, qint64 count, bool& abort) {
+        abort = count > length / 2;
+    };
+    EXPECT_THROW(m_storage.Upload(secondFile, name), EAbort);
+    m_storage.OnTransfer = nullptr;
+    const QString back = m_dir.File(QStringLiteral("back"));
+    m_storage.Download(name, back);
+    EXPECT_TRUE(ReadWhole(back) == first);
+
+    // While the next one runs, another client still gets the first; afterwards the second, and the
+    // leftover of the cancelled one is gone.
+    TWebDAVStorage other;
+    other.Host = m_storage.Host;
+    other.UserName = m_storage.UserName;
+    other.Password = m_storage.Password;
+    other.Connect();
+    other.NavigateToSub(folder);
+    bool checked = false;
+    m_storage.OnTransfer = [&](TWebDAVStorage*, TWorkMode mode, qint64 length, qint64 count, bool&) {
+        if (checked || mode != TWorkMode::wmWrite || count < length / 2)
+            return;
+        checked = true;
+        const QString during = m_dir.File(QStringLiteral("during"));
+        other.Download(name, during);
+        EXPECT_TRUE(ReadWhole(during) == first);
+    };
+    m_storage.Upload(secondFile, name);
+    EXPECT_TRUE(checked);
+    m_storage.Download(name, back);
+    EXPECT_TRUE(ReadWhole(back) == second);
+    EXPECT_EQ(QDir(m_peer->Folder(folder)).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+
+    m_storage.Delete(name);
     m_storage.NavigateUpTo();
     m_storage.Delete(folder);
 }
