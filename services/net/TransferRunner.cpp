@@ -39,6 +39,7 @@ struct TRunning
     bool TooLarge = false;
     bool WriteFailed = false;
     bool Refused = false;
+    QString TlsVersion;
     QString RefusedText;
     std::exception_ptr Failure;
 };
@@ -119,6 +120,9 @@ int OnProgress(void* context, curl_off_t downTotal, curl_off_t downNow, curl_off
 int OnVerify(X509_STORE_CTX* store, void* context)
 {
     auto* running = static_cast<TRunning*>(context);
+    if (const auto* tls =
+            static_cast<const SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx())))
+        running->TlsVersion = QString::fromLatin1(SSL_get_version(tls));
     QString error;
     bool accepted = false;
     try {
@@ -321,6 +325,7 @@ TTransferReply RunTransfer(const TTransferRequest& request)
     if (result != CURLE_OK)
         throw Exception(detail[0] != 0 ? QString::fromUtf8(detail) : QString::fromUtf8(curl_easy_strerror(result)));
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &reply.Status);
+    reply.TlsVersion = running.TlsVersion;
     return reply;
 }
 

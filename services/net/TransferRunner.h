@@ -57,6 +57,7 @@ struct TTransferReply
     QList<QByteArray> Headers; // of the last response
     QByteArray Body;           // when the request had no sink
     qint64 BodyBytes = 0;
+    QString TlsVersion; // "TLSv1.3" of a connection whose peer was checked
 
     // "404 Not Found"
     QString StatusText() const;

@@ -1,6 +1,7 @@
 #include "storage/webdav/WebDavStorage.h"
 
 #include "core/common/Exceptions.h"
+#include "services/net/TransferRunner.h"
 #include "tests/storage/webdav/DavPeers.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
@@ -198,6 +199,19 @@ INSTANTIATE_TEST_SUITE_P(Servers, WebDavPeers,
                          ::testing::Values(TPeerCase{"NginxHttp", false, false}, TPeerCase{"NginxHttps", false, true},
                                            TPeerCase{"ApacheHttp", true, false}, TPeerCase{"ApacheHttps", true, true}),
                          [](const ::testing::TestParamInfo<TPeerCase>& info) { return std::string(info.param.Name); });
+
+TEST(WebDavTls, ApacheNegotiatesTls13)
+{
+    ASSERT_TRUE(DavServers::s_apache != nullptr && DavServers::s_apache->Running());
+    TTransferRequest request;
+    request.Url = DavServers::s_apache->Root(true) + QLatin1Char('/');
+    request.Auth = TTransferAuth::BasicFirst;
+    request.UserName = QStringLiteral("ptuser");
+    request.Password = QStringLiteral("pt-Pass-123");
+    request.PeerCheck = [](X509*, STACK_OF_X509*, QString&) { return true; };
+    const TTransferReply reply = RunTransfer(request);
+    EXPECT_EQ(reply.TlsVersion, QStringLiteral("TLSv1.3"));
+}
 
 struct TRefusal
 {
