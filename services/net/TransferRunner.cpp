@@ -225,6 +225,11 @@ TTransferReply RunTransfer(const TTransferRequest& request)
 
     const QByteArray user = request.UserName.toUtf8();
     QByteArray password = request.Password.toUtf8();
+    struct TWipe
+    {
+        QByteArray& Bytes;
+        ~TWipe() { std::fill(Bytes.begin(), Bytes.end(), '\0'); }
+    } wipePassword{password};
     if (request.Auth != TTransferAuth::None) {
         curl_easy_setopt(handle, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(handle, CURLOPT_PASSWORD, password.constData());
@@ -309,7 +314,6 @@ TTransferReply RunTransfer(const TTransferRequest& request)
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, detail);
 
     const CURLcode result = curl_easy_perform(handle);
-    std::fill(password.begin(), password.end(), '\0');
     if (running.Failure)
         std::rethrow_exception(running.Failure);
     if (request.Cancelled != nullptr && request.Cancelled->load())

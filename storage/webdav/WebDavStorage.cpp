@@ -71,6 +71,12 @@ QByteArray Charset(const QByteArray& contentType)
     return value;
 }
 
+// In a worker while the caller's events run, when there is an application to run them.
+TTransferReply Send(const TTransferRequest& request)
+{
+    return QCoreApplication::instance() != nullptr ? RunTransferAside(request) : RunTransfer(request);
+}
+
 bool IsSuccess(long status, bool success3xx)
 {
     return status >= 200 && status <= (success3xx ? 399 : 299);
@@ -148,7 +154,7 @@ TTransferRequest TWebDAVStorage::Prepare(const QByteArray& method, const QString
 
 TTransferReply TWebDAVStorage::Run(const TTransferRequest& request, bool success3xx)
 {
-    TTransferReply reply = QCoreApplication::instance() != nullptr ? RunTransferAside(request) : RunTransfer(request);
+    TTransferReply reply = Send(request);
     if (!IsSuccess(reply.Status, success3xx))
         throw Exception(reply.StatusText());
     return reply;
@@ -161,8 +167,7 @@ void TWebDAVStorage::RefreshInto(std::vector<TWebDavItem>& items)
         request.Headers = {"Depth: 1", "Content-Type: application/xml; charset=\"utf-8\""};
         request.Body = kPropfindBody;
         request.ReplyLimit = kPropfindReplyLimit;
-        const TTransferReply reply =
-            QCoreApplication::instance() != nullptr ? RunTransferAside(request) : RunTransfer(request);
+        const TTransferReply reply = Send(request);
         if (!IsSuccess(reply.Status, true)) {
             FLastErrorDescription = QString::fromUtf8(reply.Body);
             throw Exception(reply.StatusText());
