@@ -15,7 +15,7 @@ packages=(
     wamerican wngerman
     libxss-dev trayer
     desktop-file-utils
-    nginx-full
+    nginx-full apache2 apache2-utils
 )
 
 missing=()

@@ -1,7 +1,7 @@
 // "Load from URL" of the entry dialog's icon menu with the view's real download, against a site-icon
 // service of ours on 127.0.0.1.
 #include "tests/entries/dialogs/DialogFixture.h"
-#include "tests/services/net/LocalHttpServer.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/TempDir.h"
 #include "tests/view/images/IconView.h"
 

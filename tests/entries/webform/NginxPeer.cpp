@@ -1,34 +1,14 @@
 #include "tests/entries/webform/NginxPeer.h"
 
+#include "tests/support/LoopbackPorts.h"
+
 #include <QDeadlineTimer>
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 namespace sv::test {
 
-namespace {
-
-quint16 FreePort()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0))
-        return 0;
-    return server.serverPort();
-}
-
-bool Answers(const char* host, quint16 port)
-{
-    QTcpSocket socket;
-    socket.connectToHost(QString::fromLatin1(host), port);
-    return socket.waitForConnected(200);
-}
-
-} // namespace
-
 TNginxPeer::TNginxPeer()
 {
-    m_port = FreePort();
+    m_port = FreeLoopbackPort();
     if (m_port == 0 || !m_run.isValid())
         return;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -39,7 +19,7 @@ TNginxPeer::TNginxPeer()
         return;
     const QDeadlineTimer deadline(15000);
     while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
-        if (Answers("127.0.0.1", m_port) && Answers("127.0.0.2", m_port)) {
+        if (AcceptsConnections("127.0.0.1", m_port) && AcceptsConnections("127.0.0.2", m_port)) {
             m_running = true;
             return;
         }

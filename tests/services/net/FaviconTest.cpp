@@ -1,7 +1,6 @@
 #include "services/net/Favicon.h"
 
-#include "tests/services/net/LocalHttpServer.h"
-
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/TempDir.h"
 
 #include <QBuffer>

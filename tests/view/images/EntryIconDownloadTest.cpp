@@ -1,7 +1,7 @@
 // The download of a site's icon into the icon cache and the database's custom icons.
 #include "view/images/EntryIconDownload.h"
 
-#include "tests/services/net/LocalHttpServer.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
 #include "tests/view/images/IconView.h"

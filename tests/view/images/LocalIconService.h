@@ -2,7 +2,7 @@
 
 #include "services/folders/DataFolder.h"
 #include "services/net/Favicon.h"
-#include "tests/services/net/LocalHttpServer.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/TempDir.h"
 #include "tests/view/images/IconView.h"
 

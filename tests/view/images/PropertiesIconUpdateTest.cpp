@@ -1,8 +1,8 @@
 // The properties' update of the entries' site icons on a worker thread, against a server of the test.
 #include "databases/properties/FileProps.h"
 
-#include "tests/services/net/LocalHttpServer.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
 #include "tests/view/images/IconView.h"

@@ -1,0 +1,199 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace sv::test {
+
+// A TCP socket listening on a free port of 127.0.0.1, which it writes to port.
+inline int ListenOnLoopback(quint16& port)
+{
+    const int listening = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int yes = 1;
+    ::setsockopt(listening, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listening, 8);
+    socklen_t length = sizeof address;
+    ::getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return listening;
+}
+
+// One request as the server saw it.
+struct TSeenRequest
+{
+    QByteArray Method;
+    QByteArray Path; // as sent, still percent-encoded
+    QByteArray Head; // the request line and the headers
+    QByteArray Body;
+    QByteArray Header(const QByteArray& name) const
+    {
+        for (const QByteArray& line : Head.split('\n')) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+                return line.mid(colon + 1).trimmed();
+        }
+        return {};
+    }
+};
+
+// The answer to one request.
+struct TCannedReply
+{
+    QByteArray StatusLine = "HTTP/1.1 200 OK";
+    QList<QByteArray> Headers; // "Name: value"
+    QByteArray Body;
+    qint64 CutAfter = -1; // the connection closes after this many bytes of the body
+    bool Stall = false;   // no answer until the server ends
+};
+using TCannedScript = std::function<TCannedReply(const TSeenRequest&)>;
+
+// An HTTP server of ours on 127.0.0.1, one connection at a time: answers each request as its script says
+// (or every one with the same status line and body) and keeps every request it saw.
+class LocalHttpServer
+{
+public:
+    LocalHttpServer(QByteArray statusLine, QByteArray body)
+        : LocalHttpServer([statusLine = std::move(statusLine), body = std::move(body)](const TSeenRequest&) {
+              TCannedReply reply;
+              reply.StatusLine = statusLine;
+              reply.Body = body;
+              return reply;
+          })
+    {
+    }
+    explicit LocalHttpServer(TCannedScript script) : m_script(std::move(script))
+    {
+        m_socket = ListenOnLoopback(m_port);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~LocalHttpServer()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_stopped.notify_all();
+        ::shutdown(m_socket, SHUT_RDWR);
+        ::close(m_socket);
+        m_thread.join();
+    }
+    LocalHttpServer(const LocalHttpServer&) = delete;
+    LocalHttpServer& operator=(const LocalHttpServer&) = delete;
+
+    QByteArray BaseAddress() const { return "http://127.0.0.1:" + QByteArray::number(m_port); }
+    quint16 Port() const { return m_port; }
+    // The request heads.
+    std::vector<QByteArray> Requests() const
+    {
+        std::lock_guard lock(m_mutex);
+        std::vector<QByteArray> heads;
+        for (const TSeenRequest& request : m_requests)
+            heads.push_back(request.Head);
+        return heads;
+    }
+    std::vector<TSeenRequest> Seen() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_requests;
+    }
+
+private:
+    static bool SendAll(int client, const char* data, qint64 length)
+    {
+        qint64 sent = 0;
+        while (sent < length) {
+            const ssize_t put = ::send(client, data + sent, size_t(length - sent), MSG_NOSIGNAL);
+            if (put <= 0)
+                return false;
+            sent += put;
+        }
+        return true;
+    }
+
+    // Reads one request of the connection; false when the client closed it.
+    static bool Receive(int client, QByteArray& pending, TSeenRequest& request)
+    {
+        char buffer[65536];
+        while (!pending.contains("\r\n\r\n")) {
+            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                return false;
+            pending.append(buffer, qsizetype(got));
+        }
+        const qsizetype end = pending.indexOf("\r\n\r\n") + 4;
+        request.Head = pending.left(end);
+        pending.remove(0, end);
+        const QList<QByteArray> first = request.Head.left(request.Head.indexOf("\r\n")).split(' ');
+        request.Method = first.value(0);
+        request.Path = first.value(1);
+        const qint64 length = request.Header("Content-Length").toLongLong();
+        while (pending.size() < length) {
+            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                return false;
+            pending.append(buffer, qsizetype(got));
+        }
+        request.Body = pending.left(qsizetype(length));
+        pending.remove(0, qsizetype(length));
+        return true;
+    }
+
+    void Serve()
+    {
+        for (;;) {
+            const int client = ::accept(m_socket, nullptr, nullptr);
+            if (client < 0)
+                return;
+            QByteArray pending;
+            TSeenRequest request;
+            // Connections are kept while the client keeps them, so that a 401 and its answer share one.
+            while (Receive(client, pending, request)) {
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_requests.push_back(request);
+                }
+                const TCannedReply reply = m_script(request);
+                if (reply.Stall) {
+                    std::unique_lock lock(m_mutex);
+                    m_stopped.wait(lock, [this] { return m_stopping; });
+                    break;
+                }
+                QByteArray head = reply.StatusLine + "\r\nContent-Length: " + QByteArray::number(reply.Body.size());
+                for (const QByteArray& line : reply.Headers)
+                    head += "\r\n" + line;
+                head += "\r\n\r\n";
+                const qint64 bodyBytes = reply.CutAfter >= 0 ? reply.CutAfter : reply.Body.size();
+                if (!SendAll(client, head.constData(), head.size()) ||
+                    !SendAll(client, reply.Body.constData(), bodyBytes) || reply.CutAfter >= 0)
+                    break;
+            }
+            ::close(client);
+        }
+    }
+
+    TCannedScript m_script;
+    int m_socket = -1;
+    quint16 m_port = 0;
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_stopped;
+    bool m_stopping = false;
+    std::vector<TSeenRequest> m_requests;
+};
+
+} // namespace sv::test
