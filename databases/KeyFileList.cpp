@@ -58,6 +58,14 @@ void PutKeyFileOnTop(QComboBox* box, const QString& portablePath)
     box->setCurrentIndex(0);
 }
 
+void PreselectKeyFile(QComboBox* box, bool keyFileUsed)
+{
+    if (box->count() > 0 && keyFileUsed && box->currentText().isEmpty()) {
+        box->setCurrentIndex(0);
+        box->setEditText(box->itemText(0));
+    }
+}
+
 QStringList KeyFileListEntries(const QComboBox* box)
 {
     QStringList entries;

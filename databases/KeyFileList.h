@@ -25,6 +25,8 @@ void FillKeyFileList(QComboBox* box, const QStringList& entries);
 void PutKeyFileOnTop(QComboBox* box, const QString& portablePath);
 // The list's entries in order.
 QStringList KeyFileListEntries(const QComboBox* box);
+// Offers the first recent key file when the way of protection uses one and nothing is typed yet.
+void PreselectKeyFile(QComboBox* box, bool keyFileUsed);
 // The recent key files to remember: the list's entries, with the box's text first when a key file was
 // used, so that a typed one is offered again.
 QStringList RecentKeyFilesAfterUse(const QComboBox* box, bool keyFileUsed);

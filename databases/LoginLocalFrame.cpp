@@ -477,10 +477,7 @@ void TLoginLocalFrame::FormShow()
 // The frame is shown before the header names the type, so the selection is made again once it does.
 void TLoginLocalFrame::PreselectKeyFile()
 {
-    if (ui->cbExtKeyFile->count() > 0 && UsesKeyFile(SelectedType()) && ui->cbExtKeyFile->currentText().isEmpty()) {
-        ui->cbExtKeyFile->setCurrentIndex(0);
-        ui->cbExtKeyFile->setEditText(ui->cbExtKeyFile->itemText(0));
-    }
+    ::sv::PreselectKeyFile(ui->cbExtKeyFile, UsesKeyFile(SelectedType()));
 }
 
 void TLoginLocalFrame::FormHide()

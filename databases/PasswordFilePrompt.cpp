@@ -220,8 +220,9 @@ void TfrmPasswordFilePrompt::FormShow()
     setWindowTitle(QApplication::applicationDisplayName());
     err = 0;
     FillKeyFileList(ui->cbExtKeyFile, CleanRecentKeyFiles(ProgramOptions.MRUKeyFiles));
-    if (ui->cbExtKeyFile->count() > 0 && UsesKeyFile(ui->cbExtKeyFile->currentIndex()))
-        ui->cbExtKeyFile->setCurrentIndex(0);
+    // Filling the box shows its first entry; it is offered only where the way of protection uses a key file.
+    ui->cbExtKeyFile->setEditText(QString());
+    PreselectKeyFile(ui->cbExtKeyFile, UsesKeyFile(ui->cbAuthenticationType->currentIndex()));
     cbAuthenticationTypeChange(false);
     raise();
     activateWindow();

@@ -5,7 +5,7 @@
 #include "core/common/DateTimes.h"
 #include "core/common/Exceptions.h"
 #include "core/common/Fingerprint.h"
-#include "core/crypto/Wipe.h"
+#include "core/common/JsonStrings.h"
 #include "core/model/AccessRights.h"
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
@@ -19,8 +19,7 @@
 #include "services/urls/WebAddress.h"
 #include "ui/base/TickCount.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <array>
 
 namespace sv {
 namespace {
@@ -29,11 +28,22 @@ namespace {
 constexpr std::uint32_t kRepeatedSubmitInterval = 2000;
 constexpr qsizetype kWindowTitleLength = 255;
 
-QJsonObject ParseRequest(const TWipingString& json)
+// The members of the form's request that make the entry, each in storage of its own that is wiped.
+struct TWebFormRequest
 {
-    QByteArray text = json.Text().toUtf8();
-    const QJsonObject request = QJsonDocument::fromJson(text).object();
-    WipeBytes(text);
+    TWipingString Url;
+    TWipingString Title;
+    TWipingString Form;
+    bool HasForm = false;
+};
+
+TWebFormRequest ReadRequest(const TWipingString& json)
+{
+    TWebFormRequest request;
+    std::array<TJsonStringMember, 3> members{
+        {{u"url", &request.Url}, {u"title", &request.Title}, {u"xml", &request.Form}}};
+    ReadJsonStringMembers(json, members);
+    request.HasForm = members[2].Found;
     return request;
 }
 
@@ -78,8 +88,8 @@ void TSubmittedWebForm::AddSubmittedWebForm()
         FAddonJSON.Wipe();
     };
     try {
-        const QJsonObject request = ParseRequest(FAddonJSON);
-        url = request.value(QStringLiteral("url")).toString();
+        const TWebFormRequest request = ReadRequest(FAddonJSON);
+        url = request.Url.Text();
         if (url.trimmed().isEmpty() || IsSiteIgnored(url, database) ||
             (url == FLastSubmitURL && TickCount() - FLastSubmitTick < kRepeatedSubmitInterval)) {
             done();
@@ -92,18 +102,10 @@ void TSubmittedWebForm::AddSubmittedWebForm()
         entry->ID = ExtractSiteHost(url);
         entry->SetURL(StripURLQuery(url));
         entry->URLs.Add(URLToSiteMask(url));
-        entry->WndTitle = request.value(QStringLiteral("title")).toString().left(kWindowTitleLength);
+        entry->WndTitle = request.Title.Text().left(kWindowTitleLength);
         SetItemAuthor(database->ServerUser, *entry);
-        if (request.contains(QStringLiteral("xml"))) {
-            QString form = request.value(QStringLiteral("xml")).toString();
-            try {
-                entry->LoadFromWebForm(form);
-            } catch (...) {
-                WipeString(form);
-                throw;
-            }
-            WipeString(form);
-        }
+        if (request.HasForm)
+            entry->LoadFromWebForm(request.Form.Text());
         // True: the view stored it as a new entry and owns it; otherwise it goes with the pointer.
         view->AddNewBrowserPassword(url, entry);
         done();

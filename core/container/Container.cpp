@@ -119,7 +119,7 @@ void TCurFile::LoadDocumentFromDB(const TInfo2Item& item, QIODevice& stream) con
     const TZipArchive archive = TZipArchive::OpenForReading(LocalFileName);
     TMemoryStream sealed;
     const qint64 stored = archive.ReadMember(item.GetDocumentNameInDB(), sealed);
-    DecryptDecompressStream(sealed, stream, Key, EncType, InflateLimit(stored));
+    DecryptDecompressBytes(std::move(sealed.Bytes()), stream, Key, EncType, InflateLimit(stored));
 }
 
 void TCurFile::SaveDocumentToDB(const TInfo2Item& item, QIODevice& stream) const

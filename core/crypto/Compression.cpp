@@ -353,4 +353,34 @@ void DecryptDecompressStream(QIODevice& source, QIODevice& target, const TKey256
     DecompressStream(compressed, target, maxOutput);
 }
 
+void DecryptDecompressBytes(SecureBytes sealed, QIODevice& target, const TKey256& key, TEncryptionType cipherType,
+                            qint64 maxOutput)
+{
+    DecipherSealedBytes(cipherType, std::move(sealed), key,
+                        [&](TMemoryStream& compressed) { DecompressStream(compressed, target, maxOutput); });
+}
+
+void DecipherSealedBytes(TEncryptionType cipherType, SecureBytes sealed, const TKey256& key,
+                         const std::function<void(TMemoryStream& plain)>& use)
+{
+    // No cipher form gives back more bytes than it was given.
+    const std::size_t room = sealed.size();
+    TMemoryStream source(std::move(sealed));
+    if (cipherType == etAES_GCM) {
+        SecureBytes& bytes = source.Bytes();
+        const std::span<std::uint8_t> plain = AESDecipherGCMInPlace(std::span(bytes.data(), bytes.size()), key);
+        const auto start = static_cast<qint64>(plain.data() - bytes.data());
+        source.SetSize(start + static_cast<qint64>(plain.size()));
+        source.seek(start);
+        use(source);
+        return;
+    }
+    TMemoryStream plain;
+    plain.Bytes().reserve(room);
+    AESCryptStream(cipherType, source, plain, key, false);
+    source.Bytes() = SecureBytes();
+    plain.seek(0);
+    use(plain);
+}
+
 } // namespace sv

@@ -1,15 +1,19 @@
 #pragma once
 
 #include "core/common/Keys.h"
+#include "core/common/SecureBytes.h"
 #include "core/common/WriteOnlyDevice.h"
 #include "core/crypto/AesStreams.h"
 #include "core/crypto/StreamProgress.h"
 
 #include <QIODevice>
 
+#include <functional>
 #include <memory>
 
 namespace sv {
+
+class TMemoryStream;
 
 enum class TCompressionLevel { zcNone, zcFastest, zcDefault, zcMax };
 
@@ -88,5 +92,14 @@ void DecompressDataBlock(QIODevice& source, QIODevice& target, qint64 maxOutput)
 void CompressEncryptStream(QIODevice& source, QIODevice& target, const TKey256& key, TEncryptionType cipherType);
 void DecryptDecompressStream(QIODevice& source, QIODevice& target, const TKey256& key, TEncryptionType cipherType,
                              qint64 maxOutput);
+// The same for sealed bytes it takes over: besides the target, at most one other copy is held at a time.
+void DecryptDecompressBytes(SecureBytes sealed, QIODevice& target, const TKey256& key, TEncryptionType cipherType,
+                            qint64 maxOutput);
+
+// Deciphers sealed bytes it takes over and hands their plain form to use, positioned at its start. AES-GCM
+// deciphers where the bytes lie, its tag checked first; the other forms let go of the sealed bytes before
+// use runs. Either way only one copy of the content is held while use runs.
+void DecipherSealedBytes(TEncryptionType cipherType, SecureBytes sealed, const TKey256& key,
+                         const std::function<void(TMemoryStream& plain)>& use);
 
 } // namespace sv

@@ -204,21 +204,9 @@ void DecipherData(const TPassFile& db, SecureBytes sealed, bool compressed, cons
     if (!compressed) {
         plain.Bytes().reserve(room);
         AESCryptStream(db.EncType, source, plain, key, false);
-    } else if (db.EncType == etAES_GCM) {
-        // Deciphered where it lies, its tag checked first: no second copy of the block is made.
-        SecureBytes& bytes = source.Bytes();
-        const std::span<std::uint8_t> deflated = AESDecipherGCMInPlace(std::span(bytes.data(), bytes.size()), key);
-        const auto start = static_cast<qint64>(deflated.data() - bytes.data());
-        source.SetSize(start + static_cast<qint64>(deflated.size()));
-        source.seek(start);
-        DecompressDataBlock(source, plain, maxInflated);
     } else {
-        TMemoryStream inflated;
-        inflated.Bytes().reserve(room);
-        AESCryptStream(db.EncType, source, inflated, key, false);
-        source.Bytes() = SecureBytes();
-        inflated.seek(0);
-        DecompressDataBlock(inflated, plain, maxInflated);
+        DecipherSealedBytes(db.EncType, std::move(source.Bytes()), key,
+                            [&](TMemoryStream& deflated) { DecompressDataBlock(deflated, plain, maxInflated); });
     }
     plain.seek(0);
 }

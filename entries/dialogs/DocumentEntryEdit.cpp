@@ -146,7 +146,9 @@ void TfrmDocumentEntry::OpenEditedFile(const QString& path)
     if (!MayOpenWithHandler(path))
         return;
     const QString type = QMimeDatabase().mimeTypeForFile(path).name();
-    if (!EntryDialogHasDesktopHandler(type) || !OpenWithDesktopHandler(path)) {
+    const bool opened = EntryDialogHasDesktopHandler(type) && OpenWithDesktopHandler(path);
+    // Without a handler the desktop may still let the user pick a program.
+    if (!opened && !EntryDialogOfferOpenWith(this, path)) {
         MessageBoxes().ShowMessage(mtWarning, QString(),
                                    QStringLiteral("No program is set up to open files of this type. The document "
                                                   "has been saved as:") +

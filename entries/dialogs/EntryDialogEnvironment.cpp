@@ -2,6 +2,7 @@
 
 #include "databases/prompts/SecondPasswordDialog.h"
 #include "entries/dialogs/DatePicker.h"
+#include "services/launchers/OpenWithChooser.h"
 #include "storage/certs/widgets/CertificateViewer.h"
 #include "ui/widgets/TaskDialog.h"
 
@@ -63,6 +64,7 @@ TEntryDialogEnvironment& EntryDialogEnvironment()
         [](QWidget* owner, const QString& title, const TCertificateSummary& certificate) {
             ShowCertificateDialog(owner, title, certificate);
         },
+        [](QWidget* owner, const QString& path) { return OfferOpenWithChooser(path, PortalParentWindow(owner)); },
     };
     return environment;
 }
@@ -80,6 +82,18 @@ int EntryDialogTaskDialog(QWidget* owner, TTaskDialog& dialog)
 bool EntryDialogHasDesktopHandler(const QString& mimeType)
 {
     return EntryDialogEnvironment().HasDesktopHandler(mimeType);
+}
+
+bool EntryDialogOfferOpenWith(QWidget* owner, const QString& path)
+{
+    return EntryDialogEnvironment().OfferOpenWith(owner, path);
+}
+
+QString PortalParentWindow(const QWidget* window)
+{
+    if (window == nullptr || QGuiApplication::platformName() != QStringLiteral("xcb"))
+        return QString();
+    return QStringLiteral("x11:") + QString::number(window->window()->winId(), 16);
 }
 
 TDateTime EntryDialogNow()

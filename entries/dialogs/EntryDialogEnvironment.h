@@ -52,6 +52,8 @@ struct TEntryDialogEnvironment
     std::function<bool(const QString& mimeType)> HasDesktopHandler;
     // Shows a certificate read from a key row, read-only.
     std::function<void(QWidget* owner, const QString& title, const TCertificateSummary& certificate)> ShowCertificate;
+    // The desktop's "open with" chooser for a file no handler took; false when the desktop offers none.
+    std::function<bool(QWidget* owner, const QString& path)> OfferOpenWith;
 };
 
 TEntryDialogEnvironment& EntryDialogEnvironment();
@@ -59,6 +61,9 @@ TEntryDialogEnvironment& EntryDialogEnvironment();
 QString EntryDialogChooseFolder(QWidget* owner, const QString& title, const QString& start);
 int EntryDialogTaskDialog(QWidget* owner, TTaskDialog& dialog);
 bool EntryDialogHasDesktopHandler(const QString& mimeType);
+bool EntryDialogOfferOpenWith(QWidget* owner, const QString& path);
+// How the portal names the window: "x11:" and its hexadecimal id on X11, else nothing.
+QString PortalParentWindow(const QWidget* window);
 TDateTime EntryDialogNow();
 QDate EntryDialogToday();
 // Today's whole day number.

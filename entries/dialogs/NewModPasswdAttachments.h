@@ -58,9 +58,6 @@ public:
     // dragged out.
     void DialogClosed();
 
-    // The files written into the private temporary folder by "Open with default program".
-    const QStringList& OpenedCopies() const noexcept { return m_opened; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -168,5 +168,33 @@ TEST_F(PasswordFilePrompt, ANonOfflineRecordShowsTheServerFieldsOfTheOptionsButN
     EXPECT_TRUE(Child<QWidget>("pnlOffline")->isHidden());
 }
 
+// The database's way of protection and what the key-file box offers once the prompt shows.
+struct TKeyFileOffer
+{
+    const char* Name;
+    const char* Fixture;
+    bool Offered;
+};
+
+class PasswordFilePromptKeyFile : public PasswordFilePrompt, public ::testing::WithParamInterface<TKeyFileOffer>
+{};
+
+TEST_P(PasswordFilePromptKeyFile, TheFirstRecentKeyFileIsOfferedOnlyWhereAKeyFileIsAsked)
+{
+    const QString recent = CopyFixture(QStringLiteral("keyfile.svk"));
+    ProgramOptions.MRUKeyFiles = {recent};
+    m_prompt.Prepare(Record(CopyFixture(QString::fromLatin1(GetParam().Fixture))));
+    m_prompt.show();
+    auto* box = Child<QComboBox>("cbExtKeyFile");
+    ASSERT_EQ(box->count(), 1);
+    EXPECT_EQ(box->currentText(), GetParam().Offered ? recent : QString());
+    m_prompt.hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, PasswordFilePromptKeyFile,
+                         ::testing::Values(TKeyFileOffer{"KeyFile", "keyfile.vltd", true},
+                                           TKeyFileOffer{"PasswordOnly", "gcm-pbkdf2.vltd", false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 } // namespace
 } // namespace sv::test

@@ -1,12 +1,17 @@
 // The sign-in forms a browser extension captures become entries of the current view.
 #include "tests/mainwindow/MainWindowFixture.h"
 
+#include "tests/mainwindow/FreedBlockWatch.h"
+
 #include "core/common/Fingerprint.h"
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
 #include "services/globals/ModalState.h"
 #include "services/options/ProgramOptions.h"
 #include "services/urls/WebAddress.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +39,27 @@ TEST_F(CapturedForms, ACapturedFormBecomesANewEntryOfTheCurrentView)
     EXPECT_GT(entry.Created, 0);
     EXPECT_EQ(ModalStateCount(), 0);
     EXPECT_TRUE(m_boxes.Texts().empty());
+}
+
+TEST_F(CapturedForms, TheRequestLeavesNoCopyOfItsTextsInMemoryItLetsGo)
+{
+    if (!test::TFreedBlockWatch::Available())
+        GTEST_SKIP() << "the sanitizers bring their own allocator";
+    // A member the program does not read: only the reading of the request itself can copy it.
+    const QString secret = QStringLiteral("Kept-Secret-Of-The-Page-4f1c");
+    QJsonObject request =
+        QJsonDocument::fromJson(Request(QStringLiteral("https://example.com/login")).toUtf8()).object();
+    request[QStringLiteral("note")] = secret;
+    const QString text = QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact));
+    request = QJsonObject();
+    bool seen = false;
+    {
+        const test::TFreedBlockWatch watch(secret);
+        ASSERT_TRUE(Post(text));
+        seen = watch.Seen();
+    }
+    EXPECT_EQ(View(1)->Captured.size(), 1u);
+    EXPECT_FALSE(seen) << "a copy of the request went back to the allocator unwiped";
 }
 
 TEST_F(CapturedForms, ThePageSendingItsFormAgainWithinTwoSecondsGivesOneEntry)

@@ -168,7 +168,6 @@ void TSearchTexts::Reset(const TPassFile* database, std::uint64_t changeCount)
     m_firstWalk = true;
     m_database = database;
     m_changeCount = changeCount;
-    m_taken = 0;
 }
 
 void TSearchTexts::Begin(const TPassFile* database, std::uint64_t changeCount)
@@ -230,7 +229,6 @@ void AppendAndWipe(QString text, char16_t*& out) noexcept
 void TSearchTexts::TakePlain(TRecord& record)
 {
     const TInfo2Item& item = *record.Item;
-    ++m_taken;
     record.Sources = SourcesOf(item);
     record.Shape = ShapeOf(item);
     record.FieldNames = FieldNamesOf(item);

@@ -31,9 +31,6 @@ public:
     // IsFoldedNeedle; the item's copy is taken on the first question.
     bool Contains(const TInfo2Item& item, QStringView foldedNeedle);
 
-    // How many copies of an item's texts were taken since the last Reset.
-    std::size_t TakenCount() const noexcept { return m_taken; }
-
 private:
     // The stored texts a copy is taken from.
     static constexpr std::size_t kSources = 8;
@@ -63,7 +60,6 @@ private:
 
     const TPassFile* m_database = nullptr;
     std::uint64_t m_changeCount = 0;
-    std::size_t m_taken = 0;
     // Blocks of UTF-16 units that never move; each text in them is closed by a zero unit.
     std::vector<SecureBytes> m_blocks;
     // In the order the searches ask: each keystroke walks the entries as the one before did.

@@ -13,6 +13,7 @@
 #include "entries/dialogs/DocumentWork.h"
 #include "services/folders/FileInfo.h"
 #include "services/folders/TempFiles.h"
+#include "services/launchers/OpenWithChooser.h"
 #include "services/launchers/ProcessStarter.h"
 #include "services/options/ProgramOptions.h"
 #include "services/warnings/WarningStorage.h"
@@ -21,15 +22,28 @@
 #include "ui/widgets/TaskDialog.h"
 
 #include <QBuffer>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusUnixFileDescriptor>
+#include <QDBusVirtualObject>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <deque>
+#include <string>
+
+#include <unistd.h>
 
 namespace sv::test {
 namespace {
@@ -417,6 +431,144 @@ TEST_F(DocumentEntry, AnExecutableTypeAsksFirstAndNoNeverReachesTheOpener)
     EXPECT_FALSE(QFileInfo(copy).isExecutable());
     QFile::remove(copy);
 }
+
+// The desktop portal's OpenURI as far as the dialog uses it: it records what OpenFile was handed and
+// answers with a request, or refuses. It answers on a thread of its own, as a portal in another process
+// would, while the dialog waits for it.
+class FakeOpenURIPortal : public QDBusVirtualObject
+{
+public:
+    struct TCall
+    {
+        QString ParentWindow;
+        QString File;
+        QVariantMap Options;
+    };
+    bool Refuse = false;
+
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.interface() != QStringLiteral("org.freedesktop.portal.OpenURI") ||
+            message.member() != QStringLiteral("OpenFile") || message.arguments().size() != 3)
+            return false;
+        TCall call;
+        call.ParentWindow = message.arguments()[0].toString();
+        const auto fd = message.arguments()[1].value<QDBusUnixFileDescriptor>();
+        call.File = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd.fileDescriptor())).symLinkTarget();
+        call.Options = qdbus_cast<QVariantMap>(message.arguments()[2].value<QDBusArgument>());
+        {
+            const QMutexLocker lock(&m_mutex);
+            m_calls.push_back(call);
+        }
+        if (Refuse)
+            connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotAllowed"),
+                                                     QStringLiteral("refused")));
+        else
+            connection.send(message.createReply(
+                QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/freedesktop/portal/desktop/request/1_1/t")))));
+        return true;
+    }
+    std::vector<TCall> Calls() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_calls;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    std::vector<TCall> m_calls;
+};
+
+enum class TPortal { None, Answers, Refuses };
+
+struct TNoHandlerCase
+{
+    const char* Name;
+    TPortal Portal;
+    bool ChooserTakesIt;
+};
+
+// A document of a type no program on the desktop takes, on a private session bus with or without a portal.
+class DocumentWithoutHandler : public DocumentEntry, public ::testing::WithParamInterface<TNoHandlerCase>
+{
+protected:
+    DocumentWithoutHandler()
+    {
+        EntryDialogEnvironment().HasDesktopHandler = [](const QString&) { return false; };
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        m_started = m_daemon.waitForStarted() && m_daemon.waitForReadyRead(10000);
+        const QString address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        QDBusConnection::connectToBus(address, QStringLiteral("sv-portal-client"));
+        if (GetParam().Portal != TPortal::None) {
+            m_portal.Refuse = GetParam().Portal == TPortal::Refuses;
+            m_portal.moveToThread(&m_portalThread);
+            m_portalThread.start();
+            QDBusConnection portal = QDBusConnection::connectToBus(address, QStringLiteral("fake-portal"));
+            m_started = m_started &&
+                        portal.registerVirtualObject(QStringLiteral("/org/freedesktop/portal/desktop"), &m_portal) &&
+                        portal.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
+        }
+        EntryDialogEnvironment().OfferOpenWith = [](QWidget* owner, const QString& path) {
+            return OfferOpenWithChooser(path, PortalParentWindow(owner), QStringLiteral("sv-portal-client"));
+        };
+    }
+    ~DocumentWithoutHandler() override
+    {
+        QDBusConnection(QStringLiteral("fake-portal"))
+            .unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
+        for (const char* name : {"fake-portal", "sv-portal-client"})
+            QDBusConnection::disconnectFromBus(QString::fromLatin1(name));
+        m_portalThread.quit();
+        m_portalThread.wait();
+        m_daemon.terminate();
+        m_daemon.waitForFinished();
+    }
+
+    QProcess m_daemon;
+    bool m_started = false;
+    QThread m_portalThread;
+    FakeOpenURIPortal m_portal;
+};
+
+TEST_P(DocumentWithoutHandler, TheDesktopsChooserIsOfferedWhereAPortalAnswersElseThePathIsShown)
+{
+    ASSERT_TRUE(m_started);
+    TInfo2Item* item = StoredDocument(QStringLiteral("notes.qqq"), kText);
+    WarningStorage().Warnings[3].FChecked = true;
+    bool watched = false;
+    Edit(*item, [&](TfrmDocumentEntry& form) {
+        Ui(form).btnOpenDocument->click();
+        watched = form.FEditStarted;
+    });
+    const QString written = GetTempFolder() + QStringLiteral("notes.qqq");
+    EXPECT_TRUE(m_opener->Started.empty()) << "no handler: the opener is not asked";
+    const std::vector<FakeOpenURIPortal::TCall> calls = m_portal.Calls();
+    ASSERT_EQ(calls.size(), GetParam().Portal == TPortal::None ? 0U : 1U);
+    if (!calls.empty()) {
+        EXPECT_EQ(calls[0].File, written) << "the portal gets the written file itself";
+        EXPECT_EQ(calls[0].Options.value(QStringLiteral("ask")), QVariant(true));
+        EXPECT_EQ(calls[0].Options.value(QStringLiteral("writable")), QVariant(true));
+    }
+    // Once the chooser has it, the edit cycle watches the file; otherwise the user learns where it is.
+    EXPECT_EQ(watched, GetParam().ChooserTakesIt);
+    if (GetParam().ChooserTakesIt) {
+        EXPECT_TRUE(m_boxes.Texts().empty()) << m_boxes.Texts().join(u'\n').toStdString();
+    } else {
+        ASSERT_EQ(m_boxes.Texts().size(), 1);
+        EXPECT_TRUE(
+            m_boxes.Texts().first().contains(QStringLiteral("No program is set up to open files of this type.")));
+        EXPECT_TRUE(m_boxes.Texts().first().endsWith(QLatin1Char('\n') + written));
+    }
+    QFile::remove(written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Portals, DocumentWithoutHandler,
+                         ::testing::Values(TNoHandlerCase{"PortalAnswers", TPortal::Answers, true},
+                                           TNoHandlerCase{"PortalRefuses", TPortal::Refuses, false},
+                                           TNoHandlerCase{"NoPortal", TPortal::None, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(DocumentEntry, ViewHandsTheContentToTheViewer)
 {

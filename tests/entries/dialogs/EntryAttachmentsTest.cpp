@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -401,19 +402,23 @@ TEST_F(EntryAttachments, AnExecutableIsHandedOverOnlyAfterYesAndTheCopyIsErasedO
     Attach(QStringLiteral("run.sh"), "#!/bin/sh\necho hi\n");
     WarningStorage().Warnings[3].FChecked = true;
     Answer(6);
-    QString copy;
+    QString written;
     Modify(*m_entry, [&](TfrmNewModPasswd& form) {
         List(form).topLevelItem(0)->setSelected(true);
         form.UpdateActions();
         Run(form, "acOpenEntry");
-        copy = form.findChild<TAttachmentsPage*>(QStringLiteral("AttachmentsPage"))->OpenedCopies().value(0);
+        QDirIterator found(GetTempFolder(), {QStringLiteral("run.sh")}, QDir::Files, QDirIterator::Subdirectories);
+        written = found.hasNext() ? found.next() : QString();
         form.done(QDialog::Rejected);
     });
     EXPECT_TRUE(m_starter->Started.empty());
     ASSERT_EQ(m_boxes.Shown().size(), 1U);
     EXPECT_TRUE(m_boxes.Shown()[0].Text.contains(QStringLiteral("which can run programs")));
-    ASSERT_FALSE(copy.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(copy)) << "Erase on close";
+    ASSERT_FALSE(written.isEmpty()) << "the private copy is written before the question";
+    // The close question names the copy, and Erase removes it.
+    ASSERT_EQ(m_tasks.size(), 1U);
+    EXPECT_EQ(m_tasks[0].Text.split(QLatin1Char('\n')).last(), written);
+    EXPECT_FALSE(QFileInfo::exists(written)) << "Erase on close";
 }
 
 TEST_F(EntryAttachments, WithoutAHandlerTheNoAssociationTextIsShown)

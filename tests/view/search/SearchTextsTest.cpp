@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sv {
@@ -69,6 +72,60 @@ std::vector<const TInfo2Item*> MatchesIn(const TPassFile& database, const QStrin
         });
     return found;
 }
+
+// Every item the search walks, the entries and the recycle bin.
+void ForEachSearched(TPassFile& database, const std::function<void(TInfo2Item&)>& visit)
+{
+    const bool never = false;
+    for (TInfo2Items* items : {&database.Passwords(), &database.TrashCan()})
+        WalkSearchItems(*items, never, visit);
+}
+
+// Gives every title storage of its own, so that a mark can be written into it in place.
+void OwnTitles(TPassFile& database)
+{
+    ForEachSearched(database, [](TInfo2Item& item) { item.ID = QString(item.ID.constData(), item.ID.size()); });
+}
+
+// Writes a mark over the first character of each title in place. A search copy shares the title's
+// storage, so it cannot see the mark: an item whose copy is taken after the mark holds the mark, an item
+// that keeps its copy does not. The titles are given back when the marks go.
+class TitleMarks
+{
+public:
+    TitleMarks(TPassFile& database, char16_t mark) : m_mark(mark)
+    {
+        ForEachSearched(database, [this](TInfo2Item& item) {
+            if (item.ID.isEmpty())
+                return;
+            EXPECT_TRUE(item.ID.data_ptr()->isMutable()) << "a title without storage of its own";
+            QChar* first = const_cast<QChar*>(item.ID.constData());
+            m_marked.emplace_back(&item, *first);
+            *first = QChar(m_mark);
+        });
+    }
+    ~TitleMarks()
+    {
+        for (const auto& [item, first] : m_marked)
+            *const_cast<QChar*>(item->ID.constData()) = first;
+    }
+    TitleMarks(const TitleMarks&) = delete;
+    TitleMarks& operator=(const TitleMarks&) = delete;
+
+    // How many marked items the session's copies show marked: those copied since the marks were written.
+    std::size_t CopiedSince(TSearchTexts& texts) const
+    {
+        const char16_t needle[] = {m_mark};
+        std::size_t copied = 0;
+        for (const auto& entry : m_marked)
+            copied += texts.Contains(*entry.first, QStringView(needle, 1)) ? 1 : 0;
+        return copied;
+    }
+
+private:
+    char16_t m_mark;
+    std::vector<std::pair<TInfo2Item*, QChar>> m_marked;
+};
 
 // Folders, entries of several types, links, templates and a recycle bin, with texts drawn from Words.
 class VariedDatabase
@@ -201,14 +258,21 @@ TEST(SearchTexts, CopiesOverManyBlocksAnswerAsTheTexts)
         entry->SetComment(QString(100000 + 997 * k, QLatin1Char('a')) +
                           (k % 3 == 0 ? QStringLiteral("Marker") : QStringLiteral("Other")) + QString::number(k));
     }
+    OwnTitles(database);
     TSearchTexts texts;
     texts.Reset(&database, 0);
+    // Each entry is copied once, by the first query, and the later queries copy none again.
+    const TitleMarks beforeFirst(database, u'\u2603');
+    std::optional<TitleMarks> afterFirst;
     for (const QString& query : {QStringLiteral("marker"), QStringLiteral("other3"), QStringLiteral("aaaa")}) {
         const std::vector<const TInfo2Item*> expected = MatchesIn(database, query, nullptr);
         EXPECT_FALSE(expected.empty()) << query.toStdString();
         EXPECT_EQ(MatchesIn(database, query, &texts), expected) << query.toStdString();
+        if (!afterFirst)
+            afterFirst.emplace(database, u'\u2602');
     }
-    EXPECT_EQ(texts.TakenCount(), 40u);
+    EXPECT_EQ(beforeFirst.CopiedSince(texts), 40u);
+    EXPECT_EQ(afterFirst->CopiedSince(texts), 0u);
 }
 
 TEST(SearchTexts, AnEntryChangedWithinTheSessionIsSearchedInItsNewTexts)
@@ -286,7 +350,7 @@ const TEditCase kEdits[] = {
      }},
     {"EntryAdded", u"axolotl",
      [](TPassFile& database) -> std::size_t {
-         test::AddEntry(database.Passwords(), QStringLiteral("Axolotl"))->SetComment(QStringLiteral("pond"));
+         test::AddEntry(database.Passwords(), QString::fromLatin1("Axolotl"))->SetComment(QStringLiteral("pond"));
          return 1;
      }},
     {"EntryDeleted", u"mail",
@@ -308,7 +372,7 @@ protected:
     static void SetUpTestSuite() { QLocale::setDefault(QLocale::c()); }
 };
 
-TEST_P(ChangedWithinTheSession, OnlyTheChangedEntryAndTheLinksAreTakenAgain)
+TEST_P(ChangedWithinTheSession, TheSearchSeesTheChange)
 {
     VariedDatabase database;
     TPassFile& file = database.m_database;
@@ -316,21 +380,35 @@ TEST_P(ChangedWithinTheSession, OnlyTheChangedEntryAndTheLinksAreTakenAgain)
     texts.Begin(&file, 0);
     const QString query = QString::fromUtf16(GetParam().Query);
     ASSERT_EQ(database.Matches(query, &texts), database.Matches(query, nullptr));
-    std::size_t links = 0;
-    const bool never = false;
-    WalkSearchItems(file.Passwords(), never, [&links](TInfo2Item& item) { links += item.IsLink ? 1 : 0; });
-    ASSERT_GT(links, 0U);
     const std::vector<const TInfo2Item*> before = database.Matches(query, nullptr);
 
-    const std::size_t changed = GetParam().Edit(file);
+    GetParam().Edit(file);
     texts.Begin(&file, 1);
-    const std::size_t taken = texts.TakenCount();
     const std::vector<const TInfo2Item*> expected = database.Matches(query, nullptr);
     EXPECT_NE(expected, before) << "the change does not show in the search";
     EXPECT_EQ(database.Matches(query, &texts), expected);
-    // A link's texts are its master's, which any change can touch.
-    EXPECT_EQ(texts.TakenCount() - taken, changed + links);
     EXPECT_EQ(database.Matches(query, &texts), expected) << "the keystroke after";
+}
+
+TEST_P(ChangedWithinTheSession, OnlyTheChangedEntryAndTheLinksAreTakenAgain)
+{
+    VariedDatabase database;
+    TPassFile& file = database.m_database;
+    OwnTitles(file);
+    TSearchTexts texts;
+    texts.Begin(&file, 0);
+    const QString query = QString::fromUtf16(GetParam().Query);
+    ASSERT_EQ(database.Matches(query, &texts), database.Matches(query, nullptr));
+    std::size_t links = 0;
+    ForEachSearched(file, [&links](TInfo2Item& item) { links += item.IsLink ? 1 : 0; });
+    ASSERT_GT(links, 0U);
+
+    const std::size_t changed = GetParam().Edit(file);
+    texts.Begin(&file, 1);
+    const TitleMarks marks(file, u'\u2603');
+    database.Matches(query, &texts);
+    // A link's texts are its master's, which any change can touch.
+    EXPECT_EQ(marks.CopiedSince(texts), changed + links);
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, ChangedWithinTheSession, ::testing::ValuesIn(kEdits),
