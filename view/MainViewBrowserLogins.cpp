@@ -1,4 +1,5 @@
 #include "view/MainView.h"
+#include "view/lists/ViewLists.h"
 
 #include "core/common/Urls.h"
 #include "core/model/Info2Item.h"
@@ -74,7 +75,7 @@ bool TMainView::AddNewBrowserPassword(const QString& url, std::unique_ptr<TInfo2
         SetItemAuthor(database->ServerUser, *entry);
         TInfo2Item* added = entry.release();
         DoCreateNewEntry(*target, *added);
-        DoLocateInfoItem(added);
+        m_lists->DoLocateInfoItem(added);
         return true;
     }
 
@@ -117,7 +118,7 @@ bool TMainView::AddNewBrowserPassword(const QString& url, std::unique_ptr<TInfo2
         }
     }
     MarkModified(true);
-    RefreshCurrentView();
+    m_lists->RefreshCurrentView();
     return false;
 }
 

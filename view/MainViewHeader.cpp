@@ -1,5 +1,6 @@
 // The view's header band: the database's name, the path box and, for a server database, its user.
 #include "view/MainView.h"
+#include "view/lists/ViewLists.h"
 
 #include "core/model/ModelTypes.h"
 #include "services/folders/Paths.h"
@@ -90,7 +91,7 @@ void TMainView::SetViewCaption(const QString& caption, int imageIndex)
 
 void TMainView::SetViewCaption(const TFolderTreeNode* node)
 {
-    SetViewCaption(GetFolderCellText(node), GetFolderImageIndex(node));
+    SetViewCaption(m_lists->GetFolderCellText(node), m_lists->GetFolderImageIndex(node));
 }
 
 void TMainView::UpdateTopHeader()

@@ -1,4 +1,5 @@
 #include "view/MainView.h"
+#include "view/lists/ViewLists.h"
 
 #include "core/model/PassFile.h"
 
@@ -15,14 +16,8 @@ void TMainView::LoadImageLists(bool AComplete)
     // The header's box holds a copy of its folder's picture.
     if (edtPath && edtPath->count() > 0)
         edtPath->setItemIcon(0, m_imageLists.imlMainSmall.Icon(edtPath->itemData(0).toInt()));
-    vtFolders->viewport()->update();
-    vtEntries->viewport()->update();
-}
-
-QVariant TMainView::ListImage(int index) const
-{
-    const QIcon icon = m_imageLists.imlMainSmall.Icon(index);
-    return icon.isNull() ? QVariant() : QVariant(icon);
+    m_lists->FoldersTree()->viewport()->update();
+    m_lists->EntriesList()->viewport()->update();
 }
 
 } // namespace sv

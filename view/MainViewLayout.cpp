@@ -1,6 +1,7 @@
 #include "view/MainView.h"
 #include "view/ViewDragDrop.h"
 #include "view/lists/ViewLists.h"
+#include "view/lists/ViewQuickSearch.h"
 
 #include "core/model/Info2Items.h"
 #include "services/globals/WindowMessages.h"
@@ -60,7 +61,6 @@ constexpr std::array<TColumnDesign, kEntryListColumns> kColumnDesign{{
 
 constexpr int kDesignDetailsWidth = 346;
 constexpr int kDesignNavigationWidth = 265;
-constexpr int kSelectionChangeDelay = 100;
 
 QString MainKey(const char* prefix, int index)
 {
@@ -72,29 +72,6 @@ int SortColumnDefault(int mode)
     return mode == vmFavorites ? 12 : 1;
 }
 
-// Passes the search box's special keys to the view; Cursor Down is swallowed.
-class TSearchKeys : public QObject
-{
-public:
-    TSearchKeys(QObject* parent, std::function<void(int)> keyUp) : QObject(parent), m_keyUp(std::move(keyUp)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Down || key == Qt::Key_Escape) {
-                m_keyUp(key);
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void(int)> m_keyUp;
-};
-
 } // namespace
 
 void TMainView::CreateLists()
@@ -105,13 +82,7 @@ void TMainView::CreateLists()
 
     CreateHeader(*layout);
     CreateToolbars(*layout);
-    connect(edtSearch, &QLineEdit::textEdited, this, [this] { edtSearchChange(true); });
-    connect(edtSearch, &QLineEdit::returnPressed, this, [this] { edtSearchKeyUp(Qt::Key_Return); });
-    edtSearch->installEventFilter(new TSearchKeys(edtSearch, [this](int key) { edtSearchKeyUp(key); }));
-
-    TimerSearch = new QTimer(this);
-    TimerSearch->setSingleShot(true);
-    connect(TimerSearch, &QTimer::timeout, this, [this] { TimerSearchTimer(); });
+    m_quickSearch->Install(*edtSearch);
 
     m_splitter = new QSplitter(Qt::Horizontal, m_mainPanel);
     m_splitter->setChildrenCollapsible(false);
@@ -121,69 +92,10 @@ void TMainView::CreateLists()
     pnlNavigation->setObjectName(QStringLiteral("pnlNavigation"));
     auto* navigation = new QVBoxLayout(pnlNavigation);
     navigation->setContentsMargins(0, 0, 0, 0);
-    m_folderTree = new TViewFolderTreeModel(this);
-    m_folderTree->SetDisplay(
-        [this](const TFolderTreeNode& node, int column, int role) { return FolderDisplay(node, column, role); });
-    m_folderTree->SetEditable([](const TFolderTreeNode& node) { return node.Level() > 0 && IsRealFolder(node); });
-    m_folderTree->SetSearchable([](const TFolderTreeNode& node) {
-        const int depth = ProgramOptions.DepthLimitedSearch;
-        return IsRealFolder(node) && (depth <= 0 || node.Level() <= depth);
-    });
-    m_folderTree->SetRename(
-        [this](TFolderTreeNode& node, const QString& text) { return RenameFolderNode(node, text); });
-    vtFolders = new QTreeView(pnlNavigation);
-    vtFolders->setObjectName(QStringLiteral("vtFolders"));
-    vtFolders->setHeaderHidden(true);
-    vtFolders->setUniformRowHeights(true);
-    vtFolders->setSelectionMode(QAbstractItemView::SingleSelection);
-    vtFolders->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    vtFolders->setModel(m_folderTree);
-    vtFolders->setItemDelegate(new TFolderCaptionDelegate(
-        [this](bool editing) {
-            GroupIsEdited = editing;
-            if (!editing)
-                FEditedFolder = nullptr;
-        },
-        vtFolders));
-    navigation->addWidget(vtFolders);
-    connect(vtFolders->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                FAbortSearch = true;
-                if (m_selectingNode)
-                    return;
-                ShowFolder(m_folderTree->NodeOf(current));
-            });
-    // After the click's own work (the selection, the shown folder): the second-password reminder.
-    connect(vtFolders, &QTreeView::clicked, this, [this] { PostMessage(this, WM_FOLDER_CLICK); });
-    connect(vtFolders, &QTreeView::expanded, this, [this](const QModelIndex& index) {
-        if (TFolderTreeNode* node = m_folderTree->NodeOf(index)) {
-            node->Expanded = true;
-            vtFoldersExpanding(*node);
-        }
-    });
-    connect(vtFolders, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
-        if (TFolderTreeNode* node = m_folderTree->NodeOf(index))
-            node->Expanded = false;
-    });
+    navigation->addWidget(&m_lists->CreateFolderTree(*pnlNavigation));
 
-    m_lists->Collator() = EntryListCollator();
-    m_entryList = new TEntryListModel(this);
-    m_entryList->SetDisplay(
-        [this](const TNodeEntry& node, int column, int role) { return EntryDisplay(node, column, role); });
-    m_entryList->SetSortKeys(
-        [this](const std::vector<const TNodeEntry*>& nodes, int column, std::vector<TEntrySortKey>& keys) {
-            EntrySortKeys(nodes, column, ListContext(), m_lists->Collator(), keys);
-        });
-    vtEntries = new QTreeView(m_splitter);
-    vtEntries->setObjectName(QStringLiteral("vtEntries"));
-    auto* header = new TEntryListHeader(vtEntries);
-    vtEntries->setHeader(header);
-    vtEntries->setModel(m_entryList);
-    vtEntries->setUniformRowHeights(true);
-    vtEntries->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    vtEntries->setSelectionBehavior(QAbstractItemView::SelectRows);
-    vtEntries->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    vtEntries->setAllColumnsShowFocus(true);
+    QTreeView& vtEntries = m_lists->CreateEntryList(*m_splitter);
+    QHeaderView* header = vtEntries.header();
     header->setSortIndicatorShown(true);
     header->setSortIndicator(2, Qt::AscendingOrder);
     header->setStretchLastSection(false);
@@ -191,31 +103,13 @@ void TMainView::CreateLists()
         const TColumnDesign& design = kColumnDesign[static_cast<std::size_t>(column)];
         header->resizeSection(column, design.Width);
         header->setSectionResizeMode(column, design.Resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
-        vtEntries->setColumnHidden(column, !design.Visible);
+        vtEntries.setColumnHidden(column, !design.Visible);
     }
-    connect(header, &TEntryListHeader::SortClicked, this, [this](int column) { vtEntriesHeaderClick(column); });
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QWidget::customContextMenuRequested, this, [this, header](const QPoint& at) {
         QMenu menu;
         pmHeaderPopup(menu);
         menu.exec(header->mapToGlobal(at));
-    });
-    connect(m_entryList, &QAbstractItemModel::modelReset, vtEntries, &QTreeView::expandAll);
-    TimerSelection = new QTimer(this);
-    TimerSelection->setSingleShot(true);
-    TimerSelection->setInterval(kSelectionChangeDelay);
-    connect(TimerSelection, &QTimer::timeout, this, [this] { vtEntriesChange(); });
-    // A reset drops the selection without a signal; the rows it knew are gone.
-    connect(m_entryList, &QAbstractItemModel::modelReset, this, [this] {
-        FCurrentNode = nullptr;
-        FSelectionCount = -1;
-        TimerSelection->start();
-    });
-    connect(vtEntries->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        const std::vector<TInfo2Item*> selected = SelectedListItems();
-        if (!selected.empty())
-            FCurFile.CurrentItemFinger = selected.front()->FingerPrint;
-        TimerSelection->start();
     });
 
     m_detailsPane = std::make_unique<TDetailsPane>(*this, m_splitter);
@@ -236,21 +130,21 @@ void TMainView::CreateLists()
         m_lists->SortColumns()[mode] = SortColumnDefault(static_cast<int>(mode));
     ApplyPaneWidths();
     m_lists->InstallTreeKeys();
-    m_dragDrop->Install(*vtFolders, *vtEntries);
+    m_dragDrop->Install(*m_lists->FoldersTree(), vtEntries);
 }
 
 void TMainView::pmHeaderPopup(QMenu& menu)
 {
     menu.clear();
     for (int column = 1; column < kLocationColumn; ++column) {
-        const QString caption =
-            column == 1 ? Latin(listtexts::kImportance) : m_entryList->headerData(column, Qt::Horizontal).toString();
+        const QString caption = column == 1 ? Latin(listtexts::kImportance)
+                                            : m_lists->EntryListModel().headerData(column, Qt::Horizontal).toString();
         QAction* action = menu.addAction(caption);
         action->setData(column);
         action->setCheckable(true);
-        action->setChecked(!vtEntries->isColumnHidden(column));
+        action->setChecked(!m_lists->EntriesList()->isColumnHidden(column));
         connect(action, &QAction::toggled, this,
-                [this, column](bool visible) { vtEntries->setColumnHidden(column, !visible); });
+                [this, column](bool visible) { m_lists->EntriesList()->setColumnHidden(column, !visible); });
     }
 }
 
@@ -263,7 +157,7 @@ void TMainView::ApplyPaneWidths()
 void TMainView::LoadLayout(const TSVIniFile& settings)
 {
     const QString section = QStringLiteral("Main");
-    QHeaderView* header = vtEntries->header();
+    QHeaderView* header = m_lists->EntriesList()->header();
     std::vector<std::pair<int, int>> positions;
     for (int column = 0; column < kEntryListColumns; ++column) {
         if (kColumnDesign[static_cast<std::size_t>(column)].Resizable)
@@ -271,7 +165,7 @@ void TMainView::LoadLayout(const TSVIniFile& settings)
                                   settings.ReadInteger(section, MainKey("wm", column), header->sectionSize(column)));
         positions.emplace_back(settings.ReadInteger(section, MainKey("pm", column), header->visualIndex(column)),
                                column);
-        vtEntries->setColumnHidden(
+        m_lists->EntriesList()->setColumnHidden(
             column, !settings.ReadBool(section, MainKey("vm", column), !header->isSectionHidden(column)));
     }
     std::stable_sort(positions.begin(), positions.end());
@@ -282,7 +176,7 @@ void TMainView::LoadLayout(const TSVIniFile& settings)
     header->setSortIndicator(header->sortIndicatorSection(), direction == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
     for (std::size_t mode = 0; mode < m_lists->SortColumns().size(); ++mode)
         m_lists->SortColumns()[mode] = settings.ReadInteger(section, MainKey("sc", static_cast<int>(mode)),
-                                                 SortColumnDefault(static_cast<int>(mode)));
+                                                            SortColumnDefault(static_cast<int>(mode)));
     m_detailsWidth = std::max(1, settings.ReadInteger(section, QStringLiteral("Details"), kDesignDetailsWidth));
     m_navigationWidth =
         std::max(1, settings.ReadInteger(section, QStringLiteral("Navigation"), kDesignNavigationWidth));
@@ -292,7 +186,7 @@ void TMainView::LoadLayout(const TSVIniFile& settings)
 void TMainView::SaveLayout(TSVIniFile& settings) const
 {
     const QString section = QStringLiteral("Main");
-    const QHeaderView* header = vtEntries->header();
+    const QHeaderView* header = m_lists->EntriesList()->header();
     for (int column = 0; column < kEntryListColumns; ++column) {
         if (kColumnDesign[static_cast<std::size_t>(column)].Resizable)
             settings.WriteInteger(section, MainKey("wm", column), header->sectionSize(column));

@@ -1,4 +1,5 @@
 #include "view/MainView.h"
+#include "view/lists/ViewLists.h"
 
 #include "view/ViewHost.h"
 
@@ -70,7 +71,7 @@ bool TMainView::IsNameEdited() const
 {
     // An open in-place editor is the item view's widget of the index it edits, the current one.
     const auto editing = [](const QTreeView* view) { return view->indexWidget(view->currentIndex()) != nullptr; };
-    return editing(vtFolders) || editing(vtEntries);
+    return editing(m_lists->FoldersTree()) || editing(m_lists->EntriesList());
 }
 
 void TMainView::TimerAutoSaveTimer()

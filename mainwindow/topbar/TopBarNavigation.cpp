@@ -14,11 +14,11 @@
 #include "services/options/ProgramOptions.h"
 #include "ui_TopBar.h"
 #include "view/MainView.h"
-#include "view/lists/ViewLists.h"
 #include "view/foldertree/FolderTreeBuilder.h"
 #include "view/foldertree/FolderTreeModel.h"
 #include "view/lists/EntryListDisplay.h"
 #include "view/lists/ListTexts.h"
+#include "view/lists/ViewLists.h"
 
 #include <QApplication>
 #include <QCollator>
@@ -84,9 +84,9 @@ TTopBarNavigation::TTopBarNavigation(TfrmTopBar& bar, Ui::TfrmTopBar& ui, ITopBa
         if (column != 0 || view == nullptr)
             return {};
         if (role == Qt::DisplayRole)
-            return view->GetFolderCellText(&node);
+            return view->Lists().GetFolderCellText(&node);
         if (role == Qt::DecorationRole)
-            return SmallImage(view->GetFolderImageIndex(&node));
+            return SmallImage(view->Lists().GetFolderImageIndex(&node));
         return {};
     });
     m_searchResults->SetImage([this](const TInfo2Item& entry) {
@@ -253,7 +253,7 @@ void TTopBarNavigation::SelectItem(const QString& folder, const QString& entry)
     const QString folderFinger = folder;
     const QString entryFinger = entry;
     const TMainView* view = ActiveMainView();
-    const TViewMode mode = view ? view->CurrentListMode : vmNormal;
+    const TViewMode mode = view ? view->Lists().CurrentListMode : vmNormal;
     SelectNode(nullptr);
     TFolderTreeNode* selected = nullptr;
     for (int row = 0; row < m_folderTree->RootCount() && selected == nullptr; ++row)
@@ -299,7 +299,7 @@ void TTopBarNavigation::ShowNodeEntries(TFolderTreeNode* node)
     TMainView* view = ActiveMainView();
     const TNodeFolder& data = node->Data;
     if (view)
-        view->CurrentListMode = data.Mode;
+        view->Lists().CurrentListMode = data.Mode;
     const auto setCurrentFolder = [view](const QString& finger) {
         if (view)
             view->CurFile().CurrentNodeFinger = finger;
@@ -344,8 +344,8 @@ void TTopBarNavigation::SetEntries(std::vector<TInfo2Item*> entries)
 {
     std::vector<std::pair<TEntrySortKey, TInfo2Item*>> keyed;
     if (const TMainView* view = ActiveMainView(); view && !entries.empty()) {
-        const int column = view->Lists().SortColumns()[std::size_t(view->CurrentListMode)];
-        const TEntryListContext context{view->CurrentListMode, 0,
+        const int column = view->Lists().SortColumns()[std::size_t(view->Lists().CurrentListMode)];
+        const TEntryListContext context{view->Lists().CurrentListMode, 0,
                                         view->WorkingFile() && view->WorkingFile()->LastShowEditPass};
         const QCollator collator = EntryListCollator();
         TEntryPositions positions;
@@ -377,8 +377,8 @@ int TTopBarNavigation::CompareEntries(const TInfo2Item& a, const TInfo2Item& b) 
     if (view == nullptr)
         return 0;
     try {
-        const int column = view->Lists().SortColumns()[std::size_t(view->CurrentListMode)];
-        const TEntryListContext context{view->CurrentListMode, 0, false};
+        const int column = view->Lists().SortColumns()[std::size_t(view->Lists().CurrentListMode)];
+        const TEntryListContext context{view->Lists().CurrentListMode, 0, false};
         const QCollator collator = EntryListCollator();
         TEntryPositions positions;
         return CompareKeys(

@@ -1,6 +1,7 @@
 #include "view/MainView.h"
 #include "view/commands/FolderCommands.h"
 #include "view/commands/ViewCommands.h"
+#include "view/lists/ViewLists.h"
 
 #include "tests/view/ViewFixture.h"
 
@@ -312,7 +313,7 @@ void EditFolderName(TMainView& view, test::FakeViewHost&)
 
 void EndFolderNameEdit(TMainView& view, test::FakeViewHost&)
 {
-    QTreeView* tree = view.FoldersTree();
+    QTreeView* tree = view.Lists().FoldersTree();
     QWidget* editor = tree->indexWidget(tree->currentIndex());
     ASSERT_NE(editor, nullptr);
     // As Esc does: the editor closes without a change.
