@@ -26,6 +26,7 @@
 #include "view/ViewTexts.h"
 #include "view/commands/FolderCommands.h"
 #include "view/commands/ViewCommands.h"
+#include "view/lists/ViewLists.h"
 
 #include <QAction>
 #include <QApplication>
@@ -172,7 +173,7 @@ void TMainViewTab::SelectCurrentItem()
 {
     if (!m_view)
         return;
-    m_view->SelectItem(m_view->CurFile().CurrentNodeFinger, m_view->CurFile().CurrentItemFinger);
+    m_view->Lists().SelectItem(m_view->CurFile().CurrentNodeFinger, m_view->CurFile().CurrentItemFinger);
     PostMessage(m_view, WM_SHOW_VIRTUAL_KEYBOARD);
 }
 
@@ -408,7 +409,7 @@ void TMainWindowViewHost::ShowWarning(const QString& text)
 void TMainWindowViewHost::ShowFolderProperties(TMainView& view, TInfo2Item& folder)
 {
     // Only the folder the view shows: the command acts on the shown one.
-    const TInfo2Items* shown = view.ActiveCollection();
+    const TInfo2Items* shown = view.Lists().ActiveCollection();
     if (shown == nullptr || shown->Owner() != &folder)
         return;
     RunViewCommand([&view] { view.Commands().Folders().acGroupPropsExecute(); });

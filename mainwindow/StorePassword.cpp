@@ -17,6 +17,7 @@
 #include "view/MainView.h"
 #include "view/ViewChanges.h"
 #include "view/commands/EditInfoItem.h"
+#include "view/lists/ViewLists.h"
 
 #include <QPointer>
 #include <QWindow>
@@ -216,7 +217,7 @@ public:
         TMainView& view = RequireView();
         view.DoCreateNewEntry(folder, entry);
         if (view.ActiveInfoItems() == &folder)
-            view.DoLocateInfoItem(&entry);
+            view.Lists().DoLocateInfoItem(&entry);
     }
     QString ServerUser() const override
     {

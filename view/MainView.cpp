@@ -20,6 +20,7 @@
 #include "view/details/DetailsPane.h"
 #include "view/details/ToolButtonDrag.h"
 #include "view/lists/ViewLists.h"
+#include "view/lists/ViewQuickSearch.h"
 #include "view/menus/ViewMenus.h"
 
 #include "core/common/Exceptions.h"
@@ -37,6 +38,7 @@
 #include "services/globals/MessageBoxes.h"
 #include "services/globals/ModalState.h"
 #include "services/globals/WindowMessages.h"
+#include "services/images/EntryImages.h"
 #include "services/neighbours/FeatureNotAvailable.h"
 #include "services/options/ProgramOptions.h"
 #include "services/settings/MRUItems.h"
@@ -48,6 +50,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSplitter>
 #include <QThread>
 #include <QTimer>
 
@@ -88,7 +91,12 @@ TMainView::TMainView(QWidget* parentTab, const TCurFile& file, IViewHost& host)
     : QWidget(parentTab), FCurFile(file), FParentTab(parentTab), m_dragDrop(std::make_unique<TViewDragDrop>(*this)),
       m_changeQueue(std::make_unique<TViewChangeQueue>()), m_actionStates(std::make_unique<TViewActionStates>(*this)),
       m_changes(std::make_unique<TViewChanges>(*this, [this]() -> QTimer& { return m_autoSave->Timer(); })),
-      m_lists(std::make_unique<TViewLists>(*this)), m_host(&host)
+      m_lists(std::make_unique<TViewLists>(
+          *this, TViewListsHooks{[this](TInfo2Items* folder) { m_commands->Order().History().NoteShown(folder); },
+                                 [this](const TInfo2Item* item) {
+                                     return EntryClipboard().SourceView == this && EntryClipboard().IsMarked(item);
+                                 }})),
+      m_quickSearch(std::make_unique<TViewQuickSearch>(*this, *m_lists)), m_host(&host)
 {
     if (parentTab != nullptr && parentTab->layout() == nullptr) {
         auto* tabLayout = new QVBoxLayout(parentTab);
@@ -124,7 +132,12 @@ void TMainView::FormCreate()
     m_mainPanel->setObjectName(QStringLiteral("MainPanel"));
     m_mainPanel->setVisible(false);
     layout->addWidget(m_mainPanel);
-    m_frame->CreateLists();
+    m_frame->CreateLists([this](QSplitter& splitter) {
+        m_detailsPane = std::make_unique<TDetailsPane>(*this, &splitter);
+        m_toolButtonDrag = std::make_unique<TToolButtonDrag>(*this);
+        for (const char* name : {"tbSmall2", "tbSmall3", "tbSmall6"})
+            m_toolButtonDrag->Attach(m_detailsPane->tbSmallButton(name));
+    });
     m_menus = std::make_unique<TViewMenus>(*this);
     LoginFrameLocal = new TLoginLocalFrame(this, this);
     layout->addWidget(LoginFrameLocal);
@@ -134,8 +147,9 @@ void TMainView::FormCreate()
     FShellEntry = m_host->TakeStartEntryId();
     FShellPath = m_host->TakeStartInnerPath();
     m_commands = std::make_unique<TViewCommands>(
-        TViewCommandContext{*m_changes, *this, *this, *m_host, *m_actionStates, *this}, [this] { UpdateMenuItems(); },
-        *m_changeQueue, *this, [this] { return m_detailsPane ? m_detailsPane->pmCommentsTag() : nullptr; },
+        TViewCommandContext{*m_changes, *m_lists, *m_lists, *m_host, *m_actionStates, *this},
+        [this] { UpdateMenuItems(); }, *m_changeQueue, *this,
+        [this] { return m_detailsPane ? m_detailsPane->pmCommentsTag() : nullptr; },
         [this](const QAction& item) { InsertDataClick(*this, item); });
 }
 
@@ -187,7 +201,7 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
 {
     if (!database)
         throw EArgumentException(QStringLiteral("No database to load."));
-    ClearLists();
+    m_lists->ClearLists();
     FWorkingFile.reset();
     try {
         m_host->CheckDBOpenTime(*database, !file.Offline);
@@ -231,7 +245,7 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
         return true;
     } catch (...) {
         database.reset();
-        ClearLists();
+        m_lists->ClearLists();
         FWorkingFile.reset();
         m_mainPanel->setVisible(false);
         throw;
@@ -306,8 +320,8 @@ void TMainView::ClearUI()
     }
     m_dragDrop->Clear();
     DisableFileConnectedFuncs();
-    ClearLists();
-    SetViewCaption(nullptr);
+    m_lists->ClearLists();
+    m_frame->SetViewCaption(nullptr);
     FWorkingFile.reset();
     m_mainPanel->setVisible(false);
     FModified = false;
@@ -532,7 +546,7 @@ void TMainView::CheckMustSetSecondPassword(TInfo2Items* items)
         return;
     }
     // The properties belong to the folder the tree shows.
-    SelectItem(folderTarget->FingerPrint, QString());
+    m_lists->SelectItem(folderTarget->FingerPrint, QString());
     m_host->ShowFolderProperties(*this, *folderTarget);
 }
 
@@ -666,36 +680,6 @@ void TMainView::DoCreateNewEntry(TInfo2Items& target, TInfo2Item& item, bool sil
     m_changes->DoCreateNewEntry(target, item, silent);
 }
 
-void TMainView::SetSortColumn(TViewMode mode, int column)
-{
-    m_lists->SortColumns()[static_cast<std::size_t>(mode)] = column;
-}
-
-int TMainView::GroupMode() const
-{
-    return m_lists->GroupMode();
-}
-
-void TMainView::SetGroupMode(int groupMode)
-{
-    m_lists->SetGroupMode(groupMode);
-}
-
-bool TMainView::FolderSortDescending() const
-{
-    return m_lists->FolderSortDescending();
-}
-
-void TMainView::SetFolderSortDescending(bool descending)
-{
-    m_lists->SetFolderSortDescending(descending);
-}
-
-void TMainView::ForgetListedItems()
-{
-    m_changes->ForgetListedItems();
-}
-
 TInfo2Item* TMainView::ActiveInfoItem() const
 {
     return m_changes->ActiveInfoItem();
@@ -706,19 +690,47 @@ TInfo2Items* TMainView::ActiveInfoItems() const
     return m_changes->ActiveInfoItems();
 }
 
+void TMainView::BuildTree()
+{
+    m_lists->BuildTree();
+}
+
+std::vector<TInfo2Item*> TMainView::ListedEntries() const
+{
+    return m_lists->ListedEntries();
+}
+
+void TMainView::LocateInfoItem(TInfo2Item* item)
+{
+    m_lists->LocateInfoItem(item);
+}
+
+void TMainView::LocateStartEntry()
+{
+    m_lists->LocateStartEntry(std::exchange(FShellEntry, QString()), std::exchange(FShellPath, QString()));
+}
+
+void TMainView::UpdateParentCaption()
+{
+    // A locked or closed view has no local file; its tab keeps the caption it had.
+    const QString name = QFileInfo(FCurFile.LocalFileName).fileName();
+    if (name.isEmpty())
+        return;
+    m_host->SetTabCaption(*this, name, FileLocationToImageIndex(FCurFile.Location));
+}
+
+void TMainView::UseItem(TInfo2Item* item)
+{
+    // Counted locally only; no access report goes to a server.
+    if (!FWorkingFile || item == nullptr)
+        return;
+    ++item->UsageCount;
+    item->LastAccessed = Host().Now();
+}
+
 QAction* TMainView::ViewAction(const char* name) const
 {
     return m_actionStates->Action(QString::fromLatin1(name));
-}
-
-void TMainView::SetViewCaption(const QString& caption, int imageIndex)
-{
-    m_frame->SetViewCaption(caption, imageIndex);
-}
-
-void TMainView::SetViewCaption(const TFolderTreeNode* node)
-{
-    m_frame->SetViewCaption(node);
 }
 
 } // namespace sv

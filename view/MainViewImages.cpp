@@ -1,4 +1,5 @@
 #include "view/MainView.h"
+#include "view/lists/ViewLists.h"
 
 #include "view/ViewFrame.h"
 
@@ -18,14 +19,8 @@ void TMainView::LoadImageLists(bool AComplete)
     QComboBox* edtPath = m_frame->PathBox();
     if (edtPath && edtPath->count() > 0)
         edtPath->setItemIcon(0, m_imageLists.imlMainSmall.Icon(edtPath->itemData(0).toInt()));
-    vtFolders->viewport()->update();
-    vtEntries->viewport()->update();
-}
-
-QVariant TMainView::ListImage(int index) const
-{
-    const QIcon icon = m_imageLists.imlMainSmall.Icon(index);
-    return icon.isNull() ? QVariant() : QVariant(icon);
+    m_lists->FoldersTree()->viewport()->update();
+    m_lists->EntriesList()->viewport()->update();
 }
 
 } // namespace sv

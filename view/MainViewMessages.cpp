@@ -67,7 +67,7 @@ bool TMainView::HandleMessage(TMessageEvent& message)
             m_deferred.Status = true;
             return true;
         }
-        UpdateStatusBar();
+        m_lists->UpdateStatusBar();
         m_frame->UpdateTopHeader();
         return true;
     case WM_FOLDER_CLICK:
@@ -102,15 +102,15 @@ void TMainView::WMItemActivate()
     TInfo2Item* item = ActiveInfoItem();
     if (item == nullptr)
         return;
-    if (CurrentListMode == vmTrash) {
+    if (m_lists->CurrentListMode == vmTrash) {
         RunEnabledAction("acModify");
         return;
     }
     if (item->IsGroup) {
-        SelectItem(item->FingerPrint, QString());
+        m_lists->SelectItem(item->FingerPrint, QString());
         return;
     }
-    if (CurrentListMode == vmSearch) {
+    if (m_lists->CurrentListMode == vmSearch) {
         RunEnabledAction("acOpenPath");
         return;
     }
@@ -191,7 +191,7 @@ void TMainView::WMFolderClick()
 {
     if (IsLocked || IsInModalState())
         return;
-    CheckMustSetSecondPassword(ActiveCollection());
+    CheckMustSetSecondPassword(m_lists->ActiveCollection());
 }
 
 void TMainView::WMShowVirtualKeyboard()
@@ -207,8 +207,8 @@ void TMainView::WMShowVirtualKeyboard()
             if (LoginFrameLocal->KeyboardOpensAutomatically())
                 ShowVirtualKeyboard(LoginFrameLocal, password);
         }
-    } else if (vtEntries->isVisible() && vtEntries->isEnabled()) {
-        vtEntries->setFocus();
+    } else if (m_lists->EntriesList()->isVisible() && m_lists->EntriesList()->isEnabled()) {
+        m_lists->EntriesList()->setFocus();
     }
     if (FMustCheckOffline && !IsLocked && FWorkingFile && IsServerDatabase(FCurFile) && !FCurFile.Offline) {
         try {
@@ -263,8 +263,8 @@ void TMainView::WMItemsAdded(const QString& database, const QString& folder, int
         }
         // A folder deleted since the call was queued has no node: the whole tree is built again.
         const TInfo2Items* collection = TViewChangeQueue::FindCollection(*FWorkingFile, folder, top);
-        if (TFolderTreeNode* node = collection != nullptr ? FindFolderNode(collection) : nullptr)
-            RebuildFolderNode(*node);
+        if (TFolderTreeNode* node = collection != nullptr ? m_lists->FindFolderNode(collection) : nullptr)
+            m_lists->RebuildFolderNode(*node);
         else
             BuildTree();
     } catch (...) {
@@ -289,51 +289,15 @@ void TMainView::EndUpdate() noexcept
         if (deferred.TopBar)
             if (ITopBar* bar = m_host->TopBar(); bar && FWorkingFile && bar->ShowsDatabase(*FWorkingFile))
                 bar->InitTrees();
-        if (deferred.Tree)
+        if (m_lists->TakeDeferredTree() || deferred.Tree)
             BuildTree();
         if (deferred.Status) {
-            UpdateStatusBar();
+            m_lists->UpdateStatusBar();
             m_frame->UpdateTopHeader();
         }
     } catch (...) {
         // The view stays as it was; the next change or BuildTree brings it up to date.
     }
-}
-
-void TMainView::RebuildFolderNode(TFolderTreeNode& node)
-{
-    TInfo2Items* shown = ActiveCollection();
-    // The message follows the command that added the item and selected it; showing the folder again
-    // must not lose that selection.
-    const std::vector<TInfo2Item*> selectedRows = SelectedListItems();
-    const std::set<QString> expanded = m_lists->ExpandedFolders(&node);
-    m_selectingNode = true;
-    {
-        const TFolderTreeUpdate update(*m_folderTree);
-        m_folderTree->RemoveChildren(&node);
-        AddFolderNodes(*m_folderTree, &node, *node.Data.Entries);
-        m_lists->SortFolderNodes(&node);
-    }
-    m_lists->ExpandFolders(nullptr, expanded);
-    node.Expanded = true;
-    vtFolders->setExpanded(m_folderTree->IndexOf(&node), true);
-    TFolderTreeNode* selected = shown != nullptr ? FindFolderNode(shown) : nullptr;
-    if (selected == nullptr)
-        selected = &node;
-    vtFolders->selectionModel()->setCurrentIndex(m_folderTree->IndexOf(selected), QItemSelectionModel::ClearAndSelect);
-    m_selectingNode = false;
-    ShowFolderContents(selected);
-    QItemSelectionModel* rows = vtEntries->selectionModel();
-    for (const TInfo2Item* item : selectedRows)
-        if (TEntryListModel::TRow* row = m_entryList->FindEntry(item)) {
-            const QModelIndex index = m_entryList->IndexOf(row);
-            rows->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-            if (item == selectedRows.front()) {
-                rows->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-                vtEntries->scrollTo(index);
-            }
-        }
-    vtEntriesChange();
 }
 
 void TMainView::WMItemUpdated(const QString& database, const QString& item)
@@ -360,37 +324,14 @@ void TMainView::WMItemUpdated(const QString& database, const QString& item)
                 bar->RenameEntry(*changed);
             return;
         }
-        UpdateNodeEntry(changed);
-        m_folderTree->ForEachNode([&](TFolderTreeNode& node) {
+        m_lists->UpdateNodeEntry(changed);
+        m_lists->FolderTreeModel().ForEachNode([&](TFolderTreeNode& node) {
             if (node.Data.Mode == vmNormal && node.Data.Entries != nullptr && node.Data.Entries->Owner() == changed)
-                m_folderTree->NodeChanged(&node);
+                m_lists->FolderTreeModel().NodeChanged(&node);
         });
     } catch (...) {
         // A row that cannot be painted again keeps its old look.
     }
-}
-
-void TMainView::LocateInfoItem(TInfo2Item* item)
-{
-    if (item == nullptr)
-        return;
-    if (ITopBar* bar = m_host->TopBar()) {
-        bar->DoLocateInfoItem(*item);
-        return;
-    }
-    DoLocateInfoItem(item);
-}
-
-void TMainView::SelectAndShowNode(TFolderTreeNode* node)
-{
-    if (node == nullptr)
-        return;
-    const QModelIndex index = FolderTreeModel().IndexOf(node);
-    m_selectingNode = true;
-    vtFolders->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    m_selectingNode = false;
-    ShowFolder(node);
-    vtFolders->scrollTo(index);
 }
 
 } // namespace sv

@@ -8,13 +8,13 @@
 #include "databases/core/saving/SaveDatabase.h"
 #include "services/options/ProgramOptions.h"
 #include "view/MainView.h"
-#include "view/lists/ViewLists.h"
 #include "view/ViewChanges.h"
 #include "view/commands/EntryClipboard.h"
 #include "view/commands/OrderCommands.h"
 #include "view/commands/ViewCommands.h"
 #include "view/foldertree/FolderTreeModel.h"
 #include "view/lists/EntryListModel.h"
+#include "view/lists/ViewLists.h"
 
 #include <QAction>
 #include <QApplication>
@@ -224,14 +224,15 @@ void TViewActionStates::WatchChanges()
 {
     const auto request = [this] { RequestUpdate(); };
     QObject::connect(qApp, &QApplication::focusChanged, &m_view, request);
-    QAbstractItemModel* rows = &m_view.EntryListModel();
+    QAbstractItemModel* rows = &m_view.Lists().EntryListModel();
     QObject::connect(rows, &QAbstractItemModel::modelReset, &m_view, request);
     QObject::connect(rows, &QAbstractItemModel::rowsInserted, &m_view, request);
     QObject::connect(rows, &QAbstractItemModel::rowsRemoved, &m_view, request);
     QObject::connect(rows, &QAbstractItemModel::layoutChanged, &m_view, request);
-    QObject::connect(m_view.FoldersTree()->selectionModel(), &QItemSelectionModel::currentChanged, &m_view, request);
+    QObject::connect(m_view.Lists().FoldersTree()->selectionModel(), &QItemSelectionModel::currentChanged, &m_view,
+                     request);
     // The commands follow a selection at once, before the next key press can run one of them.
-    QObject::connect(m_view.EntriesList()->selectionModel(), &QItemSelectionModel::selectionChanged, &m_view,
+    QObject::connect(m_view.Lists().EntriesList()->selectionModel(), &QItemSelectionModel::selectionChanged, &m_view,
                      [this] { UpdateActions(); });
 }
 
@@ -242,7 +243,7 @@ void TViewActionStates::UpdateActions()
         return;
     // While the list is rebuilt its selection still names rows that are gone; the end of the update
     // changes the rows and so asks again.
-    if (m_view.EntryListModel().IsUpdating()) {
+    if (m_view.Lists().EntryListModel().IsUpdating()) {
         RequestUpdate();
         return;
     }
@@ -266,14 +267,14 @@ void TViewActionStates::ApplyRules()
 
     // The selection is walked once per update, whatever its size.
     const TSelectionTerms selected =
-        open ? ReadSelection(*view.EntriesList(), view.EntryListModel()) : TSelectionTerms{};
+        open ? ReadSelection(*view.Lists().EntriesList(), view.Lists().EntryListModel()) : TSelectionTerms{};
     TInfo2Item* const item = selected.First;
     const bool single = selected.Entries == 1;
-    const TFolderTreeNode* const node = open ? view.SelectedFolderNode() : nullptr;
+    const TFolderTreeNode* const node = open ? view.Lists().SelectedFolderNode() : nullptr;
     TInfo2Item* const owner =
         node != nullptr && node->Data.Mode == vmNormal && node->Data.Entries ? node->Data.Entries->Owner() : nullptr;
-    const TViewMode mode = view.CurrentListMode;
-    const bool treeFocused = view.FoldersTree()->hasFocus();
+    const TViewMode mode = view.Lists().CurrentListMode;
+    const bool treeFocused = view.Lists().FoldersTree()->hasFocus();
     const bool server = IsServerFile(view.CurFile());
     const bool offline = server && view.CurFile().Offline;
     const quint32 rights = open ? database->AccessRights : 0;
@@ -334,7 +335,7 @@ void TViewActionStates::ApplyRules()
     Set("acSaveList", open && !SavingDatabase && (rights & rights::Save) != 0 && view.FModified);
     Set("acSynchronize", open && dbModify && (rights & kSyncRight) != 0);
     Set("acGroupProps", open && owner != nullptr && owner->CanModify() && node != nullptr);
-    Set("acSelectAll", view.EntryListModel().rowCount() > 0);
+    Set("acSelectAll", view.Lists().EntryListModel().rowCount() > 0);
     Set("acClose", open || view.IsLocked);
     Set("acRestoreFromBin", item != nullptr && mode == vmTrash);
     Set("acOpenPath", single && mode == vmSearch);
@@ -377,7 +378,7 @@ void TViewActionStates::DisableFileConnectedFuncs()
 
 void TViewActionStates::UpdateGroupingMarks()
 {
-    const qint32 grouping = m_view.GroupMode();
+    const qint32 grouping = m_view.Lists().GroupMode();
     SetChecked("acGroupNone", grouping == 0);
     SetChecked("acGroupType", grouping == 1);
     SetChecked("acGroupCategory", grouping == 2);
@@ -387,10 +388,10 @@ void TViewActionStates::UpdateGroupingMarks()
 
 void TViewActionStates::UpdateSortMarks()
 {
-    const int column = m_view.Lists().SortColumns()[static_cast<std::size_t>(m_view.CurrentListMode)];
+    const int column = m_view.Lists().SortColumns()[static_cast<std::size_t>(m_view.Lists().CurrentListMode)];
     for (std::size_t index = 0; index < kSortMarks.size(); ++index)
         SetChecked(kSortMarks[index], column == static_cast<int>(index) + 1);
-    QHeaderView* header = m_view.EntriesList()->header();
+    QHeaderView* header = m_view.Lists().EntriesList()->header();
     SetChecked("acSortAsc", header->sortIndicatorOrder() == Qt::AscendingOrder);
     SetChecked("acSortDesc", header->sortIndicatorOrder() == Qt::DescendingOrder);
     if (header->sortIndicatorSection() != column)

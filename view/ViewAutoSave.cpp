@@ -2,6 +2,7 @@
 
 #include "view/MainView.h"
 #include "view/ViewHost.h"
+#include "view/lists/ViewLists.h"
 
 #include "core/model/PassFile.h"
 #include "databases/core/saving/SaveDatabase.h"
@@ -80,7 +81,7 @@ bool TViewAutoSave::IsNameEdited() const
 {
     // An open in-place editor is the item view's widget of the index it edits, the current one.
     const auto editing = [](const QTreeView* view) { return view->indexWidget(view->currentIndex()) != nullptr; };
-    return editing(m_view.FoldersTree()) || editing(m_view.EntriesList());
+    return editing(m_view.Lists().FoldersTree()) || editing(m_view.Lists().EntriesList());
 }
 
 void TViewAutoSave::TimerAutoSaveTimer()

@@ -1,6 +1,7 @@
 #include "view/ViewBrowserLogins.h"
 
 #include "view/MainView.h"
+#include "view/lists/ViewLists.h"
 
 #include "core/common/Urls.h"
 #include "core/model/Info2Item.h"
@@ -78,7 +79,7 @@ bool TViewBrowserLogins::AddNewBrowserPassword(const QString& url, std::unique_p
         SetItemAuthor(database->ServerUser, *entry);
         TInfo2Item* added = entry.release();
         m_view.DoCreateNewEntry(*target, *added);
-        m_view.DoLocateInfoItem(added);
+        m_view.Lists().DoLocateInfoItem(added);
         return true;
     }
 
@@ -121,7 +122,7 @@ bool TViewBrowserLogins::AddNewBrowserPassword(const QString& url, std::unique_p
         }
     }
     m_view.MarkModified(true);
-    m_view.RefreshCurrentView();
+    m_view.Lists().RefreshCurrentView();
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "view/MainView.h"
 #include "view/TopBar.h"
 #include "view/ViewActionStates.h"
+#include "view/lists/ViewLists.h"
 
 #include "view/ViewChangeQueue.h"
 #include "view/ViewHost.h"
@@ -185,13 +186,13 @@ void TViewChanges::DeleteInfoItem(TInfo2Item* item)
 void TViewChanges::DeleteNodeEntry(TInfo2Item* item)
 {
     // The list shows its folder again, without the item; its row is never read after the item went.
-    if (item != nullptr && m_view.EntryListModel().FindEntry(item) != nullptr)
-        m_view.ShowFolder(m_view.SelectedFolderNode());
+    if (item != nullptr && m_view.Lists().EntryListModel().FindEntry(item) != nullptr)
+        m_view.Lists().ShowFolder(m_view.Lists().SelectedFolderNode());
 }
 
 void TViewChanges::DeleteNodeFolder(TInfo2Items* collection)
 {
-    if (collection == nullptr || m_view.FindFolderNode(collection) == nullptr)
+    if (collection == nullptr || m_view.Lists().FindFolderNode(collection) == nullptr)
         return;
     // The old nodes may point at freed folders: the tree is emptied before it is built again.
     ForgetListedItems();
@@ -200,8 +201,8 @@ void TViewChanges::DeleteNodeFolder(TInfo2Items* collection)
 
 void TViewChanges::ForgetListedItems()
 {
-    m_view.EntryListModel().Clear();
-    m_view.FolderTreeModel().Clear();
+    m_view.Lists().EntryListModel().Clear();
+    m_view.Lists().FolderTreeModel().Clear();
 }
 
 void TViewChanges::RunDeletion(const std::function<void()>& deleteItems)
@@ -271,7 +272,7 @@ void TViewChanges::btnFavoriteClick()
         favorites.removeAll(item->FingerPrint);
     else
         favorites.append(item->FingerPrint);
-    m_view.RefreshCurrentView();
+    m_view.Lists().RefreshCurrentView();
     MarkModified(true);
     if (IsServerDatabase(CurFile()))
         SaveFavoritesFile();
@@ -318,7 +319,7 @@ TInfo2Item* TViewChanges::ActiveInfoItem() const
         return nullptr;
     if (ITopBar* bar = TopBarOfDatabase())
         return bar->SelectedItem();
-    return m_view.FirstSelectedListItem();
+    return m_view.Lists().FirstSelectedListItem();
 }
 
 TInfo2Items* TViewChanges::ActiveInfoItems() const
@@ -327,7 +328,7 @@ TInfo2Items* TViewChanges::ActiveInfoItems() const
         return nullptr;
     if (ITopBar* bar = TopBarOfDatabase())
         return bar->SelectedCollection();
-    TInfo2Items* shown = m_view.ActiveCollection();
+    TInfo2Items* shown = m_view.Lists().ActiveCollection();
     return shown != nullptr ? shown : &WorkingFile()->Passwords();
 }
 

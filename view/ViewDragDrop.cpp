@@ -1,7 +1,6 @@
 #include "view/ViewDragDrop.h"
 
 #include "view/MainView.h"
-#include "view/lists/ViewLists.h"
 #include "view/ViewActions.h"
 #include "view/ViewChanges.h"
 #include "view/commands/CommandTexts.h"
@@ -13,6 +12,7 @@
 #include "view/commands/ViewCommands.h"
 #include "view/lists/EntryListModel.h"
 #include "view/lists/ViewFolderTreeModel.h"
+#include "view/lists/ViewLists.h"
 
 #include "core/common/Exceptions.h"
 #include "core/files/CurFile.h"
@@ -188,7 +188,7 @@ std::unique_ptr<QMimeData> TViewDragDrop::vtEntriesStartDrag()
     Clear();
     if (m_view.WorkingFile() == nullptr)
         return nullptr;
-    FDraggedItems = m_view.SelectedListItems();
+    FDraggedItems = m_view.Lists().SelectedListItems();
     if (FDraggedItems.empty())
         return nullptr;
     m_source = TSource::List;
@@ -284,7 +284,7 @@ void TViewDragDrop::vtFoldersDragDrop(const QMimeData& data, TFolderTreeNode* no
     // The node is made anew by the rebuild; the target is found again by its collection.
     const auto showTarget = qScopeGuard([this, &target] {
         m_view.BuildTree();
-        m_view.SelectAndShowNode(m_view.FindFolderNode(&target));
+        m_view.Lists().SelectAndShowNode(m_view.Lists().FindFolderNode(&target));
     });
     TUniqueTitles titles(target);
     TBatchMove batch(target);
@@ -301,7 +301,7 @@ void TViewDragDrop::vtFoldersDragDrop(const QMimeData& data, TFolderTreeNode* no
 
 TInfo2Item* TViewDragDrop::EntryAt(const QModelIndex& at) const
 {
-    const TEntryListModel::TRow* row = at.isValid() ? m_view.EntryListModel().RowOf(at) : nullptr;
+    const TEntryListModel::TRow* row = at.isValid() ? m_view.Lists().EntryListModel().RowOf(at) : nullptr;
     return row != nullptr ? row->Data.Entry : nullptr;
 }
 
@@ -309,12 +309,12 @@ TInfo2Items* TViewDragDrop::ListTarget(const QModelIndex& at) const
 {
     if (TInfo2Item* row = EntryAt(at); row != nullptr && row->IsGroup)
         return &row->SubItems();
-    return m_view.ActiveCollection();
+    return m_view.Lists().ActiveCollection();
 }
 
 Qt::DropAction TViewDragDrop::vtEntriesDragOver(const QMimeData& data, const QModelIndex& at) const
 {
-    const TViewMode mode = m_view.CurrentListMode;
+    const TViewMode mode = m_view.Lists().CurrentListMode;
     if (!Accepts(data) || mode == vmSearch || mode == vmTypes || mode == vmCategories)
         return Qt::IgnoreAction;
     if (mode == vmFavorites)
@@ -338,7 +338,7 @@ void TViewDragDrop::vtEntriesDragDrop(const QMimeData& data, const QModelIndex& 
 {
     if (vtEntriesDragOver(data, at) == Qt::IgnoreAction)
         return;
-    if (m_view.CurrentListMode == vmFavorites)
+    if (m_view.Lists().CurrentListMode == vmFavorites)
         ReorderFavorites(at);
     else
         DropOnList(at);
@@ -346,7 +346,7 @@ void TViewDragDrop::vtEntriesDragDrop(const QMimeData& data, const QModelIndex& 
 
 bool TViewDragDrop::ReorderFavorites(const QModelIndex& at)
 {
-    TInfo2Item* source = m_view.FirstSelectedListItem();
+    TInfo2Item* source = m_view.Lists().FirstSelectedListItem();
     const TInfo2Item* target = EntryAt(at);
     if (source == nullptr || target == nullptr || source == target)
         return false;
@@ -357,7 +357,7 @@ bool TViewDragDrop::ReorderFavorites(const QModelIndex& at)
     if (from < 0 || to < 0 || from == to)
         return false;
     favorites.move(from, to);
-    m_view.PopulateFavorites(source->FingerPrint);
+    m_view.Lists().PopulateFavorites(source->FingerPrint);
     if (IsServerDatabase(m_view.CurFile()))
         m_view.Changes().SaveFavoritesFile();
     // A new order is a change: the next save keeps it.
@@ -374,7 +374,7 @@ void TViewDragDrop::DropOnList(const QModelIndex& at)
     if (IsServerDatabase(m_view.CurFile()))
         throw EFeatureNotAvailable();
     const std::vector<TInfo2Item*> items = FDraggedItems;
-    const bool customOrder = m_view.Lists().SortColumns()[m_view.CurrentListMode] == 3;
+    const bool customOrder = m_view.Lists().SortColumns()[m_view.Lists().CurrentListMode] == 3;
     const TInfo2Item* anchor = EntryAt(at);
     const auto refresh = qScopeGuard([this] {
         m_view.BuildTree();

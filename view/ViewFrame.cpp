@@ -3,34 +3,28 @@
 #include "view/MainView.h"
 #include "view/ViewDragDrop.h"
 #include "view/lists/ViewLists.h"
+#include "view/lists/ViewQuickSearch.h"
 
-#include "core/model/Info2Items.h"
-#include "services/globals/WindowMessages.h"
 #include "services/options/IniFile.h"
-#include "services/options/ProgramOptions.h"
 #include "view/MainViewShared.h"
-#include "view/details/DetailsPane.h"
-#include "view/details/ToolButtonDrag.h"
 #include "view/lists/EntryListDisplay.h"
 #include "view/lists/EntryListHeader.h"
 #include "view/lists/EntryListModel.h"
-#include "view/lists/FolderCaptionDelegate.h"
 #include "view/lists/ListTexts.h"
-#include "view/lists/ViewFolderTreeModel.h"
 
-#include <QKeyEvent>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
-#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 
 namespace sv {
 
-using viewlists::IsRealFolder;
 using viewlists::kLocationColumn;
 using viewlists::Latin;
 
@@ -62,7 +56,6 @@ constexpr std::array<TColumnDesign, kEntryListColumns> kColumnDesign{{
 
 constexpr int kDesignDetailsWidth = 346;
 constexpr int kDesignNavigationWidth = 265;
-constexpr int kSelectionChangeDelay = 100;
 
 QString MainKey(const char* prefix, int index)
 {
@@ -74,32 +67,9 @@ int SortColumnDefault(int mode)
     return mode == vmFavorites ? 12 : 1;
 }
 
-// Passes the search box's special keys to the view; Cursor Down is swallowed.
-class TSearchKeys : public QObject
-{
-public:
-    TSearchKeys(QObject* parent, std::function<void(int)> keyUp) : QObject(parent), m_keyUp(std::move(keyUp)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Down || key == Qt::Key_Escape) {
-                m_keyUp(key);
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void(int)> m_keyUp;
-};
-
 } // namespace
 
-void TViewFrame::CreateLists()
+void TViewFrame::CreateLists(const std::function<void(QSplitter&)>& createDetails)
 {
     TMainView& view = m_view;
     auto* layout = new QVBoxLayout(view.MainPanel());
@@ -108,15 +78,7 @@ void TViewFrame::CreateLists()
 
     CreateHeader(*layout);
     CreateToolbars(*layout);
-    QLineEdit* edtSearch = view.edtSearch;
-    QObject::connect(edtSearch, &QLineEdit::textEdited, &view, [&view] { view.edtSearchChange(true); });
-    QObject::connect(edtSearch, &QLineEdit::returnPressed, &view, [&view] { view.edtSearchKeyUp(Qt::Key_Return); });
-    edtSearch->installEventFilter(new TSearchKeys(edtSearch, [&view](int key) { view.edtSearchKeyUp(key); }));
-
-    QTimer*& TimerSearch = view.TimerSearch;
-    TimerSearch = new QTimer(&view);
-    TimerSearch->setSingleShot(true);
-    QObject::connect(TimerSearch, &QTimer::timeout, &view, [&view] { view.TimerSearchTimer(); });
+    view.QuickSearch().Install(*edtSearch);
 
     m_splitter = new QSplitter(Qt::Horizontal, view.MainPanel());
     m_splitter->setChildrenCollapsible(false);
@@ -126,73 +88,10 @@ void TViewFrame::CreateLists()
     pnlNavigation->setObjectName(QStringLiteral("pnlNavigation"));
     auto* navigation = new QVBoxLayout(pnlNavigation);
     navigation->setContentsMargins(0, 0, 0, 0);
-    TViewFolderTreeModel*& folderTree = view.m_folderTree;
-    folderTree = new TViewFolderTreeModel(&view);
-    folderTree->SetDisplay(
-        [&view](const TFolderTreeNode& node, int column, int role) { return view.FolderDisplay(node, column, role); });
-    folderTree->SetEditable([](const TFolderTreeNode& node) { return node.Level() > 0 && IsRealFolder(node); });
-    folderTree->SetSearchable([](const TFolderTreeNode& node) {
-        const int depth = ProgramOptions.DepthLimitedSearch;
-        return IsRealFolder(node) && (depth <= 0 || node.Level() <= depth);
-    });
-    folderTree->SetRename(
-        [&view](TFolderTreeNode& node, const QString& text) { return view.RenameFolderNode(node, text); });
-    QTreeView*& vtFolders = view.vtFolders;
-    vtFolders = new QTreeView(pnlNavigation);
-    vtFolders->setObjectName(QStringLiteral("vtFolders"));
-    vtFolders->setHeaderHidden(true);
-    vtFolders->setUniformRowHeights(true);
-    vtFolders->setSelectionMode(QAbstractItemView::SingleSelection);
-    vtFolders->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    vtFolders->setModel(folderTree);
-    vtFolders->setItemDelegate(new TFolderCaptionDelegate(
-        [&view](bool editing) {
-            view.GroupIsEdited = editing;
-            if (!editing)
-                view.FEditedFolder = nullptr;
-        },
-        vtFolders));
-    navigation->addWidget(vtFolders);
-    QObject::connect(vtFolders->selectionModel(), &QItemSelectionModel::currentChanged, &view,
-                     [&view](const QModelIndex& current) {
-                         view.FAbortSearch = true;
-                         if (view.m_selectingNode)
-                             return;
-                         view.ShowFolder(view.m_folderTree->NodeOf(current));
-                     });
-    // After the click's own work (the selection, the shown folder): the second-password reminder.
-    QObject::connect(vtFolders, &QTreeView::clicked, &view, [&view] { PostMessage(&view, WM_FOLDER_CLICK); });
-    QObject::connect(vtFolders, &QTreeView::expanded, &view, [&view](const QModelIndex& index) {
-        if (TFolderTreeNode* node = view.m_folderTree->NodeOf(index)) {
-            node->Expanded = true;
-            view.vtFoldersExpanding(*node);
-        }
-    });
-    QObject::connect(vtFolders, &QTreeView::collapsed, &view, [&view](const QModelIndex& index) {
-        if (TFolderTreeNode* node = view.m_folderTree->NodeOf(index))
-            node->Expanded = false;
-    });
+    navigation->addWidget(&view.Lists().CreateFolderTree(*pnlNavigation));
 
-    view.Lists().Collator() = EntryListCollator();
-    TEntryListModel*& entryList = view.m_entryList;
-    entryList = new TEntryListModel(&view);
-    entryList->SetDisplay(
-        [&view](const TNodeEntry& node, int column, int role) { return view.EntryDisplay(node, column, role); });
-    entryList->SetSortKeys(
-        [&view](const std::vector<const TNodeEntry*>& nodes, int column, std::vector<TEntrySortKey>& keys) {
-            EntrySortKeys(nodes, column, view.ListContext(), view.Lists().Collator(), keys);
-        });
-    QTreeView*& vtEntries = view.vtEntries;
-    vtEntries = new QTreeView(m_splitter);
-    vtEntries->setObjectName(QStringLiteral("vtEntries"));
-    auto* header = new TEntryListHeader(vtEntries);
-    vtEntries->setHeader(header);
-    vtEntries->setModel(entryList);
-    vtEntries->setUniformRowHeights(true);
-    vtEntries->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    vtEntries->setSelectionBehavior(QAbstractItemView::SelectRows);
-    vtEntries->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    vtEntries->setAllColumnsShowFocus(true);
+    QTreeView& vtEntries = view.Lists().CreateEntryList(*m_splitter);
+    QHeaderView* header = vtEntries.header();
     header->setSortIndicatorShown(true);
     header->setSortIndicator(2, Qt::AscendingOrder);
     header->setStretchLastSection(false);
@@ -200,39 +99,16 @@ void TViewFrame::CreateLists()
         const TColumnDesign& design = kColumnDesign[static_cast<std::size_t>(column)];
         header->resizeSection(column, design.Width);
         header->setSectionResizeMode(column, design.Resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
-        vtEntries->setColumnHidden(column, !design.Visible);
+        vtEntries.setColumnHidden(column, !design.Visible);
     }
-    QObject::connect(header, &TEntryListHeader::SortClicked, &view,
-                     [&view](int column) { view.vtEntriesHeaderClick(column); });
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(header, &QWidget::customContextMenuRequested, &view, [this, header](const QPoint& at) {
         QMenu menu;
         pmHeaderPopup(menu);
         menu.exec(header->mapToGlobal(at));
     });
-    QObject::connect(entryList, &QAbstractItemModel::modelReset, vtEntries, &QTreeView::expandAll);
-    QTimer*& TimerSelection = view.TimerSelection;
-    TimerSelection = new QTimer(&view);
-    TimerSelection->setSingleShot(true);
-    TimerSelection->setInterval(kSelectionChangeDelay);
-    QObject::connect(TimerSelection, &QTimer::timeout, &view, [&view] { view.vtEntriesChange(); });
-    // A reset drops the selection without a signal; the rows it knew are gone.
-    QObject::connect(entryList, &QAbstractItemModel::modelReset, &view, [&view] {
-        view.FCurrentNode = nullptr;
-        view.FSelectionCount = -1;
-        view.TimerSelection->start();
-    });
-    QObject::connect(vtEntries->selectionModel(), &QItemSelectionModel::selectionChanged, &view, [&view] {
-        const std::vector<TInfo2Item*> selected = view.SelectedListItems();
-        if (!selected.empty())
-            view.CurFile().CurrentItemFinger = selected.front()->FingerPrint;
-        view.TimerSelection->start();
-    });
 
-    view.m_detailsPane = std::make_unique<TDetailsPane>(view, m_splitter);
-    view.m_toolButtonDrag = std::make_unique<TToolButtonDrag>(view);
-    for (const char* name : {"tbSmall2", "tbSmall3", "tbSmall6"})
-        view.m_toolButtonDrag->Attach(view.m_detailsPane->tbSmallButton(name));
+    createDetails(*m_splitter);
     WatchDetailsWidth();
 
     m_splitter->setStretchFactor(0, 0);
@@ -247,16 +123,17 @@ void TViewFrame::CreateLists()
         view.Lists().SortColumns()[mode] = SortColumnDefault(static_cast<int>(mode));
     ApplyPaneWidths();
     view.Lists().InstallTreeKeys();
-    view.DragDrop().Install(*vtFolders, *vtEntries);
+    view.DragDrop().Install(*view.Lists().FoldersTree(), vtEntries);
 }
 
 void TViewFrame::pmHeaderPopup(QMenu& menu)
 {
-    QTreeView* vtEntries = m_view.EntriesList();
+    QTreeView* vtEntries = m_view.Lists().EntriesList();
     menu.clear();
     for (int column = 1; column < kLocationColumn; ++column) {
-        const QString caption = column == 1 ? Latin(listtexts::kImportance)
-                                            : m_view.EntryListModel().headerData(column, Qt::Horizontal).toString();
+        const QString caption = column == 1
+                                    ? Latin(listtexts::kImportance)
+                                    : m_view.Lists().EntryListModel().headerData(column, Qt::Horizontal).toString();
         QAction* action = menu.addAction(caption);
         action->setData(column);
         action->setCheckable(true);
@@ -274,7 +151,7 @@ void TViewFrame::ApplyPaneWidths()
 
 void TViewFrame::LoadLayout(const TSVIniFile& settings)
 {
-    QTreeView* vtEntries = m_view.EntriesList();
+    QTreeView* vtEntries = m_view.Lists().EntriesList();
     const QString section = QStringLiteral("Main");
     QHeaderView* header = vtEntries->header();
     std::vector<std::pair<int, int>> positions;
@@ -305,7 +182,7 @@ void TViewFrame::LoadLayout(const TSVIniFile& settings)
 void TViewFrame::SaveLayout(TSVIniFile& settings) const
 {
     const QString section = QStringLiteral("Main");
-    const QHeaderView* header = m_view.EntriesList()->header();
+    const QHeaderView* header = m_view.Lists().EntriesList()->header();
     for (int column = 0; column < kEntryListColumns; ++column) {
         if (kColumnDesign[static_cast<std::size_t>(column)].Resizable)
             settings.WriteInteger(section, MainKey("wm", column), header->sectionSize(column));

@@ -2,9 +2,12 @@
 
 #include <QString>
 
+#include <functional>
+
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QSplitter;
 class QToolBar;
@@ -28,8 +31,9 @@ public:
     TViewFrame(const TViewFrame&) = delete;
     TViewFrame& operator=(const TViewFrame&) = delete;
 
-    // Makes the header, the tool bars, the two lists and the details pane in the view's main panel.
-    void CreateLists();
+    // Makes the header, the tool bars and the splitter in the view's main panel, with the lists' two trees
+    // in it; createDetails puts the details pane into the splitter after them.
+    void CreateLists(const std::function<void(QSplitter&)>& createDetails);
     // The column chooser of the list header: every column but the first and the location.
     void pmHeaderPopup(QMenu& menu);
     void LoadLayout(const TSVIniFile& settings);
@@ -65,6 +69,8 @@ private:
     QToolBar* ToolBarNavigate2 = nullptr;
     QToolBar* tbMain = nullptr;
     QToolBar* ToolBarSearch = nullptr;
+    // The quick search's box, which the frame lays out in the search tool bar.
+    QLineEdit* edtSearch = nullptr;
     QWidget* pnlNavigation = nullptr;
     QSplitter* m_splitter = nullptr;
     int m_navigationWidth = 265;

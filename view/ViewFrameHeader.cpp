@@ -2,6 +2,7 @@
 #include "view/ViewFrame.h"
 
 #include "view/MainView.h"
+#include "view/lists/ViewLists.h"
 
 #include "core/model/ModelTypes.h"
 #include "services/folders/Paths.h"
@@ -94,7 +95,7 @@ void TViewFrame::SetViewCaption(const QString& caption, int imageIndex)
 
 void TViewFrame::SetViewCaption(const TFolderTreeNode* node)
 {
-    SetViewCaption(m_view.GetFolderCellText(node), m_view.GetFolderImageIndex(node));
+    SetViewCaption(m_view.Lists().GetFolderCellText(node), m_view.Lists().GetFolderImageIndex(node));
 }
 
 void TViewFrame::UpdateTopHeader()

@@ -93,7 +93,6 @@ void TViewFrame::CreateToolbars(QVBoxLayout& layout)
 
     ToolBarSearch = new QToolBar(pnlMainToolbar);
     ToolBarSearch->setObjectName(QStringLiteral("ToolBarSearch"));
-    QLineEdit*& edtSearch = m_view.edtSearch;
     edtSearch = new QLineEdit(ToolBarSearch);
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
     edtSearch->setClearButtonEnabled(true);
@@ -160,7 +159,6 @@ void TViewFrame::pnlDetailsResize()
 {
     // The search box spans the details pane and the splitter handle before it.
     QWidget* details = m_view.DetailsPanel();
-    QLineEdit* edtSearch = m_view.SearchBox();
     const QMargins bar = ToolBarSearch->contentsMargins();
     const QMargins box = edtSearch->contentsMargins();
     const int span = details->isHidden() ? kSearchMinWidth : details->width() + m_splitter->handleWidth();

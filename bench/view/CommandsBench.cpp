@@ -11,6 +11,7 @@
 #include "view/commands/DuplicateCommands.h"
 #include "view/commands/EntryClipboard.h"
 #include "view/lists/EntryListModel.h"
+#include "view/lists/ViewLists.h"
 
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
@@ -178,7 +179,7 @@ BENCHMARK(PasteCopiedEntries)->Arg(10000)->Arg(100000)->Apply(OnceEach);
 // Drags every entry of the listed folder and drops them on a node of the folder tree.
 auto DropListedEntriesOn(TCommandsFixture& fixture, TFolderTreeNode* node)
 {
-    fixture.view->EntriesList()->selectAll();
+    fixture.view->Lists().EntriesList()->selectAll();
     TViewDragDrop& dragDrop = fixture.view->DragDrop();
     return [&dragDrop, node, data = dragDrop.vtEntriesStartDrag()] {
         if (data != nullptr)
@@ -193,7 +194,7 @@ void DropEntriesOnFolder(benchmark::State& state)
         state,
         [](TCommandsFixture& fixture) {
             fixture.Show(fixture.source);
-            return DropListedEntriesOn(fixture, fixture.view->FindFolderNode(&fixture.target->SubItems()));
+            return DropListedEntriesOn(fixture, fixture.view->Lists().FindFolderNode(&fixture.target->SubItems()));
         },
         TargetHoldsBoth(static_cast<int>(state.range(0)), "not every entry was dropped"));
 }
@@ -220,12 +221,12 @@ void DropEntriesOnFolderRow(benchmark::State& state)
         [](TCommandsFixture& fixture) {
             fixture.target->MoveTo(fixture.source->SubItems());
             fixture.Show(fixture.source);
-            TEntryListModel& list = fixture.view->EntryListModel();
+            TEntryListModel& list = fixture.view->Lists().EntryListModel();
             const QModelIndex row = list.IndexOf(list.FindEntry(fixture.target));
             // Every entry, not the folder they are dropped on.
-            fixture.view->EntriesList()->selectAll();
-            fixture.view->EntriesList()->selectionModel()->select(row, QItemSelectionModel::Deselect |
-                                                                           QItemSelectionModel::Rows);
+            fixture.view->Lists().EntriesList()->selectAll();
+            fixture.view->Lists().EntriesList()->selectionModel()->select(row, QItemSelectionModel::Deselect |
+                                                                                   QItemSelectionModel::Rows);
             TViewDragDrop& dragDrop = fixture.view->DragDrop();
             return [&dragDrop, row, data = dragDrop.vtEntriesStartDrag()] {
                 if (data != nullptr)
@@ -245,7 +246,7 @@ void DropEntriesOnRecycleBin(benchmark::State& state)
         [entries](TCommandsFixture& fixture) {
             fixture.view->WorkingFile()->RecycleKeepNumber = 2 * entries;
             fixture.Show(fixture.source);
-            return DropListedEntriesOn(fixture, fixture.view->FindNodeByViewMode(vmTrash));
+            return DropListedEntriesOn(fixture, fixture.view->Lists().FindNodeByViewMode(vmTrash));
         },
         [entries](const TCommandsFixture& fixture) {
             return fixture.view->WorkingFile()->TrashCan().Count() != entries
@@ -318,7 +319,7 @@ void RegeneratePasswords(benchmark::State& state)
         state,
         [](TCommandsFixture& fixture) {
             fixture.Show(fixture.source);
-            fixture.view->EntriesList()->selectAll();
+            fixture.view->Lists().EntriesList()->selectAll();
             return [&fixture] { fixture.view->Commands().Duplicates().acRegeneratePasswordExecute(); };
         },
         [](const TCommandsFixture& fixture) {

@@ -10,6 +10,8 @@
 #include "view/ViewActions.h"
 #include "view/details/DetailsPane.h"
 #include "view/images/ImageLstEditor.h"
+#include "view/lists/ViewLists.h"
+#include "view/lists/ViewQuickSearch.h"
 #include "view/menus/ViewMenus.h"
 
 #include "core/model/IconItems.h"
@@ -80,7 +82,7 @@ struct TViewFixture : bench::TBenchView
     {
         CreateDatabaseActions(*view);
         ShowAllFolder();
-        view->EntriesList()->selectAll();
+        view->Lists().EntriesList()->selectAll();
     }
 };
 
@@ -89,9 +91,9 @@ void BuildTreeAndPopulate(benchmark::State& state)
     TViewFixture fixture(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         fixture.ShowAllFolder();
-        benchmark::DoNotOptimize(fixture.view->FTotal);
+        benchmark::DoNotOptimize(fixture.view->Lists().FTotal);
     }
-    if (fixture.view->FTotal != state.range(0))
+    if (fixture.view->Lists().FTotal != state.range(0))
         state.SkipWithError("the list does not hold every entry");
     state.SetComplexityN(state.range(0));
     bench::ReportPeakMemory(state);
@@ -103,7 +105,7 @@ void SortByDescription(benchmark::State& state)
     TViewFixture fixture(static_cast<int>(state.range(0)));
     fixture.ShowAllFolder();
     for (auto _ : state)
-        fixture.view->vtEntriesHeaderClick(2);
+        fixture.view->Lists().vtEntriesHeaderClick(2);
     state.SetComplexityN(state.range(0));
     bench::ReportPeakMemory(state);
 }
@@ -115,7 +117,7 @@ void SortByPosition(benchmark::State& state)
     TViewFixture fixture(static_cast<int>(state.range(0)));
     fixture.ShowAllFolder();
     for (auto _ : state)
-        fixture.view->vtEntriesHeaderClick(3);
+        fixture.view->Lists().vtEntriesHeaderClick(3);
     state.SetComplexityN(state.range(0));
     bench::ReportPeakMemory(state);
 }
@@ -129,9 +131,9 @@ void ShowDetailsOfFullFolder(benchmark::State& state)
     TMainView& view = *fixture.view;
     view.CurFile().CurrentNodeFinger.clear();
     view.BuildTree();
-    TInfo2Item* folder = view.FindEntryByFingerprint(fixture.allFolder);
-    view.SelectEntryRow(folder);
-    if (view.SelectedListItems() != std::vector<TInfo2Item*>{folder})
+    TInfo2Item* folder = view.Lists().FindEntryByFingerprint(fixture.allFolder);
+    view.Lists().SelectEntryRow(folder);
+    if (view.Lists().SelectedListItems() != std::vector<TInfo2Item*>{folder})
         state.SkipWithError("the folder's row is not selected");
     for (auto _ : state) {
         view.DetailsPane().ShowDetails();
@@ -179,7 +181,7 @@ void MainPopupWithEveryRowSelected(benchmark::State& state)
     TViewFixture fixture(static_cast<int>(state.range(0)));
     fixture.SelectEveryRow();
     TMainView& view = *fixture.view;
-    if (view.SelectedEntryCount() != state.range(0))
+    if (view.Lists().SelectedEntryCount() != state.range(0))
         state.SkipWithError("not every row is selected");
     for (auto _ : state) {
         view.Menus().pmMainPopup();
@@ -218,13 +220,13 @@ void FilterAsYouType(benchmark::State& state)
 {
     TBenchViewFixture fixture(static_cast<int>(state.range(0)));
     const QString typed = QStringView(bench::kBenchSearchTerm).left(state.range(1)).toString();
-    fixture.view->SearchBox()->setText(typed);
-    fixture.view->PopulateSearchResults();
+    fixture.view->QuickSearch().SearchBox()->setText(typed);
+    fixture.view->QuickSearch().PopulateSearchResults();
     for (auto _ : state) {
-        fixture.view->PopulateSearchResults();
-        benchmark::DoNotOptimize(fixture.view->FTotal);
+        fixture.view->QuickSearch().PopulateSearchResults();
+        benchmark::DoNotOptimize(fixture.view->Lists().FTotal);
     }
-    state.counters["found"] = fixture.view->FTotal;
+    state.counters["found"] = fixture.view->Lists().FTotal;
     bench::ReportPeakMemory(state);
 }
 BENCHMARK(FilterAsYouType)
@@ -237,16 +239,16 @@ void FirstKeystrokeOfASearch(benchmark::State& state)
 {
     TBenchViewFixture fixture(static_cast<int>(state.range(0)));
     TMainView& view = *fixture.view;
-    view.SearchBox()->setText(QStringView(bench::kBenchSearchTerm).left(1).toString());
+    view.QuickSearch().SearchBox()->setText(QStringView(bench::kBenchSearchTerm).left(1).toString());
     for (auto _ : state) {
         state.PauseTiming();
         // No folder shown: the session before ends, and no rows are left for the search to clear.
-        view.ShowFolder(nullptr);
+        view.Lists().ShowFolder(nullptr);
         state.ResumeTiming();
-        view.PopulateSearchResults();
-        benchmark::DoNotOptimize(view.FTotal);
+        view.QuickSearch().PopulateSearchResults();
+        benchmark::DoNotOptimize(view.Lists().FTotal);
     }
-    state.counters["found"] = view.FTotal;
+    state.counters["found"] = view.Lists().FTotal;
     bench::ReportPeakMemory(state);
 }
 BENCHMARK(FirstKeystrokeOfASearch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -256,8 +258,8 @@ void KeystrokeAfterAnEdit(benchmark::State& state)
 {
     TBenchViewFixture fixture(static_cast<int>(state.range(0)));
     TMainView& view = *fixture.view;
-    view.SearchBox()->setText(QStringView(bench::kBenchSearchTerm).left(1).toString());
-    view.PopulateSearchResults();
+    view.QuickSearch().SearchBox()->setText(QStringView(bench::kBenchSearchTerm).left(1).toString());
+    view.QuickSearch().PopulateSearchResults();
     TInfo2Item* edited = view.WorkingFile()->Passwords()[0];
     while (edited->IsGroup && edited->SubItems().Count() > 0)
         edited = edited->SubItems()[0];
@@ -267,10 +269,10 @@ void KeystrokeAfterAnEdit(benchmark::State& state)
         edited->SetLogin(QStringLiteral("someone%1@example.org").arg(++round));
         view.MarkModified(true);
         state.ResumeTiming();
-        view.PopulateSearchResults();
-        benchmark::DoNotOptimize(view.FTotal);
+        view.QuickSearch().PopulateSearchResults();
+        benchmark::DoNotOptimize(view.Lists().FTotal);
     }
-    state.counters["found"] = view.FTotal;
+    state.counters["found"] = view.Lists().FTotal;
     bench::ReportPeakMemory(state);
 }
 BENCHMARK(KeystrokeAfterAnEdit)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

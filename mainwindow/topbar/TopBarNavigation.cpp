@@ -85,9 +85,9 @@ TTopBarNavigation::TTopBarNavigation(TfrmTopBar& bar, Ui::TfrmTopBar& ui, ITopBa
         if (column != 0 || view == nullptr)
             return {};
         if (role == Qt::DisplayRole)
-            return view->GetFolderCellText(&node);
+            return view->Lists().GetFolderCellText(&node);
         if (role == Qt::DecorationRole)
-            return SmallImage(view->GetFolderImageIndex(&node));
+            return SmallImage(view->Lists().GetFolderImageIndex(&node));
         return {};
     });
     m_searchResults->SetImage([this](const TInfo2Item& entry) {
@@ -254,7 +254,7 @@ void TTopBarNavigation::SelectItem(const QString& folder, const QString& entry)
     const QString folderFinger = folder;
     const QString entryFinger = entry;
     const TMainView* view = ActiveMainView();
-    const TViewMode mode = view ? view->CurrentListMode : vmNormal;
+    const TViewMode mode = view ? view->Lists().CurrentListMode : vmNormal;
     SelectNode(nullptr);
     TFolderTreeNode* selected = nullptr;
     for (int row = 0; row < m_folderTree->RootCount() && selected == nullptr; ++row)
@@ -300,7 +300,7 @@ void TTopBarNavigation::ShowNodeEntries(TFolderTreeNode* node)
     TMainView* view = ActiveMainView();
     const TNodeFolder& data = node->Data;
     if (view)
-        view->CurrentListMode = data.Mode;
+        view->Lists().CurrentListMode = data.Mode;
     const auto setCurrentFolder = [view](const QString& finger) {
         if (view)
             view->CurFile().CurrentNodeFinger = finger;
@@ -345,8 +345,8 @@ void TTopBarNavigation::SetEntries(std::vector<TInfo2Item*> entries)
 {
     std::vector<std::pair<TEntrySortKey, TInfo2Item*>> keyed;
     if (const TMainView* view = ActiveMainView(); view && !entries.empty()) {
-        const int column = view->Lists().SortColumns()[std::size_t(view->CurrentListMode)];
-        const TEntryListContext context{view->CurrentListMode, 0,
+        const int column = view->Lists().SortColumns()[std::size_t(view->Lists().CurrentListMode)];
+        const TEntryListContext context{view->Lists().CurrentListMode, 0,
                                         view->WorkingFile() && view->WorkingFile()->LastShowEditPass};
         const QCollator collator = EntryListCollator();
         TEntryPositions positions;
@@ -378,8 +378,8 @@ int TTopBarNavigation::CompareEntries(const TInfo2Item& a, const TInfo2Item& b) 
     if (view == nullptr)
         return 0;
     try {
-        const int column = view->Lists().SortColumns()[std::size_t(view->CurrentListMode)];
-        const TEntryListContext context{view->CurrentListMode, 0, false};
+        const int column = view->Lists().SortColumns()[std::size_t(view->Lists().CurrentListMode)];
+        const TEntryListContext context{view->Lists().CurrentListMode, 0, false};
         const QCollator collator = EntryListCollator();
         TEntryPositions positions;
         return CompareKeys(

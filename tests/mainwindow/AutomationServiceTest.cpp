@@ -13,6 +13,7 @@
 #include "tests/services/support/PrivateBus.h"
 #include "view/MainView.h"
 #include "view/lists/ViewFolderTreeModel.h"
+#include "view/lists/ViewLists.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -151,8 +152,8 @@ TEST_P(AutomationStore, TheDialogsAnswerDecidesAndTheWindowTakesClicksAfterwards
 
     // The window is back and takes input: a click in the folder tree moves its selection.
     ASSERT_TRUE(m_window->isVisible());
-    QTreeView* tree = View().FoldersTree();
-    const QModelIndex bank = View().FolderTreeModel().IndexOf(View().FindFolderNode(&Bank()));
+    QTreeView* tree = View().Lists().FoldersTree();
+    const QModelIndex bank = View().Lists().FolderTreeModel().IndexOf(View().Lists().FindFolderNode(&Bank()));
     ASSERT_TRUE(bank.isValid());
     for (QModelIndex parent = bank.parent(); parent.isValid(); parent = parent.parent())
         tree->expand(parent);

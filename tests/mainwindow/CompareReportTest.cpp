@@ -25,6 +25,7 @@
 #include "view/MainView.h"
 #include "view/exchange/SyncDialogs.h"
 #include "view/lists/EntryListModel.h"
+#include "view/lists/ViewLists.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -75,11 +76,12 @@ protected:
     // The entry as the current row of the view in front.
     static void Select(TMainView& view, const TInfo2Item& entry)
     {
-        view.ShowFolder(view.FindFolderNode(entry.Collection()));
-        const QModelIndex index = view.EntryListModel().IndexOf(view.EntryListModel().FindEntry(&entry));
+        view.Lists().ShowFolder(view.Lists().FindFolderNode(entry.Collection()));
+        const QModelIndex index =
+            view.Lists().EntryListModel().IndexOf(view.Lists().EntryListModel().FindEntry(&entry));
         ASSERT_TRUE(index.isValid());
-        view.EntriesList()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                                         QItemSelectionModel::Rows);
+        view.Lists().EntriesList()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                                 QItemSelectionModel::Rows);
     }
 
     // The stand-ins come back for the tests that follow.

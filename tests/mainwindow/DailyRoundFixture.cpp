@@ -11,6 +11,7 @@
 #include "view/MainView.h"
 #include "view/lists/EntryListModel.h"
 #include "view/lists/ViewFolderTreeModel.h"
+#include "view/lists/ViewLists.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -77,18 +78,18 @@ void DailyRound::SignIn(TMainView& view, const QString& password)
 void DailyRound::Show(TMainView& view, TInfo2Items& folder, const TInfo2Item* entry)
 {
     view.BuildTree();
-    TFolderTreeNode* node = view.FindFolderNode(&folder);
+    TFolderTreeNode* node = view.Lists().FindFolderNode(&folder);
     ASSERT_NE(node, nullptr);
-    view.FoldersTree()->setCurrentIndex(view.FolderTreeModel().IndexOf(node));
-    view.ShowFolder(node);
-    QItemSelectionModel* selection = view.EntriesList()->selectionModel();
+    view.Lists().FoldersTree()->setCurrentIndex(view.Lists().FolderTreeModel().IndexOf(node));
+    view.Lists().ShowFolder(node);
+    QItemSelectionModel* selection = view.Lists().EntriesList()->selectionModel();
     selection->clearSelection();
     if (!entry)
         return;
-    const TEntryListModel::TRow* row = view.EntryListModel().FindEntry(entry);
+    const TEntryListModel::TRow* row = view.Lists().EntryListModel().FindEntry(entry);
     ASSERT_NE(row, nullptr);
-    const QModelIndex index = view.EntryListModel().IndexOf(row);
-    view.EntriesList()->setCurrentIndex(index);
+    const QModelIndex index = view.Lists().EntryListModel().IndexOf(row);
+    view.Lists().EntriesList()->setCurrentIndex(index);
     selection->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
@@ -102,7 +103,8 @@ TInfo2Item* DailyRound::Find(const TInfo2Items& items, const QString& title)
 
 QLineEdit* DailyRound::CaptionEditor(TMainView& view)
 {
-    return qobject_cast<QLineEdit*>(view.FoldersTree()->indexWidget(view.FoldersTree()->currentIndex()));
+    return qobject_cast<QLineEdit*>(
+        view.Lists().FoldersTree()->indexWidget(view.Lists().FoldersTree()->currentIndex()));
 }
 
 bool DailyRound::EnterCaption(TMainView& view, const QString& name)

@@ -20,6 +20,7 @@
 #include "view/MainView.h"
 #include "view/lists/EntryListModel.h"
 #include "view/lists/ViewFolderTreeModel.h"
+#include "view/lists/ViewLists.h"
 #include "view/searchdialogs/GlobalSearch.h"
 
 #include <QAction>
@@ -72,7 +73,8 @@ TEST_F(DailyRound, CreateChangeSaveLockUnlockCloseAndReopen)
     Menu("miNewFolder");
     ASSERT_EQ(database.Passwords().Count(), 1);
     TInfo2Item* bank = database.Passwords()[0];
-    ASSERT_TRUE(view->RenameFolderNode(*view->FindFolderNode(&bank->SubItems()), QStringLiteral("Bank")));
+    ASSERT_TRUE(
+        view->Lists().RenameFolderNode(*view->Lists().FindFolderNode(&bank->SubItems()), QStringLiteral("Bank")));
 
     // Two password entries in it.
     Show(*view, bank->SubItems());
@@ -91,7 +93,8 @@ TEST_F(DailyRound, CreateChangeSaveLockUnlockCloseAndReopen)
 
     // Rename the folder, edit the entry, delete the second entry to the recycle bin.
     Show(*view, database.Passwords());
-    ASSERT_TRUE(view->RenameFolderNode(*view->FindFolderNode(&bank->SubItems()), QStringLiteral("Main bank")));
+    ASSERT_TRUE(
+        view->Lists().RenameFolderNode(*view->Lists().FindFolderNode(&bank->SubItems()), QStringLiteral("Main bank")));
     Show(*view, bank->SubItems(), login);
     m_dialogs->Edit = [](TInfo2Item& item) { item.SetPass(QStringLiteral("second password")); };
     Menu("miModify");
@@ -177,7 +180,7 @@ TEST_F(DailyRound, TheStatusBarShowsTheCurrentTabsDatabaseAndTheTabItsFile)
     // Another tab's view does not write over the current one's status.
     window.PageControl1()->setCurrentIndex(0);
     DeliverPosted();
-    view->UpdateStatusBar();
+    view->Lists().UpdateStatusBar();
     EXPECT_EQ(panels(), (QStringList{"Sentrova Vault 19", "", "", "", ""}));
     window.PageControl1()->setCurrentIndex(1);
     DeliverPosted();

@@ -25,6 +25,7 @@
 #include "view/MainView.h"
 #include "view/commands/DocumentCommand.h"
 #include "view/lists/EntryListModel.h"
+#include "view/lists/ViewLists.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -68,10 +69,11 @@ protected:
 
     void Select(const TInfo2Item& entry) const
     {
-        const QModelIndex index = m_view->EntryListModel().IndexOf(m_view->EntryListModel().FindEntry(&entry));
+        const QModelIndex index =
+            m_view->Lists().EntryListModel().IndexOf(m_view->Lists().EntryListModel().FindEntry(&entry));
         ASSERT_TRUE(index.isValid());
-        m_view->EntriesList()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                                            QItemSelectionModel::Rows);
+        m_view->Lists().EntriesList()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                                    QItemSelectionModel::Rows);
     }
 
     // The menu item, with act run on the document dialog it opens (armed once the dialog is loaded, as
@@ -180,16 +182,18 @@ TEST_F(DocumentEntryWindow, ChangeTypeLeavesTheDocumentOutAndItsContentSurvivesS
     ASSERT_NE(contract, nullptr);
     TInfo2Item* note = m_view->ActiveInfoItems()->AddNewItem(icPassword);
     note->ID = QStringLiteral("Note");
-    m_view->RefreshCurrentView();
+    m_view->Lists().RefreshCurrentView();
     Select(*contract);
-    const QModelIndex noteRow = m_view->EntryListModel().IndexOf(m_view->EntryListModel().FindEntry(note));
-    m_view->EntriesList()->selectionModel()->select(noteRow, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const QModelIndex noteRow =
+        m_view->Lists().EntryListModel().IndexOf(m_view->Lists().EntryListModel().FindEntry(note));
+    m_view->Lists().EntriesList()->selectionModel()->select(noteRow,
+                                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
 
     test::WhenModalOpens<TfrmChangeType>([](TfrmChangeType& form) {
         form.Form().cbNewType->setCurrentIndex(icLicense);
         form.Form().btnOK->click();
     });
-    QTest::keyClick(m_view->EntriesList(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(m_view->Lists().EntriesList(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(m_boxes.Texts(),
               QStringList{QStringLiteral("1 passkey or document entries keep their type and were left out.")});
     EXPECT_EQ(note->InfoClass(), icLicense);

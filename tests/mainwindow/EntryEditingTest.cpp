@@ -42,6 +42,7 @@
 #include "view/ViewChanges.h"
 #include "view/lists/EntryListModel.h"
 #include "view/lists/ViewFolderTreeModel.h"
+#include "view/lists/ViewLists.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -79,11 +80,12 @@ protected:
 
     void Select(const TInfo2Item& entry) const
     {
-        m_view->ShowFolder(m_view->FindFolderNode(&Folder()));
-        const QModelIndex index = m_view->EntryListModel().IndexOf(m_view->EntryListModel().FindEntry(&entry));
+        m_view->Lists().ShowFolder(m_view->Lists().FindFolderNode(&Folder()));
+        const QModelIndex index =
+            m_view->Lists().EntryListModel().IndexOf(m_view->Lists().EntryListModel().FindEntry(&entry));
         ASSERT_TRUE(index.isValid());
-        m_view->EntriesList()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                                            QItemSelectionModel::Rows);
+        m_view->Lists().EntriesList()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                                    QItemSelectionModel::Rows);
     }
 
     // Two new password entries of the folder, both selected in the entry list.
@@ -93,10 +95,12 @@ protected:
         first->ID = QStringLiteral("First of two");
         TInfo2Item* second = Folder().AddNewItem(icPassword);
         second->ID = QStringLiteral("Second of two");
-        m_view->RefreshCurrentView();
+        m_view->Lists().RefreshCurrentView();
         Select(*first);
-        const QModelIndex index = m_view->EntryListModel().IndexOf(m_view->EntryListModel().FindEntry(second));
-        m_view->EntriesList()->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        const QModelIndex index =
+            m_view->Lists().EntryListModel().IndexOf(m_view->Lists().EntryListModel().FindEntry(second));
+        m_view->Lists().EntriesList()->selectionModel()->select(index, QItemSelectionModel::Select |
+                                                                           QItemSelectionModel::Rows);
         return {first, second};
     }
 
@@ -165,16 +169,16 @@ TEST_F(EntryEditing, AQueuedChangeOfAnEntryFreedSinceNamesNeitherItNorTheNewEntr
 {
     TInfo2Item* gone = Folder().AddNewItem(icPassword);
     gone->ID = QStringLiteral("Gone");
-    m_view->RefreshCurrentView();
+    m_view->Lists().RefreshCurrentView();
     m_view->Changes().DoUpdateEntry(*gone);
     m_view->Changes().DeleteInfoItem(gone);
     m_view->Changes().DeleteNodeEntry(gone);
     // Made at once, the new entry usually takes the freed one's memory.
     TInfo2Item* fresh = Folder().AddNewItem(icPassword);
     fresh->ID = QStringLiteral("Fresh");
-    m_view->RefreshCurrentView();
-    ASSERT_NE(m_view->EntryListModel().FindEntry(fresh), nullptr);
-    QSignalSpy rows(&m_view->EntryListModel(), &QAbstractItemModel::dataChanged);
+    m_view->Lists().RefreshCurrentView();
+    ASSERT_NE(m_view->Lists().EntryListModel().FindEntry(fresh), nullptr);
+    QSignalSpy rows(&m_view->Lists().EntryListModel(), &QAbstractItemModel::dataChanged);
 
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(rows.count(), 0) << "the change named the new entry";
@@ -182,7 +186,7 @@ TEST_F(EntryEditing, AQueuedChangeOfAnEntryFreedSinceNamesNeitherItNorTheNewEntr
     m_view->Changes().DoUpdateEntry(*fresh);
     QCoreApplication::sendPostedEvents();
     ASSERT_EQ(rows.count(), 1) << "a live entry's change is still shown";
-    const QModelIndex row = m_view->EntryListModel().IndexOf(m_view->EntryListModel().FindEntry(fresh));
+    const QModelIndex row = m_view->Lists().EntryListModel().IndexOf(m_view->Lists().EntryListModel().FindEntry(fresh));
     EXPECT_EQ(rows[0][0].toModelIndex().row(), row.row());
 }
 
@@ -333,7 +337,7 @@ TEST_F(EntryEditing, TheKeyRowsOpenTheCertificateViewerOrTheInternalViewer)
     };
     attach(QStringLiteral("server.pem"), pem);
     attach(QStringLiteral("server.key"), "not a certificate\n");
-    m_view->RefreshCurrentView();
+    m_view->Lists().RefreshCurrentView();
     Select(*entry);
     QString title;
     QString subject;
@@ -356,7 +360,7 @@ TEST_F(EntryEditing, TheKeyRowsOpenTheCertificateViewerOrTheInternalViewer)
         }
         closed = CloseUnchanged(form);
     });
-    QTest::keyClick(m_view->EntriesList(), Qt::Key_M, Qt::ControlModifier);
+    QTest::keyClick(m_view->Lists().EntriesList(), Qt::Key_M, Qt::ControlModifier);
     EXPECT_TRUE(topLevel);
     EXPECT_EQ(title, QStringLiteral("server.pem properties"));
     EXPECT_EQ(subject, QStringLiteral("CN=Intranet Server"));
@@ -432,8 +436,8 @@ TEST_F(EntryEditing, FolderPropertiesOpenTheFolderDialogAndOkStoresIt)
     folder->ID = QStringLiteral("Trips");
     m_view->BuildTree();
     // The command acts on the folder chosen in the tree, not on the one whose contents the list shows.
-    m_view->FoldersTree()->setCurrentIndex(
-        m_view->FolderTreeModel().IndexOf(m_view->FindFolderNode(&folder->SubItems())));
+    m_view->Lists().FoldersTree()->setCurrentIndex(
+        m_view->Lists().FolderTreeModel().IndexOf(m_view->Lists().FindFolderNode(&folder->SubItems())));
     QString title;
     test::WhenModalOpens<TfrmGroupProps>([&title](TfrmGroupProps& form) {
         title = form.windowTitle();
@@ -472,7 +476,7 @@ TEST_F(EntryEditing, CtrlMWithTwoEntriesSelectedEditsThemTogether)
         form.Form().edtTags->setText(QStringLiteral("together"));
         form.Form().bbnOk->click();
     });
-    QTest::keyClick(m_view->EntriesList(), Qt::Key_M, Qt::ControlModifier);
+    QTest::keyClick(m_view->Lists().EntriesList(), Qt::Key_M, Qt::ControlModifier);
     EXPECT_EQ(description, QStringLiteral("2 objects"));
     EXPECT_EQ(first->Tags, QStringLiteral("together"));
     EXPECT_EQ(second->Tags, QStringLiteral("together"));
@@ -488,7 +492,7 @@ TEST_F(EntryEditing, CtrlShiftTConvertsTheSelectedEntries)
         form.Form().cbNewType->setCurrentIndex(icLicense);
         form.Form().btnOK->click();
     });
-    QTest::keyClick(m_view->EntriesList(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(m_view->Lists().EntriesList(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(first->InfoClass(), icLicense);
     EXPECT_EQ(second->InfoClass(), icLicense);
     EXPECT_EQ(first->GetFields().GetField(QStringLiteral("IDS_LicenseUserName")).GetValue(), QStringLiteral("ann"));

@@ -13,6 +13,7 @@
 #include "tests/support/ModelItems.h"
 #include "tests/support/ScopedInstall.h"
 #include "view/details/DetailsPane.h"
+#include "view/lists/ViewLists.h"
 #include "view/menus/ViewMenus.h"
 
 #include <QAction>
@@ -73,9 +74,9 @@ protected:
     void Select(const TInfo2Item& entry)
     {
         m_view->BuildTree();
-        m_view->SelectItem(QString(), entry.FingerPrint);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return m_view->ActiveInfoItem() == &entry && m_view->FSelectionCount == 1; }));
+        m_view->Lists().SelectItem(QString(), entry.FingerPrint);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return m_view->ActiveInfoItem() == &entry && m_view->Lists().FSelectionCount == 1; }));
     }
 
     QMenu& Menu(const char* name) const

@@ -11,6 +11,7 @@
 #include "view/ViewFrame.h"
 #include "view/details/DetailsPane.h"
 #include "view/lists/ViewFolderTreeModel.h"
+#include "view/lists/ViewLists.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -89,7 +90,7 @@ TEST_F(FoldersAndSaving, ARenamedFolderIsNamedInThePathBoxAndTheDetailsTitleAtOn
     EXPECT_EQ(bank->ID, QStringLiteral("Main bank"));
     EXPECT_EQ(PathBoxText(view), QStringLiteral("Main bank"));
     EXPECT_EQ(view.DetailsPane().lblDetailHeader()->text(), QStringLiteral("Main bank"));
-    EXPECT_EQ(view.FoldersTree()->currentIndex().data().toString(), QStringLiteral("Main bank"));
+    EXPECT_EQ(view.Lists().FoldersTree()->currentIndex().data().toString(), QStringLiteral("Main bank"));
 }
 
 TEST_F(FoldersAndSaving, RenameFolderOpensItsEditorAgainAfterAnEditEndedWithoutANewName)
@@ -109,9 +110,9 @@ TEST_F(FoldersAndSaving, RenameFolderOpensItsEditorAgainAfterAnEditEndedWithoutA
         Menu("miRenameFolder");
         QLineEdit* editor = CaptionEditor(view);
         ASSERT_NE(editor, nullptr) << "before " << ending;
-        EXPECT_TRUE(view.GroupIsEdited);
+        EXPECT_TRUE(view.Lists().GroupIsEdited);
         end(*editor);
-        EXPECT_FALSE(view.GroupIsEdited) << ending;
+        EXPECT_FALSE(view.Lists().GroupIsEdited) << ending;
         EXPECT_EQ(bank.ID, QStringLiteral("Bank")) << ending;
     }
     Menu("miRenameFolder");

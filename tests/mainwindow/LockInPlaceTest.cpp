@@ -5,6 +5,7 @@
 #include "tests/mainwindow/LockInPlaceFixture.h"
 
 #include "services/options/ProgramOptions.h"
+#include "view/lists/ViewLists.h"
 
 #include <QTest>
 #include <QToolButton>
@@ -72,7 +73,7 @@ TEST_P(LockWithoutATray, TheWindowStaysAsItWasWithEveryTabLockedAndThePasswordBo
     OpenDatabases({"Home.vlte", "Work.vlte"});
     ASSERT_NE(View(2), nullptr);
     ASSERT_NE(View(2)->WorkingFile(), nullptr);
-    View(2)->EntriesList()->setFocus();
+    View(2)->Lists().EntriesList()->setFocus();
     if (c.Before == TWindowBefore::TopBar) {
         window.TopBarMode();
         ASSERT_NE(window.TopBar(), nullptr);

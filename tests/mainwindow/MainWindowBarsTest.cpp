@@ -13,6 +13,7 @@
 #include "view/MainView.h"
 #include "view/ViewFrame.h"
 #include "view/details/DetailsPane.h"
+#include "view/lists/ViewLists.h"
 
 #include <QAction>
 #include <QImage>
@@ -148,7 +149,7 @@ TEST_F(MainToolbarAndMenu, CtrlSSavesOnceAndSaveFromTheMenuOnceMore)
     };
 
     ASSERT_TRUE(change());
-    QTest::keyClick(view.EntriesList(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(view.Lists().EntriesList(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(saves.count(), 1);
     EXPECT_FALSE(view.FModified);
 

@@ -13,6 +13,7 @@
 #include "view/MainView.h"
 #include "view/lists/EntryListModel.h"
 #include "view/lists/ViewFolderTreeModel.h"
+#include "view/lists/ViewLists.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -68,13 +69,14 @@ TMainView& NewDatabaseWindow::OpenHomeDatabase()
     m_entry->SetPass(QStringLiteral("s3cret"));
     m_entry->SetURL(QStringLiteral("https://mail.example.org"));
     m_view->BuildTree();
-    TFolderTreeNode* node = m_view->FindFolderNode(&top);
-    m_view->FoldersTree()->setCurrentIndex(m_view->FolderTreeModel().IndexOf(node));
-    m_view->ShowFolder(node);
-    const QModelIndex row = m_view->EntryListModel().IndexOf(m_view->EntryListModel().FindEntry(m_entry));
-    m_view->EntriesList()->setCurrentIndex(row);
-    m_view->EntriesList()->selectionModel()->select(row,
-                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    TFolderTreeNode* node = m_view->Lists().FindFolderNode(&top);
+    m_view->Lists().FoldersTree()->setCurrentIndex(m_view->Lists().FolderTreeModel().IndexOf(node));
+    m_view->Lists().ShowFolder(node);
+    const QModelIndex row =
+        m_view->Lists().EntryListModel().IndexOf(m_view->Lists().EntryListModel().FindEntry(m_entry));
+    m_view->Lists().EntriesList()->setCurrentIndex(row);
+    m_view->Lists().EntriesList()->selectionModel()->select(row, QItemSelectionModel::ClearAndSelect |
+                                                                     QItemSelectionModel::Rows);
     return *m_view;
 }
 

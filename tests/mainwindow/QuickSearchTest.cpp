@@ -5,6 +5,7 @@
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PswFields.h"
+#include "view/lists/ViewQuickSearch.h"
 
 #include <QLineEdit>
 
@@ -47,8 +48,8 @@ protected:
 
     static std::set<QString> Typed(TMainView& view, const char* text)
     {
-        view.SearchBox()->setText(QString::fromUtf8(text));
-        view.edtSearchKeyUp(Qt::Key_Return);
+        view.QuickSearch().SearchBox()->setText(QString::fromUtf8(text));
+        view.QuickSearch().edtSearchKeyUp(Qt::Key_Return);
         std::set<QString> titles;
         for (const TInfo2Item* item : view.ListedEntries())
             titles.insert(item->ID);

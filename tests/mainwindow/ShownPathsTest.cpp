@@ -23,6 +23,8 @@
 #include "view/details/DetailsPane.h"
 #include "view/lists/EntryListModel.h"
 #include "view/lists/ViewFolderTreeModel.h"
+#include "view/lists/ViewLists.h"
+#include "view/lists/ViewQuickSearch.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -102,14 +104,14 @@ protected:
     // The folder's list in the view with the item's row selected, or none.
     static TDetailsPane& Show(TMainView& view, TInfo2Items& folder, const TInfo2Item* item = nullptr)
     {
-        TFolderTreeNode* node = view.FindFolderNode(&folder);
+        TFolderTreeNode* node = view.Lists().FindFolderNode(&folder);
         if (node == nullptr)
             throw std::runtime_error("the folder is not in the tree");
-        view.FoldersTree()->setCurrentIndex(view.FolderTreeModel().IndexOf(node));
-        view.ShowFolder(node);
-        view.EntriesList()->clearSelection();
+        view.Lists().FoldersTree()->setCurrentIndex(view.Lists().FolderTreeModel().IndexOf(node));
+        view.Lists().ShowFolder(node);
+        view.Lists().EntriesList()->clearSelection();
         if (item)
-            view.SelectEntryRow(item);
+            view.Lists().SelectEntryRow(item);
         view.DetailsPane().ShowDetails();
         return view.DetailsPane();
     }
@@ -124,7 +126,7 @@ protected:
 
     static QString LocationCell(const TMainView& view, const TInfo2Item* item)
     {
-        TEntryListModel& list = view.EntryListModel();
+        TEntryListModel& list = view.Lists().EntryListModel();
         const TEntryListModel::TRow* row = list.FindEntry(item);
         return row ? list.IndexOf(row, kLocationColumn).data().toString() : QStringLiteral("<not listed>");
     }
@@ -159,15 +161,15 @@ TEST_F(ShownPaths, TheDetailsPaneShowsLocationsWithSlashesAndTheRemoteAddressAsT
 TEST_F(ShownPaths, TheLocationColumnOfTheRecycleBinAndOfSearchResultsUsesSlashes)
 {
     TMainView& view = OpenDatabase();
-    view.ShowFolder(view.FindNodeByViewMode(vmTrash));
-    ASSERT_EQ(view.CurrentListMode, vmTrash);
+    view.Lists().ShowFolder(view.Lists().FindNodeByViewMode(vmTrash));
+    ASSERT_EQ(view.Lists().CurrentListMode, vmTrash);
     EXPECT_EQ(LocationCell(view, m_deleted), QStringLiteral("/Private/Web"));
     EXPECT_EQ(m_deleted->GetOriginalLoocation(), QStringLiteral("\\Private\\Web")) << "the remembered text";
 
-    view.ShowFolder(view.FindFolderNode(&view.WorkingFile()->Passwords()));
-    view.SearchBox()->setText(QStringLiteral("Shop"));
-    view.edtSearchKeyUp(Qt::Key_Return);
-    ASSERT_EQ(view.CurrentListMode, vmSearch);
+    view.Lists().ShowFolder(view.Lists().FindFolderNode(&view.WorkingFile()->Passwords()));
+    view.QuickSearch().SearchBox()->setText(QStringLiteral("Shop"));
+    view.QuickSearch().edtSearchKeyUp(Qt::Key_Return);
+    ASSERT_EQ(view.Lists().CurrentListMode, vmSearch);
     EXPECT_EQ(LocationCell(view, m_shop), QStringLiteral("/Private/Web"));
 }
 

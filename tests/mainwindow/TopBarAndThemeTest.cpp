@@ -16,6 +16,7 @@
 #include "ui/base/OwnerDrawnTabs.h"
 #include "view/MainView.h"
 #include "view/autocomplete/AutoCompletion.h"
+#include "view/lists/ViewLists.h"
 #include "view/searchdialogs/GlobalSearch.h"
 
 #include "ui_TopBar.h"
@@ -157,7 +158,7 @@ TEST_F(TopBarAndTheme, AutoCompleteWaitsForTheClickInTheWindowAndDoesNothingInTo
     ProgramOptions.OpenURLonAutoComplete = false;
     TMainView& a = View(1);
     m_window->SelectFrame(m_window->ViewOfTab(1));
-    a.SelectItem(&EntryInFolder(a));
+    a.Lists().SelectItem(&EntryInFolder(a));
     QAction* f6 = a.ViewAction("acAutoCompletion");
     ASSERT_NE(f6, nullptr);
     const auto cancel = qScopeGuard([] { TAutoCompletion::Cancel(); });

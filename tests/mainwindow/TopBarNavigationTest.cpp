@@ -22,12 +22,12 @@
 #include "ui/widgets/deskbar/MonitorDevices.h"
 #include "ui_TopBar.h"
 #include "view/MainView.h"
-#include "view/lists/ViewLists.h"
 #include "view/ViewActions.h"
 #include "view/ViewChangeQueue.h"
 #include "view/ViewChanges.h"
 #include "view/foldertree/FolderTreeModel.h"
 #include "view/lists/ListTexts.h"
+#include "view/lists/ViewLists.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -169,7 +169,7 @@ TEST_F(TopBarNavigation, AFavouriteFolderShowsTheFolderAsIfChosenInTheMainTree)
     EXPECT_EQ(Navigation().SelectedNode(), bank);
     EXPECT_EQ(Navigation().SelectedCollection(), &m_bank->SubItems());
     EXPECT_EQ(EntryLines(), (QStringList{"Card", "Old card"}));
-    EXPECT_EQ(m_view->CurrentListMode, vmNormal);
+    EXPECT_EQ(m_view->Lists().CurrentListMode, vmNormal);
     EXPECT_EQ(m_view->CurFile().CurrentNodeFinger, m_bank->FingerPrint);
     EXPECT_EQ(FolderText(), QStringLiteral("Bank"));
 
@@ -190,7 +190,7 @@ TEST_F(TopBarNavigation, TheTreesStartOnTheViewsEntryWhereverItLies)
     // The recycle bin writes its fixed fingerprint into the view's record.
     Choose(RootNode(vmTrash));
     EXPECT_EQ(m_view->CurFile().CurrentNodeFinger, QLatin1String(listtexts::kRecycleBinNodeId));
-    EXPECT_EQ(m_view->CurrentListMode, vmTrash);
+    EXPECT_EQ(m_view->Lists().CurrentListMode, vmTrash);
     EXPECT_TRUE(Form().tbFavorites->isEnabled());
 }
 

@@ -6,6 +6,7 @@
 #include "core/model/PassFile.h"
 #include "databases/LoginLocalFrame.h"
 #include "view/MainView.h"
+#include "view/lists/ViewLists.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -67,8 +68,8 @@ TInfo2Item& TwoDatabasesWindow::EntryInFolder(const TMainView& view)
 
 QImage TwoDatabasesWindow::FolderTreeIcon(const TMainView& view)
 {
-    const QModelIndex first = view.FoldersTree()->model()->index(0, 0);
-    return view.FoldersTree()->model()->data(first, Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
+    const QModelIndex first = view.Lists().FoldersTree()->model()->index(0, 0);
+    return view.Lists().FoldersTree()->model()->data(first, Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
 }
 
 } // namespace sv

@@ -25,6 +25,7 @@
 #include "ui/base/TickCount.h"
 #include "view/MainView.h"
 #include "view/lists/ViewFolderTreeModel.h"
+#include "view/lists/ViewLists.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -82,8 +83,9 @@ protected:
     // A left click on the folder's row, as the user makes it.
     static void ClickFolder(TMainView& view, TInfo2Item& folder)
     {
-        QTreeView* tree = view.FoldersTree();
-        const QModelIndex index = view.FolderTreeModel().IndexOf(view.FindFolderNode(&folder.SubItems()));
+        QTreeView* tree = view.Lists().FoldersTree();
+        const QModelIndex index =
+            view.Lists().FolderTreeModel().IndexOf(view.Lists().FindFolderNode(&folder.SubItems()));
         ASSERT_TRUE(index.isValid());
         tree->scrollTo(index);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(index).center());
@@ -121,7 +123,7 @@ TEST_F(ViewHostHooks, SetSecondPasswordInTheReminderOpensTheClickedFoldersProper
 
     EXPECT_EQ(asked, QStringLiteral("Second password required."));
     EXPECT_EQ(opened, &bank) << "the folder's Properties did not open";
-    EXPECT_EQ(view->ActiveCollection(), &bank.SubItems());
+    EXPECT_EQ(view->Lists().ActiveCollection(), &bank.SubItems());
     view->FModified = false;
 }
 

@@ -3,6 +3,7 @@
 #include "tests/mainwindow/LockInPlaceFixture.h"
 
 #include "view/lists/ViewFolderTreeModel.h"
+#include "view/lists/ViewLists.h"
 
 #include <QPointer>
 #include <QTreeView>
@@ -22,10 +23,10 @@ TEST_F(WindowTeardown, DestroyingTheWindowWithOpenDatabasesAndAChosenFolderFrees
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->WorkingFile(), nullptr);
     view->BuildTree();
-    TFolderTreeNode* root = view->FindFolderNode(&view->WorkingFile()->Passwords());
+    TFolderTreeNode* root = view->Lists().FindFolderNode(&view->WorkingFile()->Passwords());
     ASSERT_NE(root, nullptr);
-    view->FoldersTree()->setCurrentIndex(view->FolderTreeModel().IndexOf(root));
-    ASSERT_TRUE(view->FoldersTree()->currentIndex().isValid());
+    view->Lists().FoldersTree()->setCurrentIndex(view->Lists().FolderTreeModel().IndexOf(root));
+    ASSERT_TRUE(view->Lists().FoldersTree()->currentIndex().isValid());
     const QPointer<TMainView> first = View(1);
     const QPointer<TMainView> second = view;
 

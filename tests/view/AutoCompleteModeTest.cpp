@@ -14,6 +14,7 @@
 #include "tests/support/ScopedInstall.h"
 #include "tests/support/TestApplication.h"
 #include "tests/view/ViewFixture.h"
+#include "view/lists/ViewLists.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -129,7 +130,7 @@ protected:
     // Runs the command for the entry; true when it went on to wait for the click.
     bool AutoComplete(TInfo2Item* entry)
     {
-        m_view->SelectItem(entry);
+        m_view->Lists().SelectItem(entry);
         AutoCompleteActiveEntry(*m_view);
         const bool waiting = TAutoCompletion::Running();
         TAutoCompletion::Cancel();
@@ -165,7 +166,7 @@ TEST_F(ViewAutoCompletion, AnInsertDataItemTypesItsValueAtTheDropPoint)
     DropTarget().Point = QPoint(30, 40);
     InsertDataClick(*m_view, item);
     EXPECT_TRUE(typed.isEmpty()) << "no focused entry";
-    m_view->SelectItem(m_a);
+    m_view->Lists().SelectItem(m_a);
     InsertDataClick(*m_view, item);
     SetAutoTypePause(nullptr);
     EXPECT_EQ(typed, QStringLiteral("[30,40][click][click]4711"));

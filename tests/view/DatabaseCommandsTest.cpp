@@ -1,5 +1,6 @@
 #include "view/MainView.h"
 #include "view/ViewAutoSave.h"
+#include "view/lists/ViewQuickSearch.h"
 
 #include "tests/view/ViewFixture.h"
 
@@ -338,12 +339,12 @@ TEST_F(DatabaseCommands, RefreshOfALocalDatabaseRebuildsAndOfAnOfflineServerOneD
 TEST_F(DatabaseCommands, ExitSearchEmptiesTheBoxAndShowsTheFolderAgain)
 {
     TMainView& view = SavedView(QStringLiteral("Private.vltd"), ftVLTD);
-    view.SearchBox()->setText(QStringLiteral("nothing matches this"));
-    view.edtSearchChange(false);
+    view.QuickSearch().SearchBox()->setText(QStringLiteral("nothing matches this"));
+    view.QuickSearch().edtSearchChange(false);
     EXPECT_EQ(view.ListedEntries().size(), 0u);
     Run(view, "acExitSearch");
-    EXPECT_TRUE(view.SearchBox()->text().isEmpty());
-    EXPECT_TRUE(view.FAbortSearch);
+    EXPECT_TRUE(view.QuickSearch().SearchBox()->text().isEmpty());
+    EXPECT_TRUE(view.QuickSearch().FAbortSearch);
     EXPECT_EQ(view.ListedEntries().size(), 1u);
 }
 

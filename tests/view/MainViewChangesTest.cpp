@@ -15,6 +15,7 @@
 #include "services/globals/SystemErrorTexts.h"
 #include "services/globals/WindowMessages.h"
 #include "tests/support/Bytes.h"
+#include "view/lists/ViewLists.h"
 
 #include <QFile>
 #include <QTimer>
@@ -284,7 +285,7 @@ TEST_P(FailedDocumentRemoval, StillRebuildsTheViewAndReportsTheError)
         EXPECT_THROW(m_view->Commands().Folders().acDeleteGroupExecute(), std::exception);
     }
     EXPECT_EQ(Database().Passwords().Count(), before - 1);
-    EXPECT_GT(m_view->FolderTreeModel().rowCount(), 0) << "the tree is built again";
+    EXPECT_GT(m_view->Lists().FolderTreeModel().rowCount(), 0) << "the tree is built again";
     EXPECT_TRUE(m_view->FModified);
 }
 

@@ -1,6 +1,7 @@
 #include "view/HotKeyFill.h"
 #include "view/MainView.h"
 #include "view/ViewBrowserLogins.h"
+#include "view/lists/ViewLists.h"
 
 #include "core/common/Exceptions.h"
 #include "core/model/Info2Item.h"
@@ -184,7 +185,7 @@ TEST_F(HotKeyFill, AMatchingTitleTypesTheUserNameIntoThatWindow)
 
 TEST_F(HotKeyFill, ATitleThatMatchesNothingTypesNothingAndSaysSo)
 {
-    m_view->SelectItem(m_bank);
+    m_view->Lists().SelectItem(m_bank);
     m_windows->Titles[kTarget] = QStringLiteral("Terminal");
     EXPECT_FALSE(Fill(216));
     EXPECT_TRUE(m_typed.isEmpty()) << "the focused entry is not typed into a window nothing ties it to";

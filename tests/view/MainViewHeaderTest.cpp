@@ -5,6 +5,8 @@
 #include "services/globals/WindowMessages.h"
 #include "services/texts/EntryTexts.h"
 #include "ui/base/HeaderColors.h"
+#include "view/lists/ViewLists.h"
+#include "view/lists/ViewQuickSearch.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -35,14 +37,14 @@ TEST_F(ViewHeader, ThePathBoxFollowsTheFolderTheSearchAndTheClose)
     Open();
     TInfo2Item* bank = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
     SelectFolder(&bank->SubItems());
-    const TFolderTreeNode* node = m_view->FindFolderNode(&bank->SubItems());
-    ExpectPath(QStringLiteral("Bank"), m_view->GetFolderImageIndex(node));
+    const TFolderTreeNode* node = m_view->Lists().FindFolderNode(&bank->SubItems());
+    ExpectPath(QStringLiteral("Bank"), m_view->Lists().GetFolderImageIndex(node));
 
     SelectFolder(&Database().TrashCan());
     ExpectPath(QStringLiteral("Recycle Bin"), 47);
 
-    m_view->SearchBox()->setText(QStringLiteral("bank"));
-    m_view->PopulateSearchResults();
+    m_view->QuickSearch().SearchBox()->setText(QStringLiteral("bank"));
+    m_view->QuickSearch().PopulateSearchResults();
     ExpectPath(QStringLiteral("Search Results"), 69);
 
     m_view->ClosePasswordFile();

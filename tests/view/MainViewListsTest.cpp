@@ -1,6 +1,7 @@
 #include "view/MainView.h"
 #include "view/ViewFrame.h"
 #include "view/lists/ViewLists.h"
+#include "view/lists/ViewQuickSearch.h"
 
 #include "tests/view/ViewFixture.h"
 
@@ -96,7 +97,7 @@ protected:
     QStringList Rows() const
     {
         QStringList rows;
-        TEntryListModel& list = m_view->EntryListModel();
+        TEntryListModel& list = m_view->Lists().EntryListModel();
         list.ForEachRow([&](TEntryListModel::TRow& row) {
             const QString text = list.IndexOf(&row, 2).data().toString();
             rows << (row.Data.Entry ? text : u'[' + text + u']');
@@ -106,14 +107,14 @@ protected:
 
     QString Cell(const TInfo2Item* item, int column) const
     {
-        TEntryListModel& list = m_view->EntryListModel();
+        TEntryListModel& list = m_view->Lists().EntryListModel();
         return list.IndexOf(list.FindEntry(item), column).data().toString();
     }
 
     void Search(const QString& text)
     {
-        m_view->SearchBox()->setText(text);
-        m_view->edtSearchKeyUp(Qt::Key_Return);
+        m_view->QuickSearch().SearchBox()->setText(text);
+        m_view->QuickSearch().edtSearchKeyUp(Qt::Key_Return);
     }
 
     TFixture m;
@@ -134,7 +135,7 @@ TEST_P(MainViewListOrder, SortsByTheClickedColumn)
     ProgramOptions.GroupMode = 0;
     TMainView& view = Open();
     for (int column : GetParam().Clicks)
-        view.vtEntriesHeaderClick(column);
+        view.Lists().vtEntriesHeaderClick(column);
     EXPECT_EQ(Rows(), GetParam().Expected);
     EXPECT_EQ(view.Lists().SortColumns()[vmNormal], GetParam().Clicks.back());
 }
@@ -155,7 +156,7 @@ TEST_F(MainViewLists, OnlyALeftClickOnTheHeaderSorts)
     ProgramOptions.GroupMode = 0;
     TMainView& view = Open();
     m_tab->show();
-    QHeaderView* header = view.EntriesList()->header();
+    QHeaderView* header = view.Lists().EntriesList()->header();
     const QPoint onDescription(header->sectionViewportPosition(2) + 10, header->height() / 2);
     const QStringList before = Rows();
 
@@ -205,15 +206,15 @@ TEST_F(MainViewLists, TheRememberedFolderAndEntryAreShownAgain)
     file.CurrentNodeFinger = m.Bank->FingerPrint;
     file.CurrentItemFinger = m.Card->FingerPrint;
     TMainView& view = Open(file);
-    EXPECT_EQ(view.ActiveCollection(), &m.Bank->SubItems());
-    EXPECT_EQ(view.SelectedListItems(), std::vector<TInfo2Item*>{m.Card});
+    EXPECT_EQ(view.Lists().ActiveCollection(), &m.Bank->SubItems());
+    EXPECT_EQ(view.Lists().SelectedListItems(), std::vector<TInfo2Item*>{m.Card});
 }
 
 TEST_F(MainViewLists, ASelectionNamesEachEntryOnceAndTheFirstInListOrder)
 {
     TMainView& view = Open();
-    QItemSelectionModel& selection = *view.EntriesList()->selectionModel();
-    TEntryListModel& list = view.EntryListModel();
+    QItemSelectionModel& selection = *view.Lists().EntriesList()->selectionModel();
+    TEntryListModel& list = view.Lists().EntryListModel();
     const auto rows = [&](const TInfo2Item* from, const TInfo2Item* to) {
         return QItemSelection(list.IndexOf(list.FindEntry(from), 0), list.IndexOf(list.FindEntry(to), 0));
     };
@@ -222,9 +223,9 @@ TEST_F(MainViewLists, ASelectionNamesEachEntryOnceAndTheFirstInListOrder)
     selection.select(rows(m.Alpha, m.Alpha),
                      QItemSelectionModel::Select | QItemSelectionModel::Current | QItemSelectionModel::Rows);
 
-    const std::vector<TInfo2Item*> selected = view.SelectedListItems();
+    const std::vector<TInfo2Item*> selected = view.Lists().SelectedListItems();
     EXPECT_EQ(std::count(selected.begin(), selected.end(), m.Alpha), 1);
-    EXPECT_EQ(view.FirstSelectedListItem(), selected.front());
+    EXPECT_EQ(view.Lists().FirstSelectedListItem(), selected.front());
 }
 
 TEST_F(MainViewLists, AMovedEntryIsFoundInItsNewFolder)
@@ -233,7 +234,7 @@ TEST_F(MainViewLists, AMovedEntryIsFoundInItsNewFolder)
     file.CurrentNodeFinger = m.Zulu->FingerPrint;
     file.CurrentItemFinger = m.Card->FingerPrint;
     TMainView& view = Open(file);
-    EXPECT_EQ(view.ActiveCollection(), &m.Bank->SubItems()) << "the entry's actual folder wins";
+    EXPECT_EQ(view.Lists().ActiveCollection(), &m.Bank->SubItems()) << "the entry's actual folder wins";
     EXPECT_EQ(view.CurFile().CurrentNodeFinger, m.Bank->FingerPrint);
 }
 
@@ -242,8 +243,8 @@ TEST_F(MainViewLists, ADeletedRememberedFolderGivesTheDatabaseNode)
     TCurFile file;
     file.CurrentNodeFinger = QStringLiteral("{no such folder}");
     TMainView& view = Open(file);
-    EXPECT_EQ(view.ActiveCollection(), &view.WorkingFile()->Passwords());
-    EXPECT_EQ(view.SelectedFolderNode()->Data.Mode, vmNormal);
+    EXPECT_EQ(view.Lists().ActiveCollection(), &view.WorkingFile()->Passwords());
+    EXPECT_EQ(view.Lists().SelectedFolderNode()->Data.Mode, vmNormal);
     EXPECT_TRUE(view.CurFile().CurrentNodeFinger.isEmpty());
 }
 
@@ -254,11 +255,11 @@ TEST_F(MainViewLists, TypeAndCategoryNodesKeepTheFolderShownBefore)
     file.CurrentNodeFinger = m.Bank->FingerPrint;
     TMainView& view = Open(file);
     for (TViewMode mode : {vmTypes, vmCategories}) {
-        TFolderTreeNode* node = view.FindNodeByViewMode(mode);
-        view.FoldersTree()->setExpanded(view.FolderTreeModel().IndexOf(node), true);
+        TFolderTreeNode* node = view.Lists().FindNodeByViewMode(mode);
+        view.Lists().FoldersTree()->setExpanded(view.Lists().FolderTreeModel().IndexOf(node), true);
         ASSERT_GT(node->ChildCount(), 0);
-        view.FoldersTree()->setCurrentIndex(view.FolderTreeModel().IndexOf(node->Child(0)));
-        EXPECT_EQ(view.CurrentListMode, mode);
+        view.Lists().FoldersTree()->setCurrentIndex(view.Lists().FolderTreeModel().IndexOf(node->Child(0)));
+        EXPECT_EQ(view.Lists().CurrentListMode, mode);
         EXPECT_EQ(view.CurFile().CurrentNodeFinger, m.Bank->FingerPrint);
     }
 }
@@ -267,8 +268,8 @@ TEST_F(MainViewLists, TheTypesNodeOffersOnlyTheEnabledTypes)
 {
     m.File->InfoClasses = 1u << icPassword;
     TMainView& view = Open();
-    TFolderTreeNode* types = view.FindNodeByViewMode(vmTypes);
-    view.FoldersTree()->setExpanded(view.FolderTreeModel().IndexOf(types), true);
+    TFolderTreeNode* types = view.Lists().FindNodeByViewMode(vmTypes);
+    view.Lists().FoldersTree()->setExpanded(view.Lists().FolderTreeModel().IndexOf(types), true);
     ASSERT_EQ(types->ChildCount(), 1);
     EXPECT_EQ(types->Child(0)->Data.InfoClass, icPassword);
 }
@@ -277,10 +278,11 @@ TEST_F(MainViewLists, GroupingByCategoryListsEntriesWithoutOneButTheCategoriesNo
 {
     ProgramOptions.GroupMode = 2;
     TMainView& view = Open();
-    view.vtEntriesHeaderClick(2);
+    view.Lists().vtEntriesHeaderClick(2);
     EXPECT_EQ(Rows(), (QStringList{"[(No Category)]", "Bank", "Zulu", "Alpha", "[Home]", "beta"}));
 
-    view.FoldersTree()->setCurrentIndex(view.FolderTreeModel().IndexOf(view.FindNodeByViewMode(vmCategories)));
+    view.Lists().FoldersTree()->setCurrentIndex(
+        view.Lists().FolderTreeModel().IndexOf(view.Lists().FindNodeByViewMode(vmCategories)));
     EXPECT_EQ(Rows(), (QStringList{"[Home]", "beta", "[Money]", "card"}));
 }
 
@@ -288,8 +290,8 @@ TEST_F(MainViewLists, FavouritesInListOrderByPositionAndAMissingOneDropsSilently
 {
     m.File->Favorites = {m.Card->FingerPrint, QStringLiteral("{gone}"), m.Beta->FingerPrint};
     TMainView& view = Open();
-    view.ShowFavoritesNode();
-    view.vtEntriesHeaderClick(3);
+    view.Lists().ShowFavoritesNode();
+    view.Lists().vtEntriesHeaderClick(3);
     EXPECT_EQ(Rows(), (QStringList{"card", "beta"}));
     EXPECT_EQ(Cell(m.Beta, 3), "2");
     EXPECT_EQ(view.WorkingFile()->Favorites, (QStringList{m.Card->FingerPrint, m.Beta->FingerPrint}));
@@ -301,18 +303,19 @@ TEST_F(MainViewLists, FavouritesRefilledKeepTheSelectedRow)
 {
     m.File->Favorites = {m.Card->FingerPrint, m.Beta->FingerPrint};
     TMainView& view = Open();
-    view.ShowFavoritesNode();
-    view.SelectEntryRow(m.Beta);
-    ASSERT_EQ(view.SelectedListItems(), std::vector<TInfo2Item*>{m.Beta});
+    view.Lists().ShowFavoritesNode();
+    view.Lists().SelectEntryRow(m.Beta);
+    ASSERT_EQ(view.Lists().SelectedListItems(), std::vector<TInfo2Item*>{m.Beta});
 
-    view.PopulateFavorites();
-    EXPECT_EQ(view.SelectedListItems(), std::vector<TInfo2Item*>{m.Beta});
-    view.ShowFolder(view.FindNodeByViewMode(vmFavorites));
-    EXPECT_EQ(view.SelectedListItems(), std::vector<TInfo2Item*>{m.Beta}) << "inside the folder switch's update";
+    view.Lists().PopulateFavorites();
+    EXPECT_EQ(view.Lists().SelectedListItems(), std::vector<TInfo2Item*>{m.Beta});
+    view.Lists().ShowFolder(view.Lists().FindNodeByViewMode(vmFavorites));
+    EXPECT_EQ(view.Lists().SelectedListItems(), std::vector<TInfo2Item*>{m.Beta})
+        << "inside the folder switch's update";
 
     view.WorkingFile()->Favorites = {m.Card->FingerPrint};
-    view.PopulateFavorites();
-    EXPECT_TRUE(view.SelectedListItems().empty()) << "a row no longer listed is not selected";
+    view.Lists().PopulateFavorites();
+    EXPECT_TRUE(view.Lists().SelectedListItems().empty()) << "a row no longer listed is not selected";
 }
 
 TEST_F(MainViewLists, SearchCoversTheDatabaseButNotTheRecycleBinAndListsMatchingFolders)
@@ -322,41 +325,43 @@ TEST_F(MainViewLists, SearchCoversTheDatabaseButNotTheRecycleBinAndListsMatching
     TFixture::Entry(m.File->Passwords(), "Zulu trash", "")->MoveTo(m.File->TrashCan());
     TMainView& view = Open();
     Search(QStringLiteral("Zulu"));
-    EXPECT_EQ(view.CurrentListMode, vmSearch);
+    EXPECT_EQ(view.Lists().CurrentListMode, vmSearch);
     EXPECT_EQ(Rows(), (QStringList{"Zulu", "Zulu mail"}));
 
-    view.FoldersTree()->setCurrentIndex(view.FolderTreeModel().IndexOf(view.FindNodeByViewMode(vmTrash)));
+    view.Lists().FoldersTree()->setCurrentIndex(
+        view.Lists().FolderTreeModel().IndexOf(view.Lists().FindNodeByViewMode(vmTrash)));
     Search(QStringLiteral("Zulu"));
     EXPECT_EQ(Rows(), (QStringList{"Zulu trash"}));
-    EXPECT_FALSE(view.EntriesList()->isColumnHidden(13));
-    EXPECT_EQ(view.EntryListModel().headerData(13, Qt::Horizontal).toString(), "Location");
+    EXPECT_FALSE(view.Lists().EntriesList()->isColumnHidden(13));
+    EXPECT_EQ(view.Lists().EntryListModel().headerData(13, Qt::Horizontal).toString(), "Location");
 
-    view.edtSearchRightButtonClick();
-    EXPECT_EQ(view.CurrentListMode, vmTrash);
-    EXPECT_EQ(view.EntryListModel().headerData(13, Qt::Horizontal).toString(), "Original location");
-    view.FoldersTree()->setCurrentIndex(view.FolderTreeModel().IndexOf(view.FindFolderNodeByFingerprint(QString())));
-    EXPECT_TRUE(view.EntriesList()->isColumnHidden(13));
+    view.QuickSearch().edtSearchRightButtonClick();
+    EXPECT_EQ(view.Lists().CurrentListMode, vmTrash);
+    EXPECT_EQ(view.Lists().EntryListModel().headerData(13, Qt::Horizontal).toString(), "Original location");
+    view.Lists().FoldersTree()->setCurrentIndex(
+        view.Lists().FolderTreeModel().IndexOf(view.Lists().FindFolderNodeByFingerprint(QString())));
+    EXPECT_TRUE(view.Lists().EntriesList()->isColumnHidden(13));
 }
 
 TEST_F(MainViewLists, TypingWaitsForTheDelayAndADelayOfZeroWaitsForEnter)
 {
     ProgramOptions.SearchDelay = 0;
     TMainView& view = Open();
-    view.SearchBox()->setText(QStringLiteral("card"));
-    view.edtSearchChange(true);
-    EXPECT_FALSE(view.SearchTimer()->isActive());
-    EXPECT_EQ(view.FTotal, 4) << "the folder listing stays";
-    view.edtSearchKeyUp(Qt::Key_Return);
+    view.QuickSearch().SearchBox()->setText(QStringLiteral("card"));
+    view.QuickSearch().edtSearchChange(true);
+    EXPECT_FALSE(view.QuickSearch().SearchTimer()->isActive());
+    EXPECT_EQ(view.Lists().FTotal, 4) << "the folder listing stays";
+    view.QuickSearch().edtSearchKeyUp(Qt::Key_Return);
     EXPECT_EQ(Rows(), QStringList{"card"});
 
     ProgramOptions.SearchDelay = 150;
-    view.SearchBox()->setText(QStringLiteral("beta"));
-    view.edtSearchChange(true);
-    EXPECT_TRUE(view.SearchTimer()->isActive());
-    EXPECT_EQ(view.SearchTimer()->interval(), 150);
+    view.QuickSearch().SearchBox()->setText(QStringLiteral("beta"));
+    view.QuickSearch().edtSearchChange(true);
+    EXPECT_TRUE(view.QuickSearch().SearchTimer()->isActive());
+    EXPECT_EQ(view.QuickSearch().SearchTimer()->interval(), 150);
     EXPECT_EQ(Rows(), QStringList{"card"});
-    view.TimerSearchTimer();
-    EXPECT_FALSE(view.SearchTimer()->isActive());
+    view.QuickSearch().TimerSearchTimer();
+    EXPECT_FALSE(view.QuickSearch().SearchTimer()->isActive());
     EXPECT_EQ(Rows(), QStringList{"beta"});
 }
 
@@ -366,20 +371,20 @@ TEST_F(MainViewLists, EscapeStopsFirstAndClearsTheSecondTimeAndCursorDownGoesToT
     TMainView& view = Open();
     m_tab->show();
     Search(QStringLiteral("a"));
-    const int found = view.FTotal;
+    const int found = view.Lists().FTotal;
     ASSERT_GT(found, 0);
 
-    view.edtSearchKeyUp(Qt::Key_Escape);
-    EXPECT_TRUE(view.FAbortSearch);
-    EXPECT_EQ(view.SearchBox()->text(), "a");
-    view.edtSearchKeyUp(Qt::Key_Escape);
-    EXPECT_TRUE(view.SearchBox()->text().isEmpty());
-    EXPECT_EQ(view.CurrentListMode, vmNormal);
+    view.QuickSearch().edtSearchKeyUp(Qt::Key_Escape);
+    EXPECT_TRUE(view.QuickSearch().FAbortSearch);
+    EXPECT_EQ(view.QuickSearch().SearchBox()->text(), "a");
+    view.QuickSearch().edtSearchKeyUp(Qt::Key_Escape);
+    EXPECT_TRUE(view.QuickSearch().SearchBox()->text().isEmpty());
+    EXPECT_EQ(view.Lists().CurrentListMode, vmNormal);
 
     Search(QStringLiteral("a"));
-    view.edtSearchKeyUp(Qt::Key_Down);
-    EXPECT_EQ(view.SelectedListItems().size(), 1u);
-    EXPECT_EQ(view.EntriesList()->currentIndex().row(), 0);
+    view.QuickSearch().edtSearchKeyUp(Qt::Key_Down);
+    EXPECT_EQ(view.Lists().SelectedListItems().size(), 1u);
+    EXPECT_EQ(view.Lists().EntriesList()->currentIndex().row(), 0);
 }
 
 TEST_F(MainViewLists, IncrementalSearchFindsByPrefixAndTheTreeHonoursTheDepthLimit)
@@ -387,19 +392,19 @@ TEST_F(MainViewLists, IncrementalSearchFindsByPrefixAndTheTreeHonoursTheDepthLim
     ProgramOptions.GroupMode = 1;
     TInfo2Item* backup = TFixture::Folder(m.Zulu->SubItems(), "Backup");
     TMainView& view = Open();
-    view.EntriesList()->keyboardSearch(QStringLiteral("AL"));
-    EXPECT_EQ(view.SelectedListItems(), std::vector<TInfo2Item*>{m.Alpha});
+    view.Lists().EntriesList()->keyboardSearch(QStringLiteral("AL"));
+    EXPECT_EQ(view.Lists().SelectedListItems(), std::vector<TInfo2Item*>{m.Alpha});
 
     ProgramOptions.DepthLimitedSearch = 1;
-    view.FoldersTree()->keyboardSearch(QStringLiteral("ba"));
-    EXPECT_EQ(view.SelectedFolderNode()->Data.Entries->Owner(), m.Bank);
+    view.Lists().FoldersTree()->keyboardSearch(QStringLiteral("ba"));
+    EXPECT_EQ(view.Lists().SelectedFolderNode()->Data.Entries->Owner(), m.Bank);
 
-    TViewFolderTreeModel& tree = view.FolderTreeModel();
+    TViewFolderTreeModel& tree = view.Lists().FolderTreeModel();
     const QModelIndex top = tree.index(0, 0);
     EXPECT_TRUE(tree.match(top, Qt::DisplayRole, QStringLiteral("bac")).isEmpty()) << "Backup lies on the second level";
     ProgramOptions.DepthLimitedSearch = 0;
     EXPECT_EQ(tree.match(top, Qt::DisplayRole, QStringLiteral("bac")),
-              QModelIndexList{tree.IndexOf(view.FindFolderNode(&backup->SubItems()))});
+              QModelIndexList{tree.IndexOf(view.Lists().FindFolderNode(&backup->SubItems()))});
     EXPECT_TRUE(tree.match(top, Qt::DisplayRole, QStringLiteral("Rec")).isEmpty()) << "only real folders";
 }
 
@@ -417,7 +422,7 @@ TEST_F(MainViewLists, TheColumnChooserLeavesOutTheFirstAndTheLocationColumn)
     ASSERT_EQ(password->data().toInt(), 6);
     EXPECT_FALSE(password->isChecked());
     password->trigger();
-    EXPECT_FALSE(view.EntriesList()->isColumnHidden(6));
+    EXPECT_FALSE(view.Lists().EntriesList()->isColumnHidden(6));
 }
 
 TEST_F(MainViewLists, UsingAnEntryStampsItWithoutMarkingTheDatabaseModified)
@@ -437,21 +442,22 @@ TEST_F(MainViewLists, ARebuildKeepsExpandedFoldersAndOrdersThemByTheTreeSortOpti
     TMainView& view = Open();
     const auto folderNames = [&] {
         QStringList names;
-        const TFolderTreeNode* root = view.FindFolderNodeByFingerprint(QString());
+        const TFolderTreeNode* root = view.Lists().FindFolderNodeByFingerprint(QString());
         for (int row = 0; row < root->ChildCount(); ++row)
             names << root->Child(row)->Data.Entries->Owner()->ID;
         return names;
     };
     EXPECT_EQ(folderNames(), (QStringList{"Zulu", "Bank"})) << "by position";
 
-    view.FoldersTree()->setExpanded(view.FolderTreeModel().IndexOf(view.FindFolderNode(&m.Bank->SubItems())), true);
+    view.Lists().FoldersTree()->setExpanded(
+        view.Lists().FolderTreeModel().IndexOf(view.Lists().FindFolderNode(&m.Bank->SubItems())), true);
     ProgramOptions.TreeSort = 1;
     view.BuildTree();
     EXPECT_EQ(folderNames(), (QStringList{"Bank", "Zulu"})) << "by name";
-    const QModelIndex bank = view.FolderTreeModel().IndexOf(view.FindFolderNode(&m.Bank->SubItems()));
-    EXPECT_TRUE(view.FoldersTree()->isExpanded(bank));
-    EXPECT_FALSE(
-        view.FoldersTree()->isExpanded(view.FolderTreeModel().IndexOf(view.FindFolderNode(&m.Zulu->SubItems()))));
+    const QModelIndex bank = view.Lists().FolderTreeModel().IndexOf(view.Lists().FindFolderNode(&m.Bank->SubItems()));
+    EXPECT_TRUE(view.Lists().FoldersTree()->isExpanded(bank));
+    EXPECT_FALSE(view.Lists().FoldersTree()->isExpanded(
+        view.Lists().FolderTreeModel().IndexOf(view.Lists().FindFolderNode(&m.Zulu->SubItems()))));
     EXPECT_FALSE(ProgramOptions.FileWasClosed);
 }
 
@@ -487,19 +493,19 @@ TEST_F(MainViewLists, ARemovedRowTakesItsEmptyGroupAlongAndKeepsTheSelectionOnTh
 {
     ProgramOptions.GroupMode = 2;
     TMainView& view = Open();
-    view.vtEntriesHeaderClick(2);
-    TEntryListModel& list = view.EntryListModel();
-    view.EntriesList()->selectionModel()->select(list.IndexOf(list.FindEntry(m.Alpha)),
-                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view.Lists().vtEntriesHeaderClick(2);
+    TEntryListModel& list = view.Lists().EntryListModel();
+    view.Lists().EntriesList()->selectionModel()->select(list.IndexOf(list.FindEntry(m.Alpha)),
+                                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QPersistentModelIndex alpha(list.IndexOf(list.FindEntry(m.Alpha)));
 
-    view.RemoveEntryRow(m.Beta);
+    view.Lists().RemoveEntryRow(m.Beta);
     EXPECT_EQ(Rows(), (QStringList{"[(No Category)]", "Bank", "Zulu", "Alpha"}));
-    view.RemoveEntryRow(m.Bank);
+    view.Lists().RemoveEntryRow(m.Bank);
     EXPECT_EQ(Rows(), (QStringList{"[(No Category)]", "Zulu", "Alpha"}));
     EXPECT_EQ(list.RowOf(alpha)->Data.Entry, m.Alpha);
-    EXPECT_EQ(view.SelectedListItems(), std::vector<TInfo2Item*>{m.Alpha});
-    EXPECT_EQ(view.FTotal, 2);
+    EXPECT_EQ(view.Lists().SelectedListItems(), std::vector<TInfo2Item*>{m.Alpha});
+    EXPECT_EQ(view.Lists().FTotal, 2);
 }
 
 class MainViewRename : public MainViewLists
@@ -507,18 +513,19 @@ class MainViewRename : public MainViewLists
 protected:
     bool Rename(TMainView& view, const QString& text)
     {
-        const QModelIndex index = view.FolderTreeModel().IndexOf(view.FindFolderNode(&m.Bank->SubItems()));
-        return view.FolderTreeModel().setData(index, text);
+        const QModelIndex index =
+            view.Lists().FolderTreeModel().IndexOf(view.Lists().FindFolderNode(&m.Bank->SubItems()));
+        return view.Lists().FolderTreeModel().setData(index, text);
     }
 };
 
 TEST_F(MainViewRename, BlanksAreRefusedAndTheSameNameChangesNothingButTheStamp)
 {
     TMainView& view = Open();
-    const QModelIndex bank = view.FolderTreeModel().IndexOf(view.FindFolderNode(&m.Bank->SubItems()));
-    EXPECT_TRUE(view.FolderTreeModel().flags(bank) & Qt::ItemIsEditable);
-    EXPECT_FALSE(view.FolderTreeModel().flags(
-                     view.FolderTreeModel().IndexOf(view.FindFolderNode(&view.WorkingFile()->Passwords()))) &
+    const QModelIndex bank = view.Lists().FolderTreeModel().IndexOf(view.Lists().FindFolderNode(&m.Bank->SubItems()));
+    EXPECT_TRUE(view.Lists().FolderTreeModel().flags(bank) & Qt::ItemIsEditable);
+    EXPECT_FALSE(view.Lists().FolderTreeModel().flags(view.Lists().FolderTreeModel().IndexOf(
+                     view.Lists().FindFolderNode(&view.WorkingFile()->Passwords()))) &
                  Qt::ItemIsEditable)
         << "the database node is not renamed in place";
 
@@ -542,7 +549,7 @@ TEST_F(MainViewLists, WithoutSectionMainTheDesignLayoutComesBack)
     TMainView& view = Open();
     TSVIniFile settings(m_dir.File(QStringLiteral("empty.ini")));
     view.Frame().LoadLayout(settings);
-    QHeaderView* header = view.EntriesList()->header();
+    QHeaderView* header = view.Lists().EntriesList()->header();
     for (int mode = 0; mode < kViewModes; ++mode)
         EXPECT_EQ(view.Lists().SortColumns()[static_cast<std::size_t>(mode)], mode == vmFavorites ? 12 : 1) << mode;
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
@@ -570,7 +577,7 @@ TEST_F(MainViewLists, TheLayoutRoundTripsButFixedColumnsKeepTheirDesignWidth)
     settings.WriteInteger("Main", "sc0", 8);
     view.Frame().LoadLayout(settings);
 
-    QHeaderView* header = view.EntriesList()->header();
+    QHeaderView* header = view.Lists().EntriesList()->header();
     EXPECT_EQ(header->sectionSize(0), 29);
     EXPECT_EQ(header->sectionSize(1), 29);
     EXPECT_EQ(header->sectionSize(4), 222);
@@ -596,7 +603,7 @@ TEST_F(MainViewLists, AnExpiredRowIsGreyAndAGroupingRowSemibold)
     ProgramOptions.HideExpiredList = false;
     m.Alpha->EDate = 1000;
     TMainView& view = Open();
-    TEntryListModel& list = view.EntryListModel();
+    TEntryListModel& list = view.Lists().EntryListModel();
     const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::Text);
 
     for (int column : {2, 5, 8})
@@ -612,11 +619,11 @@ TEST_F(MainViewLists, AnExpiredRowIsGreyAndAGroupingRowSemibold)
 TEST_F(MainViewLists, UpdatingANodeRepaintsItsRowAlone)
 {
     TMainView& view = Open();
-    TEntryListModel& list = view.EntryListModel();
+    TEntryListModel& list = view.Lists().EntryListModel();
     QSignalSpy rows(&list, &QAbstractItemModel::dataChanged);
     QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
 
-    view.UpdateNodeEntry(m.Alpha);
+    view.Lists().UpdateNodeEntry(m.Alpha);
     ASSERT_EQ(rows.count(), 1);
     const QModelIndex first = rows[0][0].value<QModelIndex>();
     const QModelIndex last = rows[0][1].value<QModelIndex>();
@@ -625,15 +632,15 @@ TEST_F(MainViewLists, UpdatingANodeRepaintsItsRowAlone)
     EXPECT_EQ(first.column(), 0);
     EXPECT_EQ(last.column(), kEntryListColumns - 1);
 
-    view.UpdateNodeEntry(m.Card); // in a folder not shown
+    view.Lists().UpdateNodeEntry(m.Card); // in a folder not shown
     EXPECT_EQ(rows.count(), 1);
     EXPECT_EQ(resets.count(), 0);
 
-    QSignalSpy nodes(&view.FolderTreeModel(), &QAbstractItemModel::dataChanged);
-    view.UpdateNodeFolder(&m.Bank->SubItems());
+    QSignalSpy nodes(&view.Lists().FolderTreeModel(), &QAbstractItemModel::dataChanged);
+    view.Lists().UpdateNodeFolder(&m.Bank->SubItems());
     ASSERT_EQ(nodes.count(), 1);
-    EXPECT_EQ(view.FolderTreeModel().NodeOf(nodes[0][0].value<QModelIndex>()),
-              view.FindFolderNode(&m.Bank->SubItems()));
+    EXPECT_EQ(view.Lists().FolderTreeModel().NodeOf(nodes[0][0].value<QModelIndex>()),
+              view.Lists().FindFolderNode(&m.Bank->SubItems()));
 }
 
 } // namespace

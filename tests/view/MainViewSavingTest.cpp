@@ -2,6 +2,7 @@
 #include "view/ViewAutoSave.h"
 #include "view/commands/FolderCommands.h"
 #include "view/commands/ViewCommands.h"
+#include "view/lists/ViewLists.h"
 
 #include "tests/view/ViewFixture.h"
 
@@ -313,7 +314,7 @@ void EditFolderName(TMainView& view, test::FakeViewHost&)
 
 void EndFolderNameEdit(TMainView& view, test::FakeViewHost&)
 {
-    QTreeView* tree = view.FoldersTree();
+    QTreeView* tree = view.Lists().FoldersTree();
     QWidget* editor = tree->indexWidget(tree->currentIndex());
     ASSERT_NE(editor, nullptr);
     // As Esc does: the editor closes without a change.

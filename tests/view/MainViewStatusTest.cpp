@@ -1,4 +1,5 @@
 #include "view/MainView.h"
+#include "view/lists/ViewLists.h"
 
 #include "services/globals/ProgramTitle.h"
 #include "tests/view/ViewFixture.h"
@@ -43,21 +44,21 @@ protected:
 
     void Select(const std::vector<TInfo2Item*>& items)
     {
-        TEntryListModel& list = m_view->EntryListModel();
+        TEntryListModel& list = m_view->Lists().EntryListModel();
         QItemSelection selection;
         for (TInfo2Item* item : items) {
             const QModelIndex index = list.IndexOf(list.FindEntry(item));
             selection.select(index, index);
         }
-        m_view->EntriesList()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect |
-                                                                       QItemSelectionModel::Rows);
+        m_view->Lists().EntriesList()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect |
+                                                                               QItemSelectionModel::Rows);
     }
 
     // Lets the posted messages and a pending hand-over run, so that a test starts from a settled view.
     void Settle()
     {
         QCoreApplication::sendPostedEvents();
-        QTimer* timer = m_view->SelectionTimer();
+        QTimer* timer = m_view->Lists().SelectionTimer();
         if (timer->isActive()) {
             QSignalSpy fired(timer, &QTimer::timeout);
             ASSERT_TRUE(fired.wait(kWaitMs));
@@ -73,7 +74,7 @@ TEST_F(MainViewStatus, WithoutADatabaseOnlyTheTitleStays)
 {
     TMainView& view = View(LocalFile(QStringLiteral("db.vltd")));
     m_host.Status[1] = QStringLiteral("not the view's");
-    view.UpdateStatusBar();
+    view.Lists().UpdateStatusBar();
     EXPECT_EQ(m_host.Status,
               (std::map<int, QString>{{0, kProgramTitle}, {1, "not the view's"}, {2, ""}, {3, ""}, {4, ""}}));
 }
@@ -102,7 +103,7 @@ TEST_P(MainViewStatusTexts, CountTheListAndTheWholeDatabase)
                 selected.push_back(item);
     Select(selected);
 
-    view.UpdateStatusBar();
+    view.Lists().UpdateStatusBar();
     EXPECT_EQ(m_host.Status[0], kProgramTitle);
     EXPECT_EQ(m_host.Status[2], QString::fromUtf8(c.Items));
     EXPECT_EQ(m_host.Status[3], QStringLiteral("Total: 1 Folders; 3 Entries")) << "the folder's entry counts too";
@@ -124,7 +125,8 @@ TEST_F(MainViewStatus, TheStatusFollowsLoadingAndTheFolderShown)
     EXPECT_EQ(m_host.Status[3], QStringLiteral("Total: 1 Folders; 3 Entries"));
 
     const int before = m_host.StatusRefreshes;
-    view.FoldersTree()->setCurrentIndex(view.FolderTreeModel().IndexOf(view.FindFolderNode(&m_bank->SubItems())));
+    view.Lists().FoldersTree()->setCurrentIndex(
+        view.Lists().FolderTreeModel().IndexOf(view.Lists().FindFolderNode(&m_bank->SubItems())));
     EXPECT_EQ(m_host.StatusRefreshes, before + 1) << "at once, not after the delay";
     EXPECT_EQ(m_host.Status[2], QStringLiteral("1 items"));
 }
@@ -140,11 +142,11 @@ TEST_F(MainViewStatus, ABurstOfSelectionChangesIsHandedOverOnce)
     Select({m_beta});
     Select({m_alpha, m_beta});
     EXPECT_EQ(m_host.StatusRefreshes, before) << "nothing before the delay";
-    QSignalSpy fired(view.SelectionTimer(), &QTimer::timeout);
+    QSignalSpy fired(view.Lists().SelectionTimer(), &QTimer::timeout);
     ASSERT_TRUE(fired.wait(kWaitMs));
     EXPECT_EQ(fired.count(), 1);
     EXPECT_EQ(m_host.StatusRefreshes, before + 1);
-    EXPECT_EQ(view.FSelectionCount, 2);
+    EXPECT_EQ(view.Lists().FSelectionCount, 2);
     EXPECT_EQ(m_host.Status[2], QStringLiteral("2 item(s) selected"));
 }
 
@@ -155,7 +157,7 @@ TEST_F(MainViewStatus, AnUnchangedSelectionIsNotHandedOverAgain)
     Settle();
     const int before = m_host.StatusRefreshes;
 
-    view.vtEntriesChange();
+    view.Lists().vtEntriesChange();
     EXPECT_EQ(m_host.StatusRefreshes, before);
 
     // A burst that ends where it started.
@@ -167,7 +169,7 @@ TEST_F(MainViewStatus, AnUnchangedSelectionIsNotHandedOverAgain)
     Select({m_beta, m_alpha, m_bank});
     Settle();
     EXPECT_EQ(m_host.StatusRefreshes, before + 1) << "another count";
-    EXPECT_EQ(view.FSelectionCount, 3);
+    EXPECT_EQ(view.Lists().FSelectionCount, 3);
 }
 
 } // namespace

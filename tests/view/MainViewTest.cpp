@@ -1,5 +1,6 @@
 #include "view/MainView.h"
 #include "view/ViewHost.h"
+#include "view/lists/ViewLists.h"
 
 #include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/view/MessageRecorder.h"
@@ -55,8 +56,8 @@ TEST_F(MainView, LoadingTakesTheDatabaseAndPostsStatusLocateAndAfterLoadInThatOr
     EXPECT_EQ(view.CurFile().Size, 1234);
     EXPECT_EQ(view.CurFile().CurrentNodeFinger, "node-7") << "reopens at the folder shown last";
     EXPECT_EQ(view.CurFile().CurrentItemFinger, "item-9");
-    EXPECT_EQ(view.ActiveCollection(), &folder->SubItems());
-    EXPECT_EQ(view.SelectedListItems(), (std::vector<TInfo2Item*>{folder->SubItems()[0]}));
+    EXPECT_EQ(view.Lists().ActiveCollection(), &folder->SubItems());
+    EXPECT_EQ(view.Lists().SelectedListItems(), (std::vector<TInfo2Item*>{folder->SubItems()[0]}));
     EXPECT_EQ(ProgramOptions.LastFile, file.DisplayFileName);
     EXPECT_TRUE(view.MainPanel()->isVisibleTo(&view));
     EXPECT_FALSE(view.IsLocked);

@@ -1,5 +1,6 @@
 #include "view/MainView.h"
 #include "view/ViewFrame.h"
+#include "view/lists/ViewQuickSearch.h"
 
 #include "tests/view/ViewFixture.h"
 
@@ -118,11 +119,11 @@ TEST_F(MainViewToolbars, TheSearchBoxSpansTheDetailsPane)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_tab));
     QSplitter& splitter = *qobject_cast<QSplitter*>(view.DetailsPanel()->parentWidget());
     const auto expected = [&] { return view.DetailsPanel()->width() + splitter.handleWidth(); };
-    EXPECT_NEAR(view.SearchBox()->width(), expected(), 12);
+    EXPECT_NEAR(view.QuickSearch().SearchBox()->width(), expected(), 12);
     const QList<int> sizes = splitter.sizes();
     splitter.setSizes({sizes[0], sizes[1] - 150, sizes[2] + 150});
-    EXPECT_NEAR(view.SearchBox()->width(), expected(), 12);
-    EXPECT_GT(view.SearchBox()->width(), 346 + 100);
+    EXPECT_NEAR(view.QuickSearch().SearchBox()->width(), expected(), 12);
+    EXPECT_GT(view.QuickSearch().SearchBox()->width(), 346 + 100);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include "core/model/TANItems.h"
 #include "services/options/ProgramOptions.h"
+#include "view/lists/ViewLists.h"
+#include "view/lists/ViewQuickSearch.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -65,9 +67,9 @@ protected:
     void Search(const QString& text)
     {
         m_view->BuildTree();
-        m_view->SearchBox()->setText(text);
-        m_view->edtSearchKeyUp(Qt::Key_Return);
-        m_view->EntriesList()->selectAll();
+        m_view->QuickSearch().SearchBox()->setText(text);
+        m_view->QuickSearch().edtSearchKeyUp(Qt::Key_Return);
+        m_view->Lists().EntriesList()->selectAll();
     }
 
 public:
@@ -256,13 +258,13 @@ TEST_F(ActionStates, TheRulesOfTheListFocusedWithTheTreeFocusedInstead)
     m_tab->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_tab));
     SelectFolder(&m_sub->SubItems());
-    m_view->FoldersTree()->setFocus();
-    ASSERT_TRUE(m_view->FoldersTree()->hasFocus());
+    m_view->Lists().FoldersTree()->setFocus();
+    ASSERT_TRUE(m_view->Lists().FoldersTree()->hasFocus());
     Update();
     EXPECT_TRUE(Enabled("acCopy")) << "the folder is copied";
     EXPECT_TRUE(Enabled("acCut")) << "its parent folder may be changed";
     SelectFolder(&m_bank->SubItems());
-    m_view->FoldersTree()->setFocus();
+    m_view->Lists().FoldersTree()->setFocus();
     Update();
     EXPECT_FALSE(Enabled("acCut")) << "a top-level folder has no parent folder";
 }
@@ -461,31 +463,31 @@ TEST_F(ViewChanges, NoTwoCommandsShareAKey)
 
 TEST_F(ActionStates, GroupingAndSortMarksFollowTheView)
 {
-    m_view->SetGroupMode(2);
+    m_view->Lists().SetGroupMode(2);
     States().UpdateGroupingMarks();
     EXPECT_TRUE(Action("acGroupCategory")->isChecked());
     EXPECT_FALSE(Action("acGroupNone")->isChecked());
     EXPECT_FALSE(Action("acGroupType")->isChecked());
     EXPECT_EQ(ProgramOptions.GroupMode, 2);
-    m_view->SetGroupMode(6);
+    m_view->Lists().SetGroupMode(6);
     States().UpdateGroupingMarks();
     EXPECT_TRUE(Action("acGroupSubfolders")->isChecked());
     EXPECT_FALSE(Action("acGroupCategory")->isChecked());
     EXPECT_FALSE(Action("acGroupSubfolders")->isVisible());
 
     SelectFolder(&m_bank->SubItems());
-    m_view->vtEntriesHeaderClick(5);
+    m_view->Lists().vtEntriesHeaderClick(5);
     EXPECT_TRUE(Action("acByUsername")->isChecked());
     EXPECT_FALSE(Action("acByDescription")->isChecked());
     EXPECT_TRUE(Action("acSortAsc")->isChecked());
     EXPECT_FALSE(Action("acSortDesc")->isChecked());
-    m_view->vtEntriesHeaderClick(5);
+    m_view->Lists().vtEntriesHeaderClick(5);
     EXPECT_TRUE(Action("acSortDesc")->isChecked());
     EXPECT_FALSE(Action("acSortAsc")->isChecked());
-    m_view->vtEntriesHeaderClick(12);
+    m_view->Lists().vtEntriesHeaderClick(12);
     EXPECT_TRUE(Action("acByAccessed")->isChecked());
     EXPECT_FALSE(Action("acByUsername")->isChecked());
-    EXPECT_EQ(m_view->EntriesList()->header()->sortIndicatorSection(), 12);
+    EXPECT_EQ(m_view->Lists().EntriesList()->header()->sortIndicatorSection(), 12);
 }
 
 TEST_F(ActionStates, AddCommandsShowTheDatabasesEntryTypes)

@@ -3,6 +3,7 @@
 #include "view/MainView.h"
 #include "view/lists/EntryListModel.h"
 #include "view/lists/ViewFolderTreeModel.h"
+#include "view/lists/ViewLists.h"
 
 #include "tests/services/support/ProgramSandbox.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
@@ -196,24 +197,24 @@ protected:
     void SelectFolder(TInfo2Items* folder, std::vector<TInfo2Item*> rows = {})
     {
         m_view->BuildTree();
-        TFolderTreeNode* node = folder->FIsTrash       ? m_view->FindNodeByViewMode(vmTrash)
-                                : folder->FIsTemplates ? m_view->FindNodeByViewMode(vmTemplates)
-                                                       : m_view->FindFolderNode(folder);
+        TFolderTreeNode* node = folder->FIsTrash       ? m_view->Lists().FindNodeByViewMode(vmTrash)
+                                : folder->FIsTemplates ? m_view->Lists().FindNodeByViewMode(vmTemplates)
+                                                       : m_view->Lists().FindFolderNode(folder);
         ASSERT_NE(node, nullptr);
-        m_view->FoldersTree()->setCurrentIndex(m_view->FolderTreeModel().IndexOf(node));
-        m_view->ShowFolder(node);
+        m_view->Lists().FoldersTree()->setCurrentIndex(m_view->Lists().FolderTreeModel().IndexOf(node));
+        m_view->Lists().ShowFolder(node);
         SelectRows(rows);
     }
 
     // Selects exactly these rows of the list shown.
     void SelectRows(const std::vector<TInfo2Item*>& rows)
     {
-        QItemSelectionModel* selection = m_view->EntriesList()->selectionModel();
+        QItemSelectionModel* selection = m_view->Lists().EntriesList()->selectionModel();
         selection->clearSelection();
         for (const TInfo2Item* item : rows) {
-            const TEntryListModel::TRow* row = m_view->EntryListModel().FindEntry(item);
+            const TEntryListModel::TRow* row = m_view->Lists().EntryListModel().FindEntry(item);
             ASSERT_NE(row, nullptr) << item->ID.toStdString();
-            selection->select(m_view->EntryListModel().IndexOf(row),
+            selection->select(m_view->Lists().EntryListModel().IndexOf(row),
                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
     }

@@ -10,6 +10,8 @@
 #include "view/exchange/ExchangeDialogs.h"
 #include "view/exchange/SyncDialogs.h"
 #include "view/foldertree/FolderTreeModel.h"
+#include "view/lists/ViewLists.h"
+#include "view/lists/ViewQuickSearch.h"
 
 #include "core/common/Exceptions.h"
 #include "core/model/Info2Item.h"
@@ -96,13 +98,13 @@ void ShowAddActionsByTypes(TMainView& view)
 void RebuildTree(TMainView& view)
 {
     view.BuildTree();
-    if (view.CurrentListMode == vmNormal)
-        view.ShowFolder(view.SelectedFolderNode());
+    if (view.Lists().CurrentListMode == vmNormal)
+        view.Lists().ShowFolder(view.Lists().SelectedFolderNode());
 }
 
 void FocusEntryList(TMainView& view)
 {
-    QTreeView* list = view.EntriesList();
+    QTreeView* list = view.Lists().EntriesList();
     if (view.isVisible() && list->isVisible() && list->isEnabled())
         list->setFocus();
 }
@@ -132,7 +134,7 @@ void acRefreshExecute(TMainView& view)
 
 void acImportListExecute(TMainView& view)
 {
-    TFolderTreeNode* node = view.SelectedFolderNode();
+    TFolderTreeNode* node = view.Lists().SelectedFolderNode();
     if (view.WorkingFile() == nullptr || node == nullptr || node->Data.Entries == nullptr)
         return;
     TInfo2Items* target = node->Data.Entries;
@@ -149,13 +151,13 @@ void acImportListExecute(TMainView& view)
         throw EFeatureNotAvailable();
     view.BuildTree();
     view.MarkModified(true);
-    if (TFolderTreeNode* shown = view.FindFolderNode(target))
-        view.ShowFolder(shown);
+    if (TFolderTreeNode* shown = view.Lists().FindFolderNode(target))
+        view.Lists().ShowFolder(shown);
 }
 
 void acExportListExecute(TMainView& view)
 {
-    TInfo2Items* folder = view.ActiveCollection();
+    TInfo2Items* folder = view.Lists().ActiveCollection();
     if (view.WorkingFile() == nullptr || folder == nullptr)
         return;
     CheckDatabaseFeature(view, kExportRight, kFeatureExport);
@@ -180,8 +182,8 @@ void acPrintListExecute(TMainView& view)
     TPassFile* database = view.WorkingFile();
     if (database == nullptr || view.Host().TopBar() != nullptr)
         return;
-    TFolderTreeNode* node = view.SelectedFolderNode();
-    TInfo2Items* folder = view.CurrentListMode == vmNormal && node != nullptr && node->Data.Entries != nullptr
+    TFolderTreeNode* node = view.Lists().SelectedFolderNode();
+    TInfo2Items* folder = view.Lists().CurrentListMode == vmNormal && node != nullptr && node->Data.Entries != nullptr
                               ? node->Data.Entries
                               : &database->Passwords();
     RunPrint(view, [folder](IEntryEditorView& facade) { ExchangeDialogs().PrintFolderEntries(facade, *folder); });
@@ -189,7 +191,7 @@ void acPrintListExecute(TMainView& view)
 
 void acPrintFolderExecute(TMainView& view)
 {
-    TFolderTreeNode* node = view.SelectedFolderNode();
+    TFolderTreeNode* node = view.Lists().SelectedFolderNode();
     if (view.WorkingFile() == nullptr || node == nullptr)
         return;
     if (node->Data.Mode == vmFavorites) {
@@ -208,13 +210,13 @@ void acPrintPasswordExecute(TMainView& view)
     if (database == nullptr)
         return;
     std::vector<TInfo2Item*> items;
-    if (view.FoldersTree()->hasFocus()) {
-        TInfo2Items* folder = view.ActiveCollection();
+    if (view.Lists().FoldersTree()->hasFocus()) {
+        TInfo2Items* folder = view.Lists().ActiveCollection();
         if (folder == nullptr || folder->Owner() == nullptr)
             return;
         items.push_back(folder->Owner());
     } else {
-        for (TInfo2Item* item : view.SelectedListItems())
+        for (TInfo2Item* item : view.Lists().SelectedListItems())
             if (item->CanRead(true))
                 items.push_back(item);
     }
@@ -256,7 +258,7 @@ void acSearchExecute(TMainView& view)
         bar->FocusSearchBox();
         return;
     }
-    QLineEdit* box = view.SearchBox();
+    QLineEdit* box = view.QuickSearch().SearchBox();
     if (box->isVisible() && box->isEnabled())
         box->setFocus();
 }
@@ -281,18 +283,18 @@ void acSearchDuplicatesExecute(TMainView& view)
     if (view.WorkingFile() == nullptr)
         return;
     RunPasswordTool(view, TPasswordTool::DuplicateSearch);
-    if (view.CurrentListMode == vmSearch)
-        view.edtSearchChange(false);
-    else if (view.CurrentListMode == vmFavorites)
-        view.PopulateFavorites();
+    if (view.Lists().CurrentListMode == vmSearch)
+        view.QuickSearch().edtSearchChange(false);
+    else if (view.Lists().CurrentListMode == vmFavorites)
+        view.Lists().PopulateFavorites();
 }
 
 void acExitSearchExecute(TMainView& view)
 {
-    view.FAbortSearch = true;
-    view.SearchBox()->clear();
+    view.QuickSearch().FAbortSearch = true;
+    view.QuickSearch().SearchBox()->clear();
     if (view.WorkingFile() != nullptr)
-        view.ShowFolder(view.SelectedFolderNode());
+        view.Lists().ShowFolder(view.Lists().SelectedFolderNode());
     FocusEntryList(view);
 }
 

@@ -1,9 +1,10 @@
 #include "view/commands/CommandBindings.h"
 
 #include "view/MainView.h"
+#include "view/lists/ViewLists.h"
 
-#include "services/globals/ModalState.h"
 #include "entries/PasswordToolDialogs.h"
+#include "services/globals/ModalState.h"
 
 namespace sv {
 
@@ -48,7 +49,7 @@ void RunPasswordTool(TMainView& view, TPasswordTool tool)
         }
     }
     if (changed) {
-        view.RefreshCurrentView();
+        view.Lists().RefreshCurrentView();
         view.MarkModified(true);
     }
 }

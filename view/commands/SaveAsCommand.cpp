@@ -2,6 +2,7 @@
 
 #include "view/MainView.h"
 #include "view/ViewHost.h"
+#include "view/lists/ViewLists.h"
 
 #include "core/model/AccessRights.h"
 #include "core/model/PassFile.h"
@@ -82,7 +83,7 @@ void acSaveListAsExecute(TMainView& view)
     }
     view.FModified = false;
     database->Modified = false;
-    view.RefreshCurrentView();
+    view.Lists().RefreshCurrentView();
     PostMessage(&view, WM_UPDATE_STATUS);
     view.UpdateParentCaption();
     ProgramOptions.LastFile = file.DisplayFileName;

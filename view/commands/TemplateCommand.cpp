@@ -2,6 +2,7 @@
 
 #include "view/MainView.h"
 #include "view/ViewChanges.h"
+#include "view/lists/ViewLists.h"
 
 #include "core/common/Exceptions.h"
 #include "core/model/Info2Items.h"
@@ -34,9 +35,9 @@ void AddEntryTemplate(TMainView& view)
         throw;
     }
     // The list is refilled where it shows the templates; elsewhere it keeps its folder.
-    if (view.CurrentListMode == vmTemplates) {
-        view.PopulateTemplates();
-        view.SelectEntryRow(item);
+    if (view.Lists().CurrentListMode == vmTemplates) {
+        view.Lists().PopulateTemplates();
+        view.Lists().SelectEntryRow(item);
     }
     view.MarkModified(true);
 }

@@ -18,6 +18,7 @@
 #include "view/details/DetailTexts.h"
 #include "view/foldertree/FolderTreeModel.h"
 #include "view/lists/ListTexts.h"
+#include "view/lists/ViewLists.h"
 #include "view/menus/ViewMenus.h"
 
 #include "ui_DetailsPane.h"
@@ -178,7 +179,8 @@ void TDetailsPane::ShowDetails()
 {
     ClearDetails();
     TPassFile* database = m_view.WorkingFile();
-    const std::vector<TInfo2Item*> selected = database ? m_view.SelectedListItems() : std::vector<TInfo2Item*>{};
+    const std::vector<TInfo2Item*> selected =
+        database ? m_view.Lists().SelectedListItems() : std::vector<TInfo2Item*>{};
     const int count = static_cast<int>(selected.size());
     const QIcon appIcon = QApplication::windowIcon();
     if (count == 1) {
@@ -187,7 +189,7 @@ void TDetailsPane::ShowDetails()
         m_ui->imgEntryIcon->setPixmap(
             m_view.imlMainLarge().Icon(ItemImageIndex(m_view.CustomIcons(), item)).pixmap(32, 32));
         m_view.CurFile().CurrentItemFinger = item.FingerPrint;
-        if (m_view.CurrentListMode == vmSearch) {
+        if (m_view.Lists().CurrentListMode == vmSearch) {
             const TInfo2Item* folder = item.ParentItem();
             m_view.CurFile().CurrentNodeFinger = folder ? folder->FingerPrint : QString();
         }
@@ -212,8 +214,8 @@ void TDetailsPane::ShowDetails()
 void TDetailsPane::ShowListedCollection()
 {
     TPassFile* database = m_view.WorkingFile();
-    const TFolderTreeNode* node = database ? m_view.SelectedFolderNode() : nullptr;
-    const int image = node ? m_view.GetFolderImageIndex(node) : -1;
+    const TFolderTreeNode* node = database ? m_view.Lists().SelectedFolderNode() : nullptr;
+    const int image = node ? m_view.Lists().GetFolderImageIndex(node) : -1;
     const QIcon icon = image >= 0 ? m_view.imlMainLarge().Icon(image) : QIcon();
     m_ui->imgEntryIcon->setPixmap((icon.isNull() ? QApplication::windowIcon() : icon).pixmap(32, 32));
     if (!database) {
@@ -221,19 +223,19 @@ void TDetailsPane::ShowListedCollection()
         m_ui->lblType->clear();
         return;
     }
-    if (m_view.CurrentListMode == vmSearch)
+    if (m_view.Lists().CurrentListMode == vmSearch)
         m_ui->lblDetailHeader->setText(Latin(listtexts::kSearchResults));
     else if (node)
-        m_ui->lblDetailHeader->setText(m_view.GetFolderCellText(node));
+        m_ui->lblDetailHeader->setText(m_view.Lists().GetFolderCellText(node));
     else
         m_ui->lblDetailHeader->setText(kProgramTitle);
-    QString items = FormatText(Latin(listtexts::txtItems), {std::int64_t{m_view.FTotal}});
-    if (m_view.FHidden > 0)
-        items += u' ' + FormatText(Latin(listtexts::txtHiddenItems), {std::int64_t{m_view.FHidden}});
+    QString items = FormatText(Latin(listtexts::txtItems), {std::int64_t{m_view.Lists().FTotal}});
+    if (m_view.Lists().FHidden > 0)
+        items += u' ' + FormatText(Latin(listtexts::txtHiddenItems), {std::int64_t{m_view.Lists().FHidden}});
     m_ui->lblType->setText(items);
-    TInfo2Items* listed = m_view.ActiveCollection();
+    TInfo2Items* listed = m_view.Lists().ActiveCollection();
     TInfo2Item* folder = listed ? listed->Owner() : nullptr;
-    if (folder == nullptr || m_view.CurrentListMode == vmSearch)
+    if (folder == nullptr || m_view.Lists().CurrentListMode == vmSearch)
         return;
     AddDetailRow(Latin(IDS_18), LocationForDisplay(folder->GetLocation()), dkInfo);
     AddCommentRow(folder->GetComment());

@@ -2,20 +2,28 @@
 
 #include "view/MainView.h"
 #include "view/ViewActionStates.h"
+#include "view/ViewChanges.h"
 
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "services/globals/WindowMessages.h"
 #include "services/options/ProgramOptions.h"
 #include "view/MainViewShared.h"
+#include "view/lists/EntryListDisplay.h"
+#include "view/lists/EntryListHeader.h"
 #include "view/lists/EntryListModel.h"
+#include "view/lists/FolderCaptionDelegate.h"
 #include "view/lists/ViewFolderTreeModel.h"
+#include "view/lists/ViewQuickSearch.h"
 
 #include <QHash>
 #include <QKeyEvent>
+#include <QSplitter>
+#include <QTimer>
 #include <QTreeView>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace sv {
@@ -23,6 +31,8 @@ namespace sv {
 using viewlists::IsRealFolder;
 
 namespace {
+
+constexpr int kSelectionChangeDelay = 100;
 
 // Every node below parent (the whole tree for none), depth first.
 void ForEachNodeBelow(const TViewFolderTreeModel& tree, TFolderTreeNode* parent,
@@ -82,15 +92,128 @@ private:
 
 } // namespace
 
-TViewLists::TViewLists(TMainView& view) : m_view(view) {}
+TViewLists::TViewLists(TMainView& view, TViewListsHooks hooks) : m_view(view), m_hooks(std::move(hooks)) {}
+
+QTreeView& TViewLists::CreateFolderTree(QWidget& navigation)
+{
+    m_folderTree = new TViewFolderTreeModel(&m_view);
+    m_folderTree->SetDisplay(
+        [this](const TFolderTreeNode& node, int column, int role) { return FolderDisplay(node, column, role); });
+    m_folderTree->SetEditable([](const TFolderTreeNode& node) { return node.Level() > 0 && IsRealFolder(node); });
+    m_folderTree->SetSearchable([](const TFolderTreeNode& node) {
+        const int depth = ProgramOptions.DepthLimitedSearch;
+        return IsRealFolder(node) && (depth <= 0 || node.Level() <= depth);
+    });
+    m_folderTree->SetRename(
+        [this](TFolderTreeNode& node, const QString& text) { return RenameFolderNode(node, text); });
+    vtFolders = new QTreeView(&navigation);
+    vtFolders->setObjectName(QStringLiteral("vtFolders"));
+    vtFolders->setHeaderHidden(true);
+    vtFolders->setUniformRowHeights(true);
+    vtFolders->setSelectionMode(QAbstractItemView::SingleSelection);
+    vtFolders->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    vtFolders->setModel(m_folderTree);
+    vtFolders->setItemDelegate(new TFolderCaptionDelegate(
+        [this](bool editing) {
+            GroupIsEdited = editing;
+            if (!editing)
+                FEditedFolder = nullptr;
+        },
+        vtFolders));
+    QObject::connect(vtFolders->selectionModel(), &QItemSelectionModel::currentChanged, &m_context,
+                     [this](const QModelIndex& current) {
+                         m_view.QuickSearch().FAbortSearch = true;
+                         if (m_selectingNode)
+                             return;
+                         ShowFolder(m_folderTree->NodeOf(current));
+                     });
+    // After the click's own work (the selection, the shown folder): the second-password reminder.
+    QObject::connect(vtFolders, &QTreeView::clicked, &m_context, [this] { PostMessage(&m_view, WM_FOLDER_CLICK); });
+    QObject::connect(vtFolders, &QTreeView::expanded, &m_context, [this](const QModelIndex& index) {
+        if (TFolderTreeNode* node = m_folderTree->NodeOf(index)) {
+            node->Expanded = true;
+            vtFoldersExpanding(*node);
+        }
+    });
+    QObject::connect(vtFolders, &QTreeView::collapsed, &m_context, [this](const QModelIndex& index) {
+        if (TFolderTreeNode* node = m_folderTree->NodeOf(index))
+            node->Expanded = false;
+    });
+    return *vtFolders;
+}
+
+QTreeView& TViewLists::CreateEntryList(QSplitter& splitter)
+{
+    m_collator = EntryListCollator();
+    m_entryList = new TEntryListModel(&m_view);
+    m_entryList->SetDisplay(
+        [this](const TNodeEntry& node, int column, int role) { return EntryDisplay(node, column, role); });
+    m_entryList->SetSortKeys(
+        [this](const std::vector<const TNodeEntry*>& nodes, int column, std::vector<TEntrySortKey>& keys) {
+            EntrySortKeys(nodes, column, ListContext(), m_collator, keys);
+        });
+    vtEntries = new QTreeView(&splitter);
+    vtEntries->setObjectName(QStringLiteral("vtEntries"));
+    auto* header = new TEntryListHeader(vtEntries);
+    vtEntries->setHeader(header);
+    vtEntries->setModel(m_entryList);
+    vtEntries->setUniformRowHeights(true);
+    vtEntries->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    vtEntries->setSelectionBehavior(QAbstractItemView::SelectRows);
+    vtEntries->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    vtEntries->setAllColumnsShowFocus(true);
+    QObject::connect(header, &TEntryListHeader::SortClicked, &m_context,
+                     [this](int column) { vtEntriesHeaderClick(column); });
+    QObject::connect(m_entryList, &QAbstractItemModel::modelReset, vtEntries, &QTreeView::expandAll);
+    TimerSelection = new QTimer(&m_view);
+    TimerSelection->setSingleShot(true);
+    TimerSelection->setInterval(kSelectionChangeDelay);
+    QObject::connect(TimerSelection, &QTimer::timeout, &m_context, [this] { vtEntriesChange(); });
+    // A reset drops the selection without a signal; the rows it knew are gone.
+    QObject::connect(m_entryList, &QAbstractItemModel::modelReset, &m_context, [this] {
+        FCurrentNode = nullptr;
+        FSelectionCount = -1;
+        TimerSelection->start();
+    });
+    QObject::connect(vtEntries->selectionModel(), &QItemSelectionModel::selectionChanged, &m_context, [this] {
+        const std::vector<TInfo2Item*> selected = SelectedListItems();
+        if (!selected.empty())
+            m_view.CurFile().CurrentItemFinger = selected.front()->FingerPrint;
+        TimerSelection->start();
+    });
+    return *vtEntries;
+}
+
+TInfo2Item* TViewLists::ActiveInfoItem() const
+{
+    return m_view.Changes().ActiveInfoItem();
+}
+
+TInfo2Items* TViewLists::ActiveInfoItems() const
+{
+    return m_view.Changes().ActiveInfoItems();
+}
+
+void TViewLists::ForgetListedItems()
+{
+    m_view.Changes().ForgetListedItems();
+}
+
+void TViewLists::ShowDetails()
+{
+    m_view.ShowDetails();
+}
+
+void TViewLists::SetSortColumn(TViewMode mode, int column)
+{
+    m_sortColumns[static_cast<std::size_t>(mode)] = column;
+}
 
 void TViewLists::InstallTreeKeys()
 {
-    QTreeView* vtEntries = m_view.EntriesList();
-    QTreeView* vtFolders = m_view.FoldersTree();
-    vtEntries->installEventFilter(new TTreeKeys(*this, m_view, false));
-    vtFolders->installEventFilter(new TTreeKeys(*this, m_view, true));
-    QObject::connect(vtEntries, &QAbstractItemView::doubleClicked, &m_view,
+    vtEntries->installEventFilter(new TTreeKeys(*this, m_context, false));
+    vtFolders->installEventFilter(new TTreeKeys(*this, m_context, true));
+    QObject::connect(vtEntries, &QAbstractItemView::doubleClicked, &m_context,
                      [this](const QModelIndex& index) { vtEntriesNodeDblClick(index); });
 }
 
@@ -111,12 +234,12 @@ bool TViewLists::vtEntriesKeyDown(int key)
         return true;
     case Qt::Key_Delete:
         m_view.ActionStates().UpdateActions();
-        if (m_view.SelectedEntryCount() > 0)
+        if (SelectedEntryCount() > 0)
             m_view.RunEnabledAction("acDelete");
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (m_view.SelectedEntryCount() == 1)
+        if (SelectedEntryCount() == 1)
             PostMessage(&m_view, WM_ITEM_ACTIVATE);
         return true;
     default:
@@ -133,7 +256,7 @@ bool TViewLists::vtFoldersKeyDown(int key)
         return true;
     case Qt::Key_Delete:
         m_view.ActionStates().UpdateActions();
-        if (!m_view.GroupIsEdited)
+        if (!GroupIsEdited)
             m_view.RunEnabledAction("acDeleteGroup");
         return true;
     case Qt::Key_F2:
@@ -142,7 +265,7 @@ bool TViewLists::vtFoldersKeyDown(int key)
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        m_view.ShowFolder(m_view.SelectedFolderNode());
+        ShowFolder(SelectedFolderNode());
         return true;
     default:
         return false;
@@ -151,7 +274,7 @@ bool TViewLists::vtFoldersKeyDown(int key)
 
 void TViewLists::vtEntriesNodeDblClick(const QModelIndex& index)
 {
-    const TEntryListModel::TRow* row = m_view.EntryListModel().RowOf(index);
+    const TEntryListModel::TRow* row = m_entryList->RowOf(index);
     if (row != nullptr && row->Data.Entry != nullptr)
         PostMessage(&m_view, WM_ITEM_ACTIVATE);
 }
@@ -159,7 +282,7 @@ void TViewLists::vtEntriesNodeDblClick(const QModelIndex& index)
 std::set<QString> TViewLists::ExpandedFolders(TFolderTreeNode* parent) const
 {
     std::set<QString> expanded;
-    ForEachNodeBelow(m_view.FolderTreeModel(), parent, [&](TFolderTreeNode& node) {
+    ForEachNodeBelow(*m_folderTree, parent, [&](TFolderTreeNode& node) {
         if (node.Expanded && IsRealFolder(node))
             expanded.insert(node.Data.Entries->Owner()->FingerPrint);
     });
@@ -168,11 +291,11 @@ std::set<QString> TViewLists::ExpandedFolders(TFolderTreeNode* parent) const
 
 void TViewLists::ExpandFolders(TFolderTreeNode* parent, const std::set<QString>& fingerprints)
 {
-    ForEachNodeBelow(m_view.FolderTreeModel(), parent, [&](TFolderTreeNode& node) {
+    ForEachNodeBelow(*m_folderTree, parent, [&](TFolderTreeNode& node) {
         if (IsRealFolder(node) && fingerprints.count(node.Data.Entries->Owner()->FingerPrint))
             node.Expanded = true;
         if (node.Expanded)
-            m_view.FoldersTree()->setExpanded(m_view.FolderTreeModel().IndexOf(&node), true);
+            vtFolders->setExpanded(m_folderTree->IndexOf(&node), true);
     });
 }
 
@@ -186,13 +309,13 @@ void TViewLists::SortFolderNodes(TFolderTreeNode* parent)
     // The stored positions, taken once rather than searched for in every comparison.
     QHash<const TInfo2Item*, qsizetype> positions;
     if (treeSort == 0)
-        for (const TInfo2Item* folder : FolderItemsBelow(m_view.FolderTreeModel(), parent)) {
+        for (const TInfo2Item* folder : FolderItemsBelow(*m_folderTree, parent)) {
             const TInfo2Items& siblings = *folder->Collection();
             if (!positions.contains(folder))
                 for (qsizetype index = 0; index < siblings.Count(); ++index)
                     positions.insert(siblings[index], index);
         }
-    m_view.FolderTreeModel().SortChildren(
+    m_folderTree->SortChildren(
         parent, [this, treeSort, descending, &positions](const TFolderTreeNode& a, const TFolderTreeNode& b) {
             if (!IsRealFolder(a) || !IsRealFolder(b))
                 return false;

@@ -1,5 +1,6 @@
 #include "view/MainView.h"
 #include "view/ViewActionStates.h"
+#include "view/lists/ViewLists.h"
 
 #include "core/model/Info2Item.h"
 #include "core/model/TANItems.h"
@@ -34,9 +35,8 @@ void FillActiveTANMenu(TMainView& view, QMenu& menu, const TInfo2Item& entry)
 {
     FillTANColumns(menu, entry, [v = &view, finger = entry.FingerPrint](QAction& item, qsizetype index) {
         item.setData(QVariantList{finger, qint64(index)});
-        QObject::connect(&item, &QAction::triggered, v, [v, item = &item] {
-            RunViewCommand([v, item] { TANMenuItemClick(*v, item); });
-        });
+        QObject::connect(&item, &QAction::triggered, v,
+                         [v, item = &item] { RunViewCommand([v, item] { TANMenuItemClick(*v, item); }); });
     });
 }
 
@@ -102,8 +102,9 @@ void TMainView::UpdateMenuItems()
         ClearMenu(*mainActiveTAN);
 
     // Counting the rows first spares listing a large selection.
-    const TInfo2Item* entry =
-        SelectedRowCount(*EntriesList()) == 1 && SelectedEntryCount() == 1 ? ActiveInfoItem() : nullptr;
+    const TInfo2Item* entry = SelectedRowCount(*m_lists->EntriesList()) == 1 && m_lists->SelectedEntryCount() == 1
+                                  ? ActiveInfoItem()
+                                  : nullptr;
     const TTANItem* active = entry ? entry->TANs().GetActiveTAN() : nullptr;
     const QString label = active ? u'#' + active->SNumber : QString::fromLatin1(kNoTAN);
     // Sharing goes through the enterprise server, which this program cannot reach: nothing can be shared.

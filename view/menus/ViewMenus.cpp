@@ -5,13 +5,13 @@
 #include "services/options/ProgramOptions.h"
 #include "ui/widgets/MenuItems.h"
 #include "view/MainView.h"
-#include "view/lists/ViewLists.h"
 #include "view/ViewActionStates.h"
 #include "view/ViewActions.h"
 #include "view/ViewHost.h"
 #include "view/foldertree/FolderTreeModel.h"
 #include "view/lists/EntryListModel.h"
 #include "view/lists/ViewFolderTreeModel.h"
+#include "view/lists/ViewLists.h"
 
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -50,11 +50,11 @@ bool IsChecked(const QAction* action)
 
 bool AnySelectedEntry(const TMainView& view)
 {
-    const TEntryListModel& model = view.EntryListModel();
+    const TEntryListModel& model = view.Lists().EntryListModel();
     // During an update the selection still names rows that are gone.
     if (model.IsUpdating())
         return false;
-    for (const QItemSelectionRange& range : view.EntriesList()->selectionModel()->selection())
+    for (const QItemSelectionRange& range : view.Lists().EntriesList()->selectionModel()->selection())
         for (int row = range.top(); row <= range.bottom(); ++row)
             if (const TEntryListModel::TRow* listed = model.RowOf(model.index(row, 0, range.parent()));
                 listed && listed->Data.Entry)
@@ -73,14 +73,15 @@ int SelectedRowCount(const QTreeView& list)
 
 TViewMenus::TViewMenus(TMainView& view) : m_view(view)
 {
-    QTreeView* list = view.EntriesList();
+    QTreeView* list = view.Lists().EntriesList();
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(list, &QWidget::customContextMenuRequested, &view,
                      [this, list](const QPoint& at) { ShowMainPopup(list->viewport()->mapToGlobal(at)); });
-    QTreeView* tree = view.FoldersTree();
+    QTreeView* tree = view.Lists().FoldersTree();
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(tree, &QWidget::customContextMenuRequested, &view, [this, tree](const QPoint& at) {
-        vtFoldersContextPopup(tree->viewport()->mapToGlobal(at), m_view.FolderTreeModel().NodeOf(tree->indexAt(at)));
+        vtFoldersContextPopup(tree->viewport()->mapToGlobal(at),
+                              m_view.Lists().FolderTreeModel().NodeOf(tree->indexAt(at)));
     });
 }
 
@@ -178,10 +179,10 @@ void TViewMenus::pmMainPopup()
     states.SetEnabled(command("acEmptyRecyleBin"), trashHolds);
     states.SetEnabled(command("acRestoreAll"), trashHolds);
 
-    const QTreeView& list = *view.EntriesList();
+    const QTreeView& list = *view.Lists().EntriesList();
     const int rows = SelectedRowCount(list);
     const bool anyEntry = AnySelectedEntry(view);
-    const TViewMode mode = view.CurrentListMode;
+    const TViewMode mode = view.Lists().CurrentListMode;
     states.SetEnabled(command("acAddToFavorites"), anyEntry && mode == vmNormal);
     states.SetEnabled(command("acRemoveFromFavorites"), anyEntry && mode == vmFavorites);
 
@@ -196,7 +197,7 @@ void TViewMenus::pmMainPopup()
     const TInfo2Item* single = rows == 1 && anyEntry ? view.ActiveInfoItem() : nullptr;
     const TInfo2Items* collection = single ? single->Collection() : nullptr;
     const qsizetype index = collection ? collection->IndexOf(single) : -1;
-    const bool orderFolder = mode == vmNormal && view.GroupMode() == 0 && byNumber && collection;
+    const bool orderFolder = mode == vmNormal && view.Lists().GroupMode() == 0 && byNumber && collection;
     states.SetEnabled(command("acMoveUp"), orderFolder && index > 0);
     states.SetEnabled(command("acMoveDown"), orderFolder && index >= 0 && index < collection->Count() - 1);
 
@@ -324,21 +325,20 @@ void TViewMenus::pmGroupsPopup()
     tick("acSortGroupNone", ProgramOptions.TreeSort == 0);
     tick("acSortGroupName", ProgramOptions.TreeSort == 1);
     tick("acSortGroupCategory", ProgramOptions.TreeSort == 2);
-    tick("acSortGroupAsc", !m_view.FolderSortDescending());
-    tick("acSortGroupDesc", m_view.FolderSortDescending());
+    tick("acSortGroupAsc", !m_view.Lists().FolderSortDescending());
+    tick("acSortGroupDesc", m_view.Lists().FolderSortDescending());
 
-    const TFolderTreeNode* node = m_view.SelectedFolderNode();
-    const QModelIndex index = node != nullptr ? m_view.FolderTreeModel().IndexOf(node) : QModelIndex();
-    const bool expanded = node != nullptr && m_view.FoldersTree()->isExpanded(index);
+    const TFolderTreeNode* node = m_view.Lists().SelectedFolderNode();
+    const QModelIndex index = node != nullptr ? m_view.Lists().FolderTreeModel().IndexOf(node) : QModelIndex();
+    const bool expanded = node != nullptr && m_view.Lists().FoldersTree()->isExpanded(index);
     states.SetEnabled(command("acPrintFolder"), node != nullptr);
     states.SetEnabled(command("acCollapseAll"), expanded);
     states.SetEnabled(command("acExpandAll"), node != nullptr && !expanded);
-    const TInfo2Items* shown = m_view.ActiveCollection();
+    const TInfo2Items* shown = m_view.Lists().ActiveCollection();
     const TPassFile* database = m_view.WorkingFile();
-    const bool realFolder = shown != nullptr && shown->Owner() != nullptr && m_view.CurrentListMode == vmNormal;
+    const bool realFolder = shown != nullptr && shown->Owner() != nullptr && m_view.Lists().CurrentListMode == vmNormal;
     states.SetEnabled(command("acAddToFavorites"),
-                      realFolder && database != nullptr &&
-                          !database->Favorites.contains(shown->Owner()->FingerPrint));
+                      realFolder && database != nullptr && !database->Favorites.contains(shown->Owner()->FingerPrint));
     HideDisabledMenuItems(GroupsPopup());
 }
 

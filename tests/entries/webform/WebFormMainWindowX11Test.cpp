@@ -20,6 +20,7 @@
 #include "tests/support/ScopedInstall.h"
 #include "view/MainView.h"
 #include "view/lists/EntryListModel.h"
+#include "view/lists/ViewLists.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -65,11 +66,12 @@ TEST_F(WebFormMainWindow, PropertiesThenUpdateWebFormDataOpensTheEditorAndSaveSh
     entry->SetPass(QStringLiteral("s3cret"));
     entry->SetURL(m_peer.Page(QStringLiteral("logon.html")));
     m_view->BuildTree();
-    m_view->ShowFolder(m_view->FindFolderNode(&folder));
-    const QModelIndex index = m_view->EntryListModel().IndexOf(m_view->EntryListModel().FindEntry(entry));
+    m_view->Lists().ShowFolder(m_view->Lists().FindFolderNode(&folder));
+    const QModelIndex index =
+        m_view->Lists().EntryListModel().IndexOf(m_view->Lists().EntryListModel().FindEntry(entry));
     ASSERT_TRUE(index.isValid());
-    m_view->EntriesList()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                                        QItemSelectionModel::Rows);
+    m_view->Lists().EntriesList()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                                QItemSelectionModel::Rows);
 
     QAction* properties = m_view->findChild<QAction*>(QStringLiteral("acModify"));
     ASSERT_NE(properties, nullptr);

@@ -37,7 +37,7 @@ protected:
         auto* view = new TMainView(m_tab, file, m_host);
         view->LoadWorkingFile(file, database);
         view->MarkModified(false);
-        view->SetGroupMode(0); // rows in the order of their collection
+        view->Lists().SetGroupMode(0); // rows in the order of their collection
         view->Lists().SortColumns()[vmNormal] = 3;
         QCoreApplication::sendPostedEvents();
         return *view;
@@ -46,16 +46,16 @@ protected:
     static void Select(TMainView& view, TInfo2Items* folder, const std::vector<TInfo2Item*>& rows = {})
     {
         view.BuildTree();
-        TFolderTreeNode* node = view.FindFolderNode(folder);
+        TFolderTreeNode* node = view.Lists().FindFolderNode(folder);
         ASSERT_NE(node, nullptr);
-        view.FoldersTree()->setCurrentIndex(view.FolderTreeModel().IndexOf(node));
-        view.ShowFolder(node);
-        QItemSelectionModel* selection = view.EntriesList()->selectionModel();
+        view.Lists().FoldersTree()->setCurrentIndex(view.Lists().FolderTreeModel().IndexOf(node));
+        view.Lists().ShowFolder(node);
+        QItemSelectionModel* selection = view.Lists().EntriesList()->selectionModel();
         selection->clearSelection();
         for (const TInfo2Item* item : rows) {
-            const TEntryListModel::TRow* row = view.EntryListModel().FindEntry(item);
+            const TEntryListModel::TRow* row = view.Lists().EntryListModel().FindEntry(item);
             ASSERT_NE(row, nullptr) << item->ID.toStdString();
-            selection->select(view.EntryListModel().IndexOf(row),
+            selection->select(view.Lists().EntryListModel().IndexOf(row),
                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
     }
@@ -249,8 +249,8 @@ TEST_F(CopyPaste, ACutToAnotherDatabaseMovesTheEntryAndMarksBoth)
     EXPECT_EQ(mail->PassFile(), b.WorkingFile());
     EXPECT_TRUE(a.FModified);
     EXPECT_TRUE(b.FModified);
-    EXPECT_EQ(b.EntryListModel().FindEntry(mail) != nullptr, true);
-    EXPECT_EQ(a.EntryListModel().FindEntry(mail), nullptr);
+    EXPECT_EQ(b.Lists().EntryListModel().FindEntry(mail) != nullptr, true);
+    EXPECT_EQ(a.Lists().EntryListModel().FindEntry(mail), nullptr);
 }
 
 TEST_F(CopyPaste, APasteCancelledMidwayKeepsWhatWasPastedAndMarksBothDatabases)
@@ -271,7 +271,7 @@ TEST_F(CopyPaste, APasteCancelledMidwayKeepsWhatWasPastedAndMarksBothDatabases)
     EXPECT_EQ(Titles(b.WorkingFile()->Passwords()), (QStringList{"One", "Two"}));
     EXPECT_TRUE(a.FModified);
     EXPECT_TRUE(b.FModified);
-    EXPECT_EQ(b.EntryListModel().rowCount(), 2);
+    EXPECT_EQ(b.Lists().EntryListModel().rowCount(), 2);
     EXPECT_TRUE(EntryClipboard().IsEmpty());
     EXPECT_FALSE(EntryClipboard().PasteRunning);
     EXPECT_EQ(ProgressWindow(), nullptr);

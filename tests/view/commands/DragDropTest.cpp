@@ -24,7 +24,7 @@ protected:
     TMainView& OpenPlain()
     {
         TMainView& view = Open();
-        view.SetGroupMode(0); // rows in the order of their collection
+        view.Lists().SetGroupMode(0); // rows in the order of their collection
         view.Lists().SortColumns()[vmNormal] = 3;
         return view;
     }
@@ -41,15 +41,15 @@ protected:
     std::unique_ptr<QMimeData> DragFolder(TInfo2Item* folder)
     {
         m_view->BuildTree();
-        return Drag().vtFoldersStartDrag(m_view->FindFolderNode(&folder->SubItems()));
+        return Drag().vtFoldersStartDrag(m_view->Lists().FindFolderNode(&folder->SubItems()));
     }
 
-    TFolderTreeNode* NodeOf(TInfo2Items* items) const { return m_view->FindFolderNode(items); }
+    TFolderTreeNode* NodeOf(TInfo2Items* items) const { return m_view->Lists().FindFolderNode(items); }
 
     QModelIndex RowOf(const TInfo2Item* item) const
     {
-        const TEntryListModel::TRow* row = m_view->EntryListModel().FindEntry(item);
-        return row != nullptr ? m_view->EntryListModel().IndexOf(row) : QModelIndex();
+        const TEntryListModel::TRow* row = m_view->Lists().EntryListModel().FindEntry(item);
+        return row != nullptr ? m_view->Lists().EntryListModel().IndexOf(row) : QModelIndex();
     }
 };
 
@@ -70,7 +70,7 @@ TEST_F(DragDrop, EntriesDroppedOnAFolderTakeTheFirstFreeNumbersAndTheFolderIsSho
     EXPECT_EQ(Titles(bank->SubItems()), (QStringList{"Mail", "Mail (3)", "Mail (2)", "mail (4)"}));
     EXPECT_EQ(Titles(Database().Passwords()), QStringList{"Bank"});
     EXPECT_TRUE(view.FModified);
-    EXPECT_EQ(view.ActiveCollection(), &bank->SubItems());
+    EXPECT_EQ(view.Lists().ActiveCollection(), &bank->SubItems());
     EXPECT_TRUE(Drag().DraggedItems().empty());
     EXPECT_EQ(ProgressWindow(), nullptr);
 }
@@ -126,13 +126,13 @@ TEST_F(DragDrop, TheFavouritesNodeTakesEntriesOnlyAndEachOnce)
     TInfo2Item* bank = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
     TInfo2Item* shop = AddItem(Database().Passwords(), QStringLiteral("Shop"));
     auto data = DragRows(&Database().Passwords(), {bank});
-    ASSERT_NE(view.FindNodeByViewMode(vmFavorites), nullptr);
-    EXPECT_EQ(Drag().vtFoldersDragOver(*data, view.FindNodeByViewMode(vmFavorites)), Qt::IgnoreAction);
+    ASSERT_NE(view.Lists().FindNodeByViewMode(vmFavorites), nullptr);
+    EXPECT_EQ(Drag().vtFoldersDragOver(*data, view.Lists().FindNodeByViewMode(vmFavorites)), Qt::IgnoreAction);
     data = DragRows(&Database().Passwords(), {mail, bank});
-    EXPECT_EQ(Drag().vtFoldersDragOver(*data, view.FindNodeByViewMode(vmFavorites)), Qt::CopyAction);
-    Drag().vtFoldersDragDrop(*data, view.FindNodeByViewMode(vmFavorites));
+    EXPECT_EQ(Drag().vtFoldersDragOver(*data, view.Lists().FindNodeByViewMode(vmFavorites)), Qt::CopyAction);
+    Drag().vtFoldersDragDrop(*data, view.Lists().FindNodeByViewMode(vmFavorites));
     data = DragRows(&Database().Passwords(), {mail, bank, shop});
-    Drag().vtFoldersDragDrop(*data, view.FindNodeByViewMode(vmFavorites));
+    Drag().vtFoldersDragDrop(*data, view.Lists().FindNodeByViewMode(vmFavorites));
     EXPECT_EQ(FavoriteTitles(), (QStringList{"Mail", "Shop"}));
     EXPECT_TRUE(view.FModified);
 }
@@ -148,10 +148,10 @@ TEST_F(DragDrop, AReorderOfTheFavouritesNeedsTheCustomOrderAndSurvivesSaving)
 
     for (const int column : {0, 3}) {
         view.Lists().SortColumns()[vmFavorites] = column;
-        view.ShowFavoritesNode();
-        ASSERT_EQ(view.CurrentListMode, vmFavorites);
-        view.EntriesList()->selectionModel()->select(RowOf(items[2]),
-                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        view.Lists().ShowFavoritesNode();
+        ASSERT_EQ(view.Lists().CurrentListMode, vmFavorites);
+        view.Lists().EntriesList()->selectionModel()->select(RowOf(items[2]), QItemSelectionModel::ClearAndSelect |
+                                                                                  QItemSelectionModel::Rows);
         view.MarkModified(false);
         const auto data = Drag().vtEntriesStartDrag();
         ASSERT_NE(data, nullptr);
@@ -210,7 +210,7 @@ TEST_F(DragDrop, TheListTakesNoDropWhileItShowsSearchResultsTypesOrCategories)
     const QModelIndex folderRow = RowOf(bank);
     ASSERT_EQ(Drag().vtEntriesDragOver(*data, folderRow), Qt::MoveAction);
     for (const TViewMode mode : {vmSearch, vmTypes, vmCategories}) {
-        view.CurrentListMode = mode;
+        view.Lists().CurrentListMode = mode;
         EXPECT_EQ(Drag().vtEntriesDragOver(*data, folderRow), Qt::IgnoreAction) << int(mode);
         Drag().vtEntriesDragDrop(*data, folderRow);
     }
@@ -230,8 +230,8 @@ TEST_F(DragDrop, DropsFromAnotherViewOrProgramAreRefused)
     other->LoadWorkingFile(file, copy);
     TInfo2Item* otherMail = AddItem(other->WorkingFile()->Passwords(), QStringLiteral("Mail"));
     other->BuildTree();
-    other->EntriesList()->selectionModel()->select(
-        other->EntryListModel().IndexOf(other->EntryListModel().FindEntry(otherMail)),
+    other->Lists().EntriesList()->selectionModel()->select(
+        other->Lists().EntryListModel().IndexOf(other->Lists().EntryListModel().FindEntry(otherMail)),
         QItemSelectionModel::Select | QItemSelectionModel::Rows);
     const auto foreign = other->DragDrop().vtEntriesStartDrag();
     ASSERT_NE(foreign, nullptr);
@@ -272,7 +272,7 @@ TEST_F(DragDrop, AListMoveCancelledMidwayKeepsWhatMovedAndMarksTheDatabase)
     EXPECT_TRUE(view.FModified);
     EXPECT_EQ(ProgressWindow(), nullptr);
     EXPECT_TRUE(view.isEnabled());
-    EXPECT_NE(view.FolderTreeModel().IndexOf(NodeOf(&bank->SubItems())), QModelIndex());
+    EXPECT_NE(view.Lists().FolderTreeModel().IndexOf(NodeOf(&bank->SubItems())), QModelIndex());
 }
 
 TEST_F(DragDrop, AListDropMovesWhatTheRightsAllowAndKeepsTheOrder)
@@ -305,7 +305,7 @@ TEST_F(DragDrop, EntriesDroppedIntoTheRecycleBinListKeepTheirNames)
     const auto data = DragFolder(old);
     ASSERT_NE(data, nullptr);
     SelectFolder(&Database().TrashCan());
-    ASSERT_EQ(view.CurrentListMode, vmTrash);
+    ASSERT_EQ(view.Lists().CurrentListMode, vmTrash);
     ASSERT_EQ(Drag().vtEntriesDragOver(*data, QModelIndex()), Qt::MoveAction);
     Drag().vtEntriesDragDrop(*data, QModelIndex());
     EXPECT_EQ(Titles(Database().TrashCan()), (QStringList{"Old", "Old"}));

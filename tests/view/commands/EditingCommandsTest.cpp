@@ -2,8 +2,8 @@
 #include "tests/view/ViewChangesFixture.h"
 
 #include "core/model/AccessRights.h"
-#include "entries/StandInEntryDialogs.h"
 #include "entries/PasswordToolDialogs.h"
+#include "entries/StandInEntryDialogs.h"
 #include "view/TopBar.h"
 #include "view/ViewActionStates.h"
 #include "view/ViewActions.h"
@@ -14,6 +14,7 @@
 #include "view/commands/TextCommands.h"
 #include "view/commands/ViewCommands.h"
 #include "view/lists/ViewLists.h"
+#include "view/lists/ViewQuickSearch.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -28,7 +29,7 @@ using test::ViewChanges;
 TEST_F(ViewChanges, PropertiesOfSeveralEntriesHandOnlyThoseThatMayBeChanged)
 {
     TMainView& view = Open();
-    view.SetGroupMode(0);
+    view.Lists().SetGroupMode(0);
     view.Lists().SortColumns()[vmNormal] = 3;
     TInfo2Item* mail = AddItem(Database().Passwords(), QStringLiteral("Mail"));
     TInfo2Item* shop = AddItem(Database().Passwords(), QStringLiteral("Shop"));
@@ -197,25 +198,25 @@ protected:
 TEST_F(SelectAll, SelectsTheWholeTextOfTheFocusedTextBoxAndLeavesTheRows)
 {
     TMainView& view = ShowWithRows();
-    QLineEdit& search = *view.SearchBox();
+    QLineEdit& search = *view.QuickSearch().SearchBox();
     search.setText(QStringLiteral("mail"));
     search.setFocus();
     ASSERT_TRUE(search.hasFocus());
     view.ViewAction("acSelectAll")->trigger();
     EXPECT_EQ(search.selectedText(), QStringLiteral("mail"));
-    EXPECT_EQ(view.SelectedListItems().size(), 1U);
+    EXPECT_EQ(view.Lists().SelectedListItems().size(), 1U);
 }
 
 TEST_F(SelectAll, SelectsEveryRowOfTheListAndFocusesIt)
 {
     TMainView& view = ShowWithRows();
-    view.FoldersTree()->setFocus();
-    ASSERT_TRUE(view.FoldersTree()->hasFocus());
+    view.Lists().FoldersTree()->setFocus();
+    ASSERT_TRUE(view.Lists().FoldersTree()->hasFocus());
     QAction* selectAll = view.ViewAction("acSelectAll");
     EXPECT_TRUE(selectAll->isEnabled());
     selectAll->trigger();
-    EXPECT_EQ(view.SelectedListItems().size(), 3U);
-    EXPECT_TRUE(view.EntriesList()->hasFocus());
+    EXPECT_EQ(view.Lists().SelectedListItems().size(), 3U);
+    EXPECT_TRUE(view.Lists().EntriesList()->hasFocus());
 }
 
 TEST_F(SelectAll, DoesNothingInTopBarMode)
@@ -223,10 +224,10 @@ TEST_F(SelectAll, DoesNothingInTopBarMode)
     TMainView& view = ShowWithRows();
     test::StubTopBar bar;
     m_host.Bar = &bar;
-    view.FoldersTree()->setFocus();
+    view.Lists().FoldersTree()->setFocus();
     view.Commands().Text().acSelectAllExecute();
     m_host.Bar = nullptr;
-    EXPECT_EQ(view.SelectedListItems().size(), 1U);
+    EXPECT_EQ(view.Lists().SelectedListItems().size(), 1U);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "services/globals/WindowMessages.h"
 #include "view/ViewActions.h"
 #include "view/ViewChanges.h"
+#include "view/lists/ViewLists.h"
 #include "view/menus/ViewMenus.h"
 
 #include <QAction>
@@ -47,7 +48,7 @@ TEST_F(ViewChanges, TheDialogsSeeTheViewsDatabaseRecordIconsAndListedEntries)
     TInfo2Item* beta = AddItem(folder->SubItems(), QStringLiteral("Beta"));
     TInfo2Item* alpha = AddItem(folder->SubItems(), QStringLiteral("Alpha"));
     SelectFolder(&folder->SubItems());
-    view.vtEntriesHeaderClick(2); // by title: the list order is not the folder's
+    view.Lists().vtEntriesHeaderClick(2); // by title: the list order is not the folder's
     const std::vector<TInfo2Item*> listed{alpha, beta};
 
     int looks = 0;
@@ -73,11 +74,11 @@ TEST_F(ViewChanges, AddOnlyInAFolderListingAndAnEntryOfADisabledTypeIsRefused)
     TMainView& view = Open();
     TInfo2Item* folder = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
     SelectFolder(&folder->SubItems());
-    view.CurrentListMode = vmTrash;
+    view.Lists().CurrentListMode = vmTrash;
     view.Commands().Entries().acAddExecute(icPassword);
     EXPECT_TRUE(m_dialogs->Calls.isEmpty());
 
-    view.CurrentListMode = vmNormal;
+    view.Lists().CurrentListMode = vmNormal;
     Database().InfoClasses = 1u << icPassword;
     Database().AccessPolicy = true; // the folder allows inserting
     try {
@@ -192,7 +193,7 @@ TEST_P(DeleteTable, DeletesPermanentlyOrToTheRecycleBinAfterTheRightQuestion)
     Database().RecycleKeepNumber = c.keepNumber;
     WarningStorage().Warnings[12].FChecked = c.warningOff;
     SelectFolder(&shown, {first, second});
-    ASSERT_EQ(view.CurrentListMode, c.mode);
+    ASSERT_EQ(view.Lists().CurrentListMode, c.mode);
     m_boxes.Answer(true);
 
     view.Commands().Entries().acDeleteExecute(c.deleteComplete);
@@ -208,7 +209,7 @@ TEST_P(DeleteTable, DeletesPermanentlyOrToTheRecycleBinAfterTheRightQuestion)
     }
     EXPECT_TRUE(view.FModified);
     // Every row still listed shows a live item.
-    TEntryListModel& list = view.EntryListModel();
+    TEntryListModel& list = view.Lists().EntryListModel();
     list.ForEachRow([&](TEntryListModel::TRow& row) {
         for (int column = 0; column < kEntryListColumns; ++column)
             list.data(list.IndexOf(&row, column));

@@ -6,6 +6,7 @@
 #include "core/common/Exceptions.h"
 #include "core/files/ZipArchive.h"
 #include "core/model/AccessRights.h"
+#include "view/lists/ViewLists.h"
 
 namespace sv {
 namespace {
@@ -18,7 +19,7 @@ TEST_F(ViewChanges, NewFolderTwiceGivesNumberedTitlesAndOpensTheCaptionEditor)
     TInfo2Item* bank = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
     for (int i = 0; i < 2; ++i) {
         SelectFolder(&bank->SubItems());
-        view.GroupIsEdited = false;
+        view.Lists().GroupIsEdited = false;
         view.Commands().Folders().acAddGroupExecute();
     }
     ASSERT_EQ(bank->SubItems().Count(), 2);
@@ -26,8 +27,8 @@ TEST_F(ViewChanges, NewFolderTwiceGivesNumberedTitlesAndOpensTheCaptionEditor)
     EXPECT_EQ(bank->SubItems()[0]->ID, QStringLiteral("New Folder"));
     EXPECT_EQ(second->ID, QStringLiteral("New Folder (2)"));
     EXPECT_TRUE(second->IsGroup);
-    EXPECT_TRUE(view.GroupIsEdited);
-    EXPECT_EQ(view.FEditedFolder, &second->SubItems());
+    EXPECT_TRUE(view.Lists().GroupIsEdited);
+    EXPECT_EQ(view.Lists().FEditedFolder, &second->SubItems());
     EXPECT_TRUE(view.FModified);
 }
 
@@ -151,11 +152,11 @@ TEST_F(ViewChanges, RenameStartsOnlyBelowTheRoot)
     TInfo2Item* bank = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
     SelectFolder(&Database().Passwords());
     view.Commands().Folders().acRenameGroupExecute();
-    EXPECT_FALSE(view.GroupIsEdited);
+    EXPECT_FALSE(view.Lists().GroupIsEdited);
     SelectFolder(&bank->SubItems());
     view.Commands().Folders().acRenameGroupExecute();
-    EXPECT_TRUE(view.GroupIsEdited);
-    EXPECT_EQ(view.FEditedFolder, &bank->SubItems());
+    EXPECT_TRUE(view.Lists().GroupIsEdited);
+    EXPECT_EQ(view.Lists().FEditedFolder, &bank->SubItems());
 }
 
 TEST_F(ViewChanges, FolderPropertiesCancelledStillMarkModified)

@@ -4,6 +4,7 @@
 
 #include "tests/databases/items/FakeItemHost.h"
 #include "tests/support/ScopedInstall.h"
+#include "view/lists/ViewLists.h"
 
 namespace sv {
 namespace {
@@ -33,7 +34,7 @@ protected:
         QCoreApplication::sendPostedEvents();
     }
 
-    TInfo2Items* ShownFolder() const { return m_view->ActiveCollection(); }
+    TInfo2Items* ShownFolder() const { return m_view->Lists().ActiveCollection(); }
 
     TInfo2Item* m_bank = nullptr;
     TInfo2Item* m_work = nullptr;
@@ -48,7 +49,7 @@ TEST_F(LocateStartEntry, TheEntryIsShownInItsFolderSelectedAndOpenedOnce)
 {
     Locate(m_mail->FingerPrint.toLower());
     EXPECT_EQ(ShownFolder(), &m_work->SubItems());
-    EXPECT_EQ(m_view->SelectedListItems(), std::vector<TInfo2Item*>{m_mail});
+    EXPECT_EQ(m_view->Lists().SelectedListItems(), std::vector<TInfo2Item*>{m_mail});
     EXPECT_EQ(m_view->CurFile().CurrentItemFinger, m_mail->FingerPrint);
     EXPECT_EQ(m_itemHost->UsedItems, std::vector<TInfo2Item*>{m_mail}) << "opening stamps the entry as used";
     EXPECT_TRUE(m_view->ShellEntry().isEmpty());
@@ -64,7 +65,7 @@ TEST_F(LocateStartEntry, AnUnknownEntryChangesNothingAndAnEntryInTheBinIsOpenedW
 {
     Locate(QStringLiteral("{no-such-entry}"));
     EXPECT_EQ(ShownFolder(), &Database().Passwords());
-    EXPECT_EQ(m_view->SelectedListItems(), std::vector<TInfo2Item*>{m_other});
+    EXPECT_EQ(m_view->Lists().SelectedListItems(), std::vector<TInfo2Item*>{m_other});
     EXPECT_TRUE(m_view->ShellEntry().isEmpty());
 
     TInfo2Item* old = AddItem(Database().TrashCan(), QStringLiteral("Old"));
@@ -91,7 +92,7 @@ TEST_P(LocateStartPath, WalksTheFoldersByTitleAndSelectsTheLastItem)
     const TInfo2Items* shown = ShownFolder();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->Owner() ? shown->Owner()->ID : QString(), QString::fromUtf8(c.folder));
-    const std::vector<TInfo2Item*> selected = m_view->SelectedListItems();
+    const std::vector<TInfo2Item*> selected = m_view->Lists().SelectedListItems();
     EXPECT_EQ(selected.empty() ? QString() : selected.front()->ID, QString::fromUtf8(c.selected));
     EXPECT_TRUE(m_view->ShellPath().isEmpty());
 }

@@ -25,7 +25,7 @@ protected:
         TMainView& view = Open();
         if (view.ViewAction("acSortGroupAsc") == nullptr)
             CreateDatabaseActions(view);
-        view.SetGroupMode(0);
+        view.Lists().SetGroupMode(0);
         view.Lists().SortColumns()[vmNormal] = 3;
         return view;
     }
@@ -34,7 +34,7 @@ protected:
     {
         QStringList captions;
         for (int row = 0; row < parent->ChildCount(); ++row)
-            captions << view.GetFolderCellText(parent->Child(row));
+            captions << view.Lists().GetFolderCellText(parent->Child(row));
         return captions;
     }
 };
@@ -152,8 +152,8 @@ TEST_F(EntryCommands, FavouritesAreAddedOnceRemovedOnlyInTheirListAndKeepTheirOr
     EXPECT_EQ(Database().Favorites.size(), 3);
 
     view.Lists().SortColumns()[vmFavorites] = 3;
-    view.ShowFavoritesNode();
-    ASSERT_EQ(view.CurrentListMode, vmFavorites);
+    view.Lists().ShowFavoritesNode();
+    ASSERT_EQ(view.Lists().CurrentListMode, vmFavorites);
     SelectRows({shop});
     view.MarkModified(false);
     view.Commands().Order().acFavoritesMoveUpExecute();
@@ -179,10 +179,10 @@ TEST_F(EntryCommands, CustomSortOfTheListPutsTheTreeInStoredOrder)
     ProgramOptions.TreeSort = 1;
     view.Commands().Order().acSortByExecute(3);
     EXPECT_EQ(ProgramOptions.TreeSort, 0);
-    EXPECT_EQ(view.EntriesList()->header()->sortIndicatorSection(), 3);
+    EXPECT_EQ(view.Lists().EntriesList()->header()->sortIndicatorSection(), 3);
     view.Commands().Order().acSortByExecute(2);
     view.Commands().Order().acSortDescExecute();
-    EXPECT_EQ(view.EntriesList()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(view.Lists().EntriesList()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
     EXPECT_EQ(view.Lists().SortColumns()[vmNormal], 2);
 }
 
@@ -197,26 +197,26 @@ TEST_F(EntryCommands, TheTreeSortedDescendingReversesOnlyRealFolders)
     AddItem(beta->SubItems(), QStringLiteral("b2"), true);
     view.BuildTree();
     QStringList specialNodes;
-    for (int row = 0; row < view.FolderTreeModel().RootCount(); ++row)
-        specialNodes << view.GetFolderCellText(view.FolderTreeModel().RootNode(row));
+    for (int row = 0; row < view.Lists().FolderTreeModel().RootCount(); ++row)
+        specialNodes << view.Lists().GetFolderCellText(view.Lists().FolderTreeModel().RootNode(row));
 
     view.Commands().Order().acSortGroupExecute(1);
     view.Commands().Order().acSortGroupAscExecute(false);
-    TFolderTreeNode* root = view.FindFolderNodeByFingerprint(QString());
+    TFolderTreeNode* root = view.Lists().FindFolderNodeByFingerprint(QString());
     ASSERT_NE(root, nullptr);
-    ASSERT_NE(view.FindFolderNode(&beta->SubItems()), nullptr);
+    ASSERT_NE(view.Lists().FindFolderNode(&beta->SubItems()), nullptr);
     EXPECT_EQ(RealFolderCaptions(view, root), (QStringList{"Gamma", "Beta", "Alpha"}));
-    EXPECT_EQ(RealFolderCaptions(view, view.FindFolderNode(&beta->SubItems())), (QStringList{"b2", "b1"}));
+    EXPECT_EQ(RealFolderCaptions(view, view.Lists().FindFolderNode(&beta->SubItems())), (QStringList{"b2", "b1"}));
     QStringList after;
-    for (int row = 0; row < view.FolderTreeModel().RootCount(); ++row)
-        after << view.GetFolderCellText(view.FolderTreeModel().RootNode(row));
+    for (int row = 0; row < view.Lists().FolderTreeModel().RootCount(); ++row)
+        after << view.Lists().GetFolderCellText(view.Lists().FolderTreeModel().RootNode(row));
     EXPECT_EQ(after, specialNodes);
 
     view.Commands().Order().acSortGroupExecute(0);
-    EXPECT_EQ(RealFolderCaptions(view, view.FindFolderNodeByFingerprint(QString())),
+    EXPECT_EQ(RealFolderCaptions(view, view.Lists().FindFolderNodeByFingerprint(QString())),
               (QStringList{"Gamma", "Alpha", "Beta"}));
     view.Commands().Order().acSortGroupAscExecute(true);
-    EXPECT_EQ(RealFolderCaptions(view, view.FindFolderNodeByFingerprint(QString())),
+    EXPECT_EQ(RealFolderCaptions(view, view.Lists().FindFolderNodeByFingerprint(QString())),
               (QStringList{"Beta", "Alpha", "Gamma"}));
     EXPECT_TRUE(view.ViewAction("acSortGroupAsc")->isChecked());
     EXPECT_TRUE(view.ViewAction("acSortGroupNone")->isChecked());
@@ -226,7 +226,7 @@ TEST_F(EntryCommands, GroupingIsKeptInTheOptions)
 {
     TMainView& view = OpenPlain();
     view.Commands().Order().acGroupNoneExecute(2);
-    EXPECT_EQ(view.GroupMode(), 2);
+    EXPECT_EQ(view.Lists().GroupMode(), 2);
     EXPECT_EQ(ProgramOptions.GroupMode, 2);
     EXPECT_TRUE(view.ViewAction("acGroupCategory")->isChecked());
 }
@@ -240,21 +240,21 @@ TEST_F(EntryCommands, BackAndForwardWalkTheHistoryAndSkipDeletedFolders)
     view.Commands().Order().History().FHistoryBack = {&bank->SubItems()};
     view.Commands().Order().History().FHistoryForward.clear();
     view.Commands().Order().acBackGroupExecute();
-    EXPECT_EQ(view.ActiveCollection(), &bank->SubItems());
+    EXPECT_EQ(view.Lists().ActiveCollection(), &bank->SubItems());
     EXPECT_TRUE(view.Commands().Order().History().FHistoryForward.empty());
 
     SelectFolder(&mail->SubItems());
     view.Commands().Order().History().FHistoryBack = {&bank->SubItems(), &mail->SubItems()};
     view.Commands().Order().acBackGroupExecute();
-    EXPECT_EQ(view.ActiveCollection(), &bank->SubItems());
+    EXPECT_EQ(view.Lists().ActiveCollection(), &bank->SubItems());
     view.Commands().Order().acForwardGroupExecute();
-    EXPECT_EQ(view.ActiveCollection(), &mail->SubItems());
+    EXPECT_EQ(view.Lists().ActiveCollection(), &mail->SubItems());
     EXPECT_TRUE(view.Commands().Order().History().FHistoryForward.empty());
     EXPECT_EQ(view.Commands().Order().History().FHistoryBack,
               (std::vector<TInfo2Items*>{&bank->SubItems(), &mail->SubItems()}));
 
     view.Commands().Order().acUpGroupExecute();
-    EXPECT_EQ(view.ActiveCollection(), &Database().Passwords());
+    EXPECT_EQ(view.Lists().ActiveCollection(), &Database().Passwords());
 
     // The folder shown before is gone: its element is used up and nothing else is selected.
     TInfo2Items gone;
@@ -264,7 +264,7 @@ TEST_F(EntryCommands, BackAndForwardWalkTheHistoryAndSkipDeletedFolders)
     view.Commands().Order().acBackGroupExecute();
     EXPECT_EQ(view.Commands().Order().History().FHistoryBack, std::vector<TInfo2Items*>{&gone});
     EXPECT_EQ(view.Commands().Order().History().FHistoryForward, std::vector<TInfo2Items*>{&mail->SubItems()});
-    EXPECT_EQ(view.ActiveCollection(), &mail->SubItems());
+    EXPECT_EQ(view.Lists().ActiveCollection(), &mail->SubItems());
     view.Commands().Order().acBackGroupExecute();
     EXPECT_EQ(view.Commands().Order().History().FHistoryBack.size(), 1u);
 }

@@ -6,6 +6,7 @@
 #include "core/model/AccessRights.h"
 #include "databases/ReadOnlyFile.h"
 #include "services/globals/WindowMessages.h"
+#include "view/lists/ViewLists.h"
 
 #include <QAction>
 #include <QFile>
@@ -108,8 +109,8 @@ TEST_P(ReadOnlyCommands, RefuseWithTheirTextAndChangeNothing)
     EXPECT_FALSE(m_view->FModified);
     EXPECT_FALSE(Database().Modified);
     EXPECT_TRUE(m_dialogs->Calls.isEmpty());
-    EXPECT_FALSE(m_view->GroupIsEdited);
-    EXPECT_EQ(m_view->FEditedFolder, nullptr);
+    EXPECT_FALSE(m_view->Lists().GroupIsEdited);
+    EXPECT_EQ(m_view->Lists().FEditedFolder, nullptr);
     const std::vector<int> posted = Posted();
     EXPECT_EQ(std::count(posted.begin(), posted.end(), test::kQueuedItemsAdded), 0);
     EXPECT_EQ(std::count(posted.begin(), posted.end(), test::kQueuedItemUpdated), 0);
@@ -162,9 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadOnlyCase{"RenameInTheTree",
                                    [](ReadOnlyCommands& t) {
                                        t.SelectFolder(&t.m_bank->SubItems());
-                                       TViewFolderTreeModel& tree = t.View().FolderTreeModel();
+                                       TViewFolderTreeModel& tree = t.View().Lists().FolderTreeModel();
                                        const QModelIndex index =
-                                           tree.IndexOf(t.View().FindFolderNode(&t.m_bank->SubItems()));
+                                           tree.IndexOf(t.View().Lists().FindFolderNode(&t.m_bank->SubItems()));
                                        ASSERT_TRUE(tree.flags(index) & Qt::ItemIsEditable);
                                        EXPECT_FALSE(tree.setData(index, QStringLiteral("Savings")));
                                    },

@@ -12,6 +12,8 @@
 
 #include "tests/databases/items/FakeItemHost.h"
 #include "tests/support/ScopedInstall.h"
+#include "view/lists/ViewLists.h"
+#include "view/lists/ViewQuickSearch.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -136,12 +138,12 @@ TEST_F(ViewMessages, DoubleClickOnAFolderRowOpensTheFolderAndWithoutARowDoesNoth
     ProgramOptions.DblClckAction1 = 1;
     SelectFolder(&Database().Passwords(), {m_bank});
     Deliver(WM_ITEM_ACTIVATE);
-    EXPECT_EQ(m_view->ActiveCollection(), &m_bank->SubItems());
+    EXPECT_EQ(m_view->Lists().ActiveCollection(), &m_bank->SubItems());
     EXPECT_TRUE(m_dialogs->Calls.isEmpty());
 
     SelectFolder(&Database().Passwords());
     Deliver(WM_ITEM_ACTIVATE);
-    EXPECT_EQ(m_view->ActiveCollection(), &Database().Passwords());
+    EXPECT_EQ(m_view->Lists().ActiveCollection(), &Database().Passwords());
     EXPECT_TRUE(m_dialogs->Calls.isEmpty());
 }
 
@@ -213,7 +215,7 @@ TEST_F(FolderClick, SettingTheSecondPasswordSelectsTheFolderFirst)
 {
     m_host.ReminderAnswer = TSecondPasswordAnswer::SetNow;
     Deliver(WM_FOLDER_CLICK);
-    EXPECT_EQ(m_view->ActiveCollection(), &m_bank->SubItems());
+    EXPECT_EQ(m_view->Lists().ActiveCollection(), &m_bank->SubItems());
 }
 
 // After the load.
@@ -244,7 +246,7 @@ public:
 TEST_F(ViewMessages, TheFocusGoesToTheListOnlyWhileTheWindowIsShownAndNotMinimised)
 {
     SelectFolder(&Database().Passwords(), {m_mail});
-    QWidget* list = m_view->EntriesList();
+    QWidget* list = m_view->Lists().EntriesList();
     Deliver(WM_SHOW_VIRTUAL_KEYBOARD);
     EXPECT_NE(m_tab->focusWidget(), list);
 
@@ -287,14 +289,15 @@ TEST_F(ViewMessages, AChangedEntryRepaintsItsRowAlone)
 {
     AddItem(Database().Passwords(), QStringLiteral("Other")); // a row that stays as it is
     SelectFolder(&Database().Passwords(), {m_mail});
-    QSignalSpy rows(&m_view->EntryListModel(), &QAbstractItemModel::dataChanged);
-    QSignalSpy nodes(&m_view->FolderTreeModel(), &QAbstractItemModel::dataChanged);
-    QSignalSpy resets(&m_view->EntryListModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy rows(&m_view->Lists().EntryListModel(), &QAbstractItemModel::dataChanged);
+    QSignalSpy nodes(&m_view->Lists().FolderTreeModel(), &QAbstractItemModel::dataChanged);
+    QSignalSpy resets(&m_view->Lists().EntryListModel(), &QAbstractItemModel::modelReset);
 
     DeliverUpdated(Database(), *m_mail);
 
     ASSERT_EQ(rows.count(), 1);
-    const QModelIndex mailRow = m_view->EntryListModel().IndexOf(m_view->EntryListModel().FindEntry(m_mail));
+    const QModelIndex mailRow =
+        m_view->Lists().EntryListModel().IndexOf(m_view->Lists().EntryListModel().FindEntry(m_mail));
     EXPECT_EQ(rows[0][0].toModelIndex().row(), mailRow.row());
     EXPECT_EQ(rows[0][1].toModelIndex().row(), mailRow.row());
     EXPECT_EQ(nodes.count(), 0) << "an entry has no node";
@@ -304,22 +307,22 @@ TEST_F(ViewMessages, AChangedEntryRepaintsItsRowAlone)
 TEST_F(ViewMessages, AChangedFolderRepaintsItsRowAndItsNode)
 {
     SelectFolder(&Database().Passwords());
-    QSignalSpy rows(&m_view->EntryListModel(), &QAbstractItemModel::dataChanged);
-    QSignalSpy nodes(&m_view->FolderTreeModel(), &QAbstractItemModel::dataChanged);
+    QSignalSpy rows(&m_view->Lists().EntryListModel(), &QAbstractItemModel::dataChanged);
+    QSignalSpy nodes(&m_view->Lists().FolderTreeModel(), &QAbstractItemModel::dataChanged);
 
     DeliverUpdated(Database(), *m_bank);
 
     EXPECT_EQ(rows.count(), 1);
     ASSERT_EQ(nodes.count(), 1);
-    EXPECT_EQ(m_view->FolderTreeModel().NodeOf(nodes[0][0].toModelIndex()),
-              m_view->FindFolderNode(&m_bank->SubItems()));
+    EXPECT_EQ(m_view->Lists().FolderTreeModel().NodeOf(nodes[0][0].toModelIndex()),
+              m_view->Lists().FindFolderNode(&m_bank->SubItems()));
 }
 
 TEST_F(ViewMessages, AnEntryChangeOfAnotherDatabaseOrOfAnItemNotShownPaintsNothing)
 {
     SelectFolder(&Database().Passwords());
-    QSignalSpy rows(&m_view->EntryListModel(), &QAbstractItemModel::dataChanged);
-    QSignalSpy nodes(&m_view->FolderTreeModel(), &QAbstractItemModel::dataChanged);
+    QSignalSpy rows(&m_view->Lists().EntryListModel(), &QAbstractItemModel::dataChanged);
+    QSignalSpy nodes(&m_view->Lists().FolderTreeModel(), &QAbstractItemModel::dataChanged);
     TPassFile elsewhere;
     elsewhere.FingerPrint = QStringLiteral("{another database}"); // the view knows a database by it
 
@@ -343,7 +346,7 @@ protected:
         Node(m_home)->Data.Category = QStringLiteral("mark");
     }
 
-    TFolderTreeNode* Node(TInfo2Item* folder) const { return m_view->FindFolderNode(&folder->SubItems()); }
+    TFolderTreeNode* Node(TInfo2Item* folder) const { return m_view->Lists().FindFolderNode(&folder->SubItems()); }
 
     TInfo2Item* m_home = nullptr;
 };
@@ -366,10 +369,10 @@ TEST_F(FolderContentsChanged, RebuildsTheSubtreeOfTheChangedFolderOnly)
     EXPECT_EQ(Node(savings)->Parent(), bank);
     EXPECT_EQ(Node(savings)->ChildCount(), 1) << "the new folder's own folders come along";
     EXPECT_EQ(Node(m_home)->Data.Category, QStringLiteral("mark")) << "other folders keep their nodes";
-    EXPECT_TRUE(m_view->FoldersTree()->isExpanded(m_view->FolderTreeModel().IndexOf(bank)));
-    EXPECT_EQ(m_view->ActiveCollection(), &m_bank->SubItems()) << "the shown folder stays shown";
-    EXPECT_NE(m_view->EntryListModel().FindEntry(savings), nullptr) << "and lists what was added";
-    EXPECT_EQ(m_view->SelectedListItems(), (std::vector<TInfo2Item*>{card, loan})) << "with its selection";
+    EXPECT_TRUE(m_view->Lists().FoldersTree()->isExpanded(m_view->Lists().FolderTreeModel().IndexOf(bank)));
+    EXPECT_EQ(m_view->Lists().ActiveCollection(), &m_bank->SubItems()) << "the shown folder stays shown";
+    EXPECT_NE(m_view->Lists().EntryListModel().FindEntry(savings), nullptr) << "and lists what was added";
+    EXPECT_EQ(m_view->Lists().SelectedListItems(), (std::vector<TInfo2Item*>{card, loan})) << "with its selection";
 }
 
 TEST_F(FolderContentsChanged, AFolderWithoutANodeRebuildsTheWholeTree)
@@ -381,7 +384,7 @@ TEST_F(FolderContentsChanged, AFolderWithoutANodeRebuildsTheWholeTree)
 
     ASSERT_NE(Node(savings), nullptr);
     EXPECT_TRUE(Node(m_home)->Data.Category.isEmpty()) << "every node is made anew";
-    EXPECT_EQ(m_view->ActiveCollection(), &m_bank->SubItems());
+    EXPECT_EQ(m_view->Lists().ActiveCollection(), &m_bank->SubItems());
 }
 
 TEST_F(FolderContentsChanged, AChangeOfAnotherDatabaseLeavesTheTree)
@@ -396,7 +399,7 @@ TEST_F(FolderContentsChanged, AChangeOfAnotherDatabaseLeavesTheTree)
 
 TEST_F(FolderContentsChanged, ABatchOfChangesRebuildsTheTreeOnceAtItsEnd)
 {
-    QSignalSpy resets(&m_view->FolderTreeModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy resets(&m_view->Lists().FolderTreeModel(), &QAbstractItemModel::modelReset);
     const int statusBefore = m_host.StatusRefreshes;
     const auto addFolder = [this](const QString& title) {
         TInfo2Item* folder = AddItem(m_bank->SubItems(), title, true);
@@ -425,7 +428,7 @@ TEST_F(FolderContentsChanged, ABatchOfChangesRebuildsTheTreeOnceAtItsEnd)
     EXPECT_TRUE(Node(m_home)->Data.Category.isEmpty()) << "every node is made anew";
     ASSERT_NE(Node(last), nullptr);
     EXPECT_EQ(Node(m_bank)->ChildCount(), 5);
-    EXPECT_EQ(m_view->ActiveCollection(), &m_bank->SubItems()) << "the shown folder stays shown";
+    EXPECT_EQ(m_view->Lists().ActiveCollection(), &m_bank->SubItems()) << "the shown folder stays shown";
     const int statusAfter = m_host.StatusRefreshes;
     EXPECT_GT(statusAfter, statusBefore);
 
@@ -436,7 +439,7 @@ TEST_F(FolderContentsChanged, ABatchOfChangesRebuildsTheTreeOnceAtItsEnd)
 
 TEST_F(FolderContentsChanged, ABatchLeftByAnErrorStillRebuildsOnce)
 {
-    QSignalSpy resets(&m_view->FolderTreeModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy resets(&m_view->Lists().FolderTreeModel(), &QAbstractItemModel::modelReset);
     try {
         const TSyncViewUpdate batch(*m_view);
         TInfo2Item* folder = AddItem(m_bank->SubItems(), QStringLiteral("Card"), true);
@@ -510,11 +513,11 @@ TEST_F(ViewMessages, InTopBarModeFavoritesAndSearchGoToTheBar)
     Command("acFavorites")->trigger();
     Command("acSearch")->trigger();
     EXPECT_EQ(bar.Calls, (QStringList{"SelectFavorites", "FocusSearchBox"}));
-    EXPECT_EQ(m_view->CurrentListMode, vmNormal) << "the view's own tree stays where it was";
-    EXPECT_FALSE(m_view->SearchBox()->hasFocus());
+    EXPECT_EQ(m_view->Lists().CurrentListMode, vmNormal) << "the view's own tree stays where it was";
+    EXPECT_FALSE(m_view->QuickSearch().SearchBox()->hasFocus());
     m_host.Bar = nullptr;
     Command("acFavorites")->trigger();
-    EXPECT_EQ(m_view->CurrentListMode, vmFavorites);
+    EXPECT_EQ(m_view->Lists().CurrentListMode, vmFavorites);
 }
 
 TEST_F(ViewMessages, InTopBarModeTheBarLocatesAndFollowsTheChangesOfItsDatabase)
@@ -523,7 +526,7 @@ TEST_F(ViewMessages, InTopBarModeTheBarLocatesAndFollowsTheChangesOfItsDatabase)
     bar.Shown = &Database();
     m_host.Bar = &bar;
     SelectFolder(&Database().Passwords());
-    QSignalSpy rows(&m_view->EntryListModel(), &QAbstractItemModel::dataChanged);
+    QSignalSpy rows(&m_view->Lists().EntryListModel(), &QAbstractItemModel::dataChanged);
 
     m_view->LocateInfoItem(m_work);
     DeliverUpdated(Database(), *m_mail);
@@ -531,7 +534,7 @@ TEST_F(ViewMessages, InTopBarModeTheBarLocatesAndFollowsTheChangesOfItsDatabase)
     DeliverAdded(Database(), m_bank->SubItems());
 
     EXPECT_EQ(bar.Calls, (QStringList{"Locate:Work", "Rename:Mail", "UpdateSelectedFolder", "InitTrees"}));
-    EXPECT_EQ(m_view->ActiveCollection(), &Database().Passwords()) << "the view itself stays where it was";
+    EXPECT_EQ(m_view->Lists().ActiveCollection(), &Database().Passwords()) << "the view itself stays where it was";
     EXPECT_EQ(rows.count(), 0);
 
     bar.Shown = nullptr;
@@ -547,10 +550,10 @@ TEST_F(ViewMessages, InTopBarModeARenamedFolderIsRenamedInTheBarsFolderBox)
     RecordingTopBar bar;
     m_host.Bar = &bar;
     SelectFolder(&m_bank->SubItems());
-    TFolderTreeNode& node = *m_view->FindFolderNode(&m_bank->SubItems());
+    TFolderTreeNode& node = *m_view->Lists().FindFolderNode(&m_bank->SubItems());
     for (const TPassFile* shown : std::vector<const TPassFile*>{nullptr, &Database()}) {
         bar.Shown = shown;
-        ASSERT_TRUE(m_view->RenameFolderNode(node, QStringLiteral("Main bank")));
+        ASSERT_TRUE(m_view->Lists().RenameFolderNode(node, QStringLiteral("Main bank")));
     }
     EXPECT_EQ(bar.Calls, QStringList{"UpdateSelectedFolder"}) << "only a bar showing this database";
     m_host.Bar = nullptr;
@@ -561,10 +564,10 @@ TEST_F(ViewMessages, LocatingAnItemShowsItsFolderAndSelectsItsRow)
     TInfo2Item* card = AddItem(m_work->SubItems(), QStringLiteral("Card"));
     SelectFolder(&Database().Passwords(), {m_mail});
     m_view->LocateInfoItem(card);
-    EXPECT_EQ(m_view->ActiveCollection(), &m_work->SubItems());
-    EXPECT_EQ(m_view->SelectedListItems(), std::vector<TInfo2Item*>{card});
-    EXPECT_EQ(m_view->FoldersTree()->currentIndex(),
-              m_view->FolderTreeModel().IndexOf(m_view->FindFolderNode(&m_work->SubItems())));
+    EXPECT_EQ(m_view->Lists().ActiveCollection(), &m_work->SubItems());
+    EXPECT_EQ(m_view->Lists().SelectedListItems(), std::vector<TInfo2Item*>{card});
+    EXPECT_EQ(m_view->Lists().FoldersTree()->currentIndex(),
+              m_view->Lists().FolderTreeModel().IndexOf(m_view->Lists().FindFolderNode(&m_work->SubItems())));
 }
 
 } // namespace

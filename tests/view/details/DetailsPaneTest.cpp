@@ -15,6 +15,7 @@
 #include "ui/base/TickCount.h"
 #include "view/MainView.h"
 #include "view/ViewActions.h"
+#include "view/lists/ViewLists.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -93,12 +94,12 @@ protected:
     // Selects the rows of the items in the root's list and hands the selection over at once.
     TDetailsPane& Select(std::initializer_list<TInfo2Item*> items)
     {
-        QTreeView& list = *m_view->EntriesList();
+        QTreeView& list = *m_view->Lists().EntriesList();
         list.clearSelection();
         bool first = true;
         for (TInfo2Item* item : items) {
             if (first)
-                m_view->SelectEntryRow(item);
+                m_view->Lists().SelectEntryRow(item);
             else
                 for (int row = 0; row < list.model()->rowCount(); ++row) {
                     const QModelIndex index = list.model()->index(row, 0);
@@ -338,7 +339,7 @@ TEST_F(DetailsPane, TwoSelectedEntriesShowTheSummaryWithoutStar)
     Open();
     EXPECT_TRUE(Show(first).btnFavorite()->isVisibleTo(m_tab));
     TDetailsPane& pane = Select({first, second});
-    ASSERT_EQ(m_view->SelectedEntryCount(), 2);
+    ASSERT_EQ(m_view->Lists().SelectedEntryCount(), 2);
     EXPECT_EQ(pane.lblDetailHeader()->text(), QStringLiteral("Multiple elements selected"));
     EXPECT_EQ(pane.lblType()->text(), QStringLiteral("2 items"));
     EXPECT_TRUE(pane.Rows().empty());
@@ -373,7 +374,7 @@ TEST_F(DetailsPane, AnInformationEntryFillsThePaneWithItsTextAndHasNoCommentRow)
 
     TInfo2Item* entry = Add(icPassword, "Mail");
     entry->SetComment(QStringLiteral("a comment"));
-    m_view->RefreshCurrentView();
+    m_view->Lists().RefreshCurrentView();
     TDetailsPane& other = Show(entry);
     EXPECT_FALSE(other.memComments()->isVisibleTo(m_tab));
     EXPECT_EQ(Row(other, Text("Comments")).Value, QStringLiteral("a comment"));
@@ -470,8 +471,8 @@ TEST_F(DetailsPane, NothingSelectedShowsTheListedFolderAndItsCounts)
     EXPECT_EQ(root.lblDetailHeader()->text(), QStringLiteral("My Passwords"));
     EXPECT_TRUE(root.Rows().empty());
 
-    m_view->SelectItem(folder->FingerPrint, QString());
-    m_view->EntriesList()->clearSelection();
+    m_view->Lists().SelectItem(folder->FingerPrint, QString());
+    m_view->Lists().EntriesList()->clearSelection();
     TDetailsPane& pane = Select({});
     EXPECT_EQ(pane.lblDetailHeader()->text(), QStringLiteral("Work"));
     EXPECT_EQ(pane.lblType()->text(), QStringLiteral("1 items"));

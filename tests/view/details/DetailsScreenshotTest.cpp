@@ -6,6 +6,7 @@
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
 #include "view/MainView.h"
+#include "view/lists/ViewLists.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -57,7 +58,7 @@ TEST(DetailsScreenshot, ShowsAOneTimePasswordEntryAndACreditCard)
     view->DetailsPane().RefreshToolbar();
 
     const auto picture = [&](TInfo2Item* item, const char* name) {
-        view->SelectEntryRow(item);
+        view->Lists().SelectEntryRow(item);
         view->DetailsPane().ShowDetails();
         QCoreApplication::processEvents();
         const QImage image = view->DetailsPanel()->grab().toImage();

@@ -17,6 +17,7 @@
 #include "view/commands/InsertDataMenu.h"
 #include "view/commands/ViewCommands.h"
 #include "view/details/DetailsPane.h"
+#include "view/lists/ViewLists.h"
 
 #include <QAction>
 #include <QMenu>
@@ -85,7 +86,7 @@ protected:
         m_note->ID = QStringLiteral("Note");
         OpenView(LocalFile(QStringLiteral("Drag.vltd")), std::move(database));
         m_tab->show();
-        m_view->SelectEntryRow(m_entry);
+        m_view->Lists().SelectEntryRow(m_entry);
         m_view->DetailsPane().ShowDetails();
         m_view->ToolButtonDrag().Clock = [this] { return m_now; };
         m_windows->Under = kOtherWindow;
@@ -244,7 +245,7 @@ TEST_F(TypedIntoWindows, TheInsertDataMenuPopsUpAtTheDropAndTypesTheChosenValueT
 
 TEST_F(TypedIntoWindows, TheInsertDataMenuOfAnInformationEntryNeverShows)
 {
-    m_view->SelectEntryRow(m_note);
+    m_view->Lists().SelectEntryRow(m_note);
     m_view->Commands().InsertData().StartInsertData(QPoint(10, 10), kOtherWindow);
     m_view->Commands().InsertData().TimerInsertDataTimer();
     EXPECT_TRUE(m_view->Commands().InsertData().pmInsertData == nullptr ||

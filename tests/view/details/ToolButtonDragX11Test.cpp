@@ -15,6 +15,7 @@
 #include "view/ViewActions.h"
 #include "view/autocomplete/AutoCompletion.h"
 #include "view/details/DetailsPane.h"
+#include "view/lists/ViewLists.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -54,7 +55,7 @@ protected:
         CreateDatabaseActions(View());
         // Each copy comes long after the last, so that the mass-access guard never asks.
         SetTickCountSource([tick = std::uint32_t{0}]() mutable { return tick += 10000; });
-        View().SelectEntryRow(m_entry);
+        View().Lists().SelectEntryRow(m_entry);
         View().DetailsPane().ShowDetails();
         View().DetailsPane().RefreshToolbar();
         View().UpdateMenuItems();

@@ -4,6 +4,7 @@
 #include "view/commands/ViewCommands.h"
 
 #include "tests/view/images/CustomIcons.h"
+#include "view/lists/ViewLists.h"
 
 #include <QIcon>
 
@@ -29,7 +30,7 @@ TEST_F(ViewChanges, AnIconChosenInADialogShowsAtOnce)
     };
     view.Commands().Entries().acModifyExecute();
     ASSERT_EQ(view.imlMainSmall().Count(), kEntryIcons + 1);
-    TEntryListModel& list = view.EntryListModel();
+    TEntryListModel& list = view.Lists().EntryListModel();
     const QImage shown =
         list.IndexOf(list.FindEntry(entry), 2).data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
     EXPECT_EQ(shown.pixelColor(8, 8), QColor(Qt::red));

@@ -1,4 +1,5 @@
 #include "view/MainView.h"
+#include "view/lists/ViewLists.h"
 
 #include "tests/services/support/SandboxedDataModule.h"
 #include "tests/view/FakeViewHost.h"
@@ -62,14 +63,14 @@ protected:
 
     QVariant EntryDecoration(const TInfo2Item* item, int column) const
     {
-        TEntryListModel& list = m_view->EntryListModel();
+        TEntryListModel& list = m_view->Lists().EntryListModel();
         return list.IndexOf(list.FindEntry(item), column).data(Qt::DecorationRole);
     }
 
     QVariant FolderDecoration(const TInfo2Item* folder) const
     {
-        TViewFolderTreeModel& tree = m_view->FolderTreeModel();
-        return tree.IndexOf(m_view->FindFolderNode(&folder->SubItems())).data(Qt::DecorationRole);
+        TViewFolderTreeModel& tree = m_view->Lists().FolderTreeModel();
+        return tree.IndexOf(m_view->Lists().FindFolderNode(&folder->SubItems())).data(Qt::DecorationRole);
     }
 
     test::ProgramSandbox m_sandbox;
@@ -103,7 +104,7 @@ TEST_F(MainViewImages, FolderRowsAndExpiredEntriesCarryPictures)
     // Medium importance shows no picture at all.
     EXPECT_FALSE(EntryDecoration(m_medium, 1).isValid());
     // The root and the special nodes have theirs too.
-    TViewFolderTreeModel& tree = view.FolderTreeModel();
+    TViewFolderTreeModel& tree = view.Lists().FolderTreeModel();
     for (int row = 0; row < tree.rowCount(); ++row)
         EXPECT_FALSE(tree.index(row, 0).data(Qt::DecorationRole).value<QIcon>().isNull()) << row;
 }

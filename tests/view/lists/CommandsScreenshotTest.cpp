@@ -37,10 +37,10 @@ std::unique_ptr<TPassFile> Database(std::vector<QString>& fingerprints)
 
 void SelectRows(TMainView& view, const std::vector<TInfo2Item*>& items)
 {
-    QItemSelectionModel* selection = view.EntriesList()->selectionModel();
+    QItemSelectionModel* selection = view.Lists().EntriesList()->selectionModel();
     selection->clearSelection();
     for (const TInfo2Item* item : items)
-        selection->select(view.EntryListModel().IndexOf(view.EntryListModel().FindEntry(item)),
+        selection->select(view.Lists().EntryListModel().IndexOf(view.Lists().EntryListModel().FindEntry(item)),
                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
@@ -51,7 +51,7 @@ TEST(CommandsScreenshot, CutRowsAreDimmedAndFavouritesKeepTheirCustomOrder)
     std::unique_ptr<TPassFile> database = Database(fingerprints);
     ASSERT_TRUE(screen.Show(std::move(database), QSize(1100, 420)));
     TMainView& view = screen.View();
-    view.SetGroupMode(0);
+    view.Lists().SetGroupMode(0);
     view.BuildTree();
     TInfo2Items& top = view.WorkingFile()->Passwords();
     TInfo2Item* router = top[1];
@@ -59,9 +59,9 @@ TEST(CommandsScreenshot, CutRowsAreDimmedAndFavouritesKeepTheirCustomOrder)
 
     SelectRows(view, {router, shop});
     view.Commands().CopyPaste().acCutExecute();
-    view.EntriesList()->selectionModel()->clearSelection();
+    view.Lists().EntriesList()->selectionModel()->clearSelection();
     QCoreApplication::processEvents();
-    const QModelIndex cut = view.EntryListModel().IndexOf(view.EntryListModel().FindEntry(router), 2);
+    const QModelIndex cut = view.Lists().EntryListModel().IndexOf(view.Lists().EntryListModel().FindEntry(router), 2);
     EXPECT_EQ(cut.data(Qt::ForegroundRole).value<QColor>(),
               QApplication::palette().color(QPalette::Disabled, QPalette::Text));
     EXPECT_TRUE(test::ScreenshotView::SaveArtifact(screen.Window().grab().toImage(), "view-cut-rows.png"));
@@ -71,7 +71,7 @@ TEST(CommandsScreenshot, CutRowsAreDimmedAndFavouritesKeepTheirCustomOrder)
     // Bank, Mail, Shop, Router: an order no sort gives.
     view.WorkingFile()->Favorites = {fingerprints[3], fingerprints[2], fingerprints[0], fingerprints[1]};
     view.Lists().SortColumns()[vmFavorites] = 3;
-    view.ShowFavoritesNode();
+    view.Lists().ShowFavoritesNode();
     SelectRows(view, {top[0]});
     view.Commands().Order().acFavoritesMoveUpExecute();
     QCoreApplication::processEvents();

@@ -2,6 +2,7 @@
 #include "view/MainView.h"
 #include "view/ViewActions.h"
 #include "view/images/ImageLstEditor.h"
+#include "view/lists/ViewLists.h"
 #include "view/menus/ViewMenus.h"
 
 #include "tests/view/ScreenshotView.h"
@@ -35,11 +36,11 @@ TEST(FolderMenuScreenshot, TheFolderMenuOpensOnAFolderNode)
     TMainView& view = screen.View();
     CreateDatabaseActions(view);
     view.BuildTree();
-    TFolderTreeNode* node = view.FindFolderNode(&bank->SubItems());
+    TFolderTreeNode* node = view.Lists().FindFolderNode(&bank->SubItems());
     ASSERT_NE(node, nullptr);
     // The right click selects the node first, as the tree does.
-    view.SelectAndShowNode(node);
-    view.FoldersTree()->setFocus();
+    view.Lists().SelectAndShowNode(node);
+    view.Lists().FoldersTree()->setFocus();
     QMenu* menu = view.Menus().vtFoldersContextPopup(QPoint(40, 60), node);
     ASSERT_NE(menu, nullptr);
     QCoreApplication::processEvents();
@@ -52,8 +53,8 @@ TEST(FolderMenuScreenshot, TheIconSelectorShowsBothTabs)
 {
     test::ScreenshotView screen;
     auto database = std::make_unique<TPassFile>();
-    for (const auto& [name, color] : {std::pair{"Bank", Qt::darkCyan}, std::pair{"Mail", Qt::darkRed},
-                                      std::pair{"Shop", Qt::darkGreen}}) {
+    for (const auto& [name, color] :
+         {std::pair{"Bank", Qt::darkCyan}, std::pair{"Mail", Qt::darkRed}, std::pair{"Shop", Qt::darkGreen}}) {
         TIconItem* icon = database->IconItems().Add();
         icon->Name = QString::fromLatin1(name);
         TPngImage picture;

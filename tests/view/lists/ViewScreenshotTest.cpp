@@ -1,5 +1,6 @@
 #include "view/MainView.h"
 #include "view/ViewFrame.h"
+#include "view/lists/ViewLists.h"
 
 #include "tests/view/ScreenshotView.h"
 
@@ -59,16 +60,16 @@ TEST(ViewScreenshot, ShowsTreeListAndDetailsWithTheHeaderColour)
     const QImage picture = tab->grab().toImage();
     EXPECT_TRUE(test::ScreenshotView::SaveArtifact(picture, "view.png"));
 
-    QHeaderView* header = view->EntriesList()->header();
+    QHeaderView* header = view->Lists().EntriesList()->header();
     // Right of the caption "URL", clear of its separator and sort glyph.
     const QPoint inHeader = header->viewport()->mapTo(tab, QPoint(header->sectionViewportPosition(4) + 100, 4));
     const qreal ratio = picture.devicePixelRatio();
     EXPECT_EQ(picture.pixelColor(qRound(inHeader.x() * ratio), qRound(inHeader.y() * ratio)), QColor(13, 78, 136));
     EXPECT_EQ(HeaderColor(), QColor(13, 78, 136));
-    EXPECT_EQ(view->FoldersTree()->model()->rowCount(), 6);
-    EXPECT_EQ(view->EntriesList()->model()->rowCount(), 5);
+    EXPECT_EQ(view->Lists().FoldersTree()->model()->rowCount(), 6);
+    EXPECT_EQ(view->Lists().EntriesList()->model()->rowCount(), 5);
     EXPECT_EQ(view->imlMainSmall().Count(), kEntryIcons);
-    EXPECT_FALSE(view->FoldersTree()->model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_FALSE(view->Lists().FoldersTree()->model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
 }
 
 TEST(ViewScreenshot, TheHeaderNamesTheDatabaseAndThePathBoxTheShownFolder)
@@ -80,7 +81,7 @@ TEST(ViewScreenshot, TheHeaderNamesTheDatabaseAndThePathBoxTheShownFolder)
     ASSERT_TRUE(screen.Show(std::move(database), QSize(1100, 480)));
     TMainView& view = screen.View();
     QCoreApplication::sendPostedEvents();
-    view.SelectItem(bankFinger, QString());
+    view.Lists().SelectItem(bankFinger, QString());
 
     QFrame* header = view.Frame().TopHeader();
     ASSERT_NE(header, nullptr);

@@ -53,7 +53,7 @@ protected:
         return item != nullptr && item->isVisible();
     }
 
-    TFolderTreeNode* NodeOf(TViewMode mode) const { return m_view->FindNodeByViewMode(mode); }
+    TFolderTreeNode* NodeOf(TViewMode mode) const { return m_view->Lists().FindNodeByViewMode(mode); }
 
     void ShowActive()
     {
@@ -81,12 +81,12 @@ TEST_P(NodeMenus, ARightClickOpensTheMenuThatFitsTheNode)
     Database().Favorites.append(m_mail->FingerPrint);
     SelectFolder(&Database().Passwords());
     const QString node = QString::fromLatin1(GetParam().Node);
-    TFolderTreeNode* target = node == "database"   ? m_view->FindFolderNode(&Database().Passwords())
-                              : node == "folder"   ? m_view->FindFolderNode(&m_bank->SubItems())
-                              : node == "bin"      ? NodeOf(vmTrash)
+    TFolderTreeNode* target = node == "database"    ? m_view->Lists().FindFolderNode(&Database().Passwords())
+                              : node == "folder"    ? m_view->Lists().FindFolderNode(&m_bank->SubItems())
+                              : node == "bin"       ? NodeOf(vmTrash)
                               : node == "favorites" ? NodeOf(vmFavorites)
-                              : node == "types"    ? NodeOf(vmTypes)
-                                                   : NodeOf(vmTemplates);
+                              : node == "types"     ? NodeOf(vmTypes)
+                                                    : NodeOf(vmTemplates);
     ASSERT_NE(target, nullptr);
     QMenu* menu = m_view->Menus().vtFoldersContextPopup(QPoint(10, 10), target);
     if (GetParam().Menu == nullptr) {
@@ -114,7 +114,7 @@ TEST_F(FolderTreeMenus, TheFolderMenuTicksTheTreeSortAndItsDirection)
     for (const int sort : {0, 1, 2})
         for (const bool descending : {false, true}) {
             ProgramOptions.TreeSort = sort;
-            m_view->SetFolderSortDescending(descending);
+            m_view->Lists().SetFolderSortDescending(descending);
             m_view->Menus().pmGroupsPopup();
             EXPECT_EQ(Command("acSortGroupNone")->isChecked(), sort == 0);
             EXPECT_EQ(Command("acSortGroupName")->isChecked(), sort == 1);
@@ -134,7 +134,7 @@ TEST_F(FolderTreeMenus, TheFolderMenuOffersExpandOrCollapseByTheNodeAndAFolderTo
     EXPECT_TRUE(ShownIn(menu, "acAddToFavorites"));
     EXPECT_TRUE(ShownIn(menu, "acRenameGroup"));
 
-    m_view->FoldersTree()->expand(m_view->FoldersTree()->currentIndex());
+    m_view->Lists().FoldersTree()->expand(m_view->Lists().FoldersTree()->currentIndex());
     Database().Favorites.append(m_bank->FingerPrint);
     m_view->Menus().pmGroupsPopup();
     EXPECT_FALSE(ShownIn(menu, "acExpandAll"));
@@ -155,16 +155,16 @@ TEST_F(FolderTreeMenus, F2RenamesInTheFolderTreeAndCopiesThePasswordInTheList)
     QSignalSpy copies(Command("acCopyPassToClip"), &QAction::triggered);
 
     SelectFolder(&m_bank->SubItems());
-    m_view->FoldersTree()->setFocus();
-    QTest::keyClick(m_view->FoldersTree(), Qt::Key_F2);
-    EXPECT_TRUE(m_view->GroupIsEdited);
+    m_view->Lists().FoldersTree()->setFocus();
+    QTest::keyClick(m_view->Lists().FoldersTree(), Qt::Key_F2);
+    EXPECT_TRUE(m_view->Lists().GroupIsEdited);
     EXPECT_EQ(copies.count(), 0);
-    m_view->FoldersTree()->setFocus();
-    QTest::keyClick(m_view->FoldersTree()->focusWidget(), Qt::Key_Escape);
+    m_view->Lists().FoldersTree()->setFocus();
+    QTest::keyClick(m_view->Lists().FoldersTree()->focusWidget(), Qt::Key_Escape);
 
     SelectFolder(&Database().Passwords(), {m_mail});
-    m_view->EntriesList()->setFocus();
-    QTest::keyClick(m_view->EntriesList(), Qt::Key_F2);
+    m_view->Lists().EntriesList()->setFocus();
+    QTest::keyClick(m_view->Lists().EntriesList(), Qt::Key_F2);
     EXPECT_EQ(copies.count(), 1);
 }
 
@@ -173,15 +173,15 @@ TEST_F(FolderTreeMenus, InsertAddsAFolderInTheTreeAndAnEntryInTheList)
     SelectFolder(&Database().Passwords());
     ShowActive();
     const qsizetype before = Database().Passwords().Count();
-    m_view->FoldersTree()->setFocus();
-    QTest::keyClick(m_view->FoldersTree(), Qt::Key_Insert);
+    m_view->Lists().FoldersTree()->setFocus();
+    QTest::keyClick(m_view->Lists().FoldersTree(), Qt::Key_Insert);
     EXPECT_EQ(Database().Passwords().Count(), before + 1);
     EXPECT_TRUE(Database().Passwords()[before]->IsGroup);
 
     SelectFolder(&Database().Passwords());
     m_dialogs->Answer = false;
-    m_view->EntriesList()->setFocus();
-    QTest::keyClick(m_view->EntriesList(), Qt::Key_Insert);
+    m_view->Lists().EntriesList()->setFocus();
+    QTest::keyClick(m_view->Lists().EntriesList(), Qt::Key_Insert);
     ASSERT_FALSE(m_dialogs->Calls.isEmpty());
     EXPECT_TRUE(m_dialogs->Calls.back().startsWith(QStringLiteral("New:")));
 }
@@ -206,7 +206,7 @@ TEST_F(FolderTreeMenus, DeleteInTheFolderTreeWhileANameIsEditedDeletesNothing)
 {
     SelectFolder(&m_bank->SubItems());
     m_view->Commands().Folders().acRenameGroupExecute();
-    ASSERT_TRUE(m_view->GroupIsEdited);
+    ASSERT_TRUE(m_view->Lists().GroupIsEdited);
     const qsizetype before = Database().Passwords().Count();
     EXPECT_TRUE(m_view->Lists().vtFoldersKeyDown(Qt::Key_Delete));
     EXPECT_EQ(Database().Passwords().Count(), before);

@@ -3,6 +3,8 @@
 #include "services/neighbours/FeatureNotAvailable.h"
 #include "view/commands/TanCommands.h"
 #include "view/commands/ViewCommands.h"
+#include "view/lists/ViewLists.h"
+#include "view/lists/ViewQuickSearch.h"
 
 #include <QLineEdit>
 
@@ -214,19 +216,19 @@ TEST_F(ViewMenusFixture, OpenContainingFolderLocatesTheFirstSearchResult)
     AddItem(folder->SubItems(), QStringLiteral("Other"));
     TInfo2Item* found = AddItem(folder->SubItems(), QStringLiteral("Mail account"));
     SelectFolder(&Database().Passwords());
-    m_view->SearchBox()->setText(QStringLiteral("mail"));
-    m_view->edtSearchKeyUp(Qt::Key_Return);
-    ASSERT_EQ(m_view->CurrentListMode, vmSearch);
-    const TEntryListModel::TRow* row = m_view->EntryListModel().FindEntry(found);
+    m_view->QuickSearch().SearchBox()->setText(QStringLiteral("mail"));
+    m_view->QuickSearch().edtSearchKeyUp(Qt::Key_Return);
+    ASSERT_EQ(m_view->Lists().CurrentListMode, vmSearch);
+    const TEntryListModel::TRow* row = m_view->Lists().EntryListModel().FindEntry(found);
     ASSERT_NE(row, nullptr);
-    m_view->EntriesList()->selectionModel()->select(m_view->EntryListModel().IndexOf(row),
-                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    m_view->Lists().EntriesList()->selectionModel()->select(m_view->Lists().EntryListModel().IndexOf(row),
+                                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
 
     m_view->Commands().Tans().acOpenPathExecute();
 
-    EXPECT_EQ(m_view->CurrentListMode, vmNormal);
-    EXPECT_EQ(m_view->ActiveCollection(), &folder->SubItems());
-    EXPECT_EQ(m_view->SelectedListItems(), std::vector<TInfo2Item*>{found});
+    EXPECT_EQ(m_view->Lists().CurrentListMode, vmNormal);
+    EXPECT_EQ(m_view->Lists().ActiveCollection(), &folder->SubItems());
+    EXPECT_EQ(m_view->Lists().SelectedListItems(), std::vector<TInfo2Item*>{found});
 }
 
 } // namespace

@@ -10,10 +10,11 @@
 #include "ui/widgets/MenuItems.h"
 #include "view/ViewActionStates.h"
 #include "view/ViewActions.h"
+#include "view/lists/ViewLists.h"
 
 #include <QClipboard>
-#include <QMenu>
 #include <QGuiApplication>
+#include <QMenu>
 
 namespace sv {
 namespace {
@@ -294,7 +295,7 @@ TEST_P(MoveCommands, FollowTheSelectedItemsPlaceWhenSortedByNumber)
     std::vector<TInfo2Item*> items;
     for (const char* title : {"A", "B", "C"})
         items.push_back(AddItem(Database().Passwords(), QString::fromLatin1(title)));
-    m_view->SetGroupMode(0);
+    m_view->Lists().SetGroupMode(0);
     SelectFolder(&Database().Passwords(), {items[std::size_t(GetParam().Selected)]});
     Command("acByNumber")->setChecked(GetParam().ByNumber);
     m_view->Menus().pmMainPopup();
