@@ -5,11 +5,13 @@
 #include "view/ViewChanges.h"
 #include "view/ViewDragDrop.h"
 #include "view/ViewHost.h"
+#include "view/ViewSaving.h"
 #include "view/ViewTexts.h"
 #include "view/autocomplete/AutoCompletion.h"
 #include "view/commands/CommandGroup.h"
 #include "view/commands/CommandTexts.h"
 #include "view/commands/CopyPasteCommands.h"
+#include "view/commands/DatabaseCommands.h"
 #include "view/commands/EntryClipboard.h"
 #include "view/commands/OrderCommands.h"
 #include "view/commands/TanCommands.h"
@@ -90,7 +92,8 @@ TMainView::TMainView(QWidget* parentTab, const TCurFile& file, IViewHost& host)
                                                        CreateAutoSaveTimer();
                                                    return *TimerAutoSave;
                                                })),
-      m_lists(std::make_unique<TViewLists>(*this)), m_host(&host)
+      m_lists(std::make_unique<TViewLists>(*this)),
+      m_saving(std::make_unique<TViewSaving>(*this, [this] { ResetAutoSaveDelay(); })), m_host(&host)
 {
     if (parentTab != nullptr && parentTab->layout() == nullptr) {
         auto* tabLayout = new QVBoxLayout(parentTab);
@@ -125,16 +128,17 @@ void TMainView::FormCreate()
     layout->addWidget(m_mainPanel);
     CreateLists();
     m_menus = std::make_unique<TViewMenus>(*this);
-    LoginFrameLocal = new TLoginLocalFrame(this, this);
-    layout->addWidget(LoginFrameLocal);
+    FLoginFrameLocal = new TLoginLocalFrame(this, this);
+    layout->addWidget(FLoginFrameLocal);
 
     m_lists->SetGroupMode(ProgramOptions.GroupMode);
     // Only the first view after start-up or a hand-over receives the command line's target.
-    FShellEntry = m_host->TakeStartEntryId();
-    FShellPath = m_host->TakeStartInnerPath();
+    m_startUp.ShellEntry = m_host->TakeStartEntryId();
+    m_startUp.ShellPath = m_host->TakeStartInnerPath();
     m_commands = std::make_unique<TViewCommands>(
-        TViewCommandContext{*m_changes, *this, *this, *m_host, *m_actionStates, *this}, [this] { UpdateMenuItems(); },
-        *m_changeQueue, *this, [this] { return m_detailsPane ? m_detailsPane->pmCommentsTag() : nullptr; },
+        TViewCommandContext{*m_changes, *this, *this, *m_host, *m_actionStates, *this}, *m_saving,
+        [this] { UpdateMenuItems(); }, *m_changeQueue, *this,
+        [this] { return m_detailsPane ? m_detailsPane->pmCommentsTag() : nullptr; },
         [this](const QAction& item) { InsertDataClick(*this, item); });
 }
 
@@ -153,12 +157,12 @@ void TMainView::FormDestroy()
     if (m_commands)
         m_commands->Order().History().Clear();
     // Cancels a sign-in still running and waits for its worker while the view is whole.
-    delete std::exchange(LoginFrameLocal, nullptr);
+    delete std::exchange(FLoginFrameLocal, nullptr);
 }
 
 void TMainView::HideLoginFrames()
 {
-    LoginFrameLocal->hide();
+    FLoginFrameLocal->hide();
 }
 
 void TMainView::CloseOwnTab()
@@ -169,11 +173,11 @@ void TMainView::CloseOwnTab()
 void TMainView::PasswordPrompt(const TCurFile& file)
 {
     try {
-        FInitializationRequired = false;
+        m_startUp.InitializationRequired = false;
         // Only the local sign-in frame exists: a server database opens offline or not at all.
         if (IsServerDatabase(file) && !file.Offline)
             throw EFeatureNotAvailable();
-        LoginFrameLocal->LoadFileObject(file);
+        FLoginFrameLocal->LoadFileObject(file);
         FCurFile = file;
     } catch (...) {
         HideLoginFrames();
@@ -239,7 +243,7 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
 
 bool TMainView::CanContinueOnSave()
 {
-    if (!FModified)
+    if (!m_changes->Modified())
         return true;
     if (IsServerDatabase(FCurFile) && !FCurFile.Offline)
         return true;
@@ -249,7 +253,7 @@ bool TMainView::CanContinueOnSave()
     switch (m_host->AskSaveChanges(*this)) {
     case TSaveChangesAnswer::Save:
         // A save that failed leaves the changes unsaved: closing now would lose them.
-        return acSaveListExecute() && !FModified;
+        return m_commands->Database().acSaveListExecute() && !m_changes->Modified();
     case TSaveChangesAnswer::Discard:
         // Entries a cut moved here are gone from their own database already.
         return !m_commands->CopyPaste().HoldsMovedEntries() ||
@@ -309,7 +313,7 @@ void TMainView::ClearUI()
     SetViewCaption(nullptr);
     FWorkingFile.reset();
     m_mainPanel->setVisible(false);
-    FModified = false;
+    m_changes->ForgetModified();
 }
 
 void TMainView::DeleteLocalFile()
@@ -343,7 +347,7 @@ void TMainView::CheckOfflineChanges()
 
 void TMainView::EnableFileConnectedFuncs()
 {
-    FileFunctionsDisabled = false;
+    FFileFunctionsDisabled = false;
     IsLocked = false;
     // Signed in again: dialogs ask their questions again.
     SetClosingModalDialogs(false);
@@ -356,7 +360,7 @@ void TMainView::EnableFileConnectedFuncs()
 
 void TMainView::DisableFileConnectedFuncs()
 {
-    FileFunctionsDisabled = true;
+    FFileFunctionsDisabled = true;
     m_actionStates->DisableFileConnectedFuncs();
     m_actionStates->RequestUpdate();
 }
@@ -394,13 +398,13 @@ void CountExpired(const TInfo2Items& items, TDateTime limit, qint32& count)
 
 bool TMainView::CountExpiredItems()
 {
-    ExpiredItems = 0;
+    FExpiredItems = 0;
     if (!FWorkingFile)
         return false;
     const TDateTime now = m_host->Now();
-    CountExpired(FWorkingFile->Passwords(), WholeDay(now) + ProgramOptions.DaysWarnExpired, ExpiredItems);
+    CountExpired(FWorkingFile->Passwords(), WholeDay(now) + ProgramOptions.DaysWarnExpired, FExpiredItems);
     FWorkingFile->LastExpiryCheck = now;
-    return ExpiredItems > 0;
+    return FExpiredItems > 0;
 }
 
 namespace {
@@ -538,7 +542,7 @@ void TMainView::CheckMustSetSecondPassword(TInfo2Items* items)
 bool TMainView::Lock(TLockOrigin origin, QString* failure)
 {
     if (!FWorkingFile) {
-        if (LoginFrameLocal->IsBusy())
+        if (FLoginFrameLocal->IsBusy())
             LockWhileSigningIn();
         return true;
     }
@@ -546,9 +550,10 @@ bool TMainView::Lock(TLockOrigin origin, QString* failure)
         return true;
     // Locking frees the database: with its changes unsaved they would be lost. The failed save has
     // shown its error; the database stays open and modified.
-    if (FModified && origin == TLockOrigin::User && (!SaveWorkingFile() || FModified))
+    if (m_changes->Modified() && origin == TLockOrigin::User &&
+        (!m_commands->Database().SaveWorkingFile() || m_changes->Modified()))
         return false;
-    if (FModified && origin == TLockOrigin::Automatic) {
+    if (m_changes->Modified() && origin == TLockOrigin::Automatic) {
         QString reason;
         const quint64 changesBefore = m_changes->ChangeCount();
         const bool saved =
@@ -569,23 +574,23 @@ bool TMainView::Lock(TLockOrigin origin, QString* failure)
     FLockedFile = FCurFile;
     ClosePasswordFile();
     IsLocked = true;
-    LoginFrameLocal->LockFrame(FLockedFile);
+    FLoginFrameLocal->LockFrame(FLockedFile);
     return true;
 }
 
 void TMainView::KeepUnsavedChanges()
 {
-    if (!FWorkingFile || !FModified || IsServerDatabase(FCurFile))
+    if (!FWorkingFile || !m_changes->Modified() || IsServerDatabase(FCurFile))
         return;
     try {
         SaveRecoveryCopy(FCurFile, *FWorkingFile, DataFolder + QStringLiteral("/Recovery"),
                          QDateTime::currentDateTime());
-        FModified = false;
+        m_changes->ForgetModified();
         FWorkingFile->Modified = false;
     } catch (const std::exception&) {
         QString failure;
         if (SaveDatabaseQuietly(FCurFile, *FWorkingFile, failure)) {
-            FModified = false;
+            m_changes->ForgetModified();
             FWorkingFile->Modified = false;
         }
     }
@@ -610,9 +615,9 @@ void TMainView::ShowUnlockNotes()
 void TMainView::LockWhileSigningIn()
 {
     // The frame's record carries what it read from the file's header.
-    FLockedFile = LoginFrameLocal->FileInfo();
+    FLockedFile = FLoginFrameLocal->FileInfo();
     IsLocked = true;
-    LoginFrameLocal->LockFrame(FLockedFile);
+    FLoginFrameLocal->LockFrame(FLockedFile);
 }
 
 bool TMainView::TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file)
@@ -622,7 +627,7 @@ bool TMainView::TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCur
         const bool loaded = LoadWorkingFile(file, database);
         // Once per opening, after the sign-in has ended.
         if (loaded && notice)
-            QTimer::singleShot(0, this, &TMainView::ShowIdentifierKeyNotice);
+            QTimer::singleShot(0, this, [this] { m_commands->Database().ShowIdentifierKeyNotice(); });
         return loaded;
     } catch (const EAbort&) {
         return false;
@@ -653,6 +658,11 @@ void TMainView::ShowDetails()
 void TMainView::UpdateActions()
 {
     m_actionStates->UpdateActions();
+}
+
+bool TMainView::Modified() const
+{
+    return m_changes->Modified();
 }
 
 void TMainView::MarkModified(bool modified)

@@ -16,6 +16,8 @@
 #include "view/TopBar.h"
 #include "view/ViewChangeQueue.h"
 #include "view/ViewHost.h"
+#include "view/commands/DatabaseCommands.h"
+#include "view/commands/ViewCommands.h"
 
 #include "databases/core/saving/SaveDatabase.h"
 #include "view/foldertree/FolderTreeBuilder.h"
@@ -199,12 +201,12 @@ void TMainView::WMShowVirtualKeyboard()
     if (main == nullptr || !main->isVisible() || main->isMinimized())
         return;
     // Only the local sign-in frame exists.
-    if (LoginFrameLocal->isVisible()) {
-        QLineEdit* password = LoginFrameLocal->PasswordEdit();
+    if (FLoginFrameLocal->isVisible()) {
+        QLineEdit* password = FLoginFrameLocal->PasswordEdit();
         if (password->isVisible() && password->isEnabled()) {
             password->setFocus();
-            if (LoginFrameLocal->KeyboardOpensAutomatically())
-                ShowVirtualKeyboard(LoginFrameLocal, password);
+            if (FLoginFrameLocal->KeyboardOpensAutomatically())
+                ShowVirtualKeyboard(FLoginFrameLocal, password);
         }
     } else if (vtEntries->isVisible() && vtEntries->isEnabled()) {
         vtEntries->setFocus();
@@ -233,10 +235,10 @@ void TMainView::WMServerModeChanged(bool offline)
 
 void TMainView::SwitchToOnlineMode()
 {
-    if (FModified && FWorkingFile) {
+    if (Modified() && FWorkingFile) {
         SilentSave = true;
         const auto loudAgain = qScopeGuard([] { SilentSave = false; });
-        acSaveListExecute();
+        m_commands->Database().acSaveListExecute();
     }
     // No server database is ever online, so nothing is refreshed from a server and no journal is posted.
 }

@@ -1,6 +1,8 @@
 #include "view/MainView.h"
 
 #include "view/ViewHost.h"
+#include "view/commands/DatabaseCommands.h"
+#include "view/commands/ViewCommands.h"
 
 #include "core/model/PassFile.h"
 #include "databases/core/saving/SaveDatabase.h"
@@ -47,7 +49,7 @@ void CheckExpiredEntries(TMainView& view)
     if (ProgramOptions.StartState == kStartMinimized || ProgramOptions.StartState == kStartInTopBar ||
         view.Host().TopBar() != nullptr)
         return;
-    ShowToastNotification(FormatText(kExpiredNotice, {view.ExpiredItems}), kExpiredNoticeTag);
+    ShowToastNotification(FormatText(kExpiredNotice, {view.ExpiredItems()}), kExpiredNoticeTag);
 }
 
 } // namespace
@@ -79,7 +81,7 @@ void TMainView::TimerAutoSaveTimer()
     if (IsInModalState() || m_host->IsTerminating() || IsNameEdited())
         return;
     TimerAutoSave->stop();
-    if (SavingDatabase || !FWorkingFile || !FModified)
+    if (SavingDatabase || !FWorkingFile || !Modified())
         return;
     try {
         CheckExpiredEntries(*this);
@@ -90,11 +92,11 @@ void TMainView::TimerAutoSaveTimer()
     try {
         SilentSave = true;
         const auto loudAgain = qScopeGuard([] { SilentSave = false; });
-        saved = acSaveListExecute();
+        saved = m_commands->Database().acSaveListExecute();
     } catch (...) {
         // Nothing the user asked for failed; the database stays modified and is saved later.
     }
-    if (saved || !FModified || !FWorkingFile)
+    if (saved || !Modified() || !FWorkingFile)
         return;
     const int waited = TimerAutoSave->interval();
     TimerAutoSave->setInterval(waited < kFirstAutoSaveRetry ? kFirstAutoSaveRetry

@@ -95,7 +95,7 @@ void TViewChanges::ApplySecondPassword(TInfo2Item* folder, const QString& oldHas
 void TViewChanges::MarkModified(bool modified)
 {
     if (!WorkingFile()) {
-        m_view.FModified = false;
+        m_modified = false;
         return;
     }
     if (modified && !WorkingFile()->CanModify && !CurFile().Offline)
@@ -105,7 +105,7 @@ void TViewChanges::MarkModified(bool modified)
         // The save clears the modified state only when nothing changed while it wrote.
         ++m_changeCount;
     }
-    m_view.FModified = modified;
+    m_modified = modified;
     WorkingFile()->Modified = modified;
     QTimer& autoSave = m_autoSaveTimer();
     autoSave.stop();
@@ -113,6 +113,13 @@ void TViewChanges::MarkModified(bool modified)
         autoSave.start();
     m_view.ActionStates().RequestUpdate();
     PostMessage(&m_view, WM_UPDATE_STATUS);
+}
+
+void TViewChanges::ForgetModified()
+{
+    m_modified = false;
+    if (TPassFile* database = WorkingFile())
+        database->Modified = false;
 }
 
 void TViewChanges::CheckChangesAllowed(const QString& refusal) const

@@ -122,7 +122,7 @@ TEST_F(ViewHostHooks, SetSecondPasswordInTheReminderOpensTheClickedFoldersProper
     EXPECT_EQ(asked, QStringLiteral("Second password required."));
     EXPECT_EQ(opened, &bank) << "the folder's Properties did not open";
     EXPECT_EQ(view->ActiveCollection(), &bank.SubItems());
-    view->FModified = false;
+    view->MarkModified(false);
 }
 
 TEST_F(ViewHostHooks, ReKeyingShowsTheProgressWindowAndCancelStopsItLosingNothing)
@@ -180,7 +180,7 @@ TEST_F(ViewHostHooks, ReKeyingShowsTheProgressWindowAndCancelStopsItLosingNothin
     EXPECT_EQ(m_boxes.Shown().back().Type, mtWarning);
     EXPECT_EQ(m_boxes.Shown().back().Text,
               QStringLiteral("Operation aborted\n%1 items still use the previous second password.").arg(5 - reKeyed));
-    view->FModified = false;
+    view->MarkModified(false);
 }
 
 struct TTimeServerCase

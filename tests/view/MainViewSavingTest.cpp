@@ -1,4 +1,5 @@
 #include "view/MainView.h"
+#include "view/commands/DatabaseCommands.h"
 #include "view/commands/FolderCommands.h"
 #include "view/commands/ViewCommands.h"
 
@@ -78,8 +79,8 @@ protected:
 TEST_F(MainViewSaving, SaveWritesTheDatabaseAndClearsTheModifiedState)
 {
     TMainView& view = ModifiedView();
-    ASSERT_TRUE(view.acSaveListExecute());
-    EXPECT_FALSE(view.FModified);
+    ASSERT_TRUE(view.Commands().Database().acSaveListExecute());
+    EXPECT_FALSE(view.Modified());
     EXPECT_FALSE(view.WorkingFile()->Modified);
     const auto back = LoadPassFileFromFile(view.CurFile().LocalFileName, view.CurFile().Key);
     EXPECT_EQ(back->Passwords()[0]->ID, QStringLiteral("Bank"));
@@ -90,8 +91,8 @@ TEST_F(MainViewSaving, AFailedSaveKeepsTheOldFileAndTheModifiedState)
 {
     TMainView& view = ModifiedView();
     SetDocumentWriter(FailingSaveWriter);
-    EXPECT_FALSE(view.acSaveListExecute());
-    EXPECT_TRUE(view.FModified);
+    EXPECT_FALSE(view.Commands().Database().acSaveListExecute());
+    EXPECT_TRUE(view.Modified());
     EXPECT_TRUE(view.WorkingFile()->Modified);
     EXPECT_EQ(FileBytes(view.CurFile().LocalFileName), "old file");
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
@@ -102,9 +103,9 @@ TEST_F(MainViewSaving, NothingHappensWhileASaveRuns)
 {
     TMainView& view = ModifiedView();
     SavingDatabase = true;
-    EXPECT_FALSE(view.acSaveListExecute());
+    EXPECT_FALSE(view.Commands().Database().acSaveListExecute());
     EXPECT_FALSE(FileWasSaved());
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
 }
 
 TEST_F(MainViewSaving, AChangeWhileTheFileIsWrittenKeepsTheDatabaseModified)
@@ -116,9 +117,9 @@ TEST_F(MainViewSaving, AChangeWhileTheFileIsWrittenKeepsTheDatabaseModified)
             &view, [&view] { view.MarkModified(true); }, Qt::BlockingQueuedConnection);
         document.WriteTo(target, key);
     });
-    EXPECT_TRUE(view.acSaveListExecute());
+    EXPECT_TRUE(view.Commands().Database().acSaveListExecute());
     EXPECT_TRUE(FileWasSaved());
-    EXPECT_TRUE(view.FModified) << "the change is not in the file written";
+    EXPECT_TRUE(view.Modified()) << "the change is not in the file written";
 }
 
 struct TCloseCase
@@ -146,7 +147,7 @@ TEST_P(MainViewCloseQuestion, ContinuesOnlyWhenNothingIsLost)
     EXPECT_EQ(view.CanContinueOnSave(), c.Continue);
     EXPECT_EQ(m_host.ModalDepthWhenAsked, c.Asked ? 1 : -1);
     EXPECT_EQ(FileWasSaved(), c.Answer == TSaveChangesAnswer::Save && c.Asked && !c.SaveFails);
-    EXPECT_EQ(view.FModified, !(c.Answer == TSaveChangesAnswer::Save && c.Asked && !c.SaveFails));
+    EXPECT_EQ(view.Modified(), !(c.Answer == TSaveChangesAnswer::Save && c.Asked && !c.SaveFails));
     EXPECT_EQ(m_boxes.Shown().size(), c.SaveFails && c.Asked ? 1u : 0u);
     EXPECT_EQ(ModalStateCount(), 0);
 }
@@ -183,7 +184,7 @@ TEST_F(MainViewSaving, ALockWhoseSaveFailsStopsWithTheErrorAndLeavesTheDatabaseO
     view.Lock();
     EXPECT_FALSE(view.IsLocked);
     EXPECT_NE(view.WorkingFile(), nullptr);
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
     EXPECT_TRUE(view.MainPanel()->isVisibleTo(&view));
     EXPECT_EQ(FileBytes(view.CurFile().LocalFileName), "old file");
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
@@ -198,7 +199,7 @@ TEST_F(MainViewSaving, TheTabIsNamedAfterTheLocalFileAndFollowsSaveAs)
 
     view.CurFile().DisplayFileName = m_dir.Path() + QStringLiteral("/Renamed.vltd");
     SaveAsLocalFile = true;
-    ASSERT_TRUE(view.acSaveListExecute());
+    ASSERT_TRUE(view.Commands().Database().acSaveListExecute());
     EXPECT_EQ(view.CurFile().LocalFileName, view.CurFile().DisplayFileName);
     EXPECT_EQ(m_host.TabCaption, QStringLiteral("Renamed.vltd"));
 
@@ -248,7 +249,7 @@ TEST_F(AutoSave, TheTimerSavesAModifiedDatabaseSilentlyByItself)
     ASSERT_TRUE(FileWasSaved());
     EXPECT_TRUE(silentDuringSave);
     EXPECT_FALSE(SilentSave);
-    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.Modified());
     EXPECT_FALSE(view.TimerAutoSave->isActive());
     EXPECT_TRUE(m_boxes.Shown().empty());
     const auto back = LoadPassFileFromFile(view.CurFile().LocalFileName, view.CurFile().Key);
@@ -258,7 +259,7 @@ TEST_F(AutoSave, TheTimerSavesAModifiedDatabaseSilentlyByItself)
 TEST_F(AutoSave, ATickWithNothingToSaveStopsTheTimer)
 {
     TMainView& view = ArmedView();
-    view.FModified = false;
+    view.MarkModified(false);
     view.TimerAutoSaveTimer();
     EXPECT_FALSE(view.TimerAutoSave->isActive());
     EXPECT_FALSE(FileWasSaved());
@@ -289,14 +290,14 @@ TEST_P(AutoSaveWaits, WhileTheUserIsBusyAndSavesAtTheNextTickAfter)
     for (int tick = 0; tick < 3; ++tick)
         view.TimerAutoSaveTimer();
     EXPECT_FALSE(FileWasSaved());
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
     EXPECT_TRUE(view.TimerAutoSave->isActive());
     EXPECT_EQ(view.TimerAutoSave->interval(), kInterval);
 
     GetParam().End(view, m_host);
     view.TimerAutoSaveTimer();
     EXPECT_TRUE(FileWasSaved());
-    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.Modified());
     EXPECT_FALSE(view.TimerAutoSave->isActive());
 }
 
@@ -335,7 +336,7 @@ TEST_F(AutoSave, AFailedSaveWarnsOnceKeepsTheChangesAndWaitsLongerEachTime)
     SetDocumentWriter(FailingSaveWriter);
 
     EXPECT_EQ(Tick(view), 1u) << "one warning, no retry within the tick";
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
     EXPECT_TRUE(view.WorkingFile()->Modified);
     EXPECT_EQ(FileBytes(view.CurFile().LocalFileName), "old file");
     EXPECT_TRUE(view.TimerAutoSave->isActive()) << "tried again later";
@@ -351,13 +352,13 @@ TEST_F(AutoSave, AFailedSaveWarnsOnceKeepsTheChangesAndWaitsLongerEachTime)
         waits.push_back(view.TimerAutoSave->interval() / kMinute);
     }
     EXPECT_EQ(waits, (std::vector<int>{2, 4, 8, 16, 16, 16}));
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
 
     // Once the file can be written again the next try saves and the pace is back to normal.
     SetDocumentWriter({});
     EXPECT_EQ(Tick(view), 0u);
     EXPECT_TRUE(FileWasSaved());
-    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.Modified());
     EXPECT_FALSE(view.TimerAutoSave->isActive());
     view.MarkModified(true);
     EXPECT_EQ(view.TimerAutoSave->interval(), kInterval);
@@ -370,8 +371,8 @@ TEST_F(AutoSave, AManualSaveAfterFailedAutoSavesBringsBackTheNormalPace)
     Tick(view);
     ASSERT_EQ(view.TimerAutoSave->interval(), kMinute);
     SetDocumentWriter({});
-    ASSERT_TRUE(view.acSaveListExecute());
-    EXPECT_FALSE(view.FModified);
+    ASSERT_TRUE(view.Commands().Database().acSaveListExecute());
+    EXPECT_FALSE(view.Modified());
     view.MarkModified(true);
     EXPECT_EQ(view.TimerAutoSave->interval(), kInterval);
 }
@@ -460,7 +461,7 @@ TEST_F(AutomaticLock, WhenTheRecoveryCopyFailsTooTheViewStaysOpenAndSaysWhy)
     EXPECT_FALSE(view.Lock(TLockOrigin::Automatic, &failure));
     EXPECT_FALSE(view.IsLocked);
     EXPECT_NE(view.WorkingFile(), nullptr);
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
     EXPECT_TRUE(failure.contains(QStringLiteral("could not be locked because it could not be saved")))
         << failure.toStdString();
     EXPECT_TRUE(m_boxes.Shown().empty());
@@ -494,7 +495,7 @@ TEST_F(AutomaticLock, AnEndWithNobodyToAnswerKeepsTheChangesInACopyAndLeavesTheF
     TMainView& view = ModifiedView();
     const TKey256 key = view.CurFile().Key;
     view.KeepUnsavedChanges();
-    EXPECT_FALSE(view.FModified) << "nothing left to ask about";
+    EXPECT_FALSE(view.Modified()) << "nothing left to ask about";
     EXPECT_EQ(FileBytes(view.CurFile().LocalFileName), "old file");
     const QStringList copies = RecoveryCopies();
     ASSERT_EQ(copies.size(), 1);

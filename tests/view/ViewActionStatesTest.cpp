@@ -509,7 +509,7 @@ TEST_F(ActionStates, DatabaseBoundCommandsFollowTheOpenDatabase)
     EXPECT_FALSE(Enabled("acPrintFolder")) << "the folder menu enables it";
     m_view->ClosePasswordFile();
     Update();
-    EXPECT_TRUE(m_view->FileFunctionsDisabled);
+    EXPECT_TRUE(m_view->FileFunctionsDisabled());
     EXPECT_FALSE(Enabled("acSearch"));
     EXPECT_FALSE(Enabled("acEditCategories"));
 }

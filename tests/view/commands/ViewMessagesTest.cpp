@@ -265,9 +265,9 @@ TEST_F(ViewMessages, ALockedViewFocusesThePasswordAndOpensTheKeyboardWhenTheFram
     m_tab->show();
     m_view->Lock();
     ASSERT_TRUE(m_view->IsLocked);
-    QLineEdit* password = m_view->LoginFrameLocal->PasswordEdit();
-    if (m_view->LoginFrameLocal->KeyboardOpensAutomatically())
-        m_view->LoginFrameLocal->sbVirtualKbdClick();
+    QLineEdit* password = m_view->LoginFrameLocal()->PasswordEdit();
+    if (m_view->LoginFrameLocal()->KeyboardOpensAutomatically())
+        m_view->LoginFrameLocal()->sbVirtualKbdClick();
     m_tab->setFocus();
     keyboard->ShownFor.clear();
 
@@ -275,7 +275,7 @@ TEST_F(ViewMessages, ALockedViewFocusesThePasswordAndOpensTheKeyboardWhenTheFram
     EXPECT_EQ(m_tab->focusWidget(), password);
     EXPECT_TRUE(keyboard->ShownFor.empty());
 
-    m_view->LoginFrameLocal->sbVirtualKbdClick();
+    m_view->LoginFrameLocal()->sbVirtualKbdClick();
     keyboard->ShownFor.clear();
     Deliver(WM_SHOW_VIRTUAL_KEYBOARD);
     EXPECT_EQ(keyboard->ShownFor, std::vector<QWidget*>{password});
