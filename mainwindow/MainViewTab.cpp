@@ -66,7 +66,7 @@ const TCurFile& TMainViewTab::LockedFile() const
 
 bool TMainViewTab::IsLocked() const
 {
-    return m_view && m_view->IsLocked;
+    return m_view && m_view->ViewLocked();
 }
 
 bool TMainViewTab::HasWorkingFile() const

@@ -108,7 +108,7 @@ TMainView::TMainView(QWidget* parentTab, const TCurFile& file, IViewHost& host)
     connect(
         m_changeQueue.get(), &TViewChangeQueue::ItemUpdated, m_changeQueue.get(),
         [this](const QString& database, const QString& item) { WMItemUpdated(database, item); }, Qt::QueuedConnection);
-    IsLocked = false;
+    FIsLocked = false;
     FormCreate();
     UpdateParentCaption();
 }
@@ -201,7 +201,7 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
         ApplyReadOnlyFile(record, *database);
         record.Size = FileSize(record.LocalFileName);
 
-        IsLocked = false;
+        FIsLocked = false;
         FCurFile = record;
         FWorkingFile = std::move(database);
 
@@ -348,7 +348,7 @@ void TMainView::CheckOfflineChanges()
 void TMainView::EnableFileConnectedFuncs()
 {
     FFileFunctionsDisabled = false;
-    IsLocked = false;
+    FIsLocked = false;
     // Signed in again: dialogs ask their questions again.
     SetClosingModalDialogs(false);
     // After the sign-in has ended, not inside it.
@@ -546,7 +546,7 @@ bool TMainView::Lock(TLockOrigin origin, QString* failure)
             LockWhileSigningIn();
         return true;
     }
-    if (IsLocked)
+    if (FIsLocked)
         return true;
     // Locking frees the database: with its changes unsaved they would be lost. The failed save has
     // shown its error; the database stays open and modified.
@@ -573,7 +573,7 @@ bool TMainView::Lock(TLockOrigin origin, QString* failure)
     }
     FLockedFile = FCurFile;
     ClosePasswordFile();
-    IsLocked = true;
+    FIsLocked = true;
     FLoginFrameLocal->LockFrame(FLockedFile);
     return true;
 }
@@ -616,7 +616,7 @@ void TMainView::LockWhileSigningIn()
 {
     // The frame's record carries what it read from the file's header.
     FLockedFile = FLoginFrameLocal->FileInfo();
-    IsLocked = true;
+    FIsLocked = true;
     FLoginFrameLocal->LockFrame(FLockedFile);
 }
 

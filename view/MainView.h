@@ -99,7 +99,6 @@ public:
     qint32 FSelectionCount = -1;
     // The first selected row when the selection was last handed over; only compared, never read.
     const TNodeEntry* FCurrentNode = nullptr;
-    bool IsLocked = false;
     TViewMode CurrentListMode = vmNormal;
 
     // The record of the database shown or about to be opened; it keeps the folder and entry shown last.
@@ -273,7 +272,7 @@ public:
     std::vector<TInfo2Item*> ListedEntries() const override;
     // For the search dialogs.
     QWidget* ViewWidget() override { return this; }
-    bool ViewLocked() const override { return IsLocked; }
+    bool ViewLocked() const override { return FIsLocked; }
     const ICustomIcons* CustomIcons() const override { return &m_imageLists; }
     // In top-bar mode the top bar shows the item instead.
     void LocateInfoItem(TInfo2Item* item) override;
@@ -360,6 +359,7 @@ private:
     QPointer<QWidget> FParentTab;
     TViewStartUp m_startUp;
     TLoginLocalFrame* FLoginFrameLocal = nullptr;
+    bool FIsLocked = false;
     bool FMustSetSecondPassShown = false;
     qint32 FExpiredItems = 0;
     bool FFileFunctionsDisabled = false;

@@ -190,7 +190,7 @@ void TMainView::WMAfterLoad()
 
 void TMainView::WMFolderClick()
 {
-    if (IsLocked || IsInModalState())
+    if (FIsLocked || IsInModalState())
         return;
     CheckMustSetSecondPassword(ActiveCollection());
 }
@@ -211,7 +211,7 @@ void TMainView::WMShowVirtualKeyboard()
     } else if (vtEntries->isVisible() && vtEntries->isEnabled()) {
         vtEntries->setFocus();
     }
-    if (FMustCheckOffline && !IsLocked && FWorkingFile && IsServerDatabase(FCurFile) && !FCurFile.Offline) {
+    if (FMustCheckOffline && !FIsLocked && FWorkingFile && IsServerDatabase(FCurFile) && !FCurFile.Offline) {
         try {
             RunEnabledAction("acRefresh");
         } catch (...) {
@@ -222,7 +222,7 @@ void TMainView::WMShowVirtualKeyboard()
 
 void TMainView::WMServerModeChanged(bool offline)
 {
-    if (!FWorkingFile || IsLocked || !IsServerDatabase(FCurFile))
+    if (!FWorkingFile || FIsLocked || !IsServerDatabase(FCurFile))
         return;
     FMustCheckOffline = true;
     if (FCurFile.Offline == offline)

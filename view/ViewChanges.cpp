@@ -84,7 +84,7 @@ void TViewChanges::ShowDatabaseProperties()
 
 bool TViewChanges::ViewLocked() const
 {
-    return m_view.IsLocked;
+    return m_view.ViewLocked();
 }
 
 void TViewChanges::ApplySecondPassword(TInfo2Item* folder, const QString& oldHash, const QString& newHash)
@@ -133,7 +133,7 @@ void TViewChanges::CheckChangesAllowed(const QString& refusal) const
 void TViewChanges::CanCreateNewEntry(TInfo2Items* target, TInfoClass infoClass, bool silent)
 {
     (void)silent; // none of the checks asks anything
-    if (!WorkingFile() || m_view.IsLocked)
+    if (!WorkingFile() || m_view.ViewLocked())
         throw ESVNotFound(SysErrorMessage(ERROR_NOT_READY));
     CheckChangesAllowed(SysErrorMessage(ERROR_WRITE_PROTECT));
     const int bit = static_cast<int>(infoClass);

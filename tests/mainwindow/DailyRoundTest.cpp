@@ -110,14 +110,14 @@ TEST_F(DailyRound, CreateChangeSaveLockUnlockCloseAndReopen)
     Menu("miSave");
     EXPECT_FALSE(view->Modified());
     Menu("miLock");
-    EXPECT_TRUE(view->IsLocked);
+    EXPECT_TRUE(view->ViewLocked());
     EXPECT_EQ(view->WorkingFile(), nullptr);
     EXPECT_TRUE(view->LoginFrameLocal()->isVisibleTo(view));
 
     // Unlock with the password.
     SignIn(*view, kMasterPassword);
     ASSERT_NE(view->WorkingFile(), nullptr);
-    EXPECT_FALSE(view->IsLocked);
+    EXPECT_FALSE(view->ViewLocked());
 
     // Close the tab.
     Menu("miClose");

@@ -92,7 +92,7 @@ protected:
         for (int tab = 1; tab < tabs; ++tab) {
             TMainView* view = View(tab);
             ASSERT_NE(view, nullptr);
-            EXPECT_TRUE(view->IsLocked) << "tab " << tab;
+            EXPECT_TRUE(view->ViewLocked()) << "tab " << tab;
             EXPECT_EQ(view->WorkingFile(), nullptr) << "tab " << tab;
             EXPECT_TRUE(view->LoginFrameLocal()->isVisibleTo(view)) << "tab " << tab;
         }

@@ -154,7 +154,7 @@ TEST_F(ViewHostHooks, ReKeyingShowsTheProgressWindowAndCancelStopsItLosingNothin
         // The idle time runs out while the entries are re-keyed.
         PostMessage(m_window.get(), WM_IDLE_ACTION, 0);
         QCoreApplication::sendPostedEvents(m_window.get());
-        lockedMeanwhile = view->IsLocked;
+        lockedMeanwhile = view->ViewLocked();
         progress->btnCancel->click();
     });
     cancel.start(0);
@@ -244,7 +244,7 @@ TEST_F(ViewHostHooks, UnlockingReArmsTheIdleTimer)
     TMainView* view = OpenHome();
     ASSERT_NE(view, nullptr);
     m_window->ViewOfTab(1)->LockView();
-    ASSERT_TRUE(view->IsLocked);
+    ASSERT_TRUE(view->ViewLocked());
     m_window->Parts().Idle->StopAutoMinimizeTimer();
 
     now += 55000;

@@ -76,9 +76,11 @@ TEST_P(Admission, RefusesInOrderWithTheFixedTextsAndShowsNothing)
 {
     TMainView& view = Open();
     TInfo2Item* folder = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
+    // Taken before the set-up: a lock frees the folder, and the refusal must come before anything reads it.
+    TInfo2Items* target = &folder->SubItems();
     GetParam().setUp(view, *folder);
     try {
-        view.Changes().CanCreateNewEntry(&folder->SubItems(), GetParam().infoClass, false);
+        view.Changes().CanCreateNewEntry(target, GetParam().infoClass, false);
         ADD_FAILURE() << "admitted";
     } catch (const ESVForbidden& error) {
         EXPECT_EQ(GetParam().status, 403);
@@ -97,7 +99,7 @@ const QString kPolicyText = QStringLiteral("Adding of new entries is disabled.")
 
 INSTANTIATE_TEST_SUITE_P(Refusals, Admission,
                          ::testing::Values(AdmissionCase{"Locked",
-                                                         [](TMainView& view, TInfo2Item&) { view.IsLocked = true; },
+                                                         [](TMainView& view, TInfo2Item&) { EXPECT_TRUE(view.Lock()); },
                                                          icPassword, 404, SysErrorMessage(21)},
                                            AdmissionCase{"ReadOnly",
                                                          [](TMainView& view, TInfo2Item&) {

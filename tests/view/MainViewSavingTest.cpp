@@ -167,14 +167,14 @@ TEST_F(MainViewSaving, LockingSavesKeepsTheRecordAndFreesTheDatabase)
     const QString name = view.CurFile().DisplayFileName;
     view.Lock();
     EXPECT_TRUE(FileWasSaved());
-    EXPECT_TRUE(view.IsLocked);
+    EXPECT_TRUE(view.ViewLocked());
     EXPECT_EQ(view.WorkingFile(), nullptr);
     EXPECT_EQ(view.LockedFile().DisplayFileName, name);
     EXPECT_FALSE(view.MainPanel()->isVisibleTo(&view));
 
     auto database = std::make_unique<TPassFile>();
     ASSERT_TRUE(view.LoadWorkingFile(view.LockedFile(), database));
-    EXPECT_FALSE(view.IsLocked);
+    EXPECT_FALSE(view.ViewLocked());
 }
 
 TEST_F(MainViewSaving, ALockWhoseSaveFailsStopsWithTheErrorAndLeavesTheDatabaseOpen)
@@ -182,7 +182,7 @@ TEST_F(MainViewSaving, ALockWhoseSaveFailsStopsWithTheErrorAndLeavesTheDatabaseO
     TMainView& view = ModifiedView();
     SetDocumentWriter(FailingSaveWriter);
     view.Lock();
-    EXPECT_FALSE(view.IsLocked);
+    EXPECT_FALSE(view.ViewLocked());
     EXPECT_NE(view.WorkingFile(), nullptr);
     EXPECT_TRUE(view.Modified());
     EXPECT_TRUE(view.MainPanel()->isVisibleTo(&view));
@@ -432,7 +432,7 @@ TEST_F(AutomaticLock, AFailedSaveLeavesARecoveryCopyLocksAndTheUnlockNamesIt)
     FailTheDatabaseFile();
     QString failure;
     ASSERT_TRUE(view.Lock(TLockOrigin::Automatic, &failure));
-    EXPECT_TRUE(view.IsLocked);
+    EXPECT_TRUE(view.ViewLocked());
     EXPECT_TRUE(failure.isEmpty());
     EXPECT_TRUE(m_boxes.Shown().empty()) << "nobody is there to answer";
     EXPECT_EQ(FileBytes(view.LockedFile().LocalFileName), "old file");
@@ -459,7 +459,7 @@ TEST_F(AutomaticLock, WhenTheRecoveryCopyFailsTooTheViewStaysOpenAndSaysWhy)
     FailTheDatabaseFile(true);
     QString failure;
     EXPECT_FALSE(view.Lock(TLockOrigin::Automatic, &failure));
-    EXPECT_FALSE(view.IsLocked);
+    EXPECT_FALSE(view.ViewLocked());
     EXPECT_NE(view.WorkingFile(), nullptr);
     EXPECT_TRUE(view.Modified());
     EXPECT_TRUE(failure.contains(QStringLiteral("could not be locked because it could not be saved")))
@@ -474,7 +474,7 @@ TEST_F(AutomaticLock, AnUnmodifiedDatabaseLocksWithoutACopy)
     view.MarkModified(false);
     FailTheDatabaseFile(true);
     EXPECT_TRUE(view.Lock(TLockOrigin::Automatic));
-    EXPECT_TRUE(view.IsLocked);
+    EXPECT_TRUE(view.ViewLocked());
     EXPECT_TRUE(RecoveryCopies().isEmpty());
     EXPECT_EQ(m_writes, 0);
 }

@@ -106,7 +106,7 @@ TEST_F(MainViewSignIn, LockAndUnlockKeepTheFramesFailedLoginCount)
     ASSERT_NE(view.WorkingFile(), nullptr);
 
     view.Lock();
-    EXPECT_TRUE(view.IsLocked);
+    EXPECT_TRUE(view.ViewLocked());
     EXPECT_EQ(view.WorkingFile(), nullptr);
     EXPECT_EQ(view.LoginFrameLocal(), frame) << "the same frame, with its count, signs in again";
     EXPECT_TRUE(frame->isVisibleTo(&view));
@@ -115,7 +115,7 @@ TEST_F(MainViewSignIn, LockAndUnlockKeepTheFramesFailedLoginCount)
 
     SignIn(view, QStringLiteral("Fixture pass 1"));
     ASSERT_NE(view.WorkingFile(), nullptr);
-    EXPECT_FALSE(view.IsLocked);
+    EXPECT_FALSE(view.ViewLocked());
     EXPECT_EQ(frame->ErrorCounter(), 1);
     EXPECT_EQ(view.CurFile().DisplayFileName, file.DisplayFileName);
 }
@@ -135,13 +135,13 @@ TEST_F(MainViewSignIn, ALockDuringTheKeyDerivationDropsItsResult)
     SignIn(view, QStringLiteral("Fixture pass 1"));
     ASSERT_TRUE(lockedWhileBusy);
     EXPECT_EQ(view.WorkingFile(), nullptr);
-    EXPECT_TRUE(view.IsLocked);
+    EXPECT_TRUE(view.ViewLocked());
     EXPECT_EQ(view.LoginFrameLocal()->Form().btnOK->text(), "UNLOCK");
     EXPECT_FALSE(view.MainPanel()->isVisibleTo(&view));
 
     SignIn(view, QStringLiteral("Fixture pass 1"));
     ASSERT_NE(view.WorkingFile(), nullptr) << "the next sign-in is not locked again";
-    EXPECT_FALSE(view.IsLocked);
+    EXPECT_FALSE(view.ViewLocked());
 }
 
 TEST_F(MainViewSignIn, ClosingTheViewDuringTheDerivationCancelsItAndWaits)

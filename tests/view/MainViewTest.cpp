@@ -59,7 +59,7 @@ TEST_F(MainView, LoadingTakesTheDatabaseAndPostsStatusLocateAndAfterLoadInThatOr
     EXPECT_EQ(view.SelectedListItems(), (std::vector<TInfo2Item*>{folder->SubItems()[0]}));
     EXPECT_EQ(ProgramOptions.LastFile, file.DisplayFileName);
     EXPECT_TRUE(view.MainPanel()->isVisibleTo(&view));
-    EXPECT_FALSE(view.IsLocked);
+    EXPECT_FALSE(view.ViewLocked());
 }
 
 enum class LoadFailure { None, OpeningHours, AccessExpired, LaterStep };

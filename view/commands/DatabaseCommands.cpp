@@ -339,7 +339,7 @@ void RunSharingCommand(TMainView& view)
 void RunDatabaseProperties(TMainView& view, int startPage)
 {
     TPassFile* database = view.WorkingFile();
-    if (database == nullptr || view.IsLocked)
+    if (database == nullptr || view.ViewLocked())
         return;
     const QString oldHash = database->Hash;
     TViewForProperties facade(view);

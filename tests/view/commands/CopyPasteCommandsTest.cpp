@@ -307,7 +307,7 @@ TEST_F(CopyPaste, LockingTheSourceEndsThePendingCut)
     EXPECT_TRUE(EntryClipboard().IsMarked(mail));
     a.MarkModified(false);
     a.Lock();
-    ASSERT_TRUE(a.IsLocked);
+    ASSERT_TRUE(a.ViewLocked());
     EXPECT_TRUE(EntryClipboard().IsEmpty());
     EXPECT_EQ(EntryClipboard().SourceView, nullptr);
 }

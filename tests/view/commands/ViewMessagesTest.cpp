@@ -171,11 +171,10 @@ TEST_F(FolderClick, DoesNothingWhileLockedOrWhileADialogIsOpen)
     }
     EXPECT_EQ(Asked(), 0);
 
-    m_view->IsLocked = true;
     Deliver(WM_FOLDER_CLICK);
-    m_view->IsLocked = false;
-    EXPECT_EQ(Asked(), 0);
+    EXPECT_EQ(Asked(), 1);
 
+    ASSERT_TRUE(m_view->Lock());
     Deliver(WM_FOLDER_CLICK);
     EXPECT_EQ(Asked(), 1);
 }
@@ -264,7 +263,7 @@ TEST_F(ViewMessages, ALockedViewFocusesThePasswordAndOpensTheKeyboardWhenTheFram
                                                          std::unique_ptr<IVirtualKeyboard>(keyboard)};
     m_tab->show();
     m_view->Lock();
-    ASSERT_TRUE(m_view->IsLocked);
+    ASSERT_TRUE(m_view->ViewLocked());
     QLineEdit* password = m_view->LoginFrameLocal()->PasswordEdit();
     if (m_view->LoginFrameLocal()->KeyboardOpensAutomatically())
         m_view->LoginFrameLocal()->sbVirtualKbdClick();
