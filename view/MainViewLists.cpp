@@ -380,8 +380,8 @@ void TMainView::DoLocateInfoItem(TInfo2Item* item)
 
 void TMainView::LocateStartEntry()
 {
-    const QString entry = std::exchange(FShellEntry, QString());
-    const QString path = std::exchange(FShellPath, QString()).trimmed();
+    const QString entry = std::exchange(m_startUp.ShellEntry, QString());
+    const QString path = std::exchange(m_startUp.ShellPath, QString()).trimmed();
     if (!FWorkingFile)
         return;
     try {

@@ -5,13 +5,13 @@
 #include "services/options/ProgramOptions.h"
 #include "ui/widgets/MenuItems.h"
 #include "view/MainView.h"
-#include "view/lists/ViewLists.h"
 #include "view/ViewActionStates.h"
 #include "view/ViewActions.h"
 #include "view/ViewHost.h"
 #include "view/foldertree/FolderTreeModel.h"
 #include "view/lists/EntryListModel.h"
 #include "view/lists/ViewFolderTreeModel.h"
+#include "view/lists/ViewLists.h"
 
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -274,7 +274,7 @@ void TViewMenus::pmOpenURLPopup(QMenu& menu)
 
 void TViewMenus::ShowMainPopup(const QPoint& position)
 {
-    if (!m_view.WorkingFile() || m_view.IsLocked)
+    if (!m_view.WorkingFile() || m_view.ViewLocked())
         return;
     pmMainPopup();
     if (HasVisibleItems(MainPopup()))
@@ -337,8 +337,7 @@ void TViewMenus::pmGroupsPopup()
     const TPassFile* database = m_view.WorkingFile();
     const bool realFolder = shown != nullptr && shown->Owner() != nullptr && m_view.CurrentListMode == vmNormal;
     states.SetEnabled(command("acAddToFavorites"),
-                      realFolder && database != nullptr &&
-                          !database->Favorites.contains(shown->Owner()->FingerPrint));
+                      realFolder && database != nullptr && !database->Favorites.contains(shown->Owner()->FingerPrint));
     HideDisabledMenuItems(GroupsPopup());
 }
 
@@ -360,7 +359,7 @@ void TViewMenus::pmFavoritesPopup()
 
 QMenu* TViewMenus::vtFoldersContextPopup(const QPoint& position, const TFolderTreeNode* node)
 {
-    if (!m_view.WorkingFile() || m_view.IsLocked || node == nullptr)
+    if (!m_view.WorkingFile() || m_view.ViewLocked() || node == nullptr)
         return nullptr;
     m_view.ActionStates().UpdateActions();
     QMenu* menu = nullptr;
