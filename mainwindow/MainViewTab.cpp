@@ -24,6 +24,7 @@
 #include "view/ViewBrowserLogins.h"
 #include "view/ViewFrame.h"
 #include "view/ViewTexts.h"
+#include "view/commands/DatabaseCommands.h"
 #include "view/commands/FolderCommands.h"
 #include "view/commands/ViewCommands.h"
 #include "view/lists/ViewLists.h"
@@ -68,7 +69,7 @@ const TCurFile& TMainViewTab::LockedFile() const
 
 bool TMainViewTab::IsLocked() const
 {
-    return m_view && m_view->IsLocked;
+    return m_view && m_view->ViewLocked();
 }
 
 bool TMainViewTab::HasWorkingFile() const
@@ -83,19 +84,19 @@ TPassFile* TMainViewTab::WorkingFile() const
 
 bool TMainViewTab::InitializationRequired() const
 {
-    return m_view && m_view->InitializationRequired();
+    return m_view && m_view->StartUp().InitializationRequired;
 }
 
 void TMainViewTab::SetInitializationRequired(bool required)
 {
     if (m_view)
-        m_view->SetInitializationRequired(required);
+        m_view->StartUp().InitializationRequired = required;
 }
 
 void TMainViewTab::SetFileStorageItem(TFileStorageItem* location)
 {
     if (m_view)
-        m_view->SetFileStorageItem(location);
+        m_view->StartUp().FileStorageItem = location;
 }
 
 void TMainViewTab::PasswordPrompt(const TCurFile& file)
@@ -125,7 +126,7 @@ bool TMainViewTab::Modified() const
 
 bool TMainViewTab::SaveChanges()
 {
-    return !m_view || (m_view->acSaveListExecute() && !m_view->Modified());
+    return !m_view || (m_view->Commands().Database().acSaveListExecute() && !m_view->Modified());
 }
 
 void TMainViewTab::DiscardModified()
@@ -180,13 +181,13 @@ void TMainViewTab::SelectCurrentItem()
 void TMainViewTab::SetShellEntry(const QString& entry)
 {
     if (m_view)
-        m_view->SetShellEntry(entry);
+        m_view->StartUp().ShellEntry = entry;
 }
 
 void TMainViewTab::SetShellPath(const QString& path)
 {
     if (m_view)
-        m_view->SetShellPath(path);
+        m_view->StartUp().ShellPath = path;
 }
 
 QAction* TMainViewTab::Action(const QString& name) const

@@ -8,11 +8,13 @@
 #include "view/ViewDragDrop.h"
 #include "view/ViewFrame.h"
 #include "view/ViewHost.h"
+#include "view/ViewSaving.h"
 #include "view/ViewTexts.h"
 #include "view/autocomplete/AutoCompletion.h"
 #include "view/commands/CommandGroup.h"
 #include "view/commands/CommandTexts.h"
 #include "view/commands/CopyPasteCommands.h"
+#include "view/commands/DatabaseCommands.h"
 #include "view/commands/EntryClipboard.h"
 #include "view/commands/OrderCommands.h"
 #include "view/commands/TanCommands.h"
@@ -96,7 +98,8 @@ TMainView::TMainView(QWidget* parentTab, const TCurFile& file, IViewHost& host)
                                  [this](const TInfo2Item* item) {
                                      return EntryClipboard().SourceView == this && EntryClipboard().IsMarked(item);
                                  }})),
-      m_quickSearch(std::make_unique<TViewQuickSearch>(*this, *m_lists)), m_host(&host)
+      m_quickSearch(std::make_unique<TViewQuickSearch>(*this, *m_lists)),
+      m_saving(std::make_unique<TViewSaving>(*this, [this] { m_autoSave->ResetAutoSaveDelay(); })), m_host(&host)
 {
     if (parentTab != nullptr && parentTab->layout() == nullptr) {
         auto* tabLayout = new QVBoxLayout(parentTab);
@@ -114,7 +117,7 @@ TMainView::TMainView(QWidget* parentTab, const TCurFile& file, IViewHost& host)
     m_autoSave = std::make_unique<TViewAutoSave>(*this);
     m_browserLogins = std::make_unique<TViewBrowserLogins>(*this);
     m_frame = std::make_unique<TViewFrame>(*this);
-    IsLocked = false;
+    FIsLocked = false;
     FormCreate();
     UpdateParentCaption();
 }
@@ -139,15 +142,15 @@ void TMainView::FormCreate()
             m_toolButtonDrag->Attach(m_detailsPane->tbSmallButton(name));
     });
     m_menus = std::make_unique<TViewMenus>(*this);
-    LoginFrameLocal = new TLoginLocalFrame(this, this);
-    layout->addWidget(LoginFrameLocal);
+    FLoginFrameLocal = new TLoginLocalFrame(this, this);
+    layout->addWidget(FLoginFrameLocal);
 
     m_lists->SetGroupMode(ProgramOptions.GroupMode);
     // Only the first view after start-up or a hand-over receives the command line's target.
-    FShellEntry = m_host->TakeStartEntryId();
-    FShellPath = m_host->TakeStartInnerPath();
+    m_startUp.ShellEntry = m_host->TakeStartEntryId();
+    m_startUp.ShellPath = m_host->TakeStartInnerPath();
     m_commands = std::make_unique<TViewCommands>(
-        TViewCommandContext{*m_changes, *m_lists, *m_lists, *m_host, *m_actionStates, *this},
+        TViewCommandContext{*m_changes, *m_lists, *m_lists, *m_host, *m_actionStates, *this}, *m_saving,
         [this] { UpdateMenuItems(); }, *m_changeQueue, *this,
         [this] { return m_detailsPane ? m_detailsPane->pmCommentsTag() : nullptr; },
         [this](const QAction& item) { InsertDataClick(*this, item); });
@@ -168,12 +171,12 @@ void TMainView::FormDestroy()
     if (m_commands)
         m_commands->Order().History().Clear();
     // Cancels a sign-in still running and waits for its worker while the view is whole.
-    delete std::exchange(LoginFrameLocal, nullptr);
+    delete std::exchange(FLoginFrameLocal, nullptr);
 }
 
 void TMainView::HideLoginFrames()
 {
-    LoginFrameLocal->hide();
+    FLoginFrameLocal->hide();
 }
 
 void TMainView::CloseOwnTab()
@@ -184,11 +187,11 @@ void TMainView::CloseOwnTab()
 void TMainView::PasswordPrompt(const TCurFile& file)
 {
     try {
-        FInitializationRequired = false;
+        m_startUp.InitializationRequired = false;
         // Only the local sign-in frame exists: a server database opens offline or not at all.
         if (IsServerDatabase(file) && !file.Offline)
             throw EFeatureNotAvailable();
-        LoginFrameLocal->LoadFileObject(file);
+        FLoginFrameLocal->LoadFileObject(file);
         FCurFile = file;
     } catch (...) {
         HideLoginFrames();
@@ -212,7 +215,7 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
         ApplyReadOnlyFile(record, *database);
         record.Size = FileSize(record.LocalFileName);
 
-        IsLocked = false;
+        FIsLocked = false;
         FCurFile = record;
         FWorkingFile = std::move(database);
 
@@ -254,7 +257,7 @@ bool TMainView::LoadWorkingFile(const TCurFile& file, std::unique_ptr<TPassFile>
 
 bool TMainView::CanContinueOnSave()
 {
-    if (!FModified)
+    if (!m_changes->Modified())
         return true;
     if (IsServerDatabase(FCurFile) && !FCurFile.Offline)
         return true;
@@ -264,7 +267,7 @@ bool TMainView::CanContinueOnSave()
     switch (m_host->AskSaveChanges(*this)) {
     case TSaveChangesAnswer::Save:
         // A save that failed leaves the changes unsaved: closing now would lose them.
-        return acSaveListExecute() && !FModified;
+        return m_commands->Database().acSaveListExecute() && !m_changes->Modified();
     case TSaveChangesAnswer::Discard:
         // Entries a cut moved here are gone from their own database already.
         return !m_commands->CopyPaste().HoldsMovedEntries() ||
@@ -324,7 +327,7 @@ void TMainView::ClearUI()
     m_frame->SetViewCaption(nullptr);
     FWorkingFile.reset();
     m_mainPanel->setVisible(false);
-    FModified = false;
+    m_changes->ForgetModified();
 }
 
 void TMainView::DeleteLocalFile()
@@ -358,8 +361,8 @@ void TMainView::CheckOfflineChanges()
 
 void TMainView::EnableFileConnectedFuncs()
 {
-    FileFunctionsDisabled = false;
-    IsLocked = false;
+    FFileFunctionsDisabled = false;
+    FIsLocked = false;
     // Signed in again: dialogs ask their questions again.
     SetClosingModalDialogs(false);
     // After the sign-in has ended, not inside it.
@@ -371,7 +374,7 @@ void TMainView::EnableFileConnectedFuncs()
 
 void TMainView::DisableFileConnectedFuncs()
 {
-    FileFunctionsDisabled = true;
+    FFileFunctionsDisabled = true;
     m_actionStates->DisableFileConnectedFuncs();
     m_actionStates->RequestUpdate();
 }
@@ -409,13 +412,13 @@ void CountExpired(const TInfo2Items& items, TDateTime limit, qint32& count)
 
 bool TMainView::CountExpiredItems()
 {
-    ExpiredItems = 0;
+    FExpiredItems = 0;
     if (!FWorkingFile)
         return false;
     const TDateTime now = m_host->Now();
-    CountExpired(FWorkingFile->Passwords(), WholeDay(now) + ProgramOptions.DaysWarnExpired, ExpiredItems);
+    CountExpired(FWorkingFile->Passwords(), WholeDay(now) + ProgramOptions.DaysWarnExpired, FExpiredItems);
     FWorkingFile->LastExpiryCheck = now;
-    return ExpiredItems > 0;
+    return FExpiredItems > 0;
 }
 
 namespace {
@@ -553,17 +556,18 @@ void TMainView::CheckMustSetSecondPassword(TInfo2Items* items)
 bool TMainView::Lock(TLockOrigin origin, QString* failure)
 {
     if (!FWorkingFile) {
-        if (LoginFrameLocal->IsBusy())
+        if (FLoginFrameLocal->IsBusy())
             LockWhileSigningIn();
         return true;
     }
-    if (IsLocked)
+    if (FIsLocked)
         return true;
     // Locking frees the database: with its changes unsaved they would be lost. The failed save has
     // shown its error; the database stays open and modified.
-    if (FModified && origin == TLockOrigin::User && (!SaveWorkingFile() || FModified))
+    if (m_changes->Modified() && origin == TLockOrigin::User &&
+        (!m_commands->Database().SaveWorkingFile() || m_changes->Modified()))
         return false;
-    if (FModified && origin == TLockOrigin::Automatic) {
+    if (m_changes->Modified() && origin == TLockOrigin::Automatic) {
         QString reason;
         const quint64 changesBefore = m_changes->ChangeCount();
         const bool saved =
@@ -583,24 +587,24 @@ bool TMainView::Lock(TLockOrigin origin, QString* failure)
     }
     FLockedFile = FCurFile;
     ClosePasswordFile();
-    IsLocked = true;
-    LoginFrameLocal->LockFrame(FLockedFile);
+    FIsLocked = true;
+    FLoginFrameLocal->LockFrame(FLockedFile);
     return true;
 }
 
 void TMainView::KeepUnsavedChanges()
 {
-    if (!FWorkingFile || !FModified || IsServerDatabase(FCurFile))
+    if (!FWorkingFile || !m_changes->Modified() || IsServerDatabase(FCurFile))
         return;
     try {
         SaveRecoveryCopy(FCurFile, *FWorkingFile, DataFolder + QStringLiteral("/Recovery"),
                          QDateTime::currentDateTime());
-        FModified = false;
+        m_changes->ForgetModified();
         FWorkingFile->Modified = false;
     } catch (const std::exception&) {
         QString failure;
         if (SaveDatabaseQuietly(FCurFile, *FWorkingFile, failure)) {
-            FModified = false;
+            m_changes->ForgetModified();
             FWorkingFile->Modified = false;
         }
     }
@@ -625,9 +629,9 @@ void TMainView::ShowUnlockNotes()
 void TMainView::LockWhileSigningIn()
 {
     // The frame's record carries what it read from the file's header.
-    FLockedFile = LoginFrameLocal->FileInfo();
-    IsLocked = true;
-    LoginFrameLocal->LockFrame(FLockedFile);
+    FLockedFile = FLoginFrameLocal->FileInfo();
+    FIsLocked = true;
+    FLoginFrameLocal->LockFrame(FLockedFile);
 }
 
 bool TMainView::TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCurFile& file)
@@ -637,7 +641,7 @@ bool TMainView::TakeOverDatabase(std::unique_ptr<TPassFile> database, const TCur
         const bool loaded = LoadWorkingFile(file, database);
         // Once per opening, after the sign-in has ended.
         if (loaded && notice)
-            QTimer::singleShot(0, this, &TMainView::ShowIdentifierKeyNotice);
+            QTimer::singleShot(0, this, [this] { m_commands->Database().ShowIdentifierKeyNotice(); });
         return loaded;
     } catch (const EAbort&) {
         return false;
@@ -668,6 +672,11 @@ void TMainView::ShowDetails()
 void TMainView::UpdateActions()
 {
     m_actionStates->UpdateActions();
+}
+
+bool TMainView::Modified() const
+{
+    return m_changes->Modified();
 }
 
 void TMainView::MarkModified(bool modified)
@@ -707,7 +716,7 @@ void TMainView::LocateInfoItem(TInfo2Item* item)
 
 void TMainView::LocateStartEntry()
 {
-    m_lists->LocateStartEntry(std::exchange(FShellEntry, QString()), std::exchange(FShellPath, QString()));
+    m_lists->LocateStartEntry(std::exchange(m_startUp.ShellEntry, QString()), std::exchange(m_startUp.ShellPath, QString()));
 }
 
 void TMainView::UpdateParentCaption()

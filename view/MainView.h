@@ -5,6 +5,7 @@
 #include "databases/LoginFrameOwner.h"
 #include "databases/sync/SyncView.h"
 #include "entries/EntryEditorView.h"
+#include "view/ViewStartUp.h"
 #include "view/images/ViewImageLists.h"
 #include "view/searchdialogs/SearchDialogView.h"
 
@@ -54,6 +55,7 @@ class TViewLists;
 class TViewQuickSearch;
 class TViewCommands;
 class TViewMenus;
+class TViewSaving;
 class TTANItem;
 class TViewDragDrop;
 class TViewFrame;
@@ -86,18 +88,6 @@ public:
     ~TMainView() override;
 
     // Fields in declaration order.
-    bool FModified = false;
-    bool FDragStarted = false;
-    quint32 FDragStartTick = 0;
-    QRect FDragRect;
-    qint32 FDragImage = -1;
-    bool FDragging = false;
-    bool FMustSetSecondPassShown = false;
-    TLoginLocalFrame* LoginFrameLocal = nullptr;
-    bool IsLocked = false;
-    qint32 ExpiredItems = 0;
-    bool FileFunctionsDisabled = false;
-    bool FMustCheckOffline = false;
 
     // The record of the database shown or about to be opened; it keeps the folder and entry shown last.
     TCurFile& CurFile() { return FCurFile; }
@@ -106,19 +96,10 @@ public:
     const TCurFile& LockedFile() const { return FLockedFile; }
     // The open database; none while no database is open.
     TPassFile* WorkingFile() const override { return FWorkingFile.get(); }
-    bool Modified() const override { return FModified; }
+    bool Modified() const override;
     QWidget* ParentTab() const { return FParentTab; }
-    // The storage location of a tab restored at start-up; not owned.
-    TFileStorageItem* FileStorageItem() const { return FFileStorageItem; }
-    void SetFileStorageItem(TFileStorageItem* location) { FFileStorageItem = location; }
-    // A tab restored at start-up whose sign-in has not been shown yet.
-    bool InitializationRequired() const { return FInitializationRequired; }
-    void SetInitializationRequired(bool required) { FInitializationRequired = required; }
-    // The entry and the folder path named on the command line, taken by the first load.
-    const QString& ShellEntry() const { return FShellEntry; }
-    void SetShellEntry(const QString& entry) { FShellEntry = entry; }
-    const QString& ShellPath() const { return FShellPath; }
-    void SetShellPath(const QString& path) { FShellPath = path; }
+    // The record of a restored tab and the command line's target.
+    TViewStartUp& StartUp() { return m_startUp; }
 
     // Starts opening CurFile's database (or the given one): shows the sign-in frame. Raises on
     // failure, after asking the main window to close this view's tab (the host's CloseViewTab).
@@ -137,6 +118,10 @@ public:
     void DisableFileConnectedFuncs();
     void ProcessBackups();
     bool CountExpiredItems();
+    // The entries that expire within the warning days, as the last count found.
+    qint32 ExpiredItems() const { return FExpiredItems; }
+    // The commands that need an open database are disabled.
+    bool FileFunctionsDisabled() const { return FFileFunctionsDisabled; }
     // Re-keys the items of a folder (or of the whole database) from one second password to another.
     void ApplySecondPassword(TInfo2Item* folder, const QString& oldHash, const QString& newHash);
     void CheckMustSetSecondPassword(TInfo2Items* items);
@@ -150,6 +135,8 @@ public:
     // The program ends with nobody to answer: a modified database is written to a recovery copy, its own
     // file left as it was; only when the copy fails is the database saved where it lives.
     void KeepUnsavedChanges();
+    // The sign-in frame, shown while the database is not open or is locked.
+    TLoginLocalFrame* LoginFrameLocal() const { return FLoginFrameLocal; }
     // What the next unlock tells the user about the last lock.
     const QStringList& UnlockNotes() const { return m_unlockNotes; }
 
@@ -171,18 +158,6 @@ public:
     void UpdateMenuItems();
     TViewMenus& Menus() const { return *m_menus; }
 
-    // Saving.
-    // The Save command: nothing while a save runs; the save right checked (silently with SilentSave);
-    // the modified state cleared only when the save succeeded and nothing changed meanwhile. True when
-    // the database was written.
-    bool acSaveListExecute();
-    // The numbered backup: chosen by the user (nothing in top-bar mode; always written and announced), or
-    // after a save or an opening (written only when due, without a word).
-    void acBackupExecute(bool chosen);
-    // The change of protection of a plain or container file: the new file replaces the old one only once
-    // it opens with the new key, and only then do the record and the database take the new protection.
-    void acChangeListAccessKeyExecute();
-
     // The auto-save timer.
     TViewAutoSave& AutoSave() const { return *m_autoSave; }
 
@@ -192,8 +167,6 @@ public:
     void CloseOwnTab() override;
     // A key that rests on identifiers gets the one-time notice after the next take-over.
     void NoteKeyRestsOnIdentifiers(bool restsOnIdentifiers) override { m_identifierKeyNotice = restsOnIdentifiers; }
-    // The notice: the key rests on identifiers that others can know; Yes opens the change of protection.
-    void ShowIdentifierKeyNotice();
 
     // The body shown while a database is open.
     QWidget* MainPanel() const { return m_mainPanel; }
@@ -224,7 +197,7 @@ public:
     std::vector<TInfo2Item*> ListedEntries() const override;
     // For the search dialogs.
     QWidget* ViewWidget() override { return this; }
-    bool ViewLocked() const override { return IsLocked; }
+    bool ViewLocked() const override { return FIsLocked; }
     const ICustomIcons* CustomIcons() const override { return &m_imageLists; }
     // In top-bar mode the top bar shows the item instead.
     void LocateInfoItem(TInfo2Item* item) override;
@@ -268,10 +241,13 @@ private:
     TCurFile FLockedFile;
     std::unique_ptr<TPassFile> FWorkingFile;
     QPointer<QWidget> FParentTab;
-    TFileStorageItem* FFileStorageItem = nullptr;
-    bool FInitializationRequired = false;
-    QString FShellEntry;
-    QString FShellPath;
+    TViewStartUp m_startUp;
+    TLoginLocalFrame* FLoginFrameLocal = nullptr;
+    bool FIsLocked = false;
+    bool FMustSetSecondPassShown = false;
+    qint32 FExpiredItems = 0;
+    bool FFileFunctionsDisabled = false;
+    bool FMustCheckOffline = false;
 
     void FormCreate();
     void FormDestroy();
@@ -291,6 +267,8 @@ private:
     std::unique_ptr<TViewChanges> m_changes;
     std::unique_ptr<TViewLists> m_lists;
     std::unique_ptr<TViewQuickSearch> m_quickSearch;
+    // What the save commands see of the view.
+    std::unique_ptr<TViewSaving> m_saving;
     std::unique_ptr<TViewMenus> m_menus;
     std::unique_ptr<TViewCommands> m_commands;
 
@@ -308,9 +286,6 @@ private:
     void WMItemUpdated(const QString& database, const QString& item);
     void RunDoubleClickAction(int action, TInfo2Item& item);
 
-    // Saving.
-    // Writes WorkingFile to CurFile; the modified state is cleared as acSaveListExecute says.
-    bool SaveWorkingFile();
     std::unique_ptr<TViewAutoSave> m_autoSave;
     std::unique_ptr<TViewBrowserLogins> m_browserLogins;
     std::unique_ptr<TViewFrame> m_frame;

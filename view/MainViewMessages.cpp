@@ -17,6 +17,8 @@
 #include "view/ViewChangeQueue.h"
 #include "view/ViewFrame.h"
 #include "view/ViewHost.h"
+#include "view/commands/DatabaseCommands.h"
+#include "view/commands/ViewCommands.h"
 
 #include "databases/core/saving/SaveDatabase.h"
 #include "view/foldertree/FolderTreeBuilder.h"
@@ -189,7 +191,7 @@ void TMainView::WMAfterLoad()
 
 void TMainView::WMFolderClick()
 {
-    if (IsLocked || IsInModalState())
+    if (FIsLocked || IsInModalState())
         return;
     CheckMustSetSecondPassword(m_lists->ActiveCollection());
 }
@@ -200,17 +202,17 @@ void TMainView::WMShowVirtualKeyboard()
     if (main == nullptr || !main->isVisible() || main->isMinimized())
         return;
     // Only the local sign-in frame exists.
-    if (LoginFrameLocal->isVisible()) {
-        QLineEdit* password = LoginFrameLocal->PasswordEdit();
+    if (FLoginFrameLocal->isVisible()) {
+        QLineEdit* password = FLoginFrameLocal->PasswordEdit();
         if (password->isVisible() && password->isEnabled()) {
             password->setFocus();
-            if (LoginFrameLocal->KeyboardOpensAutomatically())
-                ShowVirtualKeyboard(LoginFrameLocal, password);
+            if (FLoginFrameLocal->KeyboardOpensAutomatically())
+                ShowVirtualKeyboard(FLoginFrameLocal, password);
         }
     } else if (m_lists->EntriesList()->isVisible() && m_lists->EntriesList()->isEnabled()) {
         m_lists->EntriesList()->setFocus();
     }
-    if (FMustCheckOffline && !IsLocked && FWorkingFile && IsServerDatabase(FCurFile) && !FCurFile.Offline) {
+    if (FMustCheckOffline && !FIsLocked && FWorkingFile && IsServerDatabase(FCurFile) && !FCurFile.Offline) {
         try {
             RunEnabledAction("acRefresh");
         } catch (...) {
@@ -221,7 +223,7 @@ void TMainView::WMShowVirtualKeyboard()
 
 void TMainView::WMServerModeChanged(bool offline)
 {
-    if (!FWorkingFile || IsLocked || !IsServerDatabase(FCurFile))
+    if (!FWorkingFile || FIsLocked || !IsServerDatabase(FCurFile))
         return;
     FMustCheckOffline = true;
     if (FCurFile.Offline == offline)
@@ -234,10 +236,10 @@ void TMainView::WMServerModeChanged(bool offline)
 
 void TMainView::SwitchToOnlineMode()
 {
-    if (FModified && FWorkingFile) {
+    if (Modified() && FWorkingFile) {
         SilentSave = true;
         const auto loudAgain = qScopeGuard([] { SilentSave = false; });
-        acSaveListExecute();
+        m_commands->Database().acSaveListExecute();
     }
     // No server database is ever online, so nothing is refreshed from a server and no journal is posted.
 }

@@ -150,7 +150,7 @@ void TViewActionStates::SetLanded(QAction& action)
     const QString name = action.objectName();
     if (std::any_of(kFileConnected.begin(), kFileConnected.end(),
                     [&name](const char* connected) { return name == QLatin1StringView(connected); })) {
-        if (m_view.FileFunctionsDisabled)
+        if (m_view.FileFunctionsDisabled())
             DisableFileConnectedFuncs();
         else
             EnableFileConnectedFuncs();
@@ -260,9 +260,9 @@ void TViewActionStates::ApplyRules()
     TMainView& view = m_view;
     TPassFile* database = view.WorkingFile();
     const bool open = database != nullptr;
-    if (open && view.FileFunctionsDisabled)
+    if (open && view.FileFunctionsDisabled())
         view.EnableFileConnectedFuncs();
-    else if (!open && !view.FileFunctionsDisabled)
+    else if (!open && !view.FileFunctionsDisabled())
         view.DisableFileConnectedFuncs();
 
     // The selection is walked once per update, whatever its size.
@@ -330,16 +330,16 @@ void TViewActionStates::ApplyRules()
     m_analyzeEnabled = IsEnabled("acAnalyzePasswords");
     QAction* printList = Action(QStringLiteral("acPrintList"));
     Set("acPrintList", printList != nullptr && printList->isVisible() && IsEnabled("acAnalyzePasswords"));
-    Set("acLock", open && !view.IsLocked);
+    Set("acLock", open && !view.ViewLocked());
     Set("acChangeListAccessKey", !view.CurFile().IsReadOnly && open && dbModify);
-    Set("acSaveList", open && !SavingDatabase && (rights & rights::Save) != 0 && view.FModified);
+    Set("acSaveList", open && !SavingDatabase && (rights & rights::Save) != 0 && view.Modified());
     Set("acSynchronize", open && dbModify && (rights & kSyncRight) != 0);
     Set("acGroupProps", open && owner != nullptr && owner->CanModify() && node != nullptr);
     Set("acSelectAll", view.Lists().EntryListModel().rowCount() > 0);
-    Set("acClose", open || view.IsLocked);
+    Set("acClose", open || view.ViewLocked());
     Set("acRestoreFromBin", item != nullptr && mode == vmTrash);
     Set("acOpenPath", single && mode == vmSearch);
-    Set("acTopBar", open && !TopBarActive() && !view.IsLocked);
+    Set("acTopBar", open && !TopBarActive() && !view.ViewLocked());
     const TFolderHistory& history = view.Commands().Order().History();
     Set("acBackGroup", history.FHistoryBack.size() > 1);
     Set("acForwardGroup", !history.FHistoryForward.empty());

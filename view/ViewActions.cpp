@@ -57,15 +57,6 @@ void BindLandedCommands(TMainView& view)
                      [v, customTypes] { FillInfoTemplates(*v, *customTypes); });
     view.ActionStates().SetLanded(*custom);
     BindEntryAndFolderCommands(view);
-    BindViewCommand(view, "acSaveList", [v] {
-        if (!v->WorkingFile() || v->IsLocked)
-            return;
-        v->acSaveListExecute();
-        // A save may re-target the record; the tab shows the local file's name.
-        v->Host().PageControl1Change();
-    });
-    BindViewCommand(view, "acBackup", [v] { v->acBackupExecute(true); });
-    BindViewCommand(view, "acChangeListAccessKey", [v] { v->acChangeListAccessKeyExecute(); });
     BindViewCommand(view, "acLock", [v] {
         v->Lock();
         v->Host().PageControl1Change();

@@ -2,6 +2,8 @@
 
 #include "view/MainView.h"
 #include "view/ViewHost.h"
+#include "view/commands/DatabaseCommands.h"
+#include "view/commands/ViewCommands.h"
 #include "view/lists/ViewLists.h"
 
 #include "core/model/PassFile.h"
@@ -49,7 +51,7 @@ void CheckExpiredEntries(TMainView& view)
     if (ProgramOptions.StartState == kStartMinimized || ProgramOptions.StartState == kStartInTopBar ||
         view.Host().TopBar() != nullptr)
         return;
-    ShowToastNotification(FormatText(kExpiredNotice, {view.ExpiredItems}), kExpiredNoticeTag);
+    ShowToastNotification(FormatText(kExpiredNotice, {view.ExpiredItems()}), kExpiredNoticeTag);
 }
 
 } // namespace
@@ -101,7 +103,7 @@ void TViewAutoSave::TimerAutoSaveTimer()
     try {
         SilentSave = true;
         const auto loudAgain = qScopeGuard([] { SilentSave = false; });
-        saved = m_view.acSaveListExecute();
+        saved = m_view.Commands().Database().acSaveListExecute();
     } catch (...) {
         // Nothing the user asked for failed; the database stays modified and is saved later.
     }

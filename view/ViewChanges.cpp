@@ -85,7 +85,7 @@ void TViewChanges::ShowDatabaseProperties()
 
 bool TViewChanges::ViewLocked() const
 {
-    return m_view.IsLocked;
+    return m_view.ViewLocked();
 }
 
 void TViewChanges::ApplySecondPassword(TInfo2Item* folder, const QString& oldHash, const QString& newHash)
@@ -96,7 +96,7 @@ void TViewChanges::ApplySecondPassword(TInfo2Item* folder, const QString& oldHas
 void TViewChanges::MarkModified(bool modified)
 {
     if (!WorkingFile()) {
-        m_view.FModified = false;
+        m_modified = false;
         return;
     }
     if (modified && !WorkingFile()->CanModify && !CurFile().Offline)
@@ -106,7 +106,7 @@ void TViewChanges::MarkModified(bool modified)
         // The save clears the modified state only when nothing changed while it wrote.
         ++m_changeCount;
     }
-    m_view.FModified = modified;
+    m_modified = modified;
     WorkingFile()->Modified = modified;
     QTimer& autoSave = m_autoSaveTimer();
     autoSave.stop();
@@ -114,6 +114,13 @@ void TViewChanges::MarkModified(bool modified)
         autoSave.start();
     m_view.ActionStates().RequestUpdate();
     PostMessage(&m_view, WM_UPDATE_STATUS);
+}
+
+void TViewChanges::ForgetModified()
+{
+    m_modified = false;
+    if (TPassFile* database = WorkingFile())
+        database->Modified = false;
 }
 
 void TViewChanges::CheckChangesAllowed(const QString& refusal) const
@@ -127,7 +134,7 @@ void TViewChanges::CheckChangesAllowed(const QString& refusal) const
 void TViewChanges::CanCreateNewEntry(TInfo2Items* target, TInfoClass infoClass, bool silent)
 {
     (void)silent; // none of the checks asks anything
-    if (!WorkingFile() || m_view.IsLocked)
+    if (!WorkingFile() || m_view.ViewLocked())
         throw ESVNotFound(SysErrorMessage(ERROR_NOT_READY));
     CheckChangesAllowed(SysErrorMessage(ERROR_WRITE_PROTECT));
     const int bit = static_cast<int>(infoClass);

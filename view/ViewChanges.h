@@ -34,6 +34,10 @@ public:
     bool ViewLocked() const override;
 
     void MarkModified(bool modified) override;
+    bool Modified() const { return m_modified; }
+    // The database was written as it stands, or its changes are dropped: neither it nor the view is
+    // modified any more, and nothing else follows.
+    void ForgetModified();
     // Raised by every change, so that a save can tell whether the database changed while it ran.
     quint64 ChangeCount() const { return m_changeCount; }
     // Every command that changes the database calls this before it changes anything: a database opened
@@ -74,6 +78,7 @@ private:
     TMainView& m_view;
     std::function<QTimer&()> m_autoSaveTimer;
     quint64 m_changeCount = 0;
+    bool m_modified = false;
 };
 
 } // namespace sv

@@ -3,6 +3,8 @@
 #include "databases/core/saving/Backups.h"
 #include "view/MainView.h"
 #include "view/commands/CommandBindings.h"
+#include "view/commands/DatabaseCommands.h"
+#include "view/commands/ViewCommands.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -23,7 +25,7 @@ QString AskViewSaveAsFileName(TMainView& view, const QString& folder, const QStr
 
 void RunViewBackupCommand(TMainView& view)
 {
-    view.acBackupExecute(false);
+    view.Commands().Database().acBackupExecute(false);
 }
 
 bool CreateSilentDatabaseBackup(const TCurFile& file, TPassFile& database, const std::function<TDateTime()>& now)

@@ -320,7 +320,7 @@ void AutoSaveExpiryCount(benchmark::State& state)
     bench::TBenchView fixture(bench::RealisticDatabase(static_cast<int>(state.range(0))));
     for (auto _ : state)
         benchmark::DoNotOptimize(fixture.view->CountExpiredItems());
-    state.counters["expired"] = fixture.view->ExpiredItems;
+    state.counters["expired"] = fixture.view->ExpiredItems();
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(AutoSaveExpiryCount)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();

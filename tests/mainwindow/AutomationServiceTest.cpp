@@ -185,7 +185,7 @@ TEST_P(AutomationUnlock, WaitsASecondForTheLockedDatabase)
 {
     const TUnlockCase& c = GetParam();
     ASSERT_TRUE(View().Lock());
-    ASSERT_TRUE(View().IsLocked);
+    ASSERT_TRUE(View().ViewLocked());
     if (c.UnlockAfterMs >= 0)
         QTimer::singleShot(c.UnlockAfterMs, m_window.get(), [this] { SignIn(); });
     QElapsedTimer clock;

@@ -70,8 +70,8 @@ TInfo2Items& AutomationWindow::Bank() const
 void AutomationWindow::SignIn() const
 {
     TMainView& view = View();
-    view.LoginFrameLocal->PasswordEdit()->setText(QString::fromLatin1(kMasterPassword));
-    view.LoginFrameLocal->btnOKClick();
+    view.LoginFrameLocal()->PasswordEdit()->setText(QString::fromLatin1(kMasterPassword));
+    view.LoginFrameLocal()->btnOKClick();
 }
 
 TStoreDialogAnswer::TStoreDialogAnswer(TAct act, TReady ready) : m_act(std::move(act)), m_ready(std::move(ready))

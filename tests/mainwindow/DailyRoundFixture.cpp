@@ -71,8 +71,8 @@ void DailyRound::Menu(const char* item) const
 
 void DailyRound::SignIn(TMainView& view, const QString& password)
 {
-    view.LoginFrameLocal->PasswordEdit()->setText(password);
-    view.LoginFrameLocal->btnOKClick();
+    view.LoginFrameLocal()->PasswordEdit()->setText(password);
+    view.LoginFrameLocal()->btnOKClick();
 }
 
 void DailyRound::Show(TMainView& view, TInfo2Items& folder, const TInfo2Item* entry)

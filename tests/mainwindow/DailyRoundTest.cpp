@@ -105,22 +105,22 @@ TEST_F(DailyRound, CreateChangeSaveLockUnlockCloseAndReopen)
               QStringList{QStringLiteral("Are you sure you want to move these 1 items to the Recycle Bin?")});
     EXPECT_EQ(bank->SubItems().Count(), 1);
     EXPECT_NE(Find(database.TrashCan(), QStringLiteral("Old account")), nullptr);
-    EXPECT_TRUE(view->FModified);
+    EXPECT_TRUE(view->Modified());
     // The folder and entry shown last.
     Show(*view, bank->SubItems(), login);
 
     // Save and lock from the menu.
     Menu("miSave");
-    EXPECT_FALSE(view->FModified);
+    EXPECT_FALSE(view->Modified());
     Menu("miLock");
-    EXPECT_TRUE(view->IsLocked);
+    EXPECT_TRUE(view->ViewLocked());
     EXPECT_EQ(view->WorkingFile(), nullptr);
-    EXPECT_TRUE(view->LoginFrameLocal->isVisibleTo(view));
+    EXPECT_TRUE(view->LoginFrameLocal()->isVisibleTo(view));
 
     // Unlock with the password.
     SignIn(*view, kMasterPassword);
     ASSERT_NE(view->WorkingFile(), nullptr);
-    EXPECT_FALSE(view->IsLocked);
+    EXPECT_FALSE(view->ViewLocked());
 
     // Close the tab.
     Menu("miClose");
@@ -212,7 +212,7 @@ protected:
         Show(*view, view->WorkingFile()->Passwords());
         m_dialogs->Edit = [](TInfo2Item& item) { item.ID = QStringLiteral("Unsaved entry"); };
         Menu("miAddPassword");
-        EXPECT_TRUE(view->FModified);
+        EXPECT_TRUE(view->Modified());
         m_host.SaveAnswer = TSaveChangesAnswer::Discard;
         return *view;
     }
@@ -232,7 +232,7 @@ protected:
         ASSERT_EQ(m_window->PageControl1()->count(), 2);
         ASSERT_EQ(View(1), &changed);
         ASSERT_NE(changed.WorkingFile(), nullptr);
-        EXPECT_TRUE(changed.FModified);
+        EXPECT_TRUE(changed.Modified());
         EXPECT_NE(Find(changed.WorkingFile()->Passwords(), QStringLiteral("Unsaved entry")), nullptr);
         EXPECT_EQ(m_host.SaveQuestions, 0);
         EXPECT_EQ(m_window->PageControl1()->currentIndex(), 1);
@@ -263,7 +263,7 @@ TEST_F(OtherTabs, ACancelledSignInClosesOnlyItsOwnTabWhenAnotherIsCurrentByThen)
     EXPECT_EQ(m_window->PageControl1()->currentIndex(), 2);
 
     // The close is posted; the user reaches the other tab before it arrives.
-    opening->LoginFrameLocal->Form().btnCancel->click();
+    opening->LoginFrameLocal()->Form().btnCancel->click();
     m_window->PageControl1()->setCurrentIndex(1);
     DeliverPosted();
 
@@ -280,14 +280,14 @@ TEST_F(OtherTabs, CancelWhileTheKeyIsStillDerivedClosesTheSignInAtOnce)
     auto release = std::make_shared<std::promise<void>>();
     auto ended = std::make_shared<std::promise<void>>();
     std::future<void> end = ended->get_future();
-    opening->LoginFrameLocal->SetKeyDerivation(
+    opening->LoginFrameLocal()->SetKeyDerivation(
         [released = release->get_future().share(),
          ended](const TCurFile&, int, QStringView, const std::optional<TKey256>&, const std::optional<TKey256>&) {
             released.wait();
             ended->set_value();
             return TKey256();
         });
-    opening->LoginFrameLocal->PasswordEdit()->setText(QStringLiteral("Fixture pass 1"));
+    opening->LoginFrameLocal()->PasswordEdit()->setText(QStringLiteral("Fixture pass 1"));
     bool otherTabReached = false;
     auto lateRelease = std::make_unique<QObject>();
     QTimer::singleShot(0, m_window.get(), [&] {
@@ -295,11 +295,11 @@ TEST_F(OtherTabs, CancelWhileTheKeyIsStillDerivedClosesTheSignInAtOnce)
         m_window->PageControl1()->setCurrentIndex(1);
         otherTabReached = View(m_window->PageControl1()->currentIndex()) == &changed;
         m_window->PageControl1()->setCurrentIndex(2);
-        opening->LoginFrameLocal->Form().btnCancel->click();
+        opening->LoginFrameLocal()->Form().btnCancel->click();
         // Reached only by a wait that goes on after the cancel: it then ends with the derivation.
         QTimer::singleShot(0, lateRelease.get(), [release] { release->set_value(); });
     });
-    opening->LoginFrameLocal->btnOKClick();
+    opening->LoginFrameLocal()->btnOKClick();
     lateRelease.reset();
     EXPECT_EQ(end.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "still deriving";
     EXPECT_TRUE(otherTabReached);

@@ -207,7 +207,7 @@ TEST_F(DocumentEntryWindow, ChangeTypeLeavesTheDocumentOutAndItsContentSurvivesS
         QCoreApplication::processEvents();
     ASSERT_TRUE(save->isEnabled());
     save->trigger();
-    ASSERT_FALSE(m_view->FModified) << m_boxes.Texts().join(u'\n').toStdString();
+    ASSERT_FALSE(m_view->Modified()) << m_boxes.Texts().join(u'\n').toStdString();
     Menu("miClose");
     QCoreApplication::sendPostedEvents();
     OpenAndSignIn();

@@ -149,7 +149,7 @@ TEST_F(EntryEditing, EscOnATypedNewEntryAsksAndNoKeepsTheDialogWithTheInput)
     EXPECT_EQ(user, QStringLiteral("anna"));
     EXPECT_EQ(m_boxes.Texts(), QStringList(2, kDiscardQuestion));
     EXPECT_EQ(Folder().Count(), entries) << "the discarded entry is not kept";
-    EXPECT_FALSE(m_view->FModified);
+    EXPECT_FALSE(m_view->Modified());
 }
 
 TEST_F(EntryEditing, EscOnAnUntouchedNewEntryClosesWithoutAQuestion)
@@ -447,7 +447,7 @@ TEST_F(EntryEditing, FolderPropertiesOpenTheFolderDialogAndOkStoresIt)
     Menu("miFolderProperties");
     EXPECT_EQ(title, QStringLiteral("Trips Properties"));
     EXPECT_EQ(folder->ID, QStringLiteral("Journeys"));
-    EXPECT_TRUE(m_view->FModified);
+    EXPECT_TRUE(m_view->Modified());
 }
 
 // Edit > Categories opens the list editor on the database's categories; OK replaces them.
@@ -464,7 +464,7 @@ TEST_F(EntryEditing, CategoriesOpenTheListEditorAndOkReplacesTheDatabasesList)
     Menu("miEditCategories");
     EXPECT_EQ(shown, QStringList{QStringLiteral("Home")});
     EXPECT_EQ(m_view->WorkingFile()->Categories.Items(), QStringList({QStringLiteral("Home"), QStringLiteral("Work")}));
-    EXPECT_TRUE(m_view->FModified);
+    EXPECT_TRUE(m_view->Modified());
 }
 
 TEST_F(EntryEditing, CtrlMWithTwoEntriesSelectedEditsThemTogether)
@@ -480,7 +480,7 @@ TEST_F(EntryEditing, CtrlMWithTwoEntriesSelectedEditsThemTogether)
     EXPECT_EQ(description, QStringLiteral("2 objects"));
     EXPECT_EQ(first->Tags, QStringLiteral("together"));
     EXPECT_EQ(second->Tags, QStringLiteral("together"));
-    EXPECT_TRUE(m_view->FModified);
+    EXPECT_TRUE(m_view->Modified());
     EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'\n').toStdString();
 }
 
@@ -496,7 +496,7 @@ TEST_F(EntryEditing, CtrlShiftTConvertsTheSelectedEntries)
     EXPECT_EQ(first->InfoClass(), icLicense);
     EXPECT_EQ(second->InfoClass(), icLicense);
     EXPECT_EQ(first->GetFields().GetField(QStringLiteral("IDS_LicenseUserName")).GetValue(), QStringLiteral("ann"));
-    EXPECT_TRUE(m_view->FModified);
+    EXPECT_TRUE(m_view->Modified());
     EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'\n').toStdString();
 }
 
@@ -512,7 +512,7 @@ TEST_F(EntryEditing, TheEditMenusGlobalFieldsEditsTheDatabasesFields)
     Menu("miGlobalFields");
     ASSERT_EQ(fields.Count(), count + 1);
     EXPECT_EQ(fields[count]->Name, QStringLiteral("New field"));
-    EXPECT_TRUE(m_view->FModified);
+    EXPECT_TRUE(m_view->Modified());
     EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'\n').toStdString();
 }
 

@@ -228,7 +228,7 @@ TEST_F(EntryMenuOfTheSelection, AreEmptyAndOffWithoutAnOpenDatabaseView)
     EXPECT_TRUE(Menu("miTANs").menuAction()->isEnabled());
 
     m_view->findChild<QAction*>(QStringLiteral("acLock"))->trigger();
-    ASSERT_TRUE(m_view->IsLocked);
+    ASSERT_TRUE(m_view->ViewLocked());
     ExpectEmptyAndOff("with the database locked");
 }
 

@@ -130,7 +130,7 @@ TEST_F(FoldersAndSaving, SaveIsDisabledAfterASaveInTheToolBarAndTheMenu)
     ASSERT_TRUE(SaveStateSettles(view, true)) << "the change enables Save";
 
     Menu("miSave");
-    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.Modified());
     EXPECT_TRUE(SaveStateSettles(view, false));
     EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'\n').toStdString();
 }
@@ -159,7 +159,7 @@ TEST_P(FailedSave, LeavesSaveEnabledInTheToolBarAndTheMenu)
     AddEntry(QStringLiteral("Bank"));
 
     Menu("miSave");
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
     EXPECT_EQ(m_boxes.Texts().size(), 1) << "the failure is shown";
     EXPECT_TRUE(SaveStateSettles(view, true));
 }
@@ -203,7 +203,7 @@ TEST_F(FoldersAndSaving, QuittingAsksForEachChangedDatabaseNamingItWithItsTabCur
     DeliverPosted();
     Show(*work, work->WorkingFile()->Passwords());
     AddEntry(QStringLiteral("Unsaved at work"));
-    ASSERT_TRUE(home.FModified && work->FModified);
+    ASSERT_TRUE(home.Modified() && work->Modified());
     // The user is on the first tab when quitting.
     m_window->PageControl1()->setCurrentIndex(1);
     m_window->PageControl1Change();

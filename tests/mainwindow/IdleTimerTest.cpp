@@ -51,7 +51,7 @@ protected:
         m_idle->Idle = 61000;
         window.Parts().Idle->TimerAutoMinimizeTimer();
         QCoreApplication::sendPostedEvents();
-        EXPECT_TRUE(View(1)->IsLocked && View(2)->IsLocked);
+        EXPECT_TRUE(View(1)->ViewLocked() && View(2)->ViewLocked());
         return window;
     }
 };
@@ -102,7 +102,7 @@ TEST_F(IdleTimerAfterLock, AnOpenedDatabaseRestartsTheTimerThatWatchesItAgain)
     m_idle->Idle = 61000;
     window.Parts().Idle->TimerAutoMinimizeTimer();
     QCoreApplication::sendPostedEvents();
-    EXPECT_TRUE(View(3)->IsLocked);
+    EXPECT_TRUE(View(3)->ViewLocked());
     EXPECT_FALSE(window.Parts().Idle->TimerAutoMinimize()->isActive());
 }
 

@@ -92,13 +92,13 @@ protected:
         for (int tab = 1; tab < tabs; ++tab) {
             TMainView* view = View(tab);
             ASSERT_NE(view, nullptr);
-            EXPECT_TRUE(view->IsLocked) << "tab " << tab;
+            EXPECT_TRUE(view->ViewLocked()) << "tab " << tab;
             EXPECT_EQ(view->WorkingFile(), nullptr) << "tab " << tab;
-            EXPECT_TRUE(view->LoginFrameLocal->isVisibleTo(view)) << "tab " << tab;
+            EXPECT_TRUE(view->LoginFrameLocal()->isVisibleTo(view)) << "tab " << tab;
         }
         TMainView* current = View(m_window->PageControl1()->currentIndex());
         ASSERT_NE(current, nullptr);
-        EXPECT_EQ(m_window->focusWidget(), current->LoginFrameLocal->PasswordEdit());
+        EXPECT_EQ(m_window->focusWidget(), current->LoginFrameLocal()->PasswordEdit());
     }
 
     std::shared_ptr<MachineIdle> m_idle = std::make_shared<MachineIdle>();

@@ -129,7 +129,7 @@ TEST_F(LockAll, WithoutATrayAMinimiseThatLocksLeavesTheWindowMinimisedForTheHotK
     window.showMinimized();
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(window.isMinimized());
-    EXPECT_TRUE(View(1)->IsLocked && View(2)->IsLocked);
+    EXPECT_TRUE(View(1)->ViewLocked() && View(2)->ViewLocked());
     EXPECT_TRUE(window.MinimisedByCommand());
     window.Restore();
     QCoreApplication::sendPostedEvents();

@@ -151,12 +151,12 @@ TEST_F(MainToolbarAndMenu, CtrlSSavesOnceAndSaveFromTheMenuOnceMore)
     ASSERT_TRUE(change());
     QTest::keyClick(view.Lists().EntriesList(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(saves.count(), 1);
-    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.Modified());
 
     ASSERT_TRUE(change());
     m_window->Parts().Menu->MenuItem(QStringLiteral("miSave"))->trigger();
     EXPECT_EQ(saves.count(), 2);
-    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.Modified());
 }
 
 // The items of both sub-menus carry the view's marks and follow them.

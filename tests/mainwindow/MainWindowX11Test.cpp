@@ -175,7 +175,7 @@ TEST_F(LockInPlaceX11, WithoutATrayCtrlLLocksInPlaceAndTheWindowStaysNormal)
     EXPECT_EQ(WmState(window), kNormalState);
     EXPECT_FALSE(window.isMinimized());
     ExpectEveryTabLockedWithThePasswordFocused();
-    EXPECT_EQ(QApplication::focusWidget(), View(2)->LoginFrameLocal->PasswordEdit());
+    EXPECT_EQ(QApplication::focusWidget(), View(2)->LoginFrameLocal()->PasswordEdit());
     // What the screen shows, frame included, once the locked tabs are painted.
     window.repaint();
     QGuiApplication::sync();
@@ -211,7 +211,7 @@ TEST_F(LockInPlaceX11, ScreenshotsOfTheWindowWithItsTitlePanelAndOfTheTaskDialog
     const QImage picture = test::KeepPicture(window, QStringLiteral("mainwindow-title-panel"));
     ASSERT_FALSE(picture.isNull());
     ASSERT_TRUE(view->isVisible());
-    EXPECT_FALSE(view->LoginFrameLocal->isVisible()) << "the database is open";
+    EXPECT_FALSE(view->LoginFrameLocal()->isVisible()) << "the database is open";
     const auto areaOf = [&window](const QWidget* part) { return QRect(part->mapTo(&window, QPoint()), part->size()); };
     EXPECT_TRUE(window.HeaderBand()->isVisible());
     EXPECT_GT(ColoursIn(picture, areaOf(window.HeaderBand())), 8) << "the title panel is drawn";

@@ -46,7 +46,7 @@ NewDatabaseWindow::~NewDatabaseWindow()
 {
     // What a failed test left unsaved would ask on closing.
     if (m_view)
-        m_view->FModified = false;
+        m_view->MarkModified(false);
     CloseWindow();
 }
 

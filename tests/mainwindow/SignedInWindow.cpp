@@ -34,8 +34,8 @@ void SignedInWindow::OpenAndSignIn()
     m_window->Parts().Commands->Databases().acOpenDatabaseExecute();
     QCoreApplication::sendPostedEvents();
     m_view = qobject_cast<TMainView*>(m_window->ViewOfTab(1)->Widget());
-    m_view->LoginFrameLocal->PasswordEdit()->setText(QStringLiteral("Fixture pass 1"));
-    m_view->LoginFrameLocal->btnOKClick();
+    m_view->LoginFrameLocal()->PasswordEdit()->setText(QStringLiteral("Fixture pass 1"));
+    m_view->LoginFrameLocal()->btnOKClick();
     QCoreApplication::sendPostedEvents();
 }
 

@@ -42,8 +42,8 @@ void TwoDatabasesWindow::Open(const QString& name)
     m_window->OpenFileObject(LocalDatabaseRecord(path));
     QCoreApplication::sendPostedEvents();
     TMainView& view = *m_window->CurrentView()->MainView();
-    view.LoginFrameLocal->PasswordEdit()->setText(QStringLiteral("Fixture pass 1"));
-    view.LoginFrameLocal->btnOKClick();
+    view.LoginFrameLocal()->PasswordEdit()->setText(QStringLiteral("Fixture pass 1"));
+    view.LoginFrameLocal()->btnOKClick();
     ASSERT_TRUE(QTest::qWaitFor([&view] { return view.ActiveInfoItems() != nullptr; })) << name.toStdString();
 }
 

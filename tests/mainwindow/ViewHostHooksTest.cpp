@@ -124,7 +124,7 @@ TEST_F(ViewHostHooks, SetSecondPasswordInTheReminderOpensTheClickedFoldersProper
     EXPECT_EQ(asked, QStringLiteral("Second password required."));
     EXPECT_EQ(opened, &bank) << "the folder's Properties did not open";
     EXPECT_EQ(view->Lists().ActiveCollection(), &bank.SubItems());
-    view->FModified = false;
+    view->MarkModified(false);
 }
 
 TEST_F(ViewHostHooks, ReKeyingShowsTheProgressWindowAndCancelStopsItLosingNothing)
@@ -156,7 +156,7 @@ TEST_F(ViewHostHooks, ReKeyingShowsTheProgressWindowAndCancelStopsItLosingNothin
         // The idle time runs out while the entries are re-keyed.
         PostMessage(m_window.get(), WM_IDLE_ACTION, 0);
         QCoreApplication::sendPostedEvents(m_window.get());
-        lockedMeanwhile = view->IsLocked;
+        lockedMeanwhile = view->ViewLocked();
         progress->btnCancel->click();
     });
     cancel.start(0);
@@ -182,7 +182,7 @@ TEST_F(ViewHostHooks, ReKeyingShowsTheProgressWindowAndCancelStopsItLosingNothin
     EXPECT_EQ(m_boxes.Shown().back().Type, mtWarning);
     EXPECT_EQ(m_boxes.Shown().back().Text,
               QStringLiteral("Operation aborted\n%1 items still use the previous second password.").arg(5 - reKeyed));
-    view->FModified = false;
+    view->MarkModified(false);
 }
 
 struct TTimeServerCase
@@ -246,7 +246,7 @@ TEST_F(ViewHostHooks, UnlockingReArmsTheIdleTimer)
     TMainView* view = OpenHome();
     ASSERT_NE(view, nullptr);
     m_window->ViewOfTab(1)->LockView();
-    ASSERT_TRUE(view->IsLocked);
+    ASSERT_TRUE(view->ViewLocked());
     m_window->Parts().Idle->StopAutoMinimizeTimer();
 
     now += 55000;

@@ -61,7 +61,7 @@ protected:
     {
         // What a failed test left unsaved would ask on closing.
         if (TMainView* view = m_window ? View(1) : nullptr)
-            view->FModified = false;
+            view->MarkModified(false);
     }
 };
 
@@ -192,7 +192,7 @@ TEST_F(FullDiskUnderTheWindow, SavingAContainerSaysWhyItFailedAndKeepsTheOldFile
 
     m_dialogs->Edit = [](TInfo2Item& item) { item.ID = QStringLiteral("Mail"); };
     Menu("miAddPassword");
-    ASSERT_TRUE(view->FModified);
+    ASSERT_TRUE(view->Modified());
     m_boxes.Clear();
     Menu("miSave");
 
@@ -200,7 +200,7 @@ TEST_F(FullDiskUnderTheWindow, SavingAContainerSaysWhyItFailedAndKeepsTheOldFile
     EXPECT_EQ(m_boxes.Shown()[0].Caption, QStringLiteral("Cannot save file \"%1\".").arg(file.DisplayFileName));
     EXPECT_EQ(m_boxes.Shown()[0].Text, QStringLiteral("Stream write error\nThere is not enough space on the disk."));
     EXPECT_EQ(FileBytesOrMissing(file.LocalFileName), before);
-    EXPECT_TRUE(view->FModified) << "the changes are still unsaved";
+    EXPECT_TRUE(view->Modified()) << "the changes are still unsaved";
 }
 
 } // namespace

@@ -296,12 +296,12 @@ TEST_F(DatabaseCommands, ConfirmedChangeOfProtectionAppliesAfterCancelAndReturns
         dialog.ui->memComments->setPlainText(QStringLiteral("kept"));
         dialog.ui->btnCancel->click();
     });
-    view.FModified = false;
+    view.MarkModified(false);
     Run(view, "acFileProperties");
     EXPECT_TRUE(SameKey(view.CurFile().Key, KeyOf(9)));
     EXPECT_EQ(LoadPassFileFromFile(m_file.LocalFileName, KeyOf(9))->Passwords()[0]->ID, QStringLiteral("Bank"));
     EXPECT_EQ(view.WorkingFile()->Comments, QStringLiteral("kept"));
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
 }
 
 TEST_F(DatabaseCommands, ConfirmedPropertiesHideTheAddCommandsOfUncheckedTypesAndMarkTheDatabase)
@@ -312,12 +312,12 @@ TEST_F(DatabaseCommands, ConfirmedPropertiesHideTheAddCommandsOfUncheckedTypesAn
         dialog.EntryTypeBoxes[icCreditCard]->setChecked(false);
         dialog.ui->btnOK->click();
     });
-    view.FModified = false;
+    view.MarkModified(false);
     Run(view, "acFileProperties");
     EXPECT_FALSE(view.ViewAction("acAddCreditCard")->isVisible());
     EXPECT_TRUE(view.ViewAction("acAddPassword")->isVisible());
     EXPECT_EQ(view.WorkingFile()->InfoClasses & (1u << icCreditCard), 0u);
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
 }
 
 TEST_F(DatabaseCommands, RefreshOfALocalDatabaseRebuildsAndOfAnOfflineServerOneDoesNothing)
@@ -385,7 +385,7 @@ TEST_F(ExpiryNotice, ComesAtMostOnceInTwoDaysWithTheCleanUpTag)
     EXPECT_EQ(m_notices[0].AlertBody,
               QStringLiteral("2 of your entries have expired or will expire soon. Click here to review them."));
     EXPECT_EQ(m_notices[0].Tag, -4);
-    EXPECT_EQ(view.ExpiredItems, 2);
+    EXPECT_EQ(view.ExpiredItems(), 2);
     EXPECT_DOUBLE_EQ(view.WorkingFile()->LastExpiryCheck, m_host.Clock);
 
     for (const double laterDays : {0.4, 1.0, 1.4}) {
@@ -406,7 +406,7 @@ TEST_F(ExpiryNotice, NeverComesForADatabaseStartedMinimisedOrInTheTopBar)
         TMainView& view = ViewWithExpiredEntries();
         Tick(view);
         // The count still runs and stamps the check.
-        EXPECT_EQ(view.ExpiredItems, 2);
+        EXPECT_EQ(view.ExpiredItems(), 2);
     }
     EXPECT_TRUE(m_notices.empty());
 }

@@ -121,7 +121,7 @@ TEST_F(AddDocument, YesWritesAUniqueContainerKeepsThePlainFileAndAddsTheDocument
     EXPECT_EQ(m_dialogs->Shown, std::vector<QString>{QStringLiteral("scan.pdf")});
     ASSERT_EQ(view.WorkingFile()->Passwords().Count(), 2);
     EXPECT_EQ(view.WorkingFile()->Passwords()[1]->InfoClass(), icDocument);
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
 }
 
 TEST_F(AddDocument, UniqueContainerNameCountsPastTakenNames)

@@ -30,7 +30,7 @@ TEST_F(ViewChanges, MarkModifiedStampsTheDatabaseArmsTheAutoSaveTimerAndPostsThe
     TMainView& view = Open();
     ProgramOptions.AutoSave = true;
     view.MarkModified(true);
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
     EXPECT_TRUE(Database().Modified);
     EXPECT_DOUBLE_EQ(Database().LastModified, m_host.Clock);
     ASSERT_NE(view.AutoSave().TimerAutoSave(), nullptr);
@@ -38,7 +38,7 @@ TEST_F(ViewChanges, MarkModifiedStampsTheDatabaseArmsTheAutoSaveTimerAndPostsThe
     EXPECT_EQ(Posted(), std::vector<int>{WM_UPDATE_STATUS});
 
     view.MarkModified(false);
-    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.Modified());
     EXPECT_FALSE(view.AutoSave().TimerAutoSave()->isActive());
 
     ProgramOptions.AutoSave = false;
@@ -52,13 +52,13 @@ TEST_F(ViewChanges, ADatabaseThatMayNotBeChangedIgnoresSettingUnlessOffline)
     Database().CanModify = false;
     Database().LastModified = 1;
     view.MarkModified(true);
-    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.Modified());
     EXPECT_DOUBLE_EQ(Database().LastModified, 1);
     EXPECT_TRUE(Posted().empty());
 
     view.CurFile().Offline = true;
     view.MarkModified(true);
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
 }
 
 // One refusal of the admission check: how the database is set up, the exception's class and its text.
@@ -78,9 +78,11 @@ TEST_P(Admission, RefusesInOrderWithTheFixedTextsAndShowsNothing)
 {
     TMainView& view = Open();
     TInfo2Item* folder = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
+    // Taken before the set-up: a lock frees the folder, and the refusal must come before anything reads it.
+    TInfo2Items* target = &folder->SubItems();
     GetParam().setUp(view, *folder);
     try {
-        view.Changes().CanCreateNewEntry(&folder->SubItems(), GetParam().infoClass, false);
+        view.Changes().CanCreateNewEntry(target, GetParam().infoClass, false);
         ADD_FAILURE() << "admitted";
     } catch (const ESVForbidden& error) {
         EXPECT_EQ(GetParam().status, 403);
@@ -99,7 +101,7 @@ const QString kPolicyText = QStringLiteral("Adding of new entries is disabled.")
 
 INSTANTIATE_TEST_SUITE_P(Refusals, Admission,
                          ::testing::Values(AdmissionCase{"Locked",
-                                                         [](TMainView& view, TInfo2Item&) { view.IsLocked = true; },
+                                                         [](TMainView& view, TInfo2Item&) { EXPECT_TRUE(view.Lock()); },
                                                          icPassword, 404, SysErrorMessage(21)},
                                            AdmissionCase{"ReadOnly",
                                                          [](TMainView& view, TInfo2Item&) {
@@ -168,7 +170,7 @@ TEST_F(SecondPasswordFolder, AnUnlockedKeyProtectsTheNewEntryWithoutAsking)
     EXPECT_TRUE(StoredProtected());
     EXPECT_EQ(m_prompts->Asks, 0);
     EXPECT_EQ(Posted(), (std::vector<int>{test::kQueuedItemsAdded, WM_UPDATE_STATUS}));
-    EXPECT_TRUE(m_view->FModified);
+    EXPECT_TRUE(m_view->Modified());
 }
 
 TEST_F(SecondPasswordFolder, ALockedKeyIsAskedForAndThenProtectsTheEntry)
@@ -189,7 +191,7 @@ TEST_F(SecondPasswordFolder, ACancelledPromptOrASilentCallerIsRefusedAndNothingI
     EXPECT_EQ(m_entry->Collection(), &Database().Passwords());
     EXPECT_TRUE(m_folder->SubItems().IsEmpty());
     EXPECT_TRUE(Posted().empty());
-    EXPECT_FALSE(m_view->FModified);
+    EXPECT_FALSE(m_view->Modified());
 }
 
 TEST_F(ViewChanges, AnUpdatePostsTheChangeAndAServerRefusalPostsNothing)
@@ -207,7 +209,7 @@ TEST_F(ViewChanges, AnUpdatePostsTheChangeAndAServerRefusalPostsNothing)
     m_host.ServerAccepts = false;
     EXPECT_THROW(view.Changes().DoUpdateEntry(*entry), ESVException);
     EXPECT_TRUE(Posted().empty());
-    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.Modified());
 }
 
 // A container database with document entries, one of them inside a sub-folder.
@@ -286,7 +288,7 @@ TEST_P(FailedDocumentRemoval, StillRebuildsTheViewAndReportsTheError)
     }
     EXPECT_EQ(Database().Passwords().Count(), before - 1);
     EXPECT_GT(m_view->Lists().FolderTreeModel().rowCount(), 0) << "the tree is built again";
-    EXPECT_TRUE(m_view->FModified);
+    EXPECT_TRUE(m_view->Modified());
 }
 
 INSTANTIATE_TEST_SUITE_P(Deletions, FailedDocumentRemoval,
@@ -337,12 +339,12 @@ TEST_F(ViewChanges, TheFavouriteStarTogglesTheFocusedItemOrTheShownFolderButNotT
     SelectFolder(&Database().Passwords());
     view.Changes().btnFavoriteClick();
     EXPECT_TRUE(Database().Favorites.isEmpty());
-    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.Modified());
 
     SelectFolder(&folder->SubItems());
     view.Changes().btnFavoriteClick();
     EXPECT_EQ(Database().Favorites, QStringList{folder->FingerPrint});
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
 
     SelectFolder(&folder->SubItems(), {entry});
     view.Changes().btnFavoriteClick();

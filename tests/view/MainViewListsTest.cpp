@@ -296,7 +296,7 @@ TEST_F(MainViewLists, FavouritesInListOrderByPositionAndAMissingOneDropsSilently
     EXPECT_EQ(Cell(m.Beta, 3), "2");
     EXPECT_EQ(view.WorkingFile()->Favorites, (QStringList{m.Card->FingerPrint, m.Beta->FingerPrint}));
     EXPECT_FALSE(view.WorkingFile()->Modified);
-    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.Modified());
 }
 
 TEST_F(MainViewLists, FavouritesRefilledKeepTheSelectedRow)
@@ -431,7 +431,7 @@ TEST_F(MainViewLists, UsingAnEntryStampsItWithoutMarkingTheDatabaseModified)
     view.UseItem(m.Alpha);
     EXPECT_EQ(m.Alpha->UsageCount, 1);
     EXPECT_EQ(m.Alpha->LastAccessed, m_host.Clock);
-    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.Modified());
     EXPECT_FALSE(view.WorkingFile()->Modified);
 }
 
@@ -531,16 +531,16 @@ TEST_F(MainViewRename, BlanksAreRefusedAndTheSameNameChangesNothingButTheStamp)
 
     EXPECT_FALSE(Rename(view, QStringLiteral("   ")));
     EXPECT_EQ(m.Bank->ID, "Bank");
-    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.Modified());
 
     m.Bank->AssignCDate(1);
     EXPECT_TRUE(Rename(view, QStringLiteral("Bank")));
-    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.Modified());
     EXPECT_EQ(m.Bank->CDate(), m_host.Clock);
 
     EXPECT_TRUE(Rename(view, QStringLiteral(" Savings ")));
     EXPECT_EQ(m.Bank->ID, " Savings ") << "kept as typed";
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
     EXPECT_EQ(bank.data().toString(), "Savings");
 }
 

@@ -1,4 +1,6 @@
 #include "view/MainView.h"
+#include "view/commands/DatabaseCommands.h"
+#include "view/commands/ViewCommands.h"
 
 #include "tests/view/ViewFixture.h"
 
@@ -85,8 +87,8 @@ protected:
 TEST_F(MainViewProtection, ABackupChosenByTheUserAlwaysWritesAndSaysWhere)
 {
     TMainView& view = OpenDatabase();
-    view.acBackupExecute(true);
-    view.acBackupExecute(true);
+    view.Commands().Database().acBackupExecute(true);
+    view.Commands().Database().acBackupExecute(true);
     const QString first = NumberedBackupPath(ProgramOptions.Backups, m_file.DisplayFileName, 1);
     EXPECT_EQ(Copies().size(), 2);
     ASSERT_EQ(m_toasts.size(), 2);
@@ -97,9 +99,9 @@ TEST_F(MainViewProtection, ABackupChosenByTheUserAlwaysWritesAndSaysWhere)
 TEST_F(MainViewProtection, AnAutomaticBackupOfAnUnchangedDatabaseWritesNothingTheSecondTime)
 {
     TMainView& view = OpenDatabase();
-    view.acBackupExecute(false);
+    view.Commands().Database().acBackupExecute(false);
     ASSERT_EQ(Copies().size(), 1);
-    view.acBackupExecute(false);
+    view.Commands().Database().acBackupExecute(false);
     EXPECT_EQ(Copies().size(), 1);
     EXPECT_TRUE(m_toasts.isEmpty());
 }
@@ -109,7 +111,7 @@ TEST_F(MainViewProtection, TheChangeOfProtectionRekeysTheFileAndTheView)
     TMainView& view = OpenDatabase();
     const test::TScopedInstall<IChangeProtectionDialog> dialog(SetChangeProtectionDialog,
                                                                std::make_unique<FinishingDialog>());
-    view.acChangeListAccessKeyExecute();
+    view.Commands().Database().acChangeListAccessKeyExecute();
     EXPECT_TRUE(SameKey(view.CurFile().Key, KeyOf(9)));
     EXPECT_EQ(LoadPassFileFromFile(m_file.LocalFileName, KeyOf(9))->Passwords()[0]->ID, QStringLiteral("Bank"));
     EXPECT_EQ(view.WorkingFile()->MPHistoryItems().Count(), 1);
@@ -119,7 +121,7 @@ TEST_F(MainViewProtection, TheChangeOfProtectionRekeysTheFileAndTheView)
 TEST_F(MainViewProtection, WithoutTheDialogNothingChanges)
 {
     TMainView& view = OpenDatabase();
-    view.acChangeListAccessKeyExecute();
+    view.Commands().Database().acChangeListAccessKeyExecute();
     EXPECT_TRUE(SameKey(view.CurFile().Key, KeyOf(1)));
     EXPECT_NO_THROW(LoadPassFileFromFile(m_file.LocalFileName, KeyOf(1)));
 }

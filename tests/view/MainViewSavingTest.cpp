@@ -1,5 +1,6 @@
 #include "view/MainView.h"
 #include "view/ViewAutoSave.h"
+#include "view/commands/DatabaseCommands.h"
 #include "view/commands/FolderCommands.h"
 #include "view/commands/ViewCommands.h"
 #include "view/lists/ViewLists.h"
@@ -80,8 +81,8 @@ protected:
 TEST_F(MainViewSaving, SaveWritesTheDatabaseAndClearsTheModifiedState)
 {
     TMainView& view = ModifiedView();
-    ASSERT_TRUE(view.acSaveListExecute());
-    EXPECT_FALSE(view.FModified);
+    ASSERT_TRUE(view.Commands().Database().acSaveListExecute());
+    EXPECT_FALSE(view.Modified());
     EXPECT_FALSE(view.WorkingFile()->Modified);
     const auto back = LoadPassFileFromFile(view.CurFile().LocalFileName, view.CurFile().Key);
     EXPECT_EQ(back->Passwords()[0]->ID, QStringLiteral("Bank"));
@@ -92,8 +93,8 @@ TEST_F(MainViewSaving, AFailedSaveKeepsTheOldFileAndTheModifiedState)
 {
     TMainView& view = ModifiedView();
     SetDocumentWriter(FailingSaveWriter);
-    EXPECT_FALSE(view.acSaveListExecute());
-    EXPECT_TRUE(view.FModified);
+    EXPECT_FALSE(view.Commands().Database().acSaveListExecute());
+    EXPECT_TRUE(view.Modified());
     EXPECT_TRUE(view.WorkingFile()->Modified);
     EXPECT_EQ(FileBytes(view.CurFile().LocalFileName), "old file");
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
@@ -104,9 +105,9 @@ TEST_F(MainViewSaving, NothingHappensWhileASaveRuns)
 {
     TMainView& view = ModifiedView();
     SavingDatabase = true;
-    EXPECT_FALSE(view.acSaveListExecute());
+    EXPECT_FALSE(view.Commands().Database().acSaveListExecute());
     EXPECT_FALSE(FileWasSaved());
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
 }
 
 TEST_F(MainViewSaving, AChangeWhileTheFileIsWrittenKeepsTheDatabaseModified)
@@ -118,9 +119,9 @@ TEST_F(MainViewSaving, AChangeWhileTheFileIsWrittenKeepsTheDatabaseModified)
             &view, [&view] { view.MarkModified(true); }, Qt::BlockingQueuedConnection);
         document.WriteTo(target, key);
     });
-    EXPECT_TRUE(view.acSaveListExecute());
+    EXPECT_TRUE(view.Commands().Database().acSaveListExecute());
     EXPECT_TRUE(FileWasSaved());
-    EXPECT_TRUE(view.FModified) << "the change is not in the file written";
+    EXPECT_TRUE(view.Modified()) << "the change is not in the file written";
 }
 
 struct TCloseCase
@@ -148,7 +149,7 @@ TEST_P(MainViewCloseQuestion, ContinuesOnlyWhenNothingIsLost)
     EXPECT_EQ(view.CanContinueOnSave(), c.Continue);
     EXPECT_EQ(m_host.ModalDepthWhenAsked, c.Asked ? 1 : -1);
     EXPECT_EQ(FileWasSaved(), c.Answer == TSaveChangesAnswer::Save && c.Asked && !c.SaveFails);
-    EXPECT_EQ(view.FModified, !(c.Answer == TSaveChangesAnswer::Save && c.Asked && !c.SaveFails));
+    EXPECT_EQ(view.Modified(), !(c.Answer == TSaveChangesAnswer::Save && c.Asked && !c.SaveFails));
     EXPECT_EQ(m_boxes.Shown().size(), c.SaveFails && c.Asked ? 1u : 0u);
     EXPECT_EQ(ModalStateCount(), 0);
 }
@@ -168,14 +169,14 @@ TEST_F(MainViewSaving, LockingSavesKeepsTheRecordAndFreesTheDatabase)
     const QString name = view.CurFile().DisplayFileName;
     view.Lock();
     EXPECT_TRUE(FileWasSaved());
-    EXPECT_TRUE(view.IsLocked);
+    EXPECT_TRUE(view.ViewLocked());
     EXPECT_EQ(view.WorkingFile(), nullptr);
     EXPECT_EQ(view.LockedFile().DisplayFileName, name);
     EXPECT_FALSE(view.MainPanel()->isVisibleTo(&view));
 
     auto database = std::make_unique<TPassFile>();
     ASSERT_TRUE(view.LoadWorkingFile(view.LockedFile(), database));
-    EXPECT_FALSE(view.IsLocked);
+    EXPECT_FALSE(view.ViewLocked());
 }
 
 TEST_F(MainViewSaving, ALockWhoseSaveFailsStopsWithTheErrorAndLeavesTheDatabaseOpen)
@@ -183,9 +184,9 @@ TEST_F(MainViewSaving, ALockWhoseSaveFailsStopsWithTheErrorAndLeavesTheDatabaseO
     TMainView& view = ModifiedView();
     SetDocumentWriter(FailingSaveWriter);
     view.Lock();
-    EXPECT_FALSE(view.IsLocked);
+    EXPECT_FALSE(view.ViewLocked());
     EXPECT_NE(view.WorkingFile(), nullptr);
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
     EXPECT_TRUE(view.MainPanel()->isVisibleTo(&view));
     EXPECT_EQ(FileBytes(view.CurFile().LocalFileName), "old file");
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
@@ -200,7 +201,7 @@ TEST_F(MainViewSaving, TheTabIsNamedAfterTheLocalFileAndFollowsSaveAs)
 
     view.CurFile().DisplayFileName = m_dir.Path() + QStringLiteral("/Renamed.vltd");
     SaveAsLocalFile = true;
-    ASSERT_TRUE(view.acSaveListExecute());
+    ASSERT_TRUE(view.Commands().Database().acSaveListExecute());
     EXPECT_EQ(view.CurFile().LocalFileName, view.CurFile().DisplayFileName);
     EXPECT_EQ(m_host.TabCaption, QStringLiteral("Renamed.vltd"));
 
@@ -250,7 +251,7 @@ TEST_F(AutoSave, TheTimerSavesAModifiedDatabaseSilentlyByItself)
     ASSERT_TRUE(FileWasSaved());
     EXPECT_TRUE(silentDuringSave);
     EXPECT_FALSE(SilentSave);
-    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.Modified());
     EXPECT_FALSE(view.AutoSave().TimerAutoSave()->isActive());
     EXPECT_TRUE(m_boxes.Shown().empty());
     const auto back = LoadPassFileFromFile(view.CurFile().LocalFileName, view.CurFile().Key);
@@ -260,7 +261,7 @@ TEST_F(AutoSave, TheTimerSavesAModifiedDatabaseSilentlyByItself)
 TEST_F(AutoSave, ATickWithNothingToSaveStopsTheTimer)
 {
     TMainView& view = ArmedView();
-    view.FModified = false;
+    view.MarkModified(false);
     view.AutoSave().TimerAutoSaveTimer();
     EXPECT_FALSE(view.AutoSave().TimerAutoSave()->isActive());
     EXPECT_FALSE(FileWasSaved());
@@ -291,14 +292,14 @@ TEST_P(AutoSaveWaits, WhileTheUserIsBusyAndSavesAtTheNextTickAfter)
     for (int tick = 0; tick < 3; ++tick)
         view.AutoSave().TimerAutoSaveTimer();
     EXPECT_FALSE(FileWasSaved());
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
     EXPECT_TRUE(view.AutoSave().TimerAutoSave()->isActive());
     EXPECT_EQ(view.AutoSave().TimerAutoSave()->interval(), kInterval);
 
     GetParam().End(view, m_host);
     view.AutoSave().TimerAutoSaveTimer();
     EXPECT_TRUE(FileWasSaved());
-    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.Modified());
     EXPECT_FALSE(view.AutoSave().TimerAutoSave()->isActive());
 }
 
@@ -337,7 +338,7 @@ TEST_F(AutoSave, AFailedSaveWarnsOnceKeepsTheChangesAndWaitsLongerEachTime)
     SetDocumentWriter(FailingSaveWriter);
 
     EXPECT_EQ(Tick(view), 1u) << "one warning, no retry within the tick";
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
     EXPECT_TRUE(view.WorkingFile()->Modified);
     EXPECT_EQ(FileBytes(view.CurFile().LocalFileName), "old file");
     EXPECT_TRUE(view.AutoSave().TimerAutoSave()->isActive()) << "tried again later";
@@ -353,13 +354,13 @@ TEST_F(AutoSave, AFailedSaveWarnsOnceKeepsTheChangesAndWaitsLongerEachTime)
         waits.push_back(view.AutoSave().TimerAutoSave()->interval() / kMinute);
     }
     EXPECT_EQ(waits, (std::vector<int>{2, 4, 8, 16, 16, 16}));
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
 
     // Once the file can be written again the next try saves and the pace is back to normal.
     SetDocumentWriter({});
     EXPECT_EQ(Tick(view), 0u);
     EXPECT_TRUE(FileWasSaved());
-    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.Modified());
     EXPECT_FALSE(view.AutoSave().TimerAutoSave()->isActive());
     view.MarkModified(true);
     EXPECT_EQ(view.AutoSave().TimerAutoSave()->interval(), kInterval);
@@ -372,8 +373,8 @@ TEST_F(AutoSave, AManualSaveAfterFailedAutoSavesBringsBackTheNormalPace)
     Tick(view);
     ASSERT_EQ(view.AutoSave().TimerAutoSave()->interval(), kMinute);
     SetDocumentWriter({});
-    ASSERT_TRUE(view.acSaveListExecute());
-    EXPECT_FALSE(view.FModified);
+    ASSERT_TRUE(view.Commands().Database().acSaveListExecute());
+    EXPECT_FALSE(view.Modified());
     view.MarkModified(true);
     EXPECT_EQ(view.AutoSave().TimerAutoSave()->interval(), kInterval);
 }
@@ -433,7 +434,7 @@ TEST_F(AutomaticLock, AFailedSaveLeavesARecoveryCopyLocksAndTheUnlockNamesIt)
     FailTheDatabaseFile();
     QString failure;
     ASSERT_TRUE(view.Lock(TLockOrigin::Automatic, &failure));
-    EXPECT_TRUE(view.IsLocked);
+    EXPECT_TRUE(view.ViewLocked());
     EXPECT_TRUE(failure.isEmpty());
     EXPECT_TRUE(m_boxes.Shown().empty()) << "nobody is there to answer";
     EXPECT_EQ(FileBytes(view.LockedFile().LocalFileName), "old file");
@@ -460,9 +461,9 @@ TEST_F(AutomaticLock, WhenTheRecoveryCopyFailsTooTheViewStaysOpenAndSaysWhy)
     FailTheDatabaseFile(true);
     QString failure;
     EXPECT_FALSE(view.Lock(TLockOrigin::Automatic, &failure));
-    EXPECT_FALSE(view.IsLocked);
+    EXPECT_FALSE(view.ViewLocked());
     EXPECT_NE(view.WorkingFile(), nullptr);
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
     EXPECT_TRUE(failure.contains(QStringLiteral("could not be locked because it could not be saved")))
         << failure.toStdString();
     EXPECT_TRUE(m_boxes.Shown().empty());
@@ -475,7 +476,7 @@ TEST_F(AutomaticLock, AnUnmodifiedDatabaseLocksWithoutACopy)
     view.MarkModified(false);
     FailTheDatabaseFile(true);
     EXPECT_TRUE(view.Lock(TLockOrigin::Automatic));
-    EXPECT_TRUE(view.IsLocked);
+    EXPECT_TRUE(view.ViewLocked());
     EXPECT_TRUE(RecoveryCopies().isEmpty());
     EXPECT_EQ(m_writes, 0);
 }
@@ -496,7 +497,7 @@ TEST_F(AutomaticLock, AnEndWithNobodyToAnswerKeepsTheChangesInACopyAndLeavesTheF
     TMainView& view = ModifiedView();
     const TKey256 key = view.CurFile().Key;
     view.KeepUnsavedChanges();
-    EXPECT_FALSE(view.FModified) << "nothing left to ask about";
+    EXPECT_FALSE(view.Modified()) << "nothing left to ask about";
     EXPECT_EQ(FileBytes(view.CurFile().LocalFileName), "old file");
     const QStringList copies = RecoveryCopies();
     ASSERT_EQ(copies.size(), 1);

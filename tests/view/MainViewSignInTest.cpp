@@ -52,8 +52,8 @@ protected:
 
     static void SignIn(TMainView& view, const QString& password)
     {
-        view.LoginFrameLocal->PasswordEdit()->setText(password);
-        view.LoginFrameLocal->btnOKClick();
+        view.LoginFrameLocal()->PasswordEdit()->setText(password);
+        view.LoginFrameLocal()->btnOKClick();
     }
 
     test::ProgramSandbox m_sandbox;
@@ -70,17 +70,17 @@ TEST_P(MainViewFixture, OpensThroughTheSignInFrame)
 {
     const TCurFile file = CopyOf(QString::fromUtf8(GetParam()));
     TMainView view(m_tab, file, m_host);
-    view.SetInitializationRequired(true);
+    view.StartUp().InitializationRequired = true;
     view.PasswordPrompt(file);
-    EXPECT_FALSE(view.InitializationRequired());
-    EXPECT_TRUE(view.LoginFrameLocal->isVisibleTo(&view));
+    EXPECT_FALSE(view.StartUp().InitializationRequired);
+    EXPECT_TRUE(view.LoginFrameLocal()->isVisibleTo(&view));
 
     SignIn(view, QStringLiteral("Fixture pass 1"));
 
     ASSERT_NE(view.WorkingFile(), nullptr);
     EXPECT_GT(view.WorkingFile()->PasswordsCount(), 0);
     EXPECT_TRUE(view.MainPanel()->isVisibleTo(&view));
-    EXPECT_FALSE(view.LoginFrameLocal->isVisibleTo(&view));
+    EXPECT_FALSE(view.LoginFrameLocal()->isVisibleTo(&view));
     EXPECT_EQ(view.CurFile().FileType, ftVLTD);
     EXPECT_TRUE(m_host.Calls.contains("AddToMRUList"));
 }
@@ -94,7 +94,7 @@ TEST_F(MainViewSignIn, LockAndUnlockKeepTheFramesFailedLoginCount)
     const TCurFile file = CopyOf(QStringLiteral("gcm-pbkdf2.vltd"));
     TMainView view(m_tab, file, m_host);
     view.PasswordPrompt(file);
-    TLoginLocalFrame* frame = view.LoginFrameLocal;
+    TLoginLocalFrame* frame = view.LoginFrameLocal();
 
     SignIn(view, QStringLiteral("wrong"));
     EXPECT_EQ(view.WorkingFile(), nullptr);
@@ -106,16 +106,16 @@ TEST_F(MainViewSignIn, LockAndUnlockKeepTheFramesFailedLoginCount)
     ASSERT_NE(view.WorkingFile(), nullptr);
 
     view.Lock();
-    EXPECT_TRUE(view.IsLocked);
+    EXPECT_TRUE(view.ViewLocked());
     EXPECT_EQ(view.WorkingFile(), nullptr);
-    EXPECT_EQ(view.LoginFrameLocal, frame) << "the same frame, with its count, signs in again";
+    EXPECT_EQ(view.LoginFrameLocal(), frame) << "the same frame, with its count, signs in again";
     EXPECT_TRUE(frame->isVisibleTo(&view));
     EXPECT_EQ(frame->Form().btnOK->text(), "UNLOCK");
     EXPECT_EQ(frame->ErrorCounter(), 1);
 
     SignIn(view, QStringLiteral("Fixture pass 1"));
     ASSERT_NE(view.WorkingFile(), nullptr);
-    EXPECT_FALSE(view.IsLocked);
+    EXPECT_FALSE(view.ViewLocked());
     EXPECT_EQ(frame->ErrorCounter(), 1);
     EXPECT_EQ(view.CurFile().DisplayFileName, file.DisplayFileName);
 }
@@ -128,20 +128,20 @@ TEST_F(MainViewSignIn, ALockDuringTheKeyDerivationDropsItsResult)
     bool lockedWhileBusy = false;
     // Runs inside the frame's wait for its worker.
     QTimer::singleShot(0, &view, [&] {
-        lockedWhileBusy = view.LoginFrameLocal->IsBusy();
+        lockedWhileBusy = view.LoginFrameLocal()->IsBusy();
         view.Lock();
     });
 
     SignIn(view, QStringLiteral("Fixture pass 1"));
     ASSERT_TRUE(lockedWhileBusy);
     EXPECT_EQ(view.WorkingFile(), nullptr);
-    EXPECT_TRUE(view.IsLocked);
-    EXPECT_EQ(view.LoginFrameLocal->Form().btnOK->text(), "UNLOCK");
+    EXPECT_TRUE(view.ViewLocked());
+    EXPECT_EQ(view.LoginFrameLocal()->Form().btnOK->text(), "UNLOCK");
     EXPECT_FALSE(view.MainPanel()->isVisibleTo(&view));
 
     SignIn(view, QStringLiteral("Fixture pass 1"));
     ASSERT_NE(view.WorkingFile(), nullptr) << "the next sign-in is not locked again";
-    EXPECT_FALSE(view.IsLocked);
+    EXPECT_FALSE(view.ViewLocked());
 }
 
 TEST_F(MainViewSignIn, ClosingTheViewDuringTheDerivationCancelsItAndWaits)
@@ -184,7 +184,7 @@ TEST_F(MainViewSignIn, AFileThatIsNoDatabaseHidesTheFrameTellsTheMainWindowAndRa
     file.LocalFileName = file.DisplayFileName;
     TMainView view(m_tab, file, m_host);
     EXPECT_ANY_THROW(view.PasswordPrompt(file));
-    EXPECT_FALSE(view.LoginFrameLocal->isVisibleTo(&view));
+    EXPECT_FALSE(view.LoginFrameLocal()->isVisibleTo(&view));
     EXPECT_EQ(view.WorkingFile(), nullptr);
     EXPECT_EQ(m_host.Calls.filter(QStringLiteral("CloseTab")), QStringList{QStringLiteral("CloseTab:now")});
     SetMainWindow(nullptr);

@@ -60,7 +60,7 @@ TEST_F(MainView, LoadingTakesTheDatabaseAndPostsStatusLocateAndAfterLoadInThatOr
     EXPECT_EQ(view.Lists().SelectedListItems(), (std::vector<TInfo2Item*>{folder->SubItems()[0]}));
     EXPECT_EQ(ProgramOptions.LastFile, file.DisplayFileName);
     EXPECT_TRUE(view.MainPanel()->isVisibleTo(&view));
-    EXPECT_FALSE(view.IsLocked);
+    EXPECT_FALSE(view.ViewLocked());
 }
 
 enum class LoadFailure { None, OpeningHours, AccessExpired, LaterStep };
@@ -169,10 +169,10 @@ TEST_F(MainView, OnlyTheFirstViewTakesTheCommandLineTarget)
     m_host.StartPath = QStringLiteral("Work/Mail");
     TMainView first(m_tab, {}, m_host);
     TMainView second(m_tab, {}, m_host);
-    EXPECT_EQ(first.ShellEntry(), "ENTRY-1");
-    EXPECT_EQ(first.ShellPath(), "Work/Mail");
-    EXPECT_TRUE(second.ShellEntry().isEmpty());
-    EXPECT_TRUE(second.ShellPath().isEmpty());
+    EXPECT_EQ(first.StartUp().ShellEntry, "ENTRY-1");
+    EXPECT_EQ(first.StartUp().ShellPath, "Work/Mail");
+    EXPECT_TRUE(second.StartUp().ShellEntry.isEmpty());
+    EXPECT_TRUE(second.StartUp().ShellPath.isEmpty());
 }
 
 TEST_F(MainView, ClosingUpdatesTheRecentRecordUnlessOpenedFromTheBackupStorage)
@@ -256,7 +256,7 @@ TEST_P(MainViewTimedBackup, CountsWholeDays)
 
     view.ProcessBackups();
     EXPECT_EQ(m_host.Calls.contains("TimedBackup"), c.Backed);
-    EXPECT_EQ(view.FModified, c.Backed) << "a new backup time is saved with the database";
+    EXPECT_EQ(view.Modified(), c.Backed) << "a new backup time is saved with the database";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MainViewTimedBackup,
@@ -282,7 +282,7 @@ TEST_F(MainView, CountsEntriesExpiringWithinTheWarningDays)
     folder->SubItems().Add()->EDate = 45000; // long expired, inside a folder
 
     EXPECT_TRUE(view.CountExpiredItems());
-    EXPECT_EQ(view.ExpiredItems, 2);
+    EXPECT_EQ(view.ExpiredItems(), 2);
     EXPECT_EQ(view.WorkingFile()->LastExpiryCheck, m_host.Clock);
 }
 

@@ -305,7 +305,7 @@ TEST_F(ActionStates, ALockedViewKeepsOnlyClose)
     Update();
     ASSERT_TRUE(Enabled("acSearchAdvanced"));
     m_view->Lock();
-    ASSERT_TRUE(m_view->IsLocked);
+    ASSERT_TRUE(m_view->ViewLocked());
     Update();
     EXPECT_TRUE(Enabled("acClose"));
     for (const char* name : {"acLock", "acModify", "acAdd", "acAddGroup", "acRenameGroup", "acCopy", "acCut",
@@ -511,7 +511,7 @@ TEST_F(ActionStates, DatabaseBoundCommandsFollowTheOpenDatabase)
     EXPECT_FALSE(Enabled("acPrintFolder")) << "the folder menu enables it";
     m_view->ClosePasswordFile();
     Update();
-    EXPECT_TRUE(m_view->FileFunctionsDisabled);
+    EXPECT_TRUE(m_view->FileFunctionsDisabled());
     EXPECT_FALSE(Enabled("acSearch"));
     EXPECT_FALSE(Enabled("acEditCategories"));
 }

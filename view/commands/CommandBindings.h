@@ -11,15 +11,12 @@ class TMainView;
 // to the view's actions.
 void BindEntryAndFolderCommands(TMainView& view);
 
-// Binds the commands on the database as a whole: Save as, Refresh, Properties, import, export, print,
+// Binds the commands on the database as a whole: Refresh, Properties, import, export, print,
 // synchronisation, the sharing commands, the top bar and the search commands.
 void BindDatabaseCommands(TMainView& view);
 // The database properties on a start page (0 General, 1 Content, 4 Backup, 6 Security), with what a
 // confirmed dialog changes in the view.
 void RunDatabaseProperties(TMainView& view, int startPage);
-
-// Save as: the database written under a name the user chooses, which becomes its file.
-void acSaveListAsExecute(TMainView& view);
 
 // The insert-data menu of an entry: its user name, password, one-time code and fields, each value
 // protected in its item's hint. False (and empty) for folders, information and encrypted-file entries.

@@ -1,3 +1,5 @@
+#include "view/commands/DatabaseCommands.h"
+
 #include "view/commands/CommandBindings.h"
 
 #include "view/MainView.h"
@@ -6,6 +8,8 @@
 #include "view/ViewActions.h"
 #include "view/ViewChanges.h"
 #include "view/ViewHost.h"
+#include "view/ViewSaving.h"
+#include "view/ViewSelection.h"
 #include "view/details/DetailsPane.h"
 #include "view/exchange/ExchangeDialogs.h"
 #include "view/exchange/SyncDialogs.h"
@@ -14,21 +18,35 @@
 #include "view/lists/ViewQuickSearch.h"
 
 #include "core/common/Exceptions.h"
+#include "core/model/AccessRights.h"
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
+#include "databases/core/saving/Backups.h"
+#include "databases/core/saving/ChangeProtection.h"
 #include "databases/prompts/AskPasswordDialog.h"
 #include "databases/properties/FileProps.h"
 #include "databases/properties/FilePropsView.h"
 #include "services/datamodule/DmStorage.h"
+#include "services/folders/Paths.h"
+#include "services/folders/UserFolders.h"
 #include "services/globals/MessageBoxes.h"
 #include "services/globals/ModalState.h"
+#include "services/globals/WindowMessages.h"
 #include "services/neighbours/FeatureNotAvailable.h"
+#include "services/notify/Toast.h"
+#include "services/options/OptionsStore.h"
+#include "services/options/ProgramOptions.h"
 #include "services/policy/ProgramPolicy.h"
+#include "services/texts/FormatText.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTreeView>
+
+#include <atomic>
+#include <memory>
 
 namespace sv {
 
@@ -43,6 +61,19 @@ constexpr quint32 kCustomTypeBit = 1u << icCustom;
 
 const QString kSecondPasswordChanged = QStringLiteral("You have changed the second password settings.");
 const QString kApplyToAll = QStringLiteral("Do you want to apply the changes to all subfolders and entries?");
+const QString kDirError = QStringLiteral("Directory %s does not exist!");
+const QString kNoBackup = QStringLiteral("Could not create backup file!");
+const QString kBackupCreated = QStringLiteral("Backup file created.");
+const QString kErrorSaving = QStringLiteral("Error saving the database.");
+const QString kIdentifierKeyNotice = QStringLiteral(
+    "The key of this database rests on identifiers that others can know, not on a secret of yours. Change its "
+    "protection to a primary password?\n\nYes opens the change of protection now.");
+const QString kChangingProtection = QStringLiteral("Changing the database protection...");
+
+QString NumberedBackupFolder()
+{
+    return ResolveProgramPath(ExpandEnvironmentPath(ProgramOptions.Backups));
+}
 
 // What the properties and the exchange dialogs see of the view.
 class TViewForProperties : public IFilePropsView
@@ -310,7 +341,7 @@ void RunSharingCommand(TMainView& view)
 void RunDatabaseProperties(TMainView& view, int startPage)
 {
     TPassFile* database = view.WorkingFile();
-    if (database == nullptr || view.IsLocked)
+    if (database == nullptr || view.ViewLocked())
         return;
     const QString oldHash = database->Hash;
     TViewForProperties facade(view);
@@ -330,7 +361,6 @@ void RunDatabaseProperties(TMainView& view, int startPage)
 void BindDatabaseCommands(TMainView& view)
 {
     TMainView* v = &view;
-    BindViewCommand(view, "acSaveListAs", [v] { acSaveListAsExecute(*v); });
     BindViewCommand(view, "acRemoteBackup", [v] {
         TViewForProperties facade(*v);
         if (v->WorkingFile() != nullptr && ShowDatabaseProperties(facade, fpBackup) && !v->CurFile().IsReadOnly &&
@@ -353,6 +383,139 @@ void BindDatabaseCommands(TMainView& view)
     BindViewCommand(view, "acSearchAndReplace", [v] { acSearchAndReplaceExecute(*v); });
     BindViewCommand(view, "acSearchDuplicates", [v] { acSearchDuplicatesExecute(*v); });
     BindViewCommand(view, "acExitSearch", [v] { acExitSearchExecute(*v); });
+}
+
+TViewDatabaseCommands::TViewDatabaseCommands(const TViewCommandContext& context, IViewSaving& saving,
+                                             TCopyPasteCommands& copyPaste)
+    : TViewCommandGroup(context), m_saving(saving), m_copyPaste(copyPaste)
+{
+}
+
+void TViewDatabaseCommands::BindCommands()
+{
+    Bind("acSaveList", [this] {
+        if (!m_database.WorkingFile() || m_database.ViewLocked())
+            return;
+        acSaveListExecute();
+        // A save may re-target the record; the tab shows the local file's name.
+        m_host.PageControl1Change();
+    });
+    Bind("acSaveListAs", [this] { acSaveListAsExecute(); });
+    Bind("acBackup", [this] { acBackupExecute(true); });
+    Bind("acChangeListAccessKey", [this] { acChangeListAccessKeyExecute(); });
+}
+
+void TViewDatabaseCommands::acBackupExecute(bool chosen)
+{
+    TPassFile* database = m_database.WorkingFile();
+    if (database == nullptr || (chosen && m_host.TopBar()))
+        return;
+    try {
+        dmStorage().CheckPolicy(database, rights::Save, true);
+    } catch (const EAbort&) {
+        return;
+    }
+    // The options always name a folder once they are loaded; before that there is nowhere to write.
+    if (ProgramOptions.Backups.trimmed().isEmpty())
+        return;
+    const QString folder = NumberedBackupFolder();
+    if (folder.isEmpty() || !ForcePrivateDirectories(folder)) {
+        m_host.ShowWarning(FormatText(kDirError, {folder}) + QStringLiteral("\r\r") + kNoBackup);
+        return;
+    }
+    QString written;
+    try {
+        written = WriteNumberedBackup(m_database.CurFile(), *database, folder, ProgramOptions.NumberOfBackups,
+                                      chosen || m_saving.Modified());
+    } catch (const std::exception& error) {
+        m_host.ShowWarning(kNoBackup + QStringLiteral("\r\n") + ExceptionText(error));
+        return;
+    }
+    if (chosen && !written.isEmpty())
+        ShowToastNotification(kBackupCreated + QStringLiteral("\r\n") + written);
+}
+
+void TViewDatabaseCommands::ShowIdentifierKeyNotice()
+{
+    if (!m_database.WorkingFile() || m_database.ViewLocked())
+        return;
+    if (MessageBoxes().AskWarningQuestion(QString(), kIdentifierKeyNotice))
+        acChangeListAccessKeyExecute();
+}
+
+void TViewDatabaseCommands::acChangeListAccessKeyExecute()
+{
+    TPassFile* database = m_database.WorkingFile();
+    TCurFile& file = m_database.CurFile();
+    if (database == nullptr || m_database.ViewLocked() || (file.FileType != ftVLTD && file.FileType != ftVLTE))
+        return;
+    const TModalStateGuard modal;
+    if (file.AuthType == atPasswordOnly || file.AuthType == atPasswordAndExtKey) {
+        const TDatabasePasswordHistory history(*database);
+        try {
+            ProgramPolicy().CheckFeature(kFeatureChangeSignIn, {{}, &history});
+        } catch (const EAbort&) {
+            return;
+        }
+    }
+    TProtectionChange change;
+    if (!ExecuteChangeProtection(&m_owner, *database, file, change))
+        return;
+    ProgramOptions.LastAuthType = change.NewFile.AuthType;
+    try {
+        SaveProgramSettings(dmStorage().SettingsFile());
+    } catch (const std::exception&) {
+        // The settings file only remembers the last choice; the change itself goes on.
+    }
+
+    // The worker reports each document; the progress window lives on this thread, and its Cancel stops the
+    // worker before anything is replaced.
+    struct TShared
+    {
+        std::atomic<bool> Cancelled{false};
+        bool Shown = false;
+        bool Done = false;
+    };
+    const auto shared = std::make_shared<TShared>();
+    // The group lives as long as its view, the owner: a report that arrives after the view went is dropped.
+    QPointer<QWidget> owner(&m_owner);
+    IViewHost* host = &m_host;
+    const auto step = [shared, owner, host](qsizetype index, qsizetype count, const QString& member) {
+        QMetaObject::invokeMethod(
+            owner.data(),
+            [shared, owner, host, index, count, member] {
+                if (!owner || shared->Done)
+                    return;
+                if (!shared->Shown) {
+                    host->ShowProgress(kChangingProtection, static_cast<int>(count));
+                    shared->Shown = true;
+                }
+                if (host->StepProgress(kChangingProtection, member, static_cast<int>(index)))
+                    shared->Cancelled = true;
+            },
+            Qt::QueuedConnection);
+        return !shared->Cancelled.load();
+    };
+    const quint64 changesBefore = m_saving.ChangeCount();
+    bool committed = false;
+    try {
+        committed = CommitNewProtection(file, *database, change, step);
+    } catch (const std::exception& error) {
+        shared->Done = true;
+        if (shared->Shown)
+            m_host.HideProgress();
+        MessageBoxes().ShowMessage(mtError, QString(), kErrorSaving + u'\n' + ExceptionText(error));
+        return;
+    }
+    shared->Done = true;
+    if (shared->Shown)
+        m_host.HideProgress();
+    if (!committed)
+        return;
+    // The new file holds the database as it is now.
+    if (m_saving.ChangeCount() == changesBefore)
+        m_saving.MarkSaved();
+    PostMessage(&m_owner, WM_UPDATE_STATUS);
 }
 
 } // namespace sv

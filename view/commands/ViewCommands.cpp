@@ -2,6 +2,7 @@
 
 #include "view/commands/ClipboardCommands.h"
 #include "view/commands/CopyPasteCommands.h"
+#include "view/commands/DatabaseCommands.h"
 #include "view/commands/DocumentCommand.h"
 #include "view/commands/DuplicateCommands.h"
 #include "view/commands/EditingCommands.h"
@@ -16,9 +17,9 @@
 
 namespace sv {
 
-TViewCommands::TViewCommands(const TViewCommandContext& context, const std::function<void()>& updateMenuItems,
-                             TViewChangeQueue& changes, ISearchDialogView& searchView,
-                             std::function<QPlainTextEdit*()> commentsMemo,
+TViewCommands::TViewCommands(const TViewCommandContext& context, IViewSaving& saving,
+                             const std::function<void()>& updateMenuItems, TViewChangeQueue& changes,
+                             ISearchDialogView& searchView, std::function<QPlainTextEdit*()> commentsMemo,
                              std::function<void(const QAction&)> insertData)
     : m_editing(std::make_unique<TEditingCommands>(context)),
       m_entries(std::make_unique<TEntryCommands>(context, *m_editing)),
@@ -31,7 +32,8 @@ TViewCommands::TViewCommands(const TViewCommandContext& context, const std::func
       m_search(std::make_unique<TSearchCommands>(context, searchView)),
       m_text(std::make_unique<TTextCommands>(context, std::move(commentsMemo))),
       m_document(std::make_unique<TDocumentCommand>(context)),
-      m_insertData(std::make_unique<TInsertDataMenu>(context, std::move(insertData)))
+      m_insertData(std::make_unique<TInsertDataMenu>(context, std::move(insertData))),
+      m_database(std::make_unique<TViewDatabaseCommands>(context, saving, *m_copyPaste))
 {
 }
 
@@ -51,6 +53,7 @@ void TViewCommands::BindCommands()
     m_search->BindCommands();
     m_text->BindCommands();
     m_document->BindCommands();
+    m_database->BindCommands();
 }
 
 } // namespace sv

@@ -12,6 +12,8 @@ namespace sv {
 struct TViewCommandContext;
 class TClipboardCommands;
 class TCopyPasteCommands;
+class TViewDatabaseCommands;
+class IViewSaving;
 class TDocumentCommand;
 class TDuplicateCommands;
 class TEditingCommands;
@@ -31,10 +33,10 @@ class TViewChangeQueue;
 class TViewCommands
 {
 public:
-    // updateMenuItems: the view's TAN and custom menus follow a command that changed them; changes: the
-    // view's queue of changed items; searchView: the view as the search dialogs see it; commentsMemo: the
-    // memo the details pane's comments menu was opened on.
-    TViewCommands(const TViewCommandContext& context, const std::function<void()>& updateMenuItems,
+    // saving: what the save commands see of the view; updateMenuItems: the view's TAN and custom menus follow a command
+    // that changed them; changes: the view's queue of changed items; searchView: the view as the search dialogs see it;
+    // commentsMemo: the memo the details pane's comments menu was opened on.
+    TViewCommands(const TViewCommandContext& context, IViewSaving& saving, const std::function<void()>& updateMenuItems,
                   TViewChangeQueue& changes, ISearchDialogView& searchView,
                   std::function<QPlainTextEdit*()> commentsMemo, std::function<void(const QAction&)> insertData);
     ~TViewCommands();
@@ -54,6 +56,7 @@ public:
     TTextCommands& Text() const { return *m_text; }
     TDocumentCommand& Document() const { return *m_document; }
     TInsertDataMenu& InsertData() const { return *m_insertData; }
+    TViewDatabaseCommands& Database() const { return *m_database; }
 
     // Binds every group's rows; the view's actions are made by then.
     void BindCommands();
@@ -72,6 +75,7 @@ private:
     std::unique_ptr<TTextCommands> m_text;
     std::unique_ptr<TDocumentCommand> m_document;
     std::unique_ptr<TInsertDataMenu> m_insertData;
+    std::unique_ptr<TViewDatabaseCommands> m_database;
 };
 
 } // namespace sv

@@ -64,25 +64,25 @@ void TToolButtonDrag::ToolButtonMouseDown(QToolButton* button, const Qt::MouseBu
     if (mouseButton != Qt::LeftButton || m_view.ActiveInfoItem() == nullptr)
         return;
     const int dx = QApplication::startDragDistance();
-    m_view.FDragRect = QRect(screenPoint, screenPoint).adjusted(-dx, -dx, dx, dx);
-    m_view.FDragImage = button->property("imageIndex").isValid() ? button->property("imageIndex").toInt() : -1;
-    m_view.FDragStarted = true;
-    m_view.FDragStartTick = Clock();
+    FDragRect = QRect(screenPoint, screenPoint).adjusted(-dx, -dx, dx, dx);
+    FDragImage = button->property("imageIndex").isValid() ? button->property("imageIndex").toInt() : -1;
+    FDragStarted = true;
+    FDragStartTick = Clock();
     m_button = button;
     DragDetectTimer->start();
 }
 
 void TToolButtonDrag::DragDetectTimerTimer(const QPoint& cursor)
 {
-    if (!m_view.FDragStarted) {
+    if (!FDragStarted) {
         DragDetectTimer->stop();
         return;
     }
-    if (Clock() - m_view.FDragStartTick <= kDragDelayMs || m_view.FDragRect.contains(cursor))
+    if (Clock() - FDragStartTick <= kDragDelayMs || FDragRect.contains(cursor))
         return;
     DragDetectTimer->stop();
-    m_view.FDragStarted = false;
-    m_view.FDragging = true;
+    FDragStarted = false;
+    FDragging = true;
     const QIcon icon = m_button ? m_button->icon() : QIcon();
     m_image = std::make_unique<TDragImageWindow>(icon.pixmap(16, 16));
     m_image->move(cursor + QPoint(kImageOffset, 0));
@@ -92,15 +92,15 @@ void TToolButtonDrag::DragDetectTimerTimer(const QPoint& cursor)
 
 void TToolButtonDrag::ToolButtonMouseMove(const QPoint& screenPoint)
 {
-    if (m_view.FDragging && m_image)
+    if (FDragging && m_image)
         m_image->move(screenPoint + QPoint(kImageOffset, 0));
 }
 
 bool TToolButtonDrag::ToolButtonMouseUp(const QPoint& screenPoint)
 {
     DragDetectTimer->stop();
-    m_view.FDragStarted = false;
-    if (!m_view.FDragging)
+    FDragStarted = false;
+    if (!FDragging)
         return false;
     EndDrag();
     TInfo2Item* entry = m_view.ActiveInfoItem();
@@ -122,15 +122,15 @@ bool TToolButtonDrag::ToolButtonMouseUp(const QPoint& screenPoint)
 void TToolButtonDrag::CaptureLost()
 {
     DragDetectTimer->stop();
-    m_view.FDragStarted = false;
-    if (m_view.FDragging)
+    FDragStarted = false;
+    if (FDragging)
         EndDrag();
 }
 
 void TToolButtonDrag::EndDrag()
 {
     m_image.reset();
-    m_view.FDragging = false;
+    FDragging = false;
     QApplication::restoreOverrideCursor();
 }
 
@@ -161,7 +161,7 @@ bool TToolButtonDrag::eventFilter(QObject* watched, QEvent* event)
     case QEvent::UngrabMouse:
     case QEvent::Hide:
     case QEvent::EnabledChange:
-        if (button == m_button && (m_view.FDragStarted || m_view.FDragging))
+        if (button == m_button && (FDragStarted || FDragging))
             CaptureLost();
         return false;
     default:

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 
 #include <functional>
 #include <memory>
@@ -48,6 +49,9 @@ public:
     void CaptureLost();
 
     TDragImageWindow* DragImage() const { return m_image.get(); }
+    // A press waits for the drag to start; a drag runs.
+    bool DragStarted() const { return FDragStarted; }
+    bool Dragging() const { return FDragging; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,6 +62,11 @@ private:
     TMainView& m_view;
     QPointer<QToolButton> m_button;
     std::unique_ptr<TDragImageWindow> m_image;
+    bool FDragStarted = false;
+    quint32 FDragStartTick = 0;
+    QRect FDragRect;
+    qint32 FDragImage = -1;
+    bool FDragging = false;
 };
 
 } // namespace sv

@@ -85,7 +85,7 @@ bool FillCustomFields(TMainView& view, QMenu& menu)
 {
     ClearMenu(menu);
     const TPassFile* database = view.WorkingFile();
-    if (database == nullptr || view.IsLocked) {
+    if (database == nullptr || view.ViewLocked()) {
         menu.menuAction()->setEnabled(false);
         return false;
     }
@@ -117,7 +117,7 @@ void CustomFieldMenuClick(TMainView& view, const QAction& item)
 {
     const TPassFile* database = view.WorkingFile();
     const TFieldRef ref = FromData(item.data());
-    if (database == nullptr || view.IsLocked || ref.Index < 0)
+    if (database == nullptr || view.ViewLocked() || ref.Index < 0)
         return;
     TInfo2Item* entry = nullptr;
     const TPswField* field = nullptr;

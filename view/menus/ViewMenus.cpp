@@ -275,7 +275,7 @@ void TViewMenus::pmOpenURLPopup(QMenu& menu)
 
 void TViewMenus::ShowMainPopup(const QPoint& position)
 {
-    if (!m_view.WorkingFile() || m_view.IsLocked)
+    if (!m_view.WorkingFile() || m_view.ViewLocked())
         return;
     pmMainPopup();
     if (HasVisibleItems(MainPopup()))
@@ -360,7 +360,7 @@ void TViewMenus::pmFavoritesPopup()
 
 QMenu* TViewMenus::vtFoldersContextPopup(const QPoint& position, const TFolderTreeNode* node)
 {
-    if (!m_view.WorkingFile() || m_view.IsLocked || node == nullptr)
+    if (!m_view.WorkingFile() || m_view.ViewLocked() || node == nullptr)
         return nullptr;
     m_view.ActionStates().UpdateActions();
     QMenu* menu = nullptr;

@@ -97,7 +97,7 @@ TEST_F(CopyPaste, ACopyPastesOnceAndTheSecondPasteFindsNothing)
     EXPECT_EQ(Titles(bank->SubItems()), QStringList{"Mail"});
     EXPECT_NE(bank->SubItems()[0]->FingerPrint, mail->FingerPrint);
     EXPECT_TRUE(EntryClipboard().IsEmpty());
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
 }
 
 TEST_F(CopyPaste, PastedTitlesTakeTheFirstFreeNumber)
@@ -128,7 +128,7 @@ TEST_F(CopyPaste, AFolderIsNeverPastedIntoItselfOrItsOwnSubFolders)
     Select(view, &inner->SubItems());
     view.Commands().CopyPaste().acPasteExecute();
     EXPECT_TRUE(inner->SubItems().IsEmpty());
-    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.Modified());
 
     for (TInfo2Items* target : {&bank->SubItems(), &Database().Passwords()}) {
         m_boxes.Answer(true); // moving the non-empty folder
@@ -166,7 +166,7 @@ TEST_F(CopyPaste, ACutPasteMovesWhatTheRightsAllowInTheirOrderAndStampsEach)
     for (TInfo2Item* moved : {items[0], items[2], items[3]})
         EXPECT_EQ(moved->CDate(), 46000.5) << moved->ID.toStdString();
     EXPECT_EQ(items[1]->CDate(), 40000);
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
 }
 
 TEST_F(CopyPaste, DocumentsAreNotCopiedButMoveWithinOneDatabase)
@@ -247,8 +247,8 @@ TEST_F(CopyPaste, ACutToAnotherDatabaseMovesTheEntryAndMarksBoth)
     EXPECT_EQ(Titles(b.WorkingFile()->Passwords()), QStringList{"Mail"});
     EXPECT_EQ(b.WorkingFile()->Passwords()[0], mail);
     EXPECT_EQ(mail->PassFile(), b.WorkingFile());
-    EXPECT_TRUE(a.FModified);
-    EXPECT_TRUE(b.FModified);
+    EXPECT_TRUE(a.Modified());
+    EXPECT_TRUE(b.Modified());
     EXPECT_EQ(b.Lists().EntryListModel().FindEntry(mail) != nullptr, true);
     EXPECT_EQ(a.Lists().EntryListModel().FindEntry(mail), nullptr);
 }
@@ -269,8 +269,8 @@ TEST_F(CopyPaste, APasteCancelledMidwayKeepsWhatWasPastedAndMarksBothDatabases)
     b.Commands().CopyPaste().acPasteExecute();
 
     EXPECT_EQ(Titles(b.WorkingFile()->Passwords()), (QStringList{"One", "Two"}));
-    EXPECT_TRUE(a.FModified);
-    EXPECT_TRUE(b.FModified);
+    EXPECT_TRUE(a.Modified());
+    EXPECT_TRUE(b.Modified());
     EXPECT_EQ(b.Lists().EntryListModel().rowCount(), 2);
     EXPECT_TRUE(EntryClipboard().IsEmpty());
     EXPECT_FALSE(EntryClipboard().PasteRunning);
@@ -307,7 +307,7 @@ TEST_F(CopyPaste, LockingTheSourceEndsThePendingCut)
     EXPECT_TRUE(EntryClipboard().IsMarked(mail));
     a.MarkModified(false);
     a.Lock();
-    ASSERT_TRUE(a.IsLocked);
+    ASSERT_TRUE(a.ViewLocked());
     EXPECT_TRUE(EntryClipboard().IsEmpty());
     EXPECT_EQ(EntryClipboard().SourceView, nullptr);
 }

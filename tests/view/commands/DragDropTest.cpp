@@ -69,7 +69,7 @@ TEST_F(DragDrop, EntriesDroppedOnAFolderTakeTheFirstFreeNumbersAndTheFolderIsSho
 
     EXPECT_EQ(Titles(bank->SubItems()), (QStringList{"Mail", "Mail (3)", "Mail (2)", "mail (4)"}));
     EXPECT_EQ(Titles(Database().Passwords()), QStringList{"Bank"});
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
     EXPECT_EQ(view.Lists().ActiveCollection(), &bank->SubItems());
     EXPECT_TRUE(Drag().DraggedItems().empty());
     EXPECT_EQ(ProgressWindow(), nullptr);
@@ -93,7 +93,7 @@ TEST_F(DragDrop, MovesIntoTheirOwnFolderOrIntoThemselvesAreRefused)
         Drag().vtFoldersDragDrop(*data, NodeOf(target));
     }
     EXPECT_EQ(bank->Collection(), &Database().Passwords());
-    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.Modified());
     // A drag that ended carries nothing any more.
     Drag().vtFoldersEndDrag();
     EXPECT_EQ(Drag().vtFoldersDragOver(*data, NodeOf(&Database().Passwords())), Qt::IgnoreAction);
@@ -114,7 +114,7 @@ TEST_F(DragDrop, ANonEmptyFolderMovesOnlyWhenTheUserSaysYes)
         } catch (const EAbort&) {
         }
         EXPECT_EQ(bank->Collection() == &archive->SubItems(), yes);
-        EXPECT_EQ(view.FModified, yes);
+        EXPECT_EQ(view.Modified(), yes);
     }
     EXPECT_EQ(AskedTexts().size(), 2);
 }
@@ -134,7 +134,7 @@ TEST_F(DragDrop, TheFavouritesNodeTakesEntriesOnlyAndEachOnce)
     data = DragRows(&Database().Passwords(), {mail, bank, shop});
     Drag().vtFoldersDragDrop(*data, view.Lists().FindNodeByViewMode(vmFavorites));
     EXPECT_EQ(FavoriteTitles(), (QStringList{"Mail", "Shop"}));
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
 }
 
 TEST_F(DragDrop, AReorderOfTheFavouritesNeedsTheCustomOrderAndSurvivesSaving)
@@ -159,7 +159,7 @@ TEST_F(DragDrop, AReorderOfTheFavouritesNeedsTheCustomOrderAndSurvivesSaving)
         EXPECT_EQ(Drag().vtEntriesDragOver(*data, onto), column == 3 ? Qt::MoveAction : Qt::IgnoreAction);
         Drag().vtEntriesDragDrop(*data, onto);
         Drag().vtEntriesEndDrag();
-        EXPECT_EQ(view.FModified, column == 3);
+        EXPECT_EQ(view.Modified(), column == 3);
     }
     EXPECT_EQ(FavoriteTitles(), (QStringList{"Three", "One", "Two"}));
     ExpectFavoritesSurviveSaving();
@@ -193,7 +193,7 @@ TEST_F(DragDrop, InCustomOrderADropInsideTheFolderReordersTheDraggedEntriesToget
             top.Move(top.IndexOf(top.Find(QString(QChar(u'A' + at)))), at);
         }
     }
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
 
     // Sorted by another column a drop on the own folder moves nothing.
     view.Lists().SortColumns()[vmNormal] = 0;
@@ -269,7 +269,7 @@ TEST_F(DragDrop, AListMoveCancelledMidwayKeepsWhatMovedAndMarksTheDatabase)
 
     EXPECT_EQ(Titles(bank->SubItems()), QStringList{"One"});
     EXPECT_EQ(Titles(Database().Passwords()), (QStringList{"Bank", "Two", "Three"}));
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
     EXPECT_EQ(ProgressWindow(), nullptr);
     EXPECT_TRUE(view.isEnabled());
     EXPECT_NE(view.Lists().FolderTreeModel().IndexOf(NodeOf(&bank->SubItems())), QModelIndex());
@@ -294,7 +294,7 @@ TEST_F(DragDrop, AListDropMovesWhatTheRightsAllowAndKeepsTheOrder)
 
     EXPECT_EQ(Titles(bank->SubItems()), (QStringList{"Kept", "Three", "One", "Three (2)", "Five"}));
     EXPECT_EQ(Titles(Database().Passwords()), (QStringList{"Bank", "Two", "Four"}));
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
 }
 
 TEST_F(DragDrop, EntriesDroppedIntoTheRecycleBinListKeepTheirNames)

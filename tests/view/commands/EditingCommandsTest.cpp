@@ -39,7 +39,7 @@ TEST_F(ViewChanges, PropertiesOfSeveralEntriesHandOnlyThoseThatMayBeChanged)
     SelectFolder(&Database().Passwords(), {mail, shop, bank});
     view.Commands().Entries().acModifyExecute();
     EXPECT_EQ(m_dialogs->Calls, QStringList{"Several:Mail,Bank"});
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
@@ -50,7 +50,7 @@ TEST_F(ViewChanges, ANewTemplateIsKeptOnlyWhenTheDialogConfirms)
     m_dialogs->Answer = false;
     AddEntryTemplate(view);
     EXPECT_TRUE(Database().InfoTemplates().IsEmpty());
-    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.Modified());
 
     m_dialogs->Answer = true;
     m_dialogs->Edit = [](TInfo2Item& item) { item.ID = QStringLiteral("Router"); };
@@ -58,7 +58,7 @@ TEST_F(ViewChanges, ANewTemplateIsKeptOnlyWhenTheDialogConfirms)
     ASSERT_EQ(Database().InfoTemplates().Count(), 1);
     EXPECT_TRUE(Database().InfoTemplates()[0]->IsTemplate);
     EXPECT_EQ(view.ListedEntries(), std::vector<TInfo2Item*>{Database().InfoTemplates()[0]});
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
 }
 
 // Each command of a later dialog, with the shipped stand-ins: the user is told, and nothing changes.
@@ -82,7 +82,7 @@ TEST_P(LaterDialogs, SayTheFeatureIsNotAvailableAndChangeNothing)
     SelectFolder(&Database().Passwords(), {mail, shop});
     GetParam().run(view);
     EXPECT_EQ(AskedTexts(), QStringList{"This feature is not available yet."});
-    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.Modified());
     EXPECT_EQ(Database().Categories.Items(), QStringList{"Home"});
     EXPECT_EQ(Database().Templates, sequences);
     EXPECT_EQ(mail->InfoClass(), icPassword);
@@ -109,7 +109,7 @@ TEST_P(PasswordToolCommands, StandInSaysTheFeatureIsNotAvailableAndChangesNothin
     SelectFolder(&Database().Passwords(), {mail});
     RunPasswordTool(view, GetParam());
     EXPECT_EQ(AskedTexts(), QStringList{"This feature is not available yet."});
-    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.Modified());
 }
 
 // A tool that changed something: it saw the view's database, folder and entry.
@@ -148,7 +148,7 @@ TEST_P(PasswordToolCommands, AToolThatChangedTheDatabaseMarksItModified)
     RunPasswordTool(view, GetParam());
     EXPECT_EQ(fake->Database, &Database());
     EXPECT_EQ(fake->Entry, mail);
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, PasswordToolCommands,

@@ -62,7 +62,7 @@ TEST_F(ViewChanges, TheDialogsSeeTheViewsDatabaseRecordIconsAndListedEntries)
         EXPECT_EQ(seen.ListedEntries(), listed);
         EXPECT_FALSE(seen.Modified());
         seen.MarkModified(true);
-        EXPECT_TRUE(view.FModified);
+        EXPECT_TRUE(view.Modified());
         EXPECT_TRUE(seen.Modified());
     };
     EditInfoItem(&view, view.Changes(), *beta);
@@ -100,7 +100,7 @@ TEST_F(ViewChanges, AddKeepsTheConfirmedEntryAndFreesACancelledOne)
     view.Commands().Entries().acAddExecute(icPassword);
     EXPECT_EQ(m_dialogs->Calls.size(), 1);
     EXPECT_TRUE(folder->SubItems().IsEmpty());
-    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.Modified());
     EXPECT_EQ(Posted(), std::vector<int>{WM_UPDATE_STATUS});
 
     m_dialogs->Answer = true;
@@ -114,7 +114,7 @@ TEST_F(ViewChanges, AddKeepsTheConfirmedEntryAndFreesACancelledOne)
     EXPECT_EQ(added->ID, QStringLiteral("Shop"));
     EXPECT_EQ(view.ActiveInfoItem(), added);
     EXPECT_GE(Database().Categories.IndexOf(QStringLiteral("Web")), 0);
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
     const std::vector<int> posted = Posted();
     EXPECT_NE(std::find(posted.begin(), posted.end(), test::kQueuedItemsAdded), posted.end());
 }
@@ -152,12 +152,12 @@ TEST_F(ViewChanges, PropertiesChecksTheReadRightFirstAndStoresAConfirmedChange)
     entry->AccessDenyFlag = 0;
     m_dialogs->Answer = false;
     view.Commands().Entries().acModifyExecute();
-    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.Modified());
 
     m_dialogs->Answer = true;
     m_dialogs->Edit = [](TInfo2Item& item) { item.Category = QStringLiteral("Mail"); };
     view.Commands().Entries().acModifyExecute();
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
     EXPECT_GE(Database().Categories.IndexOf(QStringLiteral("Mail")), 0);
     const std::vector<int> posted = Posted();
     EXPECT_NE(std::find(posted.begin(), posted.end(), test::kQueuedItemUpdated), posted.end());
@@ -207,7 +207,7 @@ TEST_P(DeleteTable, DeletesPermanentlyOrToTheRecycleBinAfterTheRightQuestion)
         ASSERT_EQ(Database().TrashCan().Count(), 2);
         EXPECT_EQ(Database().TrashCan()[0]->SourceID, folderFinger);
     }
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
     // Every row still listed shows a live item.
     TEntryListModel& list = view.Lists().EntryListModel();
     list.ForEachRow([&](TEntryListModel::TRow& row) {
@@ -249,7 +249,7 @@ TEST_F(ViewChanges, DeleteAnsweredNoOrRefusedForOneItemChangesNothing)
     EXPECT_THROW(view.Commands().Entries().acDeleteExecute(), EAbort);
     EXPECT_EQ(Database().Passwords().Count(), 3);
     EXPECT_TRUE(Database().TrashCan().IsEmpty());
-    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.Modified());
 }
 
 // Each typed Add command of the menu, found by its name, adds an entry of its own type.

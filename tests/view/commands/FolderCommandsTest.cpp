@@ -29,7 +29,7 @@ TEST_F(ViewChanges, NewFolderTwiceGivesNumberedTitlesAndOpensTheCaptionEditor)
     EXPECT_TRUE(second->IsGroup);
     EXPECT_TRUE(view.Lists().GroupIsEdited);
     EXPECT_EQ(view.Lists().FEditedFolder, &second->SubItems());
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
 }
 
 TEST_F(ViewChanges, NewFolderNeedsTheRightToChangeTheParent)
@@ -82,7 +82,7 @@ TEST_P(DeleteFolder, AsksByContentsAndRemovesTheFolder)
     EXPECT_EQ(AskedTexts(), c.question ? QStringList{QString::fromUtf8(c.question)} : QStringList{});
     EXPECT_TRUE(Database().Passwords().IsEmpty());
     EXPECT_EQ(Database().TrashCan().Count(), c.keepNumber != 0 && !c.inRecycleBin ? 1 : 0);
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,7 +112,7 @@ TEST_F(ViewChanges, AFolderInTheRecycleBinAnsweredNoStaysThere)
     EXPECT_EQ(AskedTexts().size(), 1);
     ASSERT_EQ(Database().TrashCan().Count(), 1);
     EXPECT_EQ(bank->SubItems().Count(), 1);
-    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.Modified());
 }
 
 TEST_F(ViewChanges, DeleteFolderAnsweredNoOrAtTheRootChangesNothing)
@@ -126,7 +126,7 @@ TEST_F(ViewChanges, DeleteFolderAnsweredNoOrAtTheRootChangesNothing)
     view.Commands().Folders().acDeleteGroupExecute();
     EXPECT_EQ(AskedTexts().size(), 1);
     EXPECT_EQ(Database().Passwords().Count(), 1);
-    EXPECT_FALSE(view.FModified);
+    EXPECT_FALSE(view.Modified());
 }
 
 TEST_F(ViewChanges, AFolderDeletedFromTheRecycleBinGoesForGoodWithItsDocuments)
@@ -167,7 +167,7 @@ TEST_F(ViewChanges, FolderPropertiesCancelledStillMarkModified)
     m_dialogs->Answer = false;
     view.Commands().Folders().acGroupPropsExecute();
     EXPECT_EQ(m_dialogs->Calls, QStringList{"Folder:Bank"});
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
 
     SelectFolder(&Database().Passwords());
     view.Commands().Folders().acGroupPropsExecute();

@@ -28,8 +28,8 @@ protected:
 
     void Locate(const QString& entry, const QString& path = {})
     {
-        m_view->SetShellEntry(entry);
-        m_view->SetShellPath(path);
+        m_view->StartUp().ShellEntry = entry;
+        m_view->StartUp().ShellPath = path;
         PostMessage(m_view, WM_LOCATE_START_ENTRY);
         QCoreApplication::sendPostedEvents();
     }
@@ -52,7 +52,7 @@ TEST_F(LocateStartEntry, TheEntryIsShownInItsFolderSelectedAndOpenedOnce)
     EXPECT_EQ(m_view->Lists().SelectedListItems(), std::vector<TInfo2Item*>{m_mail});
     EXPECT_EQ(m_view->CurFile().CurrentItemFinger, m_mail->FingerPrint);
     EXPECT_EQ(m_itemHost->UsedItems, std::vector<TInfo2Item*>{m_mail}) << "opening stamps the entry as used";
-    EXPECT_TRUE(m_view->ShellEntry().isEmpty());
+    EXPECT_TRUE(m_view->StartUp().ShellEntry.isEmpty());
 
     // The target is used once: a second message finds nothing to do.
     PostMessage(m_view, WM_LOCATE_START_ENTRY);
@@ -66,7 +66,7 @@ TEST_F(LocateStartEntry, AnUnknownEntryChangesNothingAndAnEntryInTheBinIsOpenedW
     Locate(QStringLiteral("{no-such-entry}"));
     EXPECT_EQ(ShownFolder(), &Database().Passwords());
     EXPECT_EQ(m_view->Lists().SelectedListItems(), std::vector<TInfo2Item*>{m_other});
-    EXPECT_TRUE(m_view->ShellEntry().isEmpty());
+    EXPECT_TRUE(m_view->StartUp().ShellEntry.isEmpty());
 
     TInfo2Item* old = AddItem(Database().TrashCan(), QStringLiteral("Old"));
     Locate(old->FingerPrint);
@@ -94,7 +94,7 @@ TEST_P(LocateStartPath, WalksTheFoldersByTitleAndSelectsTheLastItem)
     EXPECT_EQ(shown->Owner() ? shown->Owner()->ID : QString(), QString::fromUtf8(c.folder));
     const std::vector<TInfo2Item*> selected = m_view->Lists().SelectedListItems();
     EXPECT_EQ(selected.empty() ? QString() : selected.front()->ID, QString::fromUtf8(c.selected));
-    EXPECT_TRUE(m_view->ShellPath().isEmpty());
+    EXPECT_TRUE(m_view->StartUp().ShellPath.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, LocateStartPath,

@@ -53,7 +53,7 @@ TEST_F(EntryCommands, DuplicateMakesAFreshUnusedCopyWithAUniqueTitle)
     EXPECT_EQ(copy->UsageCount, 0);
     EXPECT_NE(copy->FingerPrint, mail->FingerPrint);
     EXPECT_TRUE(copy->HistoryItems().IsEmpty());
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
 
     SelectFolder(&Database().Passwords(), {lease});
     view.Commands().Duplicates().acDuplicateExecute();
@@ -78,7 +78,7 @@ TEST_F(EntryCommands, ALinkIsMadeOnlyForEntriesThatCanBeLinked)
     EXPECT_EQ(link->LinkedItem, shop->FingerPrint);
     EXPECT_NE(link->FingerPrint, shop->FingerPrint);
     EXPECT_EQ(m_dialogs->Calls, QStringList{"New:Link -> Shop"});
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
 
     // Cancelled, it leaves nothing behind.
     m_dialogs->Answer = false;
@@ -114,7 +114,7 @@ TEST_F(EntryCommands, RegeneratingSkipsEmptyPasswordsAndKeepsTheOldOnesInTheHist
         EXPECT_EQ(item->HistoryItems()[0]->GetPass(), old);
     }
     EXPECT_EQ(changed, 4);
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
 }
 
 TEST_F(EntryCommands, MoveUpAndDownPassItemsOfTheOtherKind)
@@ -128,7 +128,7 @@ TEST_F(EntryCommands, MoveUpAndDownPassItemsOfTheOtherKind)
     SelectFolder(&top, {e2});
     view.Commands().Order().acMoveUpExecute();
     EXPECT_EQ(Titles(top), (QStringList{"F1", "F2", "E2", "E1"}));
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
 
     SelectFolder(&top, {f1});
     view.Commands().Order().acMoveDownExecute();
@@ -147,7 +147,7 @@ TEST_F(EntryCommands, FavouritesAreAddedOnceRemovedOnlyInTheirListAndKeepTheirOr
     view.Commands().Order().acAddToFavoritesExecute();
     view.Commands().Order().acAddToFavoritesExecute();
     EXPECT_EQ(FavoriteTitles(), (QStringList{"Mail", "Bank", "Shop"}));
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
     view.Commands().Order().acRemoveFromFavoritesExecute();
     EXPECT_EQ(Database().Favorites.size(), 3);
 
@@ -158,13 +158,13 @@ TEST_F(EntryCommands, FavouritesAreAddedOnceRemovedOnlyInTheirListAndKeepTheirOr
     view.MarkModified(false);
     view.Commands().Order().acFavoritesMoveUpExecute();
     EXPECT_EQ(FavoriteTitles(), (QStringList{"Mail", "Shop", "Bank"}));
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
     EXPECT_EQ(view.ListedEntries(), (std::vector<TInfo2Item*>{mail, shop, bank}));
 
     view.MarkModified(false);
     view.Commands().Order().acSortFavExecute(true);
     EXPECT_EQ(FavoriteTitles(), (QStringList{"Bank", "Mail", "Shop"}));
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
 
     ExpectFavoritesSurviveSaving();
 
@@ -282,7 +282,7 @@ TEST_F(EntryCommands, EmptyingTheRecycleBinAsksWithTheCountAndFreesEverything)
     EXPECT_EQ(AskedTexts(), (QStringList{"Are you sure you want to permanently delete these 3 items?",
                                          "Are you sure you want to permanently delete these 3 items?"}));
     EXPECT_TRUE(Database().TrashCan().IsEmpty());
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
 }
 
 TEST_F(EntryCommands, RestorePutsItemsBackIntoTheirFolderOrTheTopLevel)
@@ -299,7 +299,7 @@ TEST_F(EntryCommands, RestorePutsItemsBackIntoTheirFolderOrTheTopLevel)
     view.Commands().Order().acRestoreFromBinExecute();
     EXPECT_EQ(mail->Collection(), &bank->SubItems());
     EXPECT_EQ(Titles(Database().TrashCan()), (QStringList{"Orphan", "Shop"}));
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
 
     view.Commands().Order().acRestoreFromBinExecute(true);
     EXPECT_TRUE(Database().TrashCan().IsEmpty());

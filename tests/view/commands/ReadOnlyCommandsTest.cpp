@@ -106,7 +106,7 @@ TEST_P(ReadOnlyCommands, RefuseWithTheirTextAndChangeNothing)
     ASSERT_EQ(m_boxes.Texts(), QStringList{GetParam().refusal});
     EXPECT_EQ(m_boxes.Shown().front().Type, mtError);
     EXPECT_EQ(State(), m_before);
-    EXPECT_FALSE(m_view->FModified);
+    EXPECT_FALSE(m_view->Modified());
     EXPECT_FALSE(Database().Modified);
     EXPECT_TRUE(m_dialogs->Calls.isEmpty());
     EXPECT_FALSE(m_view->Lists().GroupIsEdited);
@@ -201,7 +201,7 @@ TEST_F(ReadOnlyDatabase, PropertiesShowAnEntryReadOnlyAndTakeNothingBack)
 
     EXPECT_EQ(m_dialogs->Calls, QStringList{QStringLiteral("Modify:Gmail:ro")});
     EXPECT_TRUE(m_boxes.Shown().empty());
-    EXPECT_FALSE(m_view->FModified);
+    EXPECT_FALSE(m_view->Modified());
     const std::vector<int> posted = Posted();
     EXPECT_EQ(std::count(posted.begin(), posted.end(), test::kQueuedItemUpdated), 0);
 }
@@ -218,7 +218,7 @@ TEST_F(ReadOnlyDatabase, CallersWithoutAUserInterfaceAreRefusedToo)
     Database().Passwords().Delete(Database().Passwords().IndexOf(item));
     EXPECT_THROW(m_view->Changes().DoUpdateEntry(*m_gmail), ESVForbidden);
     EXPECT_EQ(State(), m_before);
-    EXPECT_FALSE(m_view->FModified);
+    EXPECT_FALSE(m_view->Modified());
 }
 
 } // namespace

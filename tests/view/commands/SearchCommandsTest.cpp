@@ -63,7 +63,7 @@ TEST_F(ViewChanges, FolderSearchPreselectsTheListedFolderAndEditsMarkTheViewModi
     });
     ViewAction(view, "acFolderSearch").trigger();
     EXPECT_EQ(m_dialogs->Calls, QStringList{QStringLiteral("Modify:Card")});
-    EXPECT_TRUE(view.FModified);
+    EXPECT_TRUE(view.Modified());
 }
 
 } // namespace

@@ -173,11 +173,10 @@ TEST_F(FolderClick, DoesNothingWhileLockedOrWhileADialogIsOpen)
     }
     EXPECT_EQ(Asked(), 0);
 
-    m_view->IsLocked = true;
     Deliver(WM_FOLDER_CLICK);
-    m_view->IsLocked = false;
-    EXPECT_EQ(Asked(), 0);
+    EXPECT_EQ(Asked(), 1);
 
+    ASSERT_TRUE(m_view->Lock());
     Deliver(WM_FOLDER_CLICK);
     EXPECT_EQ(Asked(), 1);
 }
@@ -266,10 +265,10 @@ TEST_F(ViewMessages, ALockedViewFocusesThePasswordAndOpensTheKeyboardWhenTheFram
                                                          std::unique_ptr<IVirtualKeyboard>(keyboard)};
     m_tab->show();
     m_view->Lock();
-    ASSERT_TRUE(m_view->IsLocked);
-    QLineEdit* password = m_view->LoginFrameLocal->PasswordEdit();
-    if (m_view->LoginFrameLocal->KeyboardOpensAutomatically())
-        m_view->LoginFrameLocal->sbVirtualKbdClick();
+    ASSERT_TRUE(m_view->ViewLocked());
+    QLineEdit* password = m_view->LoginFrameLocal()->PasswordEdit();
+    if (m_view->LoginFrameLocal()->KeyboardOpensAutomatically())
+        m_view->LoginFrameLocal()->sbVirtualKbdClick();
     m_tab->setFocus();
     keyboard->ShownFor.clear();
 
@@ -277,7 +276,7 @@ TEST_F(ViewMessages, ALockedViewFocusesThePasswordAndOpensTheKeyboardWhenTheFram
     EXPECT_EQ(m_tab->focusWidget(), password);
     EXPECT_TRUE(keyboard->ShownFor.empty());
 
-    m_view->LoginFrameLocal->sbVirtualKbdClick();
+    m_view->LoginFrameLocal()->sbVirtualKbdClick();
     keyboard->ShownFor.clear();
     Deliver(WM_SHOW_VIRTUAL_KEYBOARD);
     EXPECT_EQ(keyboard->ShownFor, std::vector<QWidget*>{password});

@@ -107,7 +107,7 @@ protected:
         QTest::mousePress(button, Qt::LeftButton, {}, start);
         m_now += elapsed;
         m_view->ToolButtonDrag().DragDetectTimerTimer(button->mapToGlobal(start + offset));
-        const QPoint release = m_view->FDragging ? start + offset : start;
+        const QPoint release = m_view->ToolButtonDrag().Dragging() ? start + offset : start;
         QTest::mouseMove(button, release);
         QTest::mouseRelease(button, Qt::LeftButton, {}, release);
     }
@@ -141,12 +141,12 @@ TEST_P(DraggedValues, ADragOntoAnotherWindowTypesTheButtonsValueThereAndCopiesNo
     QSignalSpy copies(button, &QToolButton::clicked);
     const QPoint start = button->rect().center();
     QTest::mousePress(button, Qt::LeftButton, {}, start);
-    EXPECT_TRUE(m_view->FDragStarted);
+    EXPECT_TRUE(m_view->ToolButtonDrag().DragStarted());
     EXPECT_TRUE(m_view->ToolButtonDrag().DragDetectTimer->isActive());
     m_now += 250;
     const QPoint drop = button->mapToGlobal(start + QPoint(200, 40));
     m_view->ToolButtonDrag().DragDetectTimerTimer(drop);
-    EXPECT_TRUE(m_view->FDragging);
+    EXPECT_TRUE(m_view->ToolButtonDrag().Dragging());
     EXPECT_FALSE(m_view->ToolButtonDrag().DragDetectTimer->isActive());
     ASSERT_NE(m_view->ToolButtonDrag().DragImage(), nullptr);
     QTest::mouseMove(button, start + QPoint(200, 40));
@@ -157,7 +157,7 @@ TEST_P(DraggedValues, ADragOntoAnotherWindowTypesTheButtonsValueThereAndCopiesNo
     EXPECT_EQ(m_cursor, drop);
     EXPECT_EQ(DropTarget().Window, std::optional<std::uint64_t>(kOtherWindow));
     EXPECT_EQ(copies.count(), 0) << "a drag is no click";
-    EXPECT_FALSE(m_view->FDragging);
+    EXPECT_FALSE(m_view->ToolButtonDrag().Dragging());
     EXPECT_EQ(m_view->ToolButtonDrag().DragImage(), nullptr);
     EXPECT_FALSE(button->isDown());
 }
@@ -182,7 +182,7 @@ TEST_P(PlainClicks, RunTheCopyAndTypeNothing)
     PressMoveRelease(Button("tbSmall3"), QPoint(GetParam().Offset, 0), GetParam().Elapsed);
     EXPECT_EQ(copies.count(), 1);
     EXPECT_TRUE(m_typed.isEmpty());
-    EXPECT_FALSE(m_view->FDragStarted);
+    EXPECT_FALSE(m_view->ToolButtonDrag().DragStarted());
     EXPECT_FALSE(m_view->ToolButtonDrag().DragDetectTimer->isActive());
 }
 
@@ -198,7 +198,7 @@ TEST_F(TypedIntoWindows, ADropOnTheViewsOwnWindowTypesNothing)
     PressMoveRelease(Button("tbSmall3"), QPoint(200, 0), 300);
     EXPECT_TRUE(m_typed.isEmpty());
     EXPECT_EQ(copies.count(), 0);
-    EXPECT_FALSE(m_view->FDragging);
+    EXPECT_FALSE(m_view->ToolButtonDrag().Dragging());
 }
 
 TEST_F(TypedIntoWindows, LosingThePointerEndsTheDragWithoutTyping)
@@ -207,10 +207,10 @@ TEST_F(TypedIntoWindows, LosingThePointerEndsTheDragWithoutTyping)
     QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
     m_now += 300;
     m_view->ToolButtonDrag().DragDetectTimerTimer(button->mapToGlobal(QPoint(500, 500)));
-    ASSERT_TRUE(m_view->FDragging);
+    ASSERT_TRUE(m_view->ToolButtonDrag().Dragging());
     QEvent ungrab(QEvent::UngrabMouse);
     QCoreApplication::sendEvent(button, &ungrab);
-    EXPECT_FALSE(m_view->FDragging);
+    EXPECT_FALSE(m_view->ToolButtonDrag().Dragging());
     EXPECT_EQ(m_view->ToolButtonDrag().DragImage(), nullptr);
     EXPECT_TRUE(m_typed.isEmpty());
 }

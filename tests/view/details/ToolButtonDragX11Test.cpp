@@ -92,18 +92,19 @@ protected:
     {
         MovePointer(Centre(*button));
         Pointer().PrimaryButtonEvent(true);
-        ASSERT_TRUE(WaitUntil([this] { return View().FDragStarted; })) << "the press never reached the button";
+        ASSERT_TRUE(WaitUntil([this] { return View().ToolButtonDrag().DragStarted(); }))
+            << "the press never reached the button";
         QTest::qWait(int(TToolButtonDrag::kDragDelayMs) + 100);
         const QPoint start = Centre(*button);
         for (int step = 1; step <= 4; ++step)
             MovePointer(start + (drop - start) * step / 4);
-        ASSERT_TRUE(WaitUntil([this] { return View().FDragging; })) << "the drag never started";
+        ASSERT_TRUE(WaitUntil([this] { return View().ToolButtonDrag().Dragging(); })) << "the drag never started";
         ASSERT_NE(View().ToolButtonDrag().DragImage(), nullptr);
         EXPECT_TRUE(WaitUntil([this, &drop] {
             return View().ToolButtonDrag().DragImage()->pos() == drop + QPoint(TToolButtonDrag::kImageOffset, 0);
         })) << "the image follows the pointer";
         Pointer().PrimaryButtonEvent(false);
-        EXPECT_TRUE(WaitUntil([this] { return !View().FDragging; }));
+        EXPECT_TRUE(WaitUntil([this] { return !View().ToolButtonDrag().Dragging(); }));
     }
 
     test::ScreenshotView m_screen;
@@ -119,11 +120,11 @@ TEST_F(ToolButtonDragX11, APlainClickCopiesAndTypesNothing)
     ASSERT_TRUE(button->isEnabled());
     MovePointer(Centre(*button));
     Pointer().PrimaryButtonEvent(true);
-    ASSERT_TRUE(WaitUntil([this] { return View().FDragStarted; }));
+    ASSERT_TRUE(WaitUntil([this] { return View().ToolButtonDrag().DragStarted(); }));
     Pointer().PrimaryButtonEvent(false);
     EXPECT_TRUE(WaitUntil([] { return QGuiApplication::clipboard()->text() == QStringLiteral("s3cret"); }))
         << QGuiApplication::clipboard()->text().toStdString();
-    EXPECT_FALSE(View().FDragging);
+    EXPECT_FALSE(View().ToolButtonDrag().Dragging());
     QTest::qWait(300);
     EXPECT_EQ(m_keys.Presses, 0);
     EXPECT_TRUE(m_target->Text().isEmpty());

@@ -363,7 +363,7 @@ TEST_P(GlobalSearchStale, ChoosingAGoneResultClosesWithoutTouchingTheView)
     EXPECT_TRUE(closed);
     EXPECT_TRUE(m_host.Selected.empty());
     if (GetParam() == Meanwhile::Locked) {
-        EXPECT_TRUE(view->IsLocked);
+        EXPECT_TRUE(view->ViewLocked());
         EXPECT_EQ(view->WorkingFile(), nullptr);
     }
 }
