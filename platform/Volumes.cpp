@@ -142,7 +142,7 @@ private:
     }
 };
 
-TSlot<IVolumes>& Installed()
+TSlot<IVolumes>& InstalledVolumes()
 {
     static TSlot<IVolumes> volumes{std::in_place_type<TSystemVolumes>};
     return volumes;
@@ -152,12 +152,12 @@ TSlot<IVolumes>& Installed()
 
 const IVolumes& Volumes()
 {
-    return Installed().Get();
+    return InstalledVolumes().Get();
 }
 
 std::unique_ptr<IVolumes> SetVolumes(std::unique_ptr<IVolumes> volumes)
 {
-    return Installed().Set(std::move(volumes));
+    return InstalledVolumes().Set(std::move(volumes));
 }
 
 bool IsRemovableBlockDevice(const QString& deviceName, const QString& sysRoot)

@@ -13,7 +13,7 @@
 namespace sv {
 namespace {
 
-constexpr qint64 kWorkBufferSize = 262144;
+constexpr qint64 kZlibBufferSize = 262144;
 
 thread_local qint64 inflatedBytes = 0;
 
@@ -211,14 +211,14 @@ private:
 struct TInflateBuffers
 {
     TInflateBuffers(QIODevice& source, qint64 maxOutput)
-        : Input(BufferSize(source.isSequential() ? kWorkBufferSize : source.size() - source.pos())),
+        : Input(BufferSize(source.isSequential() ? kZlibBufferSize : source.size() - source.pos())),
           Output(BufferSize(maxOutput))
     {
     }
 
     static std::size_t BufferSize(qint64 wanted)
     {
-        return static_cast<std::size_t>(std::clamp<qint64>(wanted, 1, kWorkBufferSize));
+        return static_cast<std::size_t>(std::clamp<qint64>(wanted, 1, kZlibBufferSize));
     }
 
     SecureBytes Input;
@@ -230,12 +230,12 @@ struct TInflateBuffers
 void CompressStream(QIODevice& source, QIODevice& target, const TStreamProgressEvent& progress, TCompressionLevel level)
 {
     const qint64 total = source.size();
-    SecureBytes input(kWorkBufferSize);
-    SecureBytes output(kWorkBufferSize);
+    SecureBytes input(kZlibBufferSize);
+    SecureBytes output(kZlibBufferSize);
     TDeflater deflater(ZlibLevel(level));
     qint64 done = 0;
     for (;;) {
-        const qint64 n = ReadFully(source, input.data(), kWorkBufferSize);
+        const qint64 n = ReadFully(source, input.data(), kZlibBufferSize);
         deflater.Feed(input.data(), n, n == 0 ? Z_FINISH : Z_NO_FLUSH, target, output);
         done += n;
         ReportProgress(progress, done, total);
@@ -246,7 +246,7 @@ void CompressStream(QIODevice& source, QIODevice& target, const TStreamProgressE
 
 struct TCompressWriter::TState
 {
-    TState(QIODevice& target, int level) : Target(target), Deflater(level), Output(kWorkBufferSize) {}
+    TState(QIODevice& target, int level) : Target(target), Deflater(level), Output(kZlibBufferSize) {}
     QIODevice& Target;
     TDeflater Deflater;
     SecureBytes Output;
@@ -264,7 +264,7 @@ qint64 TCompressWriter::writeData(const char* data, qint64 size)
     // zlib reads the input without changing it.
     auto* input = reinterpret_cast<std::uint8_t*>(const_cast<char*>(data));
     for (qint64 done = 0; done < size;) {
-        const qint64 piece = std::min(size - done, kWorkBufferSize);
+        const qint64 piece = std::min(size - done, kZlibBufferSize);
         m_state->Deflater.Feed(input + done, piece, Z_NO_FLUSH, m_state->Target, m_state->Output);
         done += piece;
     }

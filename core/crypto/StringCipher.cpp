@@ -6,6 +6,7 @@
 #include "core/common/MemoryStream.h"
 #include "core/common/SecureBytes.h"
 #include "core/common/Utf8.h"
+#include "core/crypto/AesSizes.h"
 #include "core/crypto/AesStreams.h"
 
 #include <QByteArray>
@@ -21,7 +22,6 @@
 namespace sv {
 namespace {
 
-constexpr std::size_t kBlockSize = 16;
 // Names, addresses and notes fit; a longer text takes its buffer from the heap.
 constexpr std::size_t kStackBufferSize = 512;
 
@@ -161,13 +161,13 @@ auto DecipherBytes(QStringView text, Decipher&& decipher, Take&& take)
 {
     TTextBuffer buffer(static_cast<std::size_t>(text.size()) / 4 * 3 + 2);
     const auto length = DecodeStrictBase64(text, buffer.data());
-    if (!length || *length < kBlockSize || *length % kBlockSize != 0)
+    if (!length || *length < kAesBlockSize || *length % kAesBlockSize != 0)
         throw ECipherException(kInvalidFileFormat);
     decipher(buffer.data(), *length);
     const std::uint8_t* bytes = buffer.data();
     // Stored files keep this quirk: the count in the final block can claim more than 16 bytes.
-    const std::size_t kept = std::min<std::size_t>(bytes[*length - 1], kBlockSize);
-    return take(bytes, *length - kBlockSize + kept);
+    const std::size_t kept = std::min<std::size_t>(bytes[*length - 1], kAesBlockSize);
+    return take(bytes, *length - kAesBlockSize + kept);
 }
 
 // As DecipherBytes, as text; anything but UTF-8 raises ECipherException too.

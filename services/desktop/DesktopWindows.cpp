@@ -60,7 +60,7 @@ private:
     x11::TX11Typist m_typist{m_display};
 };
 
-TSlot<IDesktopWindows>& Installed()
+TSlot<IDesktopWindows>& InstalledDesktopWindows()
 {
     static TSlot<IDesktopWindows> windows{std::in_place_type<TX11DesktopWindows>, TSlot<IDesktopWindows>::OnFirstUse};
     return windows;
@@ -70,12 +70,12 @@ TSlot<IDesktopWindows>& Installed()
 
 IDesktopWindows& DesktopWindows()
 {
-    return Installed().Get();
+    return InstalledDesktopWindows().Get();
 }
 
 std::unique_ptr<IDesktopWindows> SetDesktopWindows(std::unique_ptr<IDesktopWindows> windows)
 {
-    return Installed().Set(std::move(windows));
+    return InstalledDesktopWindows().Set(std::move(windows));
 }
 
 bool ShowFileInExplorer(const QString& filePath)

@@ -11,7 +11,7 @@ public:
     void ShowMessage(TMsgDlgType, const QString&, const QString&) override {}
 };
 
-TSlot<IMessageBoxes>& Installed()
+TSlot<IMessageBoxes>& InstalledMessageBoxes()
 {
     static TSlot<IMessageBoxes> boxes{std::in_place_type<TNoMessageBoxes>};
     return boxes;
@@ -21,12 +21,12 @@ TSlot<IMessageBoxes>& Installed()
 
 IMessageBoxes& MessageBoxes()
 {
-    return Installed().Get();
+    return InstalledMessageBoxes().Get();
 }
 
 std::unique_ptr<IMessageBoxes> SetMessageBoxes(std::unique_ptr<IMessageBoxes> boxes)
 {
-    return Installed().Set(std::move(boxes));
+    return InstalledMessageBoxes().Set(std::move(boxes));
 }
 
 } // namespace sv

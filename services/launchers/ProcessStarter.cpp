@@ -63,7 +63,7 @@ private:
     }
 };
 
-TSlot<IProcessStarter>& Installed()
+TSlot<IProcessStarter>& InstalledProcessStarter()
 {
     static TSlot<IProcessStarter> starter{std::in_place_type<TQProcessStarter>};
     return starter;
@@ -73,12 +73,12 @@ TSlot<IProcessStarter>& Installed()
 
 IProcessStarter& ProcessStarter()
 {
-    return Installed().Get();
+    return InstalledProcessStarter().Get();
 }
 
 std::unique_ptr<IProcessStarter> SetProcessStarter(std::unique_ptr<IProcessStarter> starter)
 {
-    return Installed().Set(std::move(starter));
+    return InstalledProcessStarter().Set(std::move(starter));
 }
 
 bool OpenWithDesktopHandler(const QString& target)

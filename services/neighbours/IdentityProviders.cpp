@@ -14,7 +14,7 @@ public:
     std::unique_ptr<IOidcConnector> CreateOidcConnector() override { throw EFeatureNotAvailable(); }
 };
 
-TSlot<IIdentityProviders>& Installed()
+TSlot<IIdentityProviders>& InstalledIdentityProviders()
 {
     static TSlot<IIdentityProviders> providers{std::in_place_type<TUnavailableProviders>};
     return providers;
@@ -24,12 +24,12 @@ TSlot<IIdentityProviders>& Installed()
 
 IIdentityProviders& IdentityProviders()
 {
-    return Installed().Get();
+    return InstalledIdentityProviders().Get();
 }
 
 std::unique_ptr<IIdentityProviders> SetIdentityProviders(std::unique_ptr<IIdentityProviders> providers)
 {
-    return Installed().Set(std::move(providers));
+    return InstalledIdentityProviders().Set(std::move(providers));
 }
 
 } // namespace sv

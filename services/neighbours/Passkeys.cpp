@@ -20,7 +20,7 @@ public:
     }
 };
 
-TSlot<IPasskeyClient>& Installed()
+TSlot<IPasskeyClient>& InstalledPasskeyClient()
 {
     static TSlot<IPasskeyClient> client{std::in_place_type<TUnavailableClient>};
     return client;
@@ -46,12 +46,12 @@ TJson TransportNames(std::uint32_t transports)
 
 IPasskeyClient& PasskeyClient()
 {
-    return Installed().Get();
+    return InstalledPasskeyClient().Get();
 }
 
 std::unique_ptr<IPasskeyClient> SetPasskeyClient(std::unique_ptr<IPasskeyClient> client)
 {
-    return Installed().Set(std::move(client));
+    return InstalledPasskeyClient().Set(std::move(client));
 }
 
 TPasskeyAssertion WebAuthnGetAssertion(QWidget* owner, const QByteArray& requestOptions)

@@ -23,7 +23,7 @@ void TUnavailableRemoteFiles::CloseServerFile(const TCurFile&)
 
 namespace {
 
-TSlot<IRemoteFiles>& Installed()
+TSlot<IRemoteFiles>& InstalledRemoteFiles()
 {
     static TSlot<IRemoteFiles> files{std::in_place_type<TUnavailableRemoteFiles>};
     return files;
@@ -33,12 +33,12 @@ TSlot<IRemoteFiles>& Installed()
 
 IRemoteFiles& RemoteFiles()
 {
-    return Installed().Get();
+    return InstalledRemoteFiles().Get();
 }
 
 std::unique_ptr<IRemoteFiles> SetRemoteFiles(std::unique_ptr<IRemoteFiles> files)
 {
-    return Installed().Set(std::move(files));
+    return InstalledRemoteFiles().Set(std::move(files));
 }
 
 } // namespace sv

@@ -6,7 +6,7 @@ namespace sv {
 
 namespace {
 
-TSlot<IServerItems>& Installed()
+TSlot<IServerItems>& InstalledServerItems()
 {
     static TSlot<IServerItems> items{std::in_place_type<TOfflineServerItems>};
     return items;
@@ -16,12 +16,12 @@ TSlot<IServerItems>& Installed()
 
 IServerItems& ServerItems()
 {
-    return Installed().Get();
+    return InstalledServerItems().Get();
 }
 
 std::unique_ptr<IServerItems> SetServerItems(std::unique_ptr<IServerItems> items)
 {
-    return Installed().Set(std::move(items));
+    return InstalledServerItems().Set(std::move(items));
 }
 
 } // namespace sv

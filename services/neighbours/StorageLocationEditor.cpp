@@ -7,7 +7,7 @@
 namespace sv {
 namespace {
 
-TSlot<IStorageLocationEditor>& Installed()
+TSlot<IStorageLocationEditor>& InstalledStorageLocationEditor()
 {
     static TSlot<IStorageLocationEditor> editor{std::in_place_type<IStorageLocationEditor>};
     return editor;
@@ -22,12 +22,12 @@ bool IStorageLocationEditor::ExecuteStorageLocationProfile(TFileStorageItem&, bo
 
 IStorageLocationEditor& StorageLocationEditor()
 {
-    return Installed().Get();
+    return InstalledStorageLocationEditor().Get();
 }
 
 std::unique_ptr<IStorageLocationEditor> SetStorageLocationEditor(std::unique_ptr<IStorageLocationEditor> editor)
 {
-    return Installed().Set(std::move(editor));
+    return InstalledStorageLocationEditor().Set(std::move(editor));
 }
 
 } // namespace sv

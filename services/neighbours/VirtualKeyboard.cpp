@@ -5,7 +5,7 @@
 namespace sv {
 namespace {
 
-TSlot<IVirtualKeyboard>& Installed()
+TSlot<IVirtualKeyboard>& InstalledVirtualKeyboard()
 {
     static TSlot<IVirtualKeyboard> keyboard;
     return keyboard;
@@ -15,25 +15,25 @@ TSlot<IVirtualKeyboard>& Installed()
 
 void ShowVirtualKeyboard(QWidget* dialog, QWidget* editBox)
 {
-    if (IVirtualKeyboard* keyboard = Installed().Find())
+    if (IVirtualKeyboard* keyboard = InstalledVirtualKeyboard().Find())
         keyboard->Show(dialog, editBox);
 }
 
 void CloseVirtualKeyboard()
 {
-    if (IVirtualKeyboard* keyboard = Installed().Find())
+    if (IVirtualKeyboard* keyboard = InstalledVirtualKeyboard().Find())
         keyboard->Close();
 }
 
 bool VirtualKeyboardVisible()
 {
-    const IVirtualKeyboard* keyboard = Installed().Find();
+    const IVirtualKeyboard* keyboard = InstalledVirtualKeyboard().Find();
     return keyboard && keyboard->Visible();
 }
 
 std::unique_ptr<IVirtualKeyboard> SetVirtualKeyboard(std::unique_ptr<IVirtualKeyboard> keyboard)
 {
-    return Installed().Set(std::move(keyboard));
+    return InstalledVirtualKeyboard().Set(std::move(keyboard));
 }
 
 } // namespace sv

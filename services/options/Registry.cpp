@@ -33,7 +33,7 @@ void PrepareSettingsFile(const QString& fileName)
     ::close(descriptor);
 }
 
-TSlot<IRegistry>& Installed()
+TSlot<IRegistry>& InstalledRegistry()
 {
     static TSlot<IRegistry> registry{std::in_place_type<TQSettingsRegistry>, TSlot<IRegistry>::OnFirstUse};
     return registry;
@@ -68,12 +68,12 @@ void TQSettingsRegistry::WriteValue(const QString& subKey, const QString& name, 
 
 IRegistry& Registry()
 {
-    return Installed().Get();
+    return InstalledRegistry().Get();
 }
 
 std::unique_ptr<IRegistry> SetRegistry(std::unique_ptr<IRegistry> registry)
 {
-    return Installed().Set(std::move(registry));
+    return InstalledRegistry().Set(std::move(registry));
 }
 
 } // namespace sv

@@ -20,7 +20,7 @@ public:
     int GetBreachCount(const QString&) override { return -1; }
 };
 
-TSlot<IPasswordTools>& Installed()
+TSlot<IPasswordTools>& InstalledPasswordTools()
 {
     static TSlot<IPasswordTools> tools{std::in_place_type<TNoPasswordTools>};
     return tools;
@@ -30,12 +30,12 @@ TSlot<IPasswordTools>& Installed()
 
 IPasswordTools& PasswordTools()
 {
-    return Installed().Get();
+    return InstalledPasswordTools().Get();
 }
 
 std::unique_ptr<IPasswordTools> SetPasswordTools(std::unique_ptr<IPasswordTools> tools)
 {
-    return Installed().Set(std::move(tools));
+    return InstalledPasswordTools().Set(std::move(tools));
 }
 
 int QualityScore(double entropyBits, double dictionaryShare)

@@ -1,4 +1,5 @@
 #include "tools/core/GeneratorTemplates.h"
+#include "tools/core/Rounding.h"
 
 #include "core/model/GenTemplates.h"
 #include "services/options/ProgramOptions.h"
@@ -13,11 +14,6 @@ constexpr int kDefaultWeight = 20;
 // The characters that a password may hold although they are excluded by default: deducing from it keeps
 // them. o, L, comma and the acute accent stay excluded.
 constexpr char16_t kLookAlikes[] = u"\"'01IO`l|";
-
-int RoundHalfEven(double value)
-{
-    return static_cast<int>(std::nearbyint(value));
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "tools/core/PasswordGenerator.h"
+#include "tools/core/Rounding.h"
 
 #include "core/crypto/Wipe.h"
 #include "tools/core/Dictionary.h"
@@ -10,11 +11,6 @@
 
 namespace sv {
 namespace {
-
-int RoundHalfEven(double value)
-{
-    return static_cast<int>(std::nearbyint(value));
-}
 
 // What a weight box holds.
 int BoxValue(int value)

@@ -3,6 +3,7 @@
 #include "core/common/Exceptions.h"
 #include "core/common/SafeFile.h"
 #include "core/files/CurFile.h"
+#include "core/model/AccessRights.h"
 #include "core/model/PassFile.h"
 #include "databases/core/saving/SaveDatabase.h"
 #include "services/datamodule/DmStorage.h"
@@ -24,8 +25,6 @@
 
 namespace sv {
 namespace {
-
-constexpr std::uint32_t kSaveRight = 0x400;
 
 void CopyInto(const QString& source, QIODevice& target)
 {
@@ -102,7 +101,7 @@ bool CreateDatabaseBackup(TPassFile& database, QString& errorText, QString& file
                           const TBackupClock& now)
 {
     try {
-        dmStorage().CheckPolicy(&database, kSaveRight, silent);
+        dmStorage().CheckPolicy(&database, rights::Save, silent);
     } catch (const EAbort&) {
         errorText.clear();
         return false;

@@ -10,6 +10,7 @@
 #include "core/files/CurFile.h"
 #include "core/files/FileLock.h"
 #include "core/files/FileTypes.h"
+#include "core/model/AccessRights.h"
 #include "core/model/PassFile.h"
 #include "databases/core/saving/TemporaryFile.h"
 #include "platform/Volumes.h"
@@ -48,7 +49,6 @@ bool SilentSave = false;
 
 namespace {
 
-constexpr std::uint32_t kSaveRight = 0x400;
 constexpr int kUniqueChars = 6;
 
 void WriteSealedDocument(QIODevice& target, const TBuiltDocument& document, const TKey256& key)
@@ -201,7 +201,7 @@ void RetargetAtLocalFile(const QString& fileName, TCurFile& curFile)
 bool MayWriteServerCopy(const TCurFile& curFile, TPassFile& database)
 {
     try {
-        dmStorage().CheckPolicy(&database, kSaveRight, true);
+        dmStorage().CheckPolicy(&database, rights::Save, true);
         if (!curFile.Offline && database.AccessPolicy && database.AccessLimitHours > 0) {
             dmStorage().CheckDBOpenTime(database, true);
             database.AccessLimitTime = DBOpenTime() + database.AccessLimitHours / 24.0;
