@@ -1,4 +1,5 @@
 #include "services/net/Favicon.h"
+#include "services/net/HttpGet.h"
 
 #include "core/common/Exceptions.h"
 #include "core/common/SafeFile.h"
@@ -6,11 +7,8 @@
 
 #include <QUrl>
 
-#include <curl/curl.h>
-
 #include <atomic>
 #include <functional>
-#include <memory>
 
 namespace sv {
 namespace {
@@ -26,108 +24,23 @@ QString& ServiceBase()
     return base;
 }
 
-struct TCurlDeleter
-{
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-
-struct TTransfer
-{
-    QIODevice* Target = nullptr;
-    const std::atomic<bool>* Cancelled = nullptr;
-    qint64 Written = 0;
-    bool TooLarge = false;
-    bool WriteFailed = false;
-    QByteArray StatusLine;
-};
-
-size_t OnBody(char* data, size_t size, size_t count, void* context)
-{
-    auto* transfer = static_cast<TTransfer*>(context);
-    const qint64 length = qint64(size * count);
-    if (transfer->Written + length > kMaxFaviconBytes) {
-        transfer->TooLarge = true;
-        return 0;
-    }
-    if (transfer->Target->write(data, length) != length) {
-        transfer->WriteFailed = true;
-        return 0;
-    }
-    transfer->Written += length;
-    return size_t(length);
-}
-
-// Called often while the transfer runs, also while it waits for an answer: a cancel ends it at once.
-int OnProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    const auto* transfer = static_cast<TTransfer*>(context);
-    return transfer->Cancelled != nullptr && transfer->Cancelled->load() ? 1 : 0;
-}
-
-size_t OnHeader(char* data, size_t size, size_t count, void* context)
-{
-    auto* transfer = static_cast<TTransfer*>(context);
-    const QByteArray line(data, qsizetype(size * count));
-    // The last status line counts (a "100 Continue" comes before the real one).
-    if (line.startsWith("HTTP/"))
-        transfer->StatusLine = line.trimmed();
-    return size * count;
-}
-
-// "HTTP/1.1 404 Not Found" gives "Not Found".
-QString ReasonPhrase(const QByteArray& statusLine)
-{
-    const QList<QByteArray> parts = statusLine.split(' ');
-    if (parts.size() < 3)
-        return {};
-    return QString::fromLatin1(statusLine.mid(parts[0].size() + parts[1].size() + 2));
-}
-
 void Download(const QString& address, QIODevice& stream, const std::atomic<bool>* cancelled)
 {
     const QString base = FaviconServiceBase();
     if (base.isEmpty())
         throw Exception(QStringLiteral("No favicon service is set."));
-    std::unique_ptr<CURL, TCurlDeleter> curl(curl_easy_init());
-    if (!curl)
-        throw Exception(QStringLiteral("The HTTP client cannot be created."));
-
-    const QByteArray url = FaviconRequestUrl(base, address).toUtf8();
-    TTransfer transfer;
-    transfer.Target = &stream;
-    CURL* handle = curl.get();
-    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, kUserAgent);
-    curl_easy_setopt(handle, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, kTimeoutMs);
+    THttpGet request;
+    request.Url = FaviconRequestUrl(base, address).toUtf8();
+    request.Protocols = "http,https";
+    request.UserAgent = kUserAgent;
+    request.ConnectTimeoutMs = kTimeoutMs;
     // A transfer that stalls for the time-out ends, however long the whole download takes.
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, kTimeoutMs / 1000);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
-    transfer.Cancelled = cancelled;
-    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
-
-    const CURLcode result = curl_easy_perform(handle);
-    if (cancelled != nullptr && cancelled->load())
-        throw EAbort();
-    if (transfer.TooLarge)
-        throw Exception(QStringLiteral("The answer is too large."));
-    if (transfer.WriteFailed)
-        throw EWriteError();
-    if (result != CURLE_OK)
-        throw Exception(QString::fromUtf8(curl_easy_strerror(result)));
-    long status = 0;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-    if (status < 200 || status > 399)
-        throw Exception(QStringLiteral("%1 (%2)").arg(ReasonPhrase(transfer.StatusLine)).arg(status));
+    request.StallTimeoutS = kTimeoutMs / 1000;
+    request.MaxBodyBytes = kMaxFaviconBytes;
+    request.Cancelled = cancelled;
+    const THttpStatus status = PerformGet(request, stream);
+    if (status.Code < 200 || status.Code > 399)
+        throw Exception(QStringLiteral("%1 (%2)").arg(ReasonPhrase(status.Line)).arg(status.Code));
 }
 
 } // namespace

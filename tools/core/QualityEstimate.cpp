@@ -93,7 +93,8 @@ public:
     {
         return EstimateQuality(password, ProgramDictionary());
     }
-    int GetBreachCount(const QString&) override { return -1; }
+    int GetBreachCount(const QString& password) override { return sv::GetBreachCount(password); }
+    TBreachLookup LookUpBreachCount(const QString& password) override { return LookUpBreaches(password); }
     QString FindDictionaryWord(const QString& password) override
     {
         QString word;
