@@ -34,9 +34,11 @@ public:
     virtual TPasswordQuality EstimatePasswordQuality(const QString& password) = 0;
     // The number of breaches the range service knows, 0 when none, -1 on any failure.
     virtual int GetBreachCount(const QString& password) = 0;
-    // The same with the reason of a failure; tools that know none tell only the count.
-    virtual TBreachLookup LookUpBreachCount(const QString& password)
+    // The same with the reason of a failure; tools that know none tell only the count. A set flag ends a
+    // lookup under way, for the tools that can.
+    virtual TBreachLookup LookUpBreachCount(const QString& password, const std::atomic<bool>* cancelled = nullptr)
     {
+        (void)cancelled;
         TBreachLookup lookup;
         lookup.Count = GetBreachCount(password);
         if (lookup.Count < 0)

@@ -94,7 +94,10 @@ public:
         return EstimateQuality(password, ProgramDictionary());
     }
     int GetBreachCount(const QString& password) override { return sv::GetBreachCount(password); }
-    TBreachLookup LookUpBreachCount(const QString& password) override { return LookUpBreaches(password); }
+    TBreachLookup LookUpBreachCount(const QString& password, const std::atomic<bool>* cancelled) override
+    {
+        return LookUpBreaches(password, cancelled);
+    }
     QString FindDictionaryWord(const QString& password) override
     {
         QString word;

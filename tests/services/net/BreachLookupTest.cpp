@@ -194,7 +194,10 @@ public:
         return MakePasswordQuality(password, 0, 0);
     }
     int GetBreachCount(const QString& password) override { return sv::GetBreachCount(password); }
-    TBreachLookup LookUpBreachCount(const QString& password) override { return LookUpBreaches(password); }
+    TBreachLookup LookUpBreachCount(const QString& password, const std::atomic<bool>* cancelled) override
+    {
+        return LookUpBreaches(password, cancelled);
+    }
 };
 
 TEST_F(BreachService, TheBreachCheckShowsWhyTheServiceIsUnavailable)
