@@ -159,9 +159,10 @@ TfrmSecurityCheck::TfrmSecurityCheck(QWidget* owner, IPasswordToolsView& view)
     }
     ui->vtResults->header()->moveSection(scLength, scEntropy);
     ui->vtResults->setItemDelegateForColumn(scQuality, new TQualityCellDelegate(ui->vtResults));
-    ui->vtResults->setColumnWidth(scImportance, 40);
-    ui->vtResults->setColumnWidth(scDescription, 220);
-    ui->vtResults->setColumnWidth(scQuality, 120);
+    for (const auto& [column, width] :
+         {std::pair{scImportance, 30}, std::pair{scDescription, 200}, std::pair{scEntropy, 80},
+          std::pair{scDictionary, 90}, std::pair{scBreaches, 90}, std::pair{scQuality, 120}, std::pair{scLength, 70}})
+        ui->vtResults->setColumnWidth(column, width);
     ui->vtEntries->setColumnWidth(0, 40);
     ui->vtEntries->setColumnWidth(1, 200);
     ui->lblWait->hide();

@@ -39,8 +39,6 @@ public:
     bool EntriesEdited() const { return m_edited; }
     // The result row of a list item, none for other items.
     static TSecurityResultRow* ResultOf(QTreeWidgetItem* item);
-
-protected:
     // Closing is refused while the analysis runs; only the progress window's Cancel acts then.
     void reject() override;
 

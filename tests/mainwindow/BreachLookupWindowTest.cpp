@@ -8,14 +8,12 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowMenu.h"
 #include "mainwindow/commands/DeploymentAddresses.h"
-#include "services/passwordtools/BreachLookup.h"
 #include "services/passwordtools/PasswordTools.h"
 #include "services/settings/SettingsContainer.h"
 #include "services/settings/StorageLocationIds.h"
-#include "tests/services/net/LocalHttpServer.h"
+#include "tests/mainwindow/LoopbackBreachService.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/support/ScopedInstall.h"
-#include "tests/support/TempDir.h"
 #include "tools/core/QualityEstimate.h"
 
 #include <QAction>
@@ -35,37 +33,17 @@ const QByteArray kRangeOfPassword = "/range/5BAA6";
 class BreachLookupWindow : public MainWindowSandbox
 {
 protected:
-    BreachLookupWindow()
-    {
-        m_savedSetup = BreachServiceSetup();
-        m_server = std::make_unique<test::LocalHttpServer>(
-            [](const QByteArray& path) {
-                return path == kRangeOfPassword ? test::TScriptedReply{"HTTP/1.1 200 OK",
-                                                                       "0018A45C4D1DEF81644B54AB7F969B88D65:2\r\n"
-                                                                       "1E4C9B93F3F0682250B6CF8331B7EE68FD8:7\r\n",
-                                                                       {},
-                                                                       false}
-                                                : test::TScriptedReply{"HTTP/1.1 404 Not Found", {}, {}, false};
-            },
-            &m_certificate);
-        // The deployment names our server; only the authority that signed it is the test's own.
-        const QString addresses = m_dir.Write(QStringLiteral("addresses.ini"),
-                                              "[Addresses]\nBreachService=" + m_server->BaseAddress() + "\n");
-        SetDeploymentAddressFile(addresses);
-        TBreachServiceSetup setup;
-        setup.ExtraCaFile = m_certificate.PemFile().toUtf8();
-        SetBreachServiceSetup(setup);
-    }
-    ~BreachLookupWindow() override
-    {
-        CloseWindow();
-        SetBreachServiceSetup(m_savedSetup);
-    }
+    ~BreachLookupWindow() override { CloseWindow(); }
 
-    test::TempDir m_dir;
-    test::TestCertificate m_certificate{m_dir.File(QStringLiteral("authority.pem"))};
-    std::unique_ptr<test::LocalHttpServer> m_server;
-    TBreachServiceSetup m_savedSetup;
+    test::TLoopbackBreachService m_service{[](const QByteArray& path) {
+        return path == kRangeOfPassword ? test::TScriptedReply{"HTTP/1.1 200 OK",
+                                                               "0018A45C4D1DEF81644B54AB7F969B88D65:2\r\n"
+                                                               "1E4C9B93F3F0682250B6CF8331B7EE68FD8:7\r\n",
+                                                               {},
+                                                               false}
+                                        : test::TScriptedReply{"HTTP/1.1 404 Not Found", {}, {}, false};
+    }};
+    test::LocalHttpServer* m_server = &m_service.Server();
     test::TScopedInstall<IPasswordTools> m_tools{SetPasswordTools, CreatePasswordTools()};
 };
 

@@ -35,7 +35,8 @@ TEST_F(SecurityCheckScreenshotTest, ResultsWithQualityBarsAndABreachCount)
     AddScored(top, QStringLiteral("Forum"), QStringLiteral("forum2019"), 40);
     AddScored(top, QStringLiteral("Router"), QStringLiteral("admin"), 12);
     Breached(QStringLiteral("password"), 9659365);
-    Breached(QStringLiteral("correct horse battery staple"), 0);
+    for (const char* unlisted : {"correct horse battery staple", "forum2019", "admin"})
+        Breached(QString::fromLatin1(unlisted), 0);
     auto form = Open();
     form->resize(900, 420);
     Analyze(*form);

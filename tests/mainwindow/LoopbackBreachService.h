@@ -1,0 +1,42 @@
+#pragma once
+
+#include "mainwindow/commands/DeploymentAddresses.h"
+#include "services/passwordtools/BreachLookup.h"
+#include "tests/services/net/LocalHttpServer.h"
+#include "tests/support/TempDir.h"
+
+#include <memory>
+
+namespace sv::test {
+
+// Our range service over TLS on 127.0.0.1 as the deployment's breach address, with the test's own
+// authority trusted; the program's lookup setup comes back when it goes.
+class TLoopbackBreachService
+{
+public:
+    explicit TLoopbackBreachService(LocalHttpServer::TScript script)
+    {
+        m_saved = BreachServiceSetup();
+        m_server = std::make_unique<LocalHttpServer>(std::move(script), &m_certificate);
+        const QString addresses = m_dir.Write(QStringLiteral("addresses.ini"),
+                                              "[Addresses]\nBreachService=" + m_server->BaseAddress() + "\n");
+        SetDeploymentAddressFile(addresses);
+        TBreachServiceSetup setup;
+        setup.DeploymentAddress = QString::fromUtf8(m_server->BaseAddress());
+        setup.ExtraCaFile = m_certificate.PemFile().toUtf8();
+        SetBreachServiceSetup(setup);
+    }
+    ~TLoopbackBreachService() { SetBreachServiceSetup(m_saved); }
+    TLoopbackBreachService(const TLoopbackBreachService&) = delete;
+    TLoopbackBreachService& operator=(const TLoopbackBreachService&) = delete;
+
+    LocalHttpServer& Server() const { return *m_server; }
+
+private:
+    TempDir m_dir;
+    TestCertificate m_certificate{m_dir.File(QStringLiteral("authority.pem"))};
+    std::unique_ptr<LocalHttpServer> m_server;
+    TBreachServiceSetup m_saved;
+};
+
+} // namespace sv::test
