@@ -11,6 +11,7 @@
 #include "mainwindow/MainWindowMenu.h"
 #include "services/passwordtools/PasswordTools.h"
 #include "tests/mainwindow/LoopbackBreachService.h"
+#include "tests/services/instance/QStringPrinting.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/ModelItems.h"
 #include "tools/PasswordToolDialogs.h"

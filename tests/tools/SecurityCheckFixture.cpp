@@ -31,6 +31,13 @@ TInfo2Item* SecurityCheckTest::AddScored(TInfo2Items& collection, const QString&
     return entry;
 }
 
+void SecurityCheckTest::AddScoredEntries(std::initializer_list<TScored> entries)
+{
+    for (const TScored& entry : entries)
+        AddScored(m_checkView.Database.Passwords(), QString::fromUtf8(entry.Title), QString::fromUtf8(entry.Password),
+                  entry.Bits);
+}
+
 void SecurityCheckTest::Breached(const QString& password, int count)
 {
     const TBreachQuery query = MakeBreachQuery(password);

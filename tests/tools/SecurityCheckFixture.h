@@ -71,6 +71,14 @@ protected:
     // An entry whose password the fake estimates with these bits and no dictionary share.
     TInfo2Item* AddScored(TInfo2Items& collection, const QString& title, const QString& password, int bits,
                           TInfoClass infoClass = icPassword);
+    struct TScored
+    {
+        const char* Title;
+        const char* Password;
+        int Bits;
+    };
+    // Entries of the top level, in this order.
+    void AddScoredEntries(std::initializer_list<TScored> entries);
     // Lists the range of the password with this count.
     void Breached(const QString& password, int count);
 

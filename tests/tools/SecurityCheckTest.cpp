@@ -148,10 +148,7 @@ TEST_F(SecurityCheckTest, TheActiveViewScopeTakesTheViewsListInItsOrder)
 
 TEST_F(SecurityCheckTest, OnlyVulnerableRowsKeepQuality33BothDuringAndAfterTheAnalysis)
 {
-    TInfo2Items& top = m_checkView.Database.Passwords();
-    AddScored(top, QStringLiteral("Edge"), QStringLiteral("edge pass"), 33);
-    AddScored(top, QStringLiteral("Fair"), QStringLiteral("fair pass"), 34);
-    AddScored(top, QStringLiteral("Poor"), QStringLiteral("poor pass"), 20);
+    AddScoredEntries({{"Edge", "edge pass", 33}, {"Fair", "fair pass", 34}, {"Poor", "poor pass", 20}});
     auto form = Open();
     form->Form().chkShowWeak->setChecked(true);
     Analyze(*form);
@@ -182,9 +179,7 @@ TEST_F(SecurityCheckTest, WithoutAServiceTheLookupIsOffAndNothingIsAsked)
 
 TEST_F(SecurityCheckTest, ACancelDuringALookupEndsQuietlyWithTheRowsMadeSoFar)
 {
-    TInfo2Items& top = m_checkView.Database.Passwords();
-    for (const char* title : {"One", "Two", "Three"})
-        AddScored(top, QString::fromLatin1(title), QString::fromLatin1(title) + QStringLiteral(" pass"), 40);
+    AddScoredEntries({{"One", "One pass", 40}, {"Two", "Two pass", 40}, {"Three", "Three pass", 40}});
     m_checkTools->Lookup = [this](const QString& password, const std::atomic<bool>* cancelled) {
         if (m_checkTools->Lookups == 2)
             return CancelFromTheWindowAndWait(cancelled);
@@ -233,9 +228,7 @@ class SecurityCheckOffline : public SecurityCheckTest, public ::testing::WithPar
 TEST_P(SecurityCheckOffline, AnUnreachableServiceIsQuestionedOnce)
 {
     const bool goOnWithout = GetParam();
-    TInfo2Items& top = m_checkView.Database.Passwords();
-    for (const char* title : {"One", "Two", "Three"})
-        AddScored(top, QString::fromLatin1(title), QString::fromLatin1(title) + QStringLiteral(" pass"), 40);
+    AddScoredEntries({{"One", "One pass", 40}, {"Two", "Two pass", 40}, {"Three", "Three pass", 40}});
     m_checkTools->Lookup = [](const QString&, const std::atomic<bool>*) {
         TBreachLookup lookup;
         lookup.Failure = TBreachFailure::Unreachable;
@@ -281,10 +274,7 @@ TEST_F(SecurityCheckTest, EditEntryScoresTheChangedRowAgain)
 
 TEST_F(SecurityCheckTest, ColumnsStandInTheirPlacesAndStrengthAndLengthSortTheOtherWay)
 {
-    TInfo2Items& top = m_checkView.Database.Passwords();
-    AddScored(top, QStringLiteral("Short strong"), QStringLiteral("abc"), 95);
-    AddScored(top, QStringLiteral("Long weak"), QStringLiteral("abcdefghij"), 10);
-    AddScored(top, QStringLiteral("Middle"), QStringLiteral("abcdef"), 60);
+    AddScoredEntries({{"Short strong", "abc", 95}, {"Long weak", "abcdefghij", 10}, {"Middle", "abcdef", 60}});
     auto form = Open();
     Analyze(*form);
     QTreeWidget& list = *form->Form().vtResults;
