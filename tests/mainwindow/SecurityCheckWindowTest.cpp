@@ -9,6 +9,7 @@
 #include "core/model/PassFile.h"
 #include "entries/PasswordToolDialogs.h"
 #include "mainwindow/MainWindowMenu.h"
+#include "services/neighbours/PasswordGenerators.h"
 #include "services/passwordtools/PasswordTools.h"
 #include "tests/mainwindow/LoopbackBreachService.h"
 #include "tests/services/instance/QStringPrinting.h"
@@ -67,7 +68,11 @@ protected:
     }
     ~SecurityCheckWindow() override { CloseWindow(); }
 
+    // The stand-ins come back for the tests that follow.
     test::TScopedInstall<IPasswordToolDialogs> m_toolDialogs{SetPasswordToolDialogs, nullptr};
+    test::TScopedInstall<IPasswordGenerator> m_password{SetPasswordGenerator, nullptr};
+    test::TScopedInstall<IKeyFileGenerator> m_keyFile{SetKeyFileGenerator, nullptr};
+    test::TScopedInstall<IPrimaryPasswordGenerator> m_primary{SetPrimaryPasswordGenerator, nullptr};
     test::TScopedInstall<IPasswordTools> m_tools{SetPasswordTools, CreatePasswordTools()};
     std::mutex m_mutex;
     std::map<QByteArray, QByteArray> m_ranges;
