@@ -4,6 +4,8 @@
 
 #include "ui_SecurityCheck.h"
 
+#include "entries/dialogs/NewModPasswd.h"
+
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
@@ -22,6 +24,7 @@
 #include "view/MainView.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -103,6 +106,30 @@ TEST_F(SecurityCheckWindow, AnalyzePasswordsShowsTheCountsOfTheServiceForTheData
     EXPECT_EQ(quality, 1) << "a breached password is rated 1";
     EXPECT_EQ(m_service->Server().Requests().size(), std::size_t(m_expected.size()));
     EXPECT_FALSE(m_boxes.Texts().contains(QStringLiteral("This feature is not available yet.")));
+}
+
+TEST_F(SecurityCheckWindow, EditEntryChangesTheEntryThroughTheViewsEditorAndScoresItAgain)
+{
+    QString shown;
+    test::WhenModalOpens<TfrmSecurityCheck>([&](TfrmSecurityCheck& form) {
+        form.FPauseMs = 0;
+        form.Form().btnNext->click();
+        QTreeWidget& list = *form.Form().vtResults;
+        const QList<QTreeWidgetItem*> found =
+            list.findItems(QStringLiteral("Breached mail"), Qt::MatchExactly, scDescription);
+        ASSERT_EQ(found.size(), 1);
+        list.setCurrentItem(found.first());
+        test::WhenModalOpens<TfrmNewModPasswd>([](TfrmNewModPasswd& editor) {
+            editor.edtDescription->setText(editor.edtDescription->text() + QStringLiteral(" (old)"));
+            editor.btnOK()->click();
+        });
+        form.Form().acEdit->trigger();
+        shown = found.first()->text(scDescription);
+        form.Form().btnNext->click();
+    });
+    m_window->Parts().Menu->MenuItem(QStringLiteral("miAnalyze"))->trigger();
+    EXPECT_EQ(shown, QStringLiteral("Breached mail (old)"));
+    EXPECT_TRUE(m_view->FModified) << "the view is marked modified";
 }
 
 } // namespace
