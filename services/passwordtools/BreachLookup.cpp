@@ -2,11 +2,10 @@
 
 #include "core/common/Exceptions.h"
 #include "services/globals/ProgramTitle.h"
-#include "services/net/HttpGet.h"
+#include "services/net/TransferRunner.h"
 #include "services/options/ProgramOptions.h"
 #include "services/passwordtools/PasswordTools.h"
 
-#include <QBuffer>
 #include <QUrl>
 
 #include <mutex>
@@ -34,16 +33,16 @@ TBreachLookup Failed(TBreachFailure failure, QString detail = {})
     return lookup;
 }
 
-TBreachFailure BreachFailureOf(THttpFailure failure)
+TBreachFailure BreachFailureOf(TTransferFailure failure)
 {
     switch (failure) {
-    case THttpFailure::Unreachable:
+    case TTransferFailure::Unreachable:
         return TBreachFailure::Unreachable;
-    case THttpFailure::TimedOut:
+    case TTransferFailure::TimedOut:
         return TBreachFailure::TimedOut;
-    case THttpFailure::TooLarge:
+    case TTransferFailure::TooLarge:
         return TBreachFailure::BadReply;
-    case THttpFailure::Other:
+    case TTransferFailure::Other:
         break;
     }
     return TBreachFailure::Other;
@@ -107,28 +106,31 @@ TBreachLookup LookUpBreaches(const QString& password, const std::atomic<bool>* c
         base.chop(1);
     const TBreachQuery query = MakeBreachQuery(password);
 
-    THttpGet request;
-    request.Url = base.toUtf8() + "/range/" + query.Prefix;
+    TTransferRequest request;
+    request.Url = base + QStringLiteral("/range/") + QString::fromLatin1(query.Prefix);
+    // Only TLS, no redirect, and a range is some tens of kilobytes.
+    request.Protocols = "https";
+    request.FollowRedirects = false;
+    request.ReplyLimit = 4 * 1024 * 1024;
     request.UserAgent = kProgramTitle.toUtf8();
     const QString key = ProgramOptions.BreachApiKey.trimmed();
     if (!key.isEmpty())
         request.Headers.append("hibp-api-key: " + key.toUtf8());
     request.ConnectTimeoutMs = setup.ConnectTimeoutMs;
     request.TotalTimeoutMs = setup.TotalTimeoutMs;
-    request.ExtraCaFile = setup.ExtraCaFile;
+    request.CaFile = QString::fromLocal8Bit(setup.ExtraCaFile);
     request.Cancelled = cancelled;
 
     QByteArray body;
-    QBuffer buffer(&body);
-    buffer.open(QIODevice::WriteOnly);
     try {
-        const THttpStatus status = PerformGet(request, buffer);
-        if (status.Code != 200) {
+        TTransferReply reply = RunTransfer(request);
+        if (reply.Status != 200) {
             TBreachLookup lookup = Failed(TBreachFailure::Status);
-            lookup.Status = status.Code;
+            lookup.Status = reply.Status;
             return lookup;
         }
-    } catch (const EHttpFailure& error) {
+        body = std::move(reply.Body);
+    } catch (const ETransferFailure& error) {
         return Failed(BreachFailureOf(error.Failure()), error.Message());
     } catch (const Exception& error) {
         return Failed(TBreachFailure::Other, error.Message());
