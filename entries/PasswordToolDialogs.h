@@ -6,6 +6,8 @@ class QWidget;
 
 namespace sv {
 
+class ICustomIcons;
+class IEntryEditorView;
 class IEntryIconList;
 class TInfo2Item;
 class TInfo2Items;
@@ -19,6 +21,13 @@ public:
     virtual TPassFile* ToolsDatabase() const = 0;
     virtual TInfo2Items* ToolsFolder() const = 0;
     virtual TInfo2Item* ToolsEntry() const = 0;
+
+    // For the security check: the view's lists and icons (none without a database view), the database's
+    // custom icons, and the view's entry editor, which stores a change and marks the database modified.
+    // True when the entry was changed.
+    virtual IEntryEditorView* ToolsEditorView() const = 0;
+    virtual const ICustomIcons* ToolsCustomIcons() const = 0;
+    virtual bool ToolsEditEntry(QWidget* owner, TInfo2Item& entry) = 0;
 };
 
 // The dialogs of the password tools. Each returns true when it changed the database. Until the tools

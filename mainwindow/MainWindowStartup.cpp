@@ -45,6 +45,7 @@
 #include "services/options/OptionsStore.h"
 #include "services/options/ProgramOptions.h"
 #include "services/options/Registry.h"
+#include "services/passwordtools/BreachLookup.h"
 #include "services/policy/PolicyContainer.h"
 #include "services/policy/ProgramPolicy.h"
 #include "services/settings/BuiltInLocations.h"
@@ -122,6 +123,10 @@ void TfrmMain::FormCreate()
     FClientVersion = GetProgramVersion();
     // The site-icon download asks this service; without one it requests nothing.
     SetFaviconServiceBase(DeploymentAddress(QStringLiteral("FaviconService")));
+    // The breached-password lookup asks this range service unless the option names another.
+    TBreachServiceSetup breaches = BreachServiceSetup();
+    breaches.DeploymentAddress = DeploymentAddress(QStringLiteral("BreachService"));
+    SetBreachServiceSetup(breaches);
     ApplyColorTheme(ProgramOptions.ColorTheme);
     UpdateStyleColors(IsDarkMode());
     BuildHeader();

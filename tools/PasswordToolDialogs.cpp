@@ -6,6 +6,7 @@
 #include "tools/EasyDizGenerator.h"
 #include "tools/ExtKeyGenerator.h"
 #include "tools/RandPass.h"
+#include "tools/SecurityCheck.h"
 
 namespace sv {
 namespace {
@@ -18,6 +19,12 @@ public:
                             const IEntryIconList& firstIcons, const IEntryIconList& secondIcons) override
     {
         sv::ShowCompareDetails(owner, first, second, firstIcons, secondIcons);
+    }
+
+    // The security check of the view's database.
+    bool ShowSecurityCheck(QWidget* owner, IPasswordToolsView& view) override
+    {
+        return view.ToolsDatabase() != nullptr && RunSecurityCheck(owner, view);
     }
 };
 

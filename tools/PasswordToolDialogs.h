@@ -3,8 +3,8 @@
 namespace sv {
 
 // Puts the password generator, the key-file generator and the primary-password generator behind
-// their seams, drawing from the secure random source, and the comparison report behind the password
-// tools' seam.
+// their seams, drawing from the secure random source, and the comparison report and the security check
+// behind the password tools' seam.
 void InstallPasswordToolDialogs();
 
 } // namespace sv

@@ -4,6 +4,10 @@
 #include "tools/core/Passphrases.h"
 #include "tools/core/PasswordGenerator.h"
 #include "tools/core/QualityEstimate.h"
+#include "tools/core/SecurityCheckRows.h"
+
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -72,6 +76,37 @@ void BM_EstimatePasswordQuality(benchmark::State& state)
         benchmark::DoNotOptimize(EstimateQuality(password, dictionary));
 }
 BENCHMARK(BM_EstimatePasswordQuality)->Arg(8)->Arg(16)->Arg(24)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The estimate against the bench dictionary, as the security check asks it.
+class TBenchPasswordTools : public IPasswordTools
+{
+public:
+    TPasswordQuality EstimatePasswordQuality(const QString& password) override
+    {
+        return EstimateQuality(password, BenchDictionary());
+    }
+    int GetBreachCount(const QString&) override { return -1; }
+};
+
+// The security check's collecting and scoring of N entries with 16-character passwords, no lookups.
+void BM_SecurityCheckScoring(benchmark::State& state)
+{
+    TInfo2Items top;
+    for (int i = 0; i < state.range(0); ++i) {
+        TInfo2Item* entry = top.AddNewItem(icPassword);
+        entry->ID = QStringLiteral("Entry %1").arg(i);
+        entry->SetPass(Password(16).left(12) + QString::number(1000 + i % 9000));
+    }
+    TBenchPasswordTools tools;
+    (void)BenchDictionary(); // made once, outside the timing
+    for (auto _ : state) {
+        std::vector<TInfo2Item*> entries;
+        CollectQualifyingEntries(top, true, entries);
+        for (TInfo2Item* entry : entries)
+            benchmark::DoNotOptimize(ScoreSecurityCheckRow(*entry, tools, std::nullopt));
+    }
+}
+BENCHMARK(BM_SecurityCheckScoring)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_FindDictionaryWord(benchmark::State& state)
 {

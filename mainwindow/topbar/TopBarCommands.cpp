@@ -4,11 +4,11 @@
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
 #include "databases/items/ItemOperations.h"
+#include "entries/PasswordToolDialogs.h"
 #include "mainwindow/DatabaseView.h"
 #include "mainwindow/topbar/TopBarHost.h"
 #include "mainwindow/topbar/TopBarLayout.h"
 #include "services/neighbours/PasswordGenerators.h"
-#include "entries/PasswordToolDialogs.h"
 #include "services/notify/Toast.h"
 #include "services/options/ProgramOptions.h"
 #include "ui/widgets/FormPlacement.h"
@@ -65,6 +65,10 @@ public:
     TPassFile* ToolsDatabase() const override { return m_database; }
     TInfo2Items* ToolsFolder() const override { return m_entry ? m_entry->Collection() : nullptr; }
     TInfo2Item* ToolsEntry() const override { return m_entry; }
+    // The bar opens no tool that lists or edits entries.
+    IEntryEditorView* ToolsEditorView() const override { return nullptr; }
+    const ICustomIcons* ToolsCustomIcons() const override { return nullptr; }
+    bool ToolsEditEntry(QWidget*, TInfo2Item&) override { return false; }
 
 private:
     TPassFile* m_database;

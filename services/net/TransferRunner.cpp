@@ -153,6 +153,20 @@ QByteArray DefaultTrust(const char* variable, const char* fallback)
     return QByteArray(set != nullptr && *set != 0 ? set : fallback);
 }
 
+TTransferFailure FailureOf(CURLcode result)
+{
+    switch (result) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+        return TTransferFailure::Unreachable;
+    case CURLE_OPERATION_TIMEDOUT:
+        return TTransferFailure::TimedOut;
+    default:
+        return TTransferFailure::Other;
+    }
+}
+
 void EnsureCurlReady()
 {
     static std::once_flag once;
@@ -209,12 +223,16 @@ TTransferReply RunTransfer(const TTransferRequest& request)
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, request.ConnectTimeoutMs));
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, std::max(1L, request.ReadTimeoutMs / 1000));
+    if (request.TotalTimeoutMs > 0)
+        curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, request.TotalTimeoutMs);
 
     // TLS 1.2 or newer, always verified.
     curl_easy_setopt(handle, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    const QByteArray caFile = DefaultTrust(X509_get_default_cert_file_env(), X509_get_default_cert_file());
+    const QByteArray caFile = request.CaFile.isEmpty()
+                                  ? DefaultTrust(X509_get_default_cert_file_env(), X509_get_default_cert_file())
+                                  : QFile::encodeName(request.CaFile);
     const QByteArray caPath = DefaultTrust(X509_get_default_cert_dir_env(), X509_get_default_cert_dir());
     curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.constData());
     curl_easy_setopt(handle, CURLOPT_CAPATH, caPath.constData());
@@ -323,11 +341,12 @@ TTransferReply RunTransfer(const TTransferRequest& request)
     if (running.Refused)
         throw Exception(running.RefusedText);
     if (running.TooLarge)
-        throw Exception(QStringLiteral("The answer is too large."));
+        throw ETransferFailure(TTransferFailure::TooLarge, QStringLiteral("The answer is too large."));
     if (running.WriteFailed)
         throw EWriteError();
     if (result != CURLE_OK)
-        throw Exception(detail[0] != 0 ? QString::fromUtf8(detail) : QString::fromUtf8(curl_easy_strerror(result)));
+        throw ETransferFailure(FailureOf(result), detail[0] != 0 ? QString::fromUtf8(detail)
+                                                                 : QString::fromUtf8(curl_easy_strerror(result)));
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &reply.Status);
     reply.TlsVersion = running.TlsVersion;
     return reply;

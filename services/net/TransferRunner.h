@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/common/Exceptions.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -45,6 +47,8 @@ struct TTransferRequest
     long ConnectTimeoutMs = 10000;
     // A transfer that moves no byte for this long ends with a time-out.
     long ReadTimeoutMs = 10000;
+    long TotalTimeoutMs = 0; // the whole transfer ends after this long; 0: never
+    QString CaFile;          // trusted instead of the system's authority file (its folder stays); tests only
     TPeerCheck PeerCheck;
     TTransferProgress Progress;
     const std::atomic<bool>* Cancelled = nullptr;
@@ -64,8 +68,26 @@ struct TTransferReply
     QByteArray Header(const QByteArray& name) const;
 };
 
+// Why a transfer failed before it had a status.
+enum class TTransferFailure {
+    Unreachable, // no network, the name unknown, the connection refused
+    TimedOut,
+    TooLarge,
+    Other,
+};
+
+class ETransferFailure : public Exception
+{
+public:
+    ETransferFailure(TTransferFailure failure, QString message) : Exception(std::move(message)), m_failure(failure) {}
+    TTransferFailure Failure() const noexcept { return m_failure; }
+
+private:
+    TTransferFailure m_failure;
+};
+
 // Runs the request on the calling thread. A reply of any status comes back; a failure of the transfer
-// itself raises Exception with its text (the peer check's text for a refused certificate), a cancel
+// itself raises ETransferFailure with its text (the peer check's text for a refused certificate), a cancel
 // raises EAbort, a sink that cannot take the bytes EWriteError.
 TTransferReply RunTransfer(const TTransferRequest& request);
 

@@ -149,6 +149,8 @@ std::vector<TOptionKey> BuildSettingsFileKeys()
     options.Add("DefaultColor", &T::DefaultColor);
     options.Add("TopBarColor1", &T::TopBarColor1);
     options.Add("TopBarColor2", &T::TopBarColor2);
+    options.Add("BreachServiceURL", &T::BreachServiceURL);
+    options.Add("BreachApiKey", &T::BreachApiKey);
 
     TSectionKeys generator{QStringLiteral("DizGen"), keys};
     generator.Add("DizGeneratorTab", &T::DizGeneratorTab);

@@ -128,6 +128,9 @@ struct TProgramOptions
     QString DefDomain;
     QString DefUpnSuffix;
     std::int32_t ServerIPV = 0;
+    // The range service of the breached-password lookup and its key; empty: the deployment's address, no key.
+    QString BreachServiceURL;
+    QString BreachApiKey;
     std::int32_t ConnectTimeout = 10000;
     std::int32_t ReadTimeout = 10000;
     bool DefaultColor = true;

@@ -6,10 +6,15 @@
 #include "services/texts/TranslatedTexts.h"
 #include "services/texts/Translations.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QLocale>
+#include <QMetaObject>
 
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace sv {
 namespace {
@@ -142,17 +147,40 @@ QString EstimatePasswordString(const QString& password, int& score)
     return strength + QStringLiteral(" (") + details + QLatin1Char(')');
 }
 
+TBreachLookup LookUpBreachCountInWorker(const QString& password)
+{
+    // The lookup blocks for up to its time-outs; the windows keep being painted meanwhile.
+    if (QCoreApplication::instance() == nullptr)
+        return PasswordTools().LookUpBreachCount(password);
+    TBreachLookup lookup;
+    QEventLoop loop;
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        lookup = PasswordTools().LookUpBreachCount(password);
+        done = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    if (!done)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    return lookup;
+}
+
 int CheckPwned(const QString& password, bool silent)
 {
-    const int count = PasswordTools().GetBreachCount(password);
+    const TBreachLookup lookup = LookUpBreachCountInWorker(password);
+    const int count = lookup.Count;
     if (silent)
         return count;
-    if (count < 0)
-        MessageBoxes().ShowMessage(mtError, QString(), Tr("IDS_103"));
-    else if (count > 0)
+    if (count < 0) {
+        const QString reason = lookup.Reason();
+        MessageBoxes().ShowMessage(mtError, QString(),
+                                   reason.isEmpty() ? Tr("IDS_103") : Tr("IDS_103") + QLatin1Char('\n') + reason);
+    } else if (count > 0) {
         MessageBoxes().ShowMessage(mtWarning, QString(), FormatText(Tr("IDS_105"), {std::int64_t(count)}));
-    else
+    } else {
         MessageBoxes().ShowMessage(mtInformation, QString(), Tr("IDS_104"));
+    }
     return count;
 }
 

@@ -4,11 +4,29 @@
 
 #include <QCryptographicHash>
 #include <QList>
+#include <QStringDecoder>
 
 #include <cmath>
 
 namespace sv {
 namespace {
+
+// The longest count text a reply line may carry.
+constexpr qsizetype kMaxCountLength = 255;
+
+// The text after the line's first colon as a whole number, -1 when it is none.
+int CountOfLine(QStringView line)
+{
+    const qsizetype colon = line.indexOf(u':');
+    if (colon < 0)
+        return -1;
+    const QStringView count = line.mid(colon + 1);
+    if (count.size() > kMaxCountLength)
+        return -1;
+    bool ok = false;
+    const int value = count.toInt(&ok);
+    return ok && value >= 0 ? value : -1;
+}
 
 class TNoPasswordTools : public IPasswordTools
 {
@@ -82,14 +100,25 @@ TBreachQuery MakeBreachQuery(const QString& password)
 
 int BreachCountInRange(const QByteArray& answer, const QByteArray& suffix)
 {
-    for (QByteArray line : answer.split('\n')) {
-        line = line.trimmed();
-        if (suffix.isEmpty() || !line.toUpper().startsWith(suffix.toUpper()))
-            continue;
-        const qsizetype colon = line.indexOf(':');
-        bool ok = false;
-        const int count = colon < 0 ? 0 : line.mid(colon + 1).trimmed().toInt(&ok);
-        return ok ? count : -1;
+    if (suffix.isEmpty())
+        return 0;
+    // A byte-order mark names the encoding; the lines are ASCII, so UTF-8 serves otherwise.
+    const QStringConverter::Encoding encoding =
+        QStringConverter::encodingForData(answer).value_or(QStringConverter::Utf8);
+    QStringDecoder decode(encoding);
+    const QString text = decode(answer);
+    const QString wanted = QString::fromLatin1(suffix);
+    const QStringView all(text);
+    qsizetype start = 0;
+    while (start < all.size()) {
+        qsizetype stop = start;
+        while (stop < all.size() && all[stop] != u'\r' && all[stop] != u'\n')
+            ++stop;
+        const QStringView line = all.mid(start, stop - start);
+        if (line.startsWith(wanted, Qt::CaseSensitive))
+            return CountOfLine(line);
+        // CR, LF and CR LF each end a line.
+        start = stop + (all.mid(stop, 2) == u"\r\n" ? 2 : 1);
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/passwordtools/BreachLookup.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -32,6 +34,17 @@ public:
     virtual TPasswordQuality EstimatePasswordQuality(const QString& password) = 0;
     // The number of breaches the range service knows, 0 when none, -1 on any failure.
     virtual int GetBreachCount(const QString& password) = 0;
+    // The same with the reason of a failure; tools that know none tell only the count. A set flag ends a
+    // lookup under way, for the tools that can.
+    virtual TBreachLookup LookUpBreachCount(const QString& password, const std::atomic<bool>* cancelled = nullptr)
+    {
+        (void)cancelled;
+        TBreachLookup lookup;
+        lookup.Count = GetBreachCount(password);
+        if (lookup.Count < 0)
+            lookup.Failure = TBreachFailure::Other;
+        return lookup;
+    }
     // A dictionary word found inside the password, or empty when none is.
     virtual QString FindDictionaryWord(const QString& password)
     {
@@ -58,7 +71,9 @@ struct TBreachQuery
     QByteArray Suffix;
 };
 TBreachQuery MakeBreachQuery(const QString& password);
-// The count on the line that starts with the suffix, 0 when none does, -1 when its count is no number.
+// The count on the first line that starts with the suffix (exact case), 0 when none does, -1 when its
+// count is no whole number or longer than 255 characters. Lines end at CR, LF or CR LF; a byte-order
+// mark selects the encoding, UTF-8 otherwise.
 int BreachCountInRange(const QByteArray& answer, const QByteArray& suffix);
 
 } // namespace sv

@@ -2,6 +2,7 @@
 
 #include "core/files/CurFile.h"
 #include "mainwindow/MainUnit.h"
+#include "mainwindow/commands/DeploymentAddresses.h"
 #include "services/account/Account.h"
 #include "services/folders/DataFolder.h"
 #include "services/instance/CommandLine.h"
@@ -13,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 namespace sv {
 
@@ -41,6 +43,12 @@ MainWindowSandbox::MainWindowSandbox()
     ProgramOptions.Passwords = m_databases;
     ProgramOptions.Backups = m_sandbox.Path(QStringLiteral("backups"));
     ProgramOptions.UseLastFileAtStart = false;
+    // No test reaches a service the deployment names; a test that wants one writes its own file.
+    const QString addresses = m_sandbox.Path(QStringLiteral("addresses.ini"));
+    QFile file(addresses);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("[Addresses]\n");
+    m_savedAddressFile = SetDeploymentAddressFile(addresses);
 }
 
 MainWindowSandbox::~MainWindowSandbox()
@@ -49,6 +57,7 @@ MainWindowSandbox::~MainWindowSandbox()
     m_storage.reset();
     ResetProgramState();
     SetAccountIdentityReader({});
+    SetDeploymentAddressFile(m_savedAddressFile);
 }
 
 void MainWindowSandbox::CloseWindow()

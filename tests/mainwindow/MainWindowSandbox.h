@@ -31,6 +31,9 @@ protected:
     std::optional<test::TSandboxedDataModule> m_storage;
     std::unique_ptr<TfrmMain> m_window;
     QString m_databases;
+
+private:
+    QString m_savedAddressFile;
 };
 
 } // namespace sv

@@ -2,14 +2,19 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
+
+#include <openssl/ssl.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -62,6 +67,13 @@ struct TCannedReply
 };
 using TCannedScript = std::function<TCannedReply(const TSeenRequest&)>;
 
+// The certificate (PEM, the leaf first) and its key that make the server speak TLS only.
+struct TServerTls
+{
+    QString CertFile;
+    QString KeyFile;
+};
+
 // An HTTP server of ours on 127.0.0.1, one connection at a time: answers each request as its script says
 // (or every one with the same status line and body) and keeps every request it saw.
 class LocalHttpServer
@@ -76,8 +88,13 @@ public:
           })
     {
     }
-    explicit LocalHttpServer(TCannedScript script) : m_script(std::move(script))
+    explicit LocalHttpServer(TCannedScript script, const TServerTls* tls = nullptr) : m_script(std::move(script))
     {
+        if (tls != nullptr) {
+            m_tls.reset(SSL_CTX_new(TLS_server_method()));
+            SSL_CTX_use_certificate_chain_file(m_tls.get(), tls->CertFile.toLocal8Bit().constData());
+            SSL_CTX_use_PrivateKey_file(m_tls.get(), tls->KeyFile.toLocal8Bit().constData(), SSL_FILETYPE_PEM);
+        }
         m_socket = ListenOnLoopback(m_port);
         m_thread = std::thread([this] { Serve(); });
     }
@@ -95,7 +112,10 @@ public:
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
-    QByteArray BaseAddress() const { return "http://127.0.0.1:" + QByteArray::number(m_port); }
+    QByteArray BaseAddress() const
+    {
+        return (m_tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + QByteArray::number(m_port);
+    }
     quint16 Port() const { return m_port; }
     // The request heads.
     std::vector<QByteArray> Requests() const
@@ -111,13 +131,42 @@ public:
         std::lock_guard lock(m_mutex);
         return m_requests;
     }
+    // The connections accepted, also those whose handshake failed.
+    int Connections() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_connections;
+    }
 
 private:
-    static bool SendAll(int client, const char* data, qint64 length)
+    struct TSslDeleter
+    {
+        void operator()(SSL* ssl) const { SSL_free(ssl); }
+        void operator()(SSL_CTX* context) const { SSL_CTX_free(context); }
+    };
+
+    // One accepted connection, plain or TLS.
+    struct TConnection
+    {
+        int Socket = -1;
+        std::unique_ptr<SSL, TSslDeleter> Tls;
+
+        qint64 Read(char* buffer, int size) const
+        {
+            return Tls ? SSL_read(Tls.get(), buffer, size) : qint64(::recv(Socket, buffer, size_t(size), 0));
+        }
+        qint64 Write(const char* data, qint64 size) const
+        {
+            const int chunk = int(std::min<qint64>(size, 1 << 16));
+            return Tls ? SSL_write(Tls.get(), data, chunk) : qint64(::send(Socket, data, size_t(chunk), MSG_NOSIGNAL));
+        }
+    };
+
+    static bool SendAll(const TConnection& client, const char* data, qint64 length)
     {
         qint64 sent = 0;
         while (sent < length) {
-            const ssize_t put = ::send(client, data + sent, size_t(length - sent), MSG_NOSIGNAL);
+            const qint64 put = client.Write(data + sent, length - sent);
             if (put <= 0)
                 return false;
             sent += put;
@@ -126,11 +175,11 @@ private:
     }
 
     // Reads one request of the connection; false when the client closed it.
-    static bool Receive(int client, QByteArray& pending, TSeenRequest& request)
+    static bool Receive(const TConnection& client, QByteArray& pending, TSeenRequest& request)
     {
         char buffer[65536];
         while (!pending.contains("\r\n\r\n")) {
-            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+            const qint64 got = client.Read(buffer, int(sizeof buffer));
             if (got <= 0)
                 return false;
             pending.append(buffer, qsizetype(got));
@@ -143,7 +192,7 @@ private:
         request.Path = first.value(1);
         const qint64 length = request.Header("Content-Length").toLongLong();
         while (pending.size() < length) {
-            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+            const qint64 got = client.Read(buffer, int(sizeof buffer));
             if (got <= 0)
                 return false;
             pending.append(buffer, qsizetype(got));
@@ -156,9 +205,22 @@ private:
     void Serve()
     {
         for (;;) {
-            const int client = ::accept(m_socket, nullptr, nullptr);
-            if (client < 0)
+            TConnection client;
+            client.Socket = ::accept(m_socket, nullptr, nullptr);
+            if (client.Socket < 0)
                 return;
+            {
+                std::lock_guard lock(m_mutex);
+                ++m_connections;
+            }
+            if (m_tls) {
+                client.Tls.reset(SSL_new(m_tls.get()));
+                SSL_set_fd(client.Tls.get(), client.Socket);
+                if (SSL_accept(client.Tls.get()) <= 0) {
+                    ::close(client.Socket);
+                    continue;
+                }
+            }
             QByteArray pending;
             TSeenRequest request;
             // Connections are kept while the client keeps them, so that a 401 and its answer share one.
@@ -182,11 +244,14 @@ private:
                     !SendAll(client, reply.Body.constData(), bodyBytes) || reply.CutAfter >= 0)
                     break;
             }
-            ::close(client);
+            if (client.Tls)
+                SSL_shutdown(client.Tls.get());
+            ::close(client.Socket);
         }
     }
 
     TCannedScript m_script;
+    std::unique_ptr<SSL_CTX, TSslDeleter> m_tls;
     int m_socket = -1;
     quint16 m_port = 0;
     std::thread m_thread;
@@ -194,6 +259,7 @@ private:
     std::condition_variable m_stopped;
     bool m_stopping = false;
     std::vector<TSeenRequest> m_requests;
+    int m_connections = 0;
 };
 
 } // namespace sv::test

@@ -93,7 +93,11 @@ public:
     {
         return EstimateQuality(password, ProgramDictionary());
     }
-    int GetBreachCount(const QString&) override { return -1; }
+    int GetBreachCount(const QString& password) override { return sv::GetBreachCount(password); }
+    TBreachLookup LookUpBreachCount(const QString& password, const std::atomic<bool>* cancelled) override
+    {
+        return LookUpBreaches(password, cancelled);
+    }
     QString FindDictionaryWord(const QString& password) override
     {
         QString word;

@@ -1,8 +1,12 @@
 #include "view/commands/CommandBindings.h"
 
 #include "view/MainView.h"
+#include "view/ViewChanges.h"
+#include "view/commands/EditInfoItem.h"
 #include "view/lists/ViewLists.h"
 
+#include "core/files/CurFile.h"
+#include "core/model/Info2Item.h"
 #include "entries/PasswordToolDialogs.h"
 #include "services/globals/ModalState.h"
 
@@ -18,6 +22,21 @@ public:
     TPassFile* ToolsDatabase() const override { return m_view.WorkingFile(); }
     TInfo2Items* ToolsFolder() const override { return m_view.ActiveInfoItems(); }
     TInfo2Item* ToolsEntry() const override { return m_view.ActiveInfoItem(); }
+
+    IEntryEditorView* ToolsEditorView() const override { return &m_view.Changes().EditorView(); }
+    const ICustomIcons* ToolsCustomIcons() const override { return m_view.CustomIcons(); }
+    // As the view's own Modify: a read-only database takes nothing the dialog reports.
+    bool ToolsEditEntry(QWidget* owner, TInfo2Item& entry) override
+    {
+        IViewDatabase& database = m_view.Changes();
+        if (!EditInfoItem(owner, database, entry) || database.CurFile().IsReadOnly)
+            return false;
+        database.EditorView().LoadImageLists(false);
+        database.CheckCategory(entry.Category);
+        database.DoUpdateEntry(entry);
+        database.MarkModified(true);
+        return true;
+    }
 
 private:
     TMainView& m_view;

@@ -120,6 +120,8 @@ const std::vector<DefaultCase>& AllKeys()
         {"Options", "DefaultColor", "1"},
         {"Options", "TopBarColor1", "-16777201"},
         {"Options", "TopBarColor2", "-16777198"},
+        {"Options", "BreachServiceURL", ""},
+        {"Options", "BreachApiKey", ""},
         {"DizGen", "DizGeneratorTab", "0"},
         {"DizGen", "LengthDizGenerator", "24"},
         {"DizGen", "LowerDizGenerator", "1"},

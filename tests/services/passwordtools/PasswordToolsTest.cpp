@@ -57,15 +57,55 @@ TEST(BreachLookup, SendsFiveUpperCaseDigitsOfTheUtf8Sha1)
     EXPECT_EQ(MakeBreachQuery(QStringLiteral("\u00e9")).Prefix, "BF15B");
 }
 
-TEST(BreachLookup, ReadsTheCountOfTheMatchingLine)
+struct RangeCase
 {
-    const QByteArray suffix = "1E4C9B93F3F0682250B6CF8331B7EE68FD8";
-    const QByteArray answer = "0018A45C4D1DEF81644B54AB7F969B88D65:1\r\n"
-                              "1e4c9b93f3f0682250b6cf8331b7ee68fd8:3861493\r\n";
-    EXPECT_EQ(BreachCountInRange(answer, suffix), 3861493);
-    EXPECT_EQ(BreachCountInRange("0018A45C4D1DEF81644B54AB7F969B88D65:1\r\n", suffix), 0);
-    EXPECT_EQ(BreachCountInRange(suffix + ":lots\r\n", suffix), -1);
+    const char* Name;
+    QByteArray Answer;
+    int Count;
+};
+
+void PrintTo(const RangeCase& served, std::ostream* out)
+{
+    *out << served.Name;
 }
+
+class BreachRange : public testing::TestWithParam<RangeCase>
+{};
+
+const QByteArray kSuffix = "1E4C9B93F3F0682250B6CF8331B7EE68FD8";
+const QByteArray kOther = "0018A45C4D1DEF81644B54AB7F969B88D65";
+
+QByteArray Utf16Le(const QByteArray& ascii)
+{
+    QByteArray wide("\xFF\xFE", 2);
+    for (const char c : ascii)
+        wide.append(c).append('\0');
+    return wide;
+}
+
+TEST_P(BreachRange, ReadsTheCountOfTheFirstMatchingLine)
+{
+    EXPECT_EQ(BreachCountInRange(GetParam().Answer, kSuffix), GetParam().Count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, BreachRange,
+    testing::Values(RangeCase{"Listed", kOther + ":7\r\n" + kSuffix + ":3861493\r\n", 3861493},
+                    RangeCase{"ListedOnce", kSuffix + ":1", 1}, RangeCase{"Missing", kOther + ":1\r\n", 0},
+                    RangeCase{"Empty", "", 0},
+                    // The digits are compared as they stand: another letter case is another suffix.
+                    RangeCase{"OtherCase", kSuffix.toLower() + ":12\r\n", 0},
+                    RangeCase{"CarriageReturnsOnly", kOther + ":7\r" + kSuffix + ":5\r", 5},
+                    RangeCase{"LineFeedsOnly", kOther + ":7\n" + kSuffix + ":6\n", 6},
+                    RangeCase{"FirstMatchDecides", kSuffix + ":2\r\n" + kSuffix + ":9\r\n", 2},
+                    RangeCase{"NotANumber", kSuffix + ":lots\r\n", -1}, RangeCase{"NoColon", kSuffix + "\r\n", -1},
+                    RangeCase{"Negative", kSuffix + ":-5\r\n", -1},
+                    RangeCase{"Overflowing", kSuffix + ":99999999999\r\n", -1},
+                    RangeCase{"CountOf255", kSuffix + ":" + QByteArray(254, '0') + "8", 8},
+                    RangeCase{"CountOf256", kSuffix + ":" + QByteArray(255, '0') + "8", -1},
+                    RangeCase{"Utf8Bom", "\xEF\xBB\xBF" + kSuffix + ":4\r\n", 4},
+                    RangeCase{"Utf16Bom", Utf16Le(kOther + ":1\r\n" + kSuffix + ":3\r\n"), 3}),
+    [](const testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.Name); });
 
 int ClassOf(QChar c)
 {
