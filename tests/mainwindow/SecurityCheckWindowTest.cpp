@@ -129,7 +129,7 @@ TEST_F(SecurityCheckWindow, EditEntryChangesTheEntryThroughTheViewsEditorAndScor
     });
     m_window->Parts().Menu->MenuItem(QStringLiteral("miAnalyze"))->trigger();
     EXPECT_EQ(shown, QStringLiteral("Breached mail (old)"));
-    EXPECT_TRUE(m_view->FModified) << "the view is marked modified";
+    EXPECT_TRUE(m_view->Modified()) << "the view is marked modified";
 }
 
 } // namespace
