@@ -15,6 +15,7 @@
 #include "services/globals/ModalState.h"
 #include "services/images/EntryImages.h"
 #include "services/texts/EntryTexts.h"
+#include "services/texts/Translations.h"
 #include "ui/base/FormTexts.h"
 
 #include <QComboBox>
@@ -43,7 +44,8 @@ public:
         auto* editor = new QComboBox(parent);
         editor->setEditable(true);
         editor->addItem(QString());
-        editor->addItems(m_form.vleFieldNamesGetPickList());
+        for (const QString& name : m_form.vleFieldNamesGetPickList())
+            editor->addItem(GetTranslatedText(name));
         return editor;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
@@ -121,7 +123,9 @@ void TfrmChangeType::FillFieldNames(const std::vector<TInfo2Item*>& entries)
     const QStringList names = FieldNamesOf(entries);
     ui->vleFieldNames->setRowCount(int(names.size()));
     for (int row = 0; row < names.size(); ++row) {
-        auto* key = new QTableWidgetItem(names[row]);
+        // The built-in types' fields are stored under ids; the user sees their captions.
+        auto* key = new QTableWidgetItem(GetTranslatedText(names[row]));
+        key->setData(Qt::UserRole, names[row]);
         key->setFlags(key->flags() & ~Qt::ItemIsEditable);
         ui->vleFieldNames->setItem(row, 0, key);
         ui->vleFieldNames->setItem(row, 1, new QTableWidgetItem(QString()));
@@ -165,9 +169,14 @@ QStringList TfrmChangeType::vleFieldNamesGetPickList() const
 {
     QStringList names;
     for (const TPswField& field : FTempItem->OwnFields())
-        if (!names.contains(field.Name, Qt::CaseInsensitive))
+        // A licence's protected flag is no field a user fills; it has no caption either.
+        if (!names.contains(field.Name, Qt::CaseInsensitive) &&
+            field.Name.compare(QLatin1StringView("IDS_LicenseProtected"), Qt::CaseInsensitive) != 0)
             names << field.Name;
-    names.sort(Qt::CaseInsensitive);
+    // In the order the user reads them.
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return GetTranslatedText(a).compare(GetTranslatedText(b), Qt::CaseInsensitive) < 0;
+    });
     return names;
 }
 
@@ -192,10 +201,20 @@ const TInfo2Item* TfrmChangeType::ChosenTemplate() const
 
 TFieldNameMap TfrmChangeType::FieldNameMap() const
 {
+    // A picked caption names the field it stands for; a name typed is taken as it stands.
+    const QStringList names = vleFieldNamesGetPickList();
+    const auto fieldNamed = [&names](const QString& shown) {
+        for (const QString& name : names)
+            if (GetTranslatedText(name).compare(shown, Qt::CaseInsensitive) == 0)
+                return name;
+        return shown;
+    };
     TFieldNameMap map;
     for (int row = 0; row < ui->vleFieldNames->rowCount(); ++row) {
         const QTableWidgetItem* value = ui->vleFieldNames->item(row, 1);
-        map.emplace_back(ui->vleFieldNames->item(row, 0)->text(), value ? value->text().trimmed() : QString());
+        const QString shown = value ? value->text().trimmed() : QString();
+        map.emplace_back(ui->vleFieldNames->item(row, 0)->data(Qt::UserRole).toString(),
+                         shown.isEmpty() ? QString() : fieldNamed(shown));
     }
     return map;
 }

@@ -8,7 +8,11 @@
 #include "services/entries/ItemAuthor.h"
 #include "services/texts/Translations.h"
 
+#include <QComboBox>
+#include <QTableWidget>
+
 #include <algorithm>
+#include <memory>
 
 namespace sv::test {
 namespace {
@@ -31,7 +35,7 @@ protected:
             QTableWidget& grid = *form.Form().vleFieldNames;
             for (const auto& [from, to] : map)
                 for (int row = 0; row < grid.rowCount(); ++row)
-                    if (grid.item(row, 0)->text() == from)
+                    if (grid.item(row, 0)->data(Qt::UserRole).toString() == from)
                         grid.item(row, 1)->setText(to);
             EXPECT_TRUE(form.Form().btnOK->isEnabled());
         });
@@ -152,7 +156,7 @@ TEST_F(ChangeType, SeveralEntriesListEachFieldOnceAndEntriesOfTheNewTypeStayUnto
     ASSERT_TRUE(Run({first, card}, [&](TfrmChangeType& form) {
         const QTableWidget& grid = *form.Form().vleFieldNames;
         for (int row = 0; row < grid.rowCount(); ++row)
-            keys << grid.item(row, 0)->text();
+            keys << grid.item(row, 0)->data(Qt::UserRole).toString();
         enabledAtFirst = form.Form().btnOK->isEnabled();
         shown = form.Form().lblDescription->text() + QLatin1Char('|') + form.Form().lblType->text();
         form.Form().cbNewType->setCurrentIndex(icCreditCard);
@@ -167,6 +171,34 @@ TEST_F(ChangeType, SeveralEntriesListEachFieldOnceAndEntriesOfTheNewTypeStayUnto
     EXPECT_EQ(first->InfoClass(), icCreditCard);
     EXPECT_EQ(card->CDate(), cardChanged);
     EXPECT_EQ(int(card->OwnFields().Count()), cardFields);
+}
+
+TEST_F(ChangeType, BuiltInFieldsShowTheirCaptionsAndAPickedCaptionNamesItsField)
+{
+    TInfo2Item* card = AddEntry(icCreditCard, QStringLiteral("Card"));
+    card->OwnFields().Find(QStringLiteral("IDS_CardHolder"))->SetValue(QStringLiteral("Ann Smith"));
+    QStringList keys;
+    QStringList offered;
+    ASSERT_TRUE(Run({card}, [&](TfrmChangeType& form) {
+        form.Form().cbNewType->setCurrentIndex(icLicense);
+        QTableWidget& grid = *form.Form().vleFieldNames;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            keys << grid.item(row, 0)->text();
+        const int holder = int(keys.indexOf(QStringLiteral("Card Holder")));
+        ASSERT_GE(holder, 0);
+        const QModelIndex cell = grid.model()->index(holder, 1);
+        std::unique_ptr<QWidget> editor(grid.itemDelegateForColumn(1)->createEditor(grid.viewport(), {}, cell));
+        const auto* picks = qobject_cast<QComboBox*>(editor.get());
+        ASSERT_NE(picks, nullptr);
+        for (int line = 0; line < picks->count(); ++line)
+            offered << picks->itemText(line);
+        grid.item(holder, 1)->setText(QStringLiteral("Registered Name"));
+    }));
+    EXPECT_TRUE(keys.contains(QStringLiteral("Card Holder")));
+    EXPECT_TRUE(offered.contains(QStringLiteral("Registered Name")));
+    for (const QString& shown : keys + offered)
+        EXPECT_FALSE(shown.startsWith(QStringLiteral("IDS_"))) << shown.toStdString();
+    EXPECT_EQ(Value(*card, "IDS_LicenseName"), QStringLiteral("Ann Smith"));
 }
 
 TEST_F(ChangeType, ACustomTypeNeedsATemplateAndTakesItsFields)

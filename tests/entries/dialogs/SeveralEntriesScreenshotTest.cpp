@@ -97,8 +97,8 @@ TEST(SeveralEntriesScreenshot, ChangeOfTypeWithItsFieldMap)
         std::move(database), "change-entry-type.png",
         [](TfrmChangeType& form) {
             form.Form().cbNewType->setCurrentIndex(icLicense);
-            form.Form().vleFieldNames->item(0, 1)->setText(QStringLiteral("IDS_LicensePassword"));
-            form.Form().vleFieldNames->item(2, 1)->setText(QStringLiteral("IDS_LicenseKey"));
+            form.Form().vleFieldNames->item(0, 1)->setText(QStringLiteral("Password"));
+            form.Form().vleFieldNames->item(2, 1)->setText(QStringLiteral("License Key"));
             EXPECT_TRUE(form.Form().btnOK->isEnabled());
         },
         [](TMainView& view, QWidget& owner) { ShowChangeTypeDialog(&owner, view, TopEntries(view)); });
