@@ -22,12 +22,14 @@
 #include "view/MainView.h"
 #include "view/ViewActions.h"
 #include "view/ViewBrowserLogins.h"
+#include "view/ViewChanges.h"
 #include "view/ViewFrame.h"
 #include "view/ViewTexts.h"
 #include "view/commands/DatabaseCommands.h"
 #include "view/commands/FolderCommands.h"
 #include "view/commands/ViewCommands.h"
 #include "view/lists/ViewLists.h"
+#include "view/menus/ViewMenus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -202,7 +204,7 @@ bool TMainViewTab::AddNewBrowserPassword(const QString& url, std::unique_ptr<TIn
 
 TInfo2Item* TMainViewTab::ActiveInfoItem() const
 {
-    return m_view ? m_view->ActiveInfoItem() : nullptr;
+    return m_view ? m_view->Changes().ActiveInfoItem() : nullptr;
 }
 
 void TMainViewTab::UseItem(TInfo2Item* entry)
@@ -232,7 +234,7 @@ void TMainViewTab::RefreshToolbars()
 void TMainViewTab::UpdateMenuItems()
 {
     if (m_view)
-        m_view->UpdateMenuItems();
+        m_view->Menus().UpdateMenuItems();
 }
 
 ISearchDialogView* TMainViewTab::SearchView()
@@ -337,7 +339,8 @@ void TMainWindowViewHost::SetTabCaption(TMainView& view, const QString& caption,
     const QImage image = dmStorage().Images().SVGStoragesSmall.Image(imageIndex);
     if (!image.isNull())
         icon = QIcon(QPixmap::fromImage(image));
-    window->SetTabCaption(view.ParentTab(), caption, icon);
+    // The view's parent is the tab it was made in.
+    window->SetTabCaption(view.parentWidget(), caption, icon);
 }
 
 std::vector<ISearchDialogView*> TMainWindowViewHost::SearchViews()

@@ -192,7 +192,7 @@ public:
     TInfo2Items* ActiveInfoItems() const override
     {
         const TMainView* view = View();
-        return view ? view->ActiveInfoItems() : nullptr;
+        return view ? view->Changes().ActiveInfoItems() : nullptr;
     }
     bool MayHandOutPasswords() const override
     {
@@ -216,7 +216,7 @@ public:
     {
         TMainView& view = RequireView();
         view.DoCreateNewEntry(folder, entry);
-        if (view.ActiveInfoItems() == &folder)
+        if (view.Changes().ActiveInfoItems() == &folder)
             view.Lists().DoLocateInfoItem(&entry);
     }
     QString ServerUser() const override

@@ -21,6 +21,7 @@
 #include "view/commands/ViewCommands.h"
 #include "view/details/DetailsPane.h"
 #include "view/details/ToolButtonDrag.h"
+#include "view/lists/ViewListContents.h"
 #include "view/lists/ViewLists.h"
 #include "view/lists/ViewQuickSearch.h"
 #include "view/menus/ViewMenus.h"
@@ -90,14 +91,17 @@ qint32 FileSize(const QString& fileName)
 } // namespace
 
 TMainView::TMainView(QWidget* parentTab, const TCurFile& file, IViewHost& host)
-    : QWidget(parentTab), FCurFile(file), FParentTab(parentTab), m_dragDrop(std::make_unique<TViewDragDrop>(*this)),
+    : QWidget(parentTab), FCurFile(file), m_dragDrop(std::make_unique<TViewDragDrop>(*this)),
       m_changeQueue(std::make_unique<TViewChangeQueue>()), m_actionStates(std::make_unique<TViewActionStates>(*this)),
       m_changes(std::make_unique<TViewChanges>(*this, [this]() -> QTimer& { return m_autoSave->Timer(); })),
       m_lists(std::make_unique<TViewLists>(
           *this, TViewListsHooks{[this](TInfo2Items* folder) { m_commands->Order().History().NoteShown(folder); },
-                                 [this](const TInfo2Item* item) {
-                                     return EntryClipboard().SourceView == this && EntryClipboard().IsMarked(item);
-                                 }})),
+                                 [this] { m_detailsPane->ShowDetails(); }, [this] { m_menus->UpdateMenuItems(); }})),
+      m_listContents(std::make_unique<TViewListContents>(*this, *m_lists,
+                                                         [this](const TInfo2Item* item) {
+                                                             return EntryClipboard().SourceView == this &&
+                                                                    EntryClipboard().IsMarked(item);
+                                                         })),
       m_quickSearch(std::make_unique<TViewQuickSearch>(*this, *m_lists)),
       m_saving(std::make_unique<TViewSaving>(*this, [this] { m_autoSave->ResetAutoSaveDelay(); })), m_host(&host)
 {
@@ -145,13 +149,13 @@ void TMainView::FormCreate()
     FLoginFrameLocal = new TLoginLocalFrame(this, this);
     layout->addWidget(FLoginFrameLocal);
 
-    m_lists->SetGroupMode(ProgramOptions.GroupMode);
+    m_listContents->SetGroupMode(ProgramOptions.GroupMode);
     // Only the first view after start-up or a hand-over receives the command line's target.
     m_startUp.ShellEntry = m_host->TakeStartEntryId();
     m_startUp.ShellPath = m_host->TakeStartInnerPath();
     m_commands = std::make_unique<TViewCommands>(
-        TViewCommandContext{*m_changes, *m_lists, *m_lists, *m_host, *m_actionStates, *this}, *m_saving,
-        [this] { UpdateMenuItems(); }, *m_changeQueue, *this,
+        TViewCommandContext{*m_changes, *m_lists, *m_listContents, *m_host, *m_actionStates, *this}, *m_saving,
+        [this] { m_menus->UpdateMenuItems(); }, *m_changeQueue, *this,
         [this] { return m_detailsPane ? m_detailsPane->pmCommentsTag() : nullptr; },
         [this](const QAction& item) { InsertDataClick(*this, item); });
 }
@@ -395,164 +399,6 @@ void TMainView::ProcessBackups()
         MarkModified(true);
 }
 
-namespace {
-
-void CountExpired(const TInfo2Items& items, TDateTime limit, qint32& count)
-{
-    for (qsizetype i = 0; i < items.Count(); ++i) {
-        const TInfo2Item& item = *items[i];
-        if (item.IsGroup)
-            CountExpired(item.SubItems(), limit, count);
-        else if (item.EDate > 1 && item.EDate < limit)
-            ++count;
-    }
-}
-
-} // namespace
-
-bool TMainView::CountExpiredItems()
-{
-    FExpiredItems = 0;
-    if (!FWorkingFile)
-        return false;
-    const TDateTime now = m_host->Now();
-    CountExpired(FWorkingFile->Passwords(), WholeDay(now) + ProgramOptions.DaysWarnExpired, FExpiredItems);
-    FWorkingFile->LastExpiryCheck = now;
-    return FExpiredItems > 0;
-}
-
-namespace {
-
-TKey128 SecondKeyFor(const QString& hash)
-{
-    if (hash.isEmpty())
-        return TKey128{};
-    const TKey128* key = UnlockedKeys().Find(hash);
-    if (key == nullptr)
-        throw ESVException(QString::fromUtf8(viewtexts::kInvalidKey));
-    return *key;
-}
-
-// An item the re-keying changes: one of its own, protected with the old key and not yet with the new.
-bool WaitsForNewKey(const TInfo2Item& item, const QString& oldHash, const QString& newHash)
-{
-    return !item.IsLink && item.CanRead() && item.CanModify() && item.CanSecondPass() && SameText(item.Hash, oldHash) &&
-           !SameText(item.Hash, newHash);
-}
-
-int CountWaitingForNewKey(const TInfo2Items& items, const QString& oldHash, const QString& newHash)
-{
-    int count = 0;
-    for (qsizetype i = 0; i < items.Count(); ++i) {
-        const TInfo2Item& item = *items[i];
-        if (item.IsGroup)
-            count += CountWaitingForNewKey(item.SubItems(), oldHash, newHash);
-        if (WaitsForNewKey(item, oldHash, newHash))
-            ++count;
-    }
-    return count;
-}
-
-} // namespace
-
-struct TMainView::TReKeying
-{
-    QString OldHash;
-    QString NewHash;
-    TKey128 OldKey;
-    TKey128 NewKey;
-    int Position = 0;
-};
-
-void TMainView::ReKeyItems(TInfo2Items& items, TReKeying& work)
-{
-    const QString caption = QString::fromUtf8(viewtexts::kChangingSecondPassword);
-    for (qsizetype i = 0; i < items.Count(); ++i) {
-        TInfo2Item& item = *items[i];
-        if (m_host->StepProgress(caption, item.ID, ++work.Position))
-            throw EAbort();
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
-        if (item.IsGroup)
-            ReKeyItems(item.SubItems(), work);
-        if (!WaitsForNewKey(item, work.OldHash, work.NewHash))
-            continue;
-        if (!item.ModifySecondKey(work.NewHash, work.NewKey))
-            continue;
-        if (IsServerDatabase(FCurFile) && !m_host->UpdateServerItem(*this, item))
-            item.ModifySecondKey(work.OldHash, work.OldKey);
-    }
-}
-
-void TMainView::ApplySecondPassword(TInfo2Item* folder, const QString& oldHash, const QString& newHash)
-{
-    if (!FWorkingFile)
-        return;
-    TInfo2Items& items = folder != nullptr ? folder->SubItems() : FWorkingFile->Passwords();
-    items.UpdateItemsCount();
-    m_host->ShowProgress(QString::fromUtf8(viewtexts::kChangingSecondPassword),
-                         items.GroupsCount() + items.ItemsCount());
-    setEnabled(false);
-    QString failure;
-    {
-        // The walk lets messages run: the idle lock must not close the database under it.
-        TModalStateGuard modal;
-        try {
-            TReKeying work{oldHash, newHash, SecondKeyFor(oldHash), SecondKeyFor(newHash)};
-            ReKeyItems(items, work);
-        } catch (const EAbort& abort) {
-            // What is re-keyed stays re-keyed; the rest still opens with the previous password, which the
-            // user must know to keep.
-            failure = abort.Message() + QLatin1Char('\n') +
-                      QString::fromUtf8(viewtexts::kItemsKeepOldSecondPassword)
-                          .arg(CountWaitingForNewKey(items, oldHash, newHash));
-        } catch (const Exception& error) {
-            failure = error.Message();
-        }
-    }
-    setEnabled(true);
-    m_host->HideProgress();
-    if (!failure.isEmpty())
-        m_host->ShowWarning(failure);
-}
-
-void TMainView::CheckMustSetSecondPassword(TInfo2Items* items)
-{
-    if (items == nullptr || FMustSetSecondPassShown || !FWorkingFile || !FWorkingFile->MustUseSecondPass)
-        return;
-    bool databaseTarget = false;
-    TInfo2Item* folderTarget = nullptr;
-    if (FWorkingFile->Hash.isEmpty() && FWorkingFile->CanModify && FWorkingFile->CanSecondPass) {
-        databaseTarget = true;
-    } else {
-        for (TInfo2Item* folder = items->Owner(); folder != nullptr; folder = folder->ParentItem()) {
-            if (folder->Hash.isEmpty() && folder->CanModify() && folder->CanSecondPass())
-                folderTarget = folder;
-        }
-        if (folderTarget == nullptr)
-            return;
-    }
-    TSecondPasswordAnswer answer = TSecondPasswordAnswer::Closed;
-    {
-        TModalStateGuard modal;
-        answer = m_host->AskSetSecondPassword();
-    }
-    if (answer == TSecondPasswordAnswer::Later) {
-        FMustSetSecondPassShown = true;
-        return;
-    }
-    FMustSetSecondPassShown = false;
-    if (answer != TSecondPasswordAnswer::SetNow)
-        return;
-    if (databaseTarget) {
-        m_host->ShowDatabaseProperties(*this);
-        return;
-    }
-    // The properties belong to the folder the tree shows.
-    m_lists->SelectItem(folderTarget->FingerPrint, QString());
-    m_host->ShowFolderProperties(*this, *folderTarget);
-}
-
 bool TMainView::Lock(TLockOrigin origin, QString* failure)
 {
     if (!FWorkingFile) {
@@ -659,16 +505,6 @@ bool TMainView::event(QEvent* event)
     return QWidget::event(event);
 }
 
-QWidget* TMainView::DetailsPanel() const
-{
-    return m_detailsPane->Panel();
-}
-
-void TMainView::ShowDetails()
-{
-    m_detailsPane->ShowDetails();
-}
-
 void TMainView::UpdateActions()
 {
     m_actionStates->UpdateActions();
@@ -689,16 +525,6 @@ void TMainView::DoCreateNewEntry(TInfo2Items& target, TInfo2Item& item, bool sil
     m_changes->DoCreateNewEntry(target, item, silent);
 }
 
-TInfo2Item* TMainView::ActiveInfoItem() const
-{
-    return m_changes->ActiveInfoItem();
-}
-
-TInfo2Items* TMainView::ActiveInfoItems() const
-{
-    return m_changes->ActiveInfoItems();
-}
-
 void TMainView::BuildTree()
 {
     m_lists->BuildTree();
@@ -712,11 +538,6 @@ std::vector<TInfo2Item*> TMainView::ListedEntries() const
 void TMainView::LocateInfoItem(TInfo2Item* item)
 {
     m_lists->LocateInfoItem(item);
-}
-
-void TMainView::LocateStartEntry()
-{
-    m_lists->LocateStartEntry(std::exchange(m_startUp.ShellEntry, QString()), std::exchange(m_startUp.ShellPath, QString()));
 }
 
 void TMainView::UpdateParentCaption()

@@ -9,64 +9,39 @@
 #include "view/images/ViewImageLists.h"
 #include "view/searchdialogs/SearchDialogView.h"
 
-#include <QIcon>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
-#include <array>
-#include <cstdint>
-#include <functional>
 #include <memory>
-#include <optional>
-#include <set>
 #include <vector>
 
 class QAction;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QSplitter;
 class QTimer;
-class QToolBar;
-class QToolButton;
-class QTreeView;
-class QVBoxLayout;
 
 namespace sv {
 
 class IViewHost;
-class ITopBar;
 class TDetailsPane;
 class TViewChangeQueue;
 class TToolButtonDrag;
-class TEntryListModel;
-class TFileStorageItem;
-class TFolderTreeNode;
-class TSVIniFile;
 class TViewActionStates;
 class TViewAutoSave;
 class TViewBrowserLogins;
 class TViewChanges;
 class TViewLists;
+class TViewListContents;
 class TViewQuickSearch;
 class TViewCommands;
 class TViewMenus;
 class TViewSaving;
-class TTANItem;
 class TViewDragDrop;
 class TViewFrame;
-class TViewFolderTreeModel;
-struct TEntryListContext;
 class TInfo2Item;
 class TInfo2Items;
 class TLoginLocalFrame;
 class TMessageEvent;
 class TPassFile;
-struct TNodeEntry;
 
 // Who asked for a lock: an automatic one (idle time, minimising, suspend, a session change) has nobody
 // to answer a failed save.
@@ -97,7 +72,6 @@ public:
     // The open database; none while no database is open.
     TPassFile* WorkingFile() const override { return FWorkingFile.get(); }
     bool Modified() const override;
-    QWidget* ParentTab() const { return FParentTab; }
     // The record of a restored tab and the command line's target.
     TViewStartUp& StartUp() { return m_startUp; }
 
@@ -113,18 +87,11 @@ public:
     void ClosePasswordFile();
     void ClearUI();
     void DeleteLocalFile();
-    void CheckOfflineChanges();
     void EnableFileConnectedFuncs();
     void DisableFileConnectedFuncs();
     void ProcessBackups();
-    bool CountExpiredItems();
-    // The entries that expire within the warning days, as the last count found.
-    qint32 ExpiredItems() const { return FExpiredItems; }
     // The commands that need an open database are disabled.
     bool FileFunctionsDisabled() const { return FFileFunctionsDisabled; }
-    // Re-keys the items of a folder (or of the whole database) from one second password to another.
-    void ApplySecondPassword(TInfo2Item* folder, const QString& oldHash, const QString& newHash);
-    void CheckMustSetSecondPassword(TInfo2Items* items);
     // Writes pending changes, keeps the record for the sign-in frame and shows it in lock mode. During
     // a sign-in its result is dropped and the frame asks again in lock mode. A lock the user asked for
     // stops at a failed save with its error; an automatic one writes the recovery copy instead and
@@ -137,25 +104,19 @@ public:
     void KeepUnsavedChanges();
     // The sign-in frame, shown while the database is not open or is locked.
     TLoginLocalFrame* LoginFrameLocal() const { return FLoginFrameLocal; }
-    // What the next unlock tells the user about the last lock.
-    const QStringList& UnlockNotes() const { return m_unlockNotes; }
 
     // Changes through the view: entries, folders and their commands.
     // The rules of changing the database, the modified state and the favourites.
     TViewChanges& Changes() const { return *m_changes; }
     // The folder tree and the entry list: what they show and select, their order and grouping.
     TViewLists& Lists() const { return *m_lists; }
+    // What the entry list is filled with, its order and grouping, and the rows' texts and images.
+    TViewListContents& ListContents() const { return *m_listContents; }
     // The search box over the entry list and its delayed search.
     TViewQuickSearch& QuickSearch() const { return *m_quickSearch; }
     // For the sync and the entry dialogs: the part's.
     void DoCreateNewEntry(TInfo2Items& target, TInfo2Item& item, bool silent = false) override;
-    // The part's; in top-bar mode the bar answers for the database it shows.
-    TInfo2Item* ActiveInfoItem() const;
-    TInfo2Items* ActiveInfoItems() const;
 
-    // The TAN menus with their commands' captions and states, and the custom-type and custom-field menus
-    // of the view and the main window.
-    void UpdateMenuItems();
     TViewMenus& Menus() const { return *m_menus; }
 
     // The auto-save timer.
@@ -171,7 +132,6 @@ public:
     // The body shown while a database is open.
     QWidget* MainPanel() const { return m_mainPanel; }
     IViewHost& Host() const { return *m_host; }
-    bool LockPending() const { return m_lockPending; }
 
     // The lists' (for the synchronisation).
     void BuildTree() override;
@@ -180,9 +140,6 @@ public:
     void BeginUpdate() override { ++m_updateDepth; }
     void EndUpdate() noexcept override;
     bool Updating() const noexcept { return m_updateDepth > 0; }
-    // The entry and the in-database path of the command line, each used once: the entry is located and
-    // opened, the path's folders are walked down and its last item selected.
-    void LocateStartEntry();
     // The tab's caption and storage image from the local file.
     void UpdateParentCaption();
     // Stamps an entry as used; the database's modified state stays as it is.
@@ -204,7 +161,6 @@ public:
     // The shared icons the lists start from; by default the data module's, none for no standard icons.
     void SetSharedImages(const TSharedImages* images) { m_sharedImages = images; }
     const TSharedImages* SharedImages() const { return m_sharedImages; }
-    QWidget* DetailsPanel() const;
     // The view's panes and helpers, each with its own job.
     TDetailsPane& DetailsPane() const { return *m_detailsPane; }
     TViewDragDrop& DragDrop() const { return *m_dragDrop; }
@@ -212,24 +168,13 @@ public:
     TViewActionStates& ActionStates() const { return *m_actionStates; }
     // The view's command groups, made with it and bound when its actions are made.
     TViewCommands& Commands() const { return *m_commands; }
-    // The details pane and the action states follow the selection.
-    void ShowDetails();
     // The view's command of that name (its object name); none before the commands are made.
     QAction* ViewAction(const char* name) const;
 
-    // The view's messages and what they run.
-    // Runs the named view command the way its menu item does, only when it exists and is enabled; true
-    // when it ran.
-    bool RunEnabledAction(const char* name);
     // The header band, the tool bars and the panes with their widths.
     TViewFrame& Frame() const { return *m_frame; }
-    // Back online after working offline; nothing is refreshed, as no server can be reached.
-    void SwitchToOnlineMode();
     // The browser add-on's captured logins and sites to ignore, and the hot-key fill.
     TViewBrowserLogins& BrowserLogins() const { return *m_browserLogins; }
-    // Delayed auto-completion, so that the double click has ended before keys go to another window.
-    QTimer* StartAC = nullptr;
-    void StartACTimer();
     // The drag of a value from the details tool bar's copy buttons onto another window.
     TToolButtonDrag& ToolButtonDrag() const { return *m_toolButtonDrag; }
 
@@ -240,20 +185,15 @@ private:
     TCurFile FCurFile;
     TCurFile FLockedFile;
     std::unique_ptr<TPassFile> FWorkingFile;
-    QPointer<QWidget> FParentTab;
     TViewStartUp m_startUp;
     TLoginLocalFrame* FLoginFrameLocal = nullptr;
     bool FIsLocked = false;
-    bool FMustSetSecondPassShown = false;
-    qint32 FExpiredItems = 0;
     bool FFileFunctionsDisabled = false;
     bool FMustCheckOffline = false;
 
     void FormCreate();
     void FormDestroy();
     void HideLoginFrames();
-    struct TReKeying;
-    void ReKeyItems(TInfo2Items& items, TReKeying& work);
 
     // The folder tree and the entry list.
     void UpdateActions();
@@ -266,6 +206,7 @@ private:
     std::unique_ptr<TViewActionStates> m_actionStates;
     std::unique_ptr<TViewChanges> m_changes;
     std::unique_ptr<TViewLists> m_lists;
+    std::unique_ptr<TViewListContents> m_listContents;
     std::unique_ptr<TViewQuickSearch> m_quickSearch;
     // What the save commands see of the view.
     std::unique_ptr<TViewSaving> m_saving;
@@ -275,16 +216,21 @@ private:
     void LockWhileSigningIn();
     void WatchPendingLock();
 
+    void CheckOfflineChanges();
+    // Back online after working offline; nothing is refreshed, as no server can be reached.
+    void SwitchToOnlineMode();
+
     // The view's messages.
     bool HandleMessage(TMessageEvent& message);
     void WMItemActivate();
     void WMAfterLoad();
-    void WMFolderClick();
     void WMShowVirtualKeyboard();
     void WMServerModeChanged(bool offline);
     void WMItemsAdded(const QString& database, const QString& folder, int top);
     void WMItemUpdated(const QString& database, const QString& item);
     void RunDoubleClickAction(int action, TInfo2Item& item);
+    // Delayed auto-completion, so that the double click has ended before keys go to another window.
+    QTimer* StartAC = nullptr;
 
     std::unique_ptr<TViewAutoSave> m_autoSave;
     std::unique_ptr<TViewBrowserLogins> m_browserLogins;

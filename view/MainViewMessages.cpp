@@ -1,6 +1,7 @@
 // The view's answers to the program's private messages: deferred clicks, the work after a load, the
 // header, the server's state, the start-up entry, and changed folders and entries.
 #include "view/MainView.h"
+#include "view/ViewActions.h"
 #include "view/lists/ViewLists.h"
 
 #include "core/files/CurFile.h"
@@ -69,11 +70,11 @@ bool TMainView::HandleMessage(TMessageEvent& message)
             m_deferred.Status = true;
             return true;
         }
-        m_lists->UpdateStatusBar();
+        m_listContents->UpdateStatusBar();
         m_frame->UpdateTopHeader();
         return true;
     case WM_FOLDER_CLICK:
-        WMFolderClick();
+        m_changes->WMFolderClick();
         return true;
     case WM_SHOW_VIRTUAL_KEYBOARD:
         WMShowVirtualKeyboard();
@@ -82,30 +83,23 @@ bool TMainView::HandleMessage(TMessageEvent& message)
         WMServerModeChanged(message.WParam() != 0);
         return true;
     case WM_LOCATE_START_ENTRY:
-        LocateStartEntry();
+        // The entry and the in-database path of the command line, each used once.
+        m_lists->LocateStartEntry(std::exchange(m_startUp.ShellEntry, QString()),
+                                  std::exchange(m_startUp.ShellPath, QString()));
         return true;
     default:
         return false;
     }
 }
 
-bool TMainView::RunEnabledAction(const char* name)
-{
-    QAction* action = findChild<QAction*>(QString::fromLatin1(name));
-    if (action == nullptr || !action->isEnabled())
-        return false;
-    action->trigger();
-    return true;
-}
-
 void TMainView::WMItemActivate()
 {
     UpdateActions();
-    TInfo2Item* item = ActiveInfoItem();
+    TInfo2Item* item = m_changes->ActiveInfoItem();
     if (item == nullptr)
         return;
     if (m_lists->CurrentListMode == vmTrash) {
-        RunEnabledAction("acModify");
+        RunEnabledAction(*this, "acModify");
         return;
     }
     if (item->IsGroup) {
@@ -113,13 +107,13 @@ void TMainView::WMItemActivate()
         return;
     }
     if (m_lists->CurrentListMode == vmSearch) {
-        RunEnabledAction("acOpenPath");
+        RunEnabledAction(*this, "acOpenPath");
         return;
     }
     const QPointer<TMainView> self(this);
     for (const int action : {int(ProgramOptions.DblClckAction1), int(ProgramOptions.DblClckAction2)}) {
         // The first action may have emptied the view or the list (a lock while its dialog was open).
-        TInfo2Item* focused = self.isNull() ? nullptr : ActiveInfoItem();
+        TInfo2Item* focused = self.isNull() ? nullptr : m_changes->ActiveInfoItem();
         if (focused == nullptr)
             return;
         RunDoubleClickAction(action, *focused);
@@ -130,7 +124,7 @@ void TMainView::RunDoubleClickAction(int action, TInfo2Item& item)
 {
     switch (action) {
     case dcProperties:
-        RunEnabledAction("acModify");
+        RunEnabledAction(*this, "acModify");
         break;
     case dcAutoCompletion:
         if (const auto* command = findChild<QAction*>(QStringLiteral("acAutoCompletion"));
@@ -140,7 +134,11 @@ void TMainView::RunDoubleClickAction(int action, TInfo2Item& item)
                 StartAC->setObjectName(QStringLiteral("StartAC"));
                 StartAC->setSingleShot(true);
                 StartAC->setInterval(kStartACDelay);
-                connect(StartAC, &QTimer::timeout, this, &TMainView::StartACTimer);
+                connect(StartAC, &QTimer::timeout, this, [this] {
+                    StartAC->stop();
+                    UpdateActions();
+                    RunEnabledAction(*this, "acAutoCompletion");
+                });
             }
             StartAC->start();
         }
@@ -150,28 +148,20 @@ void TMainView::RunDoubleClickAction(int action, TInfo2Item& item)
             OpenInfoItem(&item);
         break;
     case dcTopBar:
-        RunEnabledAction("acTopBar");
+        RunEnabledAction(*this, "acTopBar");
         break;
     case dcCopyUser:
-        RunEnabledAction("acCopyUserToClip");
+        RunEnabledAction(*this, "acCopyUserToClip");
         break;
     case dcCopyPassword:
-        RunEnabledAction("acCopyPassToClip");
+        RunEnabledAction(*this, "acCopyPassToClip");
         break;
     case dcCopyURL:
-        RunEnabledAction("acCopyURLToClip");
+        RunEnabledAction(*this, "acCopyURLToClip");
         break;
     default:
         break;
     }
-}
-
-void TMainView::StartACTimer()
-{
-    if (StartAC != nullptr)
-        StartAC->stop();
-    UpdateActions();
-    RunEnabledAction("acAutoCompletion");
 }
 
 void TMainView::WMAfterLoad()
@@ -181,19 +171,12 @@ void TMainView::WMAfterLoad()
         QCoreApplication::processEvents();
         if (self.isNull() || m_host->IsTerminating())
             return;
-        ShowDetails();
+        m_detailsPane->ShowDetails();
         if (FWorkingFile)
             ProcessBackups();
     } catch (...) {
         // The work after a load is a convenience; the database stays open as it is.
     }
-}
-
-void TMainView::WMFolderClick()
-{
-    if (FIsLocked || IsInModalState())
-        return;
-    CheckMustSetSecondPassword(m_lists->ActiveCollection());
 }
 
 void TMainView::WMShowVirtualKeyboard()
@@ -214,7 +197,7 @@ void TMainView::WMShowVirtualKeyboard()
     }
     if (FMustCheckOffline && !FIsLocked && FWorkingFile && IsServerDatabase(FCurFile) && !FCurFile.Offline) {
         try {
-            RunEnabledAction("acRefresh");
+            RunEnabledAction(*this, "acRefresh");
         } catch (...) {
             // A failed refresh leaves the view as it was; the next one tries again.
         }
@@ -294,7 +277,7 @@ void TMainView::EndUpdate() noexcept
         if (m_lists->TakeDeferredTree() || deferred.Tree)
             BuildTree();
         if (deferred.Status) {
-            m_lists->UpdateStatusBar();
+            m_listContents->UpdateStatusBar();
             m_frame->UpdateTopHeader();
         }
     } catch (...) {

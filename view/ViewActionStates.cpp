@@ -378,7 +378,7 @@ void TViewActionStates::DisableFileConnectedFuncs()
 
 void TViewActionStates::UpdateGroupingMarks()
 {
-    const qint32 grouping = m_view.Lists().GroupMode();
+    const qint32 grouping = m_view.ListContents().GroupMode();
     SetChecked("acGroupNone", grouping == 0);
     SetChecked("acGroupType", grouping == 1);
     SetChecked("acGroupCategory", grouping == 2);
@@ -388,7 +388,7 @@ void TViewActionStates::UpdateGroupingMarks()
 
 void TViewActionStates::UpdateSortMarks()
 {
-    const int column = m_view.Lists().SortColumns()[static_cast<std::size_t>(m_view.Lists().CurrentListMode)];
+    const int column = m_view.ListContents().SortColumns()[static_cast<std::size_t>(m_view.Lists().CurrentListMode)];
     for (std::size_t index = 0; index < kSortMarks.size(); ++index)
         SetChecked(kSortMarks[index], column == static_cast<int>(index) + 1);
     QHeaderView* header = m_view.Lists().EntriesList()->header();

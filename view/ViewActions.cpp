@@ -67,6 +67,15 @@ void BindLandedCommands(TMainView& view)
 
 } // namespace
 
+bool RunEnabledAction(QObject& view, const char* name)
+{
+    QAction* action = view.findChild<QAction*>(QString::fromLatin1(name));
+    if (action == nullptr || !action->isEnabled())
+        return false;
+    action->trigger();
+    return true;
+}
+
 bool RunViewCommand(const std::function<void()>& command)
 {
     try {

@@ -14,6 +14,9 @@ class TViewActionStates;
 // Runs a command of the view the way the user starts it: an abort ends it silently, any other error is
 // shown. False when it raised.
 bool RunViewCommand(const std::function<void()>& command);
+// Runs the named view command the way its menu item does, only when it exists and is enabled; true
+// when it ran.
+bool RunEnabledAction(QObject& view, const char* name);
 
 // Every command of the view, made from the action table, with the handlers that have landed bound to
 // them. The main menu and the pop-up menus find them by their object names ("acSaveList", "acModify").

@@ -6,6 +6,8 @@
 #include "view/commands/ViewCommands.h"
 #include "view/lists/ViewLists.h"
 
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
 #include "databases/core/saving/SaveDatabase.h"
 #include "services/globals/ModalState.h"
@@ -39,24 +41,50 @@ constexpr std::uint8_t kStartInTopBar = 2;
 
 // Counts the expired entries at most once in two calendar days, and tells the user when the program was
 // not started out of sight.
-void CheckExpiredEntries(TMainView& view)
+void CheckExpiredEntries(TMainView& view, TViewAutoSave& autoSave)
 {
     TPassFile* database = view.WorkingFile();
     if (!ProgramOptions.CheckExpired || database == nullptr || view.CurFile().Location == flDIZServer)
         return;
     if (std::trunc(view.Host().Now()) - std::trunc(database->LastExpiryCheck) <= 1)
         return;
-    if (!view.CountExpiredItems())
+    if (!autoSave.CountExpiredItems())
         return;
     if (ProgramOptions.StartState == kStartMinimized || ProgramOptions.StartState == kStartInTopBar ||
         view.Host().TopBar() != nullptr)
         return;
-    ShowToastNotification(FormatText(kExpiredNotice, {view.ExpiredItems()}), kExpiredNoticeTag);
+    ShowToastNotification(FormatText(kExpiredNotice, {autoSave.ExpiredItems()}), kExpiredNoticeTag);
 }
 
 } // namespace
 
 TViewAutoSave::TViewAutoSave(TMainView& view) : m_view(view) {}
+
+namespace {
+
+void CountExpired(const TInfo2Items& items, TDateTime limit, qint32& count)
+{
+    for (qsizetype i = 0; i < items.Count(); ++i) {
+        const TInfo2Item& item = *items[i];
+        if (item.IsGroup)
+            CountExpired(item.SubItems(), limit, count);
+        else if (item.EDate > 1 && item.EDate < limit)
+            ++count;
+    }
+}
+
+} // namespace
+
+bool TViewAutoSave::CountExpiredItems()
+{
+    FExpiredItems = 0;
+    if (!m_view.WorkingFile())
+        return false;
+    const TDateTime now = m_view.Host().Now();
+    CountExpired(m_view.WorkingFile()->Passwords(), std::trunc(now) + ProgramOptions.DaysWarnExpired, FExpiredItems);
+    m_view.WorkingFile()->LastExpiryCheck = now;
+    return FExpiredItems > 0;
+}
 
 QTimer& TViewAutoSave::Timer()
 {
@@ -95,7 +123,7 @@ void TViewAutoSave::TimerAutoSaveTimer()
     if (SavingDatabase || !m_view.WorkingFile() || !m_view.Modified())
         return;
     try {
-        CheckExpiredEntries(m_view);
+        CheckExpiredEntries(m_view, *this);
     } catch (...) {
         // The notice is a courtesy; the save goes on.
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 class QTimer;
 
 namespace sv {
@@ -27,12 +29,17 @@ public:
     bool IsNameEdited() const;
     // After a save: the next tick comes at the usual pace again.
     void ResetAutoSaveDelay();
+    // Counts the entries that expire within the warning days and stamps the check on the database.
+    bool CountExpiredItems();
+    // The entries that expire within the warning days, as the last count found.
+    qint32 ExpiredItems() const { return FExpiredItems; }
 
 private:
     void CreateAutoSaveTimer();
 
     TMainView& m_view;
     QTimer* m_timerAutoSave = nullptr;
+    qint32 FExpiredItems = 0;
 };
 
 } // namespace sv

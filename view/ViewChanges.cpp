@@ -88,11 +88,6 @@ bool TViewChanges::ViewLocked() const
     return m_view.ViewLocked();
 }
 
-void TViewChanges::ApplySecondPassword(TInfo2Item* folder, const QString& oldHash, const QString& newHash)
-{
-    m_view.ApplySecondPassword(folder, oldHash, newHash);
-}
-
 void TViewChanges::MarkModified(bool modified)
 {
     if (!WorkingFile()) {

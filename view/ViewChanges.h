@@ -61,6 +61,11 @@ public:
     void CheckCategory(const QString& category) override;
     // Re-keys the items of a folder (or of the whole database): the view's work at the change of protection.
     void ApplySecondPassword(TInfo2Item* folder, const QString& oldHash, const QString& newHash) override;
+    // After a click on a folder of a database that must use a second password: the reminder to set one on
+    // the database or the folder, until the user answers "later".
+    void CheckMustSetSecondPassword(TInfo2Items* items);
+    // After the click's own work: the reminder for the folder the tree shows.
+    void WMFolderClick();
     // The silent abort when the user does not want to move non-empty folders.
     void ConfirmMoveFolders(const std::vector<TInfo2Item*>& items) override;
     void btnFavoriteClick();
@@ -79,6 +84,10 @@ private:
     std::function<QTimer&()> m_autoSaveTimer;
     quint64 m_changeCount = 0;
     bool m_modified = false;
+    bool FMustSetSecondPassShown = false;
+
+    struct TReKeying;
+    void ReKeyItems(TInfo2Items& items, TReKeying& work);
 };
 
 } // namespace sv

@@ -319,7 +319,7 @@ Qt::DropAction TViewDragDrop::vtEntriesDragOver(const QMimeData& data, const QMo
         return Qt::IgnoreAction;
     if (mode == vmFavorites)
         return m_view.WorkingFile()->CanModify && m_source == TSource::List &&
-                       m_view.Lists().SortColumns()[vmFavorites] == 3 && HoldsEntry(FDraggedItems)
+                       m_view.ListContents().SortColumns()[vmFavorites] == 3 && HoldsEntry(FDraggedItems)
                    ? Qt::MoveAction
                    : Qt::IgnoreAction;
     const TInfo2Item& first = *FDraggedItems.front();
@@ -328,7 +328,7 @@ Qt::DropAction TViewDragDrop::vtEntriesDragOver(const QMimeData& data, const QMo
     const TInfo2Items* target = ListTarget(at);
     if (target == nullptr || !CanReceive(*target, *m_view.WorkingFile()))
         return Qt::IgnoreAction;
-    const bool accepted = m_source == TSource::Tree || m_view.Lists().SortColumns()[mode] != 3
+    const bool accepted = m_source == TSource::Tree || m_view.ListContents().SortColumns()[mode] != 3
                               ? TInfo2Items::CanMoveTo(first, *target)
                               : EntryAt(at) != nullptr;
     return accepted ? Qt::MoveAction : Qt::IgnoreAction;
@@ -357,7 +357,7 @@ bool TViewDragDrop::ReorderFavorites(const QModelIndex& at)
     if (from < 0 || to < 0 || from == to)
         return false;
     favorites.move(from, to);
-    m_view.Lists().PopulateFavorites(source->FingerPrint);
+    m_view.ListContents().PopulateFavorites(source->FingerPrint);
     if (IsServerDatabase(m_view.CurFile()))
         m_view.Changes().SaveFavoritesFile();
     // A new order is a change: the next save keeps it.
@@ -374,7 +374,7 @@ void TViewDragDrop::DropOnList(const QModelIndex& at)
     if (IsServerDatabase(m_view.CurFile()))
         throw EFeatureNotAvailable();
     const std::vector<TInfo2Item*> items = FDraggedItems;
-    const bool customOrder = m_view.Lists().SortColumns()[m_view.Lists().CurrentListMode] == 3;
+    const bool customOrder = m_view.ListContents().SortColumns()[m_view.Lists().CurrentListMode] == 3;
     const TInfo2Item* anchor = EntryAt(at);
     const auto refresh = qScopeGuard([this] {
         m_view.BuildTree();

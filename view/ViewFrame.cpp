@@ -119,8 +119,8 @@ void TViewFrame::CreateLists(const std::function<void(QSplitter&)>& createDetail
         m_navigationWidth = sizes.value(0, m_navigationWidth);
         m_detailsWidth = sizes.value(2, m_detailsWidth);
     });
-    for (std::size_t mode = 0; mode < view.Lists().SortColumns().size(); ++mode)
-        view.Lists().SortColumns()[mode] = SortColumnDefault(static_cast<int>(mode));
+    for (std::size_t mode = 0; mode < view.ListContents().SortColumns().size(); ++mode)
+        view.ListContents().SortColumns()[mode] = SortColumnDefault(static_cast<int>(mode));
     ApplyPaneWidths();
     view.Lists().InstallTreeKeys();
     view.DragDrop().Install(*view.Lists().FoldersTree(), vtEntries);
@@ -170,9 +170,9 @@ void TViewFrame::LoadLayout(const TSVIniFile& settings)
     const int direction =
         settings.ReadInteger(section, QStringLiteral("sdm"), header->sortIndicatorOrder() == Qt::DescendingOrder);
     header->setSortIndicator(header->sortIndicatorSection(), direction == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
-    for (std::size_t mode = 0; mode < m_view.Lists().SortColumns().size(); ++mode)
-        m_view.Lists().SortColumns()[mode] = settings.ReadInteger(section, MainKey("sc", static_cast<int>(mode)),
-                                                                  SortColumnDefault(static_cast<int>(mode)));
+    for (std::size_t mode = 0; mode < m_view.ListContents().SortColumns().size(); ++mode)
+        m_view.ListContents().SortColumns()[mode] = settings.ReadInteger(section, MainKey("sc", static_cast<int>(mode)),
+                                                                         SortColumnDefault(static_cast<int>(mode)));
     m_detailsWidth = std::max(1, settings.ReadInteger(section, QStringLiteral("Details"), kDesignDetailsWidth));
     m_navigationWidth =
         std::max(1, settings.ReadInteger(section, QStringLiteral("Navigation"), kDesignNavigationWidth));
@@ -190,8 +190,9 @@ void TViewFrame::SaveLayout(TSVIniFile& settings) const
         settings.WriteBool(section, MainKey("vm", column), !header->isSectionHidden(column));
     }
     settings.WriteInteger(section, QStringLiteral("sdm"), header->sortIndicatorOrder() == Qt::DescendingOrder ? 1 : 0);
-    for (std::size_t mode = 0; mode < m_view.Lists().SortColumns().size(); ++mode)
-        settings.WriteInteger(section, MainKey("sc", static_cast<int>(mode)), m_view.Lists().SortColumns()[mode]);
+    for (std::size_t mode = 0; mode < m_view.ListContents().SortColumns().size(); ++mode)
+        settings.WriteInteger(section, MainKey("sc", static_cast<int>(mode)),
+                              m_view.ListContents().SortColumns()[mode]);
     const QList<int> sizes = m_splitter->sizes();
     const bool laidOut = m_splitter->isVisible();
     settings.WriteInteger(section, QStringLiteral("Details"),

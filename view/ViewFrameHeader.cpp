@@ -95,7 +95,7 @@ void TViewFrame::SetViewCaption(const QString& caption, int imageIndex)
 
 void TViewFrame::SetViewCaption(const TFolderTreeNode* node)
 {
-    SetViewCaption(m_view.Lists().GetFolderCellText(node), m_view.Lists().GetFolderImageIndex(node));
+    SetViewCaption(m_view.ListContents().GetFolderCellText(node), m_view.ListContents().GetFolderImageIndex(node));
 }
 
 void TViewFrame::UpdateTopHeader()

@@ -108,7 +108,7 @@ QToolButton* TViewFrame::MainToolButton(const char* name) const
 
 void TViewFrame::WatchDetailsWidth()
 {
-    m_view.DetailsPanel()->installEventFilter(new TResizeWatch(&m_view, [this] { pnlDetailsResize(); }));
+    m_view.DetailsPane().Panel()->installEventFilter(new TResizeWatch(&m_view, [this] { pnlDetailsResize(); }));
 }
 
 void TViewFrame::RefreshToolbars()
@@ -116,9 +116,9 @@ void TViewFrame::RefreshToolbars()
     if (QWidget* window = m_view.window(); window != nullptr && window != &m_view)
         m_view.setFont(window->font());
     pnlMainToolbar->setVisible(ProgramOptions.ToolbarMainVisible);
-    m_view.DetailsPanel()->setVisible(ProgramOptions.Details);
+    m_view.DetailsPane().Panel()->setVisible(ProgramOptions.Details);
     pnlNavigation->setVisible(ProgramOptions.Groups);
-    m_view.DetailsPanel()->setMinimumWidth(kDetailsMinWidth);
+    m_view.DetailsPane().Panel()->setMinimumWidth(kDetailsMinWidth);
     pnlNavigation->setMinimumWidth(kNavigationMinWidth);
 
     const TSharedImages* images = m_view.SharedImages();
@@ -158,7 +158,7 @@ void TViewFrame::RefreshToolbars()
 void TViewFrame::pnlDetailsResize()
 {
     // The search box spans the details pane and the splitter handle before it.
-    QWidget* details = m_view.DetailsPanel();
+    QWidget* details = m_view.DetailsPane().Panel();
     const QMargins bar = ToolBarSearch->contentsMargins();
     const QMargins box = edtSearch->contentsMargins();
     const int span = details->isHidden() ? kSearchMinWidth : details->width() + m_splitter->handleWidth();

@@ -8,6 +8,7 @@
 #include "view/MainView.h"
 #include "view/ViewActionStates.h"
 #include "view/ViewActions.h"
+#include "view/ViewAutoSave.h"
 #include "view/details/DetailsPane.h"
 #include "view/images/ImageLstEditor.h"
 #include "view/lists/ViewLists.h"
@@ -91,9 +92,9 @@ void BuildTreeAndPopulate(benchmark::State& state)
     TViewFixture fixture(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         fixture.ShowAllFolder();
-        benchmark::DoNotOptimize(fixture.view->Lists().FTotal);
+        benchmark::DoNotOptimize(fixture.view->ListContents().FTotal);
     }
-    if (fixture.view->Lists().FTotal != state.range(0))
+    if (fixture.view->ListContents().FTotal != state.range(0))
         state.SkipWithError("the list does not hold every entry");
     state.SetComplexityN(state.range(0));
     bench::ReportPeakMemory(state);
@@ -105,7 +106,7 @@ void SortByDescription(benchmark::State& state)
     TViewFixture fixture(static_cast<int>(state.range(0)));
     fixture.ShowAllFolder();
     for (auto _ : state)
-        fixture.view->Lists().vtEntriesHeaderClick(2);
+        fixture.view->ListContents().vtEntriesHeaderClick(2);
     state.SetComplexityN(state.range(0));
     bench::ReportPeakMemory(state);
 }
@@ -117,7 +118,7 @@ void SortByPosition(benchmark::State& state)
     TViewFixture fixture(static_cast<int>(state.range(0)));
     fixture.ShowAllFolder();
     for (auto _ : state)
-        fixture.view->Lists().vtEntriesHeaderClick(3);
+        fixture.view->ListContents().vtEntriesHeaderClick(3);
     state.SetComplexityN(state.range(0));
     bench::ReportPeakMemory(state);
 }
@@ -224,9 +225,9 @@ void FilterAsYouType(benchmark::State& state)
     fixture.view->QuickSearch().PopulateSearchResults();
     for (auto _ : state) {
         fixture.view->QuickSearch().PopulateSearchResults();
-        benchmark::DoNotOptimize(fixture.view->Lists().FTotal);
+        benchmark::DoNotOptimize(fixture.view->ListContents().FTotal);
     }
-    state.counters["found"] = fixture.view->Lists().FTotal;
+    state.counters["found"] = fixture.view->ListContents().FTotal;
     bench::ReportPeakMemory(state);
 }
 BENCHMARK(FilterAsYouType)
@@ -246,9 +247,9 @@ void FirstKeystrokeOfASearch(benchmark::State& state)
         view.Lists().ShowFolder(nullptr);
         state.ResumeTiming();
         view.QuickSearch().PopulateSearchResults();
-        benchmark::DoNotOptimize(view.Lists().FTotal);
+        benchmark::DoNotOptimize(view.ListContents().FTotal);
     }
-    state.counters["found"] = view.Lists().FTotal;
+    state.counters["found"] = view.ListContents().FTotal;
     bench::ReportPeakMemory(state);
 }
 BENCHMARK(FirstKeystrokeOfASearch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -270,9 +271,9 @@ void KeystrokeAfterAnEdit(benchmark::State& state)
         view.MarkModified(true);
         state.ResumeTiming();
         view.QuickSearch().PopulateSearchResults();
-        benchmark::DoNotOptimize(view.Lists().FTotal);
+        benchmark::DoNotOptimize(view.ListContents().FTotal);
     }
-    state.counters["found"] = view.Lists().FTotal;
+    state.counters["found"] = view.ListContents().FTotal;
     bench::ReportPeakMemory(state);
 }
 BENCHMARK(KeystrokeAfterAnEdit)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -319,8 +320,8 @@ void AutoSaveExpiryCount(benchmark::State& state)
 {
     bench::TBenchView fixture(bench::RealisticDatabase(static_cast<int>(state.range(0))));
     for (auto _ : state)
-        benchmark::DoNotOptimize(fixture.view->CountExpiredItems());
-    state.counters["expired"] = fixture.view->ExpiredItems();
+        benchmark::DoNotOptimize(fixture.view->AutoSave().CountExpiredItems());
+    state.counters["expired"] = fixture.view->AutoSave().ExpiredItems();
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(AutoSaveExpiryCount)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();

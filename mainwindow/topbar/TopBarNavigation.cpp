@@ -85,9 +85,9 @@ TTopBarNavigation::TTopBarNavigation(TfrmTopBar& bar, Ui::TfrmTopBar& ui, ITopBa
         if (column != 0 || view == nullptr)
             return {};
         if (role == Qt::DisplayRole)
-            return view->Lists().GetFolderCellText(&node);
+            return view->ListContents().GetFolderCellText(&node);
         if (role == Qt::DecorationRole)
-            return SmallImage(view->Lists().GetFolderImageIndex(&node));
+            return SmallImage(view->ListContents().GetFolderImageIndex(&node));
         return {};
     });
     m_searchResults->SetImage([this](const TInfo2Item& entry) {
@@ -345,7 +345,7 @@ void TTopBarNavigation::SetEntries(std::vector<TInfo2Item*> entries)
 {
     std::vector<std::pair<TEntrySortKey, TInfo2Item*>> keyed;
     if (const TMainView* view = ActiveMainView(); view && !entries.empty()) {
-        const int column = view->Lists().SortColumns()[std::size_t(view->Lists().CurrentListMode)];
+        const int column = view->ListContents().SortColumns()[std::size_t(view->Lists().CurrentListMode)];
         const TEntryListContext context{view->Lists().CurrentListMode, 0,
                                         view->WorkingFile() && view->WorkingFile()->LastShowEditPass};
         const QCollator collator = EntryListCollator();
@@ -378,7 +378,7 @@ int TTopBarNavigation::CompareEntries(const TInfo2Item& a, const TInfo2Item& b) 
     if (view == nullptr)
         return 0;
     try {
-        const int column = view->Lists().SortColumns()[std::size_t(view->Lists().CurrentListMode)];
+        const int column = view->ListContents().SortColumns()[std::size_t(view->Lists().CurrentListMode)];
         const TEntryListContext context{view->Lists().CurrentListMode, 0, false};
         const QCollator collator = EntryListCollator();
         TEntryPositions positions;

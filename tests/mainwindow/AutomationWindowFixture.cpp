@@ -9,6 +9,7 @@
 #include "services/automation/AutomationHost.h"
 #include "services/globals/ModalState.h"
 #include "view/MainView.h"
+#include "view/ViewChanges.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -37,7 +38,8 @@ void AutomationWindow::WaitUntilTheServiceTakesRequests() const
 {
     EXPECT_TRUE(QTest::qWaitFor([this] {
         const IAutomationHost* host = AutomationHost();
-        return View().ActiveInfoItems() != nullptr && !IsInModalState() && host && host->HasUnlockedDatabase();
+        return View().Changes().ActiveInfoItems() != nullptr && !IsInModalState() && host &&
+               host->HasUnlockedDatabase();
     }));
 }
 

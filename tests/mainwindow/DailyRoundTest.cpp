@@ -18,6 +18,7 @@
 #include "tests/support/ModalDialogs.h"
 #include "ui/base/OwnerDrawnTabs.h"
 #include "view/MainView.h"
+#include "view/ViewChanges.h"
 #include "view/lists/EntryListModel.h"
 #include "view/lists/ViewFolderTreeModel.h"
 #include "view/lists/ViewLists.h"
@@ -151,8 +152,8 @@ TEST_F(DailyRound, CreateChangeSaveLockUnlockCloseAndReopen)
     EXPECT_EQ(entry->GetLogin(), QStringLiteral("anna"));
     EXPECT_EQ(entry->GetPass(), QStringLiteral("second password"));
     EXPECT_NE(Find(reopened.TrashCan(), QStringLiteral("Old account")), nullptr);
-    EXPECT_EQ(view->ActiveInfoItems(), &folder->SubItems());
-    EXPECT_EQ(view->ActiveInfoItem(), entry);
+    EXPECT_EQ(view->Changes().ActiveInfoItems(), &folder->SubItems());
+    EXPECT_EQ(view->Changes().ActiveInfoItem(), entry);
     EXPECT_EQ(m_boxes.Texts().size(), 1) << "no other message: " << m_boxes.Texts().join(u'\n').toStdString();
 }
 
@@ -180,7 +181,7 @@ TEST_F(DailyRound, TheStatusBarShowsTheCurrentTabsDatabaseAndTheTabItsFile)
     // Another tab's view does not write over the current one's status.
     window.PageControl1()->setCurrentIndex(0);
     DeliverPosted();
-    view->Lists().UpdateStatusBar();
+    view->ListContents().UpdateStatusBar();
     EXPECT_EQ(panels(), (QStringList{"Sentrova Vault 19", "", "", "", ""}));
     window.PageControl1()->setCurrentIndex(1);
     DeliverPosted();
@@ -338,7 +339,7 @@ TEST_F(DailyRound, GlobalSearchSwitchesToTheChosenEntrysTab)
 
     EXPECT_EQ(paths, QStringList{QStringLiteral("Home.vlte/Mail account")});
     EXPECT_EQ(window.PageControl1()->currentIndex(), 1);
-    EXPECT_EQ(View(1)->ActiveInfoItem(), entry);
+    EXPECT_EQ(View(1)->Changes().ActiveInfoItem(), entry);
 }
 
 // Qt runs neither of two enabled actions that share a key, so no key may be named twice in the window

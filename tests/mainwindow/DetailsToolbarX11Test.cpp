@@ -61,7 +61,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
         // The pane shows the selected entry's rows once the view has caught up.
         EXPECT_TRUE(QTest::qWaitFor([&view] {
-            for (const QLabel* label : view.DetailsPanel()->findChildren<QLabel*>())
+            for (const QLabel* label : view.DetailsPane().Panel()->findChildren<QLabel*>())
                 if (label->text() == QStringLiteral("anna") && label->isVisible())
                     return true;
             return false;
@@ -84,7 +84,7 @@ TEST_F(DatabaseTabX11, TheDetailsPaneWithItsToolbarAtEachIconSize)
         QToolBar* bar = view.DetailsPane().tbSmall();
         // Five pictures in colour and grey, not a flat bar.
         EXPECT_GT(Colours(bar->grab().toImage()), 12) << name;
-        Keep(view.DetailsPanel()->grab().toImage(), QString::fromLatin1(name));
+        Keep(view.DetailsPane().Panel()->grab().toImage(), QString::fromLatin1(name));
     }
 }
 

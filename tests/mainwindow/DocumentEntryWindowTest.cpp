@@ -23,6 +23,7 @@
 #include "ui/viewer/FilePreviewFrame.h"
 #include "ui/viewer/Viewer.h"
 #include "view/MainView.h"
+#include "view/ViewChanges.h"
 #include "view/commands/DocumentCommand.h"
 #include "view/lists/EntryListModel.h"
 #include "view/lists/ViewLists.h"
@@ -61,7 +62,7 @@ protected:
 
     TInfo2Item* Find(const QString& title) const
     {
-        for (TInfo2Item& entry : *m_view->ActiveInfoItems())
+        for (TInfo2Item& entry : *m_view->Changes().ActiveInfoItems())
             if (entry.ID == title)
                 return &entry;
         return nullptr;
@@ -134,7 +135,7 @@ TEST_F(DocumentEntryWindow, AddDocumentWithAChosenFileOpensTheDialogOnItAndOKAdd
         file.write("minutes of the meeting\n");
     }
     SetDocumentFileChooser([chosen](QWidget*) { return chosen; });
-    const qsizetype before = m_view->ActiveInfoItems()->Count();
+    const qsizetype before = m_view->Changes().ActiveInfoItems()->Count();
     QString description;
     QString defaultFolder;
     QString diskPath;
@@ -143,14 +144,14 @@ TEST_F(DocumentEntryWindow, AddDocumentWithAChosenFileOpensTheDialogOnItAndOKAdd
         defaultFolder = form.Form().edtDefaultFolder->text();
         diskPath = form.Form().edtFileOnDisk->text();
         // While the dialog is open the working copy is nowhere in the view's collection.
-        EXPECT_EQ(m_view->ActiveInfoItems()->IndexOf(form.FTempItem), -1);
+        EXPECT_EQ(m_view->Changes().ActiveInfoItems()->IndexOf(form.FTempItem), -1);
         form.Form().btnOK->click();
     });
     ASSERT_TRUE(opened) << m_boxes.Texts().join(u'\n').toStdString();
     EXPECT_EQ(description, QStringLiteral("minutes.txt"));
     EXPECT_EQ(defaultFolder, folder + QLatin1Char('/'));
     EXPECT_EQ(diskPath, chosen);
-    EXPECT_EQ(m_view->ActiveInfoItems()->Count(), before + 1);
+    EXPECT_EQ(m_view->Changes().ActiveInfoItems()->Count(), before + 1);
     TInfo2Item* added = Find(QStringLiteral("minutes.txt"));
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->GetFields()[0]->GetValue(), QStringLiteral("23"));
@@ -167,11 +168,11 @@ TEST_F(DocumentEntryWindow, AddDocumentOfAFileOverTheLimitSaysSoAndLeavesNoEntry
         ASSERT_TRUE(file.resize(64 * 1024 * 1024 + 1));
     }
     SetDocumentFileChooser([chosen](QWidget*) { return chosen; });
-    const qsizetype before = m_view->ActiveInfoItems()->Count();
+    const qsizetype before = m_view->Changes().ActiveInfoItems()->Count();
     const bool opened = WithDialog("miAddDocument", [](TfrmDocumentEntry&) {});
     EXPECT_FALSE(opened);
     EXPECT_EQ(m_boxes.Texts(), QStringList{QStringLiteral("The document size exceeds the supported limit of 64 MB.")});
-    EXPECT_EQ(m_view->ActiveInfoItems()->Count(), before);
+    EXPECT_EQ(m_view->Changes().ActiveInfoItems()->Count(), before);
     EXPECT_EQ(Find(QStringLiteral("huge.bin")), nullptr);
 }
 
@@ -180,7 +181,7 @@ TEST_F(DocumentEntryWindow, ChangeTypeLeavesTheDocumentOutAndItsContentSurvivesS
     ASSERT_NE(m_view->WorkingFile(), nullptr);
     TInfo2Item* contract = Find(QStringLiteral("Contract"));
     ASSERT_NE(contract, nullptr);
-    TInfo2Item* note = m_view->ActiveInfoItems()->AddNewItem(icPassword);
+    TInfo2Item* note = m_view->Changes().ActiveInfoItems()->AddNewItem(icPassword);
     note->ID = QStringLiteral("Note");
     m_view->Lists().RefreshCurrentView();
     Select(*contract);

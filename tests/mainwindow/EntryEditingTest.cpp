@@ -76,7 +76,7 @@ class EntryEditing : public SignedInWindow
 protected:
     void Menu(const char* item) const { m_window->Parts().Menu->MenuItem(QString::fromLatin1(item))->trigger(); }
 
-    TInfo2Items& Folder() const { return *m_view->ActiveInfoItems(); }
+    TInfo2Items& Folder() const { return *m_view->Changes().ActiveInfoItems(); }
 
     void Select(const TInfo2Item& entry) const
     {

@@ -12,6 +12,7 @@
 #include "tests/services/support/FakeNeighbours.h"
 #include "tests/support/ModelItems.h"
 #include "tests/support/ScopedInstall.h"
+#include "view/ViewChanges.h"
 #include "view/details/DetailsPane.h"
 #include "view/lists/ViewLists.h"
 #include "view/menus/ViewMenus.h"
@@ -76,7 +77,7 @@ protected:
         m_view->BuildTree();
         m_view->Lists().SelectItem(QString(), entry.FingerPrint);
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return m_view->ActiveInfoItem() == &entry && m_view->Lists().FSelectionCount == 1; }));
+            [&] { return m_view->Changes().ActiveInfoItem() == &entry && m_view->Lists().FSelectionCount == 1; }));
     }
 
     QMenu& Menu(const char* name) const

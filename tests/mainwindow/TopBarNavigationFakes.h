@@ -5,6 +5,7 @@
 #include "tests/mainwindow/StubDatabaseView.h"
 #include "tests/mainwindow/StubTopBarHost.h"
 #include "view/MainView.h"
+#include "view/ViewChanges.h"
 
 #include <QAction>
 
@@ -22,7 +23,7 @@ public:
     bool HasWorkingFile() const override { return m_view.WorkingFile() != nullptr; }
     TPassFile* WorkingFile() const override { return m_view.WorkingFile(); }
     QAction* Action(const QString& name) const override { return m_view.findChild<QAction*>(name); }
-    TInfo2Item* ActiveInfoItem() const override { return m_view.ActiveInfoItem(); }
+    TInfo2Item* ActiveInfoItem() const override { return m_view.Changes().ActiveInfoItem(); }
     TMainView* MainView() const override { return &m_view; }
 
 private:

@@ -75,7 +75,7 @@ protected:
         m_card->SetLogin(QStringLiteral("bob"));
         database->Favorites = {m_zeta->FingerPrint, m_bank->FingerPrint, m_card->FingerPrint};
         m_view = &OpenView(LocalFile(QStringLiteral("Nav.vltd")), std::move(database));
-        m_view->Lists().SortColumns()[vmNormal] = 2;
+        m_view->ListContents().SortColumns()[vmNormal] = 2;
         m_viewTab = std::make_unique<ViewTab>(*m_view);
         m_barHost.View = m_viewTab.get();
         m_barHost.Views = {m_viewTab.get()};
@@ -153,7 +153,7 @@ TEST_F(TopBarNavigation, StartsOnTheViewsFolderWithItsEntriesSortedByTheViewsCol
     EXPECT_FALSE(FolderText().isEmpty());
     // By importance, ascending only; equal ones keep the collection's order.
     m_zeta->Importance = 0;
-    m_view->Lists().SortColumns()[vmNormal] = 1;
+    m_view->ListContents().SortColumns()[vmNormal] = 1;
     Choose(Navigation().FindNodeByData(&Database().Passwords()));
     EXPECT_EQ(EntryLines(), (QStringList{"Zeta", "Mail", "Alpha"}));
     EXPECT_LT(Navigation().CompareEntries(*m_zeta, *m_mail), 0);
@@ -531,14 +531,14 @@ TEST_F(TopBarNavigation, ChoosingAnotherOpenDatabaseShowsItsTabAndItsTrees)
 TEST_F(TopBarNavigation, TheViewAnswersWithTheBarsEntryAndTheBarShowsWhatTheViewLocates)
 {
     m_host.Bar = &Navigation();
-    EXPECT_EQ(m_view->ActiveInfoItem(), m_alpha);
-    EXPECT_EQ(m_view->ActiveInfoItems(), &Database().Passwords());
+    EXPECT_EQ(m_view->Changes().ActiveInfoItem(), m_alpha);
+    EXPECT_EQ(m_view->Changes().ActiveInfoItems(), &Database().Passwords());
     m_view->LocateInfoItem(m_desk);
     EXPECT_EQ(m_bar->SelectedItem(), m_desk);
     EXPECT_EQ(Form().cbEntry->currentText(), QStringLiteral("Desk"));
     EXPECT_EQ(FolderText(), QStringLiteral("Work"));
-    EXPECT_EQ(m_view->ActiveInfoItem(), m_desk);
-    EXPECT_EQ(m_view->ActiveInfoItems(), &m_work->SubItems());
+    EXPECT_EQ(m_view->Changes().ActiveInfoItem(), m_desk);
+    EXPECT_EQ(m_view->Changes().ActiveInfoItems(), &m_work->SubItems());
 }
 
 TEST_F(TopBarNavigation, RenamingAnEntryThroughTheViewRenamesItsLineInTheEntryBox)

@@ -6,6 +6,7 @@
 #include "core/model/PassFile.h"
 #include "databases/LoginLocalFrame.h"
 #include "view/MainView.h"
+#include "view/ViewChanges.h"
 #include "view/lists/ViewLists.h"
 
 #include <QCoreApplication>
@@ -44,7 +45,7 @@ void TwoDatabasesWindow::Open(const QString& name)
     TMainView& view = *m_window->CurrentView()->MainView();
     view.LoginFrameLocal()->PasswordEdit()->setText(QStringLiteral("Fixture pass 1"));
     view.LoginFrameLocal()->btnOKClick();
-    ASSERT_TRUE(QTest::qWaitFor([&view] { return view.ActiveInfoItems() != nullptr; })) << name.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&view] { return view.Changes().ActiveInfoItems() != nullptr; })) << name.toStdString();
 }
 
 TMainView& TwoDatabasesWindow::View(int tab) const

@@ -385,7 +385,7 @@ TEST_F(ExpiryNotice, ComesAtMostOnceInTwoDaysWithTheCleanUpTag)
     EXPECT_EQ(m_notices[0].AlertBody,
               QStringLiteral("2 of your entries have expired or will expire soon. Click here to review them."));
     EXPECT_EQ(m_notices[0].Tag, -4);
-    EXPECT_EQ(view.ExpiredItems(), 2);
+    EXPECT_EQ(view.AutoSave().ExpiredItems(), 2);
     EXPECT_DOUBLE_EQ(view.WorkingFile()->LastExpiryCheck, m_host.Clock);
 
     for (const double laterDays : {0.4, 1.0, 1.4}) {
@@ -406,7 +406,7 @@ TEST_F(ExpiryNotice, NeverComesForADatabaseStartedMinimisedOrInTheTopBar)
         TMainView& view = ViewWithExpiredEntries();
         Tick(view);
         // The count still runs and stamps the check.
-        EXPECT_EQ(view.ExpiredItems(), 2);
+        EXPECT_EQ(view.AutoSave().ExpiredItems(), 2);
     }
     EXPECT_TRUE(m_notices.empty());
 }

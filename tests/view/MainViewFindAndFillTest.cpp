@@ -1,6 +1,7 @@
 #include "view/HotKeyFill.h"
 #include "view/MainView.h"
 #include "view/ViewBrowserLogins.h"
+#include "view/ViewChanges.h"
 #include "view/lists/ViewLists.h"
 
 #include "core/common/Exceptions.h"
@@ -176,7 +177,7 @@ TEST_F(HotKeyFill, AMatchingTitleTypesTheUserNameIntoThatWindow)
     EXPECT_EQ(m_typed, QStringLiteral("alice"));
     EXPECT_EQ(m_windows->Activated, (std::vector<TWindowHandle>{kTarget, kTarget})) << "and again at the end";
     EXPECT_EQ(LastFilledEntry(*m_view->WorkingFile()), m_mail);
-    EXPECT_EQ(m_view->ActiveInfoItem(), m_mail) << "located in the view";
+    EXPECT_EQ(m_view->Changes().ActiveInfoItem(), m_mail) << "located in the view";
 
     m_typed.clear();
     EXPECT_TRUE(Fill(217));
@@ -322,7 +323,7 @@ TEST_F(BrowserLogins, ANewLoginIsAddedOnlyWhenTheUserAgrees)
     EXPECT_TRUE(m_view->BrowserLogins().AddNewBrowserPassword(QStringLiteral("https://new.example/"), captured));
     EXPECT_FALSE(captured);
     EXPECT_EQ(m_view->WorkingFile()->Passwords().Count(), before + 1);
-    EXPECT_EQ(m_view->ActiveInfoItem(), added);
+    EXPECT_EQ(m_view->Changes().ActiveInfoItem(), added);
 }
 
 TEST_F(BrowserLogins, ASiteLineWithoutAStarMatchesOnlyTheSameSiteAndOneWithAStarIsAMask)

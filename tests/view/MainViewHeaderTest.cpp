@@ -38,7 +38,7 @@ TEST_F(ViewHeader, ThePathBoxFollowsTheFolderTheSearchAndTheClose)
     TInfo2Item* bank = AddItem(Database().Passwords(), QStringLiteral("Bank"), true);
     SelectFolder(&bank->SubItems());
     const TFolderTreeNode* node = m_view->Lists().FindFolderNode(&bank->SubItems());
-    ExpectPath(QStringLiteral("Bank"), m_view->Lists().GetFolderImageIndex(node));
+    ExpectPath(QStringLiteral("Bank"), m_view->ListContents().GetFolderImageIndex(node));
 
     SelectFolder(&Database().TrashCan());
     ExpectPath(QStringLiteral("Recycle Bin"), 47);

@@ -135,9 +135,9 @@ TEST_P(MainViewListOrder, SortsByTheClickedColumn)
     ProgramOptions.GroupMode = 0;
     TMainView& view = Open();
     for (int column : GetParam().Clicks)
-        view.Lists().vtEntriesHeaderClick(column);
+        view.ListContents().vtEntriesHeaderClick(column);
     EXPECT_EQ(Rows(), GetParam().Expected);
-    EXPECT_EQ(view.Lists().SortColumns()[vmNormal], GetParam().Clicks.back());
+    EXPECT_EQ(view.ListContents().SortColumns()[vmNormal], GetParam().Clicks.back());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,10 +162,10 @@ TEST_F(MainViewLists, OnlyALeftClickOnTheHeaderSorts)
 
     QTest::mouseClick(header->viewport(), Qt::RightButton, {}, onDescription);
     EXPECT_EQ(Rows(), before);
-    EXPECT_EQ(view.Lists().SortColumns()[vmNormal], 1);
+    EXPECT_EQ(view.ListContents().SortColumns()[vmNormal], 1);
 
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, onDescription);
-    EXPECT_EQ(view.Lists().SortColumns()[vmNormal], 2);
+    EXPECT_EQ(view.ListContents().SortColumns()[vmNormal], 2);
     EXPECT_EQ(Rows(), (QStringList{"Bank", "Zulu", "Alpha", "beta"}));
 }
 
@@ -278,7 +278,7 @@ TEST_F(MainViewLists, GroupingByCategoryListsEntriesWithoutOneButTheCategoriesNo
 {
     ProgramOptions.GroupMode = 2;
     TMainView& view = Open();
-    view.Lists().vtEntriesHeaderClick(2);
+    view.ListContents().vtEntriesHeaderClick(2);
     EXPECT_EQ(Rows(), (QStringList{"[(No Category)]", "Bank", "Zulu", "Alpha", "[Home]", "beta"}));
 
     view.Lists().FoldersTree()->setCurrentIndex(
@@ -290,8 +290,8 @@ TEST_F(MainViewLists, FavouritesInListOrderByPositionAndAMissingOneDropsSilently
 {
     m.File->Favorites = {m.Card->FingerPrint, QStringLiteral("{gone}"), m.Beta->FingerPrint};
     TMainView& view = Open();
-    view.Lists().ShowFavoritesNode();
-    view.Lists().vtEntriesHeaderClick(3);
+    view.ListContents().ShowFavoritesNode();
+    view.ListContents().vtEntriesHeaderClick(3);
     EXPECT_EQ(Rows(), (QStringList{"card", "beta"}));
     EXPECT_EQ(Cell(m.Beta, 3), "2");
     EXPECT_EQ(view.WorkingFile()->Favorites, (QStringList{m.Card->FingerPrint, m.Beta->FingerPrint}));
@@ -303,18 +303,18 @@ TEST_F(MainViewLists, FavouritesRefilledKeepTheSelectedRow)
 {
     m.File->Favorites = {m.Card->FingerPrint, m.Beta->FingerPrint};
     TMainView& view = Open();
-    view.Lists().ShowFavoritesNode();
+    view.ListContents().ShowFavoritesNode();
     view.Lists().SelectEntryRow(m.Beta);
     ASSERT_EQ(view.Lists().SelectedListItems(), std::vector<TInfo2Item*>{m.Beta});
 
-    view.Lists().PopulateFavorites();
+    view.ListContents().PopulateFavorites();
     EXPECT_EQ(view.Lists().SelectedListItems(), std::vector<TInfo2Item*>{m.Beta});
     view.Lists().ShowFolder(view.Lists().FindNodeByViewMode(vmFavorites));
     EXPECT_EQ(view.Lists().SelectedListItems(), std::vector<TInfo2Item*>{m.Beta})
         << "inside the folder switch's update";
 
     view.WorkingFile()->Favorites = {m.Card->FingerPrint};
-    view.Lists().PopulateFavorites();
+    view.ListContents().PopulateFavorites();
     EXPECT_TRUE(view.Lists().SelectedListItems().empty()) << "a row no longer listed is not selected";
 }
 
@@ -350,7 +350,7 @@ TEST_F(MainViewLists, TypingWaitsForTheDelayAndADelayOfZeroWaitsForEnter)
     view.QuickSearch().SearchBox()->setText(QStringLiteral("card"));
     view.QuickSearch().edtSearchChange(true);
     EXPECT_FALSE(view.QuickSearch().SearchTimer()->isActive());
-    EXPECT_EQ(view.Lists().FTotal, 4) << "the folder listing stays";
+    EXPECT_EQ(view.ListContents().FTotal, 4) << "the folder listing stays";
     view.QuickSearch().edtSearchKeyUp(Qt::Key_Return);
     EXPECT_EQ(Rows(), QStringList{"card"});
 
@@ -371,7 +371,7 @@ TEST_F(MainViewLists, EscapeStopsFirstAndClearsTheSecondTimeAndCursorDownGoesToT
     TMainView& view = Open();
     m_tab->show();
     Search(QStringLiteral("a"));
-    const int found = view.Lists().FTotal;
+    const int found = view.ListContents().FTotal;
     ASSERT_GT(found, 0);
 
     view.QuickSearch().edtSearchKeyUp(Qt::Key_Escape);
@@ -493,19 +493,19 @@ TEST_F(MainViewLists, ARemovedRowTakesItsEmptyGroupAlongAndKeepsTheSelectionOnTh
 {
     ProgramOptions.GroupMode = 2;
     TMainView& view = Open();
-    view.Lists().vtEntriesHeaderClick(2);
+    view.ListContents().vtEntriesHeaderClick(2);
     TEntryListModel& list = view.Lists().EntryListModel();
     view.Lists().EntriesList()->selectionModel()->select(list.IndexOf(list.FindEntry(m.Alpha)),
                                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QPersistentModelIndex alpha(list.IndexOf(list.FindEntry(m.Alpha)));
 
-    view.Lists().RemoveEntryRow(m.Beta);
+    view.ListContents().RemoveEntryRow(m.Beta);
     EXPECT_EQ(Rows(), (QStringList{"[(No Category)]", "Bank", "Zulu", "Alpha"}));
-    view.Lists().RemoveEntryRow(m.Bank);
+    view.ListContents().RemoveEntryRow(m.Bank);
     EXPECT_EQ(Rows(), (QStringList{"[(No Category)]", "Zulu", "Alpha"}));
     EXPECT_EQ(list.RowOf(alpha)->Data.Entry, m.Alpha);
     EXPECT_EQ(view.Lists().SelectedListItems(), std::vector<TInfo2Item*>{m.Alpha});
-    EXPECT_EQ(view.Lists().FTotal, 2);
+    EXPECT_EQ(view.ListContents().FTotal, 2);
 }
 
 class MainViewRename : public MainViewLists
@@ -551,7 +551,8 @@ TEST_F(MainViewLists, WithoutSectionMainTheDesignLayoutComesBack)
     view.Frame().LoadLayout(settings);
     QHeaderView* header = view.Lists().EntriesList()->header();
     for (int mode = 0; mode < kViewModes; ++mode)
-        EXPECT_EQ(view.Lists().SortColumns()[static_cast<std::size_t>(mode)], mode == vmFavorites ? 12 : 1) << mode;
+        EXPECT_EQ(view.ListContents().SortColumns()[static_cast<std::size_t>(mode)], mode == vmFavorites ? 12 : 1)
+            << mode;
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
     EXPECT_EQ(header->sectionSize(2), 100);
     EXPECT_EQ(header->sectionSize(8), 147);
@@ -585,7 +586,7 @@ TEST_F(MainViewLists, TheLayoutRoundTripsButFixedColumnsKeepTheirDesignWidth)
     EXPECT_EQ(header->visualIndex(2), 4);
     EXPECT_FALSE(header->isSectionHidden(6));
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
-    EXPECT_EQ(view.Lists().SortColumns()[vmNormal], 8);
+    EXPECT_EQ(view.ListContents().SortColumns()[vmNormal], 8);
 
     TSVIniFile saved(m_dir.File(QStringLiteral("saved.ini")));
     view.Frame().SaveLayout(saved);

@@ -74,7 +74,7 @@ TEST_F(MainViewStatus, WithoutADatabaseOnlyTheTitleStays)
 {
     TMainView& view = View(LocalFile(QStringLiteral("db.vltd")));
     m_host.Status[1] = QStringLiteral("not the view's");
-    view.Lists().UpdateStatusBar();
+    view.ListContents().UpdateStatusBar();
     EXPECT_EQ(m_host.Status,
               (std::map<int, QString>{{0, kProgramTitle}, {1, "not the view's"}, {2, ""}, {3, ""}, {4, ""}}));
 }
@@ -103,7 +103,7 @@ TEST_P(MainViewStatusTexts, CountTheListAndTheWholeDatabase)
                 selected.push_back(item);
     Select(selected);
 
-    view.Lists().UpdateStatusBar();
+    view.ListContents().UpdateStatusBar();
     EXPECT_EQ(m_host.Status[0], kProgramTitle);
     EXPECT_EQ(m_host.Status[2], QString::fromUtf8(c.Items));
     EXPECT_EQ(m_host.Status[3], QStringLiteral("Total: 1 Folders; 3 Entries")) << "the folder's entry counts too";

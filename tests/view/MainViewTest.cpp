@@ -1,4 +1,6 @@
 #include "view/MainView.h"
+#include "view/ViewAutoSave.h"
+#include "view/ViewChanges.h"
 #include "view/ViewHost.h"
 #include "view/lists/ViewLists.h"
 
@@ -281,8 +283,8 @@ TEST_F(MainView, CountsEntriesExpiringWithinTheWarningDays)
     folder->EDate = 46001;                   // folders are not counted
     folder->SubItems().Add()->EDate = 45000; // long expired, inside a folder
 
-    EXPECT_TRUE(view.CountExpiredItems());
-    EXPECT_EQ(view.ExpiredItems(), 2);
+    EXPECT_TRUE(view.AutoSave().CountExpiredItems());
+    EXPECT_EQ(view.AutoSave().ExpiredItems(), 2);
     EXPECT_EQ(view.WorkingFile()->LastExpiryCheck, m_host.Clock);
 }
 
@@ -325,7 +327,7 @@ TEST_F(MainViewSecondPassword, ReKeysOnlyItemsOnTheOldHashAndNoLinks)
     folder->ID = QStringLiteral("folder");
     TInfo2Item* inner = Entry(folder->SubItems(), "inner", m_old);
 
-    view.ApplySecondPassword(nullptr, m_old.Hash.toUpper(), m_new.Hash);
+    view.Changes().ApplySecondPassword(nullptr, m_old.Hash.toUpper(), m_new.Hash);
 
     EXPECT_EQ(plain->Hash, m_new.Hash);
     EXPECT_EQ(plain->GetPass(), "secret of plain");
@@ -346,7 +348,7 @@ TEST_F(MainViewSecondPassword, AServerThatRefusesGetsTheItemBackOnItsOldKey)
     TInfo2Item* item = Entry(view.WorkingFile()->Passwords(), "shared", m_old);
     m_host.ServerAccepts = false;
 
-    view.ApplySecondPassword(nullptr, m_old.Hash, m_new.Hash);
+    view.Changes().ApplySecondPassword(nullptr, m_old.Hash, m_new.Hash);
 
     EXPECT_TRUE(m_host.Calls.contains("ServerUpdate:shared"));
     EXPECT_EQ(item->Hash, m_old.Hash);
@@ -357,7 +359,7 @@ TEST_F(MainViewSecondPassword, AnUnknownKeyIsReportedAndChangesNothing)
 {
     TMainView& view = OpenView(LocalFile(QStringLiteral("db.vltd")));
     TInfo2Item* item = Entry(view.WorkingFile()->Passwords(), "plain", m_old);
-    view.ApplySecondPassword(nullptr, m_old.Hash, QStringLiteral("00ff"));
+    view.Changes().ApplySecondPassword(nullptr, m_old.Hash, QStringLiteral("00ff"));
     EXPECT_TRUE(m_host.Calls.contains("Warning:Invalid key."));
     EXPECT_EQ(item->Hash, m_old.Hash);
     EXPECT_TRUE(view.isEnabled());
@@ -382,17 +384,17 @@ TEST_F(MainView, TheReminderPointsAtTheOutermostUnprotectedFolder)
         folder->Hash.clear(); // new items inherit the database's second password
     m_host.ReminderAnswer = TSecondPasswordAnswer::SetNow;
 
-    view.CheckMustSetSecondPassword(&inner->SubItems());
+    view.Changes().CheckMustSetSecondPassword(&inner->SubItems());
     EXPECT_EQ(m_host.Calls.filter("Properties"), QStringList{"FolderProperties:outer"});
 
     outer->Hash = QStringLiteral("outer hash");
     m_host.Calls.clear();
-    view.CheckMustSetSecondPassword(&inner->SubItems());
+    view.Changes().CheckMustSetSecondPassword(&inner->SubItems());
     EXPECT_EQ(m_host.Calls.filter("Properties"), QStringList{"FolderProperties:middle"});
 
     database.Hash.clear();
     m_host.Calls.clear();
-    view.CheckMustSetSecondPassword(&inner->SubItems());
+    view.Changes().CheckMustSetSecondPassword(&inner->SubItems());
     EXPECT_EQ(m_host.Calls.filter("Properties"), QStringList{"DatabaseProperties"});
 }
 
@@ -403,13 +405,13 @@ TEST_F(MainView, RemindMeLaterHoldsForTheViewsLifeAndClosingDoesNot)
     TInfo2Items& top = view.WorkingFile()->Passwords();
 
     m_host.ReminderAnswer = TSecondPasswordAnswer::Closed;
-    view.CheckMustSetSecondPassword(&top);
-    view.CheckMustSetSecondPassword(&top);
+    view.Changes().CheckMustSetSecondPassword(&top);
+    view.Changes().CheckMustSetSecondPassword(&top);
     EXPECT_EQ(m_host.Calls.count("AskReminder"), 2);
 
     m_host.ReminderAnswer = TSecondPasswordAnswer::Later;
-    view.CheckMustSetSecondPassword(&top);
-    view.CheckMustSetSecondPassword(&top);
+    view.Changes().CheckMustSetSecondPassword(&top);
+    view.Changes().CheckMustSetSecondPassword(&top);
     EXPECT_EQ(m_host.Calls.count("AskReminder"), 3);
     EXPECT_FALSE(m_host.Calls.contains("DatabaseProperties"));
 }

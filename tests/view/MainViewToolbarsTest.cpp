@@ -54,7 +54,7 @@ TEST_F(MainViewToolbars, BarsAndPanesFollowTheOptionsAndKeepTheirMinimumWidths)
     view.Frame().RefreshToolbars();
     EXPECT_FALSE(view.Frame().MainToolbarPanel()->isVisibleTo(m_tab));
     EXPECT_FALSE(view.DetailsPane().tbSmall()->isVisibleTo(m_tab));
-    EXPECT_FALSE(view.DetailsPanel()->isVisibleTo(m_tab));
+    EXPECT_FALSE(view.DetailsPane().Panel()->isVisibleTo(m_tab));
     EXPECT_TRUE(view.Frame().NavigationPanel()->isVisibleTo(m_tab));
 
     ProgramOptions.ToolbarMainVisible = ProgramOptions.ToolbarSmallVisible = ProgramOptions.Details = true;
@@ -62,9 +62,9 @@ TEST_F(MainViewToolbars, BarsAndPanesFollowTheOptionsAndKeepTheirMinimumWidths)
     view.Frame().RefreshToolbars();
     EXPECT_TRUE(view.Frame().MainToolbarPanel()->isVisibleTo(m_tab));
     EXPECT_TRUE(view.DetailsPane().tbSmall()->isVisibleTo(m_tab));
-    EXPECT_TRUE(view.DetailsPanel()->isVisibleTo(m_tab));
+    EXPECT_TRUE(view.DetailsPane().Panel()->isVisibleTo(m_tab));
     EXPECT_FALSE(view.Frame().NavigationPanel()->isVisibleTo(m_tab));
-    EXPECT_EQ(view.DetailsPanel()->minimumWidth(), 200);
+    EXPECT_EQ(view.DetailsPane().Panel()->minimumWidth(), 200);
     EXPECT_EQ(view.Frame().NavigationPanel()->minimumWidth(), 100);
 }
 
@@ -117,8 +117,8 @@ TEST_F(MainViewToolbars, TheSearchBoxSpansTheDetailsPane)
     view.Frame().RefreshToolbars();
     m_tab->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_tab));
-    QSplitter& splitter = *qobject_cast<QSplitter*>(view.DetailsPanel()->parentWidget());
-    const auto expected = [&] { return view.DetailsPanel()->width() + splitter.handleWidth(); };
+    QSplitter& splitter = *qobject_cast<QSplitter*>(view.DetailsPane().Panel()->parentWidget());
+    const auto expected = [&] { return view.DetailsPane().Panel()->width() + splitter.handleWidth(); };
     EXPECT_NEAR(view.QuickSearch().SearchBox()->width(), expected(), 12);
     const QList<int> sizes = splitter.sizes();
     splitter.setSizes({sizes[0], sizes[1] - 150, sizes[2] + 150});

@@ -463,28 +463,28 @@ TEST_F(ViewChanges, NoTwoCommandsShareAKey)
 
 TEST_F(ActionStates, GroupingAndSortMarksFollowTheView)
 {
-    m_view->Lists().SetGroupMode(2);
+    m_view->ListContents().SetGroupMode(2);
     States().UpdateGroupingMarks();
     EXPECT_TRUE(Action("acGroupCategory")->isChecked());
     EXPECT_FALSE(Action("acGroupNone")->isChecked());
     EXPECT_FALSE(Action("acGroupType")->isChecked());
     EXPECT_EQ(ProgramOptions.GroupMode, 2);
-    m_view->Lists().SetGroupMode(6);
+    m_view->ListContents().SetGroupMode(6);
     States().UpdateGroupingMarks();
     EXPECT_TRUE(Action("acGroupSubfolders")->isChecked());
     EXPECT_FALSE(Action("acGroupCategory")->isChecked());
     EXPECT_FALSE(Action("acGroupSubfolders")->isVisible());
 
     SelectFolder(&m_bank->SubItems());
-    m_view->Lists().vtEntriesHeaderClick(5);
+    m_view->ListContents().vtEntriesHeaderClick(5);
     EXPECT_TRUE(Action("acByUsername")->isChecked());
     EXPECT_FALSE(Action("acByDescription")->isChecked());
     EXPECT_TRUE(Action("acSortAsc")->isChecked());
     EXPECT_FALSE(Action("acSortDesc")->isChecked());
-    m_view->Lists().vtEntriesHeaderClick(5);
+    m_view->ListContents().vtEntriesHeaderClick(5);
     EXPECT_TRUE(Action("acSortDesc")->isChecked());
     EXPECT_FALSE(Action("acSortAsc")->isChecked());
-    m_view->Lists().vtEntriesHeaderClick(12);
+    m_view->ListContents().vtEntriesHeaderClick(12);
     EXPECT_TRUE(Action("acByAccessed")->isChecked());
     EXPECT_FALSE(Action("acByUsername")->isChecked());
     EXPECT_EQ(m_view->Lists().EntriesList()->header()->sortIndicatorSection(), 12);

@@ -16,6 +16,7 @@
 #include "services/policy/PolicyContainer.h"
 #include "services/policy/ProgramPolicy.h"
 #include "view/MainView.h"
+#include "view/ViewChanges.h"
 #include "view/ViewHost.h"
 #include "view/autocomplete/AutoCompleteMode.h"
 
@@ -249,7 +250,7 @@ void TAutoCompletion::End()
 
 void InsertDataClick(TMainView& view, const QAction& item)
 {
-    TInfo2Item* entry = view.ActiveInfoItem();
+    TInfo2Item* entry = view.Changes().ActiveInfoItem();
     if (!view.WorkingFile() || !entry)
         return;
     // Wiped when it goes, also when typing fails.
@@ -266,7 +267,7 @@ void AutoCompleteActiveEntry(TMainView& view)
         return;
     dmStorage().CheckPolicy(database, rights::AutoComplete, false);
     ProgramPolicy().CheckFeature(kFeatureAutoComplete);
-    TInfo2Item* item = view.ActiveInfoItem();
+    TInfo2Item* item = view.Changes().ActiveInfoItem();
     if (!item || item->IsGroup)
         return;
     dmStorage().CheckItemPolicy(database, item, rights::Read, 0, false);

@@ -145,7 +145,7 @@ void acRefreshExecute(TMainView& view)
     TPassFile* database = view.WorkingFile();
     if (database == nullptr)
         return;
-    const TInfo2Item* active = view.ActiveInfoItem();
+    const TInfo2Item* active = view.Changes().ActiveInfoItem();
     view.CurFile().CurrentItemFinger = active != nullptr ? active->FingerPrint : QString();
     view.setEnabled(false);
     const auto enabled = qScopeGuard([&view] { view.setEnabled(true); });
@@ -317,7 +317,7 @@ void acSearchDuplicatesExecute(TMainView& view)
     if (view.Lists().CurrentListMode == vmSearch)
         view.QuickSearch().edtSearchChange(false);
     else if (view.Lists().CurrentListMode == vmFavorites)
-        view.Lists().PopulateFavorites();
+        view.ListContents().PopulateFavorites();
 }
 
 void acExitSearchExecute(TMainView& view)
@@ -354,7 +354,7 @@ void RunDatabaseProperties(TMainView& view, int startPage)
     RebuildTree(view);
     if (database->Hash.compare(oldHash, Qt::CaseInsensitive) != 0 &&
         MessageBoxes().AskWarningQuestion(kSecondPasswordChanged, kApplyToAll))
-        view.ApplySecondPassword(nullptr, oldHash, database->Hash);
+        view.Changes().ApplySecondPassword(nullptr, oldHash, database->Hash);
     view.MarkModified(true);
 }
 

@@ -20,8 +20,8 @@ class TViewForTools : public IPasswordToolsView
 public:
     explicit TViewForTools(TMainView& view) : m_view(view) {}
     TPassFile* ToolsDatabase() const override { return m_view.WorkingFile(); }
-    TInfo2Items* ToolsFolder() const override { return m_view.ActiveInfoItems(); }
-    TInfo2Item* ToolsEntry() const override { return m_view.ActiveInfoItem(); }
+    TInfo2Items* ToolsFolder() const override { return m_view.Changes().ActiveInfoItems(); }
+    TInfo2Item* ToolsEntry() const override { return m_view.Changes().ActiveInfoItem(); }
 
     IEntryEditorView* ToolsEditorView() const override { return &m_view.Changes().EditorView(); }
     const ICustomIcons* ToolsCustomIcons() const override { return m_view.CustomIcons(); }

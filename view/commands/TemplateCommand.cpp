@@ -36,7 +36,7 @@ void AddEntryTemplate(TMainView& view)
     }
     // The list is refilled where it shows the templates; elsewhere it keeps its folder.
     if (view.Lists().CurrentListMode == vmTemplates) {
-        view.Lists().PopulateTemplates();
+        view.ListContents().PopulateTemplates();
         view.Lists().SelectEntryRow(item);
     }
     view.MarkModified(true);

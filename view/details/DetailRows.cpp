@@ -23,6 +23,7 @@
 #include "services/texts/Translations.h"
 #include "view/MainView.h"
 #include "view/ViewActions.h"
+#include "view/ViewChanges.h"
 #include "view/ViewHost.h"
 #include "view/details/DetailTexts.h"
 
@@ -142,7 +143,7 @@ QString TDetailsPane::CurrentCode(const TInfo2Item& item) const
 
 TInfo2Item* TDetailsPane::ShownEntry() const
 {
-    TInfo2Item* item = m_view.ActiveInfoItem();
+    TInfo2Item* item = m_view.Changes().ActiveInfoItem();
     return item != nullptr && !m_shownFinger.isEmpty() && item->FingerPrint == m_shownFinger ? item : nullptr;
 }
 

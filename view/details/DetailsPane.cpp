@@ -215,7 +215,7 @@ void TDetailsPane::ShowListedCollection()
 {
     TPassFile* database = m_view.WorkingFile();
     const TFolderTreeNode* node = database ? m_view.Lists().SelectedFolderNode() : nullptr;
-    const int image = node ? m_view.Lists().GetFolderImageIndex(node) : -1;
+    const int image = node ? m_view.ListContents().GetFolderImageIndex(node) : -1;
     const QIcon icon = image >= 0 ? m_view.imlMainLarge().Icon(image) : QIcon();
     m_ui->imgEntryIcon->setPixmap((icon.isNull() ? QApplication::windowIcon() : icon).pixmap(32, 32));
     if (!database) {
@@ -226,12 +226,12 @@ void TDetailsPane::ShowListedCollection()
     if (m_view.Lists().CurrentListMode == vmSearch)
         m_ui->lblDetailHeader->setText(Latin(listtexts::kSearchResults));
     else if (node)
-        m_ui->lblDetailHeader->setText(m_view.Lists().GetFolderCellText(node));
+        m_ui->lblDetailHeader->setText(m_view.ListContents().GetFolderCellText(node));
     else
         m_ui->lblDetailHeader->setText(kProgramTitle);
-    QString items = FormatText(Latin(listtexts::txtItems), {std::int64_t{m_view.Lists().FTotal}});
-    if (m_view.Lists().FHidden > 0)
-        items += u' ' + FormatText(Latin(listtexts::txtHiddenItems), {std::int64_t{m_view.Lists().FHidden}});
+    QString items = FormatText(Latin(listtexts::txtItems), {std::int64_t{m_view.ListContents().FTotal}});
+    if (m_view.ListContents().FHidden > 0)
+        items += u' ' + FormatText(Latin(listtexts::txtHiddenItems), {std::int64_t{m_view.ListContents().FHidden}});
     m_ui->lblType->setText(items);
     TInfo2Items* listed = m_view.Lists().ActiveCollection();
     TInfo2Item* folder = listed ? listed->Owner() : nullptr;

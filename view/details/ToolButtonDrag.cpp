@@ -6,6 +6,7 @@
 #include "services/desktop/DesktopWindows.h"
 #include "services/globals/MessageBoxes.h"
 #include "view/MainView.h"
+#include "view/ViewChanges.h"
 #include "view/autocomplete/AutoCompletion.h"
 
 #include <QApplication>
@@ -61,7 +62,7 @@ void TToolButtonDrag::Attach(QToolButton* button)
 void TToolButtonDrag::ToolButtonMouseDown(QToolButton* button, const Qt::MouseButton mouseButton,
                                           const QPoint& screenPoint)
 {
-    if (mouseButton != Qt::LeftButton || m_view.ActiveInfoItem() == nullptr)
+    if (mouseButton != Qt::LeftButton || m_view.Changes().ActiveInfoItem() == nullptr)
         return;
     const int dx = QApplication::startDragDistance();
     FDragRect = QRect(screenPoint, screenPoint).adjusted(-dx, -dx, dx, dx);
@@ -103,7 +104,7 @@ bool TToolButtonDrag::ToolButtonMouseUp(const QPoint& screenPoint)
     if (!FDragging)
         return false;
     EndDrag();
-    TInfo2Item* entry = m_view.ActiveInfoItem();
+    TInfo2Item* entry = m_view.Changes().ActiveInfoItem();
     const std::optional<TWindowHandle> target = DesktopWindows().WindowUnderPointer();
     // Our own window gets nothing typed into it.
     const bool own = target && m_view.window() != nullptr && *target == m_view.window()->winId();

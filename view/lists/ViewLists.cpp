@@ -2,6 +2,7 @@
 
 #include "view/MainView.h"
 #include "view/ViewActionStates.h"
+#include "view/ViewActions.h"
 #include "view/ViewChanges.h"
 
 #include "core/model/Info2Item.h"
@@ -97,8 +98,9 @@ TViewLists::TViewLists(TMainView& view, TViewListsHooks hooks) : m_view(view), m
 QTreeView& TViewLists::CreateFolderTree(QWidget& navigation)
 {
     m_folderTree = new TViewFolderTreeModel(&m_view);
-    m_folderTree->SetDisplay(
-        [this](const TFolderTreeNode& node, int column, int role) { return FolderDisplay(node, column, role); });
+    m_folderTree->SetDisplay([this](const TFolderTreeNode& node, int column, int role) {
+        return m_view.ListContents().FolderDisplay(node, column, role);
+    });
     m_folderTree->SetEditable([](const TFolderTreeNode& node) { return node.Level() > 0 && IsRealFolder(node); });
     m_folderTree->SetSearchable([](const TFolderTreeNode& node) {
         const int depth = ProgramOptions.DepthLimitedSearch;
@@ -144,13 +146,14 @@ QTreeView& TViewLists::CreateFolderTree(QWidget& navigation)
 
 QTreeView& TViewLists::CreateEntryList(QSplitter& splitter)
 {
-    m_collator = EntryListCollator();
+    m_view.ListContents().Collator() = EntryListCollator();
     m_entryList = new TEntryListModel(&m_view);
-    m_entryList->SetDisplay(
-        [this](const TNodeEntry& node, int column, int role) { return EntryDisplay(node, column, role); });
+    m_entryList->SetDisplay([this](const TNodeEntry& node, int column, int role) {
+        return m_view.ListContents().EntryDisplay(node, column, role);
+    });
     m_entryList->SetSortKeys(
         [this](const std::vector<const TNodeEntry*>& nodes, int column, std::vector<TEntrySortKey>& keys) {
-            EntrySortKeys(nodes, column, ListContext(), m_collator, keys);
+            EntrySortKeys(nodes, column, m_view.ListContents().ListContext(), m_view.ListContents().Collator(), keys);
         });
     vtEntries = new QTreeView(&splitter);
     vtEntries->setObjectName(QStringLiteral("vtEntries"));
@@ -163,7 +166,7 @@ QTreeView& TViewLists::CreateEntryList(QSplitter& splitter)
     vtEntries->setEditTriggers(QAbstractItemView::NoEditTriggers);
     vtEntries->setAllColumnsShowFocus(true);
     QObject::connect(header, &TEntryListHeader::SortClicked, &m_context,
-                     [this](int column) { vtEntriesHeaderClick(column); });
+                     [this](int column) { m_view.ListContents().vtEntriesHeaderClick(column); });
     QObject::connect(m_entryList, &QAbstractItemModel::modelReset, vtEntries, &QTreeView::expandAll);
     TimerSelection = new QTimer(&m_view);
     TimerSelection->setSingleShot(true);
@@ -199,16 +202,6 @@ void TViewLists::ForgetListedItems()
     m_view.Changes().ForgetListedItems();
 }
 
-void TViewLists::ShowDetails()
-{
-    m_view.ShowDetails();
-}
-
-void TViewLists::SetSortColumn(TViewMode mode, int column)
-{
-    m_sortColumns[static_cast<std::size_t>(mode)] = column;
-}
-
 void TViewLists::InstallTreeKeys()
 {
     vtEntries->installEventFilter(new TTreeKeys(*this, m_context, false));
@@ -230,12 +223,12 @@ bool TViewLists::vtEntriesKeyDown(int key)
     switch (key) {
     case Qt::Key_Insert:
         m_view.ActionStates().UpdateActions();
-        m_view.RunEnabledAction("acAdd");
+        RunEnabledAction(m_view, "acAdd");
         return true;
     case Qt::Key_Delete:
         m_view.ActionStates().UpdateActions();
         if (SelectedEntryCount() > 0)
-            m_view.RunEnabledAction("acDelete");
+            RunEnabledAction(m_view, "acDelete");
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -252,16 +245,16 @@ bool TViewLists::vtFoldersKeyDown(int key)
     switch (key) {
     case Qt::Key_Insert:
         m_view.ActionStates().UpdateActions();
-        m_view.RunEnabledAction("acAddGroup");
+        RunEnabledAction(m_view, "acAddGroup");
         return true;
     case Qt::Key_Delete:
         m_view.ActionStates().UpdateActions();
         if (!GroupIsEdited)
-            m_view.RunEnabledAction("acDeleteGroup");
+            RunEnabledAction(m_view, "acDeleteGroup");
         return true;
     case Qt::Key_F2:
         m_view.ActionStates().UpdateActions();
-        m_view.RunEnabledAction("acRenameGroup");
+        RunEnabledAction(m_view, "acRenameGroup");
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -303,7 +296,7 @@ void TViewLists::SortFolderNodes(TFolderTreeNode* parent)
 {
     const int treeSort = ProgramOptions.TreeSort;
     // Descending reverses the order of real folders only; the other nodes keep their places.
-    const bool descending = FFolderSortDescending;
+    const bool descending = m_view.ListContents().FolderSortDescending();
     if (treeSort != 1 && treeSort != 2 && !(treeSort == 0 && descending))
         return;
     // The stored positions, taken once rather than searched for in every comparison.
@@ -315,18 +308,18 @@ void TViewLists::SortFolderNodes(TFolderTreeNode* parent)
                 for (qsizetype index = 0; index < siblings.Count(); ++index)
                     positions.insert(siblings[index], index);
         }
-    m_folderTree->SortChildren(
-        parent, [this, treeSort, descending, &positions](const TFolderTreeNode& a, const TFolderTreeNode& b) {
-            if (!IsRealFolder(a) || !IsRealFolder(b))
-                return false;
-            const TInfo2Item& first = descending ? *b.Data.Entries->Owner() : *a.Data.Entries->Owner();
-            const TInfo2Item& second = descending ? *a.Data.Entries->Owner() : *b.Data.Entries->Owner();
-            if (treeSort == 0)
-                return positions.value(&first) < positions.value(&second);
-            if (treeSort == 1)
-                return m_collator.compare(first.ID, second.ID) < 0;
-            return m_collator.compare(first.Category, second.Category) < 0;
-        });
+    m_folderTree->SortChildren(parent, [&collator = m_view.ListContents().Collator(), treeSort, descending,
+                                        &positions](const TFolderTreeNode& a, const TFolderTreeNode& b) {
+        if (!IsRealFolder(a) || !IsRealFolder(b))
+            return false;
+        const TInfo2Item& first = descending ? *b.Data.Entries->Owner() : *a.Data.Entries->Owner();
+        const TInfo2Item& second = descending ? *a.Data.Entries->Owner() : *b.Data.Entries->Owner();
+        if (treeSort == 0)
+            return positions.value(&first) < positions.value(&second);
+        if (treeSort == 1)
+            return collator.compare(first.ID, second.ID) < 0;
+        return collator.compare(first.Category, second.Category) < 0;
+    });
 }
 
 } // namespace sv

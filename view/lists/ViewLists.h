@@ -1,17 +1,14 @@
 #pragma once
 
 #include "core/model/ModelTypes.h"
-#include "view/ViewListOrder.h"
 #include "view/ViewSelection.h"
+#include "view/lists/ViewListContents.h"
 #include "view/search/SearchTexts.h"
 
-#include <QCollator>
 #include <QObject>
 #include <QString>
-#include <QVariant>
 #include <Qt>
 
-#include <array>
 #include <functional>
 #include <set>
 #include <utility>
@@ -26,8 +23,6 @@ class QWidget;
 
 namespace sv {
 
-inline constexpr int kViewModes = vmTemplates + 1;
-
 class TEntryListModel;
 class TFolderTreeNode;
 class TMainView;
@@ -35,18 +30,19 @@ class TViewFolderTreeModel;
 struct TEntryListContext;
 struct TNodeEntry;
 
-// What the lists ask of the view's commands, which they cannot see: the navigation history notes each
-// folder shown, and rows copied or cut are drawn dimmed until the paste.
+// What the lists ask of the view's commands and panes, which they cannot see: the navigation history
+// notes each folder shown, the details pane follows the selection, and so do the menus.
 struct TViewListsHooks
 {
     std::function<void(TInfo2Items*)> NoteShown;
-    std::function<bool(const TInfo2Item*)> IsMarked;
+    std::function<void()> ShowDetails;
+    std::function<void()> UpdateMenuItems;
 };
 
 // The view's two lists: the folder tree and the entry list with their models, what they show and
-// select, their keys, their order and grouping, and the status bar's counts. Owned by the view, made in
-// its constructor; the command groups see it as the view's selection and list order.
-class TViewLists : public IViewSelection, public IViewListOrder
+// select, and their keys; what the entry list is filled with and in which order is TViewListContents.
+// Owned by the view, made in its constructor; the command groups see it as the view's selection.
+class TViewLists : public IViewSelection
 {
 public:
     TViewLists(TMainView& view, TViewListsHooks hooks);
@@ -59,9 +55,6 @@ public:
     // renamed folder); none while no edit runs.
     bool GroupIsEdited = false;
     TInfo2Items* FEditedFolder = nullptr;
-    // The entries listed (or found) and the expired ones of them left out.
-    qint32 FTotal = 0;
-    qint32 FHidden = 0;
     qint32 FSelectionCount = -1;
 
     // Makes the folder tree in the navigation panel and the entry list in the splitter, with their models.
@@ -94,8 +87,8 @@ public:
     TFolderTreeNode* FindFolderNodeByFingerprint(const QString& fingerprint) const;
     TFolderTreeNode* FindNodeByViewMode(TViewMode mode) const;
     TInfo2Item* FindEntryByFingerprint(const QString& fingerprint) const;
-    QString GetFolderCellText(const TFolderTreeNode* node) const;
-    int GetFolderImageIndex(const TFolderTreeNode* node) const;
+    // The fingerprint of the first selected entry; empty when none is selected.
+    QString FirstSelectedFinger() const;
 
     // The moves that show something.
     void RefreshCurrentView() override;
@@ -117,38 +110,23 @@ public:
     // path's folders are walked down and its last item selected.
     void LocateStartEntry(const QString& entry, const QString& path);
     void ShowFolder(TFolderTreeNode* node) override;
-    void ShowFavoritesNode() override;
     void ForgetListedItems() override;
-    void PopulateEntries(TInfo2Items& items);
-    void PopulateFavorites() override;
-    void PopulateFavorites(const QString& rememberedFinger) override;
-    void PopulateTemplates();
-    void PopulateTypes(int infoClass);
-    void PopulateCategories(const QString& category);
-    // Lists the item (below its grouping row in group modes 1 and 2) and counts it.
-    void AddListedItem(TInfo2Item& item, int groupMode, bool hideExpired);
     // The search results' rows and the session's searched texts, wiped when it ends, the lists go or the
     // view locks.
     TSearchTexts& SearchTexts() { return m_searchTexts; }
-    void UpdateLocationColumn();
     // The list's selection handed over to the details, the actions and the status bar; nothing when
     // the first selected row and the number of selected entries are as last time.
     void vtEntriesChange();
-    // The main window's status bar: the application title, the list's counts and the database's totals.
-    void UpdateStatusBar();
     // Repaint the one row of the entry, or the one node of the collection; nothing when not shown.
     void UpdateNodeEntry(const TInfo2Item* item);
     void UpdateNodeFolder(const TInfo2Items* items);
-    // Takes an item out of the list before it is freed, so that no row outlives its item.
-    void RemoveEntryRow(const TInfo2Item* item);
     void vtFoldersExpanding(TFolderTreeNode& node);
-    void vtEntriesHeaderClick(int column);
     // The in-place rename of a folder node; false cancels the edit.
     bool RenameFolderNode(TFolderTreeNode& node, const QString& text);
 
     // The trees and their models.
     QTreeView* FoldersTree() const override { return vtFolders; }
-    QTreeView* EntriesList() const override { return vtEntries; }
+    QTreeView* EntriesList() const { return vtEntries; }
     TViewFolderTreeModel& FolderTreeModel() const override { return *m_folderTree; }
     TEntryListModel& EntryListModel() const { return *m_entryList; }
     // Reports a burst of selection changes once, after 100 ms.
@@ -156,24 +134,13 @@ public:
     bool FolderCaptionEdited() const override { return GroupIsEdited; }
     void SetEditedFolder(TInfo2Items* folder) override { FEditedFolder = folder; }
 
-    // The order and grouping.
-    void SortEntries() override;
-    void SetSortColumn(TViewMode mode, int column) override;
-    // The sort column of each list mode.
-    std::array<qint32, kViewModes>& SortColumns() { return m_sortColumns; }
-    const std::array<qint32, kViewModes>& SortColumns() const { return m_sortColumns; }
-    // The grouping of the entry list (the options' GroupMode at first).
-    int GroupMode() const override { return FGroupMode; }
-    void SetGroupMode(int groupMode) override { FGroupMode = groupMode; }
-    // The order of the folder tree's real folders, and the collation of the names both lists sort by.
-    bool FolderSortDescending() const override { return FFolderSortDescending; }
-    void SetFolderSortDescending(bool descending) override { FFolderSortDescending = descending; }
-    QCollator& Collator() { return m_collator; }
+    // The order of the folder tree's real folders.
     void SortFolderNodes(TFolderTreeNode* parent);
     // The expanded folders by fingerprint, and expanding them again after the nodes were made anew.
     std::set<QString> ExpandedFolders(TFolderTreeNode* parent) const;
     void ExpandFolders(TFolderTreeNode* parent, const std::set<QString>& fingerprints);
-    void ShowDetails() override;
+    // The details pane and the action states follow the selection.
+    void ShowDetails() { m_hooks.ShowDetails(); }
 
 private:
     TMainView& m_view;
@@ -191,18 +158,7 @@ private:
     bool m_selectingNode = false;
     bool m_treeDeferred = false;
     TSearchTexts m_searchTexts;
-    std::array<qint32, kViewModes> m_sortColumns{};
-    qint32 FGroupMode = 0;
-    bool FFolderSortDescending = false;
-    QCollator m_collator;
 
-    TEntryListContext ListContext() const;
-    QVariant FolderDisplay(const TFolderTreeNode& node, int column, int role) const;
-    QVariant EntryDisplay(const TNodeEntry& node, int column, int role) const;
-    QVariant ListImage(int index) const;
-    // Fills the list with every entry of the database that listed accepts, in the given group mode.
-    void PopulateMatching(int groupMode, const std::function<bool(const TInfo2Item&)>& listed);
-    QString FirstSelectedFinger() const;
     void ShowFolderContents(TFolderTreeNode* node);
     // The path box, the details pane and the top bar's folder box after a folder's rename.
     void ShowRenamedFolder();

@@ -40,14 +40,6 @@ bool viewlists::IsRealFolder(const TFolderTreeNode& node)
     return node.Data.Entries != nullptr && node.Data.Entries->Owner() != nullptr;
 }
 
-namespace {
-
-constexpr int kRowHeight = 32;
-constexpr int kCategoryImages = 6;
-constexpr int kFirstCategoryImage = 113;
-
-} // namespace
-
 void TViewLists::ClearLists()
 {
     m_view.QuickSearch().SearchTimer()->stop();
@@ -55,66 +47,6 @@ void TViewLists::ClearLists()
     m_searchTexts.Reset();
     m_entryList->Clear();
     m_folderTree->Clear();
-}
-
-TEntryListContext TViewLists::ListContext() const
-{
-    return {CurrentListMode, GroupMode(), m_view.WorkingFile() != nullptr && m_view.WorkingFile()->LastShowEditPass};
-}
-
-QVariant TViewLists::FolderDisplay(const TFolderTreeNode& node, int column, int role) const
-{
-    if (column != 0)
-        return {};
-    switch (role) {
-    case Qt::DisplayRole:
-        return GetFolderCellText(&node);
-    case Qt::EditRole:
-        return IsRealFolder(node) ? node.Data.Entries->Owner()->ID : GetFolderCellText(&node);
-    case Qt::DecorationRole:
-        return ListImage(GetFolderImageIndex(&node));
-    case Qt::SizeHintRole:
-        return QSize(-1, kRowHeight);
-    default:
-        return {};
-    }
-}
-
-QVariant TViewLists::EntryDisplay(const TNodeEntry& node, int column, int role) const
-{
-    switch (role) {
-    case Qt::DisplayRole:
-        return EntryCellText(node, column, ListContext());
-    case Qt::DecorationRole: {
-        return ListImage(EntryCellImage(node, column, m_view.CustomIcons()));
-    }
-    case Qt::ForegroundRole:
-        // Rows copied or cut are drawn dimmed until the paste.
-        if (node.Entry && m_hooks.IsMarked(node.Entry))
-            return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
-        if (node.Entry && node.Entry->IsExpired())
-            return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
-        return {};
-    case Qt::FontRole:
-        if (node.Entry == nullptr) {
-            QFont font = QApplication::font();
-            font.setWeight(QFont::DemiBold);
-            return font;
-        }
-        return {};
-    case Qt::TextAlignmentRole:
-        return column == 1 || column == 3 ? QVariant(Qt::AlignCenter) : QVariant();
-    case Qt::SizeHintRole:
-        return QSize(-1, kRowHeight);
-    default:
-        return {};
-    }
-}
-
-QVariant TViewLists::ListImage(int index) const
-{
-    const QIcon icon = m_view.imlMainSmall().Icon(index);
-    return icon.isNull() ? QVariant() : QVariant(icon);
 }
 
 TFolderTreeNode* TViewLists::SelectedFolderNode() const
@@ -192,54 +124,6 @@ int TViewLists::SelectedEntryCount() const
     ForEachSelectedRow(*vtEntries, *m_entryList,
                        [&count](const TEntryListModel::TRow* row) { count += row->Data.Entry != nullptr ? 1 : 0; });
     return count;
-}
-
-QString TViewLists::GetFolderCellText(const TFolderTreeNode* node) const
-{
-    if (node == nullptr)
-        return RootGroupCaption();
-    const TNodeFolder& data = node->Data;
-    const TInfo2Item* owner = data.Entries ? data.Entries->Owner() : nullptr;
-    switch (data.Mode) {
-    case vmNormal:
-        return owner ? owner->ID.trimmed() : RootGroupCaption();
-    case vmTrash:
-        return Latin(listtexts::kRecycleBin);
-    case vmFavorites:
-        return owner ? owner->ID.trimmed() : Latin(listtexts::kFavorites);
-    case vmSearch:
-        return Latin(listtexts::kSearchResults);
-    case vmTypes:
-        return data.InfoClass == kGroupingNodeClass ? Latin(listtexts::kTypes) : InfoClassToStr(data.InfoClass);
-    case vmCategories:
-        return data.Category.isEmpty() ? Latin(listtexts::kCategories) : data.Category;
-    case vmTemplates:
-        return Latin(listtexts::kTemplates);
-    }
-    return RootGroupCaption();
-}
-
-int TViewLists::GetFolderImageIndex(const TFolderTreeNode* node) const
-{
-    if (node == nullptr)
-        return kDatabaseImage;
-    const TNodeFolder& data = node->Data;
-    if (const TInfo2Item* owner = data.Entries ? data.Entries->Owner() : nullptr)
-        return ItemImageIndex(m_view.CustomIcons(), *owner);
-    switch (data.Mode) {
-    case vmTrash:
-        return 47;
-    case vmFavorites:
-        return 26;
-    case vmTypes:
-        return data.InfoClass == kGroupingNodeClass ? 30 : InfoClassToImageIndex(data.InfoClass);
-    case vmCategories:
-        return data.Category.isEmpty() ? 72 : kFirstCategoryImage + node->Row() % kCategoryImages;
-    case vmTemplates:
-        return 41;
-    default:
-        return kDatabaseImage;
-    }
 }
 
 TFolderTreeNode* TViewLists::FindFolderNode(const TInfo2Items* items) const
@@ -433,10 +317,10 @@ void TViewLists::vtEntriesChange()
         return;
     FCurrentNode = first;
     FSelectionCount = count;
-    ShowDetails();
+    m_hooks.ShowDetails();
     m_view.ActionStates().UpdateActions();
-    m_view.UpdateMenuItems();
-    UpdateStatusBar();
+    m_hooks.UpdateMenuItems();
+    m_view.ListContents().UpdateStatusBar();
 }
 
 void TViewLists::RebuildFolderNode(TFolderTreeNode& node)

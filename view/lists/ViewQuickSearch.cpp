@@ -74,7 +74,7 @@ void TViewQuickSearch::SearchItems(const TInfo2Items& items, const TSearchEntryE
     const bool hideExpired = ProgramOptions.HideExpiredSearch;
     WalkSearchItems(items, FAbortSearch, [&](TInfo2Item& item) {
         if (item.CanUse() && engine.IsMatch(item))
-            m_lists.AddListedItem(item, 0, hideExpired);
+            m_view.ListContents().AddListedItem(item, 0, hideExpired);
     });
 }
 
@@ -91,8 +91,8 @@ void TViewQuickSearch::PopulateSearchResults()
     // The copies of one session serve its keystrokes; an entry changed since has its own taken again.
     m_lists.SearchTexts().Begin(m_view.WorkingFile(), m_view.Changes().ChangeCount());
     const TSearchEntryEngine engine(text, &m_lists.SearchTexts());
-    m_lists.FTotal = 0;
-    m_lists.FHidden = 0;
+    m_view.ListContents().FTotal = 0;
+    m_view.ListContents().FHidden = 0;
     const TFolderTreeNode* selected = m_lists.SelectedFolderNode();
     const TInfo2Items& source = selected && selected->Data.Mode == vmTrash ? m_view.WorkingFile()->TrashCan()
                                                                            : m_view.WorkingFile()->Passwords();
@@ -102,7 +102,7 @@ void TViewQuickSearch::PopulateSearchResults()
         // The rows found so far stay, unsorted.
         return;
     }
-    m_lists.SortEntries();
+    m_view.ListContents().SortEntries();
 }
 
 void TViewQuickSearch::edtSearchChange(bool typed)
@@ -121,7 +121,7 @@ void TViewQuickSearch::edtSearchChange(bool typed)
         TimerSearch->stop();
         PopulateSearchResults();
     }
-    m_lists.UpdateLocationColumn();
+    m_view.ListContents().UpdateLocationColumn();
 }
 
 void TViewQuickSearch::edtSearchKeyUp(int key)

@@ -11,6 +11,7 @@
 #include "ui/widgets/MenuItems.h"
 #include "view/MainView.h"
 #include "view/ViewActions.h"
+#include "view/ViewChanges.h"
 
 #include <QMenu>
 
@@ -90,7 +91,7 @@ bool FillCustomFields(TMainView& view, QMenu& menu)
         return false;
     }
     int items = 0;
-    if (const TInfo2Item* entry = view.ActiveInfoItem(); entry && HasOwnFieldMenu(*entry)) {
+    if (const TInfo2Item* entry = view.Changes().ActiveInfoItem(); entry && HasOwnFieldMenu(*entry)) {
         const TPswFields& fields = entry->GetFields();
         for (qsizetype index = 0; index < fields.Count(); ++index) {
             const TPswField& field = *fields[index];
@@ -126,7 +127,7 @@ void CustomFieldMenuClick(TMainView& view, const QAction& item)
             field = database->GlobalFields()[ref.Index];
     } else {
         // The menu was filled for the focused entry; a changed focus leaves nothing to copy.
-        entry = view.ActiveInfoItem();
+        entry = view.Changes().ActiveInfoItem();
         if (entry && entry->FingerPrint == ref.EntryFinger && ref.Index < entry->GetFields().Count())
             field = entry->GetFields()[ref.Index];
     }

@@ -1,5 +1,6 @@
 #include "view/MainView.h"
 #include "view/ViewActionStates.h"
+#include "view/ViewChanges.h"
 #include "view/lists/ViewLists.h"
 
 #include "core/model/Info2Item.h"
@@ -81,30 +82,33 @@ void FillTANColumns(QMenu& menu, const TInfo2Item& entry,
     }
 }
 
-void TMainView::UpdateMenuItems()
+void TViewMenus::UpdateMenuItems()
 {
     // The menus hold items of the view's commands: they are built once the commands exist.
-    if (!FWorkingFile || ActionStates().Actions().empty())
+    if (!m_view.WorkingFile() || m_view.ActionStates().Actions().empty())
         return;
-    const auto command = [this](const char* name) { return ViewAction(name); };
+    const auto command = [this](const char* name) { return m_view.ViewAction(name); };
     // Through the states, so that a command without its handler or on a read-only database stays off.
-    const auto setEnabled = [this](QAction* action, bool enabled) { ActionStates().SetEnabled(action, enabled); };
+    const auto setEnabled = [this](QAction* action, bool enabled) {
+        m_view.ActionStates().SetEnabled(action, enabled);
+    };
 
-    if (QMenu* customTypes = Host().MainWindowMenu(QStringLiteral("miAddCustom")))
-        FillInfoTemplates(*this, *customTypes);
-    if (QMenu* mainFields = Host().MainWindowMenu(QStringLiteral("miCustomFields")))
-        FillCustomFields(*this, *mainFields);
-    FillCustomFields(*this, m_menus->CustomFieldsMenu());
-    QMenu& activeTAN = m_menus->ActiveTANMenu();
-    QMenu* mainActiveTAN = Host().MainWindowMenu(QStringLiteral("miActiveTAN"));
+    if (QMenu* customTypes = m_view.Host().MainWindowMenu(QStringLiteral("miAddCustom")))
+        FillInfoTemplates(m_view, *customTypes);
+    if (QMenu* mainFields = m_view.Host().MainWindowMenu(QStringLiteral("miCustomFields")))
+        FillCustomFields(m_view, *mainFields);
+    FillCustomFields(m_view, CustomFieldsMenu());
+    QMenu& activeTAN = ActiveTANMenu();
+    QMenu* mainActiveTAN = m_view.Host().MainWindowMenu(QStringLiteral("miActiveTAN"));
     ClearMenu(activeTAN);
     if (mainActiveTAN)
         ClearMenu(*mainActiveTAN);
 
     // Counting the rows first spares listing a large selection.
-    const TInfo2Item* entry = SelectedRowCount(*m_lists->EntriesList()) == 1 && m_lists->SelectedEntryCount() == 1
-                                  ? ActiveInfoItem()
-                                  : nullptr;
+    const TInfo2Item* entry =
+        SelectedRowCount(*m_view.Lists().EntriesList()) == 1 && m_view.Lists().SelectedEntryCount() == 1
+            ? m_view.Changes().ActiveInfoItem()
+            : nullptr;
     const TTANItem* active = entry ? entry->TANs().GetActiveTAN() : nullptr;
     const QString label = active ? u'#' + active->SNumber : QString::fromLatin1(kNoTAN);
     // Sharing goes through the enterprise server, which this program cannot reach: nothing can be shared.
@@ -123,14 +127,14 @@ void TMainView::UpdateMenuItems()
     if (QAction* mark = command("acMarkTANasUsed"))
         mark->setText(Caption(IDS_81, label));
     if (entry) {
-        FillActiveTANMenu(*this, activeTAN, *entry);
+        FillActiveTANMenu(m_view, activeTAN, *entry);
         if (mainActiveTAN)
-            FillActiveTANMenu(*this, *mainActiveTAN, *entry);
+            FillActiveTANMenu(m_view, *mainActiveTAN, *entry);
     }
 
-    if (QMenu* mainTANs = Host().MainWindowMenu(QStringLiteral("miTANs")))
+    if (QMenu* mainTANs = m_view.Host().MainWindowMenu(QStringLiteral("miTANs")))
         mainTANs->menuAction()->setEnabled(HasItems(mainActiveTAN));
-    if (QAction* tans = m_menus->Item(QStringLiteral("miTANs2"))) {
+    if (QAction* tans = Item(QStringLiteral("miTANs2"))) {
         tans->setEnabled(HasItems(&activeTAN));
         tans->setVisible(HasItems(&activeTAN));
     }

@@ -7,6 +7,7 @@
 #include "view/MainView.h"
 #include "view/ViewActionStates.h"
 #include "view/ViewActions.h"
+#include "view/ViewChanges.h"
 #include "view/ViewHost.h"
 #include "view/foldertree/FolderTreeModel.h"
 #include "view/lists/EntryListModel.h"
@@ -173,7 +174,7 @@ void TViewMenus::pmMainPopup()
     TViewActionStates& states = view.ActionStates();
 
     states.UpdateActions();
-    view.UpdateMenuItems();
+    view.Menus().UpdateMenuItems();
 
     const bool trashHolds = database && database->TrashCan().Count() > 0;
     states.SetEnabled(command("acEmptyRecyleBin"), trashHolds);
@@ -190,14 +191,14 @@ void TViewMenus::pmMainPopup()
     const QModelIndex current = rows == 1 ? list.selectionModel()->selectedRows().value(0) : QModelIndex();
     const bool byNumber = IsChecked(command("acByNumber"));
     const bool orderFavorites =
-        mode == vmFavorites && byNumber && view.Lists().SortColumns()[vmFavorites] == 3 && rows == 1;
+        mode == vmFavorites && byNumber && view.ListContents().SortColumns()[vmFavorites] == 3 && rows == 1;
     states.SetEnabled(command("acFavoritesMoveUp"), orderFavorites && current.row() > 0);
     states.SetEnabled(command("acFavoritesMoveDown"),
                       orderFavorites && current.row() >= 0 && current.row() < list.model()->rowCount() - 1);
-    const TInfo2Item* single = rows == 1 && anyEntry ? view.ActiveInfoItem() : nullptr;
+    const TInfo2Item* single = rows == 1 && anyEntry ? view.Changes().ActiveInfoItem() : nullptr;
     const TInfo2Items* collection = single ? single->Collection() : nullptr;
     const qsizetype index = collection ? collection->IndexOf(single) : -1;
-    const bool orderFolder = mode == vmNormal && view.Lists().GroupMode() == 0 && byNumber && collection;
+    const bool orderFolder = mode == vmNormal && view.ListContents().GroupMode() == 0 && byNumber && collection;
     states.SetEnabled(command("acMoveUp"), orderFolder && index > 0);
     states.SetEnabled(command("acMoveDown"), orderFolder && index >= 0 && index < collection->Count() - 1);
 
@@ -264,7 +265,7 @@ void TViewMenus::pmTrashGroupPopup()
 void TViewMenus::pmOpenURLPopup(QMenu& menu)
 {
     ClearMenu(menu);
-    if (m_view.ActiveInfoItem() == nullptr)
+    if (m_view.Changes().ActiveInfoItem() == nullptr)
         return;
     for (QAction* browser : m_view.Host().BrowserActions())
         if (TActionItem* item = AddActionItem(menu, browser)) {
@@ -325,8 +326,8 @@ void TViewMenus::pmGroupsPopup()
     tick("acSortGroupNone", ProgramOptions.TreeSort == 0);
     tick("acSortGroupName", ProgramOptions.TreeSort == 1);
     tick("acSortGroupCategory", ProgramOptions.TreeSort == 2);
-    tick("acSortGroupAsc", !m_view.Lists().FolderSortDescending());
-    tick("acSortGroupDesc", m_view.Lists().FolderSortDescending());
+    tick("acSortGroupAsc", !m_view.ListContents().FolderSortDescending());
+    tick("acSortGroupDesc", m_view.ListContents().FolderSortDescending());
 
     const TFolderTreeNode* node = m_view.Lists().SelectedFolderNode();
     const QModelIndex index = node != nullptr ? m_view.Lists().FolderTreeModel().IndexOf(node) : QModelIndex();

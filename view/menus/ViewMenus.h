@@ -47,6 +47,9 @@ public:
     // The open drop-down of the details tool bar: the browsers to open the focused entry's address with.
     void pmOpenURLPopup(QMenu& menu);
 
+    // The TAN menus with their commands' captions and states, and the custom-type and custom-field menus
+    // of the view and the main window.
+    void UpdateMenuItems();
     // The view's sub-menus that other updates fill.
     QMenu& ActiveTANMenu();
     QMenu& CustomFieldsMenu();

@@ -19,6 +19,7 @@
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/ScopedInstall.h"
 #include "view/MainView.h"
+#include "view/ViewChanges.h"
 #include "view/lists/EntryListModel.h"
 #include "view/lists/ViewLists.h"
 
@@ -59,7 +60,7 @@ protected:
 TEST_F(WebFormMainWindow, PropertiesThenUpdateWebFormDataOpensTheEditorAndSaveShowsTheTitle)
 {
     ASSERT_TRUE(m_peer.Running());
-    TInfo2Items& folder = *m_view->ActiveInfoItems();
+    TInfo2Items& folder = *m_view->Changes().ActiveInfoItems();
     TInfo2Item* entry = folder.AddNewItem(icPassword);
     entry->ID = QStringLiteral("Shop");
     entry->SetLogin(QStringLiteral("alice"));

@@ -37,8 +37,8 @@ protected:
         auto* view = new TMainView(m_tab, file, m_host);
         view->LoadWorkingFile(file, database);
         view->MarkModified(false);
-        view->Lists().SetGroupMode(0); // rows in the order of their collection
-        view->Lists().SortColumns()[vmNormal] = 3;
+        view->ListContents().SetGroupMode(0); // rows in the order of their collection
+        view->ListContents().SortColumns()[vmNormal] = 3;
         QCoreApplication::sendPostedEvents();
         return *view;
     }

@@ -24,8 +24,8 @@ protected:
     TMainView& OpenPlain()
     {
         TMainView& view = Open();
-        view.Lists().SetGroupMode(0); // rows in the order of their collection
-        view.Lists().SortColumns()[vmNormal] = 3;
+        view.ListContents().SetGroupMode(0); // rows in the order of their collection
+        view.ListContents().SortColumns()[vmNormal] = 3;
         return view;
     }
 
@@ -147,8 +147,8 @@ TEST_F(DragDrop, AReorderOfTheFavouritesNeedsTheCustomOrderAndSurvivesSaving)
     view.Commands().Order().acAddToFavoritesExecute();
 
     for (const int column : {0, 3}) {
-        view.Lists().SortColumns()[vmFavorites] = column;
-        view.Lists().ShowFavoritesNode();
+        view.ListContents().SortColumns()[vmFavorites] = column;
+        view.ListContents().ShowFavoritesNode();
         ASSERT_EQ(view.Lists().CurrentListMode, vmFavorites);
         view.Lists().EntriesList()->selectionModel()->select(RowOf(items[2]), QItemSelectionModel::ClearAndSelect |
                                                                                   QItemSelectionModel::Rows);
@@ -196,7 +196,7 @@ TEST_F(DragDrop, InCustomOrderADropInsideTheFolderReordersTheDraggedEntriesToget
     EXPECT_TRUE(view.Modified());
 
     // Sorted by another column a drop on the own folder moves nothing.
-    view.Lists().SortColumns()[vmNormal] = 0;
+    view.ListContents().SortColumns()[vmNormal] = 0;
     const auto data = DragRows(&Database().Passwords(), {items[4]});
     EXPECT_EQ(Drag().vtEntriesDragOver(*data, RowOf(items[0])), Qt::IgnoreAction);
 }

@@ -29,8 +29,8 @@ using test::ViewChanges;
 TEST_F(ViewChanges, PropertiesOfSeveralEntriesHandOnlyThoseThatMayBeChanged)
 {
     TMainView& view = Open();
-    view.Lists().SetGroupMode(0);
-    view.Lists().SortColumns()[vmNormal] = 3;
+    view.ListContents().SetGroupMode(0);
+    view.ListContents().SortColumns()[vmNormal] = 3;
     TInfo2Item* mail = AddItem(Database().Passwords(), QStringLiteral("Mail"));
     TInfo2Item* shop = AddItem(Database().Passwords(), QStringLiteral("Shop"));
     TInfo2Item* bank = AddItem(Database().Passwords(), QStringLiteral("Bank"));

@@ -48,7 +48,7 @@ TEST_F(ViewChanges, TheDialogsSeeTheViewsDatabaseRecordIconsAndListedEntries)
     TInfo2Item* beta = AddItem(folder->SubItems(), QStringLiteral("Beta"));
     TInfo2Item* alpha = AddItem(folder->SubItems(), QStringLiteral("Alpha"));
     SelectFolder(&folder->SubItems());
-    view.Lists().vtEntriesHeaderClick(2); // by title: the list order is not the folder's
+    view.ListContents().vtEntriesHeaderClick(2); // by title: the list order is not the folder's
     const std::vector<TInfo2Item*> listed{alpha, beta};
 
     int looks = 0;
@@ -112,7 +112,7 @@ TEST_F(ViewChanges, AddKeepsTheConfirmedEntryAndFreesACancelledOne)
     ASSERT_EQ(folder->SubItems().Count(), 1);
     TInfo2Item* added = folder->SubItems()[0];
     EXPECT_EQ(added->ID, QStringLiteral("Shop"));
-    EXPECT_EQ(view.ActiveInfoItem(), added);
+    EXPECT_EQ(view.Changes().ActiveInfoItem(), added);
     EXPECT_GE(Database().Categories.IndexOf(QStringLiteral("Web")), 0);
     EXPECT_TRUE(view.Modified());
     const std::vector<int> posted = Posted();

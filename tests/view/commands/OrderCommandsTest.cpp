@@ -25,8 +25,8 @@ protected:
         TMainView& view = Open();
         if (view.ViewAction("acSortGroupAsc") == nullptr)
             CreateDatabaseActions(view);
-        view.Lists().SetGroupMode(0);
-        view.Lists().SortColumns()[vmNormal] = 3;
+        view.ListContents().SetGroupMode(0);
+        view.ListContents().SortColumns()[vmNormal] = 3;
         return view;
     }
 
@@ -34,7 +34,7 @@ protected:
     {
         QStringList captions;
         for (int row = 0; row < parent->ChildCount(); ++row)
-            captions << view.Lists().GetFolderCellText(parent->Child(row));
+            captions << view.ListContents().GetFolderCellText(parent->Child(row));
         return captions;
     }
 };
@@ -151,8 +151,8 @@ TEST_F(EntryCommands, FavouritesAreAddedOnceRemovedOnlyInTheirListAndKeepTheirOr
     view.Commands().Order().acRemoveFromFavoritesExecute();
     EXPECT_EQ(Database().Favorites.size(), 3);
 
-    view.Lists().SortColumns()[vmFavorites] = 3;
-    view.Lists().ShowFavoritesNode();
+    view.ListContents().SortColumns()[vmFavorites] = 3;
+    view.ListContents().ShowFavoritesNode();
     ASSERT_EQ(view.Lists().CurrentListMode, vmFavorites);
     SelectRows({shop});
     view.MarkModified(false);
@@ -183,7 +183,7 @@ TEST_F(EntryCommands, CustomSortOfTheListPutsTheTreeInStoredOrder)
     view.Commands().Order().acSortByExecute(2);
     view.Commands().Order().acSortDescExecute();
     EXPECT_EQ(view.Lists().EntriesList()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
-    EXPECT_EQ(view.Lists().SortColumns()[vmNormal], 2);
+    EXPECT_EQ(view.ListContents().SortColumns()[vmNormal], 2);
 }
 
 TEST_F(EntryCommands, TheTreeSortedDescendingReversesOnlyRealFolders)
@@ -198,7 +198,7 @@ TEST_F(EntryCommands, TheTreeSortedDescendingReversesOnlyRealFolders)
     view.BuildTree();
     QStringList specialNodes;
     for (int row = 0; row < view.Lists().FolderTreeModel().RootCount(); ++row)
-        specialNodes << view.Lists().GetFolderCellText(view.Lists().FolderTreeModel().RootNode(row));
+        specialNodes << view.ListContents().GetFolderCellText(view.Lists().FolderTreeModel().RootNode(row));
 
     view.Commands().Order().acSortGroupExecute(1);
     view.Commands().Order().acSortGroupAscExecute(false);
@@ -209,7 +209,7 @@ TEST_F(EntryCommands, TheTreeSortedDescendingReversesOnlyRealFolders)
     EXPECT_EQ(RealFolderCaptions(view, view.Lists().FindFolderNode(&beta->SubItems())), (QStringList{"b2", "b1"}));
     QStringList after;
     for (int row = 0; row < view.Lists().FolderTreeModel().RootCount(); ++row)
-        after << view.Lists().GetFolderCellText(view.Lists().FolderTreeModel().RootNode(row));
+        after << view.ListContents().GetFolderCellText(view.Lists().FolderTreeModel().RootNode(row));
     EXPECT_EQ(after, specialNodes);
 
     view.Commands().Order().acSortGroupExecute(0);
@@ -226,7 +226,7 @@ TEST_F(EntryCommands, GroupingIsKeptInTheOptions)
 {
     TMainView& view = OpenPlain();
     view.Commands().Order().acGroupNoneExecute(2);
-    EXPECT_EQ(view.Lists().GroupMode(), 2);
+    EXPECT_EQ(view.ListContents().GroupMode(), 2);
     EXPECT_EQ(ProgramOptions.GroupMode, 2);
     EXPECT_TRUE(view.ViewAction("acGroupCategory")->isChecked());
 }

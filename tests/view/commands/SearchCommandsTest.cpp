@@ -40,8 +40,8 @@ TEST_F(ViewChanges, AdvancedSearchCoversTheDatabaseAndLocatesTheEntryItReturns)
         dialog.pmiOpenClick();
     });
     search.trigger();
-    EXPECT_EQ(view.ActiveInfoItem(), card);
-    EXPECT_EQ(view.ActiveInfoItems(), &bank->SubItems());
+    EXPECT_EQ(view.Changes().ActiveInfoItem(), card);
+    EXPECT_EQ(view.Changes().ActiveInfoItems(), &bank->SubItems());
 }
 
 TEST_F(ViewChanges, FolderSearchPreselectsTheListedFolderAndEditsMarkTheViewModified)

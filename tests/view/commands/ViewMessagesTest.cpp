@@ -486,21 +486,21 @@ TEST_F(ViewMessages, InTopBarModeTheBarsChoiceIsTheViewsActiveItemAndFolder)
     bar.Listed = &m_bank->SubItems();
     SelectFolder(&Database().Passwords(), {m_mail});
     m_host.Bar = &bar;
-    EXPECT_EQ(m_view->ActiveInfoItem(), m_work);
-    EXPECT_EQ(m_view->ActiveInfoItems(), &m_bank->SubItems());
+    EXPECT_EQ(m_view->Changes().ActiveInfoItem(), m_work);
+    EXPECT_EQ(m_view->Changes().ActiveInfoItems(), &m_bank->SubItems());
     bar.Chosen = nullptr;
     bar.Listed = nullptr;
-    EXPECT_EQ(m_view->ActiveInfoItem(), nullptr) << "the bar's favourites list no single folder";
-    EXPECT_EQ(m_view->ActiveInfoItems(), nullptr);
+    EXPECT_EQ(m_view->Changes().ActiveInfoItem(), nullptr) << "the bar's favourites list no single folder";
+    EXPECT_EQ(m_view->Changes().ActiveInfoItems(), nullptr);
 
     // A bar that shows another database never hands this view an item of that database.
     TPassFile elsewhere;
     bar.Shown = &elsewhere;
     bar.Chosen = m_work;
-    EXPECT_EQ(m_view->ActiveInfoItem(), m_mail);
-    EXPECT_EQ(m_view->ActiveInfoItems(), &Database().Passwords());
+    EXPECT_EQ(m_view->Changes().ActiveInfoItem(), m_mail);
+    EXPECT_EQ(m_view->Changes().ActiveInfoItems(), &Database().Passwords());
     m_host.Bar = nullptr;
-    EXPECT_EQ(m_view->ActiveInfoItem(), m_mail);
+    EXPECT_EQ(m_view->Changes().ActiveInfoItem(), m_mail);
 }
 
 TEST_F(ViewMessages, InTopBarModeFavoritesAndSearchGoToTheBar)

@@ -61,7 +61,7 @@ TEST(DetailsScreenshot, ShowsAOneTimePasswordEntryAndACreditCard)
         view->Lists().SelectEntryRow(item);
         view->DetailsPane().ShowDetails();
         QCoreApplication::processEvents();
-        const QImage image = view->DetailsPanel()->grab().toImage();
+        const QImage image = view->DetailsPane().Panel()->grab().toImage();
         EXPECT_TRUE(test::ScreenshotView::SaveArtifact(image, name));
         return image;
     };

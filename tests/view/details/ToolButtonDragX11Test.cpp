@@ -16,6 +16,7 @@
 #include "view/autocomplete/AutoCompletion.h"
 #include "view/details/DetailsPane.h"
 #include "view/lists/ViewLists.h"
+#include "view/menus/ViewMenus.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -58,7 +59,7 @@ protected:
         View().Lists().SelectEntryRow(m_entry);
         View().DetailsPane().ShowDetails();
         View().DetailsPane().RefreshToolbar();
-        View().UpdateMenuItems();
+        View().Menus().UpdateMenuItems();
         QGuiApplication::clipboard()->clear();
         // Below the view, wherever the window manager put it.
         const QRect view = m_screen.Window().frameGeometry();

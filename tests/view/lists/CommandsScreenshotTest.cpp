@@ -51,7 +51,7 @@ TEST(CommandsScreenshot, CutRowsAreDimmedAndFavouritesKeepTheirCustomOrder)
     std::unique_ptr<TPassFile> database = Database(fingerprints);
     ASSERT_TRUE(screen.Show(std::move(database), QSize(1100, 420)));
     TMainView& view = screen.View();
-    view.Lists().SetGroupMode(0);
+    view.ListContents().SetGroupMode(0);
     view.BuildTree();
     TInfo2Items& top = view.WorkingFile()->Passwords();
     TInfo2Item* router = top[1];
@@ -70,8 +70,8 @@ TEST(CommandsScreenshot, CutRowsAreDimmedAndFavouritesKeepTheirCustomOrder)
 
     // Bank, Mail, Shop, Router: an order no sort gives.
     view.WorkingFile()->Favorites = {fingerprints[3], fingerprints[2], fingerprints[0], fingerprints[1]};
-    view.Lists().SortColumns()[vmFavorites] = 3;
-    view.Lists().ShowFavoritesNode();
+    view.ListContents().SortColumns()[vmFavorites] = 3;
+    view.ListContents().ShowFavoritesNode();
     SelectRows(view, {top[0]});
     view.Commands().Order().acFavoritesMoveUpExecute();
     QCoreApplication::processEvents();

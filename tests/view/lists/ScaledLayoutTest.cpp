@@ -1,5 +1,6 @@
 #include "view/MainView.h"
 #include "view/ViewFrame.h"
+#include "view/details/DetailsPane.h"
 
 #include "tests/services/support/SandboxedDataModule.h"
 #include "tests/view/FakeViewHost.h"
@@ -52,7 +53,7 @@ TEST_F(ScaledLayout, StoredWidthsAreLogicalPixelsScaledOnceOnScreen)
     QCoreApplication::processEvents();
 
     ASSERT_DOUBLE_EQ(view->devicePixelRatioF(), 1.5);
-    EXPECT_EQ(qRound(view->DetailsPanel()->width() * view->devicePixelRatioF()), 450);
+    EXPECT_EQ(qRound(view->DetailsPane().Panel()->width() * view->devicePixelRatioF()), 450);
     EXPECT_EQ(qRound(view->Frame().NavigationPanel()->width() * view->devicePixelRatioF()), 300);
 
     TSVIniFile saved(dir.File(QStringLiteral("saved.ini")));

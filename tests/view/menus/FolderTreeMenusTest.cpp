@@ -114,7 +114,7 @@ TEST_F(FolderTreeMenus, TheFolderMenuTicksTheTreeSortAndItsDirection)
     for (const int sort : {0, 1, 2})
         for (const bool descending : {false, true}) {
             ProgramOptions.TreeSort = sort;
-            m_view->Lists().SetFolderSortDescending(descending);
+            m_view->ListContents().SetFolderSortDescending(descending);
             m_view->Menus().pmGroupsPopup();
             EXPECT_EQ(Command("acSortGroupNone")->isChecked(), sort == 0);
             EXPECT_EQ(Command("acSortGroupName")->isChecked(), sort == 1);

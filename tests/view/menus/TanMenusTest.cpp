@@ -48,7 +48,7 @@ TEST_P(TANColumns, AColumnStartsAtEveryTwentiethListPosition)
     TInfo2Item* entry =
         AddTANs(*AddItem(Database().Passwords(), QStringLiteral("Bank")), GetParam().Count, GetParam().Used);
     SelectFolder(&Database().Passwords(), {entry});
-    m_view->UpdateMenuItems();
+    m_view->Menus().UpdateMenuItems();
 
     const std::vector<QStringList> columns = Columns(m_view->Menus().ActiveTANMenu());
     ASSERT_EQ(columns.size(), GetParam().Sizes.size());
@@ -70,7 +70,7 @@ TEST_F(ViewMenusFixture, AnEntryWithoutUnusedTANsOffersNoTANMenu)
     OpenWithCommands();
     TInfo2Item* entry = AddTANs(*AddItem(Database().Passwords(), QStringLiteral("Bank")), 2, 2);
     SelectFolder(&Database().Passwords(), {entry});
-    m_view->UpdateMenuItems();
+    m_view->Menus().UpdateMenuItems();
     EXPECT_TRUE(m_view->Menus().ActiveTANMenu().actions().isEmpty());
     EXPECT_FALSE(MenuItem("miTANs2")->isVisible());
     EXPECT_FALSE(Command("acCopyTAN")->isEnabled());
@@ -83,7 +83,7 @@ TEST_F(ViewMenusFixture, ChoosingATANItemMakesItActiveAndRebuildsTheMenus)
     OpenWithCommands();
     TInfo2Item* entry = AddTANs(*AddItem(Database().Passwords(), QStringLiteral("Bank")), 4);
     SelectFolder(&Database().Passwords(), {entry});
-    m_view->UpdateMenuItems();
+    m_view->Menus().UpdateMenuItems();
     EXPECT_EQ(Command("acCopyTAN")->text(), QStringLiteral("Copy TAN #1 to clipboard"));
 
     m_view->Menus().ActiveTANMenu().actions().at(2)->trigger();
@@ -104,7 +104,7 @@ TEST_F(ViewMenusFixture, AnItemChosenAfterTheFocusMovedChangesNoEntry)
     TInfo2Item* first = AddTANs(*AddItem(Database().Passwords(), QStringLiteral("Bank")), 3);
     TInfo2Item* second = AddTANs(*AddItem(Database().Passwords(), QStringLiteral("Broker")), 3);
     SelectFolder(&Database().Passwords(), {first});
-    m_view->UpdateMenuItems();
+    m_view->Menus().UpdateMenuItems();
     QAction* third = m_view->Menus().ActiveTANMenu().actions().at(2);
     SelectFolder(&Database().Passwords(), {second});
     third->trigger();
@@ -130,7 +130,7 @@ TEST_P(MarkTANUsed, StampsTheActiveTANAndMovesToTheNextUnused)
     if (GetParam().Chosen >= 0)
         entry->TANs().SetActiveTAN(entry->TANs()[GetParam().Chosen]);
     SelectFolder(&Database().Passwords(), {entry});
-    m_view->UpdateMenuItems();
+    m_view->Menus().UpdateMenuItems();
 
     Command("acMarkTANasUsed")->trigger();
 
@@ -154,7 +154,7 @@ TEST_F(ViewMenusFixture, AReadOnlyDatabaseKeepsItsTANsUnused)
     m_view->CurFile().IsReadOnly = true;
     TInfo2Item* entry = AddTANs(*AddItem(Database().Passwords(), QStringLiteral("Bank")), 2);
     SelectFolder(&Database().Passwords(), {entry});
-    m_view->UpdateMenuItems();
+    m_view->Menus().UpdateMenuItems();
     Command("acMarkTANasUsed")->trigger();
     EXPECT_LT(entry->TANs()[0]->Used, 1);
     EXPECT_FALSE(m_view->Modified());
@@ -166,7 +166,7 @@ TEST_F(ViewMenusFixture, EditingTheActiveTANIntoAUsedOneMakesTheNextActive)
     TInfo2Item* entry = AddTANs(*AddItem(Database().Passwords(), QStringLiteral("Bank")), 3);
     entry->TANs().SetActiveTAN(entry->TANs()[1]);
     SelectFolder(&Database().Passwords(), {entry});
-    m_view->UpdateMenuItems();
+    m_view->Menus().UpdateMenuItems();
     m_dialogs->EditTAN = [](TTANItem& tan) { tan.Used = 45100; };
 
     Command("acEditTAN")->trigger();

@@ -295,7 +295,7 @@ TEST_P(MoveCommands, FollowTheSelectedItemsPlaceWhenSortedByNumber)
     std::vector<TInfo2Item*> items;
     for (const char* title : {"A", "B", "C"})
         items.push_back(AddItem(Database().Passwords(), QString::fromLatin1(title)));
-    m_view->Lists().SetGroupMode(0);
+    m_view->ListContents().SetGroupMode(0);
     SelectFolder(&Database().Passwords(), {items[std::size_t(GetParam().Selected)]});
     Command("acByNumber")->setChecked(GetParam().ByNumber);
     m_view->Menus().pmMainPopup();

@@ -324,7 +324,7 @@ TEST_F(GlobalSearch, ChoosingAResultSwitchesToItsTabAndSelectsTheEntry)
 
     ASSERT_EQ(m_host.Selected.size(), 1u);
     EXPECT_EQ(m_host.Selected[0], &second);
-    EXPECT_EQ(second.ActiveInfoItem(), wanted);
+    EXPECT_EQ(second.Changes().ActiveInfoItem(), wanted);
 }
 
 // What can happen to a result's tab while the dialog is open: a second start's "-lock" hand-over runs
