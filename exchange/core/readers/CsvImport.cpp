@@ -62,6 +62,13 @@ QString FirstLineOf(const QByteArray& bytes)
     return *text;
 }
 
+// Shares the value's text when nothing is trimmed, so that a long value is not copied on the way.
+QString Trimmed(const QString& value)
+{
+    const QStringView trimmed = TrimmedValue(value);
+    return trimmed.size() == value.size() ? value : trimmed.toString();
+}
+
 std::optional<qint32> ImportanceOf(QStringView value)
 {
     static constexpr const char16_t* kNames[] = {u"High", u"Medium", u"Low"};
@@ -103,7 +110,7 @@ public:
                 continue;
             if (column.Index < 0 || column.Index >= values.size())
                 throw EListError(column.Index);
-            Apply(item, column, TrimmedValue(values[column.Index]).toString(), home);
+            Apply(item, column, Trimmed(values[column.Index]), home);
         }
     }
 
