@@ -3,6 +3,7 @@
 #include "core/common/DateTimes.h"
 #include "core/model/Expiry.h"
 #include "core/model/Info2Items.h"
+#include "tests/exchange/core/ItemTitles.h"
 
 #include <gtest/gtest.h>
 
@@ -106,14 +107,6 @@ protected:
         return ImportCsv(bytes, columns, options, m_items);
     }
 
-    QStringList Titles(const TInfo2Items& items) const
-    {
-        QStringList titles;
-        for (const TInfo2Item& item : items)
-            titles.append(item.ID);
-        return titles;
-    }
-
     static std::vector<TCsvColumn> TitleAndPassword()
     {
         return {{0, u"Title"_s, ifDescription}, {1, u"Password"_s, ifPassword}};
@@ -127,7 +120,7 @@ protected:
 TEST_F(CsvImportTest, ImportsTheHeaderLineWhenNotNamedAndGoesOnAfterABlankLine)
 {
     EXPECT_EQ(Import("Title;Password\r\na;1\r\n\r\nb;2\r\nc;3", TitleAndPassword()), ImportedText());
-    EXPECT_EQ(Titles(m_items), (QStringList{u"Title"_s, u"a"_s, u"b"_s, u"c"_s}));
+    EXPECT_EQ(test::ItemTitles(m_items), (QStringList{u"Title"_s, u"a"_s, u"b"_s, u"c"_s}));
     // The last line has no line break and a CR LF file keeps no CR in its last value.
     EXPECT_EQ(m_items[3]->GetPass(), u"3"_s);
     EXPECT_EQ(m_items[1]->GetPass(), u"1"_s);
@@ -136,14 +129,14 @@ TEST_F(CsvImportTest, ImportsTheHeaderLineWhenNotNamedAndGoesOnAfterABlankLine)
 TEST_F(CsvImportTest, DropsTheNamedHeaderLine)
 {
     EXPECT_EQ(Import("Title;Password\na;\"p;\"\"w\"\n", TitleAndPassword(), true), ImportedText());
-    ASSERT_EQ(Titles(m_items), QStringList{u"a"_s});
+    ASSERT_EQ(test::ItemTitles(m_items), QStringList{u"a"_s});
     EXPECT_EQ(m_items[0]->GetPass(), u"p;\"w"_s);
 }
 
 TEST_F(CsvImportTest, AnEmptyQualifierKeepsQuotesAsCharacters)
 {
     EXPECT_EQ(Import("\"a;b\"\n", TitleAndPassword(), false, QString()), ImportedText());
-    ASSERT_EQ(Titles(m_items), QStringList{u"\"a"_s});
+    ASSERT_EQ(test::ItemTitles(m_items), QStringList{u"\"a"_s});
     EXPECT_EQ(m_items[0]->GetPass(), u"b\""_s);
 }
 
@@ -152,7 +145,7 @@ TEST_F(CsvImportTest, AShortLineEndsWithTheListErrorAndKeepsThePartialEntry)
     std::vector<TCsvColumn> columns = TitleAndPassword();
     columns.push_back({5, u"Notes"_s, ifComments});
     EXPECT_EQ(Import("a;1;;;;n\nb;2\nc;3;;;;n\n", columns), u"Import Error: List index out of bounds (5)"_s);
-    ASSERT_EQ(Titles(m_items), (QStringList{u"a"_s, u"b"_s}));
+    ASSERT_EQ(test::ItemTitles(m_items), (QStringList{u"a"_s, u"b"_s}));
     EXPECT_EQ(m_items[0]->GetComment(), u"n"_s);
     EXPECT_EQ(m_items[1]->GetPass(), u"2"_s);
 }
@@ -219,15 +212,15 @@ TEST_F(CsvImportTest, EntryPathsBuildTheirFoldersOnce)
     EXPECT_EQ(Import("a;Private\\ Banking \\Cards\nPrivate;\nb;private\\\\BANKING\\Cards\\\nc;Private\n", columns),
               ImportedText());
     // The entry titled Private stands at the top and does not stand in for the folder.
-    ASSERT_EQ(Titles(m_items), (QStringList{u"Private"_s, u"Private"_s}));
+    ASSERT_EQ(test::ItemTitles(m_items), (QStringList{u"Private"_s, u"Private"_s}));
     const TInfo2Item& folder = *m_items[0];
     ASSERT_TRUE(folder.IsGroup);
     EXPECT_FALSE(m_items[1]->IsGroup);
     EXPECT_EQ(folder.ImageIndex, 3);
-    EXPECT_EQ(Titles(folder.SubItems()), (QStringList{u"Banking"_s, u"c"_s}));
+    EXPECT_EQ(test::ItemTitles(folder.SubItems()), (QStringList{u"Banking"_s, u"c"_s}));
     const TInfo2Item& banking = *folder.SubItems()[0];
-    ASSERT_EQ(Titles(banking.SubItems()), QStringList{u"Cards"_s});
-    EXPECT_EQ(Titles(banking.SubItems()[0]->SubItems()), (QStringList{u"a"_s, u"b"_s}));
+    ASSERT_EQ(test::ItemTitles(banking.SubItems()), QStringList{u"Cards"_s});
+    EXPECT_EQ(test::ItemTitles(banking.SubItems()[0]->SubItems()), (QStringList{u"a"_s, u"b"_s}));
 }
 
 TEST_F(CsvImportTest, HostileInputEndsWithTheFormatError)
@@ -241,7 +234,7 @@ TEST_F(CsvImportTest, TheItemBoundEndsSilentlyAndKeepsTheItems)
 {
     m_bounds.MaxItems = 3;
     EXPECT_EQ(Import("a;1\nb;2\nc;3\nd;4\ne;5\n", TitleAndPassword()), u"Not all passwords imported!"_s);
-    EXPECT_EQ(Titles(m_items), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
+    EXPECT_EQ(test::ItemTitles(m_items), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
     // Folders count too.
     m_items.Clear();
     m_bounds.MaxItems = 2;

@@ -2,6 +2,7 @@
 
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
+#include "tests/exchange/core/ItemTitles.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,6 @@ TInfo2Item& AddItem(TInfo2Items& items, const QString& title, bool folder = fals
     item.ID = title;
     item.IsGroup = folder;
     return item;
-}
-
-QStringList Titles(const TInfo2Items& items)
-{
-    QStringList titles;
-    for (const TInfo2Item& item : items)
-        titles.append(item.ID);
-    return titles;
 }
 
 class ImportPreparationTest : public ::testing::Test
@@ -66,7 +59,7 @@ TEST_F(ImportPreparationTest, SkippingDuplicatesDropsAKnownFolderWithItsContents
 {
     ReadOwnExport();
     PrepareImportedItems(m_read, KnownFingerprints(m_database), true);
-    EXPECT_EQ(Titles(m_read), (QStringList{u"Fresh"_s, u"Blank"_s}));
+    EXPECT_EQ(test::ItemTitles(m_read), (QStringList{u"Fresh"_s, u"Blank"_s}));
     EXPECT_EQ(m_read[0]->FingerPrint, u"{FRESH}"_s);
     EXPECT_FALSE(m_read[1]->FingerPrint.isEmpty());
     EXPECT_EQ(CountImportedEntries(m_read), 2);
@@ -76,7 +69,7 @@ TEST_F(ImportPreparationTest, OtherwiseKnownAndEmptyFingerprintsAreRenewed)
 {
     ReadOwnExport();
     PrepareImportedItems(m_read, KnownFingerprints(m_database), false);
-    ASSERT_EQ(Titles(m_read), (QStringList{u"Known folder"_s, u"Deleted"_s, u"Fresh"_s, u"Blank"_s}));
+    ASSERT_EQ(test::ItemTitles(m_read), (QStringList{u"Known folder"_s, u"Deleted"_s, u"Fresh"_s, u"Blank"_s}));
     const QSet<QString> known = KnownFingerprints(m_database);
     for (const TInfo2Item& item : m_read) {
         EXPECT_FALSE(item.FingerPrint.isEmpty());
@@ -133,13 +126,13 @@ TEST_F(ImportPreparationTest, FoldersMergeByTitleIgnoringCaseAndEntriesAttractNo
     AddItem(m_read, u"Loose"_s);
     AddItem(m_read, u"Empty"_s, true);
     MergeImportedItems(m_read, target);
-    EXPECT_EQ(Titles(target),
+    EXPECT_EQ(test::ItemTitles(target),
               (QStringList{u"Known folder"_s, u"banking"_s, u"Cards"_s, u"Cards"_s, u"Loose"_s, u"Empty"_s}));
-    EXPECT_EQ(Titles(banking.SubItems()), QStringList{u"Account"_s});
+    EXPECT_EQ(test::ItemTitles(banking.SubItems()), QStringList{u"Account"_s});
     EXPECT_TRUE(target[3]->IsGroup);
-    EXPECT_EQ(Titles(target[3]->SubItems()), QStringList{u"Visa"_s});
+    EXPECT_EQ(test::ItemTitles(target[3]->SubItems()), QStringList{u"Visa"_s});
     // The merged folder itself stays behind in the temporary collection.
-    EXPECT_EQ(Titles(m_read), QStringList{u"Banking"_s});
+    EXPECT_EQ(test::ItemTitles(m_read), QStringList{u"Banking"_s});
 }
 
 } // namespace
