@@ -11,6 +11,7 @@ namespace sv {
 
 class TGenTemplate;
 class TInfo2Item;
+class TInfo2Items;
 struct TCurFile;
 
 // The Home page's operations on the items of a server database, each for the database's current-file
@@ -42,6 +43,9 @@ public:
     // Adds a category to the server database's list.
     virtual bool AddCategory(const TCurFile& file, const QString& category) = 0;
 
+    // Sends what an import read to the server in one request, into the folder or, with none, the top level.
+    virtual bool MakeImport(const TCurFile& file, TInfo2Items& items, TInfo2Item* parentFolder) = 0;
+
     // The translated text of the last server result, for the callers' error messages.
     virtual QString LastServerResponse() const = 0;
 
@@ -66,6 +70,9 @@ public:
     bool DeleteGenTemplate(const TCurFile&, const TGenTemplate&) override { return true; }
 
     bool AddCategory(const TCurFile&, const QString&) override { return true; }
+
+    // An import needs the server itself: nothing offline can stand in for it.
+    bool MakeImport(const TCurFile&, TInfo2Items&, TInfo2Item*) override { return false; }
 
     QString LastServerResponse() const override { return {}; }
 

@@ -3,6 +3,7 @@
 #include "core/common/Exceptions.h"
 #include "core/model/GenTemplates.h"
 #include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
 
 #include <QFileInfo>
 #include <QIODevice>
@@ -117,6 +118,14 @@ bool FakeServerItems::DeleteGenTemplate(const TCurFile&, const TGenTemplate& gen
 bool FakeServerItems::AddCategory(const TCurFile&, const QString& category)
 {
     return Send(QStringLiteral("addcategory:%1").arg(category));
+}
+
+bool FakeServerItems::MakeImport(const TCurFile&, TInfo2Items& items, TInfo2Item* parentFolder)
+{
+    if (Mode == Offline)
+        return false;
+    return Send(
+        QStringLiteral("import:%1:%2").arg(parentFolder ? parentFolder->FingerPrint : QString()).arg(items.Count()));
 }
 
 void FakeOfflineRecorder::SaveToFile(const QString& databaseFileName)

@@ -55,6 +55,9 @@ public:
     // Logs "addcategory:<category>".
     bool AddCategory(const TCurFile& file, const QString& category) override;
 
+    // Logs "import:<folder's fingerprint>:<number of top-level items>"; offline false, as the stand-in answers.
+    bool MakeImport(const TCurFile& file, TInfo2Items& items, TInfo2Item* parentFolder) override;
+
     QString LastServerResponse() const override { return m_last; }
 
     // Documents: "createdocument:<fingerprint>" stores the stream's bytes in Documents, "loaddocument:

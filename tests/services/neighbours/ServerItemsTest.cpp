@@ -4,6 +4,7 @@
 #include "core/model/GenTemplates.h"
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
+#include "tests/support/FakeServerClient.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,28 @@ TEST(ServerItems, TheStandInGrantsEveryOperationAsOfflineWithoutTouchingTheItems
     EXPECT_TRUE(server.LastServerResponse().isEmpty());
     EXPECT_EQ(entry->CDate(), entryChanged);
     EXPECT_EQ(folder->CDate(), folderChanged);
+}
+
+TEST(ServerItems, AnImportIsRefusedOfflineAndTheFakeAnswersByItsMode)
+{
+    TCurFile file;
+    file.Location = flDIZServer;
+    TInfo2Items items;
+    TInfo2Item* folder = items.Add();
+    folder->IsGroup = true;
+    items.Add();
+    EXPECT_FALSE(ServerItems().MakeImport(file, items, nullptr));
+
+    test::FakeServerItems fake;
+    EXPECT_TRUE(fake.MakeImport(file, items, folder));
+    EXPECT_EQ(fake.Calls, QStringList{QStringLiteral("import:%1:2").arg(folder->FingerPrint)});
+    fake.Mode = test::FakeServerItems::Refuse;
+    fake.Response = QStringLiteral("Import is not allowed.");
+    EXPECT_FALSE(fake.MakeImport(file, items, nullptr));
+    EXPECT_EQ(fake.LastServerResponse(), QStringLiteral("Import is not allowed."));
+    fake.Mode = test::FakeServerItems::Offline;
+    EXPECT_FALSE(fake.MakeImport(file, items, nullptr));
+    EXPECT_EQ(fake.Calls.size(), 2);
 }
 
 } // namespace
