@@ -5,6 +5,7 @@
 #include "tools/CompareDetails.h"
 #include "tools/EasyDizGenerator.h"
 #include "tools/ExtKeyGenerator.h"
+#include "tools/PartialPassword.h"
 #include "tools/RandPass.h"
 
 namespace sv {
@@ -18,6 +19,14 @@ public:
                             const IEntryIconList& firstIcons, const IEntryIconList& secondIcons) override
     {
         sv::ShowCompareDetails(owner, first, second, firstIcons, secondIcons);
+    }
+
+    // The partial password builder for the view's entry.
+    bool ShowPartialPassword(QWidget* owner, IPasswordToolsView& view) override
+    {
+        (void)owner;
+        TInfo2Item* entry = view.ToolsEntry();
+        return entry != nullptr && sv::ShowPartialPassword(entry);
     }
 };
 
