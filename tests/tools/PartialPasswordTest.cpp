@@ -6,6 +6,7 @@
 
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
+#include "databases/items/MassAccessGuard.h"
 #include "services/globals/MainWindowRef.h"
 #include "tools/PartialPassword.h"
 
@@ -188,7 +189,10 @@ TEST_F(PartialPasswordRun, CopyPutsThePartialPasswordOnTheClipboard)
         builder.findChild<QCheckBox*>(QStringLiteral("chkPosition4"))->click();
         builder.Form().btnOK->click();
     });
-    EXPECT_TRUE(ShowPartialPassword(Entry(QStringLiteral("s3cr3t"))));
+    TInfo2Item* entry = Entry(QStringLiteral("s3cr3t"));
+    // The same entry as the last one used: no question about many entries used in a row.
+    SetLastUsedItem(entry);
+    EXPECT_TRUE(ShowPartialPassword(entry));
     EXPECT_TRUE(m_main.isVisible());
     EXPECT_EQ(QApplication::clipboard()->text(), "3r");
 }
