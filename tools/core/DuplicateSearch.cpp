@@ -61,6 +61,7 @@ struct TDupBucket
 class TDupIndex
 {
 public:
+    void Reserve(int count) { m_buckets.reserve(count); }
     void Add(const QString& key, int index)
     {
         if (!key.isEmpty())
@@ -162,6 +163,13 @@ std::vector<TDuplicateGroup> FindDuplicates(std::span<TInfo2Item* const> candida
 
     // AND: one index of all ticked values together; OR: one per ticked value.
     TDupIndex combined, users, passwords, urls;
+    if (criteria.useAnd)
+        combined.Reserve(count);
+    else
+        for (auto [ticked, index] : {std::pair{criteria.userName, &users}, std::pair{criteria.password, &passwords},
+                                     std::pair{criteria.url, &urls}})
+            if (ticked)
+                index->Reserve(count);
     for (int i = 0; i < count; ++i) {
         if (criteria.useAnd) {
             combined.Add(CombinedKey(values[i], criteria), i);
