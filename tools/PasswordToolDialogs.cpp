@@ -1,5 +1,6 @@
 #include "tools/PasswordToolDialogs.h"
 
+#include "core/model/PassFile.h"
 #include "entries/PasswordToolDialogs.h"
 #include "services/neighbours/PasswordGenerators.h"
 #include "tools/CompareDetails.h"
@@ -7,6 +8,7 @@
 #include "tools/ExtKeyGenerator.h"
 #include "tools/PartialPassword.h"
 #include "tools/RandPass.h"
+#include "tools/SearchDuplicates.h"
 
 namespace sv {
 namespace {
@@ -27,6 +29,13 @@ public:
         (void)owner;
         TInfo2Item* entry = view.ToolsEntry();
         return entry != nullptr && sv::ShowPartialPassword(entry);
+    }
+
+    // The duplicate search over the view's database.
+    bool ShowDuplicateSearch(QWidget* owner, IPasswordToolsView& view) override
+    {
+        TPassFile* database = view.ToolsDatabase();
+        return database != nullptr && sv::ShowDuplicateSearch(owner, *database);
     }
 };
 
