@@ -2,6 +2,7 @@
 #include "tests/mainwindow/TwoDatabasesWindow.h"
 
 #include "ui_PartialPassword.h"
+#include "ui_SearchDuplicates.h"
 #include "ui_TopBar.h"
 
 #include "core/model/Info2Item.h"
@@ -15,10 +16,12 @@
 #include "tests/support/ScopedInstall.h"
 #include "tools/PartialPassword.h"
 #include "tools/PasswordToolDialogs.h"
+#include "tools/SearchDuplicates.h"
 #include "view/MainView.h"
 #include "view/lists/EntryListModel.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -90,6 +93,28 @@ TEST_F(PasswordToolsWindow, TheTopBarsPartialPasswordButtonOpensTheBuilderForIts
     });
     bar->Form().acPartialPassword->trigger();
     EXPECT_EQ(columns, 8);
+    EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'|').toStdString();
+}
+
+TEST_F(PasswordToolsWindow, ToolsSearchDuplicatesOpensTheSearchOnTheDatabaseInFront)
+{
+    TMainView& view = View(2);
+    QAction* item = m_window->Parts().Menu->MenuItem(QStringLiteral("miSearchDuplicates"));
+    ASSERT_NE(item, nullptr);
+    bool opened = false;
+    test::WhenModalOpens<TfrmSearhDuplicates>([&](TfrmSearhDuplicates& form) {
+        opened = true;
+        // Both copies of the fixture stand in tab 1 and tab 2: only one database is searched, so each of
+        // its entries with a password is in no group with itself.
+        form.Form().chkPassword->click();
+        form.Form().btnFind->click();
+        for (int g = 0; g < form.Form().lvPasswords->topLevelItemCount(); ++g)
+            EXPECT_GE(form.Form().lvPasswords->topLevelItem(g)->childCount(), 2);
+        form.Form().btnClose->click();
+    });
+    item->trigger();
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(view.WorkingFile() == nullptr);
     EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'|').toStdString();
 }
 
