@@ -6,6 +6,7 @@
 #include "tools/CompareDetails.h"
 #include "tools/EasyDizGenerator.h"
 #include "tools/ExtKeyGenerator.h"
+#include "tools/OldPasswords.h"
 #include "tools/PartialPassword.h"
 #include "tools/RandPass.h"
 #include "tools/SearchDuplicates.h"
@@ -29,6 +30,13 @@ public:
         (void)owner;
         TInfo2Item* entry = view.ToolsEntry();
         return entry != nullptr && sv::ShowPartialPassword(entry);
+    }
+
+    // The clean-up of the view's database, with the not-used filter ticked.
+    bool ShowCleanUp(QWidget* owner, IPasswordToolsView& view) override
+    {
+        TPassFile* database = view.ToolsDatabase();
+        return database != nullptr && ShowCleanUpPasswords(owner, *database, false);
     }
 
     // The duplicate search over the view's database.
