@@ -115,6 +115,8 @@ void TfrmOldPasswords::applyFilter()
         row->setCheckState(0, Qt::Unchecked);
         row->setData(0, kEntryRole, QVariant::fromValue(static_cast<void*>(entry)));
     }
+    for (int column = 1; column < list->columnCount(); ++column)
+        list->resizeColumnToContents(column);
     list->setUpdatesEnabled(true);
     ui->btnExport->setEnabled(list->topLevelItemCount() > 0);
     SetStatusText();

@@ -85,6 +85,8 @@ void TfrmSearhDuplicates::acFindExecute()
             }
             header->setExpanded(true);
         }
+        for (int column = 0; column < list->columnCount(); ++column)
+            list->resizeColumnToContents(column);
         list->setUpdatesEnabled(true);
         setEnabled(true);
         QApplication::restoreOverrideCursor();

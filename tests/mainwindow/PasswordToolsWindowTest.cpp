@@ -1,6 +1,7 @@
 // The password tools as the user reaches them in the main window, with the program's dialogs installed.
 #include "tests/mainwindow/TwoDatabasesWindow.h"
 
+#include "ui_OldPasswords.h"
 #include "ui_PartialPassword.h"
 #include "ui_SearchDuplicates.h"
 #include "ui_TopBar.h"
@@ -14,6 +15,7 @@
 #include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/ScopedInstall.h"
+#include "tools/OldPasswords.h"
 #include "tools/PartialPassword.h"
 #include "tools/PasswordToolDialogs.h"
 #include "tools/SearchDuplicates.h"
@@ -115,6 +117,20 @@ TEST_F(PasswordToolsWindow, ToolsSearchDuplicatesOpensTheSearchOnTheDatabaseInFr
     item->trigger();
     EXPECT_TRUE(opened);
     EXPECT_FALSE(view.WorkingFile() == nullptr);
+    EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'|').toStdString();
+}
+
+TEST_F(PasswordToolsWindow, ToolsCleanUpOpensTheCleanUpWithTheNotUsedFilterTicked)
+{
+    QAction* item = m_window->Parts().Menu->MenuItem(QStringLiteral("miCleanup"));
+    ASSERT_NE(item, nullptr);
+    bool notUsedTicked = false;
+    test::WhenModalOpens<TfrmOldPasswords>([&](TfrmOldPasswords& form) {
+        notUsedTicked = form.Form().chkShowNotUsed->isChecked() && !form.Form().chkShowExpired->isChecked();
+        form.Form().btnClose->click();
+    });
+    item->trigger();
+    EXPECT_TRUE(notUsedTicked);
     EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'|').toStdString();
 }
 
