@@ -5,21 +5,18 @@
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
-#include "services/datamodule/DmStorage.h"
 #include "services/export/TreeCsv.h"
 #include "services/globals/ModalState.h"
 #include "services/options/ProgramOptions.h"
 #include "services/passwordtools/DisplayTexts.h"
-#include "services/policy/PolicyContainer.h"
-#include "services/policy/ProgramPolicy.h"
 #include "services/texts/EntryTexts.h"
+#include "tools/ToolExportFile.h"
 #include "tools/core/CleanUpFilter.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -29,7 +26,6 @@
 namespace sv {
 namespace {
 
-constexpr std::uint32_t kCleanUpExportRight = 0x200;
 constexpr int kEntryRole = Qt::UserRole;
 
 QString CleanUpText(const char* text)
@@ -143,17 +139,9 @@ std::vector<TInfo2Item*> TfrmOldPasswords::TickedEntries() const
 
 void TfrmOldPasswords::acExportExecute()
 {
-    dmStorage().CheckPolicy(&m_database, kCleanUpExportRight, false);
-    ProgramPolicy().CheckFeature(kFeatureExport);
-    const QString proposed = m_exported ? QString() : windowTitle() + QStringLiteral(".csv");
-    QFileDialog dialog(this, QString(), proposed, QStringLiteral("CSV (*.csv)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.selectFile(proposed);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    m_exported = true;
-    ExportTreeToCSV(ui->vtEntries->model(), dialog.selectedFiles().constFirst());
+    const QString fileName = AskToolExportFile(*this, m_database, m_exported);
+    if (!fileName.isEmpty())
+        ExportTreeToCSV(ui->vtEntries->model(), fileName);
 }
 
 bool ShowCleanUpPasswords(QWidget* owner, TPassFile& database, bool checkExpired)

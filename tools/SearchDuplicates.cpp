@@ -4,16 +4,13 @@
 
 #include "core/common/SafeFile.h"
 #include "core/model/PassFile.h"
-#include "services/datamodule/DmStorage.h"
 #include "services/globals/ModalState.h"
 #include "services/options/ProgramOptions.h"
-#include "services/policy/PolicyContainer.h"
-#include "services/policy/ProgramPolicy.h"
+#include "tools/ToolExportFile.h"
 #include "tools/core/DuplicateSearch.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QProgressBar>
 #include <QPushButton>
@@ -23,7 +20,6 @@
 namespace sv {
 namespace {
 
-constexpr std::uint32_t kDuplicatesExportRight = 0x200;
 constexpr int kAttachmentsColumn = 8;
 
 } // namespace
@@ -114,17 +110,9 @@ void TfrmSearhDuplicates::ExportToFile(const QString& fileName) const
 
 void TfrmSearhDuplicates::acExportExecute()
 {
-    dmStorage().CheckPolicy(&m_database, kDuplicatesExportRight, false);
-    ProgramPolicy().CheckFeature(kFeatureExport);
-    const QString proposed = m_exported ? QString() : windowTitle() + QStringLiteral(".csv");
-    QFileDialog dialog(this, QString(), proposed, QStringLiteral("CSV (*.csv)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.selectFile(proposed);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    m_exported = true;
-    ExportToFile(dialog.selectedFiles().constFirst());
+    const QString fileName = AskToolExportFile(*this, m_database, m_exported);
+    if (!fileName.isEmpty())
+        ExportToFile(fileName);
 }
 
 bool ShowDuplicateSearch(QWidget* owner, TPassFile& database)
