@@ -50,64 +50,97 @@ TDupValues StoredValues(const TInfo2Item& entry)
     return {entry.Login, entry.GetReadablePassword(), entry.URL};
 }
 
-// The candidates that share one value, ascending; spent once the round of its first member has run,
-// because that round groups every later member.
-struct TDupBucket
+// The candidates that share a value, as chains in ascending order: next[i] is the next later candidate
+// with i's value (-1 at the end), and head[i] tells whether i is the first one. Only the first member's
+// round takes the chain's partners, because that round groups every later member.
+struct TDupChains
 {
-    std::vector<int> members;
-    bool spent = false;
+    std::vector<int> next;
+    std::vector<bool> head;
 };
 
-class TDupIndex
+// Chains the candidates whose hash is set; same(a, b) decides the equality of two with equal hashes. An
+// open-addressing table of the chains' first members, with the candidates' hashes beside it, keeps the
+// index small and flat, so that large databases stay in the cache instead of a node and a string per value.
+template <typename Same>
+TDupChains ChainEqualValues(const std::vector<std::size_t>& hashes, const std::vector<bool>& present, Same same)
 {
-public:
-    void Reserve(int count) { m_buckets.reserve(count); }
-    void Add(const QString& key, int index)
-    {
-        if (!key.isEmpty())
-            m_buckets[key].members.push_back(index);
+    const int count = int(hashes.size());
+    TDupChains chains{std::vector<int>(hashes.size(), -1), std::vector<bool>(hashes.size(), false)};
+    std::size_t size = 16;
+    while (size < hashes.size() * 2)
+        size *= 2;
+    const std::size_t mask = size - 1;
+    std::vector<int> table(size, -1);
+    std::vector<int> tail(hashes.size(), -1);
+    for (int i = 0; i < count; ++i) {
+        if (!present[i])
+            continue;
+        for (std::size_t slot = hashes[i] & mask;; slot = (slot + 1) & mask) {
+            const int first = table[slot];
+            if (first < 0) {
+                table[slot] = i;
+                chains.head[i] = true;
+                tail[i] = i;
+                break;
+            }
+            if (hashes[first] == hashes[i] && same(first, i)) {
+                chains.next[tail[first]] = i;
+                tail[first] = i;
+                break;
+            }
+        }
     }
-    // The later members of the value's bucket, the first time it is asked for.
-    void TakePartners(const QString& key, int index, std::vector<int>& out)
-    {
-        if (key.isEmpty())
-            return;
-        auto found = m_buckets.find(key);
-        if (found == m_buckets.end() || found->spent)
-            return;
-        found->spent = true;
-        for (int member : found->members)
-            if (member > index)
-                out.push_back(member);
-    }
+    return chains;
+}
 
-private:
-    QHash<QString, TDupBucket> m_buckets;
-};
-
-// The values of all ticked criteria in one key, or none when one of them is empty.
-QString CombinedKey(const TDupValues& values, const TDuplicateCriteria& criteria)
+void AppendPartners(const TDupChains& chains, int index, std::vector<int>& out)
 {
-    QString key;
-    const auto append = [&key](const QString& value) {
-        key += QString::number(value.size()) + QLatin1Char(':') + value;
-    };
-    if (criteria.userName) {
-        if (values.userName.isEmpty())
-            return {};
-        append(values.userName);
+    if (!chains.head[index])
+        return;
+    for (int j = chains.next[index]; j >= 0; j = chains.next[j])
+        out.push_back(j);
+}
+
+// The chains of one stored value of every candidate; an empty value is in none.
+TDupChains ChainValue(const std::vector<TDupValues>& values, QString TDupValues::*field)
+{
+    std::vector<std::size_t> hashes(values.size());
+    std::vector<bool> present(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        present[i] = !(values[i].*field).isEmpty();
+        hashes[i] = present[i] ? qHash(values[i].*field) : 0;
     }
-    if (criteria.password) {
-        if (values.password.isEmpty())
-            return {};
-        append(values.password);
+    return ChainEqualValues(hashes, present, [&](int a, int b) { return values[a].*field == values[b].*field; });
+}
+
+// The chains of all ticked values together; a candidate with one of them empty is in none.
+TDupChains ChainAllValues(const std::vector<TDupValues>& values, const TDuplicateCriteria& criteria)
+{
+    std::vector<QString TDupValues::*> fields;
+    if (criteria.userName)
+        fields.push_back(&TDupValues::userName);
+    if (criteria.password)
+        fields.push_back(&TDupValues::password);
+    if (criteria.url)
+        fields.push_back(&TDupValues::url);
+    std::vector<std::size_t> hashes(values.size());
+    std::vector<bool> present(values.size(), true);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        std::size_t hash = 0;
+        for (QString TDupValues::*field : fields) {
+            if ((values[i].*field).isEmpty()) {
+                present[i] = false;
+                break;
+            }
+            hash = hash * 1000003u ^ qHash(values[i].*field);
+        }
+        hashes[i] = hash;
     }
-    if (criteria.url) {
-        if (values.url.isEmpty())
-            return {};
-        append(values.url);
-    }
-    return key;
+    return ChainEqualValues(hashes, present, [&](int a, int b) {
+        return std::all_of(fields.begin(), fields.end(),
+                           [&](QString TDupValues::*field) { return values[a].*field == values[b].*field; });
+    });
 }
 
 class TKeyTexts
@@ -161,26 +194,16 @@ std::vector<TDuplicateGroup> FindDuplicates(std::span<TInfo2Item* const> candida
     for (const TInfo2Item* entry : candidates)
         values.push_back(StoredValues(*entry));
 
-    // AND: one index of all ticked values together; OR: one per ticked value.
-    TDupIndex combined, users, passwords, urls;
-    if (criteria.useAnd)
-        combined.Reserve(count);
-    else
-        for (auto [ticked, index] : {std::pair{criteria.userName, &users}, std::pair{criteria.password, &passwords},
-                                     std::pair{criteria.url, &urls}})
+    // AND: one chaining of all ticked values together; OR: one per ticked value.
+    std::vector<TDupChains> chainings;
+    if (criteria.useAnd) {
+        chainings.push_back(ChainAllValues(values, criteria));
+    } else {
+        for (auto [ticked, field] :
+             {std::pair{criteria.userName, &TDupValues::userName}, std::pair{criteria.password, &TDupValues::password},
+              std::pair{criteria.url, &TDupValues::url}})
             if (ticked)
-                index->Reserve(count);
-    for (int i = 0; i < count; ++i) {
-        if (criteria.useAnd) {
-            combined.Add(CombinedKey(values[i], criteria), i);
-            continue;
-        }
-        if (criteria.userName)
-            users.Add(values[i].userName, i);
-        if (criteria.password)
-            passwords.Add(values[i].password, i);
-        if (criteria.url)
-            urls.Add(values[i].url, i);
+                chainings.push_back(ChainValue(values, field));
     }
 
     std::vector<bool> grouped(candidates.size(), false);
@@ -191,15 +214,9 @@ std::vector<TDuplicateGroup> FindDuplicates(std::span<TInfo2Item* const> candida
         if (progress && !progress(i + 1, count))
             break;
         partners.clear();
-        if (criteria.useAnd) {
-            combined.TakePartners(CombinedKey(values[i], criteria), i, partners);
-        } else {
-            if (criteria.userName)
-                users.TakePartners(values[i].userName, i, partners);
-            if (criteria.password)
-                passwords.TakePartners(values[i].password, i, partners);
-            if (criteria.url)
-                urls.TakePartners(values[i].url, i, partners);
+        for (const TDupChains& chains : chainings)
+            AppendPartners(chains, i, partners);
+        if (chainings.size() > 1) {
             std::sort(partners.begin(), partners.end());
             partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
         }
