@@ -6,6 +6,7 @@ class QWidget;
 
 namespace sv {
 
+class IEntryEditorView;
 class IEntryIconList;
 class TInfo2Item;
 class TInfo2Items;
@@ -19,6 +20,17 @@ public:
     virtual TPassFile* ToolsDatabase() const = 0;
     virtual TInfo2Items* ToolsFolder() const = 0;
     virtual TInfo2Item* ToolsEntry() const = 0;
+
+    // For the lists of the duplicate search and the clean-up: the view's editor view (the database's
+    // record, its icons and modified mark) and the view's Edit of an entry, true when it took a change.
+    // None and false where the caller has no view.
+    virtual IEntryEditorView* ToolsEditorView() const { return nullptr; }
+    virtual bool ToolsEditEntry(QWidget* owner, TInfo2Item& entry)
+    {
+        (void)owner;
+        (void)entry;
+        return false;
+    }
 };
 
 // The dialogs of the password tools. Each returns true when it changed the database. Until the tools

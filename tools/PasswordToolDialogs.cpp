@@ -36,14 +36,14 @@ public:
     bool ShowCleanUp(QWidget* owner, IPasswordToolsView& view) override
     {
         TPassFile* database = view.ToolsDatabase();
-        return database != nullptr && ShowCleanUpPasswords(owner, *database, false);
+        return database != nullptr && ShowCleanUpPasswords(owner, *database, false, &view);
     }
 
     // The duplicate search over the view's database.
     bool ShowDuplicateSearch(QWidget* owner, IPasswordToolsView& view) override
     {
         TPassFile* database = view.ToolsDatabase();
-        return database != nullptr && sv::ShowDuplicateSearch(owner, *database);
+        return database != nullptr && sv::ShowDuplicateSearch(owner, *database, &view);
     }
 };
 

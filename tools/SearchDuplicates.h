@@ -4,13 +4,18 @@
 
 #include <memory>
 
+class QTreeWidgetItem;
+
 namespace Ui {
 class TfrmSearhDuplicates;
 }
 
 namespace sv {
 
+class IPasswordToolsView;
+class TInfo2Item;
 class TPassFile;
+class TToolListActions;
 
 // The entries of a database that share a user name, a password or an address, in one group per shared
 // value; the list can be exported as CSV.
@@ -19,7 +24,8 @@ class TfrmSearhDuplicates : public QDialog
     Q_OBJECT
 
 public:
-    TfrmSearhDuplicates(QWidget* owner, TPassFile& database);
+    // view: the view that opened it, for its entry editor and its database's record; none offers no Edit.
+    TfrmSearhDuplicates(QWidget* owner, TPassFile& database, IPasswordToolsView* view = nullptr);
     ~TfrmSearhDuplicates() override;
 
     Ui::TfrmSearhDuplicates& Form() const { return *ui; }
@@ -30,15 +36,25 @@ public:
     void acExportExecute();
     void UpdateActions();
 
+    void acModifyExecute();
+    void acDeleteExecute();
+    void acOpenURLExecute();
+    // Sorts the rows within their groups; the order is kept for the program's whole run.
+    void SortByColumn(int column);
+
     bool FModified = false;
 
 private:
+    QTreeWidgetItem* SelectedRow() const;
+    void RemoveRowsOf(const TInfo2Item& entry);
+
     std::unique_ptr<Ui::TfrmSearhDuplicates> ui;
     TPassFile& m_database;
+    std::unique_ptr<TToolListActions> m_actions;
     bool m_exported = false;
 };
 
 // Runs the search modally on the database; true when it changed entries.
-bool ShowDuplicateSearch(QWidget* owner, TPassFile& database);
+bool ShowDuplicateSearch(QWidget* owner, TPassFile& database, IPasswordToolsView* view = nullptr);
 
 } // namespace sv

@@ -1,7 +1,10 @@
 #include "tools/core/CleanUpFilter.h"
 
+#include "core/model/Attachments.h"
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
+
+#include <QCoreApplication>
 
 #include <cmath>
 
@@ -62,6 +65,37 @@ void ResetEntryIcon(TInfo2Item& entry)
     entry.UseCustomImage = false;
     entry.ImageIndex = -1;
     entry.ImageName.clear();
+}
+
+QString CleanUpChangeQuestion(TCleanUpChange change)
+{
+    switch (change) {
+    case TCleanUpChange::Attachments:
+        return QCoreApplication::translate(
+            "TfrmOldPasswords", "Are you sure you want to delete all file attachments from the selected entries?");
+    case TCleanUpChange::History:
+        return QCoreApplication::translate(
+            "TfrmOldPasswords", "Are you sure you want to delete the change history for the selected entries?");
+    case TCleanUpChange::Icon:
+        return QCoreApplication::translate("TfrmOldPasswords",
+                                           "Are you sure you want to reset the icon for the selected entries?");
+    }
+    return {};
+}
+
+void ApplyCleanUpChange(TCleanUpChange change, TInfo2Item& entry)
+{
+    switch (change) {
+    case TCleanUpChange::Attachments:
+        entry.Attachments().Clear();
+        break;
+    case TCleanUpChange::History:
+        entry.HistoryItems().Clear();
+        break;
+    case TCleanUpChange::Icon:
+        ResetEntryIcon(entry);
+        break;
+    }
 }
 
 } // namespace sv

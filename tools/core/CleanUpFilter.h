@@ -2,6 +2,8 @@
 
 #include "core/common/DateTimes.h"
 
+#include <QString>
+
 #include <functional>
 #include <vector>
 
@@ -39,5 +41,11 @@ std::vector<TInfo2Item*> CleanUpEntries(const TInfo2Items& root, const TCleanUpF
 
 // The entry's custom icon given up for its type's own.
 void ResetEntryIcon(TInfo2Item& entry);
+
+// The changes the clean-up makes to every ticked entry, and the question asked before.
+enum class TCleanUpChange { Attachments, History, Icon };
+QString CleanUpChangeQuestion(TCleanUpChange change);
+// Removes all attachments or all history versions, or resets the custom icon.
+void ApplyCleanUpChange(TCleanUpChange change, TInfo2Item& entry);
 
 } // namespace sv

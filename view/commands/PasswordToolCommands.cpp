@@ -1,9 +1,10 @@
 #include "view/commands/CommandBindings.h"
 
 #include "view/MainView.h"
+#include "view/commands/EditInfoItem.h"
 
-#include "services/globals/ModalState.h"
 #include "entries/PasswordToolDialogs.h"
+#include "services/globals/ModalState.h"
 
 namespace sv {
 
@@ -17,6 +18,12 @@ public:
     TPassFile* ToolsDatabase() const override { return m_view.WorkingFile(); }
     TInfo2Items* ToolsFolder() const override { return m_view.ActiveInfoItems(); }
     TInfo2Item* ToolsEntry() const override { return m_view.ActiveInfoItem(); }
+
+    IEntryEditorView* ToolsEditorView() const override { return &m_view.Changes().EditorView(); }
+    bool ToolsEditEntry(QWidget* owner, TInfo2Item& entry) override
+    {
+        return EditAndTakeInfoItem(owner, m_view.Changes(), entry);
+    }
 
 private:
     TMainView& m_view;

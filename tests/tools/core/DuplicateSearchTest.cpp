@@ -1,5 +1,6 @@
 // The duplicate search without its window: the candidates, the grouping with its headers, and the CSV lines.
 #include "tools/core/DuplicateSearch.h"
+#include "tools/core/EntryFieldOrder.h"
 
 #include "core/model/PassFile.h"
 #include "tests/support/ModelItems.h"
@@ -229,6 +230,32 @@ TEST(DuplicateSearchCsv, QuotesSeparatorsQuotesAndBlanks)
     EXPECT_EQ(lines[0], "Description;Type;\"User name\";URL;Created;Expires;\"Last Accessed\";"
                         "\"Frequency of Use\";Attachments\r");
     EXPECT_EQ(lines[1], "\"a;b\";\"say \"\"hi\"\"\";plain;;\"tab\there\";=1+2;;;\r");
+}
+
+TEST(ToolListSort, StartsAtTheTypeColumnAscendingSoItsFirstClickSortsDescending)
+{
+    TListSortState state;
+    state.Click(1);
+    EXPECT_EQ(state.direction, -1);
+    state.Click(4);
+    EXPECT_EQ(state.column, 4);
+    EXPECT_EQ(state.direction, 1);
+    state.Click(4);
+    EXPECT_EQ(state.direction, -1);
+}
+
+TEST(ToolListSort, ComparesTextsInLocaleOrderAndDatesByValue)
+{
+    TPassFile database;
+    TInfo2Item& a = *database.Passwords().AddNewItem(icPassword);
+    TInfo2Item& b = *database.Passwords().AddNewItem(icPassword);
+    a.ID = QStringLiteral("apple");
+    b.ID = QStringLiteral("banana");
+    a.LastAccessed = 45000;
+    b.LastAccessed = 0;
+    EXPECT_LT(CompareEntryField(TEntryField::Description, a, b), 0);
+    EXPECT_GT(CompareEntryField(TEntryField::LastAccess, a, b), 0);
+    EXPECT_EQ(CompareEntryField(TEntryField::Expiry, a, b), 0);
 }
 
 } // namespace
