@@ -1,6 +1,7 @@
 #include "view/commands/CommandBindings.h"
 
 #include "view/MainView.h"
+#include "view/ViewChanges.h"
 #include "view/commands/EditInfoItem.h"
 
 #include "entries/PasswordToolDialogs.h"
