@@ -7,8 +7,10 @@
 #include "ui_TopBar.h"
 
 #include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
 #include "entries/PasswordToolDialogs.h"
+#include "entries/dialogs/NewModPasswd.h"
 #include "mainwindow/MainWindowMenu.h"
 #include "mainwindow/topbar/TopBar.h"
 #include "services/neighbours/PasswordGenerators.h"
@@ -27,7 +29,9 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +54,23 @@ protected:
         view.EntriesList()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                                          QItemSelectionModel::Rows);
         return entry;
+    }
+
+    // The first two entries of the view's database, outside the recycle bin.
+    static std::vector<TInfo2Item*> TwoEntries(TMainView& view)
+    {
+        std::vector<TInfo2Item*> entries;
+        const std::function<void(TInfo2Items&)> walk = [&](TInfo2Items& items) {
+            for (TInfo2Item& item : items) {
+                if (item.IsGroup)
+                    walk(item.SubItems());
+                else if (entries.size() < 2)
+                    entries.push_back(&item);
+            }
+        };
+        walk(view.WorkingFile()->Passwords());
+        EXPECT_EQ(entries.size(), 2u);
+        return entries;
     }
 
     // The stand-ins come back for the tests that follow.
@@ -132,6 +153,73 @@ TEST_F(PasswordToolsWindow, ToolsCleanUpOpensTheCleanUpWithTheNotUsedFilterTicke
     item->trigger();
     EXPECT_TRUE(notUsedTicked);
     EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'|').toStdString();
+}
+
+TEST_F(PasswordToolsWindow, TheDuplicateSearchEditsInTheEntryDialogAndDeletesIntoTheRecycleBin)
+{
+    TMainView& view = View(2);
+    const std::vector<TInfo2Item*> twins = TwoEntries(view);
+    for (TInfo2Item* entry : twins) {
+        entry->SetLogin(QStringLiteral("twin-user"));
+        entry->SetPass(QStringLiteral("twin-pass"));
+    }
+    view.MarkModified(false);
+    bool edited = false;
+    int groupRows = 0;
+    test::WhenModalOpens<TfrmSearhDuplicates>([&](TfrmSearhDuplicates& form) {
+        form.Form().chkUserName->click();
+        form.Form().chkPassword->click();
+        form.Form().btnFind->click();
+        QTreeWidgetItem* group = nullptr;
+        for (int g = 0; g < form.Form().lvPasswords->topLevelItemCount(); ++g)
+            if (form.Form().lvPasswords->topLevelItem(g)->text(0).startsWith(QStringLiteral("Username: twin-user")))
+                group = form.Form().lvPasswords->topLevelItem(g);
+        if (group == nullptr) {
+            ADD_FAILURE() << "no group of the twins";
+            form.reject();
+            return;
+        }
+        groupRows = group->childCount();
+        group->child(0)->setSelected(true);
+        test::WhenModalOpens<TfrmNewModPasswd>([&](TfrmNewModPasswd& editor) {
+            edited = true;
+            editor.reject();
+        });
+        form.Form().btnModify->click();
+        group->child(1)->setSelected(true);
+        m_boxes.Answer(true);
+        form.Form().btnDelete->click();
+        form.Form().btnClose->click();
+    });
+    m_window->Parts().Menu->MenuItem(QStringLiteral("miSearchDuplicates"))->trigger();
+    EXPECT_EQ(groupRows, 2);
+    EXPECT_TRUE(edited);
+    for (TInfo2Item* entry : twins)
+        EXPECT_TRUE(entry->Collection()->TopCollection().FIsTrash);
+    EXPECT_TRUE(view.Modified());
+    EXPECT_EQ(m_boxes.Texts(), QStringList{"Do you want to delete the selected item(s)?"});
+}
+
+TEST_F(PasswordToolsWindow, TheCleanUpDeletesTheHistoryOfTheTickedEntryAndMarksTheDatabaseModified)
+{
+    TMainView& view = View(2);
+    TInfo2Item& entry = *TwoEntries(view).front();
+    entry.LastAccessed = 0;
+    entry.HistoryItems().Add()->ID = QStringLiteral("older");
+    view.MarkModified(false);
+    test::WhenModalOpens<TfrmOldPasswords>([&](TfrmOldPasswords& form) {
+        for (int i = 0; i < form.Form().vtEntries->topLevelItemCount(); ++i)
+            if (QTreeWidgetItem* row = form.Form().vtEntries->topLevelItem(i); row->text(1) == entry.ID)
+                row->setCheckState(0, Qt::Checked);
+        m_boxes.Answer(true);
+        form.Form().btnDeleteHistory->click();
+        form.Form().btnClose->click();
+    });
+    m_window->Parts().Menu->MenuItem(QStringLiteral("miCleanup"))->trigger();
+    EXPECT_EQ(entry.HistoryItems().Count(), 0);
+    EXPECT_TRUE(view.Modified());
+    EXPECT_EQ(m_boxes.Texts(),
+              QStringList{"Are you sure you want to delete the change history for the selected entries?"});
 }
 
 } // namespace

@@ -2,12 +2,14 @@
 #include "ui_OldPasswords.h"
 
 #include "tests/support/PictureChecks.h"
+#include "tests/tools/FakeToolsView.h"
 #include "tests/tools/GeneratorFixture.h"
 
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
 #include "tools/OldPasswords.h"
 
+#include <QPushButton>
 #include <QTreeWidget>
 
 namespace sv {
@@ -36,8 +38,12 @@ TEST_F(OldPasswordsX11, PictureShowsTheListOfEntriesNotUsedLately)
     add("Never used shop", "anna.berg", 0);
     add("Mail", "anna.berg", today);
     m_view.Database.Passwords().UpdateItemsCount();
-    TfrmOldPasswords form(nullptr, m_view.Database, false);
+    test::TFakeToolsView tools(m_view);
+    TfrmOldPasswords form(nullptr, m_view.Database, false, &tools);
     ASSERT_EQ(form.Form().vtEntries->topLevelItemCount(), 2);
+    // A ticked row enables the actions.
+    form.Form().vtEntries->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(form.Form().btnDeleteHistory->isEnabled());
     EXPECT_FALSE(test::KeepPicture(form, QStringLiteral("clean-up.png")).isNull());
 }
 

@@ -2,6 +2,7 @@
 #include "ui_SearchDuplicates.h"
 
 #include "tests/support/PictureChecks.h"
+#include "tests/tools/FakeToolsView.h"
 #include "tests/tools/GeneratorFixture.h"
 
 #include "core/model/Info2Item.h"
@@ -39,11 +40,15 @@ TEST_F(SearchDuplicatesX11, PictureShowsTwoGroups)
     add("Shop", "bob", "second horse", "https://shop.example");
     add("Shop backup", "bob", "second horse", "");
     add("Bank", "anna.berg", "own password", "https://bank.example");
-    TfrmSearhDuplicates form(nullptr, m_view.Database);
+    test::TFakeToolsView tools(m_view);
+    TfrmSearhDuplicates form(nullptr, m_view.Database, &tools);
     form.Form().chkUserName->click();
     form.Form().chkPassword->click();
     form.Form().btnFind->click();
     ASSERT_EQ(form.Form().lvPasswords->topLevelItemCount(), 2);
+    // A selected row enables Edit, Delete and Open URL.
+    form.Form().lvPasswords->topLevelItem(0)->child(1)->setSelected(true);
+    ASSERT_TRUE(form.Form().btnDelete->isEnabled());
     EXPECT_FALSE(test::KeepPicture(form, QStringLiteral("search-duplicates.png")).isNull());
 }
 
