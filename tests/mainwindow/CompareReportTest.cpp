@@ -24,12 +24,9 @@
 #include "tools/PasswordToolDialogs.h"
 #include "view/MainView.h"
 #include "view/exchange/SyncDialogs.h"
-#include "view/lists/EntryListModel.h"
-#include "view/lists/ViewLists.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeView>
@@ -73,17 +70,6 @@ protected:
         InstallSyncDialogs();
     }
 
-    // The entry as the current row of the view in front.
-    static void Select(TMainView& view, const TInfo2Item& entry)
-    {
-        view.Lists().ShowFolder(view.Lists().FindFolderNode(entry.Collection()));
-        const QModelIndex index =
-            view.Lists().EntryListModel().IndexOf(view.Lists().EntryListModel().FindEntry(&entry));
-        ASSERT_TRUE(index.isValid());
-        view.Lists().EntriesList()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                                                 QItemSelectionModel::Rows);
-    }
-
     // The stand-ins come back for the tests that follow.
     test::TScopedInstall<IEntryDialogs> m_entryDialogs{SetEntryDialogs, nullptr};
     test::TScopedInstall<IPasswordToolDialogs> m_toolDialogs{SetPasswordToolDialogs, nullptr};
@@ -100,7 +86,7 @@ TEST_F(CompareReport, TheVersionsTabListsTheEntrysVersionAndViewDifferencesOpens
     TInfo2Item* entry = EntryWithVersions(view.WorkingFile()->Passwords());
     ASSERT_NE(entry, nullptr);
     ASSERT_EQ(entry->HistoryItems().Count(), 1);
-    Select(view, *entry);
+    SelectEntry(view, *entry);
     QStringList authors;
     QStringList report;
     test::WhenModalOpens<TfrmNewModPasswd>([&](TfrmNewModPasswd& form) {
