@@ -50,6 +50,15 @@ TDupValues StoredValues(const TInfo2Item& entry)
     return {entry.Login, entry.GetReadablePassword(), entry.URL};
 }
 
+// How many candidates ahead the walks over all of them ask for their memory: a large database does not
+// fit in the cache, and waiting for each entry and string in turn costs more than the work on them.
+constexpr std::size_t kPrefetchAhead = 8;
+
+void PrefetchText(const QString& text)
+{
+    __builtin_prefetch(text.constData());
+}
+
 // The candidates that share a value, as chains in ascending order: next[i] is the next later candidate
 // with i's value (-1 at the end), and head[i] tells whether i is the first one. Only the first member's
 // round takes the chain's partners, because that round groups every later member.
@@ -108,6 +117,8 @@ TDupChains ChainValue(const std::vector<TDupValues>& values, QString TDupValues:
     std::vector<std::size_t> hashes(values.size());
     std::vector<bool> present(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i + kPrefetchAhead < values.size())
+            PrefetchText(values[i + kPrefetchAhead].*field);
         present[i] = !(values[i].*field).isEmpty();
         hashes[i] = present[i] ? qHash(values[i].*field) : 0;
     }
@@ -127,6 +138,9 @@ TDupChains ChainAllValues(const std::vector<TDupValues>& values, const TDuplicat
     std::vector<std::size_t> hashes(values.size());
     std::vector<bool> present(values.size(), true);
     for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i + kPrefetchAhead < values.size())
+            for (QString TDupValues::*field : fields)
+                PrefetchText(values[i + kPrefetchAhead].*field);
         std::size_t hash = 0;
         for (QString TDupValues::*field : fields) {
             if ((values[i].*field).isEmpty()) {
@@ -191,8 +205,17 @@ std::vector<TDuplicateGroup> FindDuplicates(std::span<TInfo2Item* const> candida
     const int count = int(candidates.size());
     std::vector<TDupValues> values;
     values.reserve(candidates.size());
-    for (const TInfo2Item* entry : candidates)
-        values.push_back(StoredValues(*entry));
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (i + 2 * kPrefetchAhead < candidates.size())
+            __builtin_prefetch(&candidates[i + 2 * kPrefetchAhead]->Login);
+        if (i + kPrefetchAhead < candidates.size()) {
+            const TInfo2Item& ahead = *candidates[i + kPrefetchAhead];
+            PrefetchText(ahead.Login);
+            PrefetchText(ahead.Pass);
+            PrefetchText(ahead.URL);
+        }
+        values.push_back(StoredValues(*candidates[i]));
+    }
 
     // AND: one chaining of all ticked values together; OR: one per ticked value.
     std::vector<TDupChains> chainings;
