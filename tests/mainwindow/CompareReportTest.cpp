@@ -1,5 +1,6 @@
 // The comparison report as the user reaches it in the main window: from the Versions tab of an entry and
 // from the synchronisation of two open databases, with the program's dialogs installed.
+#include "tests/mainwindow/ProgramToolDialogs.h"
 #include "tests/mainwindow/TwoDatabasesWindow.h"
 
 #include "ui_CompareDetails.h"
@@ -63,20 +64,11 @@ QStringList ReportLines(TfrmCompareDetails& form)
 class CompareReport : public TwoDatabasesWindow
 {
 protected:
-    CompareReport()
-    {
-        InstallEntryDialogs();
-        InstallPasswordToolDialogs();
-        InstallSyncDialogs();
-    }
+    CompareReport() { InstallSyncDialogs(); }
 
     // The stand-ins come back for the tests that follow.
-    test::TScopedInstall<IEntryDialogs> m_entryDialogs{SetEntryDialogs, nullptr};
-    test::TScopedInstall<IPasswordToolDialogs> m_toolDialogs{SetPasswordToolDialogs, nullptr};
     test::TScopedInstall<ISyncDialogs> m_syncDialogs{SetSyncDialogs, nullptr};
-    test::TScopedInstall<IPasswordGenerator> m_password{SetPasswordGenerator, nullptr};
-    test::TScopedInstall<IKeyFileGenerator> m_keyFile{SetKeyFileGenerator, nullptr};
-    test::TScopedInstall<IPrimaryPasswordGenerator> m_primary{SetPrimaryPasswordGenerator, nullptr};
+    test::TProgramToolDialogs m_programDialogs;
     test::TRecordingMessageBoxes m_boxes;
 };
 

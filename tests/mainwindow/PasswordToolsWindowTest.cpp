@@ -1,4 +1,5 @@
 // The password tools as the user reaches them in the main window, with the program's dialogs installed.
+#include "tests/mainwindow/ProgramToolDialogs.h"
 #include "tests/mainwindow/TwoDatabasesWindow.h"
 
 #include "ui_OldPasswords.h"
@@ -41,12 +42,6 @@ namespace {
 class PasswordToolsWindow : public TwoDatabasesWindow
 {
 protected:
-    PasswordToolsWindow()
-    {
-        InstallEntryDialogs();
-        InstallPasswordToolDialogs();
-    }
-
     // The first entry with a password, as the current row of the view in front.
     TInfo2Item& SelectEntryWithPassword(TMainView& view)
     {
@@ -74,11 +69,7 @@ protected:
     }
 
     // The stand-ins come back for the tests that follow.
-    test::TScopedInstall<IEntryDialogs> m_entryDialogs{SetEntryDialogs, nullptr};
-    test::TScopedInstall<IPasswordToolDialogs> m_toolDialogs{SetPasswordToolDialogs, nullptr};
-    test::TScopedInstall<IPasswordGenerator> m_password{SetPasswordGenerator, nullptr};
-    test::TScopedInstall<IKeyFileGenerator> m_keyFile{SetKeyFileGenerator, nullptr};
-    test::TScopedInstall<IPrimaryPasswordGenerator> m_primary{SetPrimaryPasswordGenerator, nullptr};
+    test::TProgramToolDialogs m_programDialogs;
     test::TRecordingMessageBoxes m_boxes;
 };
 
