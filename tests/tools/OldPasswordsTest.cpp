@@ -3,6 +3,7 @@
 
 #include "tests/tools/FakeToolsView.h"
 #include "tests/tools/GeneratorFixture.h"
+#include "tests/tools/RecordingBrowser.h"
 
 #include "core/common/Exceptions.h"
 #include "core/model/Attachments.h"
@@ -249,6 +250,19 @@ TEST_F(OldPasswords, EditAndOpenUrlTakeTheFirstTickedRowAndTheHeaderSortsTheOthe
     emit header.sectionClicked(7);
     EXPECT_EQ(Rows(*form), QStringList({"Used long ago", "Never used"}));
     EXPECT_EQ(form->TickedEntries(), std::vector<TInfo2Item*>{&Entry(1)}) << "the ticks move with their rows";
+}
+
+TEST_F(OldPasswords, OpenUrlStartsTheBrowserWithTheFirstTickedEntrysAddress)
+{
+    const test::TRecordingBrowser browser;
+    Entry(1).SetURL(QStringLiteral("https://long-ago.example/"));
+    const auto form = TickedUsedLongAgo();
+    EXPECT_EQ(Action(*form, "acOpenURL").shortcut(), QKeySequence(Qt::Key_F5));
+    form->Form().btnOpenURL->click();
+    ASSERT_EQ(browser.Started().size(), 1u);
+    EXPECT_EQ(browser.Started()[0].Program, test::TRecordingBrowser::Program);
+    EXPECT_EQ(browser.Started()[0].Arguments.value(0), QStringLiteral("https://long-ago.example/"));
+    EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'|').toStdString();
 }
 
 } // namespace

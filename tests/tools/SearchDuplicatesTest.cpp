@@ -1,19 +1,15 @@
 // The duplicate search's window offscreen: the groups it lists and the CSV file it writes.
 #include "ui_SearchDuplicates.h"
 
-#include "tests/databases/items/FakeItemHost.h"
-#include "tests/services/support/FakeNeighbours.h"
-#include "tests/support/ScopedInstall.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/FakeToolsView.h"
 #include "tests/tools/GeneratorFixture.h"
+#include "tests/tools/RecordingBrowser.h"
 
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
-#include "databases/items/ItemHost.h"
 #include "databases/prompts/ConfirmReasonDialog.h"
-#include "services/launchers/ProcessStarter.h"
 #include "tools/SearchDuplicates.h"
 
 #include <QAction>
@@ -164,22 +160,17 @@ TEST_F(SearchDuplicates, EditAndOpenUrlNeedASelectedRowAndEditShowsTheChangeInTh
 
 TEST_F(SearchDuplicates, OpenUrlStartsTheBrowserWithTheSelectedRowsAddress)
 {
-    auto* host = new test::FakeItemHost;
-    host->PrimaryBrowser = QStringLiteral("/usr/bin/true");
-    const test::TScopedInstall<IItemHost> hostInstall{SetItemHost, std::unique_ptr<IItemHost>(host)};
-    auto* starter = new test::RecordingProcessStarter;
-    const test::TScopedInstall<IProcessStarter> starterInstall{SetProcessStarter,
-                                                               std::unique_ptr<IProcessStarter>(starter)};
+    const test::TRecordingBrowser browser;
     for (TInfo2Item& entry : m_view.Database.Passwords())
         entry.SetURL(QStringLiteral("https://") + QString::number(entry.ID.size()) + QStringLiteral(".example/"));
     const auto form = Found();
     SelectRows(*form, {{1, 1}});
     EXPECT_EQ(Action(*form, "acOpenURL").shortcut(), QKeySequence(Qt::Key_F5));
     form->Form().btnOpenURL->click();
-    ASSERT_EQ(starter->Started.size(), 1u);
-    EXPECT_EQ(starter->Started[0].Program, QStringLiteral("/usr/bin/true"));
+    ASSERT_EQ(browser.Started().size(), 1u);
+    EXPECT_EQ(browser.Started()[0].Program, test::TRecordingBrowser::Program);
     // "Shop old" has eight characters.
-    EXPECT_EQ(starter->Started[0].Arguments.value(0), QStringLiteral("https://8.example/"));
+    EXPECT_EQ(browser.Started()[0].Arguments.value(0), QStringLiteral("https://8.example/"));
     EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'|').toStdString();
 }
 
