@@ -22,9 +22,10 @@ public:
     virtual TInfo2Items* ToolsFolder() const = 0;
     virtual TInfo2Item* ToolsEntry() const = 0;
 
-    // For the security check: the view's lists and icons (none without a database view), the database's
-    // custom icons, and the view's entry editor, which stores a change and marks the database modified.
-    // True when the entry was changed.
+    // For the security check, the duplicate search and the clean-up: the view's editor view (the database's
+    // record, its lists, icons and modified mark; none without a database view), the database's custom
+    // icons, and the view's Edit of an entry, which takes a change into the database and marks it
+    // modified. True when the entry was changed.
     virtual IEntryEditorView* ToolsEditorView() const = 0;
     virtual const ICustomIcons* ToolsCustomIcons() const = 0;
     virtual bool ToolsEditEntry(QWidget* owner, TInfo2Item& entry) = 0;

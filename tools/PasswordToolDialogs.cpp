@@ -1,11 +1,15 @@
 #include "tools/PasswordToolDialogs.h"
 
+#include "core/model/PassFile.h"
 #include "entries/PasswordToolDialogs.h"
 #include "services/neighbours/PasswordGenerators.h"
 #include "tools/CompareDetails.h"
 #include "tools/EasyDizGenerator.h"
 #include "tools/ExtKeyGenerator.h"
+#include "tools/OldPasswords.h"
+#include "tools/PartialPassword.h"
 #include "tools/RandPass.h"
+#include "tools/SearchDuplicates.h"
 #include "tools/SecurityCheck.h"
 
 namespace sv {
@@ -25,6 +29,28 @@ public:
     bool ShowSecurityCheck(QWidget* owner, IPasswordToolsView& view) override
     {
         return view.ToolsDatabase() != nullptr && RunSecurityCheck(owner, view);
+    }
+
+    // The partial password builder for the view's entry.
+    bool ShowPartialPassword(QWidget* owner, IPasswordToolsView& view) override
+    {
+        (void)owner;
+        TInfo2Item* entry = view.ToolsEntry();
+        return entry != nullptr && sv::ShowPartialPassword(entry);
+    }
+
+    // The clean-up of the view's database, with the not-used filter ticked.
+    bool ShowCleanUp(QWidget* owner, IPasswordToolsView& view) override
+    {
+        TPassFile* database = view.ToolsDatabase();
+        return database != nullptr && ShowCleanUpPasswords(owner, *database, false, &view);
+    }
+
+    // The duplicate search over the view's database.
+    bool ShowDuplicateSearch(QWidget* owner, IPasswordToolsView& view) override
+    {
+        TPassFile* database = view.ToolsDatabase();
+        return database != nullptr && sv::ShowDuplicateSearch(owner, *database, &view);
     }
 };
 

@@ -1,6 +1,12 @@
 // The password tools on a warm cache: the estimate and the dictionary search against a dictionary of
-// 1,000,000 records, raw and weighted generation, and passphrases from the shipped words.txt.
+// 1,000,000 records, raw and weighted generation, passphrases from the shipped words.txt, the duplicate
+// search and the clean-up filter.
+#include "core/model/Info2Item.h"
+#include "core/model/Info2Items.h"
+#include "core/model/PassFile.h"
+#include "tools/core/CleanUpFilter.h"
 #include "tools/core/Dictionary.h"
+#include "tools/core/DuplicateSearch.h"
 #include "tools/core/Passphrases.h"
 #include "tools/core/PasswordGenerator.h"
 #include "tools/core/QualityEstimate.h"
@@ -17,6 +23,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -175,6 +183,55 @@ void BM_PassphraseCached(benchmark::State& state)
         benchmark::DoNotOptimize(GeneratePassphrase(options, SecureRandomSource(), load));
 }
 BENCHMARK(BM_PassphraseCached)->Unit(benchmark::kMicrosecond);
+
+// A database of the given size whose user names, passwords and addresses repeat now and then.
+TPassFile& EntriesDatabase(int count)
+{
+    static std::map<int, std::unique_ptr<TPassFile>> made;
+    std::unique_ptr<TPassFile>& database = made[count];
+    if (!database) {
+        database = std::make_unique<TPassFile>();
+        std::mt19937 random(11);
+        for (int i = 0; i < count; ++i) {
+            TInfo2Item* entry = database->Passwords().AddNewItem(icPassword);
+            entry->ID = QString::number(i);
+            entry->SetLogin(QStringLiteral("user%1").arg(random() % unsigned(count / 4 + 1)));
+            entry->SetPass(QStringLiteral("pass%1").arg(random() % unsigned(count / 2 + 1)));
+            entry->SetURL(QStringLiteral("https://site%1.example").arg(random() % unsigned(count / 3 + 1)));
+            entry->LastAccessed = random() % 3 == 0 ? 0 : 45000 + random() % 1000;
+        }
+    }
+    return *database;
+}
+
+// The grouping of the duplicate search; arguments: entries, 0 for AND of user name and password, 1 for OR
+// of all three.
+void BM_DuplicateSearch(benchmark::State& state)
+{
+    const TPassFile& database = EntriesDatabase(int(state.range(0)));
+    const TDuplicateCriteria criteria =
+        state.range(1) == 0 ? TDuplicateCriteria{.userName = true, .password = true, .useAnd = true}
+                            : TDuplicateCriteria{.userName = true, .password = true, .url = true, .useAnd = false};
+    const std::vector<TInfo2Item*> candidates = DuplicateCandidates(database.Passwords(), false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindDuplicates(candidates, criteria));
+}
+BENCHMARK(BM_DuplicateSearch)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The clean-up's filter over the whole database: entries not used after a date, OR never used.
+void BM_CleanUpFilter(benchmark::State& state)
+{
+    const TPassFile& database = EntriesDatabase(int(state.range(0)));
+    const TCleanUpFilter filter{.neverUsed = true, .notUsed = true, .notUsedAfter = 45500};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CleanUpEntries(database.Passwords(), filter));
+}
+BENCHMARK(BM_CleanUpFilter)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace sv

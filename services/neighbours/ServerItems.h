@@ -36,6 +36,8 @@ public:
     virtual bool UpdateFolder(const TCurFile& file, TInfo2Item& folder) = 0;
     // Deletes the entries of the fingerprints in one request.
     virtual bool DeleteItems(const TCurFile& file, const QStringList& fingerprints, const QString& reason) = 0;
+    // Moves the entries of the fingerprints into the server's recycle bin in one request.
+    virtual bool MoveToTrash(const TCurFile& file, const QStringList& fingerprints, const QString& reason) = 0;
     // Stores a new or changed generator template in the server database, or deletes it there.
     virtual bool AddGenTemplate(const TCurFile& file, const TGenTemplate& genTemplate) = 0;
     virtual bool DeleteGenTemplate(const TCurFile& file, const TGenTemplate& genTemplate) = 0;
@@ -66,6 +68,7 @@ public:
     bool UpdateItem(const TCurFile&, TInfo2Item&) override { return true; }
     bool UpdateFolder(const TCurFile&, TInfo2Item&) override { return true; }
     bool DeleteItems(const TCurFile&, const QStringList&, const QString&) override { return true; }
+    bool MoveToTrash(const TCurFile&, const QStringList&, const QString&) override { return true; }
     bool AddGenTemplate(const TCurFile&, const TGenTemplate&) override { return true; }
     bool DeleteGenTemplate(const TCurFile&, const TGenTemplate&) override { return true; }
 

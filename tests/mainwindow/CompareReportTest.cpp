@@ -1,5 +1,6 @@
 // The comparison report as the user reaches it in the main window: from the Versions tab of an entry and
 // from the synchronisation of two open databases, with the program's dialogs installed.
+#include "tests/mainwindow/ProgramToolDialogs.h"
 #include "tests/mainwindow/TwoDatabasesWindow.h"
 
 #include "ui_CompareDetails.h"
@@ -24,12 +25,9 @@
 #include "tools/PasswordToolDialogs.h"
 #include "view/MainView.h"
 #include "view/exchange/SyncDialogs.h"
-#include "view/lists/EntryListModel.h"
-#include "view/lists/ViewLists.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeView>
@@ -66,31 +64,11 @@ QStringList ReportLines(TfrmCompareDetails& form)
 class CompareReport : public TwoDatabasesWindow
 {
 protected:
-    CompareReport()
-    {
-        InstallEntryDialogs();
-        InstallPasswordToolDialogs();
-        InstallSyncDialogs();
-    }
-
-    // The entry as the current row of the view in front.
-    static void Select(TMainView& view, const TInfo2Item& entry)
-    {
-        view.Lists().ShowFolder(view.Lists().FindFolderNode(entry.Collection()));
-        const QModelIndex index =
-            view.Lists().EntryListModel().IndexOf(view.Lists().EntryListModel().FindEntry(&entry));
-        ASSERT_TRUE(index.isValid());
-        view.Lists().EntriesList()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                                                 QItemSelectionModel::Rows);
-    }
+    CompareReport() { InstallSyncDialogs(); }
 
     // The stand-ins come back for the tests that follow.
-    test::TScopedInstall<IEntryDialogs> m_entryDialogs{SetEntryDialogs, nullptr};
-    test::TScopedInstall<IPasswordToolDialogs> m_toolDialogs{SetPasswordToolDialogs, nullptr};
     test::TScopedInstall<ISyncDialogs> m_syncDialogs{SetSyncDialogs, nullptr};
-    test::TScopedInstall<IPasswordGenerator> m_password{SetPasswordGenerator, nullptr};
-    test::TScopedInstall<IKeyFileGenerator> m_keyFile{SetKeyFileGenerator, nullptr};
-    test::TScopedInstall<IPrimaryPasswordGenerator> m_primary{SetPrimaryPasswordGenerator, nullptr};
+    test::TProgramToolDialogs m_programDialogs;
     test::TRecordingMessageBoxes m_boxes;
 };
 
@@ -100,7 +78,7 @@ TEST_F(CompareReport, TheVersionsTabListsTheEntrysVersionAndViewDifferencesOpens
     TInfo2Item* entry = EntryWithVersions(view.WorkingFile()->Passwords());
     ASSERT_NE(entry, nullptr);
     ASSERT_EQ(entry->HistoryItems().Count(), 1);
-    Select(view, *entry);
+    SelectEntry(view, *entry);
     QStringList authors;
     QStringList report;
     test::WhenModalOpens<TfrmNewModPasswd>([&](TfrmNewModPasswd& form) {

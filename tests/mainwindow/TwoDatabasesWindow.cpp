@@ -7,10 +7,12 @@
 #include "databases/LoginLocalFrame.h"
 #include "view/MainView.h"
 #include "view/ViewChanges.h"
+#include "view/lists/EntryListModel.h"
 #include "view/lists/ViewLists.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeView>
@@ -65,6 +67,15 @@ TInfo2Item& TwoDatabasesWindow::EntryInFolder(const TMainView& view)
                     return *root[i]->SubItems()[j];
     ADD_FAILURE() << "the fixture has no entry inside a folder";
     return *root[0];
+}
+
+void TwoDatabasesWindow::SelectEntry(TMainView& view, const TInfo2Item& entry)
+{
+    view.Lists().ShowFolder(view.Lists().FindFolderNode(entry.Collection()));
+    const QModelIndex index = view.Lists().EntryListModel().IndexOf(view.Lists().EntryListModel().FindEntry(&entry));
+    ASSERT_TRUE(index.isValid());
+    view.Lists().EntriesList()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                             QItemSelectionModel::Rows);
 }
 
 QImage TwoDatabasesWindow::FolderTreeIcon(const TMainView& view)

@@ -21,6 +21,8 @@ protected:
     TMainView& View(int tab) const;
     // The first entry inside a folder of the view's database.
     static TInfo2Item& EntryInFolder(const TMainView& view);
+    // The entry as the current row of the view, its folder shown.
+    static void SelectEntry(TMainView& view, const TInfo2Item& entry);
     // The picture of the view's first folder-tree node, as the tree draws it.
     static QImage FolderTreeIcon(const TMainView& view);
 

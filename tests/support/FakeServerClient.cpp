@@ -97,6 +97,11 @@ bool FakeServerItems::DeleteItems(const TCurFile&, const QStringList& fingerprin
     return Send(QStringLiteral("delete:%1:%2").arg(fingerprints.join(QLatin1Char(',')), reason));
 }
 
+bool FakeServerItems::MoveToTrash(const TCurFile&, const QStringList& fingerprints, const QString& reason)
+{
+    return Send(QStringLiteral("trash:%1:%2").arg(fingerprints.join(QLatin1Char(',')), reason));
+}
+
 bool FakeServerItems::AddGenTemplate(const TCurFile&, const TGenTemplate& genTemplate)
 {
     try {

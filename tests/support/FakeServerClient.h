@@ -49,6 +49,8 @@ public:
     bool UpdateItem(const TCurFile& file, TInfo2Item& item) override;
     bool UpdateFolder(const TCurFile& file, TInfo2Item& folder) override;
     bool DeleteItems(const TCurFile& file, const QStringList& fingerprints, const QString& reason) override;
+    // Logs "trash:<fingerprints>:<reason>".
+    bool MoveToTrash(const TCurFile& file, const QStringList& fingerprints, const QString& reason) override;
     bool AddGenTemplate(const TCurFile& file, const TGenTemplate& genTemplate) override;
     bool DeleteGenTemplate(const TCurFile& file, const TGenTemplate& genTemplate) override;
 

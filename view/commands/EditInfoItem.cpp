@@ -1,9 +1,11 @@
 #include "view/commands/EditInfoItem.h"
 
+#include "core/files/CurFile.h"
+#include "core/model/AccessRights.h"
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "entries/EntryDialogs.h"
-#include "core/files/CurFile.h"
+#include "services/datamodule/DmStorage.h"
 #include "view/ViewDatabase.h"
 
 namespace sv {
@@ -23,6 +25,20 @@ bool EditInfoItem(QWidget* owner, IViewDatabase& database, TInfo2Item& item)
     if (item.InfoClass() == icDocument)
         return ShowDocumentEntryDialog(editorView, item, readOnly);
     return ShowModifyEntryDialog(owner, editorView, item, readOnly);
+}
+
+bool EditAndTakeInfoItem(QWidget* owner, IViewDatabase& database, TInfo2Item& item)
+{
+    TPassFile* const file = database.WorkingFile();
+    dmStorage().CheckItemPolicy(file, &item, rights::Read, 0, false);
+    dmStorage().CheckConditionalAccess(owner, file, &item, false);
+    // A read-only database shows the entry read-only: nothing the dialog reports is taken.
+    if (!EditInfoItem(owner, database, item) || database.CurFile().IsReadOnly)
+        return false;
+    database.EditorView().LoadImageLists(false);
+    database.CheckCategory(item.Category);
+    database.DoUpdateEntry(item);
+    return true;
 }
 
 } // namespace sv

@@ -123,14 +123,8 @@ void TEntryCommands::acModifyExecute()
     TInfo2Item* item = m_selection.ActiveInfoItem();
     if (item == nullptr)
         return;
-    dmStorage().CheckItemPolicy(database, item, rights::Read, 0, false);
-    dmStorage().CheckConditionalAccess(&m_owner, database, item, false);
-    // A read-only database shows the entry read-only: nothing the dialog reports is taken.
-    if (!EditInfoItem(&m_owner, m_database, *item) || m_database.CurFile().IsReadOnly)
+    if (!EditAndTakeInfoItem(&m_owner, m_database, *item))
         return;
-    m_database.EditorView().LoadImageLists(false);
-    m_database.CheckCategory(item->Category);
-    m_database.DoUpdateEntry(*item);
     if (item->CanModify())
         m_selection.RefreshCurrentView();
     m_database.MarkModified(true);

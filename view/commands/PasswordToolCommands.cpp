@@ -5,8 +5,6 @@
 #include "view/commands/EditInfoItem.h"
 #include "view/lists/ViewLists.h"
 
-#include "core/files/CurFile.h"
-#include "core/model/Info2Item.h"
 #include "entries/PasswordToolDialogs.h"
 #include "services/globals/ModalState.h"
 
@@ -25,15 +23,12 @@ public:
 
     IEntryEditorView* ToolsEditorView() const override { return &m_view.Changes().EditorView(); }
     const ICustomIcons* ToolsCustomIcons() const override { return m_view.CustomIcons(); }
-    // As the view's own Modify: a read-only database takes nothing the dialog reports.
+    // The view's own Edit, which marks the database modified when it took a change.
     bool ToolsEditEntry(QWidget* owner, TInfo2Item& entry) override
     {
         IViewDatabase& database = m_view.Changes();
-        if (!EditInfoItem(owner, database, entry) || database.CurFile().IsReadOnly)
+        if (!EditAndTakeInfoItem(owner, database, entry))
             return false;
-        database.EditorView().LoadImageLists(false);
-        database.CheckCategory(entry.Category);
-        database.DoUpdateEntry(entry);
         database.MarkModified(true);
         return true;
     }

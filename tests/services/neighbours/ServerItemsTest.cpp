@@ -31,6 +31,7 @@ TEST(ServerItems, TheStandInGrantsEveryOperationAsOfflineWithoutTouchingTheItems
     EXPECT_TRUE(server.UpdateItem(file, *entry));
     EXPECT_TRUE(server.UpdateFolder(file, *folder));
     EXPECT_TRUE(server.DeleteItems(file, {entry->FingerPrint}, QStringLiteral("old")));
+    EXPECT_TRUE(server.MoveToTrash(file, {entry->FingerPrint}, QStringLiteral("old")));
     TGenTemplate genTemplate;
     EXPECT_TRUE(server.AddGenTemplate(file, genTemplate));
     EXPECT_TRUE(server.DeleteGenTemplate(file, genTemplate));
