@@ -67,17 +67,24 @@ TOrderCommands::TOrderCommands(const TViewCommandContext& context) : TViewComman
 
 void TOrderCommands::BindCommands()
 {
-    Bind("acMoveUp", [this] { acMoveUpExecute(); });
-    Bind("acMoveDown", [this] { acMoveDownExecute(); });
-    Bind("acAddToFavorites", [this] { acAddToFavoritesExecute(); });
-    Bind("acRemoveFromFavorites", [this] { acRemoveFromFavoritesExecute(); });
-    Bind("acFavoritesMoveUp", [this] { acFavoritesMoveUpExecute(); });
-    Bind("acFavoritesMoveDown", [this] { acFavoritesMoveDownExecute(); });
+    using T = TOrderCommands;
+    BindEach<T>({{"acMoveUp", &T::acMoveUpExecute},
+                 {"acMoveDown", &T::acMoveDownExecute},
+                 {"acAddToFavorites", &T::acAddToFavoritesExecute},
+                 {"acRemoveFromFavorites", &T::acRemoveFromFavoritesExecute},
+                 {"acFavoritesMoveUp", &T::acFavoritesMoveUpExecute},
+                 {"acFavoritesMoveDown", &T::acFavoritesMoveDownExecute},
+                 {"acFavorites", &T::acFavoritesExecute},
+                 {"acSortAsc", &T::acSortAscExecute},
+                 {"acSortDesc", &T::acSortDescExecute},
+                 {"acBackGroup", &T::acBackGroupExecute},
+                 {"acForwardGroup", &T::acForwardGroupExecute},
+                 {"acUpGroup", &T::acUpGroupExecute},
+                 {"acExpandAll", &T::acExpandAllExecute},
+                 {"acCollapseAll", &T::acCollapseAllExecute},
+                 {"acEmptyRecyleBin", &T::acEmptyRecyleBinExecute}});
     Bind("acSortFavAscending", [this] { acSortFavExecute(true); });
     Bind("acSortFavDescending", [this] { acSortFavExecute(false); });
-    Bind("acFavorites", [this] { acFavoritesExecute(); });
-    Bind("acSortAsc", [this] { acSortAscExecute(); });
-    Bind("acSortDesc", [this] { acSortDescExecute(); });
     BindEachWithData({"acByImportance", "acByDescription", "acByNumber", "acByURL", "acByUsername", "acByPassword",
                       "acByType", "acByModified", "acByExpiring", "acByCategory", "acByComment", "acByAccessed"},
                      [this](int column) { acSortByExecute(column); });
@@ -88,12 +95,6 @@ void TOrderCommands::BindCommands()
     Bind("acSortGroupDesc", [this] { acSortGroupAscExecute(false); });
     BindEachWithData({"acGroupNone", "acGroupType", "acGroupCategory", "acGroupSubfolders"},
                      [this](int groupMode) { acGroupNoneExecute(groupMode); });
-    Bind("acBackGroup", [this] { acBackGroupExecute(); });
-    Bind("acForwardGroup", [this] { acForwardGroupExecute(); });
-    Bind("acUpGroup", [this] { acUpGroupExecute(); });
-    Bind("acExpandAll", [this] { acExpandAllExecute(); });
-    Bind("acCollapseAll", [this] { acCollapseAllExecute(); });
-    Bind("acEmptyRecyleBin", [this] { acEmptyRecyleBinExecute(); });
     Bind("acRestoreFromBin", [this] { acRestoreFromBinExecute(false); });
     Bind("acRestoreAll", [this] { acRestoreFromBinExecute(true); });
 }
