@@ -91,7 +91,7 @@ bool BindViewCommand(TMainView& view, const char* name, std::function<void()> co
     return BindViewCommand(view.ActionStates(), view, name, std::move(command));
 }
 
-bool BindViewCommand(TViewActionStates& states, QObject& context, const char* name, std::function<void()> command)
+bool BindViewCommand(IViewCommandStates& states, QObject& context, const char* name, std::function<void()> command)
 {
     QAction* action = states.Action(QString::fromLatin1(name));
     if (!BindCommand(action, context, [command = std::move(command)] { RunViewCommand(command); }))

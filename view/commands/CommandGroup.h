@@ -12,7 +12,7 @@ class IViewDatabase;
 class IViewHost;
 class IViewListOrder;
 class IViewSelection;
-class TViewActionStates;
+class IViewCommandStates;
 
 // What a command group of the view works with; the view hands it to every group it makes.
 struct TViewCommandContext
@@ -21,7 +21,7 @@ struct TViewCommandContext
     IViewSelection& Selection;
     IViewListOrder& ListOrder;
     IViewHost& Host;
-    TViewActionStates& States;
+    IViewCommandStates& States;
     // The view's widget: it owns the groups' dialogs and receives their messages.
     QWidget& Owner;
 };
@@ -53,7 +53,7 @@ protected:
     IViewSelection& m_selection;
     IViewListOrder& m_listOrder;
     IViewHost& m_host;
-    TViewActionStates& m_states;
+    IViewCommandStates& m_states;
     QWidget& m_owner;
 };
 

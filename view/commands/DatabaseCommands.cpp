@@ -2,7 +2,7 @@
 
 #include "databases/sync/SyncView.h"
 #include "view/TopBar.h"
-#include "view/ViewActionStates.h"
+#include "view/ViewCommandStates.h"
 #include "view/ViewDatabase.h"
 #include "view/ViewHost.h"
 #include "view/ViewListOrder.h"

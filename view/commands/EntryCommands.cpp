@@ -1,6 +1,6 @@
 #include "view/commands/EntryCommands.h"
 
-#include "view/ViewActionStates.h"
+#include "view/ViewCommandStates.h"
 #include "view/ViewDatabase.h"
 #include "view/ViewSelection.h"
 #include "view/commands/CommandSupport.h"

@@ -1,7 +1,7 @@
 #include "view/commands/OrderCommands.h"
 
 #include "view/TopBar.h"
-#include "view/ViewActionStates.h"
+#include "view/ViewCommandStates.h"
 #include "view/ViewDatabase.h"
 #include "view/ViewHost.h"
 #include "view/ViewListOrder.h"
