@@ -137,18 +137,23 @@ void TOrderCommands::acMoveDownExecute()
     MoveEntryInFolder(1);
 }
 
-void TOrderCommands::acAddToFavoritesExecute()
+std::vector<TInfo2Item*> TOrderCommands::FavoriteTargets(bool fromList) const
 {
-    if (!m_database.WorkingFile())
-        return;
     std::vector<TInfo2Item*> items;
     if (m_selection.FoldersTree()->hasFocus()) {
         if (TInfo2Items* shown = m_selection.ActiveCollection(); shown != nullptr && shown->Owner() != nullptr)
             items.push_back(shown->Owner());
-    } else {
+    } else if (fromList) {
         items = m_selection.SelectedListItems();
     }
-    AddFavorites(items);
+    return items;
+}
+
+void TOrderCommands::acAddToFavoritesExecute()
+{
+    if (!m_database.WorkingFile())
+        return;
+    AddFavorites(FavoriteTargets(true));
 }
 
 bool TOrderCommands::AddFavorites(const std::vector<TInfo2Item*>& items)
@@ -175,13 +180,7 @@ void TOrderCommands::acRemoveFromFavoritesExecute()
 {
     if (!m_database.WorkingFile())
         return;
-    std::vector<TInfo2Item*> items;
-    if (m_selection.FoldersTree()->hasFocus()) {
-        if (TInfo2Items* shown = m_selection.ActiveCollection(); shown != nullptr && shown->Owner() != nullptr)
-            items.push_back(shown->Owner());
-    } else if (m_selection.ListMode() == vmFavorites) {
-        items = m_selection.SelectedListItems();
-    }
+    const std::vector<TInfo2Item*> items = FavoriteTargets(m_selection.ListMode() == vmFavorites);
     m_database.CheckChangesAllowed();
     bool removed = false;
     for (const TInfo2Item* item : items)
