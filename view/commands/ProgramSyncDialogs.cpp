@@ -2,9 +2,11 @@
 
 #include "databases/sync/SelectSync.h"
 #include "databases/sync/SyncFiles.h"
+#include "databases/sync/SyncView.h"
 #include "view/ViewHost.h"
 #include "view/commands/EditInfoItem.h"
 #include "view/searchdialogs/SearchAndReplace.h"
+#include "view/searchdialogs/SearchDialogView.h"
 
 namespace sv {
 

@@ -11,6 +11,7 @@
 #include "services/globals/WindowMessages.h"
 
 #include <QScopeGuard>
+#include <QWidget>
 
 namespace sv {
 
