@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/TestApplication.h"
 #include "tests/view/FakeViewHost.h"
 
 #include "core/common/Exceptions.h"
@@ -134,9 +135,20 @@ public:
     void UpdateAddEntryVisibility() override { Calls << QStringLiteral("UpdateAddEntryVisibility"); }
 };
 
+// The widgets application, made before the owner widget of a context of fakes.
+struct TOffscreenApplication
+{
+    TOffscreenApplication()
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        EnsureWidgetsApplication();
+    }
+};
+
 // A command group's context of fakes, with a widget of its own as the owner of its dialogs.
 struct FakeCommandContext
 {
+    TOffscreenApplication Application;
     FakeViewDatabase Database;
     FakeViewSelection Selection;
     FakeViewListOrder ListOrder;
