@@ -157,7 +157,7 @@ void TMainView::FormCreate()
         TViewCommandContext{*m_changes, *m_lists, *m_listContents, *m_host, *m_actionStates, *this}, *m_saving,
         [this] { m_menus->UpdateMenuItems(); }, *m_changeQueue, *this,
         [this] { return m_detailsPane ? m_detailsPane->pmCommentsTag() : nullptr; },
-        [this](const QAction& item) { InsertDataClick(*this, item); });
+        [this](const QAction& item) { InsertDataClick(*this, item); }, *m_quickSearch, *this);
 }
 
 void TMainView::EditActiveTAN(TInfo2Item* item, bool used)

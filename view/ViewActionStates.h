@@ -1,6 +1,7 @@
 #pragma once
 
 #include "view/ViewActionTable.h"
+#include "view/ViewCommandStates.h"
 
 #include <QHash>
 #include <QString>
@@ -17,21 +18,21 @@ class TMainView;
 // The enabled, checked and visible states of the view's commands, set from the open database and the
 // selection. A command whose handler has not been bound stays disabled whatever its rule says, and a
 // database that may not be changed disables every command that would change it.
-class TViewActionStates
+class TViewActionStates : public IViewCommandStates
 {
 public:
     explicit TViewActionStates(TMainView& view);
-    ~TViewActionStates();
+    ~TViewActionStates() override;
     TViewActionStates(const TViewActionStates&) = delete;
     TViewActionStates& operator=(const TViewActionStates&) = delete;
 
     // The view's actions, registered as they are made; none for a name no action has.
     // layoutDisabled: a command no rule enables.
     void Register(QAction& action, TActionChange change, bool layoutDisabled = false);
-    QAction* Action(const QString& name) const;
+    QAction* Action(const QString& name) const override;
     const std::vector<QAction*>& Actions() const { return m_actions; }
     // A handler was bound: the action is enabled and from the next update on follows its rule.
-    void SetLanded(QAction& action);
+    void SetLanded(QAction& action) override;
     bool IsLanded(const QAction* action) const;
     // Every caller that enables a command goes through here, so that the gates above always hold.
     void SetEnabled(QAction* action, bool enabled);
@@ -41,18 +42,18 @@ public:
     bool ChangesForbidden(TActionChange change) const;
 
     // Asks for one update after the current event; many requests give one update.
-    void RequestUpdate();
+    void RequestUpdate() override;
     // Requests an update whenever the focus, the folder or the list's rows change.
     void WatchChanges();
     // Sets every command's rule from the database, the selection and the focus.
-    void UpdateActions();
+    void UpdateActions() override;
     // The database-bound commands.
     void EnableFileConnectedFuncs();
     void DisableFileConnectedFuncs();
     // The checked and visible states that the sort, grouping and load paths keep.
-    void UpdateGroupingMarks();
-    void UpdateSortMarks();
-    void UpdateAddEntryVisibility();
+    void UpdateGroupingMarks() override;
+    void UpdateSortMarks() override;
+    void UpdateAddEntryVisibility() override;
 
     // State of commands still to come, in their least form.
     // The entry clipboard has something to paste and no paste runs.

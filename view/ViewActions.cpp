@@ -12,7 +12,6 @@
 #include "view/ViewActionTable.h"
 #include "view/ViewHost.h"
 #include "view/autocomplete/AutoCompletion.h"
-#include "view/commands/CommandBindings.h"
 #include "view/commands/EntryCommands.h"
 #include "view/commands/TanCommands.h"
 #include "view/commands/ViewCommands.h"
@@ -56,7 +55,6 @@ void BindLandedCommands(TMainView& view)
     QObject::connect(customTypes, &QMenu::aboutToShow, &view,
                      [v, customTypes] { FillInfoTemplates(*v, *customTypes); });
     view.ActionStates().SetLanded(*custom);
-    BindEntryAndFolderCommands(view);
     BindViewCommand(view, "acLock", [v] {
         v->Lock();
         v->Host().PageControl1Change();
@@ -93,7 +91,7 @@ bool BindViewCommand(TMainView& view, const char* name, std::function<void()> co
     return BindViewCommand(view.ActionStates(), view, name, std::move(command));
 }
 
-bool BindViewCommand(TViewActionStates& states, QObject& context, const char* name, std::function<void()> command)
+bool BindViewCommand(IViewCommandStates& states, QObject& context, const char* name, std::function<void()> command)
 {
     QAction* action = states.Action(QString::fromLatin1(name));
     if (!BindCommand(action, context, [command = std::move(command)] { RunViewCommand(command); }))

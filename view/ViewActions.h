@@ -9,7 +9,7 @@ class QObject;
 namespace sv {
 
 class TMainView;
-class TViewActionStates;
+class IViewCommandStates;
 
 // Runs a command of the view the way the user starts it: an abort ends it silently, any other error is
 // shown. False when it raised.
@@ -27,7 +27,7 @@ void CreateDatabaseActions(TMainView& view);
 // command follows its enabling rule. False when the view has no such command.
 bool BindViewCommand(TMainView& view, const char* name, std::function<void()> command);
 // The same for a command group, which knows the view's action states and widget, never the view.
-bool BindViewCommand(TViewActionStates& states, QObject& context, const char* name, std::function<void()> command);
+bool BindViewCommand(IViewCommandStates& states, QObject& context, const char* name, std::function<void()> command);
 
 // The Add command for the database's custom type made from the template of that index; raises as it does.
 void AddCustomEntry(TMainView& view, int templateIndex);

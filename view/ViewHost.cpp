@@ -2,7 +2,6 @@
 
 #include "databases/core/saving/Backups.h"
 #include "view/MainView.h"
-#include "view/commands/CommandBindings.h"
 #include "view/commands/DatabaseCommands.h"
 #include "view/commands/ViewCommands.h"
 
@@ -13,7 +12,7 @@ namespace sv {
 
 void ShowViewDatabaseProperties(TMainView& view)
 {
-    RunDatabaseProperties(view, 6);
+    view.Commands().Database().RunDatabaseProperties(6);
 }
 
 QString AskViewSaveAsFileName(TMainView& view, const QString& folder, const QString& proposed, const QString& filters,

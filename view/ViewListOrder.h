@@ -30,6 +30,8 @@ public:
     // The favourites; the row of the remembered item (by default the first selected one) is selected again.
     virtual void PopulateFavorites() = 0;
     virtual void PopulateFavorites(const QString& rememberedFinger) = 0;
+    // The database's entry templates.
+    virtual void PopulateTemplates() = 0;
     // The details pane and the action states follow the selection.
     virtual void ShowDetails() = 0;
 };

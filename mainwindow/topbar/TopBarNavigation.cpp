@@ -18,7 +18,7 @@
 #include "view/foldertree/FolderTreeBuilder.h"
 #include "view/foldertree/FolderTreeModel.h"
 #include "view/lists/EntryListDisplay.h"
-#include "view/lists/ListTexts.h"
+#include "view/lists/NodeListing.h"
 #include "view/lists/ViewLists.h"
 
 #include <QApplication>
@@ -301,40 +301,39 @@ void TTopBarNavigation::ShowNodeEntries(TFolderTreeNode* node)
     const TNodeFolder& data = node->Data;
     if (view)
         view->Lists().CurrentListMode = data.Mode;
-    const auto setCurrentFolder = [view](const QString& finger) {
-        if (view)
-            view->CurFile().CurrentNodeFinger = finger;
-    };
-    switch (data.Mode) {
-    case vmTrash:
-        setCurrentFolder(QLatin1String(listtexts::kRecycleBinNodeId));
-        PopulateEntries(data.Entries);
-        break;
-    case vmFavorites:
-        if (data.Entries && data.Entries->Owner()) {
-            // A favourite folder stands for the folder itself.
-            if (TFolderTreeNode* folder = FindNodeByData(data.Entries)) {
-                SelectNode(folder);
-                ShowNodeEntries(folder);
-                return;
-            }
+    // The bar's entry box: no templates; a favourite folder not in the bar's tree lists the favourites.
+    class TBarNodeListing : public INodeListing
+    {
+    public:
+        TBarNodeListing(TTopBarNavigation& bar, TMainView* view) : m_bar(bar), m_view(view) {}
+        void CurrentNode(const QString& finger) override
+        {
+            if (m_view)
+                m_view->CurFile().CurrentNodeFinger = finger;
         }
-        setCurrentFolder(QLatin1String(listtexts::kFavoritesNodeId));
-        PopulateFavorites();
-        break;
-    case vmTypes:
-        PopulateTypes(data.InfoClass);
-        break;
-    case vmCategories:
-        PopulateCategories(data.Category);
-        break;
-    default: {
-        const TInfo2Item* owner = data.Entries ? data.Entries->Owner() : nullptr;
-        setCurrentFolder(owner ? owner->FingerPrint : QString());
-        PopulateEntries(data.Entries);
-        break;
-    }
-    }
+        void Entries(TInfo2Items* entries) override { m_bar.PopulateEntries(entries); }
+        bool FavoriteFolder(TInfo2Items& folder) override
+        {
+            TFolderTreeNode* node = m_bar.FindNodeByData(&folder);
+            if (node == nullptr)
+                return false;
+            m_bar.SelectNode(node);
+            m_bar.ShowNodeEntries(node);
+            return true;
+        }
+        void Favorites() override { m_bar.PopulateFavorites(); }
+        void Types(int infoClass) override { m_bar.PopulateTypes(infoClass); }
+        void Categories(const QString& category) override { m_bar.PopulateCategories(category); }
+        bool HasTemplates() const override { return false; }
+        void Templates() override {}
+
+    private:
+        TTopBarNavigation& m_bar;
+        TMainView* m_view;
+    };
+    TBarNodeListing listing(*this, view);
+    if (!ListNodeEntries(data, listing))
+        return;
     if (m_ui.cbEntry->count() > 0 && m_ui.cbEntry->currentIndex() < 0)
         m_ui.cbEntry->setCurrentIndex(0);
     UpdateSelectedFolder();

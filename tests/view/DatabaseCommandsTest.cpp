@@ -25,7 +25,7 @@
 #include "services/texts/Translations.h"
 #include "ui_FileProps.h"
 #include "view/ViewActions.h"
-#include "view/commands/CommandBindings.h"
+#include "view/commands/InsertDataMenu.h"
 #include "view/exchange/ExchangeDialogs.h"
 
 #include "tests/services/support/RecordingMessageBoxes.h"

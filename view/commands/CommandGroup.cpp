@@ -1,7 +1,7 @@
 #include "view/commands/CommandGroup.h"
 
-#include "view/ViewActionStates.h"
 #include "view/ViewActions.h"
+#include "view/ViewCommandStates.h"
 
 #include <QAction>
 #include <QWidget>

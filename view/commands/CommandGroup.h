@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <utility>
 
 class QWidget;
 
@@ -11,7 +12,7 @@ class IViewDatabase;
 class IViewHost;
 class IViewListOrder;
 class IViewSelection;
-class TViewActionStates;
+class IViewCommandStates;
 
 // What a command group of the view works with; the view hands it to every group it makes.
 struct TViewCommandContext
@@ -20,7 +21,7 @@ struct TViewCommandContext
     IViewSelection& Selection;
     IViewListOrder& ListOrder;
     IViewHost& Host;
-    TViewActionStates& States;
+    IViewCommandStates& States;
     // The view's widget: it owns the groups' dialogs and receives their messages.
     QWidget& Owner;
 };
@@ -38,6 +39,13 @@ protected:
 
     // Binds the handler to the view's command of that name, run through RunViewCommand.
     bool Bind(const char* name, std::function<void()> command);
+    // Binds each named command to its member of the group, which takes no argument.
+    template <class TGroup>
+    void BindEach(std::initializer_list<std::pair<const char*, void (TGroup::*)()>> rows)
+    {
+        for (const auto& [name, handler] : rows)
+            Bind(name, [group = static_cast<TGroup*>(this), handler = handler] { (group->*handler)(); });
+    }
     // Binds each named command to the handler, called with the number its row keeps as the action's data.
     void BindEachWithData(std::initializer_list<const char*> names, const std::function<void(int)>& command);
 
@@ -45,7 +53,7 @@ protected:
     IViewSelection& m_selection;
     IViewListOrder& m_listOrder;
     IViewHost& m_host;
-    TViewActionStates& m_states;
+    IViewCommandStates& m_states;
     QWidget& m_owner;
 };
 

@@ -5,6 +5,8 @@
 #include "core/model/PassFile.h"
 #include "core/model/UnlockedKeys.h"
 #include "services/neighbours/SignInPrompts.h"
+#include "view/ViewDatabase.h"
+#include "view/ViewSelection.h"
 
 namespace sv {
 
@@ -39,6 +41,14 @@ TInfo2Item* AddNewItemWith(TInfo2Items& target, TInfoClass type, const std::func
         throw;
     }
     return item;
+}
+
+void ShowNewEntry(IViewSelection& selection, IViewDatabase& database, TInfo2Item& item)
+{
+    selection.RefreshCurrentView();
+    selection.SelectItem(&item);
+    database.CheckCategory(item.Category);
+    database.MarkModified(true);
 }
 
 } // namespace sv

@@ -1,6 +1,6 @@
 #include "view/commands/CopyPasteCommands.h"
 
-#include "view/ViewActionStates.h"
+#include "view/ViewCommandStates.h"
 #include "view/ViewDatabase.h"
 #include "view/ViewListOrder.h"
 #include "view/ViewSelection.h"

@@ -1,20 +1,17 @@
 #include "view/commands/DatabaseCommands.h"
 
-#include "view/commands/CommandBindings.h"
-
-#include "view/MainView.h"
+#include "databases/sync/SyncView.h"
 #include "view/TopBar.h"
-#include "view/ViewActionStates.h"
-#include "view/ViewActions.h"
-#include "view/ViewChanges.h"
+#include "view/ViewCommandStates.h"
+#include "view/ViewDatabase.h"
 #include "view/ViewHost.h"
+#include "view/ViewListOrder.h"
 #include "view/ViewSaving.h"
 #include "view/ViewSelection.h"
-#include "view/details/DetailsPane.h"
+#include "view/commands/PasswordToolCommands.h"
 #include "view/exchange/ExchangeDialogs.h"
 #include "view/exchange/SyncDialogs.h"
 #include "view/foldertree/FolderTreeModel.h"
-#include "view/lists/ViewLists.h"
 #include "view/lists/ViewQuickSearch.h"
 
 #include "core/common/Exceptions.h"
@@ -75,11 +72,15 @@ QString NumberedBackupFolder()
     return ResolveProgramPath(ExpandEnvironmentPath(ProgramOptions.Backups));
 }
 
-// What the properties and the exchange dialogs see of the view.
+// What the properties and the exchange dialogs see of the view: its entry editor's interface, the record
+// to change and the widget that owns the dialogs.
 class TViewForProperties : public IFilePropsView
 {
 public:
-    explicit TViewForProperties(TMainView& view) : m_view(view) {}
+    TViewForProperties(IViewDatabase& database, QWidget& owner)
+        : m_database(database), m_view(database.EditorView()), m_owner(owner)
+    {
+    }
     TPassFile* WorkingFile() const override { return m_view.WorkingFile(); }
     const TCurFile& CurFile() const override { return m_view.CurFile(); }
     const IEntryIconList& imlMainLarge() const override { return m_view.imlMainLarge(); }
@@ -90,304 +91,286 @@ public:
     void UseItem(TInfo2Item* item) override { m_view.UseItem(item); }
     void EditActiveTAN(TInfo2Item* item, bool used) override { m_view.EditActiveTAN(item, used); }
     std::vector<TInfo2Item*> ListedEntries() const override { return m_view.ListedEntries(); }
-    TCurFile& EditableCurFile() override { return m_view.CurFile(); }
-    QWidget* PropsOwner() override { return &m_view; }
+    TCurFile& EditableCurFile() override { return m_database.CurFile(); }
+    QWidget* PropsOwner() override { return &m_owner; }
 
 private:
-    TMainView& m_view;
+    IViewDatabase& m_database;
+    IEntryEditorView& m_view;
+    QWidget& m_owner;
 };
 
-bool IsServerDatabase(const TMainView& view)
+} // namespace
+
+bool TViewDatabaseCommands::IsServerDatabase() const
 {
-    return view.CurFile().Location == flDIZServer;
+    return m_database.CurFile().Location == flDIZServer;
 }
 
 // The right of the database and the local policy's feature; both report their refusal themselves.
-void CheckDatabaseFeature(TMainView& view, std::uint32_t right, quint32 feature)
+void TViewDatabaseCommands::CheckDatabaseFeature(std::uint32_t right, quint32 feature)
 {
-    dmStorage().CheckPolicy(view.WorkingFile(), right, false);
+    dmStorage().CheckPolicy(m_database.WorkingFile(), right, false);
     ProgramPolicy().CheckFeature(feature);
 }
 
 // Export and print: the master password again; a server database announces them to the server instead.
-void ConfirmSensitiveOutput(TMainView& view, int prompt)
+void TViewDatabaseCommands::ConfirmSensitiveOutput(int prompt)
 {
-    if (IsServerDatabase(view))
+    if (IsServerDatabase())
         throw EFeatureNotAvailable();
-    if (!ConfirmMasterPassword(prompt, &view.CurFile()))
+    if (!ConfirmMasterPassword(prompt, &m_database.CurFile()))
         throw EAbort();
 }
 
-void ShowAddActionsByTypes(TMainView& view)
+void TViewDatabaseCommands::ShowAddActionsByTypes()
 {
-    view.ActionStates().UpdateAddEntryVisibility();
-    if (QAction* custom = view.ViewAction("acAddCustom"))
-        custom->setVisible((view.WorkingFile()->InfoClasses & kCustomTypeBit) != 0);
+    m_states.UpdateAddEntryVisibility();
+    if (QAction* custom = m_states.Action(QStringLiteral("acAddCustom")))
+        custom->setVisible((m_database.WorkingFile()->InfoClasses & kCustomTypeBit) != 0);
 }
 
 // The tree built anew keeps its selection; the list of the current folder is filled again too.
-void RebuildTree(TMainView& view)
+void TViewDatabaseCommands::RebuildTree()
 {
-    view.BuildTree();
-    if (view.Lists().CurrentListMode == vmNormal)
-        view.Lists().ShowFolder(view.Lists().SelectedFolderNode());
+    m_selection.BuildTree();
+    if (m_selection.ListMode() == vmNormal)
+        m_selection.ShowFolder(m_selection.SelectedFolderNode());
 }
 
-void FocusEntryList(TMainView& view)
+void TViewDatabaseCommands::FocusEntryList()
 {
-    QTreeView* list = view.Lists().EntriesList();
-    if (view.isVisible() && list->isVisible() && list->isEnabled())
+    QTreeView* list = m_listOrder.EntriesList();
+    if (m_owner.isVisible() && list->isVisible() && list->isEnabled())
         list->setFocus();
 }
 
-void acRefreshExecute(TMainView& view)
+void TViewDatabaseCommands::acRefreshExecute()
 {
-    TPassFile* database = view.WorkingFile();
+    TPassFile* database = m_database.WorkingFile();
     if (database == nullptr)
         return;
-    const TInfo2Item* active = view.Changes().ActiveInfoItem();
-    view.CurFile().CurrentItemFinger = active != nullptr ? active->FingerPrint : QString();
-    view.setEnabled(false);
-    const auto enabled = qScopeGuard([&view] { view.setEnabled(true); });
-    if (IsServerDatabase(view)) {
-        if (view.CurFile().Offline)
+    const TInfo2Item* active = m_selection.ActiveInfoItem();
+    m_database.CurFile().CurrentItemFinger = active != nullptr ? active->FingerPrint : QString();
+    m_owner.setEnabled(false);
+    const auto enabled = qScopeGuard([this] { m_owner.setEnabled(true); });
+    if (IsServerDatabase()) {
+        if (m_database.CurFile().Offline)
             return;
         throw EFeatureNotAvailable();
     }
-    view.LoadImageLists(false);
-    RebuildTree(view);
-    view.ActionStates().UpdateSortMarks();
-    ShowAddActionsByTypes(view);
-    view.setEnabled(true);
+    m_database.EditorView().LoadImageLists(false);
+    RebuildTree();
+    m_states.UpdateSortMarks();
+    ShowAddActionsByTypes();
+    m_owner.setEnabled(true);
     QCoreApplication::processEvents();
-    FocusEntryList(view);
+    FocusEntryList();
 }
 
-void acImportListExecute(TMainView& view)
+void TViewDatabaseCommands::acImportListExecute()
 {
-    TFolderTreeNode* node = view.Lists().SelectedFolderNode();
-    if (view.WorkingFile() == nullptr || node == nullptr || node->Data.Entries == nullptr)
+    TFolderTreeNode* node = m_selection.SelectedFolderNode();
+    if (m_database.WorkingFile() == nullptr || node == nullptr || node->Data.Entries == nullptr)
         return;
     TInfo2Items* target = node->Data.Entries;
-    TViewForProperties facade(view);
+    TViewForProperties facade(m_database, m_owner);
     bool imported = false;
     {
         const TModalStateGuard modal;
-        view.Changes().CanCreateNewEntry(target, icPassword, false);
+        m_database.CanCreateNewEntry(target, icPassword, false);
         imported = ExchangeDialogs().RunImportWizard(facade, target);
     }
     if (!imported)
         return;
-    if (IsServerDatabase(view))
+    if (IsServerDatabase())
         throw EFeatureNotAvailable();
-    view.BuildTree();
-    view.MarkModified(true);
-    if (TFolderTreeNode* shown = view.Lists().FindFolderNode(target))
-        view.Lists().ShowFolder(shown);
+    m_selection.BuildTree();
+    m_database.MarkModified(true);
+    if (TFolderTreeNode* shown = m_selection.FindFolderNode(target))
+        m_selection.ShowFolder(shown);
 }
 
-void acExportListExecute(TMainView& view)
+void TViewDatabaseCommands::acExportListExecute()
 {
-    TInfo2Items* folder = view.Lists().ActiveCollection();
-    if (view.WorkingFile() == nullptr || folder == nullptr)
+    TInfo2Items* folder = m_selection.ActiveCollection();
+    if (m_database.WorkingFile() == nullptr || folder == nullptr)
         return;
-    CheckDatabaseFeature(view, kExportRight, kFeatureExport);
+    CheckDatabaseFeature(kExportRight, kFeatureExport);
     const TModalStateGuard modal;
-    ConfirmSensitiveOutput(view, kExportPrompt);
-    TViewForProperties facade(view);
+    ConfirmSensitiveOutput(kExportPrompt);
+    TViewForProperties facade(m_database, m_owner);
     ExchangeDialogs().RunExportWizard(facade, folder);
 }
 
 // The print commands share their gates; print does the printing once they passed.
-void RunPrint(TMainView& view, const std::function<void(IEntryEditorView&)>& print)
+void TViewDatabaseCommands::RunPrint(const std::function<void(IEntryEditorView&)>& print)
 {
-    CheckDatabaseFeature(view, kPrintRight, kFeaturePrint);
+    CheckDatabaseFeature(kPrintRight, kFeaturePrint);
     const TModalStateGuard modal;
-    ConfirmSensitiveOutput(view, kPrintPrompt);
-    TViewForProperties facade(view);
+    ConfirmSensitiveOutput(kPrintPrompt);
+    TViewForProperties facade(m_database, m_owner);
     print(facade);
 }
 
-void acPrintListExecute(TMainView& view)
+void TViewDatabaseCommands::acPrintListExecute()
 {
-    TPassFile* database = view.WorkingFile();
-    if (database == nullptr || view.Host().TopBar() != nullptr)
+    TPassFile* database = m_database.WorkingFile();
+    if (database == nullptr || m_host.TopBar() != nullptr)
         return;
-    TFolderTreeNode* node = view.Lists().SelectedFolderNode();
-    TInfo2Items* folder = view.Lists().CurrentListMode == vmNormal && node != nullptr && node->Data.Entries != nullptr
+    TFolderTreeNode* node = m_selection.SelectedFolderNode();
+    TInfo2Items* folder = m_selection.ListMode() == vmNormal && node != nullptr && node->Data.Entries != nullptr
                               ? node->Data.Entries
                               : &database->Passwords();
-    RunPrint(view, [folder](IEntryEditorView& facade) { ExchangeDialogs().PrintFolderEntries(facade, *folder); });
+    RunPrint([folder](IEntryEditorView& facade) { ExchangeDialogs().PrintFolderEntries(facade, *folder); });
 }
 
-void acPrintFolderExecute(TMainView& view)
+void TViewDatabaseCommands::acPrintFolderExecute()
 {
-    TFolderTreeNode* node = view.Lists().SelectedFolderNode();
-    if (view.WorkingFile() == nullptr || node == nullptr)
+    TFolderTreeNode* node = m_selection.SelectedFolderNode();
+    if (m_database.WorkingFile() == nullptr || node == nullptr)
         return;
     if (node->Data.Mode == vmFavorites) {
-        RunPrint(view, [](IEntryEditorView& facade) { ExchangeDialogs().PrintFavoriteEntries(facade); });
+        RunPrint([](IEntryEditorView& facade) { ExchangeDialogs().PrintFavoriteEntries(facade); });
         return;
     }
     TInfo2Items* folder = node->Data.Entries;
     if (folder == nullptr)
         return;
-    RunPrint(view, [folder](IEntryEditorView& facade) { ExchangeDialogs().PrintFolderEntries(facade, *folder); });
+    RunPrint([folder](IEntryEditorView& facade) { ExchangeDialogs().PrintFolderEntries(facade, *folder); });
 }
 
-void acPrintPasswordExecute(TMainView& view)
+void TViewDatabaseCommands::acPrintPasswordExecute()
 {
-    TPassFile* database = view.WorkingFile();
+    TPassFile* database = m_database.WorkingFile();
     if (database == nullptr)
         return;
     std::vector<TInfo2Item*> items;
-    if (view.Lists().FoldersTree()->hasFocus()) {
-        TInfo2Items* folder = view.Lists().ActiveCollection();
+    if (m_selection.FoldersTree()->hasFocus()) {
+        TInfo2Items* folder = m_selection.ActiveCollection();
         if (folder == nullptr || folder->Owner() == nullptr)
             return;
         items.push_back(folder->Owner());
     } else {
-        for (TInfo2Item* item : view.Lists().SelectedListItems())
+        for (TInfo2Item* item : m_selection.SelectedListItems())
             if (item->CanRead(true))
                 items.push_back(item);
     }
     if (items.empty())
         return;
-    RunPrint(view, [&items](IEntryEditorView& facade) { ExchangeDialogs().PrintSelectedEntries(facade, items); });
+    RunPrint([&items](IEntryEditorView& facade) { ExchangeDialogs().PrintSelectedEntries(facade, items); });
 }
 
-void acSynchronizeExecute(TMainView& view)
+void TViewDatabaseCommands::acSynchronizeExecute()
 {
-    if (view.WorkingFile() == nullptr)
+    if (m_database.WorkingFile() == nullptr)
         return;
-    CheckDatabaseFeature(view, kSyncRight, kFeatureSynchronize);
-    TMainView* other = nullptr;
+    CheckDatabaseFeature(kSyncRight, kFeatureSynchronize);
+    ISyncView* other = nullptr;
     bool changed = false;
     {
         const TModalStateGuard modal;
-        other = SyncDialogs().ExecuteSelectSync(view);
-        changed = other != nullptr && SyncDialogs().ExecuteSyncDatabases(view, *other);
+        other = SyncDialogs().ExecuteSelectSync(m_syncView, m_host);
+        changed = other != nullptr && SyncDialogs().ExecuteSyncDatabases(m_syncView, *other);
     }
     if (!changed)
         return;
-    for (TMainView* side : {&view, other}) {
+    for (ISyncView* side : {&m_syncView, other}) {
         side->BuildTree();
         side->MarkModified(true);
     }
 }
 
-void acTopBarExecute(TMainView& view)
+void TViewDatabaseCommands::acTopBarExecute()
 {
     // No other auto-hide bar can hold a screen edge here, so the switch keeps the option as it is.
-    if (view.WorkingFile() != nullptr)
-        view.Host().TopBarMode();
+    if (m_database.WorkingFile() != nullptr)
+        m_host.TopBarMode();
 }
 
-void acSearchExecute(TMainView& view)
+void TViewDatabaseCommands::acSearchExecute()
 {
-    if (ITopBar* bar = view.Host().TopBar()) {
+    if (ITopBar* bar = m_host.TopBar()) {
         bar->FocusSearchBox();
         return;
     }
-    QLineEdit* box = view.QuickSearch().SearchBox();
+    QLineEdit* box = m_quickSearch.SearchBox();
     if (box->isVisible() && box->isEnabled())
         box->setFocus();
 }
 
-void acSearchAndReplaceExecute(TMainView& view)
+void TViewDatabaseCommands::acSearchAndReplaceExecute()
 {
-    if (view.WorkingFile() == nullptr)
+    if (m_database.WorkingFile() == nullptr)
         return;
     bool changed = false;
     {
         const TModalStateGuard modal;
-        changed = SyncDialogs().ShowSearchAndReplace(view);
+        changed = SyncDialogs().ShowSearchAndReplace(m_syncView, m_database);
     }
     if (!changed)
         return;
-    view.MarkModified(true);
-    RebuildTree(view);
+    m_database.MarkModified(true);
+    RebuildTree();
 }
 
-void acSearchDuplicatesExecute(TMainView& view)
+void TViewDatabaseCommands::acSearchDuplicatesExecute()
 {
-    if (view.WorkingFile() == nullptr)
+    if (m_database.WorkingFile() == nullptr)
         return;
-    RunPasswordTool(view, TPasswordTool::DuplicateSearch);
-    if (view.Lists().CurrentListMode == vmSearch)
-        view.QuickSearch().edtSearchChange(false);
-    else if (view.Lists().CurrentListMode == vmFavorites)
-        view.ListContents().PopulateFavorites();
+    m_tools.RunPasswordTool(TPasswordTool::DuplicateSearch);
+    if (m_selection.ListMode() == vmSearch)
+        m_quickSearch.edtSearchChange(false);
+    else if (m_selection.ListMode() == vmFavorites)
+        m_listOrder.PopulateFavorites();
 }
 
-void acExitSearchExecute(TMainView& view)
+void TViewDatabaseCommands::acExitSearchExecute()
 {
-    view.QuickSearch().FAbortSearch = true;
-    view.QuickSearch().SearchBox()->clear();
-    if (view.WorkingFile() != nullptr)
-        view.Lists().ShowFolder(view.Lists().SelectedFolderNode());
-    FocusEntryList(view);
+    m_quickSearch.FAbortSearch = true;
+    m_quickSearch.SearchBox()->clear();
+    if (m_database.WorkingFile() != nullptr)
+        m_selection.ShowFolder(m_selection.SelectedFolderNode());
+    FocusEntryList();
 }
 
-// The sharing commands act on server databases, which this program cannot reach.
-void RunSharingCommand(TMainView& view)
+void TViewDatabaseCommands::RunSharingCommand()
 {
-    if (view.WorkingFile() != nullptr && IsServerDatabase(view))
+    if (m_database.WorkingFile() != nullptr && IsServerDatabase())
         throw EFeatureNotAvailable();
 }
 
-} // namespace
-
-void RunDatabaseProperties(TMainView& view, int startPage)
+void TViewDatabaseCommands::RunDatabaseProperties(int startPage)
 {
-    TPassFile* database = view.WorkingFile();
-    if (database == nullptr || view.ViewLocked())
+    TPassFile* database = m_database.WorkingFile();
+    if (database == nullptr || m_database.ViewLocked())
         return;
     const QString oldHash = database->Hash;
-    TViewForProperties facade(view);
+    TViewForProperties facade(m_database, m_owner);
     // A database that may not be modified was shown only; nothing in it changed.
-    if (!ShowDatabaseProperties(facade, startPage) || view.CurFile().IsReadOnly || !database->CanModify)
+    if (!ShowDatabaseProperties(facade, startPage) || m_database.CurFile().IsReadOnly || !database->CanModify)
         return;
-    ShowAddActionsByTypes(view);
-    view.LoadImageLists(false);
+    ShowAddActionsByTypes();
+    m_database.EditorView().LoadImageLists(false);
     database->ApplyRecycleBinSettings();
-    RebuildTree(view);
+    RebuildTree();
     if (database->Hash.compare(oldHash, Qt::CaseInsensitive) != 0 &&
         MessageBoxes().AskWarningQuestion(kSecondPasswordChanged, kApplyToAll))
-        view.Changes().ApplySecondPassword(nullptr, oldHash, database->Hash);
-    view.MarkModified(true);
+        m_database.ApplySecondPassword(nullptr, oldHash, database->Hash);
+    m_database.MarkModified(true);
 }
 
-void BindDatabaseCommands(TMainView& view)
+void TViewDatabaseCommands::acRemoteBackupExecute()
 {
-    TMainView* v = &view;
-    BindViewCommand(view, "acRemoteBackup", [v] {
-        TViewForProperties facade(*v);
-        if (v->WorkingFile() != nullptr && ShowDatabaseProperties(facade, fpBackup) && !v->CurFile().IsReadOnly &&
-            v->WorkingFile()->CanModify)
-            v->MarkModified(true);
-    });
-    BindViewCommand(view, "acFileProperties", [v] { RunDatabaseProperties(*v, fpGeneral); });
-    BindViewCommand(view, "acRecycleBinSettings", [v] { RunDatabaseProperties(*v, fpContent); });
-    BindViewCommand(view, "acRefresh", [v] { acRefreshExecute(*v); });
-    BindViewCommand(view, "acImportList", [v] { acImportListExecute(*v); });
-    BindViewCommand(view, "acExportList", [v] { acExportListExecute(*v); });
-    BindViewCommand(view, "acPrintList", [v] { acPrintListExecute(*v); });
-    BindViewCommand(view, "acPrintFolder", [v] { acPrintFolderExecute(*v); });
-    BindViewCommand(view, "acPrintPassword", [v] { acPrintPasswordExecute(*v); });
-    BindViewCommand(view, "acSynchronize", [v] { acSynchronizeExecute(*v); });
-    for (const char* name : {"acGrantAccess", "acRevokeAccess", "acCreateSharedLink", "acSharedEntries"})
-        BindViewCommand(view, name, [v] { RunSharingCommand(*v); });
-    BindViewCommand(view, "acTopBar", [v] { acTopBarExecute(*v); });
-    BindViewCommand(view, "acSearch", [v] { acSearchExecute(*v); });
-    BindViewCommand(view, "acSearchAndReplace", [v] { acSearchAndReplaceExecute(*v); });
-    BindViewCommand(view, "acSearchDuplicates", [v] { acSearchDuplicatesExecute(*v); });
-    BindViewCommand(view, "acExitSearch", [v] { acExitSearchExecute(*v); });
+    TViewForProperties facade(m_database, m_owner);
+    if (m_database.WorkingFile() != nullptr && ShowDatabaseProperties(facade, fpBackup) &&
+        !m_database.CurFile().IsReadOnly && m_database.WorkingFile()->CanModify)
+        m_database.MarkModified(true);
 }
 
-TViewDatabaseCommands::TViewDatabaseCommands(const TViewCommandContext& context, IViewSaving& saving,
-                                             TCopyPasteCommands& copyPaste)
-    : TViewCommandGroup(context), m_saving(saving), m_copyPaste(copyPaste)
+TViewDatabaseCommands::TViewDatabaseCommands(const TViewCommandContext& context, const TViewDatabaseParts& parts)
+    : TViewCommandGroup(context), m_saving(parts.Saving), m_copyPaste(parts.CopyPaste), m_tools(parts.Tools),
+      m_quickSearch(parts.QuickSearch), m_syncView(parts.SyncView)
 {
 }
 
@@ -403,6 +386,26 @@ void TViewDatabaseCommands::BindCommands()
     Bind("acSaveListAs", [this] { acSaveListAsExecute(); });
     Bind("acBackup", [this] { acBackupExecute(true); });
     Bind("acChangeListAccessKey", [this] { acChangeListAccessKeyExecute(); });
+    Bind("acFileProperties", [this] { RunDatabaseProperties(fpGeneral); });
+    Bind("acRecycleBinSettings", [this] { RunDatabaseProperties(fpContent); });
+    using T = TViewDatabaseCommands;
+    BindEach<T>({{"acRemoteBackup", &T::acRemoteBackupExecute},
+                 {"acRefresh", &T::acRefreshExecute},
+                 {"acImportList", &T::acImportListExecute},
+                 {"acExportList", &T::acExportListExecute},
+                 {"acPrintList", &T::acPrintListExecute},
+                 {"acPrintFolder", &T::acPrintFolderExecute},
+                 {"acPrintPassword", &T::acPrintPasswordExecute},
+                 {"acSynchronize", &T::acSynchronizeExecute},
+                 {"acGrantAccess", &T::RunSharingCommand},
+                 {"acRevokeAccess", &T::RunSharingCommand},
+                 {"acCreateSharedLink", &T::RunSharingCommand},
+                 {"acSharedEntries", &T::RunSharingCommand},
+                 {"acTopBar", &T::acTopBarExecute},
+                 {"acSearch", &T::acSearchExecute},
+                 {"acSearchAndReplace", &T::acSearchAndReplaceExecute},
+                 {"acSearchDuplicates", &T::acSearchDuplicatesExecute},
+                 {"acExitSearch", &T::acExitSearchExecute}});
 }
 
 void TViewDatabaseCommands::acBackupExecute(bool chosen)

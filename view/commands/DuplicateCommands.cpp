@@ -115,30 +115,21 @@ void TDuplicateCommands::acCreateLinkExecute()
 
     const QString title =
         MakeUniqueTitle(*folder, FormatText(QString::fromUtf8(commandtexts::kLinkTitle), {source->ID}));
-    TInfo2Item* link = folder->AddNewItem(icPassword);
-    try {
-        link->Assign(*source);
-        link->ID = title;
-        link->FingerPrint = NewFingerprint();
-        link->IsLink = true;
-        link->LinkedItem = source->FingerPrint;
-        link->HistoryItems().Clear();
-        link->UsageCount = 0;
-        SetItemAuthor(database->ServerUser, *link);
-        if (!ShowNewEntryDialog(&m_owner, m_database.EditorView(), *link))
+    TInfo2Item* link = AddNewItemWith(*folder, icPassword, [&](TInfo2Item& made) {
+        made.Assign(*source);
+        made.ID = title;
+        made.FingerPrint = NewFingerprint();
+        made.IsLink = true;
+        made.LinkedItem = source->FingerPrint;
+        made.HistoryItems().Clear();
+        made.UsageCount = 0;
+        SetItemAuthor(database->ServerUser, made);
+        if (!ShowNewEntryDialog(&m_owner, m_database.EditorView(), made))
             throw EAbort();
-        m_database.DoCreateNewEntry(*folder, *link);
-    } catch (const EAbort&) {
-        FreeItem(link);
-        return;
-    } catch (...) {
-        FreeItem(link);
-        throw;
-    }
-    m_selection.RefreshCurrentView();
-    m_selection.SelectItem(link);
-    m_database.CheckCategory(link->Category);
-    m_database.MarkModified(true);
+        m_database.DoCreateNewEntry(*folder, made);
+    });
+    if (link != nullptr)
+        ShowNewEntry(m_selection, m_database, *link);
 }
 
 void TDuplicateCommands::acRegeneratePasswordExecute()

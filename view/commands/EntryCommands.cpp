@@ -1,6 +1,6 @@
 #include "view/commands/EntryCommands.h"
 
-#include "view/ViewActionStates.h"
+#include "view/ViewCommandStates.h"
 #include "view/ViewDatabase.h"
 #include "view/ViewSelection.h"
 #include "view/commands/CommandSupport.h"
@@ -103,12 +103,8 @@ void TEntryCommands::acAddExecute(TInfoClass infoClass, int templateIndex)
         // The dialog may have added custom icons.
         m_database.EditorView().LoadImageLists(false);
     });
-    if (item == nullptr)
-        return;
-    m_selection.RefreshCurrentView();
-    m_selection.SelectItem(item);
-    m_database.CheckCategory(item->Category);
-    m_database.MarkModified(true);
+    if (item != nullptr)
+        ShowNewEntry(m_selection, m_database, *item);
 }
 
 void TEntryCommands::acModifyExecute()

@@ -2,7 +2,6 @@
 
 #include "view/ViewDatabase.h"
 #include "view/ViewSelection.h"
-#include "view/commands/CommandBindings.h"
 
 #include "core/common/WipingString.h"
 #include "core/crypto/StringCipher.h"

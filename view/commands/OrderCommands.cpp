@@ -1,7 +1,7 @@
 #include "view/commands/OrderCommands.h"
 
 #include "view/TopBar.h"
-#include "view/ViewActionStates.h"
+#include "view/ViewCommandStates.h"
 #include "view/ViewDatabase.h"
 #include "view/ViewHost.h"
 #include "view/ViewListOrder.h"
@@ -67,17 +67,24 @@ TOrderCommands::TOrderCommands(const TViewCommandContext& context) : TViewComman
 
 void TOrderCommands::BindCommands()
 {
-    Bind("acMoveUp", [this] { acMoveUpExecute(); });
-    Bind("acMoveDown", [this] { acMoveDownExecute(); });
-    Bind("acAddToFavorites", [this] { acAddToFavoritesExecute(); });
-    Bind("acRemoveFromFavorites", [this] { acRemoveFromFavoritesExecute(); });
-    Bind("acFavoritesMoveUp", [this] { acFavoritesMoveUpExecute(); });
-    Bind("acFavoritesMoveDown", [this] { acFavoritesMoveDownExecute(); });
+    using T = TOrderCommands;
+    BindEach<T>({{"acMoveUp", &T::acMoveUpExecute},
+                 {"acMoveDown", &T::acMoveDownExecute},
+                 {"acAddToFavorites", &T::acAddToFavoritesExecute},
+                 {"acRemoveFromFavorites", &T::acRemoveFromFavoritesExecute},
+                 {"acFavoritesMoveUp", &T::acFavoritesMoveUpExecute},
+                 {"acFavoritesMoveDown", &T::acFavoritesMoveDownExecute},
+                 {"acFavorites", &T::acFavoritesExecute},
+                 {"acSortAsc", &T::acSortAscExecute},
+                 {"acSortDesc", &T::acSortDescExecute},
+                 {"acBackGroup", &T::acBackGroupExecute},
+                 {"acForwardGroup", &T::acForwardGroupExecute},
+                 {"acUpGroup", &T::acUpGroupExecute},
+                 {"acExpandAll", &T::acExpandAllExecute},
+                 {"acCollapseAll", &T::acCollapseAllExecute},
+                 {"acEmptyRecyleBin", &T::acEmptyRecyleBinExecute}});
     Bind("acSortFavAscending", [this] { acSortFavExecute(true); });
     Bind("acSortFavDescending", [this] { acSortFavExecute(false); });
-    Bind("acFavorites", [this] { acFavoritesExecute(); });
-    Bind("acSortAsc", [this] { acSortAscExecute(); });
-    Bind("acSortDesc", [this] { acSortDescExecute(); });
     BindEachWithData({"acByImportance", "acByDescription", "acByNumber", "acByURL", "acByUsername", "acByPassword",
                       "acByType", "acByModified", "acByExpiring", "acByCategory", "acByComment", "acByAccessed"},
                      [this](int column) { acSortByExecute(column); });
@@ -88,12 +95,6 @@ void TOrderCommands::BindCommands()
     Bind("acSortGroupDesc", [this] { acSortGroupAscExecute(false); });
     BindEachWithData({"acGroupNone", "acGroupType", "acGroupCategory", "acGroupSubfolders"},
                      [this](int groupMode) { acGroupNoneExecute(groupMode); });
-    Bind("acBackGroup", [this] { acBackGroupExecute(); });
-    Bind("acForwardGroup", [this] { acForwardGroupExecute(); });
-    Bind("acUpGroup", [this] { acUpGroupExecute(); });
-    Bind("acExpandAll", [this] { acExpandAllExecute(); });
-    Bind("acCollapseAll", [this] { acCollapseAllExecute(); });
-    Bind("acEmptyRecyleBin", [this] { acEmptyRecyleBinExecute(); });
     Bind("acRestoreFromBin", [this] { acRestoreFromBinExecute(false); });
     Bind("acRestoreAll", [this] { acRestoreFromBinExecute(true); });
 }
@@ -136,18 +137,23 @@ void TOrderCommands::acMoveDownExecute()
     MoveEntryInFolder(1);
 }
 
-void TOrderCommands::acAddToFavoritesExecute()
+std::vector<TInfo2Item*> TOrderCommands::FavoriteTargets(bool fromList) const
 {
-    if (!m_database.WorkingFile())
-        return;
     std::vector<TInfo2Item*> items;
     if (m_selection.FoldersTree()->hasFocus()) {
         if (TInfo2Items* shown = m_selection.ActiveCollection(); shown != nullptr && shown->Owner() != nullptr)
             items.push_back(shown->Owner());
-    } else {
+    } else if (fromList) {
         items = m_selection.SelectedListItems();
     }
-    AddFavorites(items);
+    return items;
+}
+
+void TOrderCommands::acAddToFavoritesExecute()
+{
+    if (!m_database.WorkingFile())
+        return;
+    AddFavorites(FavoriteTargets(true));
 }
 
 bool TOrderCommands::AddFavorites(const std::vector<TInfo2Item*>& items)
@@ -174,13 +180,7 @@ void TOrderCommands::acRemoveFromFavoritesExecute()
 {
     if (!m_database.WorkingFile())
         return;
-    std::vector<TInfo2Item*> items;
-    if (m_selection.FoldersTree()->hasFocus()) {
-        if (TInfo2Items* shown = m_selection.ActiveCollection(); shown != nullptr && shown->Owner() != nullptr)
-            items.push_back(shown->Owner());
-    } else if (m_selection.ListMode() == vmFavorites) {
-        items = m_selection.SelectedListItems();
-    }
+    const std::vector<TInfo2Item*> items = FavoriteTargets(m_selection.ListMode() == vmFavorites);
     m_database.CheckChangesAllowed();
     bool removed = false;
     for (const TInfo2Item* item : items)

@@ -58,6 +58,9 @@ public:
 
 private:
     void MoveEntryInFolder(int direction);
+    // What a favourites command acts on: the shown folder while the tree has the focus, else the selected
+    // entries where the list may give them.
+    std::vector<TInfo2Item*> FavoriteTargets(bool fromList) const;
     void MoveFavorite(int direction);
     void UpdateTreeSortMarks();
 

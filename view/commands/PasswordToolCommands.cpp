@@ -1,9 +1,9 @@
-#include "view/commands/CommandBindings.h"
+#include "view/commands/PasswordToolCommands.h"
 
-#include "view/MainView.h"
-#include "view/ViewChanges.h"
+#include "view/ViewDatabase.h"
+#include "view/ViewSelection.h"
 #include "view/commands/EditInfoItem.h"
-#include "view/lists/ViewLists.h"
+#include "view/searchdialogs/SearchDialogView.h"
 
 #include "entries/PasswordToolDialogs.h"
 #include "services/globals/ModalState.h"
@@ -16,55 +16,71 @@ namespace {
 class TViewForTools : public IPasswordToolsView
 {
 public:
-    explicit TViewForTools(TMainView& view) : m_view(view) {}
-    TPassFile* ToolsDatabase() const override { return m_view.WorkingFile(); }
-    TInfo2Items* ToolsFolder() const override { return m_view.Changes().ActiveInfoItems(); }
-    TInfo2Item* ToolsEntry() const override { return m_view.Changes().ActiveInfoItem(); }
+    TViewForTools(IViewDatabase& database, IViewSelection& selection, const ISearchDialogView& searchView)
+        : m_database(database), m_selection(selection), m_searchView(searchView)
+    {
+    }
+    TPassFile* ToolsDatabase() const override { return m_database.WorkingFile(); }
+    TInfo2Items* ToolsFolder() const override { return m_selection.ActiveInfoItems(); }
+    TInfo2Item* ToolsEntry() const override { return m_selection.ActiveInfoItem(); }
 
-    IEntryEditorView* ToolsEditorView() const override { return &m_view.Changes().EditorView(); }
-    const ICustomIcons* ToolsCustomIcons() const override { return m_view.CustomIcons(); }
+    IEntryEditorView* ToolsEditorView() const override { return &m_database.EditorView(); }
+    const ICustomIcons* ToolsCustomIcons() const override { return m_searchView.CustomIcons(); }
     // The view's own Edit, which marks the database modified when it took a change.
     bool ToolsEditEntry(QWidget* owner, TInfo2Item& entry) override
     {
-        IViewDatabase& database = m_view.Changes();
-        if (!EditAndTakeInfoItem(owner, database, entry))
+        if (!EditAndTakeInfoItem(owner, m_database, entry))
             return false;
-        database.MarkModified(true);
+        m_database.MarkModified(true);
         return true;
     }
 
 private:
-    TMainView& m_view;
+    IViewDatabase& m_database;
+    IViewSelection& m_selection;
+    const ISearchDialogView& m_searchView;
 };
 
 } // namespace
 
-void RunPasswordTool(TMainView& view, TPasswordTool tool)
+TPasswordToolCommands::TPasswordToolCommands(const TViewCommandContext& context, ISearchDialogView& searchView)
+    : TViewCommandGroup(context), m_searchView(searchView)
 {
-    if (view.WorkingFile() == nullptr)
+}
+
+void TPasswordToolCommands::BindCommands()
+{
+    Bind("acPartialPassword", [this] { RunPasswordTool(TPasswordTool::PartialPassword); });
+    Bind("acCheckOldPasswords", [this] { RunPasswordTool(TPasswordTool::CleanUp); });
+    Bind("acAnalyzePasswords", [this] { RunPasswordTool(TPasswordTool::SecurityCheck); });
+}
+
+void TPasswordToolCommands::RunPasswordTool(TPasswordTool tool)
+{
+    if (m_database.WorkingFile() == nullptr)
         return;
-    TViewForTools tools(view);
+    TViewForTools tools(m_database, m_selection, m_searchView);
     bool changed = false;
     {
         TModalStateGuard modal;
         switch (tool) {
         case TPasswordTool::PartialPassword:
-            changed = PasswordToolDialogs().ShowPartialPassword(&view, tools);
+            changed = PasswordToolDialogs().ShowPartialPassword(&m_owner, tools);
             break;
         case TPasswordTool::CleanUp:
-            changed = PasswordToolDialogs().ShowCleanUp(&view, tools);
+            changed = PasswordToolDialogs().ShowCleanUp(&m_owner, tools);
             break;
         case TPasswordTool::SecurityCheck:
-            changed = PasswordToolDialogs().ShowSecurityCheck(&view, tools);
+            changed = PasswordToolDialogs().ShowSecurityCheck(&m_owner, tools);
             break;
         case TPasswordTool::DuplicateSearch:
-            changed = PasswordToolDialogs().ShowDuplicateSearch(&view, tools);
+            changed = PasswordToolDialogs().ShowDuplicateSearch(&m_owner, tools);
             break;
         }
     }
     if (changed) {
-        view.Lists().RefreshCurrentView();
-        view.MarkModified(true);
+        m_selection.RefreshCurrentView();
+        m_database.MarkModified(true);
     }
 }
 

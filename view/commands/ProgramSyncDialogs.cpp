@@ -2,11 +2,11 @@
 
 #include "databases/sync/SelectSync.h"
 #include "databases/sync/SyncFiles.h"
-#include "view/MainView.h"
-#include "view/ViewChanges.h"
+#include "databases/sync/SyncView.h"
 #include "view/ViewHost.h"
 #include "view/commands/EditInfoItem.h"
 #include "view/searchdialogs/SearchAndReplace.h"
+#include "view/searchdialogs/SearchDialogView.h"
 
 namespace sv {
 
@@ -16,31 +16,24 @@ namespace {
 class TProgramSyncDialogs : public ISyncDialogs
 {
 public:
-    TMainView* ExecuteSelectSync(TMainView& view) override
+    ISyncView* ExecuteSelectSync(ISyncView& view, IViewHost& host) override
     {
         std::vector<ISyncView*> others;
-        std::vector<TMainView*> views;
-        for (ISearchDialogView* tab : view.Host().SearchViews())
-            if (auto* other = dynamic_cast<TMainView*>(tab); other && other != &view) {
+        for (ISearchDialogView* tab : host.SearchViews())
+            if (auto* other = dynamic_cast<ISyncView*>(tab); other && other != &view)
                 others.push_back(other);
-                views.push_back(other);
-            }
-        ISyncView* chosen = sv::ExecuteSelectSync(view, others);
-        for (TMainView* other : views)
-            if (static_cast<ISyncView*>(other) == chosen)
-                return other;
-        return nullptr;
+        return sv::ExecuteSelectSync(view, others);
     }
 
-    bool ExecuteSyncDatabases(TMainView& first, TMainView& second) override
+    bool ExecuteSyncDatabases(ISyncView& first, ISyncView& second) override
     {
         return sv::ExecuteSyncDatabases(first, second);
     }
 
-    bool ShowSearchAndReplace(TMainView& view) override
+    bool ShowSearchAndReplace(ISyncView& view, IViewDatabase& database) override
     {
         return sv::ShowSearchAndReplace(
-            view, [&view](QWidget* owner, TInfo2Item& item) { return EditInfoItem(owner, view.Changes(), item); });
+            view, [&database](QWidget* owner, TInfo2Item& item) { return EditInfoItem(owner, database, item); });
     }
 };
 

@@ -1,6 +1,6 @@
 #include "view/commands/DatabaseCommands.h"
 
-#include "view/ViewActionStates.h"
+#include "view/ViewCommandStates.h"
 #include "view/ViewDatabase.h"
 #include "view/ViewHost.h"
 #include "view/ViewSaving.h"

@@ -1,8 +1,8 @@
 #include "view/commands/TemplateCommand.h"
 
-#include "view/MainView.h"
-#include "view/ViewChanges.h"
-#include "view/lists/ViewLists.h"
+#include "view/ViewDatabase.h"
+#include "view/ViewListOrder.h"
+#include "view/ViewSelection.h"
 
 #include "core/common/Exceptions.h"
 #include "core/model/Info2Items.h"
@@ -11,21 +11,29 @@
 #include "services/globals/WindowMessages.h"
 
 #include <QScopeGuard>
+#include <QWidget>
 
 namespace sv {
 
-void AddEntryTemplate(TMainView& view)
+TTemplateCommand::TTemplateCommand(const TViewCommandContext& context) : TViewCommandGroup(context) {}
+
+void TTemplateCommand::BindCommands()
 {
-    TPassFile* database = view.WorkingFile();
+    Bind("acAddTemplate", [this] { AddEntryTemplate(); });
+}
+
+void TTemplateCommand::AddEntryTemplate()
+{
+    TPassFile* database = m_database.WorkingFile();
     if (database == nullptr)
         return;
     TInfo2Items& templates = database->InfoTemplates();
-    view.Changes().CanCreateNewEntry(&templates, icPassword, false);
-    const auto status = qScopeGuard([&view] { PostMessage(&view, WM_UPDATE_STATUS); });
+    m_database.CanCreateNewEntry(&templates, icPassword, false);
+    const auto status = qScopeGuard([this] { PostMessage(&m_owner, WM_UPDATE_STATUS); });
     TInfo2Item* item = templates.AddNewItem(icPassword);
     item->IsTemplate = true;
     try {
-        if (!ShowNewEntryDialog(&view, view, *item))
+        if (!ShowNewEntryDialog(&m_owner, m_database.EditorView(), *item))
             throw EAbort();
     } catch (const EAbort&) {
         templates.Delete(templates.IndexOf(item));
@@ -35,11 +43,11 @@ void AddEntryTemplate(TMainView& view)
         throw;
     }
     // The list is refilled where it shows the templates; elsewhere it keeps its folder.
-    if (view.Lists().CurrentListMode == vmTemplates) {
-        view.ListContents().PopulateTemplates();
-        view.Lists().SelectEntryRow(item);
+    if (m_selection.ListMode() == vmTemplates) {
+        m_listOrder.PopulateTemplates();
+        m_selection.SelectEntryRow(item);
     }
-    view.MarkModified(true);
+    m_database.MarkModified(true);
 }
 
 } // namespace sv

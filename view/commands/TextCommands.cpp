@@ -1,7 +1,7 @@
 #include "view/commands/TextCommands.h"
 
 #include "services/options/ProgramOptions.h"
-#include "view/ViewActionStates.h"
+#include "view/ViewCommandStates.h"
 #include "view/ViewHost.h"
 #include "view/ViewListOrder.h"
 #include "view/details/DetailsPane.h"

@@ -10,9 +10,11 @@
 #include "view/commands/FolderCommands.h"
 #include "view/commands/InsertDataMenu.h"
 #include "view/commands/OrderCommands.h"
+#include "view/commands/PasswordToolCommands.h"
 #include "view/commands/SearchCommands.h"
 #include "view/commands/ShortcutCommand.h"
 #include "view/commands/TanCommands.h"
+#include "view/commands/TemplateCommand.h"
 #include "view/commands/TextCommands.h"
 
 namespace sv {
@@ -20,7 +22,8 @@ namespace sv {
 TViewCommands::TViewCommands(const TViewCommandContext& context, IViewSaving& saving,
                              const std::function<void()>& updateMenuItems, TViewChangeQueue& changes,
                              ISearchDialogView& searchView, std::function<QPlainTextEdit*()> commentsMemo,
-                             std::function<void(const QAction&)> insertData)
+                             std::function<void(const QAction&)> insertData, TViewQuickSearch& quickSearch,
+                             ISyncView& syncView)
     : m_editing(std::make_unique<TEditingCommands>(context)),
       m_entries(std::make_unique<TEntryCommands>(context, *m_editing)),
       m_folders(std::make_unique<TFolderCommands>(context)), m_clipboard(std::make_unique<TClipboardCommands>(context)),
@@ -33,7 +36,10 @@ TViewCommands::TViewCommands(const TViewCommandContext& context, IViewSaving& sa
       m_text(std::make_unique<TTextCommands>(context, std::move(commentsMemo))),
       m_document(std::make_unique<TDocumentCommand>(context)),
       m_insertData(std::make_unique<TInsertDataMenu>(context, std::move(insertData))),
-      m_database(std::make_unique<TViewDatabaseCommands>(context, saving, *m_copyPaste))
+      m_passwordTools(std::make_unique<TPasswordToolCommands>(context, searchView)),
+      m_template(std::make_unique<TTemplateCommand>(context)),
+      m_database(std::make_unique<TViewDatabaseCommands>(
+          context, TViewDatabaseParts{saving, *m_copyPaste, *m_passwordTools, quickSearch, syncView}))
 {
 }
 
@@ -53,6 +59,8 @@ void TViewCommands::BindCommands()
     m_search->BindCommands();
     m_text->BindCommands();
     m_document->BindCommands();
+    m_passwordTools->BindCommands();
+    m_template->BindCommands();
     m_database->BindCommands();
 }
 

@@ -27,6 +27,10 @@ class TShortcutCommand;
 class TTanCommands;
 class TTextCommands;
 class TViewChangeQueue;
+class ISyncView;
+class TPasswordToolCommands;
+class TTemplateCommand;
+class TViewQuickSearch;
 
 // The command groups of one view, made with the view; the bindings and the tests reach a command
 // through them (view.Commands().Entries().acAddExecute(icPassword)).
@@ -35,10 +39,12 @@ class TViewCommands
 public:
     // saving: what the save commands see of the view; updateMenuItems: the view's TAN and custom menus follow a command
     // that changed them; changes: the view's queue of changed items; searchView: the view as the search dialogs see it;
-    // commentsMemo: the memo the details pane's comments menu was opened on.
+    // commentsMemo: the memo the details pane's comments menu was opened on; quickSearch: the search box over the
+    // entry list; syncView: the view as the synchronisation sees it.
     TViewCommands(const TViewCommandContext& context, IViewSaving& saving, const std::function<void()>& updateMenuItems,
                   TViewChangeQueue& changes, ISearchDialogView& searchView,
-                  std::function<QPlainTextEdit*()> commentsMemo, std::function<void(const QAction&)> insertData);
+                  std::function<QPlainTextEdit*()> commentsMemo, std::function<void(const QAction&)> insertData,
+                  TViewQuickSearch& quickSearch, ISyncView& syncView);
     ~TViewCommands();
     TViewCommands(const TViewCommands&) = delete;
     TViewCommands& operator=(const TViewCommands&) = delete;
@@ -57,6 +63,8 @@ public:
     TDocumentCommand& Document() const { return *m_document; }
     TInsertDataMenu& InsertData() const { return *m_insertData; }
     TViewDatabaseCommands& Database() const { return *m_database; }
+    TPasswordToolCommands& PasswordTools() const { return *m_passwordTools; }
+    TTemplateCommand& Template() const { return *m_template; }
 
     // Binds every group's rows; the view's actions are made by then.
     void BindCommands();
@@ -75,6 +83,8 @@ private:
     std::unique_ptr<TTextCommands> m_text;
     std::unique_ptr<TDocumentCommand> m_document;
     std::unique_ptr<TInsertDataMenu> m_insertData;
+    std::unique_ptr<TPasswordToolCommands> m_passwordTools;
+    std::unique_ptr<TTemplateCommand> m_template;
     std::unique_ptr<TViewDatabaseCommands> m_database;
 };
 

@@ -58,19 +58,19 @@ std::unique_ptr<IExchangeDialogs> SetExchangeDialogs(std::unique_ptr<IExchangeDi
     return ExchangeSlot().Set(std::move(dialogs));
 }
 
-TMainView* ISyncDialogs::ExecuteSelectSync(TMainView&)
+ISyncView* ISyncDialogs::ExecuteSelectSync(ISyncView&, IViewHost&)
 {
     ShowFeatureNotAvailable();
     return nullptr;
 }
 
-bool ISyncDialogs::ExecuteSyncDatabases(TMainView&, TMainView&)
+bool ISyncDialogs::ExecuteSyncDatabases(ISyncView&, ISyncView&)
 {
     ShowFeatureNotAvailable();
     return false;
 }
 
-bool ISyncDialogs::ShowSearchAndReplace(TMainView&)
+bool ISyncDialogs::ShowSearchAndReplace(ISyncView&, IViewDatabase&)
 {
     ShowFeatureNotAvailable();
     return false;

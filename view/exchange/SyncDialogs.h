@@ -4,7 +4,9 @@
 
 namespace sv {
 
-class TMainView;
+class ISyncView;
+class IViewDatabase;
+class IViewHost;
 
 // The synchronisation of two open databases and the search and replace. The program installs the real
 // dialogs; without them each stand-in tells the user that the feature is not available and reports no
@@ -13,12 +15,12 @@ class ISyncDialogs
 {
 public:
     virtual ~ISyncDialogs() = default;
-    // The other open database to synchronise with; none when the user chose none.
-    virtual TMainView* ExecuteSelectSync(TMainView& view);
+    // The other open database to synchronise with, among the host's views; none when the user chose none.
+    virtual ISyncView* ExecuteSelectSync(ISyncView& view, IViewHost& host);
     // True when either database changed.
-    virtual bool ExecuteSyncDatabases(TMainView& first, TMainView& second);
-    // True when the database changed.
-    virtual bool ShowSearchAndReplace(TMainView& view);
+    virtual bool ExecuteSyncDatabases(ISyncView& first, ISyncView& second);
+    // True when the database changed; an entry opened from the results is edited through database.
+    virtual bool ShowSearchAndReplace(ISyncView& view, IViewDatabase& database);
 };
 
 ISyncDialogs& SyncDialogs();

@@ -46,7 +46,7 @@ public:
     void PopulateEntries(TInfo2Items& items);
     void PopulateFavorites() override;
     void PopulateFavorites(const QString& rememberedFinger) override;
-    void PopulateTemplates();
+    void PopulateTemplates() override;
     void PopulateTypes(int infoClass);
     void PopulateCategories(const QString& category);
     // Lists the item (below its grouping row in group modes 1 and 2) and counts it.

@@ -1,5 +1,6 @@
 // What the view's lists show: a folder, the favourites, the templates and the groupings, their order
 // and location column, the status bar's counts and the in-place rename of a folder.
+#include "view/lists/NodeListing.h"
 #include "view/lists/ViewLists.h"
 
 #include "core/common/Exceptions.h"
@@ -23,7 +24,6 @@
 #include "view/ViewHost.h"
 #include "view/foldertree/FolderTreeBuilder.h"
 #include "view/lists/EntryListModel.h"
-#include "view/lists/ListTexts.h"
 #include "view/lists/ViewFolderTreeModel.h"
 
 #include <QHeaderView>
@@ -36,7 +36,6 @@ namespace sv {
 
 using viewlists::IsRealFolder;
 using viewlists::kLocationColumn;
-using viewlists::Latin;
 
 void TViewLists::ShowFolder(TFolderTreeNode* node)
 {
@@ -63,42 +62,46 @@ void TViewLists::ShowFolderContents(TFolderTreeNode* node)
         m_view.ListContents().SortColumns()[static_cast<std::size_t>(CurrentListMode)],
         vtEntries->header()->sortIndicatorOrder());
     m_hooks.NoteShown(data.Entries);
-    switch (data.Mode) {
-    case vmTrash:
-        m_view.CurFile().CurrentNodeFinger = Latin(listtexts::kRecycleBinNodeId);
-        m_view.ListContents().PopulateEntries(*data.Entries);
-        break;
-    case vmFavorites:
-        if (data.Entries && data.Entries->Owner()) {
-            if (TFolderTreeNode* folder = FindFolderNode(data.Entries)) {
-                m_selectingNode = true;
-                vtFolders->setCurrentIndex(m_folderTree->IndexOf(folder));
-                m_selectingNode = false;
-                ShowFolderContents(folder);
-            }
-            return;
+    // The view's list: every kind of node, a favourite folder selected in the tree.
+    class TViewNodeListing : public INodeListing
+    {
+    public:
+        TViewNodeListing(TViewLists& lists, const QString& selectedFinger)
+            : m_lists(lists), m_selectedFinger(selectedFinger)
+        {
         }
-        m_view.CurFile().CurrentNodeFinger = Latin(listtexts::kFavoritesNodeId);
-        m_view.ListContents().PopulateFavorites(selectedFinger);
-        break;
-    case vmTypes:
-        m_view.ListContents().PopulateTypes(data.InfoClass);
-        break;
-    case vmCategories:
-        m_view.ListContents().PopulateCategories(data.Category);
-        break;
-    case vmTemplates:
-        m_view.CurFile().CurrentNodeFinger = Latin(listtexts::kTemplatesNodeId);
-        m_view.ListContents().PopulateTemplates();
-        break;
-    default: {
-        const TInfo2Item* owner = data.Entries ? data.Entries->Owner() : nullptr;
-        m_view.CurFile().CurrentNodeFinger = owner ? owner->FingerPrint : QString();
-        if (data.Entries)
-            m_view.ListContents().PopulateEntries(*data.Entries);
-        break;
-    }
-    }
+        void CurrentNode(const QString& finger) override { m_lists.m_view.CurFile().CurrentNodeFinger = finger; }
+        void Entries(TInfo2Items* entries) override
+        {
+            if (entries)
+                m_lists.m_view.ListContents().PopulateEntries(*entries);
+        }
+        bool FavoriteFolder(TInfo2Items& folder) override
+        {
+            if (TFolderTreeNode* node = m_lists.FindFolderNode(&folder)) {
+                m_lists.m_selectingNode = true;
+                m_lists.vtFolders->setCurrentIndex(m_lists.m_folderTree->IndexOf(node));
+                m_lists.m_selectingNode = false;
+                m_lists.ShowFolderContents(node);
+            }
+            return true;
+        }
+        void Favorites() override { m_lists.m_view.ListContents().PopulateFavorites(m_selectedFinger); }
+        void Types(int infoClass) override { m_lists.m_view.ListContents().PopulateTypes(infoClass); }
+        void Categories(const QString& category) override
+        {
+            m_lists.m_view.ListContents().PopulateCategories(category);
+        }
+        bool HasTemplates() const override { return true; }
+        void Templates() override { m_lists.m_view.ListContents().PopulateTemplates(); }
+
+    private:
+        TViewLists& m_lists;
+        const QString& m_selectedFinger;
+    };
+    TViewNodeListing listing(*this, selectedFinger);
+    if (!ListNodeEntries(data, listing))
+        return;
     m_view.ListContents().UpdateLocationColumn();
     for (TFolderTreeNode* parent = node->Parent(); parent && parent->Level() > 0; parent = parent->Parent())
         vtFolders->setExpanded(m_folderTree->IndexOf(parent), true);

@@ -7,9 +7,9 @@
 #include "view/TopBar.h"
 #include "view/ViewActionStates.h"
 #include "view/ViewActions.h"
-#include "view/commands/CommandBindings.h"
 #include "view/commands/EditingCommands.h"
 #include "view/commands/EntryCommands.h"
+#include "view/commands/PasswordToolCommands.h"
 #include "view/commands/TemplateCommand.h"
 #include "view/commands/TextCommands.h"
 #include "view/commands/ViewCommands.h"
@@ -48,13 +48,13 @@ TEST_F(ViewChanges, ANewTemplateIsKeptOnlyWhenTheDialogConfirms)
     TMainView& view = Open();
     SelectFolder(&Database().InfoTemplates());
     m_dialogs->Answer = false;
-    AddEntryTemplate(view);
+    view.Commands().Template().AddEntryTemplate();
     EXPECT_TRUE(Database().InfoTemplates().IsEmpty());
     EXPECT_FALSE(view.Modified());
 
     m_dialogs->Answer = true;
     m_dialogs->Edit = [](TInfo2Item& item) { item.ID = QStringLiteral("Router"); };
-    AddEntryTemplate(view);
+    view.Commands().Template().AddEntryTemplate();
     ASSERT_EQ(Database().InfoTemplates().Count(), 1);
     EXPECT_TRUE(Database().InfoTemplates()[0]->IsTemplate);
     EXPECT_EQ(view.ListedEntries(), std::vector<TInfo2Item*>{Database().InfoTemplates()[0]});
@@ -107,7 +107,7 @@ TEST_P(PasswordToolCommands, StandInSaysTheFeatureIsNotAvailableAndChangesNothin
     TMainView& view = Open();
     TInfo2Item* mail = AddItem(Database().Passwords(), QStringLiteral("Mail"));
     SelectFolder(&Database().Passwords(), {mail});
-    RunPasswordTool(view, GetParam());
+    view.Commands().PasswordTools().RunPasswordTool(GetParam());
     EXPECT_EQ(AskedTexts(), QStringList{"This feature is not available yet."});
     EXPECT_FALSE(view.Modified());
 }
@@ -145,7 +145,7 @@ TEST_P(PasswordToolCommands, AToolThatChangedTheDatabaseMarksItModified)
     TMainView& view = Open();
     TInfo2Item* mail = AddItem(Database().Passwords(), QStringLiteral("Mail"));
     SelectFolder(&Database().Passwords(), {mail});
-    RunPasswordTool(view, GetParam());
+    view.Commands().PasswordTools().RunPasswordTool(GetParam());
     EXPECT_EQ(fake->Database, &Database());
     EXPECT_EQ(fake->Entry, mail);
     EXPECT_TRUE(view.Modified());
