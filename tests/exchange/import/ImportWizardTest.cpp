@@ -300,6 +300,14 @@ TEST_F(ImportWizardTest, TheTargetEditorOpensOnAClickIntoTheTargetColumnAndEnter
         EXPECT_FALSE(wizard.EditLink().Editing());
         EXPECT_EQ(GridTargets(wizard), (QStringList{u"Description"_s, u"<Entry Path>"_s}));
         EXPECT_TRUE(wizard.isVisible()) << "Enter in the grid must not press Next";
+        // Up and Down in the closed list move to the grid's row above or below.
+        grid->setCurrentCell(0, 0);
+        QTest::keyClick(grid, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return wizard.EditLink().Editing(); }));
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_FALSE(wizard.EditLink().Editing());
+        EXPECT_EQ(grid->currentRow(), 1);
+        EXPECT_EQ(GridTargets(wizard), (QStringList{u"Description"_s, u"<Entry Path>"_s}));
         ClickNext(wizard);
         EXPECT_EQ(wizard.ui->lblResults2->text(), u"2"_s);
         ClickNext(wizard);
@@ -497,6 +505,19 @@ TEST_F(ImportWizardTest, ClosingAllDialogsDuringAReadingEndsTheReaderBeforeTheWi
     });
     EXPECT_TRUE(endedWhenClosed);
     EXPECT_EQ(Folder().Count(), before);
+    EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'|').toStdString();
+}
+
+TEST_F(ImportWizardTest, ClosingAllDialogsClosesTheWizardWithoutAsking)
+{
+    const QString path = WriteFile(kTypicalCsv);
+    const auto reset = qScopeGuard([] { SetClosingModalDialogs(false); });
+    ChooseToolsImport([&](TfrmImportWizard& wizard) {
+        ChooseCsv(wizard, path);
+        ClickNext(wizard);
+        EXPECT_EQ(TryToCloseModalDialogs(), 1);
+        EXPECT_FALSE(wizard.isVisible());
+    });
     EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'|').toStdString();
 }
 
