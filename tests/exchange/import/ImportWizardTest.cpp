@@ -15,6 +15,7 @@
 #include "services/globals/Globals.h"
 #include "services/neighbours/ServerItems.h"
 #include "services/neighbours/SignInPrompts.h"
+#include "tests/services/support/EnteringPrompts.h"
 #include "tests/support/FakeServerClient.h"
 #include "tests/support/ModalDialogs.h"
 #include "ui/base/ProgressWindow.h"
@@ -42,29 +43,6 @@ using namespace Qt::Literals::StringLiterals;
 const QByteArray kTypicalCsv = "Title;User Name;Password;URL;Notes;Folder\n"
                                "Bank;anna;b4nk;https://bank.example;two words;\n"
                                "Mail;;m4il;;;\n";
-
-// The prompt of a second password, answering with the password the test sets; none cancels.
-class TEnteringPrompts : public ISignInPrompts
-{
-public:
-    QString Password;
-    int Asks = 0;
-
-    bool AskSecondPasswordForFile(TPassFile& database) override
-    {
-        if (!NeedsSecondPasswordForFile(database))
-            return true;
-        ++Asks;
-        return !Password.isEmpty() && database.CheckSecondKey(Password);
-    }
-    bool AskSecondPasswordForItem(TInfo2Item& entry) override
-    {
-        if (!NeedsSecondPasswordForItem(entry))
-            return true;
-        ++Asks;
-        return !Password.isEmpty() && entry.CheckSecondKey(Password);
-    }
-};
 
 // Acts on the progress window of a reading once it shows, from the loop that waits for the reading.
 void WhenReadingShows(std::function<void(TfrmProgress&)> act)
@@ -123,6 +101,19 @@ protected:
         wizard.ui->chkFirstLine->setChecked(true);
         ClickNext(wizard);
         ASSERT_EQ(Page(wizard), 2);
+    }
+
+    // Reads a file of titles and fingerprints; UUID is no guess, so its column is assigned in the list.
+    static void ReadWithUuids(TfrmImportWizard& wizard, const QString& path)
+    {
+        ChooseCsv(wizard, path);
+        ClickNext(wizard);
+        wizard.ui->chkFirstLine->setChecked(true);
+        ASSERT_TRUE(wizard.EditLink().PrepareEdit(1, 2));
+        wizard.EditLink().BeginEdit();
+        wizard.ui->cbSvField->setCurrentIndex(ifUUID);
+        wizard.EditLink().EndEdit();
+        ClickNext(wizard);
     }
 
     static int CountEntries(const TInfo2Items& items)
@@ -330,8 +321,8 @@ TEST_F(ImportWizardTest, ALockedTargetAsksForItsSecondPasswordBeforeReadingAndEn
     locked.ID = u"Locked"_s;
     ASSERT_TRUE(locked.ModifySecondKey(u"s3cond"_s));
     ASSERT_TRUE(NeedsSecondPasswordForItem(locked));
-    auto owned = std::make_unique<TEnteringPrompts>();
-    TEnteringPrompts& prompts = *owned;
+    auto owned = std::make_unique<test::EnteringPrompts>();
+    test::EnteringPrompts& prompts = *owned;
     const test::TScopedInstall<ISignInPrompts> install(SetSignInPrompts, std::move(owned));
     ChooseToolsImport([&](TfrmImportWizard& wizard) {
         ChooseCsv(wizard, path);
@@ -362,16 +353,8 @@ TEST_F(ImportWizardTest, SkipDuplicatesDropsKnownItemsAndOtherwiseTheyGetNewFing
         WriteFile("Title;UUID\nKnown;" + known.FingerPrint.toUtf8() + "\nNew;0F0F0F0F-0000-4000-8000-000000000001\n");
     for (const bool skip : {true, false}) {
         ChooseToolsImport([&](TfrmImportWizard& wizard) {
-            ChooseCsv(wizard, path);
             wizard.ui->chkSkipDuplicates->setChecked(skip);
-            ClickNext(wizard);
-            wizard.ui->chkFirstLine->setChecked(true);
-            // UUID is no guess: assigned by hand, as the user does in the list.
-            ASSERT_TRUE(wizard.EditLink().PrepareEdit(1, 2));
-            wizard.EditLink().BeginEdit();
-            wizard.ui->cbSvField->setCurrentIndex(ifUUID);
-            wizard.EditLink().EndEdit();
-            ClickNext(wizard);
+            ReadWithUuids(wizard, path);
             EXPECT_EQ(wizard.ui->lblResults2->text(), skip ? u"1"_s : u"2"_s);
             const TInfo2Items& read = wizard.TmpCollection();
             for (const TInfo2Item& item : read)
@@ -387,14 +370,7 @@ TEST_F(ImportWizardTest, BackAndNextAddASecondReadingAndFinishLeavesNoSharedFing
 {
     const QString path = WriteFile("Title;UUID\nOne;0F0F0F0F-0000-4000-8000-000000000002\n");
     ChooseToolsImport([&](TfrmImportWizard& wizard) {
-        ChooseCsv(wizard, path);
-        ClickNext(wizard);
-        wizard.ui->chkFirstLine->setChecked(true);
-        ASSERT_TRUE(wizard.EditLink().PrepareEdit(1, 2));
-        wizard.EditLink().BeginEdit();
-        wizard.ui->cbSvField->setCurrentIndex(ifUUID);
-        wizard.EditLink().EndEdit();
-        ClickNext(wizard);
+        ReadWithUuids(wizard, path);
         EXPECT_EQ(wizard.ui->lblResults2->text(), u"1"_s);
         wizard.ui->btnBack->click();
         ASSERT_EQ(Page(wizard), 1);
