@@ -289,12 +289,18 @@ bool TSvCloudStorage::SignInInteractively()
             return RequestAccessToken();
         },
         FLastError);
-    const int result = window->Execute(GetAuthorizationURL(), [&](const QString& address) {
-        const TNavigationAnswer answer = redirect.OnNavigation(address);
-        if (redirect.Result() != 0)
-            window->EndModal(redirect.Result());
-        return answer;
-    });
+    int result = 0;
+    try {
+        result = window->Execute(GetAuthorizationURL(), [&](const QString& address) {
+            const TNavigationAnswer answer = redirect.OnNavigation(address);
+            if (redirect.Result() != 0)
+                window->EndModal(redirect.Result());
+            return answer;
+        });
+    } catch (const std::exception& error) {
+        FLastError = ExceptionText(error);
+        result = 2;
+    }
     FForm.reset();
     Wipe(FCode);
     return result == 1;
