@@ -58,12 +58,14 @@ QString JsonText(const TJson& object, const char* name)
 TCloudMock::TCloudMock(const QString& certFile, const QString& keyFile)
 {
     const TServerTls tls{certFile, keyFile};
-    m_server = std::make_unique<LocalHttpServer>([this](const TSeenRequest& request) { return Answer(request); }, &tls);
+    m_tls = !certFile.isEmpty();
+    m_server = std::make_unique<LocalHttpServer>([this](const TSeenRequest& request) { return Answer(request); },
+                                                 m_tls ? &tls : nullptr, true);
 }
 
 QString TCloudMock::Base(const QString& host) const
 {
-    return QStringLiteral("https://%1:%2").arg(host).arg(m_server->Port());
+    return QStringLiteral("%1://%2:%3").arg(m_tls ? "https" : "http").arg(host).arg(m_server->Port());
 }
 
 TCloudProviderSettings TCloudMock::Dropbox() const
@@ -262,6 +264,16 @@ TCannedReply TCloudMock::Authorize(const TSeenRequest&, const QByteArray& query)
         return Found(Base(QStringLiteral("localhost")) +
                      QStringLiteral("/login?error=wrong_password&code=fake&state=") + state + QStringLiteral("&next=") +
                      FormEncode(redirect));
+    case TAuthorizeMode::ConsentPage: {
+        QString allow = QStringLiteral("/login?state=") + state + QStringLiteral("&next=") + FormEncode(redirect);
+        allow.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+        return Reply("HTTP/1.1 200 OK",
+                     "<html><head><title>Sign in</title></head><body style=\"font-family:sans-serif;margin:24px\">"
+                     "<h2>Mock drive</h2><p>Sentrova Vault wants to reach the files of its app folder.</p>"
+                     "<p><a id=\"allow\" href=\"" +
+                         allow.toUtf8() + "\">Allow</a> &nbsp; <a href=\"/deny\">Deny</a></p></body></html>",
+                     "text/html; charset=utf-8");
+    }
     case TAuthorizeMode::Page:
         break;
     }

@@ -27,6 +27,7 @@ enum class TAuthorizeMode {
     EmptyCode,
     ProviderPages, // first the provider's own pages with "error", and with code and state, then consent
     Page,          // a page of its own, no redirect: the user must close the window
+    ConsentPage,   // a page whose "Allow" link leads on to consent
 };
 
 // A file or folder the mock holds.
@@ -47,6 +48,7 @@ struct TMockEntry
 class TCloudMock
 {
 public:
+    // Without a certificate it speaks plain http (for a browser that does not trust the tests' CA).
     TCloudMock(const QString& certFile, const QString& keyFile);
 
     QString Base(const QString& host = QStringLiteral("127.0.0.1")) const;
@@ -102,6 +104,7 @@ private:
     QString m_accessToken = QStringLiteral("at-0");
     QString m_refreshToken = QStringLiteral("rt-0");
     std::vector<TMockEntry> m_entries;
+    bool m_tls = true;
     std::unique_ptr<LocalHttpServer> m_server;
 };
 

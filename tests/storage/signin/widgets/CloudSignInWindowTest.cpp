@@ -1,0 +1,142 @@
+#include "storage/signin/widgets/CloudSignIn.h"
+
+#include "services/folders/DataFolder.h"
+#include "storage/cloud/DropboxStorage.h"
+#include "storage/signin/LoopbackSignInWindow.h"
+#include "tests/peers/cloudmock/CloudMock.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestApplication.h"
+#include "ui_CloudSignIn.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QSet>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+namespace sv {
+namespace {
+
+// Before the application exists: no GPU offscreen, and as root no sandbox.
+const bool kEngineFlags = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    PrepareSignInBrowserEnvironment();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return true;
+}();
+
+int Colours(const QImage& picture)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2)
+            colours.insert(picture.pixel(x, y));
+    return int(colours.size());
+}
+
+// The program's browser, remembering the window it made so that the test can act in it.
+class TWatchedBrowser : public ISignInBrowser
+{
+public:
+    std::unique_ptr<ISignInWindow> CreateWindow(const TSignInWindowOptions& options) override
+    {
+        std::unique_ptr<ISignInWindow> window = m_program.CreateWindow(options);
+        Made = dynamic_cast<TfrmCloudSignIn*>(window.get());
+        if (Made != nullptr && OnMade)
+            OnMade(*Made);
+        return window;
+    }
+    TfrmCloudSignIn* Made = nullptr;
+    std::function<void(TfrmCloudSignIn&)> OnMade;
+
+private:
+    TProgramSignInBrowser m_program;
+};
+
+class CloudSignInWindow : public ::testing::Test
+{
+protected:
+    CloudSignInWindow()
+    {
+        (void)kEngineFlags;
+        test::EnsureWidgetsApplication();
+        m_formerDataFolder = DataFolder;
+        DataFolder = m_data.Path();
+    }
+    ~CloudSignInWindow() override
+    {
+        SetSignInBrowser(std::move(m_previous));
+        DataFolder = m_formerDataFolder;
+    }
+    TWatchedBrowser& Install()
+    {
+        auto browser = std::make_unique<TWatchedBrowser>();
+        TWatchedBrowser& watched = *browser;
+        m_previous = SetSignInBrowser(std::move(browser));
+        return watched;
+    }
+
+    test::TempDir m_data;
+    QString m_formerDataFolder;
+    std::unique_ptr<ISignInBrowser> m_previous;
+};
+
+TEST_F(CloudSignInWindow, TheProgramsBrowserGivesTheWindowOfTheProvidersKind)
+{
+    InstallSignInBrowser();
+    ASSERT_NE(dynamic_cast<TProgramSignInBrowser*>(SignInBrowser()), nullptr);
+    TSignInWindowOptions options;
+    options.RedirectURI = QStringLiteral("http://127.0.0.1:25889");
+    options.Kind = TSignInKind::SystemBrowser;
+    EXPECT_NE(dynamic_cast<TLoopbackSignInWindow*>(SignInBrowser()->CreateWindow(options).get()), nullptr);
+    options.Kind = TSignInKind::Embedded;
+    const std::unique_ptr<ISignInWindow> embedded = SignInBrowser()->CreateWindow(options);
+    auto* window = dynamic_cast<TfrmCloudSignIn*>(embedded.get());
+    ASSERT_NE(window, nullptr);
+    // The profile lives in a private folder of the data folder, never in the temporary folder.
+    EXPECT_EQ(window->ProfileFolder(), m_data.File(QStringLiteral("CloudBrowser")));
+    EXPECT_EQ(QFileInfo(m_data.File(QStringLiteral("CloudBrowser"))).permissions() & 0x0077, 0);
+    m_previous = SetSignInBrowser(nullptr);
+}
+
+TEST_F(CloudSignInWindow, ADropboxSignInEndsInTheEmbeddedBrowser)
+{
+    test::TCloudMock mock({}, {}); // plain http: the engine does not trust the tests' CA
+    mock.SetAuthorizeMode(test::TAuthorizeMode::ConsentPage);
+    TWatchedBrowser& browser = Install();
+    bool pictured = false;
+    browser.OnMade = [&](TfrmCloudSignIn& window) {
+        QObject::connect(window.Browser()->page(), &QWebEnginePage::loadFinished, &window, [&](bool ok) {
+            if (!ok || pictured || !window.Browser()->url().path().endsWith(QLatin1String("/oauth2/authorize")))
+                return;
+            pictured = true;
+            // The engine draws on its own time: wait for the page's text in the window's picture.
+            QImage picture = window.grab().toImage();
+            QDeadlineTimer deadline(10000);
+            while (!deadline.hasExpired() && Colours(picture) < 20) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                picture = window.grab().toImage();
+            }
+            EXPECT_GE(Colours(picture), 20);
+            EXPECT_TRUE(QDir().mkpath(QStringLiteral(SV_ARTIFACT_DIR)));
+            EXPECT_TRUE(picture.save(QStringLiteral(SV_ARTIFACT_DIR "/cloud-signin-dropbox.png")));
+            window.Browser()->page()->runJavaScript(QStringLiteral("document.getElementById('allow').click();"));
+        });
+    };
+    TSvDropboxStorage dropbox(mock.Dropbox());
+    ASSERT_TRUE(dropbox.Login()) << dropbox.LastError().toStdString();
+    EXPECT_TRUE(pictured);
+    EXPECT_EQ(dropbox.Access_Token, mock.AccessToken());
+    EXPECT_FALSE(dropbox.Access_Token.isEmpty());
+    EXPECT_TRUE(mock.SeenAt("/redirect/").empty());
+    EXPECT_EQ(mock.SeenAt("/oauth2/token").size(), 1u);
+}
+
+} // namespace
+} // namespace sv
