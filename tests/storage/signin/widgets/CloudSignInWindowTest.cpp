@@ -7,11 +7,14 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
 #include "ui_CloudSignIn.h"
+#include "ui_SignInPrompt.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
 #include <QSet>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -136,6 +139,44 @@ TEST_F(CloudSignInWindow, ADropboxSignInEndsInTheEmbeddedBrowser)
     EXPECT_FALSE(dropbox.Access_Token.isEmpty());
     EXPECT_TRUE(mock.SeenAt("/redirect/").empty());
     EXPECT_EQ(mock.SeenAt("/oauth2/token").size(), 1u);
+}
+
+TEST_F(CloudSignInWindow, AWindowTheUserClosesEndsTheSignInWithoutTokens)
+{
+    test::TCloudMock mock({}, {});
+    mock.SetAuthorizeMode(test::TAuthorizeMode::Page);
+    TWatchedBrowser& browser = Install();
+    browser.OnMade = [&](TfrmCloudSignIn& window) {
+        QObject::connect(window.Browser()->page(), &QWebEnginePage::loadFinished, &window,
+                         [&window](bool) { window.close(); });
+    };
+    TSvDropboxStorage dropbox(mock.Dropbox());
+    EXPECT_FALSE(dropbox.Login());
+    EXPECT_TRUE(dropbox.LastError().startsWith(QStringLiteral("Error opening \"") +
+                                               mock.Base(QStringLiteral("localhost")) +
+                                               QStringLiteral("/oauth2/authorize?")))
+        << dropbox.LastError().toStdString();
+    EXPECT_TRUE(dropbox.Access_Token.isEmpty());
+    EXPECT_TRUE(mock.SeenAt("/oauth2/token").empty());
+}
+
+TEST_F(CloudSignInWindow, ThePromptOfTheSystemBrowserSaysWhereToGoOnAndCancels)
+{
+    TfrmSignInPrompt prompt;
+    int cancelled = 0;
+    prompt.Show(QStringLiteral("Sentrova Vault"), QStringLiteral("Continue the sign-in in your browser."),
+                [&] { ++cancelled; });
+    ASSERT_TRUE(prompt.isVisible());
+    EXPECT_EQ(prompt.windowTitle(), QStringLiteral("Sentrova Vault"));
+    EXPECT_EQ(prompt.Form().lblText->text(), QStringLiteral("Continue the sign-in in your browser."));
+    EXPECT_EQ(prompt.Form().btnCancel->text(), QStringLiteral("Cancel"));
+    EXPECT_TRUE(prompt.isModal() || prompt.windowModality() == Qt::ApplicationModal);
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(SV_ARTIFACT_DIR)));
+    EXPECT_TRUE(prompt.grab().save(QStringLiteral(SV_ARTIFACT_DIR "/cloud-signin-prompt.png")));
+    prompt.Form().btnCancel->click();
+    EXPECT_EQ(cancelled, 1);
+    prompt.Close();
+    EXPECT_FALSE(prompt.isVisible());
 }
 
 } // namespace
