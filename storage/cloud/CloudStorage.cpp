@@ -198,39 +198,35 @@ void TSvCloudStorage::ReadTokenReply(const QByteArray& body, bool keepRefreshTok
         Token_Expires = FromQDateTime(QDateTime::currentDateTime().addSecs(JSONGetInt64(reply, "expires_in")));
 }
 
-bool TSvCloudStorage::RequestAccessToken()
+bool TSvCloudStorage::PostTokenRequest(const QByteArray& body, bool keepRefreshToken)
 {
-    if (FCode.isEmpty())
-        return false;
     return Guarded(false, [&] {
         ClearHeaders();
         SetContentType("application/x-www-form-urlencoded");
         TSend send;
-        send.Body = GetTokenRequestBody();
+        send.Body = body;
         send.HasBody = true;
-        const TTransferReply reply = Send("POST", FTokenEndpoint, send);
-        ReadTokenReply(reply.Body, false);
+        ReadTokenReply(Send("POST", FTokenEndpoint, send).Body, keepRefreshToken);
         return !Access_Token.isEmpty();
     });
+}
+
+bool TSvCloudStorage::RequestAccessToken()
+{
+    if (FCode.isEmpty())
+        return false;
+    return PostTokenRequest(GetTokenRequestBody(), false);
 }
 
 bool TSvCloudStorage::RefreshAccess()
 {
     if (Refresh_Token.isEmpty())
         return false;
-    return Guarded(false, [&] {
-        ClearHeaders();
-        SetContentType("application/x-www-form-urlencoded");
-        TSend send;
-        send.Body = (QStringLiteral("client_id=") + ClientId + QStringLiteral("&refresh_token=") + Refresh_Token +
-                     QStringLiteral("&redirect_uri=") + FormEncode(RedirectURI) +
-                     QStringLiteral("&grant_type=refresh_token&scope=") + GetScopeString())
-                        .toUtf8();
-        send.HasBody = true;
-        const TTransferReply reply = Send("POST", FTokenEndpoint, send);
-        ReadTokenReply(reply.Body, false);
-        return !Access_Token.isEmpty();
-    });
+    return PostTokenRequest((QStringLiteral("client_id=") + ClientId + QStringLiteral("&refresh_token=") +
+                             Refresh_Token + QStringLiteral("&redirect_uri=") + FormEncode(RedirectURI) +
+                             QStringLiteral("&grant_type=refresh_token&scope=") + GetScopeString())
+                                .toUtf8(),
+                            false);
 }
 
 bool TSvCloudStorage::TestTokens()

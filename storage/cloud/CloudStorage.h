@@ -110,6 +110,8 @@ protected:
     static TJson ParseObject(const QByteArray& body);
     // Streams the reply of the request into a file beside the local one that then replaces it.
     void DownloadInto(const QByteArray& method, const QString& url, const QString& localFileName);
+    // Posts the form to the token endpoint and reads its reply; true with an access token.
+    bool PostTokenRequest(const QByteArray& body, bool keepRefreshToken);
     // Reads "access_token", "expires_in" and, unless kept, "refresh_token".
     void ReadTokenReply(const QByteArray& body, bool keepRefreshToken);
     // Runs the operation; a failure becomes LastError and the fallback.

@@ -99,17 +99,12 @@ bool TSvGoogleDriveStorage::RefreshAccess()
 {
     if (Refresh_Token.isEmpty())
         return false;
-    return Guarded(false, [&] {
-        ClearHeaders();
-        SetContentType("application/x-www-form-urlencoded");
-        TSend send;
-        send.Body = (QStringLiteral("client_id=") + ClientId + QStringLiteral("&client_secret=") + ClientSecret +
-                     QStringLiteral("&refresh_token=") + Refresh_Token + QStringLiteral("&grant_type=refresh_token"))
-                        .toUtf8();
-        send.HasBody = true;
-        ReadTokenReply(Send("POST", FTokenEndpoint, send).Body, true);
-        return !Access_Token.isEmpty();
-    });
+    // The refresh token stays: the reply carries none.
+    return PostTokenRequest((QStringLiteral("client_id=") + ClientId + QStringLiteral("&client_secret=") +
+                             ClientSecret + QStringLiteral("&refresh_token=") + Refresh_Token +
+                             QStringLiteral("&grant_type=refresh_token"))
+                                .toUtf8(),
+                            true);
 }
 
 bool TSvGoogleDriveStorage::TestTokens()

@@ -5,6 +5,8 @@
 
 #include <QUrl>
 
+#include <csignal>
+
 namespace sv::test {
 namespace {
 
@@ -57,6 +59,9 @@ QString JsonText(const TJson& object, const char* name)
 
 TCloudMock::TCloudMock(const QString& certFile, const QString& keyFile)
 {
+    // A client that refuses a reply half-way (one too large, a cancelled download) closes while the TLS
+    // writer still sends, which must not end the test program.
+    ::signal(SIGPIPE, SIG_IGN);
     const TServerTls tls{certFile, keyFile};
     m_tls = !certFile.isEmpty();
     m_server = std::make_unique<LocalHttpServer>([this](const TSeenRequest& request) { return Answer(request); },

@@ -15,12 +15,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
-#include <QSet>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace sv {
 namespace {
@@ -34,13 +35,16 @@ const bool kEngineFlags = [] {
     return true;
 }();
 
-int Colours(const QImage& picture)
+// Whether the engine has drawn the page's text yet: enough dark pixels on the light page.
+bool ShowsText(const QImage& picture)
 {
-    QSet<QRgb> colours;
-    for (int y = 0; y < picture.height(); y += 2)
-        for (int x = 0; x < picture.width(); x += 2)
-            colours.insert(picture.pixel(x, y));
-    return int(colours.size());
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    qint64 dark = 0;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* line = grey.constScanLine(y);
+        dark += std::count_if(line, line + grey.width(), [](uchar value) { return value < 128; });
+    }
+    return dark > 200;
 }
 
 // The program's browser, remembering the window it made so that the test can act in it.
@@ -122,11 +126,11 @@ TEST_F(CloudSignInWindow, ADropboxSignInEndsInTheEmbeddedBrowser)
             // The engine draws on its own time: wait for the page's text in the window's picture.
             QImage picture = window.grab().toImage();
             QDeadlineTimer deadline(10000);
-            while (!deadline.hasExpired() && Colours(picture) < 20) {
+            while (!deadline.hasExpired() && !ShowsText(picture)) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
                 picture = window.grab().toImage();
             }
-            EXPECT_GE(Colours(picture), 20);
+            EXPECT_TRUE(ShowsText(picture));
             EXPECT_TRUE(QDir().mkpath(QStringLiteral(SV_ARTIFACT_DIR)));
             EXPECT_TRUE(picture.save(QStringLiteral(SV_ARTIFACT_DIR "/cloud-signin-dropbox.png")));
             window.Browser()->page()->runJavaScript(QStringLiteral("document.getElementById('allow').click();"));
