@@ -159,8 +159,65 @@ qint32 JSONGetInteger(const TJson& object, const char* name, qint32 fallback)
     return qint32(ReadInteger(*value, name, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
 }
 
+namespace {
+
+// "2026-12-18T05:00:00Z", with an optional fraction and offset, the form every provider sends: read by
+// hand, since a QDateTime goes through the time-zone files for each entry of a listing.
+bool ReadIsoFields(const QString& text, TDateTime& result)
+{
+    const auto charAt = [&](qsizetype at) { return at < text.size() ? text[at] : QChar(); };
+    const auto digits = [&](qsizetype at, qsizetype count, int& value) {
+        if (at + count > text.size())
+            return false;
+        value = 0;
+        for (qsizetype i = at; i < at + count; ++i) {
+            if (!text[i].isDigit() || text[i].unicode() > '9')
+                return false;
+            value = value * 10 + (text[i].unicode() - '0');
+        }
+        return true;
+    };
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!digits(0, 4, year) || charAt(4) != QLatin1Char('-') || !digits(5, 2, month) || charAt(7) != QLatin1Char('-') ||
+        !digits(8, 2, day) || charAt(10).toUpper() != QLatin1Char('T') || !digits(11, 2, hour) ||
+        charAt(13) != QLatin1Char(':') || !digits(14, 2, minute) || charAt(16) != QLatin1Char(':') ||
+        !digits(17, 2, second))
+        return false;
+    qsizetype at = 19;
+    double fraction = 0;
+    if (charAt(at) == QLatin1Char('.')) {
+        double scale = 0.1;
+        for (++at; at < text.size() && text[at].isDigit() && text[at].unicode() <= '9'; ++at, scale /= 10)
+            fraction += (text[at].unicode() - '0') * scale;
+    }
+    int offsetMinutes = 0;
+    if (charAt(at).toUpper() == QLatin1Char('Z')) {
+        ++at;
+    } else if (charAt(at) == QLatin1Char('+') || charAt(at) == QLatin1Char('-')) {
+        int offsetHours = 0, offsetMinute = 0;
+        if (!digits(at + 1, 2, offsetHours) || charAt(at + 3) != QLatin1Char(':') || !digits(at + 4, 2, offsetMinute))
+            return false;
+        offsetMinutes = (offsetHours * 60 + offsetMinute) * (text[at] == QLatin1Char('-') ? -1 : 1);
+        at += 6;
+    } else {
+        return false;
+    }
+    const QDate date(year, month, day);
+    if (at != text.size() || !date.isValid() || year < 1900 || hour > 23 || minute > 59 || second > 59)
+        return false;
+    constexpr qint64 kEpochJulianDay = 2415019; // 30 December 1899
+    const double seconds = hour * 3600 + minute * 60 + second + fraction - offsetMinutes * 60;
+    result = double(date.toJulianDay() - kEpochJulianDay) + seconds / 86400.0;
+    return true;
+}
+
+} // namespace
+
 TDateTime ReadUtcTime(const QString& text)
 {
+    TDateTime fast = 0;
+    if (ReadIsoFields(text, fast))
+        return fast;
     const QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!parsed.isValid())
         return 0;

@@ -171,7 +171,9 @@ TEST(CloudTimes, ListingTimesAreReadAsUtc)
     const QDateTime fields = ToQDateTime(time);
     EXPECT_EQ(fields.date(), QDate(2024, 5, 6));
     EXPECT_EQ(fields.time(), QTime(7, 8, 9));
-    EXPECT_EQ(ReadUtcTime(QStringLiteral("2024-05-06T09:08:09.000+02:00")), time);
+    EXPECT_NEAR(ReadUtcTime(QStringLiteral("2024-05-06T09:08:09.000+02:00")), time, 1e-9);
+    EXPECT_NEAR(ReadUtcTime(QStringLiteral("2024-05-06T07:08:09.250Z")) - time, 0.25 / 86400, 1e-9);
+    EXPECT_EQ(ReadUtcTime(QStringLiteral("2024-02-30T07:08:09Z")), 0);
     EXPECT_EQ(ReadUtcTime(QStringLiteral("not a time")), 0);
 }
 
