@@ -96,6 +96,38 @@ TEST_F(Dropbox, AListingFailingOnPageTwoKeepsPageOne)
     EXPECT_EQ(Names(root), QStringList{"a:1"});
 }
 
+TEST_F(Dropbox, AServerRepeatingItsCursorEndsTheListing)
+{
+    Mock().SetFault([](const TSeenRequest& request, int) -> std::optional<TCannedReply> {
+        if (!request.Path.startsWith("/2/files/list_folder"))
+            return std::nullopt;
+        return Canned("HTTP/1.1 200 OK", R"({"entries":[{".tag":"file","name":"a","id":"id:1"}],)"
+                                         R"("cursor":"same","has_more":true})");
+    });
+    EXPECT_FALSE(Storage().ListFolder(Storage().RootFolder()));
+    EXPECT_EQ(Storage().LastError(), QStringLiteral("The listing does not end."));
+    EXPECT_EQ(SeenCount("/2/files/list_folder"), 2);
+}
+
+TEST_F(Dropbox, TheTokenNeverFollowsARedirectToAnotherHost)
+{
+    const QString moved = Mock().Base(QStringLiteral("localhost")) + QStringLiteral("/moved/check/user");
+    Mock().SetFault([moved](const TSeenRequest& request, int) -> std::optional<TCannedReply> {
+        if (request.Path == "/2/check/user") {
+            TCannedReply reply = Canned("HTTP/1.1 307 Temporary Redirect", {});
+            reply.Headers.append("Location: " + moved.toUtf8());
+            return reply;
+        }
+        if (request.Path.startsWith("/moved/"))
+            return Canned("HTTP/1.1 200 OK", R"({"result":"test"})");
+        return std::nullopt;
+    });
+    EXPECT_TRUE(Storage().TestTokens()) << Storage().LastError().toStdString();
+    ASSERT_EQ(SeenCount("/moved/"), 1);
+    EXPECT_EQ(Mock().SeenAt("/2/check/user").at(0).Header("Authorization"), "Bearer " + Mock().AccessToken().toUtf8());
+    EXPECT_EQ(Mock().SeenAt("/moved/").at(0).Header("Authorization"), "");
+}
+
 TEST_F(Dropbox, ListingNeedsAFolderItem)
 {
     TCloudItem file;
