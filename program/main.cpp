@@ -19,6 +19,7 @@
 #include "services/options/OptionsStore.h"
 #include "services/passwordtools/PasswordTools.h"
 #include "services/ui/OptionsDialog.h"
+#include "storage/signin/widgets/CloudSignIn.h"
 #include "tools/PasswordToolDialogs.h"
 #include "tools/core/Dictionary.h"
 #include "tools/core/QualityEstimate.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
     // The embedded browser of the web-form editor shares its GPU contexts; that is settled before the
     // application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    sv::PrepareSignInBrowserEnvironment();
     sv::TProgramParts parts;
     parts.ApplicationStarted = [] {
         // The data folder and portable mode come before anything reads the settings.
@@ -68,6 +70,7 @@ int main(int argc, char** argv)
         // server client comes.
         sv::InstallEntryDialogs();
         sv::InstallWebFormDataEditor();
+        sv::InstallSignInBrowser();
         sv::InstallPasswordToolDialogs();
         sv::InstallViewEntryIcons();
         sv::InstallSyncDialogs();

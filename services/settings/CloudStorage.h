@@ -8,12 +8,12 @@
 
 namespace sv {
 
-// The cloud-drive connector a storage location keeps; one subclass per provider lives with the
-// remote-file code. The location owns it.
-class TSvCloudStorage
+// The cloud-drive connector a storage location keeps, as the services see it: the location owns it and
+// frees it; the connectors themselves derive from it with the remote-file code.
+class TCloudConnector
 {
 public:
-    virtual ~TSvCloudStorage() = default;
+    virtual ~TCloudConnector() = default;
 };
 
 // One WebDAV service preset of the storage-location editor.

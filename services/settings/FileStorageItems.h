@@ -50,7 +50,7 @@ public:
     qint32 SortDirection = 0;
 
     // Not stored.
-    std::unique_ptr<TSvCloudStorage> Connector;
+    std::unique_ptr<TCloudConnector> Connector;
     bool LoggedIn = false;
     // Stacks of folder paths whose top is the last line.
     QStringList HistoryBack;

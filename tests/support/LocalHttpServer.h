@@ -88,7 +88,10 @@ public:
           })
     {
     }
-    explicit LocalHttpServer(TCannedScript script, const TServerTls* tls = nullptr) : m_script(std::move(script))
+    // concurrent: each connection is served in a thread of its own (for a browser that keeps connections
+    // open while it makes new ones).
+    explicit LocalHttpServer(TCannedScript script, const TServerTls* tls = nullptr, bool concurrent = false)
+        : m_script(std::move(script)), m_concurrent(concurrent)
     {
         if (tls != nullptr) {
             m_tls.reset(SSL_CTX_new(TLS_server_method()));
@@ -108,6 +111,13 @@ public:
         ::shutdown(m_socket, SHUT_RDWR);
         ::close(m_socket);
         m_thread.join();
+        {
+            std::lock_guard lock(m_mutex);
+            for (const int client : m_clients)
+                ::shutdown(client, SHUT_RDWR);
+        }
+        for (std::thread& thread : m_clientThreads)
+            thread.join();
     }
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
@@ -213,44 +223,72 @@ private:
                 std::lock_guard lock(m_mutex);
                 ++m_connections;
             }
-            if (m_tls) {
-                client.Tls.reset(SSL_new(m_tls.get()));
-                SSL_set_fd(client.Tls.get(), client.Socket);
-                if (SSL_accept(client.Tls.get()) <= 0) {
-                    ::close(client.Socket);
-                    continue;
-                }
+            if (!m_concurrent) {
+                ServeConnection(client);
+                continue;
             }
-            QByteArray pending;
-            TSeenRequest request;
-            // Connections are kept while the client keeps them, so that a 401 and its answer share one.
-            while (Receive(client, pending, request)) {
-                {
-                    std::lock_guard lock(m_mutex);
-                    m_requests.push_back(request);
-                }
-                const TCannedReply reply = m_script(request);
-                if (reply.Stall) {
-                    std::unique_lock lock(m_mutex);
-                    m_stopped.wait(lock, [this] { return m_stopping; });
-                    break;
-                }
-                QByteArray head = reply.StatusLine + "\r\nContent-Length: " + QByteArray::number(reply.Body.size());
-                for (const QByteArray& line : reply.Headers)
-                    head += "\r\n" + line;
-                head += "\r\n\r\n";
-                const qint64 bodyBytes = reply.CutAfter >= 0 ? reply.CutAfter : reply.Body.size();
-                if (!SendAll(client, head.constData(), head.size()) ||
-                    !SendAll(client, reply.Body.constData(), bodyBytes) || reply.CutAfter >= 0)
-                    break;
+            {
+                std::lock_guard lock(m_mutex);
+                m_clients.push_back(client.Socket);
             }
-            if (client.Tls)
-                SSL_shutdown(client.Tls.get());
-            ::close(client.Socket);
+            m_clientThreads.emplace_back([this, socket = client.Socket] {
+                TConnection own;
+                own.Socket = socket;
+                ServeConnection(own);
+            });
+        }
+    }
+
+    void ServeConnection(TConnection& client)
+    {
+        struct TClose
+        {
+            LocalHttpServer& Server;
+            TConnection& Client;
+            ~TClose()
+            {
+                if (Client.Tls)
+                    SSL_shutdown(Client.Tls.get());
+                std::lock_guard lock(Server.m_mutex);
+                std::erase(Server.m_clients, Client.Socket);
+                ::close(Client.Socket);
+            }
+        } close{*this, client};
+        if (m_tls) {
+            client.Tls.reset(SSL_new(m_tls.get()));
+            SSL_set_fd(client.Tls.get(), client.Socket);
+            if (SSL_accept(client.Tls.get()) <= 0)
+                return;
+        }
+        QByteArray pending;
+        TSeenRequest request;
+        // Connections are kept while the client keeps them, so that a 401 and its answer share one.
+        while (Receive(client, pending, request)) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_requests.push_back(request);
+            }
+            const TCannedReply reply = m_script(request);
+            if (reply.Stall) {
+                std::unique_lock lock(m_mutex);
+                m_stopped.wait(lock, [this] { return m_stopping; });
+                break;
+            }
+            QByteArray head = reply.StatusLine + "\r\nContent-Length: " + QByteArray::number(reply.Body.size());
+            for (const QByteArray& line : reply.Headers)
+                head += "\r\n" + line;
+            head += "\r\n\r\n";
+            const qint64 bodyBytes = reply.CutAfter >= 0 ? reply.CutAfter : reply.Body.size();
+            if (!SendAll(client, head.constData(), head.size()) ||
+                !SendAll(client, reply.Body.constData(), bodyBytes) || reply.CutAfter >= 0)
+                break;
         }
     }
 
     TCannedScript m_script;
+    bool m_concurrent = false;
+    std::vector<int> m_clients;
+    std::vector<std::thread> m_clientThreads;
     std::unique_ptr<SSL_CTX, TSslDeleter> m_tls;
     int m_socket = -1;
     quint16 m_port = 0;

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "storage/cloud/CloudStorage.h"
+#include "tests/peers/cloudmock/CloudMock.h"
+#include "tests/peers/cloudmock/ScriptedSignInBrowser.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestApplication.h"
+#include "tests/support/TestPki.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace sv::test {
+
+// The tests' certificates, made once for the program and trusted alone.
+inline const TTestPki& CloudPki()
+{
+    static TempDir folder;
+    static TTestPki pki(folder.Path());
+    static const bool trusted = [] {
+        setenv("SSL_CERT_FILE", pki.CaFile().toLocal8Bit().constData(), 1);
+        setenv("SSL_CERT_DIR", folder.Path().toLocal8Bit().constData(), 1);
+        return true;
+    }();
+    (void)trusted;
+    return pki;
+}
+
+// A fresh mock for each test and the scripted sign-in browser installed; requests run in a worker as in
+// the program.
+class CloudFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureCoreApplication();
+        const TTestPki& pki = CloudPki();
+        m_mock =
+            std::make_unique<TCloudMock>(pki.CertFile(QStringLiteral("leaf")), pki.KeyFile(QStringLiteral("leaf")));
+        m_log = std::make_shared<TScriptedSignInLog>();
+        m_previous = SetSignInBrowser(std::make_unique<TScriptedSignInBrowser>(m_log));
+    }
+    void TearDown() override { SetSignInBrowser(std::move(m_previous)); }
+
+    TCloudMock& Mock() { return *m_mock; }
+    TScriptedSignInLog& Log() { return *m_log; }
+    QString Write(const QString& name, const QByteArray& bytes) { return m_files.Write(name, bytes); }
+    QString FileIn(const QString& name) const { return m_files.File(name); }
+    static QByteArray Read(const QString& fileName)
+    {
+        QFile file(fileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    // What else lies in the folder of the test's files.
+    QStringList FilesBeside() const;
+    // The number of requests the mock saw at the path prefix.
+    int SeenCount(const QByteArray& prefix) const { return int(m_mock->SeenAt(prefix).size()); }
+
+private:
+    std::unique_ptr<TCloudMock> m_mock;
+    std::shared_ptr<TScriptedSignInLog> m_log;
+    std::unique_ptr<ISignInBrowser> m_previous;
+    TempDir m_files;
+};
+
+inline QStringList CloudFixture::FilesBeside() const
+{
+    return QDir(m_files.Path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace sv::test
