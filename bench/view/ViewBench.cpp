@@ -254,6 +254,28 @@ void FirstKeystrokeOfASearch(benchmark::State& state)
 }
 BENCHMARK(FirstKeystrokeOfASearch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The first keystroke of a search once the box has had the focus: the copies were taken while it
+// waited for the keystroke.
+void FirstKeystrokeAfterFocus(benchmark::State& state)
+{
+    TBenchViewFixture fixture(static_cast<int>(state.range(0)));
+    TMainView& view = *fixture.view;
+    view.QuickSearch().SearchBox()->setText(QStringView(bench::kBenchSearchTerm).left(1).toString());
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.Lists().ShowFolder(nullptr);
+        view.QuickSearch().PrepareSearchSession();
+        while (view.QuickSearch().PreparingSearch())
+            QCoreApplication::processEvents();
+        state.ResumeTiming();
+        view.QuickSearch().PopulateSearchResults();
+        benchmark::DoNotOptimize(view.ListContents().FTotal);
+    }
+    state.counters["found"] = view.ListContents().FTotal;
+    bench::ReportPeakMemory(state);
+}
+BENCHMARK(FirstKeystrokeAfterFocus)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // A keystroke of a search after one entry's user name was changed, as an edit between two keystrokes does.
 void KeystrokeAfterAnEdit(benchmark::State& state)
 {
