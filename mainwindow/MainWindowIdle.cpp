@@ -143,10 +143,7 @@ void TMainWindowIdle::CreateIdleTimer()
         m_machineIdle = SessionIdleTime(m_machineIdleOff);
     FLastTick = TickCount();
     // Input may bring back something to watch: a parked timer runs again and looks.
-    qApp->installEventFilter(new TActivityFilter(this, FLastTick, [this] {
-        if (std::exchange(m_idleTimerParked, false))
-            m_timerAutoMinimize->start();
-    }));
+    qApp->installEventFilter(new TActivityFilter(this, FLastTick, [this] { WatchSoon(); }));
 }
 
 void TMainWindowIdle::StartAutoMinimizeTimer()
@@ -239,6 +236,20 @@ void TMainWindowIdle::TimerAutoMinimizeTimer()
 void TMainWindowIdle::ResetLastTick()
 {
     FLastTick = TickCount();
+    WatchSoon();
+}
+
+void TMainWindowIdle::WatchSoon()
+{
+    if (!m_timerAutoMinimize)
+        return;
+    const int interval = IdleTimerInterval(ProgramOptions.AutoMinimizeT, ProgramOptions.IdleMinimizeT);
+    if (interval <= 0)
+        return;
+    // A window back in sight has its own deadline again, which can be nearer than the one waited for.
+    if (std::exchange(m_idleTimerParked, false) ||
+        (m_timerAutoMinimize->isActive() && m_timerAutoMinimize->remainingTime() > interval))
+        m_timerAutoMinimize->start(interval);
 }
 
 bool TMainWindowIdle::LockWouldAct() const

@@ -164,6 +164,24 @@ TEST_F(IdleLock, InputPutsTheProgramsDeadlineOffAndTheEarlyWakeUpWaitsForTheRest
     EXPECT_TRUE(window.isMinimized());
 }
 
+TEST_F(IdleLock, AWindowRestoredWhileTheTimerWaitsForTheMachinesDeadlineWatchesItsOwnAgain)
+{
+    ProgramOptions.AutoMinimizeT = 60;
+    ProgramOptions.IdleMinimizeT = 300;
+    ProgramOptions.AutoLockOnMinimize = false;
+    TfrmMain& window = WindowWithDatabases();
+    window.showMinimized();
+    ASSERT_TRUE(window.isMinimized());
+    MachineIdleFor(10);
+    Tick();
+    const QTimer& timer = *window.Parts().Idle->TimerAutoMinimize();
+    ASSERT_EQ(timer.interval(), 290001) << "out of sight only the machine's deadline counts";
+    window.showNormal();
+    ASSERT_FALSE(window.isMinimized());
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), 5000);
+}
+
 TEST_F(IdleLock, TheProgramsIdleTimeWithAutoMinimizeLockClosesTheDialogsAndLocks)
 {
     ProgramOptions.AutoMinimizeT = 3;
