@@ -7,6 +7,7 @@
 #include "core/model/PswFields.h"
 #include "view/lists/ViewQuickSearch.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFocusEvent>
@@ -119,6 +120,15 @@ TEST_F(QuickSearch, TheFocusedBoxTakesTheCopiesBeforeTheFirstKeystrokeWhichFinds
     EXPECT_EQ(Typed(view, "alice"), (std::set<QString>{"Mail", "Bank"}));
     EXPECT_EQ(Typed(view, "STRASSE"), (std::set<QString>{"Note"}));
     EXPECT_EQ(Typed(view, "k"), (std::set<QString>{"Bank", "Kelvin"}));
+}
+
+TEST_F(QuickSearch, AnOpenedDatabaseTakesNoCopiesUntilTheUserGoesToTheBox)
+{
+    TMainView& view = OpenWithEntries();
+    m_window->activateWindow();
+    QCoreApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), view.QuickSearch().SearchBox());
+    EXPECT_FALSE(view.QuickSearch().PreparingSearch());
 }
 
 TEST_F(QuickSearch, ALockOrLeavingTheEmptyBoxEndsThePreparation)
