@@ -33,7 +33,10 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace sv {
@@ -140,10 +143,7 @@ void TMainWindowIdle::CreateIdleTimer()
         m_machineIdle = SessionIdleTime(m_machineIdleOff);
     FLastTick = TickCount();
     // Input may bring back something to watch: a parked timer runs again and looks.
-    qApp->installEventFilter(new TActivityFilter(this, FLastTick, [this] {
-        if (std::exchange(m_idleTimerParked, false))
-            m_timerAutoMinimize->start();
-    }));
+    qApp->installEventFilter(new TActivityFilter(this, FLastTick, [this] { WatchSoon(); }));
 }
 
 void TMainWindowIdle::StartAutoMinimizeTimer()
@@ -168,7 +168,8 @@ bool TMainWindowIdle::IdleWatchNeeded() const
 {
     if (ProgramOptions.AutoMinimizeT > 0 && !m_window.Window.isMinimized())
         return true;
-    if (ProgramOptions.IdleMinimizeT <= 0)
+    // Without a source of the machine's idle time no tick could lock.
+    if (ProgramOptions.IdleMinimizeT <= 0 || !m_machineIdle)
         return false;
     return LockWouldAct();
 }
@@ -187,30 +188,68 @@ void TMainWindowIdle::TimerAutoMinimizeTimer()
     // Locked, or out of sight with nothing left to lock: a tick would only lock and repaint again.
     if (ParkIdleTimerWhenNothingToWatch())
         return;
+    // Milliseconds to the nearest deadline.
+    std::optional<std::uint32_t> nextDeadline;
+    // A lock that is due, or a source that could not tell just now: looked at again at the usual interval.
+    bool lookAgain = false;
     if (ProgramOptions.IdleMinimizeT > 0) {
+        const std::uint32_t limit = std::uint32_t(ProgramOptions.IdleMinimizeT) * 1000U;
         const std::optional<std::uint32_t> idle = m_machineIdle ? m_machineIdle->IdleMilliseconds() : std::nullopt;
-        if (idle && *idle > std::uint32_t(ProgramOptions.IdleMinimizeT) * 1000U) {
+        if (!idle) {
+            lookAgain = m_machineIdle != nullptr;
+        } else if (*idle > limit) {
+            lookAgain = true;
             CloseDialogsForLock();
             m_window.PostIdleAction(0);
-        } else if (idle) {
+        } else {
             // The user is back: a lock that fails again is reported again.
             m_lockFailureNotified = false;
+            nextDeadline = limit - *idle + 1U;
         }
     }
-    if (ProgramOptions.AutoMinimizeT > 0 && !m_window.Window.isMinimized() &&
-        std::uint32_t(TickCount() - FLastTick) > std::uint32_t(ProgramOptions.AutoMinimizeT) * 1000U) {
-        if (ProgramOptions.AutoMinimizeLock) {
-            CloseDialogsForLock();
-            m_window.PostIdleAction(1);
-        } else if (!IsInModalState()) {
-            m_window.Window.showMinimized();
+    if (ProgramOptions.AutoMinimizeT > 0 && !m_window.Window.isMinimized()) {
+        const std::uint32_t limit = std::uint32_t(ProgramOptions.AutoMinimizeT) * 1000U;
+        const std::uint32_t quiet = std::uint32_t(TickCount() - FLastTick);
+        if (quiet > limit) {
+            lookAgain = true;
+            if (ProgramOptions.AutoMinimizeLock) {
+                CloseDialogsForLock();
+                m_window.PostIdleAction(1);
+            } else if (!IsInModalState()) {
+                m_window.Window.showMinimized();
+            }
+        } else {
+            nextDeadline = std::min(nextDeadline.value_or(UINT32_MAX), limit - quiet + 1U);
         }
     }
+    // Idle time grows no faster than the clock, and input only puts a deadline off: one wake-up at the
+    // nearest deadline replaces the ticks before it.
+    if (!m_timerAutoMinimize->isActive())
+        return;
+    const auto interval = std::uint32_t(IdleTimerInterval(ProgramOptions.AutoMinimizeT, ProgramOptions.IdleMinimizeT));
+    if (lookAgain || !nextDeadline)
+        nextDeadline = std::min(nextDeadline.value_or(UINT32_MAX), interval);
+    if (*nextDeadline > 0)
+        m_timerAutoMinimize->start(int(std::min<std::uint32_t>(*nextDeadline, INT32_MAX)));
 }
 
 void TMainWindowIdle::ResetLastTick()
 {
     FLastTick = TickCount();
+    WatchSoon();
+}
+
+void TMainWindowIdle::WatchSoon()
+{
+    if (!m_timerAutoMinimize)
+        return;
+    const int interval = IdleTimerInterval(ProgramOptions.AutoMinimizeT, ProgramOptions.IdleMinimizeT);
+    if (interval <= 0)
+        return;
+    // A window back in sight has its own deadline again, which can be nearer than the one waited for.
+    if (std::exchange(m_idleTimerParked, false) ||
+        (m_timerAutoMinimize->isActive() && m_timerAutoMinimize->remainingTime() > interval))
+        m_timerAutoMinimize->start(interval);
 }
 
 bool TMainWindowIdle::LockWouldAct() const

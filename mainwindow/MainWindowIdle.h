@@ -93,6 +93,9 @@ private:
     bool IdleWatchNeeded() const;
     // The end of Lock all without a tray: the window stays as it was, and a hidden one comes back.
     void LockInPlace();
+    // After input or a restore: a parked timer runs again, and one waiting longer than the options'
+    // interval looks sooner.
+    void WatchSoon();
     // Closes every visible dialog before an idle lock, which then says so.
     void CloseDialogsForLock();
 

@@ -235,8 +235,9 @@ BENCHMARK(FilterAsYouType)
     ->ArgNames({"entries", "typed"})
     ->Unit(benchmark::kMillisecond);
 
-// The first keystroke of a search: every entry's texts are read.
-void FirstKeystrokeOfASearch(benchmark::State& state)
+// The first keystroke of a search over range(0) entries; focused: the box has had the focus, and the
+// copies were taken while it waited for the keystroke.
+void FirstKeystroke(benchmark::State& state, bool focused)
 {
     TBenchViewFixture fixture(static_cast<int>(state.range(0)));
     TMainView& view = *fixture.view;
@@ -245,6 +246,11 @@ void FirstKeystrokeOfASearch(benchmark::State& state)
         state.PauseTiming();
         // No folder shown: the session before ends, and no rows are left for the search to clear.
         view.Lists().ShowFolder(nullptr);
+        if (focused) {
+            view.QuickSearch().PrepareSearchSession();
+            while (view.QuickSearch().PreparingSearch())
+                QCoreApplication::processEvents();
+        }
         state.ResumeTiming();
         view.QuickSearch().PopulateSearchResults();
         benchmark::DoNotOptimize(view.ListContents().FTotal);
@@ -252,7 +258,19 @@ void FirstKeystrokeOfASearch(benchmark::State& state)
     state.counters["found"] = view.ListContents().FTotal;
     bench::ReportPeakMemory(state);
 }
+
+// Every entry's texts are read at the keystroke.
+void FirstKeystrokeOfASearch(benchmark::State& state)
+{
+    FirstKeystroke(state, false);
+}
 BENCHMARK(FirstKeystrokeOfASearch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void FirstKeystrokeAfterFocus(benchmark::State& state)
+{
+    FirstKeystroke(state, true);
+}
+BENCHMARK(FirstKeystrokeAfterFocus)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // A keystroke of a search after one entry's user name was changed, as an edit between two keystrokes does.
 void KeystrokeAfterAnEdit(benchmark::State& state)

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMoveEvent>
+#include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -91,6 +92,94 @@ TEST_F(IdleLock, TypingElsewhereResetsTheMachinesIdleTimeButNotTheProgramsOwn)
     Tick();
     EXPECT_TRUE(window.isMinimized());
     EXPECT_EQ(LockedViews(), 0) << "minimising for inactivity locks only with AutoMinimizeLock";
+}
+
+struct TDeadlineCase
+{
+    const char* Name;
+    int AutoMinimize;
+    int IdleMinimize;
+    // The machine's idle time at the tick (none: the source cannot tell) and the program's own.
+    std::optional<std::uint32_t> MachineIdleMs;
+    std::uint32_t ProgramIdleMs;
+    // The wait until the next tick.
+    int Interval;
+};
+
+void PrintTo(const TDeadlineCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class IdleDeadlines : public IdleLock, public ::testing::WithParamInterface<TDeadlineCase>
+{};
+
+// One wake-up at the nearest deadline instead of a tick every five seconds that finds nothing due.
+TEST_P(IdleDeadlines, TheTimerWaitsUntilTheNearestDeadline)
+{
+    const TDeadlineCase& c = GetParam();
+    ProgramOptions.AutoMinimizeT = c.AutoMinimize;
+    ProgramOptions.IdleMinimizeT = c.IdleMinimize;
+    TfrmMain& window = WindowWithDatabases();
+    window.Parts().Idle->ResetLastTick();
+    m_now += c.ProgramIdleMs;
+    m_idle->Idle = c.MachineIdleMs;
+    Tick();
+    const QTimer& timer = *window.Parts().Idle->TimerAutoMinimize();
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), c.Interval);
+    EXPECT_EQ(LockedViews(), 0);
+    EXPECT_FALSE(window.isMinimized());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IdleDeadlines,
+    ::testing::Values(TDeadlineCase{"TheMachinesLockOnly", 0, 300, 100000U, 100000, 200001},
+                      TDeadlineCase{"TheProgramsMinimiseIsNearer", 60, 300, 10000U, 20000, 40001},
+                      TDeadlineCase{"TheMachinesLockIsNearer", 60, 300, 295000U, 0, 5001},
+                      TDeadlineCase{"TheProgramsMinimiseOnly", 60, 0, std::nullopt, 59999, 2},
+                      // Asked again at the usual interval, or sooner for the program's own deadline.
+                      TDeadlineCase{"TheSourceCannotTell", 0, 300, std::nullopt, 0, 5000},
+                      TDeadlineCase{"TheSourceCannotTellBeforeTheProgramsMinimise", 3, 300, std::nullopt, 1000, 2001}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(IdleLock, InputPutsTheProgramsDeadlineOffAndTheEarlyWakeUpWaitsForTheRest)
+{
+    ProgramOptions.AutoMinimizeT = 60;
+    ProgramOptions.IdleMinimizeT = 0;
+    TfrmMain& window = WindowWithDatabases();
+    window.Parts().Idle->ResetLastTick();
+    m_now += 50000;
+    Tick();
+    const QTimer& timer = *window.Parts().Idle->TimerAutoMinimize();
+    EXPECT_EQ(timer.interval(), 10001);
+    m_now += 5000;
+    QTest::keyClick(&window, Qt::Key_Shift);
+    m_now += 10001;
+    Tick();
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_EQ(timer.interval(), 50000);
+    m_now += 50000;
+    Tick();
+    EXPECT_TRUE(window.isMinimized());
+}
+
+TEST_F(IdleLock, AWindowRestoredWhileTheTimerWaitsForTheMachinesDeadlineWatchesItsOwnAgain)
+{
+    ProgramOptions.AutoMinimizeT = 60;
+    ProgramOptions.IdleMinimizeT = 300;
+    ProgramOptions.AutoLockOnMinimize = false;
+    TfrmMain& window = WindowWithDatabases();
+    window.showMinimized();
+    ASSERT_TRUE(window.isMinimized());
+    MachineIdleFor(10);
+    Tick();
+    const QTimer& timer = *window.Parts().Idle->TimerAutoMinimize();
+    ASSERT_EQ(timer.interval(), 290001) << "out of sight only the machine's deadline counts";
+    window.showNormal();
+    ASSERT_FALSE(window.isMinimized());
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), 5000);
 }
 
 TEST_F(IdleLock, TheProgramsIdleTimeWithAutoMinimizeLockClosesTheDialogsAndLocks)

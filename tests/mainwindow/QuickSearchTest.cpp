@@ -7,6 +7,10 @@
 #include "core/model/PswFields.h"
 #include "view/lists/ViewQuickSearch.h"
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFocusEvent>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -46,6 +50,21 @@ protected:
         entry->SetComment(QString::fromUtf8(comment));
     }
 
+    static void Focus(QLineEdit& box, QEvent::Type type)
+    {
+        QFocusEvent event(type, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(&box, &event);
+    }
+
+    // Runs the event loop until the box's preparation is over; false when it never ends.
+    static bool PreparationEnds(TMainView& view)
+    {
+        const QDeadlineTimer deadline(30000);
+        while (view.QuickSearch().PreparingSearch() && !deadline.hasExpired())
+            QCoreApplication::processEvents();
+        return !view.QuickSearch().PreparingSearch();
+    }
+
     static std::set<QString> Typed(TMainView& view, const char* text)
     {
         view.QuickSearch().SearchBox()->setText(QString::fromUtf8(text));
@@ -80,6 +99,53 @@ TEST_F(QuickSearch, KeystrokesOfOneSessionFindWhatTheEntriesHoldNowAndCaseBlind)
     bank->GetFields()[0]->Name = QStringLiteral("Okapi number");
     view.MarkModified(true);
     EXPECT_EQ(Typed(view, "okapi"), (std::set<QString>{"Bank"}));
+}
+
+TEST_F(QuickSearch, TheFocusedBoxTakesTheCopiesBeforeTheFirstKeystrokeWhichFindsWhatTheEntriesHold)
+{
+    TMainView& view = OpenWithEntries();
+    QLineEdit& box = *view.QuickSearch().SearchBox();
+    Focus(box, QEvent::FocusIn);
+    EXPECT_TRUE(view.QuickSearch().PreparingSearch());
+    ASSERT_TRUE(PreparationEnds(view));
+
+    // A title written over in place after the copies were taken: the first keystroke searches the copy.
+    TInfo2Item* bank = view.WorkingFile()->Passwords().Find(QStringLiteral("Bank"));
+    ASSERT_NE(bank, nullptr);
+    ASSERT_TRUE(bank->ID.data_ptr()->isMutable());
+    QChar* first = const_cast<QChar*>(bank->ID.constData());
+    *first = QLatin1Char('X');
+    EXPECT_EQ(Typed(view, "bank"), (std::set<QString>{"Xank"})) << "the copy was not taken ahead";
+    *first = QLatin1Char('B');
+    EXPECT_EQ(Typed(view, "alice"), (std::set<QString>{"Mail", "Bank"}));
+    EXPECT_EQ(Typed(view, "STRASSE"), (std::set<QString>{"Note"}));
+    EXPECT_EQ(Typed(view, "k"), (std::set<QString>{"Bank", "Kelvin"}));
+}
+
+TEST_F(QuickSearch, AnOpenedDatabaseTakesNoCopiesUntilTheUserGoesToTheBox)
+{
+    TMainView& view = OpenWithEntries();
+    m_window->activateWindow();
+    QCoreApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), view.QuickSearch().SearchBox());
+    EXPECT_FALSE(view.QuickSearch().PreparingSearch());
+}
+
+TEST_F(QuickSearch, ALockOrLeavingTheEmptyBoxEndsThePreparation)
+{
+    TMainView& view = OpenWithEntries();
+    QLineEdit& box = *view.QuickSearch().SearchBox();
+    Focus(box, QEvent::FocusIn);
+    ASSERT_TRUE(view.QuickSearch().PreparingSearch());
+    Focus(box, QEvent::FocusOut);
+    EXPECT_FALSE(view.QuickSearch().PreparingSearch());
+
+    Focus(box, QEvent::FocusIn);
+    ASSERT_TRUE(view.QuickSearch().PreparingSearch());
+    m_window->ViewOfTab(1)->LockView();
+    ASSERT_TRUE(view.ViewLocked());
+    // The next slice finds the session over and takes nothing from the locked database.
+    EXPECT_TRUE(PreparationEnds(view));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "view/lists/ListTexts.h"
 #include "view/lists/ViewLists.h"
 #include "view/search/SearchEntryEngine.h"
+#include "view/search/SearchTexts.h"
 #include "view/search/SearchWalk.h"
 
 #include <QCoreApplication>
@@ -29,12 +30,17 @@ namespace sv {
 namespace {
 
 constexpr int kSearchResultsImage = 69;
+// Entries whose copies one turn of the event loop takes: a few milliseconds, so that typing stays quick.
+constexpr std::size_t kPrepareSlice = 2000;
 
-// Passes the search box's special keys to the view; Cursor Down is swallowed.
+// Passes the search box's special keys to the view, Cursor Down swallowed, and its focus.
 class TSearchKeys : public QObject
 {
 public:
-    TSearchKeys(QObject* parent, std::function<void(int)> keyUp) : QObject(parent), m_keyUp(std::move(keyUp)) {}
+    TSearchKeys(QObject* parent, std::function<void(int)> keyUp, std::function<void(bool)> focus)
+        : QObject(parent), m_keyUp(std::move(keyUp)), m_focus(std::move(focus))
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -45,12 +51,15 @@ protected:
                 m_keyUp(key);
                 return true;
             }
+        } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            m_focus(event->type() == QEvent::FocusIn);
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
     std::function<void(int)> m_keyUp;
+    std::function<void(bool)> m_focus;
 };
 
 } // namespace
@@ -62,11 +71,84 @@ void TViewQuickSearch::Install(QLineEdit& box)
     edtSearch = &box;
     QObject::connect(edtSearch, &QLineEdit::textEdited, &m_context, [this] { edtSearchChange(true); });
     QObject::connect(edtSearch, &QLineEdit::returnPressed, &m_context, [this] { edtSearchKeyUp(Qt::Key_Return); });
-    edtSearch->installEventFilter(new TSearchKeys(&m_context, [this](int key) { edtSearchKeyUp(key); }));
+    edtSearch->installEventFilter(new TSearchKeys(
+        &m_context, [this](int key) { edtSearchKeyUp(key); }, [this](bool in) { SearchBoxFocus(in); }));
 
     TimerSearch = new QTimer(&m_view);
     TimerSearch->setSingleShot(true);
     QObject::connect(TimerSearch, &QTimer::timeout, &m_context, [this] { TimerSearchTimer(); });
+
+    m_prepareTimer = new QTimer(&m_context);
+    m_prepareTimer->setInterval(0);
+    QObject::connect(m_prepareTimer, &QTimer::timeout, &m_context, [this] { PrepareSlice(); });
+}
+
+const TInfo2Items& TViewQuickSearch::SearchedItems() const
+{
+    const TFolderTreeNode* selected = m_lists.SelectedFolderNode();
+    return selected && selected->Data.Mode == vmTrash ? m_view.WorkingFile()->TrashCan()
+                                                      : m_view.WorkingFile()->Passwords();
+}
+
+void TViewQuickSearch::SearchBoxFocus(bool in)
+{
+    if (in) {
+        PrepareSearchSession();
+    } else if (edtSearch->text().isEmpty()) {
+        // Left without a search: the copies go with the session that never began.
+        StopPreparing();
+        m_lists.SearchTexts().Reset();
+    }
+}
+
+void TViewQuickSearch::PrepareSearchSession()
+{
+    const TPassFile* database = m_view.WorkingFile();
+    if (!database || !m_prepareTimer || m_prepareTimer->isActive())
+        return;
+    TSearchTexts& texts = m_lists.SearchTexts();
+    texts.Begin(database, m_view.Changes().ChangeCount());
+    const TInfo2Items* items = &SearchedItems();
+    if (texts.Generation() == m_prepareGeneration && items == m_prepareItems && m_prepareWalk.Done())
+        return;
+    m_prepareWalk = TSearchWalkCursor();
+    m_prepareGeneration = texts.Generation();
+    m_prepareItems = items;
+    m_prepareTimer->start();
+}
+
+bool TViewQuickSearch::PreparingSearch() const
+{
+    return m_prepareTimer && m_prepareTimer->isActive();
+}
+
+void TViewQuickSearch::StopPreparing()
+{
+    if (m_prepareTimer)
+        m_prepareTimer->stop();
+}
+
+void TViewQuickSearch::PrepareSlice()
+{
+    const TPassFile* database = m_view.WorkingFile();
+    TSearchTexts& texts = m_lists.SearchTexts();
+    // Another database, a shown folder or a lock since the last slice: that session is over.
+    if (!database || texts.Database() != database || texts.Generation() != m_prepareGeneration ||
+        &SearchedItems() != m_prepareItems) {
+        StopPreparing();
+        return;
+    }
+    texts.Begin(database, m_view.Changes().ChangeCount());
+    try {
+        if (!m_prepareWalk.Step(*m_prepareItems, kPrepareSlice, [&texts](TInfo2Item& item) {
+                if (item.CanUse())
+                    texts.Prepare(item);
+            }))
+            StopPreparing();
+    } catch (...) {
+        // The search takes what is missing itself and reports what fails.
+        StopPreparing();
+    }
 }
 
 void TViewQuickSearch::SearchItems(const TInfo2Items& items, const TSearchEntryEngine& engine)
@@ -85,6 +167,8 @@ void TViewQuickSearch::PopulateSearchResults()
     if (text.isEmpty() || !m_view.WorkingFile())
         return;
     FAbortSearch = false;
+    // The search takes the copies the preparation has not taken yet.
+    StopPreparing();
     m_lists.CurrentListMode = vmSearch;
     const TEntryListUpdate update(m_lists.EntryListModel());
     m_lists.EntryListModel().Clear();
@@ -93,11 +177,8 @@ void TViewQuickSearch::PopulateSearchResults()
     const TSearchEntryEngine engine(text, &m_lists.SearchTexts());
     m_view.ListContents().FTotal = 0;
     m_view.ListContents().FHidden = 0;
-    const TFolderTreeNode* selected = m_lists.SelectedFolderNode();
-    const TInfo2Items& source = selected && selected->Data.Mode == vmTrash ? m_view.WorkingFile()->TrashCan()
-                                                                           : m_view.WorkingFile()->Passwords();
     try {
-        SearchItems(source, engine);
+        SearchItems(SearchedItems(), engine);
     } catch (const EAbort&) {
         // The rows found so far stay, unsorted.
         return;

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "view/search/SearchWalk.h"
+
 #include <QObject>
+
+#include <cstdint>
 
 class QLineEdit;
 class QTimer;
 
 namespace sv {
 
+class TInfo2Item;
 class TInfo2Items;
 class TMainView;
 class TSearchEntryEngine;
@@ -30,6 +35,11 @@ public:
     QLineEdit* SearchBox() const { return edtSearch; }
     QTimer* SearchTimer() const { return TimerSearch; }
 
+    // Takes the session's copies of the searched texts a slice at a time while the box waits for the
+    // first keystroke, so that it finds them taken; a search, a shown folder or a lock ends it.
+    void PrepareSearchSession();
+    bool PreparingSearch() const;
+
     void PopulateSearchResults();
     void edtSearchChange(bool typed);
     void edtSearchKeyUp(int key);
@@ -38,6 +48,11 @@ public:
 
 private:
     void SearchItems(const TInfo2Items& items, const TSearchEntryEngine& engine);
+    // The entries or, with the recycle bin's folder selected, the bin.
+    const TInfo2Items& SearchedItems() const;
+    void PrepareSlice();
+    void StopPreparing();
+    void SearchBoxFocus(bool in);
 
     TMainView& m_view;
     TViewLists& m_lists;
@@ -45,6 +60,10 @@ private:
     QObject m_context;
     QLineEdit* edtSearch = nullptr;
     QTimer* TimerSearch = nullptr;
+    QTimer* m_prepareTimer = nullptr;
+    TSearchWalkCursor m_prepareWalk;
+    std::uint64_t m_prepareGeneration = 0;
+    const TInfo2Items* m_prepareItems = nullptr;
 };
 
 } // namespace sv

@@ -166,6 +166,7 @@ void TSearchTexts::Reset(const TPassFile* database, std::uint64_t changeCount)
     m_blocks.clear();
     m_last = 0;
     m_firstWalk = true;
+    ++m_generation;
     m_database = database;
     m_changeCount = changeCount;
 }
@@ -333,6 +334,13 @@ bool TSearchTexts::IsFresh(TRecord& record) const
         record.Checked = m_changeCount;
     }
     return true;
+}
+
+void TSearchTexts::Prepare(const TInfo2Item& item)
+{
+    TRecord& record = RecordOf(item);
+    if (!record.Secret)
+        TakeSecret(record);
 }
 
 bool TSearchTexts::Contains(const TInfo2Item& item, QStringView foldedNeedle)

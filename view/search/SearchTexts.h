@@ -30,6 +30,11 @@ public:
     // Whether one of the item's searched texts holds the needle, folded by FoldSearchText and accepted by
     // IsFoldedNeedle; the item's copy is taken on the first question.
     bool Contains(const TInfo2Item& item, QStringView foldedNeedle);
+    // Takes the item's copy of every searched text ahead of the search, in the order it will ask.
+    void Prepare(const TInfo2Item& item);
+    // Counts the resets: copies prepared under another count are gone.
+    std::uint64_t Generation() const noexcept { return m_generation; }
+    const TPassFile* Database() const noexcept { return m_database; }
 
 private:
     // The stored texts a copy is taken from.
@@ -66,6 +71,7 @@ private:
     std::vector<TRecord> m_records;
     std::size_t m_last = 0;
     bool m_firstWalk = true;
+    std::uint64_t m_generation = 0;
     // Built only when an item is asked for out of that order.
     std::unordered_map<const TInfo2Item*, std::size_t> m_index;
 };

@@ -234,6 +234,27 @@ TEST_P(SessionCopies, FindTheSameItemsInTheSameOrderOnTheFirstAndLaterKeystrokes
     EXPECT_EQ(database.Matches(query, &texts), expected) << "again";
 }
 
+// Taken ahead while the box waits for the first keystroke, a few items at a time, in the search's order.
+TEST_P(SessionCopies, FindTheSameItemsInTheSameOrderWhenTakenAheadInSlices)
+{
+    TPassFile& file = database.m_database;
+    OwnTitles(file);
+    const QString query = QString::fromUtf16(GetParam());
+    const std::vector<const TInfo2Item*> expected = database.Matches(query, nullptr);
+    texts.Reset(&file, 0);
+    for (TInfo2Items* items : {&file.Passwords(), &file.TrashCan()}) {
+        TSearchWalkCursor cursor;
+        while (cursor.Step(*items, 3, [this](TInfo2Item& item) { texts.Prepare(item); })) {
+        }
+    }
+    {
+        const TitleMarks marks(file, u'\u2603');
+        EXPECT_EQ(marks.CopiedSince(texts), 0U) << "a copy not taken ahead";
+    }
+    EXPECT_EQ(database.Matches(query, &texts), expected) << "first";
+    EXPECT_EQ(database.Matches(query, &texts), expected) << "again";
+}
+
 INSTANTIATE_TEST_SUITE_P(Queries, SessionCopies, ::testing::ValuesIn(kQueries));
 
 TEST(SearchTexts, EveryQueryOfOneSessionFindsWhatTheEntriesHold)
