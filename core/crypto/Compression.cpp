@@ -4,6 +4,7 @@
 #include "core/common/MemoryStream.h"
 #include "core/common/SecureBytes.h"
 #include "core/common/StreamIO.h"
+#include "core/crypto/ZlibError.h"
 
 #include <zlib.h>
 
@@ -30,14 +31,6 @@ int ZlibLevel(TCompressionLevel level)
         break;
     }
     return Z_DEFAULT_COMPRESSION;
-}
-
-template <typename Error>
-[[noreturn]] void RaiseZlibError(const z_stream& stream, int code)
-{
-    if (code == Z_MEM_ERROR)
-        throw std::bad_alloc();
-    throw Error(QString::fromLatin1(stream.msg ? stream.msg : zError(code)));
 }
 
 class TDeflater

@@ -6,13 +6,13 @@
 #include "core/common/Exceptions.h"
 #include "core/common/MemoryStream.h"
 #include "core/common/SecureBytes.h"
+#include "core/crypto/ZlibError.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <new>
 
 namespace sv {
 namespace {
@@ -21,13 +21,6 @@ constexpr qint64 kBlockPiece = 262144;
 // A piece that inflated past this many times its input is what the rules below may go on to
 // refuse; a genuine document's pieces stay far below it.
 constexpr qint64 kSuspectRatio = kMaxDataBlockMarkupRatio;
-
-[[noreturn]] void RaiseBlockInflateError(const z_stream& stream, int code)
-{
-    if (code == Z_MEM_ERROR)
-        throw std::bad_alloc();
-    throw EZDecompressionError(QString::fromLatin1(stream.msg ? stream.msg : zError(code)));
-}
 
 // One zlib stream read where it lies in memory, so that a copy of the state taken at any point
 // (inflateCopy) can inflate the same output again.
@@ -39,7 +32,7 @@ public:
         m_stream.next_in = const_cast<std::uint8_t*>(input); // zlib reads its input without changing it
         const int code = inflateInit(&m_stream);
         if (code != Z_OK)
-            RaiseBlockInflateError(m_stream, code);
+            RaiseZlibError<EZDecompressionError>(m_stream, code);
     }
     ~TBlockInflater() { inflateEnd(&m_stream); }
     TBlockInflater(const TBlockInflater&) = delete;
@@ -50,7 +43,7 @@ public:
         auto copy = std::unique_ptr<TBlockInflater>(new TBlockInflater(m_end));
         const int code = inflateCopy(&copy->m_stream, const_cast<z_stream*>(&m_stream));
         if (code != Z_OK)
-            RaiseBlockInflateError(m_stream, code);
+            RaiseZlibError<EZDecompressionError>(m_stream, code);
         return copy;
     }
 
@@ -69,7 +62,7 @@ public:
         m_stream.avail_out = static_cast<uInt>(room);
         const int code = inflate(&m_stream, Z_NO_FLUSH);
         if (code != Z_OK && code != Z_STREAM_END && code != Z_BUF_ERROR)
-            RaiseBlockInflateError(m_stream, code);
+            RaiseZlibError<EZDecompressionError>(m_stream, code);
         finished = code == Z_STREAM_END;
         return room - static_cast<qint64>(m_stream.avail_out);
     }
