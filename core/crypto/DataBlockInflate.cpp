@@ -44,13 +44,17 @@ public:
         const int code = inflateCopy(&copy->m_stream, const_cast<z_stream*>(&m_stream));
         if (code != Z_OK)
             RaiseZlibError<EZDecompressionError>(m_stream, code);
+        copy->m_finished = m_finished;
         return copy;
     }
 
     // Inflates at most room bytes into out and returns how many came; finished at the stream's end.
     qint64 Inflate(std::uint8_t* out, qint64 room, bool& finished)
     {
-        finished = false;
+        // A copy that inflated the same output again may have reached the end before the original did.
+        finished = m_finished;
+        if (m_finished)
+            return 0;
         if (m_stream.avail_in == 0) {
             const auto left = static_cast<std::size_t>(m_end - m_stream.next_in);
             // A stream cut short must not pass for a whole one.
@@ -63,7 +67,7 @@ public:
         const int code = inflate(&m_stream, Z_NO_FLUSH);
         if (code != Z_OK && code != Z_STREAM_END && code != Z_BUF_ERROR)
             RaiseZlibError<EZDecompressionError>(m_stream, code);
-        finished = code == Z_STREAM_END;
+        finished = m_finished = code == Z_STREAM_END;
         return room - static_cast<qint64>(m_stream.avail_out);
     }
 
@@ -74,6 +78,7 @@ private:
 
     z_stream m_stream{};
     const std::uint8_t* m_end;
+    bool m_finished = false;
 };
 
 // A 64-bit word of one byte repeated.
