@@ -4,7 +4,7 @@
 #include "core/common/MemoryStream.h"
 #include "core/common/SecureBytes.h"
 #include "core/common/StreamIO.h"
-#include "core/crypto/ZlibError.h"
+#include "core/crypto/ZlibStream.h"
 
 #include <zlib.h>
 
@@ -69,16 +69,6 @@ private:
 class TInflater
 {
 public:
-    TInflater()
-    {
-        const int code = inflateInit(&m_stream);
-        if (code != Z_OK)
-            RaiseZlibError<EZDecompressionError>(m_stream, code);
-    }
-    ~TInflater() { inflateEnd(&m_stream); }
-    TInflater(const TInflater&) = delete;
-    TInflater& operator=(const TInflater&) = delete;
-
     // Inflates the whole stream, handing each piece of output to the sink with the count of input
     // bytes inflated so far; none past maxOutput.
     template <typename Sink>
@@ -116,7 +106,8 @@ public:
     }
 
 private:
-    z_stream m_stream{};
+    TInflateStream<EZDecompressionError> m_zlib;
+    z_stream& m_stream = m_zlib.Stream;
 };
 
 // Work buffers for inflating the rest of the source to at most maxOutput bytes. A small stream (an

@@ -6,7 +6,7 @@
 #include "core/common/Exceptions.h"
 #include "core/common/MemoryStream.h"
 #include "core/common/SecureBytes.h"
-#include "core/crypto/ZlibError.h"
+#include "core/crypto/ZlibStream.h"
 
 #include <zlib.h>
 
@@ -30,22 +30,13 @@ public:
     TBlockInflater(const std::uint8_t* input, qint64 size) : m_end(input + size)
     {
         m_stream.next_in = const_cast<std::uint8_t*>(input); // zlib reads its input without changing it
-        const int code = inflateInit(&m_stream);
-        if (code != Z_OK)
-            RaiseZlibError<EZDecompressionError>(m_stream, code);
     }
-    ~TBlockInflater() { inflateEnd(&m_stream); }
     TBlockInflater(const TBlockInflater&) = delete;
     TBlockInflater& operator=(const TBlockInflater&) = delete;
 
     std::unique_ptr<TBlockInflater> Copy() const
     {
-        auto copy = std::unique_ptr<TBlockInflater>(new TBlockInflater(m_end));
-        const int code = inflateCopy(&copy->m_stream, const_cast<z_stream*>(&m_stream));
-        if (code != Z_OK)
-            RaiseZlibError<EZDecompressionError>(m_stream, code);
-        copy->m_finished = m_finished;
-        return copy;
+        return std::unique_ptr<TBlockInflater>(new TBlockInflater(*this, TCopied{}));
     }
 
     // Inflates at most room bytes into out and returns how many came; finished at the stream's end.
@@ -74,9 +65,16 @@ public:
     qint64 Consumed() const { return static_cast<qint64>(m_stream.total_in); }
 
 private:
-    explicit TBlockInflater(const std::uint8_t* end) : m_end(end) {}
+    struct TCopied
+    {};
+    TBlockInflater(const TBlockInflater& other, TCopied)
+        : m_zlib(TInflateStream<EZDecompressionError>::TCopyOf{other.m_zlib}), m_end(other.m_end),
+          m_finished(other.m_finished)
+    {
+    }
 
-    z_stream m_stream{};
+    TInflateStream<EZDecompressionError> m_zlib;
+    z_stream& m_stream = m_zlib.Stream;
     const std::uint8_t* m_end;
     bool m_finished = false;
 };
