@@ -13,9 +13,11 @@
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/MessageBoxes.h"
 #include "services/neighbours/ServerItems.h"
+#include "ui/base/LongWorkFlags.h"
 #include "ui/base/WaitScreen.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -204,6 +206,35 @@ TToolListActions::TOutcome TToolListActions::Change(TCleanUpChange change, const
         changed(*entry);
     }
     return TOutcome::Done;
+}
+
+TToolListBusy::TToolListBusy(QWidget& window, const QString& waitText)
+    : m_window(window), m_waitScreen(!waitText.isEmpty())
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (m_waitScreen)
+        ShowWaitScreen(waitText, true);
+    m_window.setEnabled(false);
+    WaitScreenCancelled = false;
+}
+
+TToolListBusy::~TToolListBusy()
+{
+    m_window.setEnabled(true);
+    if (m_waitScreen)
+        HideWaitScreen();
+    WaitScreenCancelled = false;
+    QApplication::restoreOverrideCursor();
+}
+
+bool TToolListBusy::Go()
+{
+    // Every step would make a large database's walk wait mostly for the event loop.
+    constexpr unsigned kStepsPerPump = 256;
+    m_pumped = m_steps++ % kStepsPerPump == 0;
+    if (m_pumped)
+        QCoreApplication::processEvents();
+    return !WaitScreenCancelled;
 }
 
 TInfo2Item* RowEntry(const QTreeWidgetItem& row)

@@ -61,6 +61,29 @@ private:
     IPasswordToolsView* m_view;
 };
 
+// The window busy with a long walk over the entries: the hourglass, the window disabled and, given a text, the
+// wait screen with its Cancel button; the wait screen's cancel flag is cleared first.
+class TToolListBusy
+{
+public:
+    explicit TToolListBusy(QWidget& window, const QString& waitText = {});
+    ~TToolListBusy();
+    TToolListBusy(const TToolListBusy&) = delete;
+    TToolListBusy& operator=(const TToolListBusy&) = delete;
+
+    // Before each step: now and then the waiting events are processed, so that Cancel is heard; false once
+    // the wait screen's Cancel was pressed.
+    bool Go();
+    // Whether the last Go processed the events: the moment to show the progress.
+    bool Pumped() const noexcept { return m_pumped; }
+
+private:
+    QWidget& m_window;
+    bool m_waitScreen;
+    unsigned m_steps = 0;
+    bool m_pumped = false;
+};
+
 // The entry a row of the tools' lists refers to.
 TInfo2Item* RowEntry(const QTreeWidgetItem& row);
 void SetRowEntry(QTreeWidgetItem& row, TInfo2Item* entry);
