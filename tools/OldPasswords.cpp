@@ -139,6 +139,7 @@ void TfrmOldPasswords::applyFilter()
             auto* row = new QTreeWidgetItem(list, CleanUpRowTexts(*entry));
             row->setCheckState(0, Qt::Unchecked);
             SetRowEntry(*row, entry);
+            m_actions->SetRowIcons(*row, *entry, 1, 0);
         }
     }
     for (int column = 1; column < list->columnCount(); ++column)

@@ -181,7 +181,7 @@ void TfrmSearhDuplicates::acFindExecute()
         TToolListBusy busy(*this, tr("Please wait..."));
         const auto progress = [this, &busy](int done, int total) {
             const bool go = busy.Go();
-            if (total > 0 && busy.Pumped()) {
+            if (total > 0 && (busy.Pumped() || done == total)) {
                 ui->ProgressBar1->setMaximum(total);
                 ui->ProgressBar1->setValue(done);
             }
@@ -197,6 +197,7 @@ void TfrmSearhDuplicates::acFindExecute()
             for (TInfo2Item* entry : group.rows) {
                 auto* row = new QTreeWidgetItem(header, DuplicateRowTexts(*entry));
                 SetRowEntry(*row, entry);
+                m_actions->SetRowIcons(*row, *entry, 0);
                 row->setTextAlignment(kAttachmentsColumn, Qt::AlignRight | Qt::AlignVCenter);
             }
             header->setExpanded(true);

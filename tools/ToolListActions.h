@@ -37,6 +37,10 @@ public:
     bool CanDelete() const;
     bool CanModify() const;
 
+    // The pictures of the entry's row: its own beside the description and, in importanceColumn (none: -1),
+    // that of its high or low importance; none without the view's icons.
+    void SetRowIcons(QTreeWidgetItem& row, const TInfo2Item& entry, int descriptionColumn,
+                     int importanceColumn = -1) const;
     // The view's entry editor; true when it took a change.
     bool Edit(TInfo2Item& entry);
     // Opens the entry as the view's open action does, when it has a stored address.
@@ -71,8 +75,8 @@ public:
     TToolListBusy(const TToolListBusy&) = delete;
     TToolListBusy& operator=(const TToolListBusy&) = delete;
 
-    // Before each step: now and then the waiting events are processed, so that Cancel is heard; false once
-    // the wait screen's Cancel was pressed.
+    // Before each step: now and then, while the window shows, the waiting events are processed, so that
+    // Cancel is heard; false once the wait screen's Cancel was pressed.
     bool Go();
     // Whether the last Go processed the events: the moment to show the progress.
     bool Pumped() const noexcept { return m_pumped; }

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -111,6 +112,9 @@ TEST_F(SearchDuplicates, FindListsOneGroupPerSharedValueCombination)
     form.Form().btnFind->click();
     EXPECT_EQ(Groups(*form.Form().lvPasswords), QStringList({"Username: ann / Password #1: Mail Mail; backup",
                                                              "Username: bob / Password #2: Shop \"main\" Shop old"}));
+    // The bar ends at the last of the five candidates.
+    EXPECT_EQ(form.Form().ProgressBar1->maximum(), 5);
+    EXPECT_EQ(form.Form().ProgressBar1->value(), 5);
     form.Form().rbOR->click();
     form.Form().btnFind->click();
     EXPECT_EQ(Groups(*form.Form().lvPasswords).size(), 2);
@@ -139,6 +143,7 @@ TEST_F(SearchDuplicates, CancelOnTheWaitScreenEndsTheSearchQuietly)
 {
     TfrmSearhDuplicates form(nullptr, m_view.Database);
     form.Form().chkPassword->click();
+    form.show();
     bool offered = false;
     bool disabled = false;
     // Clicked as soon as the search first lets the events through.
