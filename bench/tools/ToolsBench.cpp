@@ -204,25 +204,6 @@ TPassFile& EntriesDatabase(int count)
     return *database;
 }
 
-// The grouping of the duplicate search; arguments: entries, 0 for AND of user name and password, 1 for OR
-// of all three.
-void BM_DuplicateSearch(benchmark::State& state)
-{
-    const TPassFile& database = EntriesDatabase(int(state.range(0)));
-    const TDuplicateCriteria criteria =
-        state.range(1) == 0 ? TDuplicateCriteria{.userName = true, .password = true, .useAnd = true}
-                            : TDuplicateCriteria{.userName = true, .password = true, .url = true, .useAnd = false};
-    const std::vector<TInfo2Item*> candidates = DuplicateCandidates(database.Passwords(), false);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(FindDuplicates(candidates, criteria));
-}
-BENCHMARK(BM_DuplicateSearch)
-    ->Args({10000, 0})
-    ->Args({10000, 1})
-    ->Args({100000, 0})
-    ->Args({100000, 1})
-    ->Unit(benchmark::kMillisecond);
-
 // Pushes everything out of the caches: a user's search finds the database cold, whatever its size, while a
 // warm run keeps 10,000 entries in the cache from one run to the next and 100,000 cannot stay there.
 void EvictCaches()
@@ -233,8 +214,9 @@ void EvictCaches()
     benchmark::ClobberMemory();
 }
 
-// The grouping of the duplicate search from a cold cache; arguments as above.
-void BM_DuplicateSearchCold(benchmark::State& state)
+// The grouping of the duplicate search; arguments: entries, 0 for AND of user name and password, 1 for OR
+// of all three; cold: every run from a cold cache.
+void DuplicateSearchRuns(benchmark::State& state, bool cold)
 {
     const TPassFile& database = EntriesDatabase(int(state.range(0)));
     const TDuplicateCriteria criteria =
@@ -242,19 +224,34 @@ void BM_DuplicateSearchCold(benchmark::State& state)
                             : TDuplicateCriteria{.userName = true, .password = true, .url = true, .useAnd = false};
     const std::vector<TInfo2Item*> candidates = DuplicateCandidates(database.Passwords(), false);
     for (auto _ : state) {
-        state.PauseTiming();
-        EvictCaches();
-        state.ResumeTiming();
+        if (cold) {
+            state.PauseTiming();
+            EvictCaches();
+            state.ResumeTiming();
+        }
         benchmark::DoNotOptimize(FindDuplicates(candidates, criteria));
     }
 }
-BENCHMARK(BM_DuplicateSearchCold)
-    ->Args({10000, 0})
-    ->Args({10000, 1})
-    ->Args({100000, 0})
-    ->Args({100000, 1})
-    ->Iterations(20)
-    ->Unit(benchmark::kMillisecond);
+
+void DuplicateSearchSizes(benchmark::internal::Benchmark* bench)
+{
+    for (int entries : {10000, 100000})
+        for (int criteria : {0, 1})
+            bench->Args({entries, criteria});
+    bench->Unit(benchmark::kMillisecond);
+}
+
+void BM_DuplicateSearch(benchmark::State& state)
+{
+    DuplicateSearchRuns(state, false);
+}
+BENCHMARK(BM_DuplicateSearch)->Apply(DuplicateSearchSizes);
+
+void BM_DuplicateSearchCold(benchmark::State& state)
+{
+    DuplicateSearchRuns(state, true);
+}
+BENCHMARK(BM_DuplicateSearchCold)->Apply(DuplicateSearchSizes)->Iterations(20);
 
 // The clean-up's filter over the whole database: entries not used after a date, OR never used.
 void BM_CleanUpFilter(benchmark::State& state)
