@@ -146,8 +146,6 @@ void TfrmOldPasswords::applyFilter()
         list->resizeColumnToContents(column);
     SortRows();
     list->setUpdatesEnabled(true);
-    if (list->isVisible())
-        list->setFocus();
     UpdateActions();
     SetStatusText();
 }

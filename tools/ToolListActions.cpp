@@ -225,7 +225,7 @@ TToolListActions::TOutcome TToolListActions::Change(TCleanUpChange change, const
 }
 
 TToolListBusy::TToolListBusy(QWidget& window, const QString& waitText)
-    : m_window(window), m_waitScreen(!waitText.isEmpty())
+    : m_window(window), m_focus(window.focusWidget()), m_waitScreen(!waitText.isEmpty())
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (m_waitScreen)
@@ -239,6 +239,8 @@ TToolListBusy::~TToolListBusy()
     m_window.setEnabled(true);
     if (m_waitScreen)
         HideWaitScreen();
+    if (m_focus)
+        m_focus->setFocus();
     WaitScreenCancelled = false;
     QApplication::restoreOverrideCursor();
 }

@@ -3,7 +3,9 @@
 #include "tools/core/CleanUpFilter.h"
 #include "tools/core/EntryFieldOrder.h"
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <vector>
@@ -83,6 +85,8 @@ public:
 
 private:
     QWidget& m_window;
+    // Given back its focus afterwards: a filter that runs while its value is typed keeps the typing there.
+    QPointer<QWidget> m_focus;
     bool m_waitScreen;
     unsigned m_steps = 0;
     bool m_pumped = false;

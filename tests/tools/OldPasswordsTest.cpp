@@ -140,6 +140,18 @@ TEST_F(OldPasswords, ExportAsksForTheFileAndWritesColumnsOneToNineAsCsv)
     EXPECT_TRUE(lines[2].startsWith("\"Used long ago\";")) << lines[2].toStdString();
 }
 
+TEST_F(OldPasswords, ASizeBeingTypedKeepsTheFocusWhileTheFilterRuns)
+{
+    TfrmOldPasswords form(nullptr, m_view.Database, false);
+    form.show();
+    form.Form().chkAttachments->click();
+    form.Form().seAttachments->setFocus();
+    ASSERT_EQ(form.focusWidget(), form.Form().seAttachments);
+    form.Form().seAttachments->setValue(1);
+    EXPECT_EQ(form.focusWidget(), form.Form().seAttachments);
+    EXPECT_TRUE(form.isEnabled());
+}
+
 TEST_F(OldPasswords, TheTickBoxTicksEveryRowAndActionsUseTheTickedRows)
 {
     TfrmOldPasswords form(nullptr, m_view.Database, false);
