@@ -103,10 +103,10 @@ TfrmOldPasswords::TfrmOldPasswords(QWidget* owner, TPassFile& database, bool che
     AddListAction(*this, rows, "acOpenURL", tr("Open URL"), QKeySequence(Qt::Key_F5), ui->btnOpenURL,
                   [this] { acOpenURLExecute(); });
     AddListAction(*this, rows, "acExport", tr("Export"), QKeySequence(), ui->btnExport, [this] { acExportExecute(); });
+    AddListAction(*this, rows, "acClose", tr("Close"), QKeySequence(), ui->btnClose, [this] { reject(); });
     connect(&rows, &QTreeWidget::itemChanged, this, [this] { UpdateActions(); });
     rows.header()->setSectionsClickable(true);
     connect(rows.header(), &QHeaderView::sectionClicked, this, [this](int column) { HeaderClicked(column); });
-    connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::reject);
     (checkExpired ? ui->chkShowExpired : ui->chkShowNotUsed)->setChecked(true);
     applyFilter();
 }
@@ -133,10 +133,14 @@ void TfrmOldPasswords::applyFilter()
                                 .useAnd = ui->rbAND->isChecked()};
     // The ticks of new rows are no user's change: the actions' states follow once at the end.
     const QSignalBlocker quiet(list);
-    for (TInfo2Item* entry : CleanUpEntries(m_database.Passwords(), filter)) {
-        auto* row = new QTreeWidgetItem(list, CleanUpRowTexts(*entry));
-        row->setCheckState(0, Qt::Unchecked);
-        SetRowEntry(*row, entry);
+    {
+        TToolListBusy busy(*this);
+        for (TInfo2Item* entry : CleanUpEntries(m_database.Passwords(), filter, [&busy] { return busy.Go(); })) {
+            auto* row = new QTreeWidgetItem(list, CleanUpRowTexts(*entry));
+            row->setCheckState(0, Qt::Unchecked);
+            SetRowEntry(*row, entry);
+            m_actions->SetRowIcons(*row, *entry, 1, 0);
+        }
     }
     for (int column = 1; column < list->columnCount(); ++column)
         list->resizeColumnToContents(column);

@@ -58,8 +58,9 @@ TfrmSearhDuplicates::TfrmSearhDuplicates(QWidget* owner, TPassFile& database, IP
     list->setHeaderLabels(DuplicateColumnCaptions());
     list->headerItem()->setTextAlignment(kAttachmentsColumn, Qt::AlignRight | Qt::AlignVCenter);
     list->setRootIsDecorated(true);
-    connect(ui->btnFind, &QPushButton::clicked, this, [this] { acFindExecute(); });
     QTreeWidget& rows = *ui->lvPasswords;
+    AddListAction(*this, rows, "acFind", tr("Find Duplicates"), QKeySequence(), ui->btnFind,
+                  [this] { acFindExecute(); });
     AddListAction(*this, rows, "acModify", tr("Edit"), QKeySequence(Qt::CTRL | Qt::Key_M), ui->btnModify,
                   [this] { acModifyExecute(); });
     AddListAction(*this, rows, "acDelete", tr("Delete"), QKeySequence(Qt::CTRL | Qt::Key_Delete), ui->btnDelete,
@@ -69,6 +70,7 @@ TfrmSearhDuplicates::TfrmSearhDuplicates(QWidget* owner, TPassFile& database, IP
     AddListAction(*this, rows, "acSelectAll", tr("Select all"), QKeySequence(Qt::CTRL | Qt::Key_A), nullptr,
                   [this] { ui->lvPasswords->selectAll(); });
     AddListAction(*this, rows, "acExport", tr("Export"), QKeySequence(), ui->btnExport, [this] { acExportExecute(); });
+    AddListAction(*this, rows, "acClose", tr("Close"), QKeySequence(), ui->btnClose, [this] { reject(); });
     connect(&rows, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateActions(); });
     connect(&rows, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* row) {
         if (row != nullptr && row->parent() != nullptr)
@@ -76,7 +78,6 @@ TfrmSearhDuplicates::TfrmSearhDuplicates(QWidget* owner, TPassFile& database, IP
     });
     rows.header()->setSectionsClickable(true);
     connect(rows.header(), &QHeaderView::sectionClicked, this, [this](int column) { SortByColumn(column); });
-    connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::reject);
     for (QCheckBox* box : {ui->chkUserName, ui->chkPassword, ui->chkURL})
         connect(box, &QCheckBox::toggled, this, [this] { UpdateActions(); });
     acFindExecute();
@@ -86,9 +87,9 @@ TfrmSearhDuplicates::~TfrmSearhDuplicates() = default;
 
 void TfrmSearhDuplicates::UpdateActions()
 {
-    ui->btnFind->setEnabled(ui->chkUserName->isChecked() || ui->chkPassword->isChecked() || ui->chkURL->isChecked());
     const bool selected = SelectedRow() != nullptr;
     const auto enable = [this](const char* name, bool enabled) { EnableListAction(*this, name, enabled); };
+    enable("acFind", ui->chkUserName->isChecked() || ui->chkPassword->isChecked() || ui->chkURL->isChecked());
     enable("acModify", selected);
     enable("acOpenURL", selected);
     enable("acDelete", selected && m_actions->CanDelete());
@@ -177,14 +178,14 @@ void TfrmSearhDuplicates::acFindExecute()
                                       .url = ui->chkURL->isChecked(),
                                       .useAnd = ui->rbAND->isChecked()};
     if (criteria.Any()) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        setEnabled(false);
-        const auto progress = [this](int done, int total) {
-            if (total > 0) {
+        TToolListBusy busy(*this, tr("Please wait..."));
+        const auto progress = [this, &busy](int done, int total) {
+            const bool go = busy.Go();
+            if (total > 0 && (busy.Pumped() || done == total)) {
                 ui->ProgressBar1->setMaximum(total);
                 ui->ProgressBar1->setValue(done);
             }
-            return true;
+            return go;
         };
         const std::vector<TInfo2Item*> candidates =
             DuplicateCandidates(m_database.Passwords(), ProgramOptions.HideExpiredSearch, progress);
@@ -196,6 +197,7 @@ void TfrmSearhDuplicates::acFindExecute()
             for (TInfo2Item* entry : group.rows) {
                 auto* row = new QTreeWidgetItem(header, DuplicateRowTexts(*entry));
                 SetRowEntry(*row, entry);
+                m_actions->SetRowIcons(*row, *entry, 0);
                 row->setTextAlignment(kAttachmentsColumn, Qt::AlignRight | Qt::AlignVCenter);
             }
             header->setExpanded(true);
@@ -203,8 +205,6 @@ void TfrmSearhDuplicates::acFindExecute()
         for (int column = 0; column < list->columnCount(); ++column)
             list->resizeColumnToContents(column);
         list->setUpdatesEnabled(true);
-        setEnabled(true);
-        QApplication::restoreOverrideCursor();
     }
     UpdateActions();
 }

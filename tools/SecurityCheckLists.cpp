@@ -58,8 +58,11 @@ int ScaledByDpi(int value, int dpi)
 
 int SecurityCheckImportanceImage(const TInfo2Item& entry)
 {
-    if (entry.IsExpired())
-        return kCheckExpiredImage;
+    return entry.IsExpired() ? kCheckExpiredImage : EntryImportanceImage(entry);
+}
+
+int EntryImportanceImage(const TInfo2Item& entry)
+{
     if (entry.Importance == 0)
         return kCheckHighImportanceImage;
     return entry.Importance == 2 ? kCheckLowImportanceImage : -1;

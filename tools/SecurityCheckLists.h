@@ -28,6 +28,8 @@ enum TSecurityResultColumn {
 
 // The importance picture of an entry: expired, high or low importance, none (-1) otherwise.
 int SecurityCheckImportanceImage(const TInfo2Item& entry);
+// Only that of high or low importance, none (-1) otherwise.
+int EntryImportanceImage(const TInfo2Item& entry);
 
 // A row of the first page's entry list, checked when made: importance, description, user name, URL,
 // type and folder. Sorts the importance as a number and the texts in the user's locale order.

@@ -12,10 +12,14 @@
 #include "entries/PasswordToolDialogs.h"
 #include "services/datamodule/DmStorage.h"
 #include "services/globals/MessageBoxes.h"
+#include "services/images/EntryImages.h"
 #include "services/neighbours/ServerItems.h"
+#include "tools/SecurityCheckLists.h"
+#include "ui/base/LongWorkFlags.h"
 #include "ui/base/WaitScreen.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -107,6 +111,20 @@ bool TToolListActions::CanDelete() const
 bool TToolListActions::CanModify() const
 {
     return !CurFile().IsReadOnly && Allows(m_database, rights::Update);
+}
+
+void TToolListActions::SetRowIcons(QTreeWidgetItem& row, const TInfo2Item& entry, int descriptionColumn,
+                                   int importanceColumn) const
+{
+    const IEntryEditorView* editor = m_view ? m_view->ToolsEditorView() : nullptr;
+    if (editor == nullptr)
+        return;
+    const IEntryIconList& images = editor->imlMainSmall();
+    row.setIcon(descriptionColumn, images.Icon(ItemImageIndex(m_view->ToolsCustomIcons(), entry)));
+    if (importanceColumn >= 0) {
+        const int importance = EntryImportanceImage(entry);
+        row.setIcon(importanceColumn, importance < 0 ? QIcon() : images.Icon(importance));
+    }
 }
 
 bool TToolListActions::Edit(TInfo2Item& entry)
@@ -204,6 +222,38 @@ TToolListActions::TOutcome TToolListActions::Change(TCleanUpChange change, const
         changed(*entry);
     }
     return TOutcome::Done;
+}
+
+TToolListBusy::TToolListBusy(QWidget& window, const QString& waitText)
+    : m_window(window), m_focus(window.focusWidget()), m_waitScreen(!waitText.isEmpty())
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (m_waitScreen)
+        ShowWaitScreen(waitText, true);
+    m_window.setEnabled(false);
+    WaitScreenCancelled = false;
+}
+
+TToolListBusy::~TToolListBusy()
+{
+    m_window.setEnabled(true);
+    if (m_waitScreen)
+        HideWaitScreen();
+    if (m_focus)
+        m_focus->setFocus();
+    WaitScreenCancelled = false;
+    QApplication::restoreOverrideCursor();
+}
+
+bool TToolListBusy::Go()
+{
+    // Every step would make a large database's walk wait mostly for the event loop.
+    constexpr unsigned kStepsPerPump = 256;
+    // Not before the window shows: there is nothing to answer yet, and its opening has not been handled.
+    m_pumped = m_steps++ % kStepsPerPump == 0 && m_window.isVisible();
+    if (m_pumped)
+        QCoreApplication::processEvents();
+    return !WaitScreenCancelled;
 }
 
 TInfo2Item* RowEntry(const QTreeWidgetItem& row)

@@ -3,7 +3,9 @@
 #include "tools/core/CleanUpFilter.h"
 #include "tools/core/EntryFieldOrder.h"
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <vector>
@@ -37,6 +39,10 @@ public:
     bool CanDelete() const;
     bool CanModify() const;
 
+    // The pictures of the entry's row: its own beside the description and, in importanceColumn (none: -1),
+    // that of its high or low importance; none without the view's icons.
+    void SetRowIcons(QTreeWidgetItem& row, const TInfo2Item& entry, int descriptionColumn,
+                     int importanceColumn = -1) const;
     // The view's entry editor; true when it took a change.
     bool Edit(TInfo2Item& entry);
     // Opens the entry as the view's open action does, when it has a stored address.
@@ -59,6 +65,31 @@ private:
     QWidget& m_window;
     TPassFile& m_database;
     IPasswordToolsView* m_view;
+};
+
+// The window busy with a long walk over the entries: the hourglass, the window disabled and, given a text, the
+// wait screen with its Cancel button; the wait screen's cancel flag is cleared first.
+class TToolListBusy
+{
+public:
+    explicit TToolListBusy(QWidget& window, const QString& waitText = {});
+    ~TToolListBusy();
+    TToolListBusy(const TToolListBusy&) = delete;
+    TToolListBusy& operator=(const TToolListBusy&) = delete;
+
+    // Before each step: now and then, while the window shows, the waiting events are processed, so that
+    // Cancel is heard; false once the wait screen's Cancel was pressed.
+    bool Go();
+    // Whether the last Go processed the events: the moment to show the progress.
+    bool Pumped() const noexcept { return m_pumped; }
+
+private:
+    QWidget& m_window;
+    // Given back its focus afterwards: a filter that runs while its value is typed keeps the typing there.
+    QPointer<QWidget> m_focus;
+    bool m_waitScreen;
+    unsigned m_steps = 0;
+    bool m_pumped = false;
 };
 
 // The entry a row of the tools' lists refers to.

@@ -1,6 +1,6 @@
 // The password tools on a warm cache: the estimate and the dictionary search against a dictionary of
 // 1,000,000 records, raw and weighted generation, passphrases from the shipped words.txt, the duplicate
-// search and the clean-up filter.
+// search (also from a cold cache) and the clean-up filter.
 #include "core/model/Info2Item.h"
 #include "core/model/Info2Items.h"
 #include "core/model/PassFile.h"
@@ -204,24 +204,54 @@ TPassFile& EntriesDatabase(int count)
     return *database;
 }
 
+// Pushes everything out of the caches: a user's search finds the database cold, whatever its size, while a
+// warm run keeps 10,000 entries in the cache from one run to the next and 100,000 cannot stay there.
+void EvictCaches()
+{
+    static std::vector<char> buffer(std::size_t(64) << 20);
+    for (std::size_t i = 0; i < buffer.size(); i += 64)
+        ++buffer[i];
+    benchmark::ClobberMemory();
+}
+
 // The grouping of the duplicate search; arguments: entries, 0 for AND of user name and password, 1 for OR
-// of all three.
-void BM_DuplicateSearch(benchmark::State& state)
+// of all three; cold: every run from a cold cache.
+void DuplicateSearchRuns(benchmark::State& state, bool cold)
 {
     const TPassFile& database = EntriesDatabase(int(state.range(0)));
     const TDuplicateCriteria criteria =
         state.range(1) == 0 ? TDuplicateCriteria{.userName = true, .password = true, .useAnd = true}
                             : TDuplicateCriteria{.userName = true, .password = true, .url = true, .useAnd = false};
     const std::vector<TInfo2Item*> candidates = DuplicateCandidates(database.Passwords(), false);
-    for (auto _ : state)
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            EvictCaches();
+            state.ResumeTiming();
+        }
         benchmark::DoNotOptimize(FindDuplicates(candidates, criteria));
+    }
 }
-BENCHMARK(BM_DuplicateSearch)
-    ->Args({10000, 0})
-    ->Args({10000, 1})
-    ->Args({100000, 0})
-    ->Args({100000, 1})
-    ->Unit(benchmark::kMillisecond);
+
+void DuplicateSearchSizes(benchmark::internal::Benchmark* bench)
+{
+    for (int entries : {10000, 100000})
+        for (int criteria : {0, 1})
+            bench->Args({entries, criteria});
+    bench->Unit(benchmark::kMillisecond);
+}
+
+void BM_DuplicateSearch(benchmark::State& state)
+{
+    DuplicateSearchRuns(state, false);
+}
+BENCHMARK(BM_DuplicateSearch)->Apply(DuplicateSearchSizes);
+
+void BM_DuplicateSearchCold(benchmark::State& state)
+{
+    DuplicateSearchRuns(state, true);
+}
+BENCHMARK(BM_DuplicateSearchCold)->Apply(DuplicateSearchSizes)->Iterations(20);
 
 // The clean-up's filter over the whole database: entries not used after a date, OR never used.
 void BM_CleanUpFilter(benchmark::State& state)

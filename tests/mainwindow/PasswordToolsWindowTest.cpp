@@ -25,12 +25,15 @@
 #include "tools/PasswordToolDialogs.h"
 #include "tools/SearchDuplicates.h"
 #include "view/MainView.h"
+#include "view/lists/ViewLists.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -68,6 +71,22 @@ protected:
         return entries;
     }
 
+    // Opens the item's menu and walks down to it with the arrow keys, as a user without a mouse does, then
+    // presses Return.
+    static void ChooseWithKeys(QAction& item)
+    {
+        QMenu* menu = nullptr;
+        for (QObject* user : item.associatedObjects())
+            if ((menu = qobject_cast<QMenu*>(user)) != nullptr)
+                break;
+        ASSERT_NE(menu, nullptr);
+        menu->popup(QPoint(0, 0));
+        for (qsizetype step = 0; step < menu->actions().size() && menu->activeAction() != &item; ++step)
+            QTest::keyClick(menu, Qt::Key_Down);
+        ASSERT_EQ(menu->activeAction(), &item);
+        QTest::keyClick(menu, Qt::Key_Return);
+    }
+
     // The stand-ins come back for the tests that follow.
     test::TProgramToolDialogs m_programDialogs;
     test::TRecordingMessageBoxes m_boxes;
@@ -81,12 +100,21 @@ TEST_F(PasswordToolsWindow, EntryMenuPartialPasswordOpensTheBuilderForTheSelecte
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(view.findChild<QAction*>(QStringLiteral("acPartialPassword"))->shortcut(),
               QKeySequence(QStringLiteral("Ctrl+Shift+P")));
+    // The menu shows the key beside the caption, and the key opens the builder from the entry list.
+    EXPECT_TRUE(item->text().endsWith(QStringLiteral("\tCtrl+Shift+P"))) << item->text().toStdString();
     int columns = 0;
-    test::WhenModalOpens<TfrmPartialPassword>([&](TfrmPartialPassword& builder) {
+    int opened = 0;
+    const auto close = [&](TfrmPartialPassword& builder) {
+        ++opened;
         columns = int(builder.findChildren<QLineEdit*>().size()) - 1;
         builder.Form().btnClose->click();
-    });
-    item->trigger();
+    };
+    test::WhenModalOpens<TfrmPartialPassword>(close);
+    QTest::keyClick(view.Lists().EntriesList(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(opened, 1);
+    test::WhenModalOpens<TfrmPartialPassword>(close);
+    ChooseWithKeys(*item);
+    EXPECT_EQ(opened, 2);
     EXPECT_EQ(columns, 8);
     EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'|').toStdString();
 }
@@ -114,6 +142,8 @@ TEST_F(PasswordToolsWindow, TheTopBarsPartialPasswordButtonOpensTheBuilderForIts
 TEST_F(PasswordToolsWindow, ToolsSearchDuplicatesOpensTheSearchOnTheDatabaseInFront)
 {
     TMainView& view = View(2);
+    for (TInfo2Item* entry : TwoEntries(view))
+        entry->SetPass(QStringLiteral("twin-pass"));
     QAction* item = m_window->Parts().Menu->MenuItem(QStringLiteral("miSearchDuplicates"));
     ASSERT_NE(item, nullptr);
     bool opened = false;
@@ -123,11 +153,17 @@ TEST_F(PasswordToolsWindow, ToolsSearchDuplicatesOpensTheSearchOnTheDatabaseInFr
         // its entries with a password is in no group with itself.
         form.Form().chkPassword->click();
         form.Form().btnFind->click();
-        for (int g = 0; g < form.Form().lvPasswords->topLevelItemCount(); ++g)
-            EXPECT_GE(form.Form().lvPasswords->topLevelItem(g)->childCount(), 2);
+        ASSERT_GT(form.Form().lvPasswords->topLevelItemCount(), 0);
+        for (int g = 0; g < form.Form().lvPasswords->topLevelItemCount(); ++g) {
+            const QTreeWidgetItem* group = form.Form().lvPasswords->topLevelItem(g);
+            EXPECT_GE(group->childCount(), 2);
+            // Each row shows its entry's picture, as the view's list does.
+            for (int r = 0; r < group->childCount(); ++r)
+                EXPECT_FALSE(group->child(r)->icon(0).isNull()) << group->child(r)->text(0).toStdString();
+        }
         form.Form().btnClose->click();
     });
-    item->trigger();
+    ChooseWithKeys(*item);
     EXPECT_TRUE(opened);
     EXPECT_FALSE(view.WorkingFile() == nullptr);
     EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'|').toStdString();
@@ -142,7 +178,7 @@ TEST_F(PasswordToolsWindow, ToolsCleanUpOpensTheCleanUpWithTheNotUsedFilterTicke
         notUsedTicked = form.Form().chkShowNotUsed->isChecked() && !form.Form().chkShowExpired->isChecked();
         form.Form().btnClose->click();
     });
-    item->trigger();
+    ChooseWithKeys(*item);
     EXPECT_TRUE(notUsedTicked);
     EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'|').toStdString();
 }
@@ -199,15 +235,21 @@ TEST_F(PasswordToolsWindow, TheCleanUpDeletesTheHistoryOfTheTickedEntryAndMarksT
     entry.LastAccessed = 0;
     entry.HistoryItems().Add()->ID = QStringLiteral("older");
     view.MarkModified(false);
+    entry.Importance = 0;
+    bool pictured = false;
     test::WhenModalOpens<TfrmOldPasswords>([&](TfrmOldPasswords& form) {
         for (int i = 0; i < form.Form().vtEntries->topLevelItemCount(); ++i)
-            if (QTreeWidgetItem* row = form.Form().vtEntries->topLevelItem(i); row->text(1) == entry.ID)
+            if (QTreeWidgetItem* row = form.Form().vtEntries->topLevelItem(i); row->text(1) == entry.ID) {
                 row->setCheckState(0, Qt::Checked);
+                // The entry's picture and that of its high importance.
+                pictured = !row->icon(1).isNull() && !row->icon(0).isNull();
+            }
         m_boxes.Answer(true);
         form.Form().btnDeleteHistory->click();
         form.Form().btnClose->click();
     });
     m_window->Parts().Menu->MenuItem(QStringLiteral("miCleanup"))->trigger();
+    EXPECT_TRUE(pictured);
     EXPECT_EQ(entry.HistoryItems().Count(), 0);
     EXPECT_TRUE(view.Modified());
     EXPECT_EQ(m_boxes.Texts(),

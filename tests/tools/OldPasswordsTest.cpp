@@ -1,6 +1,8 @@
 // The clean-up's window offscreen: the filter it opens with, the status text and the ticks of every row.
 #include "ui_OldPasswords.h"
 
+#include "tests/support/ModalDialogs.h"
+#include "tests/support/TempDir.h"
 #include "tests/tools/FakeToolsView.h"
 #include "tests/tools/GeneratorFixture.h"
 #include "tests/tools/RecordingBrowser.h"
@@ -17,6 +19,9 @@
 #include <QAction>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
@@ -101,6 +106,50 @@ TEST_F(OldPasswords, AndAndOrOfUnusedAndCustomIcon)
     EXPECT_EQ(Rows(form), QStringList({"Never used", "Used long ago"}));
     form.Form().rbAND->click();
     EXPECT_TRUE(Rows(form).isEmpty());
+}
+
+TEST_F(OldPasswords, ExportAsksForTheFileAndWritesColumnsOneToNineAsCsv)
+{
+    Entry(0).ID = QStringLiteral("Never used; \"shop\"");
+    Entry(0).SetLogin(QStringLiteral("ann"));
+    TfrmOldPasswords form(nullptr, m_view.Database, false, &m_tools);
+    test::TempDir dir;
+    // The name proposed, in the folder chosen.
+    const QString fileName = dir.File(QStringLiteral("Clean Up Passwords.csv"));
+    QString proposed;
+    test::WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+        proposed = QFileInfo(dialog.selectedFiles().value(0)).fileName();
+        dialog.setDirectory(QFileInfo(fileName).absolutePath());
+        static_cast<QDialog&>(dialog).accept();
+    });
+    Action(form, "acExport").trigger();
+    EXPECT_EQ(proposed, "Clean Up Passwords.csv");
+    EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join(u'|').toStdString();
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray csv = file.readAll();
+    EXPECT_FALSE(csv.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(csv.endsWith("\r\n"));
+    const QList<QByteArray> lines = csv.split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    // No "!" column; captions with blanks quoted.
+    EXPECT_EQ(lines[0], "Description;Modified;\"Expires on\";\"User name\";URL;Path;\"Last accessed\";"
+                        "\"Frequency of use\";Attachments\r");
+    EXPECT_TRUE(lines[1].startsWith("\"Never used; \"\"shop\"\"\";")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(";ann;")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("\"Used long ago\";")) << lines[2].toStdString();
+}
+
+TEST_F(OldPasswords, ASizeBeingTypedKeepsTheFocusWhileTheFilterRuns)
+{
+    TfrmOldPasswords form(nullptr, m_view.Database, false);
+    form.show();
+    form.Form().chkAttachments->click();
+    form.Form().seAttachments->setFocus();
+    ASSERT_EQ(form.focusWidget(), form.Form().seAttachments);
+    form.Form().seAttachments->setValue(1);
+    EXPECT_EQ(form.focusWidget(), form.Form().seAttachments);
+    EXPECT_TRUE(form.isEnabled());
 }
 
 TEST_F(OldPasswords, TheTickBoxTicksEveryRowAndActionsUseTheTickedRows)

@@ -4,6 +4,7 @@
 #include "tests/support/PictureChecks.h"
 #include "tests/tools/FakeToolsView.h"
 #include "tests/tools/GeneratorFixture.h"
+#include "tests/tools/PicturedToolsView.h"
 
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
@@ -23,23 +24,28 @@ protected:
         qputenv("QT_QPA_PLATFORM", "xcb");
         test::EnsureWidgetsApplication();
     }
+
+    // The list's entries, shown with the program's pictures.
+    test::TPicturedEditorView m_pictured;
 };
 
 TEST_F(OldPasswordsX11, PictureShowsTheListOfEntriesNotUsedLately)
 {
     const TDateTime today = FromQDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
     const auto add = [this](const char* title, const char* user, TDateTime lastAccessed) {
-        TInfo2Item* entry = m_view.Database.Passwords().AddNewItem(icPassword);
+        TInfo2Item* entry = m_pictured.Database.Passwords().AddNewItem(icPassword);
         entry->ID = QString::fromUtf8(title);
         entry->SetLogin(QString::fromUtf8(user));
         entry->LastAccessed = lastAccessed;
     };
     add("Old forum", "anna", today - 400);
     add("Never used shop", "anna.berg", 0);
+    // Of high importance: the "!" column shows it.
+    m_pictured.Database.Passwords().Find(QStringLiteral("Old forum"))->Importance = 0;
     add("Mail", "anna.berg", today);
-    m_view.Database.Passwords().UpdateItemsCount();
-    test::TFakeToolsView tools(m_view);
-    TfrmOldPasswords form(nullptr, m_view.Database, false, &tools);
+    m_pictured.Database.Passwords().UpdateItemsCount();
+    test::TFakeToolsView tools(m_pictured);
+    TfrmOldPasswords form(nullptr, m_pictured.Database, false, &tools);
     ASSERT_EQ(form.Form().vtEntries->topLevelItemCount(), 2);
     // A ticked row enables the actions.
     form.Form().vtEntries->topLevelItem(1)->setCheckState(0, Qt::Checked);

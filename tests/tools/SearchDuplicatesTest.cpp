@@ -11,13 +11,18 @@
 #include "core/model/PassFile.h"
 #include "databases/prompts/ConfirmReasonDialog.h"
 #include "tools/SearchDuplicates.h"
+#include "ui/base/WaitScreen.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace sv {
@@ -107,10 +112,57 @@ TEST_F(SearchDuplicates, FindListsOneGroupPerSharedValueCombination)
     form.Form().btnFind->click();
     EXPECT_EQ(Groups(*form.Form().lvPasswords), QStringList({"Username: ann / Password #1: Mail Mail; backup",
                                                              "Username: bob / Password #2: Shop \"main\" Shop old"}));
+    // The bar ends at the last of the five candidates.
+    EXPECT_EQ(form.Form().ProgressBar1->maximum(), 5);
+    EXPECT_EQ(form.Form().ProgressBar1->value(), 5);
     form.Form().rbOR->click();
     form.Form().btnFind->click();
     EXPECT_EQ(Groups(*form.Form().lvPasswords).size(), 2);
     EXPECT_TRUE(Groups(*form.Form().lvPasswords)[0].endsWith("Mail Mail; backup Bank"));
+}
+
+TEST_F(SearchDuplicates, TheListsMenuOffersEveryCommandWithItsKey)
+{
+    const auto form = Found();
+    QStringList offered;
+    for (const QAction* action : form->Form().lvPasswords->actions())
+        offered << action->objectName() + u' ' + action->shortcut().toString();
+    EXPECT_EQ(offered, QStringList({"acFind ", "acModify Ctrl+M", "acDelete Ctrl+Del", "acOpenURL F5",
+                                    "acSelectAll Ctrl+A", "acExport ", "acClose "}));
+    EXPECT_EQ(form->Form().lvPasswords->contextMenuPolicy(), Qt::ActionsContextMenu);
+    // The keys work on the window, the buttons run the same commands.
+    form->show();
+    QTest::keyClick(form->Form().lvPasswords, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(form->Form().lvPasswords->selectedItems().size(), 4);
+    Action(*form, "acClose").trigger();
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(SearchDuplicates, CancelOnTheWaitScreenEndsTheSearchQuietly)
+{
+    TfrmSearhDuplicates form(nullptr, m_view.Database);
+    form.Form().chkPassword->click();
+    form.show();
+    bool offered = false;
+    bool disabled = false;
+    // Clicked as soon as the search first lets the events through.
+    QTimer::singleShot(0, &form, [&] {
+        TfrmWaitScreen* wait = WaitScreen();
+        offered = wait != nullptr && wait->Label1->text() == "Please wait..." && !wait->btnCancel->isHidden();
+        disabled = !form.isEnabled();
+        if (wait)
+            wait->btnCancel->click();
+    });
+    form.Form().btnFind->click();
+    EXPECT_TRUE(offered);
+    EXPECT_TRUE(disabled);
+    EXPECT_EQ(form.Form().lvPasswords->topLevelItemCount(), 0);
+    EXPECT_EQ(WaitScreen(), nullptr);
+    EXPECT_TRUE(form.isEnabled());
+    // The next search runs whole.
+    form.Form().btnFind->click();
+    EXPECT_EQ(form.Form().lvPasswords->topLevelItemCount(), 2);
 }
 
 TEST_F(SearchDuplicates, ExportWritesTheRowsWithoutGroupHeaders)

@@ -4,6 +4,7 @@
 #include "tests/support/PictureChecks.h"
 #include "tests/tools/FakeToolsView.h"
 #include "tests/tools/GeneratorFixture.h"
+#include "tests/tools/PicturedToolsView.h"
 
 #include "core/model/Info2Item.h"
 #include "core/model/PassFile.h"
@@ -24,12 +25,15 @@ protected:
         qputenv("QT_QPA_PLATFORM", "xcb");
         test::EnsureWidgetsApplication();
     }
+
+    // The list's entries, shown with the program's pictures.
+    test::TPicturedEditorView m_pictured;
 };
 
 TEST_F(SearchDuplicatesX11, PictureShowsTwoGroups)
 {
     const auto add = [this](const char* title, const char* user, const char* password, const char* url) {
-        TInfo2Item* entry = m_view.Database.Passwords().AddNewItem(icPassword);
+        TInfo2Item* entry = m_pictured.Database.Passwords().AddNewItem(icPassword);
         entry->ID = QString::fromUtf8(title);
         entry->SetLogin(QString::fromUtf8(user));
         entry->SetPass(QString::fromUtf8(password));
@@ -40,8 +44,8 @@ TEST_F(SearchDuplicatesX11, PictureShowsTwoGroups)
     add("Shop", "bob", "second horse", "https://shop.example");
     add("Shop backup", "bob", "second horse", "");
     add("Bank", "anna.berg", "own password", "https://bank.example");
-    test::TFakeToolsView tools(m_view);
-    TfrmSearhDuplicates form(nullptr, m_view.Database, &tools);
+    test::TFakeToolsView tools(m_pictured);
+    TfrmSearhDuplicates form(nullptr, m_pictured.Database, &tools);
     form.Form().chkUserName->click();
     form.Form().chkPassword->click();
     form.Form().btnFind->click();

@@ -1,12 +1,14 @@
 // The duplicate search without its window: the candidates, the grouping with its headers, and the CSV lines.
 #include "tools/core/DuplicateSearch.h"
 #include "tools/core/EntryFieldOrder.h"
+#include "tools/core/EqualClasses.h"
 
 #include "core/model/PassFile.h"
 #include "tests/support/ModelItems.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace sv {
@@ -202,9 +204,19 @@ TEST_P(DuplicateSearchRandom, IndexedGroupingEqualsThePairwiseWalk)
         return value == 0 ? QString() : QString::number(value);
     };
     TPassFile database;
-    for (int i = 0; i < 400; ++i)
-        Entry(database.Passwords(), QString::number(i), pick(12), pick(15), pick(9));
+    std::vector<TInfo2Item*> made;
+    for (int i = 0; i < 400; ++i) {
+        made.push_back(Entry(database.Passwords(), QString::number(i), pick(12), pick(15), pick(9)));
+        // Now and then a link, which has the password of its master.
+        if (i % 23 == 22) {
+            TInfo2Item* link = AddEntry(database.Passwords(), QStringLiteral("link%1").arg(i));
+            link->IsLink = true;
+            link->LinkedItem = made[random() % made.size()]->FingerPrint;
+            made.push_back(link);
+        }
+    }
     const auto candidates = DuplicateCandidates(database.Passwords(), false);
+    ASSERT_TRUE(std::ranges::any_of(candidates, &TInfo2Item::IsLink));
     const auto expected = PairwiseReference(candidates, criteria);
     const auto actual = FindDuplicates(candidates, criteria);
     ASSERT_EQ(actual.size(), expected.size());
@@ -218,6 +230,41 @@ TEST_P(DuplicateSearchRandom, IndexedGroupingEqualsThePairwiseWalk)
 // Bits: user name 1, password 2, URL 4, AND 8; a mask without criteria searches nothing.
 INSTANTIATE_TEST_SUITE_P(Criteria, DuplicateSearchRandom,
                          ::testing::Values(1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15));
+
+// Values whose hashes collide on purpose: the classes still follow the values alone.
+TEST(DuplicateSearchClasses, CollidingHashesAreToldApartByTheirValues)
+{
+    std::mt19937 random(99);
+    std::vector<QString> values;
+    for (int i = 0; i < 300; ++i)
+        values.push_back(random() % 7 == 0 ? QString() : QString::number(random() % 40));
+    std::vector<std::uint64_t> hashes;
+    std::vector<bool> present;
+    for (const QString& value : values) {
+        // Only four hashes for forty values.
+        hashes.push_back(std::uint64_t(value.size() + (value.isEmpty() ? 0 : value.back().unicode() % 2)));
+        present.push_back(!value.isEmpty());
+    }
+    std::vector<std::pair<int, int>> prefetched;
+    const std::vector<int> classes = EqualClasses(
+        hashes, present, [&](int a, int b) { return values[std::size_t(a)] == values[std::size_t(b)]; },
+        [&](int a, int b) { prefetched.emplace_back(a, b); });
+    ASSERT_EQ(classes.size(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (values[i].isEmpty()) {
+            EXPECT_EQ(classes[i], kNoClass) << i;
+            continue;
+        }
+        const auto first = std::find(values.begin(), values.end(), values[i]) - values.begin();
+        EXPECT_EQ(classes[i], int(first)) << i;
+    }
+    // The pairs asked ahead are pairs of the same hash, the earlier one first.
+    ASSERT_FALSE(prefetched.empty());
+    for (auto [a, b] : prefetched) {
+        EXPECT_LT(a, b);
+        EXPECT_EQ(hashes[std::size_t(a)], hashes[std::size_t(b)]);
+    }
+}
 
 TEST(DuplicateSearchCsv, QuotesSeparatorsQuotesAndBlanks)
 {
