@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 namespace sv {
@@ -72,18 +73,38 @@ void RunStreamFormIntoNewStream(benchmark::State& state, TStreamForm form, bool 
     bench::ReportPeakMemory(state);
 }
 
+void EvpRound(EVP_CIPHER_CTX* context, const EVP_CIPHER* cipher, bool encrypt, const SecureBytes& input,
+              std::uint8_t* output)
+{
+    const std::uint8_t iv[16] = {};
+    EVP_CipherInit_ex(context, cipher, nullptr, Key().data(), iv, encrypt ? 1 : 0);
+    EVP_CIPHER_CTX_set_padding(context, 0);
+    int length = 0;
+    EVP_CipherUpdate(context, output, &length, input.data(), static_cast<int>(input.size()));
+    benchmark::DoNotOptimize(output);
+}
+
 void RunRawEvp(benchmark::State& state, const EVP_CIPHER* cipher, bool encrypt)
 {
     const SecureBytes input = Payload();
     SecureBytes output(kPayloadSize + 16);
-    const std::uint8_t iv[16] = {};
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    for (auto _ : state)
+        EvpRound(context, cipher, encrypt, input, output.data());
+    EVP_CIPHER_CTX_free(context);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kPayloadSize));
+    bench::ReportPeakMemory(state);
+}
+
+// Plain EVP into new memory each round, beside the stream form into a new stream: it pays for the
+// fresh pages as well, though not for wiping them.
+void RunRawEvpIntoNewBuffer(benchmark::State& state, const EVP_CIPHER* cipher, bool encrypt)
+{
+    const SecureBytes input = Payload();
     EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
     for (auto _ : state) {
-        EVP_CipherInit_ex(context, cipher, nullptr, Key().data(), iv, encrypt ? 1 : 0);
-        EVP_CIPHER_CTX_set_padding(context, 0);
-        int length = 0;
-        EVP_CipherUpdate(context, output.data(), &length, input.data(), static_cast<int>(input.size()));
-        benchmark::DoNotOptimize(output.data());
+        const auto output = std::make_unique_for_overwrite<std::uint8_t[]>(kPayloadSize + 16);
+        EvpRound(context, cipher, encrypt, input, output.get());
     }
     EVP_CIPHER_CTX_free(context);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kPayloadSize));
@@ -93,7 +114,9 @@ void RunRawEvp(benchmark::State& state, const EVP_CIPHER* cipher, bool encrypt)
 BENCHMARK_CAPTURE(RunStreamForm, ECB_Encrypt, AESCryptStreamECB, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunRawEvp, ECB_Encrypt, EVP_aes_256_ecb(), true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunStreamFormIntoNewStream, ECB_Encrypt, AESCryptStreamECB, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunRawEvpIntoNewBuffer, ECB_Encrypt, EVP_aes_256_ecb(), true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunStreamFormIntoNewStream, CBC_Decrypt, AESCryptStreamCBC, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunRawEvpIntoNewBuffer, CBC_Decrypt, EVP_aes_256_cbc(), false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunStreamForm, ECB_Decrypt, AESCryptStreamECB, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunRawEvp, ECB_Decrypt, EVP_aes_256_ecb(), false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunStreamForm, CBC_Encrypt, AESCryptStreamCBC, true)->Unit(benchmark::kMillisecond);

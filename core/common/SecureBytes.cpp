@@ -42,6 +42,7 @@ void PrefaultPages([[maybe_unused]] std::uint8_t* start, [[maybe_unused]] std::s
 // Storage this large is a mapping of its own, which grows by moving its pages instead of copying
 // them into fresh ones: a buffer filled piece by piece (an inflated document) touches each page once.
 constexpr std::size_t kMappedAtLeast = std::size_t(1) << 20;
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
 bool IsMapped(std::size_t capacity) noexcept
 {
@@ -60,12 +61,21 @@ std::size_t WholePages(std::size_t size) noexcept
 void AskForHugePages([[maybe_unused]] void* start, [[maybe_unused]] std::size_t size) noexcept
 {
 #ifdef MADV_HUGEPAGE
-    constexpr std::size_t kHugePage = std::size_t(2) << 20;
     if (size >= kHugePage)
         madvise(start, size, MADV_HUGEPAGE);
 #endif
 }
 #endif
+
+// The memory a released front gives back at a time (see release_front).
+[[maybe_unused]] std::uintptr_t ReleaseUnit([[maybe_unused]] std::size_t capacity) noexcept
+{
+#if defined(SV_GROW_BY_REMAP) && defined(MADV_HUGEPAGE)
+    if (IsMapped(capacity) && capacity >= kHugePage)
+        return kHugePage;
+#endif
+    return 1;
+}
 
 } // namespace
 
@@ -179,12 +189,16 @@ void SecureBytes::release_front(std::size_t count) noexcept
         return;
     OPENSSL_cleanse(m_data + m_wiped, count - m_wiped);
 #ifdef MADV_DONTNEED
-    // Only pages that hold nothing but this buffer's wiped bytes.
+    // Only pages that hold nothing but this buffer's wiped bytes. A mapping of its own gives them
+    // back in whole huge pages: part of one would split it, which costs more than the pages are
+    // worth and slows every later read of the buffer. Each call starts where the last one stopped.
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t unit = page > 0 ? std::max(page, ReleaseUnit(m_capacity)) : 0;
     const auto start = reinterpret_cast<std::uintptr_t>(m_data);
-    const std::uintptr_t first = std::max((start + page - 1) / page * page, (start + m_wiped) / page * page);
-    const std::uintptr_t last = (start + count) / page * page;
-    if (page > 0 && last > first)
+    const std::uintptr_t first =
+        unit > 0 ? std::max((start + page - 1) / page * page, (start + m_wiped) / unit * unit) : 0;
+    const std::uintptr_t last = unit > 0 ? (start + count) / unit * unit : 0;
+    if (last > first)
         madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 #endif
     m_wiped = count;

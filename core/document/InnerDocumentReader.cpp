@@ -47,6 +47,8 @@ public:
         const auto elements = EntryElements();
         m_entryNodes.resize(elements.size());
         m_streamed.resize(elements.size());
+        m_fieldsIndex = ElementIndex("customfields");
+        m_nextElement = 0;
     }
 
     void Read()
@@ -214,7 +216,9 @@ private:
             if (element.Found)
                 continue;
             element.Found = true;
-            if (elements[static_cast<std::size_t>(index)].ReadTree) {
+            if (index == m_fieldsIndex) {
+                StreamFields(reader);
+            } else if (elements[static_cast<std::size_t>(index)].ReadTree) {
                 TXmlNode* node = reader.AddTo(trees);
                 reader.ReadSubtree(*node);
                 element.Node = node;
@@ -225,7 +229,11 @@ private:
         static const QString none;
         for (std::size_t i = 0; i < elements.size(); ++i) {
             const TStreamedElement& element = m_streamed[i];
-            if (elements[i].ReadTree)
+            if (static_cast<std::ptrdiff_t>(i) == m_fieldsIndex) {
+                // As the tree's rule reads them: an element without fields leaves the entry's.
+                if (!m_fields.empty())
+                    item.OwnFields().LoadStored(m_fields);
+            } else if (elements[i].ReadTree)
                 elements[i].ReadTree(item, element.Node, m_context);
             else
                 elements[i].ReadText(item, element.HasText ? element.Text : none, m_context);
@@ -235,6 +243,20 @@ private:
         if (historySeen)
             for (const auto& version : history.ChildNodes())
                 ReadEntry(*version, *item.HistoryItems().AddUnidentified(m_context.ReadTime));
+    }
+
+    // After the Start of an entry's custom fields: each element below it is a field, read from its
+    // attributes as the tree's rule reads them, up to and including the End; nothing else is kept.
+    void StreamFields(TXmlPullReader& reader)
+    {
+        const int depth = reader.Depth();
+        for (auto token = reader.Next(); token != TXmlPullReader::TToken::Finished; token = reader.Next()) {
+            if (token == TXmlPullReader::TToken::End && reader.Depth() == depth)
+                return;
+            if (token == TXmlPullReader::TToken::Start && reader.Depth() == depth + 1)
+                m_fields.push_back({reader.Attribute("name"), reader.Attribute("value"), reader.Attribute("inputid"),
+                                    reader.Attribute("visible"), reader.Attribute("type"), reader.Attribute("kind")});
+        }
     }
 
     void ReadEntryWithHistory(const TXmlNode& node, TInfo2Item& item)
@@ -425,6 +447,7 @@ private:
     // be read into.
     void ClearStreamedTexts() noexcept
     {
+        m_fields.clear();
         for (TStreamedElement& element : m_streamed) {
             if (!element.Found)
                 continue;
@@ -456,6 +479,10 @@ private:
     // What the streamed entry holds for each rule, reused from entry to entry.
     std::vector<TStreamedElement> m_streamed;
     std::size_t m_nextElement = 0;
+    std::ptrdiff_t m_fieldsIndex = -1;
+    // The streamed entry's custom fields until its other elements are read, as its type decides
+    // which fields it has before they are loaded.
+    std::vector<TStoredField> m_fields;
     QSet<QString> m_fieldNames;
 };
 

@@ -14,6 +14,8 @@
 #include <QDate>
 #include <QLocale>
 
+#include <vector>
+
 namespace sv {
 namespace {
 
@@ -268,19 +270,27 @@ QString TPswFields::ToXml() const
 
 void TPswFields::LoadFromXml(const TXmlNode& node)
 {
+    std::vector<TStoredField> fields;
+    if (const TXmlNode* list = node.GetChildNode(u"customfields"))
+        for (const auto& element : list->ChildNodes())
+            fields.push_back({element->GetAttribute(u"name"), element->GetAttribute(u"value"),
+                              element->GetAttribute(u"inputid"), element->GetAttribute(u"visible"),
+                              element->GetAttribute(u"type"), element->GetAttribute(u"kind")});
+    LoadStored(fields);
+}
+
+void TPswFields::LoadStored(std::span<TStoredField> fields)
+{
     Clear();
-    const TXmlNode* list = node.GetChildNode(u"customfields");
-    if (!list)
-        return;
-    for (const auto& element : list->ChildNodes()) {
+    for (TStoredField& stored : fields) {
         TPswField* field = Add();
-        field->Name = element->GetAttribute(u"name");
-        field->Value = element->GetAttribute(u"value");
-        field->Visible = StrToBoolDef(element->GetAttribute(u"visible"), true);
-        field->InputId = element->GetAttribute(u"inputid");
-        field->Type_ = EnumOrDefault(StrToIntDef(element->GetAttribute(u"type"), 0), ftProtected);
+        field->Name = std::move(stored.Name);
+        field->Value = std::move(stored.Value);
+        field->Visible = StrToBoolDef(stored.Visible, true);
+        field->InputId = std::move(stored.InputId);
+        field->Type_ = EnumOrDefault(StrToIntDef(stored.Type, 0), ftProtected);
         // Stored as it is: the kind's own name and type do not replace the stored ones.
-        field->m_kind = EnumOrDefault(StrToIntDef(element->GetAttribute(u"kind"), 0), fkTags);
+        field->m_kind = EnumOrDefault(StrToIntDef(stored.Kind, 0), fkTags);
     }
 }
 

@@ -91,6 +91,18 @@ private:
     TPswFields* m_collection;
 };
 
+// A custom field as its element stores it, before it joins a list: the texts of its attributes,
+// null for one that is missing.
+struct TStoredField
+{
+    QString Name;
+    QString Value; // protected form
+    QString InputId;
+    QString Visible;
+    QString Type;
+    QString Kind;
+};
+
 class TPswFields : public TOwnedList<TPswField>
 {
 public:
@@ -121,6 +133,8 @@ public:
     void SaveToXml(TUtf8Builder& out) const;
     QString ToXml() const;
     void LoadFromXml(const TXmlNode& node);
+    // Replaces the list by the fields read, taking their texts.
+    void LoadStored(std::span<TStoredField> fields);
 
 private:
     using TOwnedList<TPswField>::Append;

@@ -183,6 +183,19 @@ bool TXmlPullReader::HasAttribute(std::string_view name) const
     return found;
 }
 
+QString TXmlPullReader::Attribute(std::string_view name) const
+{
+    QString found;
+    ForEachAttribute(m_tag, [&](std::string_view attribute, std::string_view value, bool quoted) {
+        if (!SameAsciiText(attribute, name))
+            return true;
+        if (quoted)
+            found = UnescapedText(value);
+        return false;
+    });
+    return found;
+}
+
 const QString& TXmlPullReader::CachedName(std::string_view name) const
 {
     // A small table that a hostile document can only churn, never grow.
@@ -200,12 +213,16 @@ const QString& TXmlPullReader::CachedName(std::string_view name) const
 void TXmlPullReader::FillNode(TXmlNode& node) const
 {
     constexpr std::size_t kLongestCachedName = 32;
-    node.Name = m_name.size() <= kLongestCachedName ? CachedName(m_name) : Utf8Text(m_name);
+    // Attribute names repeat as element names do.
+    const auto text = [this](std::string_view name) {
+        return name.size() <= kLongestCachedName ? CachedName(name) : Utf8Text(name);
+    };
+    node.Name = text(m_name);
     ForEachAttribute(m_tag, [&](std::string_view name, std::string_view value, bool quoted) {
         if (quoted)
-            node.Attributes().Add(Utf8Text(name), UnescapedText(value));
+            node.Attributes().Add(text(name), UnescapedText(value));
         else
-            node.Attributes().Add(Utf8Text(name));
+            node.Attributes().Add(text(name));
         return true;
     });
 }
@@ -227,9 +244,8 @@ void TXmlPullReader::ReadValueInto(QString& target) const
     const std::string_view text = TrimBytes(m_value);
     const auto size = static_cast<qsizetype>(text.size());
     const qsizetype old = target.size();
-    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x80 && c != '&';
-    });
+    const bool plain =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '&'; });
     if (size == 0 || !plain || !target.isDetached() || target.capacity() < size) {
         target = Value();
         return;

@@ -32,6 +32,9 @@ public:
     std::string_view Name() const noexcept { return m_name; }
     // Start: whether one of its attributes has that name, ignoring ASCII case.
     bool HasAttribute(std::string_view name) const;
+    // Start: the value of its first attribute of that name, ignoring ASCII case, as FillNode
+    // stores it; null when there is none or it has no quoted value.
+    QString Attribute(std::string_view name) const;
     // Value: the raw text, neither trimmed nor unescaped.
     std::string_view RawValue() const noexcept { return m_value; }
 

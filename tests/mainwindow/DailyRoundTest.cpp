@@ -83,6 +83,11 @@ TEST_F(DailyRound, CreateChangeSaveLockUnlockCloseAndReopen)
         item.ID = QStringLiteral("Online banking");
         item.SetLogin(QStringLiteral("anna"));
         item.SetPass(QStringLiteral("first password"));
+        TPswField* pin = item.GetFields().Add();
+        pin->Name = QStringLiteral("PIN & TAN");
+        pin->SetValue(QStringLiteral("4711"));
+        pin->Visible = false;
+        pin->Type_ = ftProtected;
     };
     Menu("miAddPassword");
     m_dialogs->Edit = [](TInfo2Item& item) { item.ID = QStringLiteral("Old account"); };
@@ -151,6 +156,12 @@ TEST_F(DailyRound, CreateChangeSaveLockUnlockCloseAndReopen)
     EXPECT_EQ(entry->ID, QStringLiteral("Online banking"));
     EXPECT_EQ(entry->GetLogin(), QStringLiteral("anna"));
     EXPECT_EQ(entry->GetPass(), QStringLiteral("second password"));
+    ASSERT_EQ(entry->GetFields().Count(), 1);
+    const TPswField& pin = *entry->GetFields()[0];
+    EXPECT_EQ(pin.Name, QStringLiteral("PIN & TAN"));
+    EXPECT_EQ(pin.GetValue(), QStringLiteral("4711"));
+    EXPECT_FALSE(pin.Visible);
+    EXPECT_EQ(pin.Type_, ftProtected);
     EXPECT_NE(Find(reopened.TrashCan(), QStringLiteral("Old account")), nullptr);
     EXPECT_EQ(view->Changes().ActiveInfoItems(), &folder->SubItems());
     EXPECT_EQ(view->Changes().ActiveInfoItem(), entry);

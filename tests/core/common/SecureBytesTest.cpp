@@ -3,6 +3,9 @@
 
 #include <QFile>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -232,6 +235,38 @@ TEST(SecureBytes, LargeStorageAsksForHugePages)
     EXPECT_TRUE(test::MarkedForHugePages(grown.data()));
     EXPECT_EQ(grown[(std::size_t(1) << 20) - 1], 0x42);
     EXPECT_EQ(grown[(std::size_t(5) << 20) - 1], 0);
+}
+
+// Whether the memory page at the address is resident, as the kernel reports it.
+bool Resident(const std::uint8_t* address)
+{
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    unsigned char state = 0;
+    const auto at = reinterpret_cast<std::uintptr_t>(address) / page * page;
+    return mincore(reinterpret_cast<void*>(at), page, &state) == 0 && (state & 1) != 0;
+}
+
+// A text read front to back in steps that end inside a huge page gives back only whole huge pages of
+// large storage: giving back part of one splits it. What it has given back stays given back.
+TEST(SecureBytes, ReleasedFrontOfLargeStorageGivesBackWholeHugePages)
+{
+    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+    SecureBytes bytes(std::size_t(12) << 20, 0x42);
+    const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
+    // The first huge-page boundary of the storage, and a step ending 1 MiB past the next one.
+    const std::uintptr_t boundary = (start + kHuge - 1) / kHuge * kHuge;
+    const std::size_t first = boundary + kHuge + (kHuge / 2) - start;
+    bytes.release_front(first);
+    EXPECT_FALSE(Resident(bytes.data())) << "the front before the first huge page";
+    EXPECT_FALSE(Resident(bytes.data() + (boundary + kHuge - 1 - start))) << "a whole huge page";
+    EXPECT_TRUE(Resident(bytes.data() + (boundary + kHuge - start))) << "the huge page the step ends in";
+    EXPECT_TRUE(Resident(bytes.data() + first - 1));
+    EXPECT_EQ(bytes[first - 1], 0) << "wiped all the same";
+    EXPECT_EQ(bytes[first], 0x42);
+    bytes.release_front(first + kHuge);
+    EXPECT_FALSE(Resident(bytes.data() + (boundary + kHuge - start))) << "given back once the step passed it";
+    EXPECT_TRUE(Resident(bytes.data() + first + kHuge - 1));
+    EXPECT_EQ(bytes[first + kHuge], 0x42);
 }
 
 } // namespace

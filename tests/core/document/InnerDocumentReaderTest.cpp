@@ -310,7 +310,8 @@ TEST_P(EntryForms, ReadAsTheTreeReadsThem)
     const QString stamp = QStringLiteral("<fingerprint>E0000000-0000-4000-8000-000000000002</fingerprint>"
                                          "<created>45000</created><lastaccessed>45001</lastaccessed>"
                                          "<lastmodified>45002</lastmodified></item>");
-    const QString inner = Entries(QString::fromUtf8(GetParam().Items).replace(QStringLiteral("</item>"), stamp, Qt::CaseInsensitive));
+    const QString inner =
+        Entries(QString::fromUtf8(GetParam().Items).replace(QStringLiteral("</item>"), stamp, Qt::CaseInsensitive));
     TPassFile streamed;
     ReadInner(streamed, inner);
     TXmlParser parser;
@@ -328,21 +329,24 @@ INSTANTIATE_TEST_SUITE_P(
                    "<item><description>A</description><DESCRIPTION>B</DESCRIPTION><password>p</password>"
                    "<password>q</password></item>"},
         TEntryForm{"NamesIgnoreCase", "<Item><Description>A</Description><UserName>u</UserName><URL>w</URL></Item>"},
-        TEntryForm{"LastTextOfAnElementCounts", "<item><description>A<b/>C</description><username>u<x/></username></item>"},
+        TEntryForm{"LastTextOfAnElementCounts",
+                   "<item><description>A<b/>C</description><username>u<x/></username></item>"},
         TEntryForm{"TextAfterAnEndTagIsLost", "<item><description>A<b></b>C</description></item>"},
         TEntryForm{"DeeperElementsInsideATextAreSkipped",
                    "<item><comment>c<x><description>deep</description><y>z</y></x></comment></item>"},
-        TEntryForm{"EntitiesBlanksAndOtherScripts",
-                   "<item><description>  M&amp;M &lt;&#228;&gt; \xc3\xa4 </description><importance> 3 </importance></item>"},
+        TEntryForm{
+            "EntitiesBlanksAndOtherScripts",
+            "<item><description>  M&amp;M &lt;&#228;&gt; \xc3\xa4 </description><importance> 3 </importance></item>"},
         TEntryForm{"UnknownAndEmptyElements",
                    "<item><note>x</note><description></description><importance/><imageindex>7</imageindex></item>"},
         // The values of one element read into the same storage from entry to entry.
-        TEntryForm{"ValuesShorterAndLongerThanTheEntryBefore",
-                   "<item><importance>123456</importance><imageindex>5</imageindex><usagecount>x</usagecount></item>"
-                   "<item><importance>7</importance><imageindex>123456789</imageindex><usagecount>44</usagecount></item>"
-                   "<item><importance>&#56;</importance><imageindex>\xd9\xa3</imageindex></item>"
-                   "<item><importance>5</importance><usagecount>3</usagecount></item>"
-                   "<item><importance/><usagecount><x>9</x></usagecount></item>"},
+        TEntryForm{
+            "ValuesShorterAndLongerThanTheEntryBefore",
+            "<item><importance>123456</importance><imageindex>5</imageindex><usagecount>x</usagecount></item>"
+            "<item><importance>7</importance><imageindex>123456789</imageindex><usagecount>44</usagecount></item>"
+            "<item><importance>&#56;</importance><imageindex>\xd9\xa3</imageindex></item>"
+            "<item><importance>5</importance><usagecount>3</usagecount></item>"
+            "<item><importance/><usagecount><x>9</x></usagecount></item>"},
         TEntryForm{"FirstHistoryCountsAndVersionsKeepNoHistory",
                    "<item><description>now</description><hitems><item><description>old</description>"
                    "<hitems><item><description>older</description></item></hitems></item></hitems>"
@@ -353,6 +357,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "<customfields><field name=\"second\"/></customfields>"
                    "<tans><tan><number>1</number><value>v</value></tan></tans></item>"
                    "<item><description>B</description></item>"},
+        // Read from the pull reader's attributes instead of a tree of each field.
+        TEntryForm{"FieldAttributesAsTheTreeHasThem",
+                   "<item><customfields><field NAME=\"a &amp; b\" value=\"v&#228;\" Value=\"second\" inputid=x "
+                   "visible=\"0\" type=\"3\" kind=\"2\">text<inner name=\"deep\"/></field>"
+                   "<field value=\"no name\" type=\"99\" kind=\"-1\" visible=\"yes\"></field><other name=\"n\"/>"
+                   "</customfields></item>"},
+        TEntryForm{"FieldsBeforeTheTypeThatLaysThemOut",
+                   "<item><customfields><field name=\"x\" value=\"X\"/></customfields><type>12</type></item>"
+                   "<item><customfields><field name=\"Number\" value=\"1\"/></customfields><type>1</type></item>"},
+        TEntryForm{"FieldListsWithoutFieldsKeepTheLayout",
+                   "<item><type>1</type><customfields>text</customfields></item>"
+                   "<item><type>12</type><customfields/><customfields><field name=\"late\"/></customfields></item>"
+                   "<item><customfields><field name=\"only\"/></customfields></item>"},
         TEntryForm{"AnEntryAfterAFolder",
                    "<group name=\"G\" fingerprint=\"F0000000-0000-4000-8000-000000000001\" lastmod=\"45000\">"
                    "<item><description>in</description></item></group><item><description>out</description></item>"}),
