@@ -4,6 +4,7 @@
 #include "entries/EntryDialogs.h"
 #include "entries/dialogs/EntryDialogRoutines.h"
 #include "entries/webform/EditWebFormData.h"
+#include "exchange/ExchangeDialogs.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/StorePassword.h"
 #include "platform/HugePageHeap.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv)
         sv::InstallPasswordToolDialogs();
         sv::InstallViewEntryIcons();
         sv::InstallSyncDialogs();
+        sv::InstallExchangeDialogs();
         // The internal viewer behind its seam, for the attachment and document windows.
         sv::InstallFileViewer();
         sv::SetEditorViews(sv::MakeEditorViews(

@@ -141,6 +141,13 @@ public:
                                                       QString::number(window), QStringLiteral("key"), keys});
     }
 
+    // Text typed into the window's focused field.
+    static void TypeText(WId window, const QString& text)
+    {
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                                      QString::number(window), QStringLiteral("type"), text});
+    }
+
     // Closes the window as the window manager's close command does and waits for the program to end.
     int Close(WId window)
     {
@@ -278,6 +285,28 @@ TEST(ProgramWindow, ASecondStartHandsItsDatabaseToTheFirstAndEnds)
 
     EXPECT_EQ(program.Close(window), 0);
     EXPECT_EQ(program.Section(QStringLiteral("Session")), QStringList{QStringLiteral("tab_1=") + database});
+}
+
+TEST(ProgramWindow, ToolsImportChosenWithTheKeyboardOpensTheImportWizard)
+{
+    RunningProgram program;
+    const QString database = program.Dir().File(QStringLiteral("home/import.vltd"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SV_TEST_DATA_DIR "/databases/gcm-pbkdf2.vltd"), database));
+    QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
+    program.Start({database});
+    const WId window = program.FindWindow();
+    ASSERT_NE(window, WId(0));
+    RunningProgram::TypeText(window, QStringLiteral("Fixture pass 1"));
+    RunningProgram::PressKeys(window, QStringLiteral("Return"));
+    // The Tools menu opens on its first item; from its end up: Options, Synchronize, Export, Import. Until
+    // the database is open its commands are off, so the keys go again.
+    WId wizard = 0;
+    for (int attempt = 0; attempt < 3 && wizard == 0; ++attempt) {
+        for (const char* key : {"alt+t", "Up", "Up", "Up", "Up", "Return"})
+            RunningProgram::PressKeys(window, QString::fromLatin1(key));
+        wizard = program.FindWindow(QStringLiteral("Import Wizard"));
+    }
+    EXPECT_NE(wizard, WId(0)) << "Tools > Import opened no \"Import Wizard\"";
 }
 
 TEST(ProgramWindow, WhileADialogIsOpenTheHandOverIsRefusedButLockStillAnswers)

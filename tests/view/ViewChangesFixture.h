@@ -5,6 +5,7 @@
 #include "view/lists/ViewFolderTreeModel.h"
 #include "view/lists/ViewLists.h"
 
+#include "tests/services/support/EnteringPrompts.h"
 #include "tests/services/support/ProgramSandbox.h"
 #include "tests/services/support/RecordingMessageBoxes.h"
 #include "tests/services/support/SandboxedDataModule.h"
@@ -97,30 +98,6 @@ private:
         if (Answer && Edit)
             Edit(item);
         return Answer;
-    }
-};
-
-// Second-password prompts that, when one is needed, enter the password the test gives (none: the user
-// cancels).
-class EnteringPrompts : public ISignInPrompts
-{
-public:
-    QString Password;
-    int Asks = 0;
-
-    bool AskSecondPasswordForFile(TPassFile& database) override
-    {
-        if (!NeedsSecondPasswordForFile(database))
-            return true;
-        ++Asks;
-        return !Password.isEmpty() && database.CheckSecondKey(Password);
-    }
-    bool AskSecondPasswordForItem(TInfo2Item& entry) override
-    {
-        if (!NeedsSecondPasswordForItem(entry))
-            return true;
-        ++Asks;
-        return !Password.isEmpty() && entry.CheckSecondKey(Password);
     }
 };
 

@@ -62,6 +62,12 @@ QString FirstLineOf(const QByteArray& bytes)
     return *text;
 }
 
+// The line of the text, from 1, that starts at the character; counted only for an error.
+qsizetype LineNumberAt(const QString& text, const QChar* start)
+{
+    return QStringView(text).first(start - text.constData()).count(u'\n') + 1;
+}
+
 // Shares the value's text when nothing is trimmed, so that a long value is not copied on the way.
 QString Trimmed(const QString& value)
 {
@@ -270,7 +276,13 @@ QString ImportCsv(const QByteArray& bytes, const std::vector<TCsvColumn>& column
         while (const auto line = reader.Next()) {
             if (options.Cancel && options.Cancel->load())
                 throw EAbort();
-            const QStringList values = SplitDelimited(*line, options.Settings, options.Bounds.MaxValuesPerLine);
+            QStringList values;
+            try {
+                values = SplitDelimited(*line, options.Settings, options.Bounds.MaxValuesPerLine,
+                                        options.Bounds.MaxValueLength);
+            } catch (const EValueTooLong&) {
+                throw EValueTooLong(options.Bounds.MaxValueLength, LineNumberAt(text, line->data()));
+            }
             if (!values.isEmpty())
                 reading.ReadLine(values, columns);
         }

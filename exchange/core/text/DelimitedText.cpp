@@ -52,7 +52,8 @@ bool IsBlankLine(QStringView line)
     return true;
 }
 
-QStringList SplitDelimited(QStringView line, const TDelimitedSettings& settings, qsizetype maxValues)
+QStringList SplitDelimited(QStringView line, const TDelimitedSettings& settings, qsizetype maxValues,
+                           qsizetype maxValueLength)
 {
     QStringList values;
     const qsizetype size = line.size();
@@ -64,6 +65,10 @@ QStringList SplitDelimited(QStringView line, const TDelimitedSettings& settings,
             while (p < size && IsControlOrBlank(line[p]))
                 ++p;
         }
+    };
+    const auto allow = [&](qsizetype length) {
+        if (length > maxValueLength)
+            throw EValueTooLong(maxValueLength);
     };
     const auto add = [&](QString value) {
         if (values.size() >= maxValues)
@@ -82,6 +87,7 @@ QStringList SplitDelimited(QStringView line, const TDelimitedSettings& settings,
                     ++p;
                     continue;
                 }
+                allow(value.size() + (p - run));
                 value += line.sliced(run, p - run);
                 if (p + 1 < size && line[p + 1] == quote) {
                     value += quote;
@@ -93,13 +99,16 @@ QStringList SplitDelimited(QStringView line, const TDelimitedSettings& settings,
                 run = -1;
                 break;
             }
-            if (run >= 0)
+            if (run >= 0) {
+                allow(value.size() + (p - run));
                 value += line.sliced(run, p - run);
+            }
             add(std::move(value));
         } else {
             const qsizetype start = p;
             while (p < size && line[p] != delimiter && (strict || !IsControlOrBlank(line[p])))
                 ++p;
+            allow(p - start);
             add(line.sliced(start, p - start).toString());
         }
         skipBlanks();

@@ -45,9 +45,10 @@ struct TDelimitedSettings
 // Splits a line into its values in one pass. A delimiter at the very end adds an empty value, a doubled
 // quote inside a quoted value stands for one, a missing closing quote runs the value to the end, and text
 // after a closing quote is a value of its own. Values are not trimmed. More values than the bound allows
-// raise "Invalid file format.".
+// raise "Invalid file format."; a longer value raises EValueTooLong before it is copied.
 QStringList SplitDelimited(QStringView line, const TDelimitedSettings& settings,
-                           qsizetype maxValues = TImportBounds{}.MaxValuesPerLine);
+                           qsizetype maxValues = TImportBounds{}.MaxValuesPerLine,
+                           qsizetype maxValueLength = TImportBounds{}.MaxValueLength);
 
 // Leading and trailing characters with codes up to 32 removed.
 QStringView TrimmedValue(QStringView value);

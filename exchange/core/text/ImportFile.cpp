@@ -17,6 +17,16 @@ std::span<const std::uint8_t> BytesOf(const QByteArray& bytes)
 
 EInvalidCharacterEncoding::EInvalidCharacterEncoding() : ESVException(QStringLiteral("Invalid character encoding.")) {}
 
+EValueTooLong::EValueTooLong(qsizetype maxLength)
+    : ESVException(QStringLiteral("A value is longer than %1 characters.").arg(maxLength))
+{
+}
+
+EValueTooLong::EValueTooLong(qsizetype maxLength, qsizetype lineNumber)
+    : ESVException(QStringLiteral("Line %1 holds a value longer than %2 characters.").arg(lineNumber).arg(maxLength))
+{
+}
+
 QByteArray ReadImportFile(const QString& path, const TImportBounds& bounds)
 {
     QFile file(path);

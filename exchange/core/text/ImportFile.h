@@ -16,6 +16,9 @@ struct TImportBounds
     qint64 MaxFileBytes = qint64(256) * 1024 * 1024;
     // A value list per line is the one allocation a short file can blow up: a line of delimiters.
     qsizetype MaxValuesPerLine = 65536;
+    // Characters of one value: far beyond any real export, so a quote that never closes costs no copy of
+    // the rest of the file.
+    qsizetype MaxValueLength = qsizetype(16) * 1024 * 1024;
     qsizetype MaxItems = 1000000;
 };
 
@@ -23,6 +26,15 @@ class EInvalidCharacterEncoding : public ESVException
 {
 public:
     EInvalidCharacterEncoding();
+};
+
+// A value beyond the bound; the reader names the line.
+class EValueTooLong : public ESVException
+{
+public:
+    explicit EValueTooLong(qsizetype maxLength);
+    // The same refusal, naming the line of the file that holds the value (from 1).
+    EValueTooLong(qsizetype maxLength, qsizetype lineNumber);
 };
 
 enum class TImportDecoding {

@@ -230,6 +230,15 @@ TEST_F(CsvImportTest, HostileInputEndsWithTheFormatError)
     EXPECT_EQ(m_items.Count(), 0);
 }
 
+TEST_F(CsvImportTest, AValueBeyondTheBoundEndsNamingItsLineAndKeepsWhatWasRead)
+{
+    m_bounds.MaxValueLength = 4;
+    // The blank line counts: the line is the file's, not the entry's.
+    EXPECT_EQ(Import("a;1\n\nb;2\nc;\"12345\n6\n", TitleAndPassword()),
+              u"Import Error: Line 4 holds a value longer than 4 characters."_s);
+    EXPECT_EQ(test::ItemTitles(m_items), (QStringList{u"a"_s, u"b"_s}));
+}
+
 TEST_F(CsvImportTest, TheItemBoundEndsSilentlyAndKeepsTheItems)
 {
     m_bounds.MaxItems = 3;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -125,6 +127,26 @@ TEST(SplitBoundTest, TheBoundItselfIsAllowed)
     EXPECT_EQ(SplitDelimited(line, kStrictComma).size(), 65536);
     EXPECT_THROW(SplitDelimited(line, kStrictComma, 65535), EInvalidFileFormat);
 }
+
+// Quoted (with and without its closing quote, with a doubled quote) and unquoted, in both modes.
+class ValueLengthTest : public ::testing::TestWithParam<std::pair<QString, TDelimitedSettings>>
+{};
+
+TEST_P(ValueLengthTest, AValueBeyondTheBoundIsRefusedAndTheBoundItselfAllowed)
+{
+    const auto& [line, settings] = GetParam();
+    EXPECT_THROW(SplitDelimited(line, settings, 100, 7), EValueTooLong);
+    const QStringList values = SplitDelimited(line, settings, 100, 8);
+    ASSERT_EQ(values.size(), 2);
+    EXPECT_EQ(std::max(values[0].size(), values[1].size()), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ValueLengthTest,
+                         ::testing::Values(std::pair{u"\"abcdefgh\",x"_s, kStrictComma},
+                                           std::pair{u"\"abc\"\"defg\",x"_s, kStrictComma},
+                                           std::pair{u"abcdefgh,x"_s, kStrictComma},
+                                           std::pair{u"abcdefgh,x"_s, kLooseComma},
+                                           std::pair{u"x,\"abcdefgh"_s, kStrictComma}));
 
 TEST(TrimmedValueTest, RemovesControlsAndBlanksAtBothEnds)
 {
