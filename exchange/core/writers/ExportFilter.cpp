@@ -19,9 +19,15 @@ void TExportFilter::AddFolderChain(const TInfo2Items& collection)
         AddWithFolders(*owner);
 }
 
+void TExportFilter::Refuse(const QStringList& fingerprints)
+{
+    for (const QString& fingerprint : fingerprints)
+        m_refused.insert(fingerprint);
+}
+
 bool TExportFilter::Accepts(const TInfo2Item& item, TTarget target) const
 {
-    if (!item.CanRead(true))
+    if (m_refused.contains(item.FingerPrint) || !item.CanRead(true))
         return false;
     if (target == ftXml && !item.IsGroup && !item.IsSecondKeyUnlocked())
         return false;

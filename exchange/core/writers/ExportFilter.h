@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 namespace sv {
 
@@ -26,6 +27,8 @@ public:
     void AddWithFolders(const TInfo2Item& item);
     // The folder that owns the collection and every folder above it.
     void AddFolderChain(const TInfo2Items& collection);
+    // Items never to write, whatever the choice: those the access rights withheld when the database opened.
+    void Refuse(const QStringList& fingerprints);
 
     bool Accepts(const TInfo2Item& item, TTarget target) const;
     // The filter as the core writers take it; it refers to this object.
@@ -34,6 +37,7 @@ public:
 private:
     bool m_everything;
     QSet<QString> m_fingerprints;
+    QSet<QString> m_refused;
 };
 
 // The published-property XML of the database root with the filter, as a whole file's bytes.

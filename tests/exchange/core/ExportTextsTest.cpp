@@ -1,6 +1,7 @@
 #include "exchange/core/writers/ExportTexts.h"
 
 #include "tests/exchange/core/ExportEntries.h"
+#include "tests/exchange/core/FileSizeLimit.h"
 #include "tests/support/FileModes.h"
 #include "tests/support/TempDir.h"
 
@@ -10,9 +11,6 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace sv {
 namespace {
@@ -103,20 +101,16 @@ TEST_F(ExportFileTest, AFailureHalfWayKeepsTheOldFileAndLeavesNothingBeside)
 {
     const QByteArray old = "old contents\r\n";
     m_dir.Write(QStringLiteral("export.csv"), old);
-    rlimit previous{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = previous;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     bool raised = false;
-    try {
-        WriteExportFile(m_target, QByteArray(64 * 1024, 'x'));
-    } catch (const Exception&) {
-        raised = true;
+    {
+        const test::TFileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.Active());
+        try {
+            WriteExportFile(m_target, QByteArray(64 * 1024, 'x'));
+        } catch (const Exception&) {
+            raised = true;
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, oldHandler);
     EXPECT_TRUE(raised);
     QFile file(m_target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
