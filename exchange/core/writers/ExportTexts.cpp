@@ -9,6 +9,8 @@
 
 #include <openssl/crypto.h>
 
+#include <iterator>
+
 namespace sv {
 
 QString AppendColon(QStringView label)
@@ -37,16 +39,11 @@ QString FolderPathText(const TInfo2Items& collection)
 
 QString ImportanceLevelText(int importance)
 {
-    switch (importance) {
-    case 0:
-        return TranslatedTexts.strSHigh;
-    case 1:
-        return TranslatedTexts.strSMedium;
-    case 2:
-        return TranslatedTexts.strSLow;
-    default:
+    static constexpr QString TTranslatedTexts::*kLevels[] = {&TTranslatedTexts::strSHigh, &TTranslatedTexts::strSMedium,
+                                                             &TTranslatedTexts::strSLow};
+    if (importance < 0 || importance >= int(std::size(kLevels)))
         return {};
-    }
+    return TranslatedTexts.*kLevels[importance];
 }
 
 void ForEachExportedEntry(const TInfo2Items& collection, bool descend,
