@@ -14,7 +14,7 @@ packages=(
     clang-14 libclang-rt-14-dev llvm-14 lld
     wamerican wngerman
     libxss-dev trayer
-    desktop-file-utils
+    desktop-file-utils libxml2-utils
     nginx-full apache2 apache2-utils
 )
 

@@ -6,7 +6,12 @@ namespace sv {
 
 QString EscapeXmlText(QStringView text)
 {
-    QString result = Trim(text);
+    return EscapeXmlChars(Trim(text));
+}
+
+QString EscapeXmlChars(QStringView text)
+{
+    QString result = text.toString();
     if (result.isEmpty())
         return result;
     result.replace(u'&', QLatin1StringView("&amp;"));

@@ -9,10 +9,10 @@
 namespace sv {
 namespace {
 
-bool NeedsQuotes(const QString& item, QChar delimiter)
+bool NeedsQuotes(const QString& item, QChar delimiter, QChar qualifier)
 {
     for (const QChar c : item)
-        if (c.unicode() <= 0x20 || c == QLatin1Char('"') || c == delimiter)
+        if (c.unicode() <= 0x20 || c == qualifier || c == delimiter)
             return true;
     return false;
 }
@@ -35,20 +35,20 @@ void AppendRows(const QAbstractItemModel& tree, const QModelIndex& parent, QStri
 
 } // namespace
 
-QString DelimitedText(const QStringList& items, QChar delimiter)
+QString DelimitedText(const QStringList& items, QChar delimiter, QChar qualifier)
 {
     if (items.size() == 1 && items.front().isEmpty())
-        return QStringLiteral("\"\"");
+        return QString(2, qualifier);
     QStringList written;
     written.reserve(items.size());
     for (const QString& item : items) {
-        if (!NeedsQuotes(item, delimiter)) {
+        if (!NeedsQuotes(item, delimiter, qualifier)) {
             written.append(item);
             continue;
         }
         QString quoted = item;
-        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        written.append(QLatin1Char('"') + quoted + QLatin1Char('"'));
+        quoted.replace(qualifier, QString(2, qualifier));
+        written.append(qualifier + quoted + qualifier);
     }
     return written.join(delimiter);
 }

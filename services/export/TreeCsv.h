@@ -7,9 +7,10 @@ class QAbstractItemModel;
 
 namespace sv {
 
-// One delimited line: an item holding a blank, a control character, the delimiter or a double quote
-// is enclosed in double quotes with inner quotes doubled; a single empty item is written as "".
-QString DelimitedText(const QStringList& items, QChar delimiter = QLatin1Char(';'));
+// One delimited line: an item holding a blank, a control character, the delimiter or the qualifier
+// is enclosed in the qualifier with inner qualifiers doubled; a single empty item is written as two
+// qualifiers.
+QString DelimitedText(const QStringList& items, QChar delimiter = QLatin1Char(';'), QChar qualifier = QLatin1Char('"'));
 
 // Writes the rows of a tree as a CSV file: the column captions from the second column on, then every
 // row in tree order with the texts of the same columns; ";" between items, CR LF after each line,

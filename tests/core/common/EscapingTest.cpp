@@ -40,6 +40,13 @@ INSTANTIATE_TEST_SUITE_P(Texts, XmlEscaping,
                                            EscapeCase{"\u6F22>\U0001F600&\u00FC", "\u6F22&gt;\U0001F600&amp;\u00FC"},
                                            EscapeCase{"", ""}));
 
+TEST(XmlEscaping, KeepsTheEdgeBlanksWithoutTrimming)
+{
+    EXPECT_EQ(EscapeXmlChars(u" pw "), " pw ");
+    EXPECT_EQ(EscapeXmlChars(u"\t<a & 'b' \"c\">\r\n"), "\t&lt;a &amp; &apos;b&apos; &quot;c&quot;&gt;\r\n");
+    EXPECT_EQ(EscapeXmlChars(u"&lt;"), "&amp;lt;");
+}
+
 TEST(XmlUnescaping, ReplacesTheAmpersandEntityLast)
 {
     EXPECT_EQ(UnescapeXmlValue(u" &amp;lt; &lt;&gt;&quot;&apos; "), "&lt; <>\"'");
