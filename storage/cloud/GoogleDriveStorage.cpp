@@ -1,9 +1,9 @@
 #include "storage/cloud/GoogleDriveStorage.h"
 
 #include "core/common/JsonWriter.h"
-#include "core/crypto/SecureRandom.h"
 #include "services/net/TransferRunner.h"
 #include "storage/cloud/ListingReaders.h"
+#include "storage/cloud/MultipartBody.h"
 #include "storage/signin/OAuthRedirect.h"
 
 #include <QDir>
@@ -17,65 +17,12 @@ namespace {
 
 const QString kFolderType = QStringLiteral("application/vnd.google-apps.folder");
 
-QString PathSegment(const QString& text)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(text));
-}
-
 // Inside the Drive query a quote or a backslash of an id would end the text early.
 QString QueryText(QString text)
 {
     text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     text.replace(QLatin1Char('\''), QStringLiteral("\\'"));
     return text;
-}
-
-QByteArray FreshBoundary()
-{
-    unsigned char bytes[12];
-    SecureRandomBytes(bytes, sizeof bytes);
-    return "sv" + QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes).toHex();
-}
-
-QByteArray QuotedName(const QString& name)
-{
-    QByteArray bytes = name.toUtf8();
-    QByteArray quoted;
-    for (const char c : bytes)
-        if (c == '"' || c == '\\')
-            quoted += '\\' + QByteArray(1, c);
-        else if (c == '\r' || c == '\n')
-            quoted += ' ';
-        else
-            quoted += c;
-    return quoted;
-}
-
-// The two parts of a new file's upload, written to a file of their own so that the content is never
-// held in memory.
-void WriteMultipartBody(QFile& into, const QByteArray& boundary, const QByteArray& metadata, const QString& name,
-                        const QString& contentFile)
-{
-    QFile source(contentFile);
-    if (!source.open(QIODevice::ReadOnly))
-        throw EFOpenError(contentFile, source.errorString());
-    auto put = [&](const QByteArray& bytes) {
-        if (into.write(bytes) != bytes.size())
-            throw EWriteError(into.errorString());
-    };
-    put("--" + boundary +
-        "\r\nContent-Disposition: form-data; name=\"metadata\"\r\n"
-        "Content-Type: application/json\r\n\r\n" +
-        metadata + "\r\n--" + boundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" +
-        QuotedName(name) + "\"\r\nContent-Type: application/octet-stream\r\n\r\n");
-    QByteArray chunk;
-    while (!(chunk = source.read(1 << 20)).isEmpty())
-        put(chunk);
-    if (source.error() != QFileDevice::NoError)
-        throw EReadError();
-    put("\r\n--" + boundary + "--\r\n");
-    if (!into.flush())
-        throw EWriteError(into.errorString());
 }
 
 } // namespace
@@ -172,7 +119,8 @@ bool TSvGoogleDriveStorage::Download(TCloudItem* item, const QString& localFileN
         if (item->IsFolder())
             throw Exception(QStringLiteral("Cannot download a folder."));
         SetRequestHeaders();
-        DownloadInto("GET", BaseAPI + QStringLiteral("files/") + PathSegment(item->Id) + QStringLiteral("?alt=media"),
+        DownloadInto("GET",
+                     BaseAPI + QStringLiteral("files/") + PercentEncoded(item->Id) + QStringLiteral("?alt=media"),
                      localFileName);
         return true;
     });
@@ -193,7 +141,7 @@ TCloudItem* TSvGoogleDriveStorage::Upload(TCloudItem* targetFolder, const QStrin
             send.HasBody = true;
             send.Transfer = true;
             const TJson reply = ParseObject(Send("PATCH",
-                                                 UploadAPI + QStringLiteral("files/") + PathSegment(found->Id) +
+                                                 UploadAPI + QStringLiteral("files/") + PercentEncoded(found->Id) +
                                                      QStringLiteral("?uploadType=media"),
                                                  send)
                                                 .Body);
@@ -208,7 +156,8 @@ TCloudItem* TSvGoogleDriveStorage::Upload(TCloudItem* targetFolder, const QStrin
         QTemporaryFile body(QDir::tempPath() + QStringLiteral("/svupload-XXXXXX"));
         if (!body.open())
             throw EFCreateError(body.fileTemplate(), body.errorString());
-        WriteMultipartBody(body, boundary, WriteAsciiJson(metadata), name, localFileName);
+        WriteMultipartBody(body, boundary, {"metadata", "application/json", WriteAsciiJson(metadata)}, name,
+                           localFileName);
         SetContentType("multipart/form-data; boundary=" + boundary);
         TSend send;
         send.BodyFile = body.fileName();
@@ -230,7 +179,7 @@ bool TSvGoogleDriveStorage::Delete(TCloudItem* item)
         if (item == nullptr)
             throw Exception(QStringLiteral("Invalid folder item."));
         SetRequestHeaders();
-        Send("DELETE", BaseAPI + QStringLiteral("files/") + PathSegment(item->Id));
+        Send("DELETE", BaseAPI + QStringLiteral("files/") + PercentEncoded(item->Id));
         return true;
     });
 }
