@@ -113,10 +113,10 @@ TDateTime ReadUnixSeconds(const TJson& value)
 {
     constexpr TDateTime kUnixEpoch = 25569.0; // 1970-01-01 in days since 1899-12-30
     qint64 seconds = 0;
-    if (value.is_number_integer()) {
+    if (value.is_number_unsigned()) {
+        seconds = qint64(std::min<std::uint64_t>(value.get<std::uint64_t>(), std::uint64_t(1) << 41));
+    } else if (value.is_number_integer()) {
         seconds = value.get<qint64>();
-    } else if (value.is_number_unsigned()) {
-        seconds = qint64(std::min<std::uint64_t>(value.get<std::uint64_t>(), std::uint64_t(1) << 40));
     } else if (value.is_string()) {
         bool ok = false;
         seconds = FromJsonText(value).toLongLong(&ok);
