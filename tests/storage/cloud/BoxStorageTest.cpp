@@ -173,6 +173,11 @@ struct TBoxRevokeCase
     const char* LastError;
 };
 
+void PrintTo(const TBoxRevokeCase& value, std::ostream* out)
+{
+    *out << value.Name;
+}
+
 class BoxRevocation : public Box, public testing::WithParamInterface<TBoxRevokeCase>
 {};
 

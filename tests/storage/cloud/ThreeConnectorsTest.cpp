@@ -24,6 +24,11 @@ struct TProviderCase
     QByteArray BigUploadReply;
 };
 
+void PrintTo(const TProviderCase& value, std::ostream* out)
+{
+    *out << value.Name;
+}
+
 std::unique_ptr<TSvCloudStorage> MakeOneDrive(const TCloudMock& mock)
 {
     return std::make_unique<TSvOneDriveStorage>(mock.OneDrive());
@@ -120,6 +125,11 @@ struct TSignInBodies
     const char* CodeBody;
     const char* RefreshBody;
 };
+
+void PrintTo(const TSignInBodies& value, std::ostream* out)
+{
+    *out << value.Name;
+}
 
 std::unique_ptr<TSvCloudStorage> MakeOneDriveForBusiness(const TCloudMock& mock)
 {
