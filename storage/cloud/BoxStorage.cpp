@@ -46,25 +46,13 @@ QByteArray TSvBoxStorage::GetTokenRequestBody() const
 
 bool TSvBoxStorage::RefreshAccess()
 {
-    if (Refresh_Token.isEmpty())
-        return false;
     // Box answers every refresh with a new refresh token.
-    return PostTokenRequest((QStringLiteral("client_id=") + ClientId + QStringLiteral("&client_secret=") +
-                             ClientSecret + QStringLiteral("&refresh_token=") + Refresh_Token +
-                             QStringLiteral("&grant_type=refresh_token"))
-                                .toUtf8(),
-                            false);
+    return RefreshWithSecret(false);
 }
 
 bool TSvBoxStorage::TestTokens()
 {
-    if (Access_Token.isEmpty())
-        return false;
-    return Guarded(false, [&] {
-        SetRequestHeaders();
-        Send("GET", BaseAPI + QStringLiteral("users/me"));
-        return true;
-    });
+    return TestTokensAt(BaseAPI + QStringLiteral("users/me"));
 }
 
 void TSvBoxStorage::RevokeToken()
@@ -90,8 +78,7 @@ void TSvBoxStorage::RevokeToken()
 bool TSvBoxStorage::ListFolder(TCloudItem* folder)
 {
     return Guarded(false, [&] {
-        if (folder == nullptr || folder->SubItems() == nullptr)
-            throw Exception(QStringLiteral("Invalid folder item."));
+        RequireFolder(folder);
         folder->SubItems()->Clear();
         SetRequestHeaders();
         const QString prefix = BaseAPI + QStringLiteral("folders/") + PercentEncoded(GetFolderId(folder)) +
@@ -110,8 +97,7 @@ bool TSvBoxStorage::ListFolder(TCloudItem* folder)
 TCloudItem* TSvBoxStorage::CreateFolder(TCloudItem* targetFolder, const QString& newFolderName)
 {
     return Guarded<TCloudItem*>(nullptr, [&]() -> TCloudItem* {
-        if (targetFolder == nullptr || targetFolder->SubItems() == nullptr)
-            throw Exception(QStringLiteral("Invalid folder item."));
+        RequireFolder(targetFolder);
         SetRequestHeaders();
         TJson request = TJson::object();
         request["name"] = ToJsonText(newFolderName);
@@ -119,34 +105,22 @@ TCloudItem* TSvBoxStorage::CreateFolder(TCloudItem* targetFolder, const QString&
         TSend send;
         send.Body = WriteAsciiJson(request);
         const TJson reply = ParseObject(Send("POST", BaseAPI + QStringLiteral("folders"), send).Body);
-        TCloudItem* item = targetFolder->SubItems()->Add();
-        item->SetIsFolder(true);
-        item->Id = JSONGetString(reply, "id");
-        item->Name = JSONGetString(reply, "name");
-        return item;
+        return AddFolder(targetFolder, JSONGetString(reply, "id"), JSONGetString(reply, "name"));
     });
 }
 
 bool TSvBoxStorage::Download(TCloudItem* item, const QString& localFileName)
 {
-    return Guarded(false, [&] {
-        if (item == nullptr)
-            throw Exception(QStringLiteral("Invalid folder item."));
-        if (item->IsFolder())
-            throw Exception(QStringLiteral("Cannot download a folder."));
-        SetRequestHeaders();
-        // The content comes from another host after a redirect; the transfer drops the bearer there.
-        DownloadInto("GET", BaseAPI + QStringLiteral("files/") + PercentEncoded(item->Id) + QStringLiteral("/content"),
-                     localFileName);
-        return true;
+    // The content comes from another host after a redirect; the transfer drops the bearer there.
+    return DownloadFrom(item, localFileName, [this](const TCloudItem& file) {
+        return BaseAPI + QStringLiteral("files/") + PercentEncoded(file.Id) + QStringLiteral("/content");
     });
 }
 
 TCloudItem* TSvBoxStorage::Upload(TCloudItem* targetFolder, const QString& localFileName)
 {
     return Guarded<TCloudItem*>(nullptr, [&]() -> TCloudItem* {
-        if (targetFolder == nullptr || targetFolder->SubItems() == nullptr)
-            throw Exception(QStringLiteral("Invalid folder item."));
+        RequireFolder(targetFolder);
         ClearHeaders();
         AddHeader("Authorization", "Bearer " + Access_Token.toUtf8());
         const QString name = QFileInfo(localFileName).fileName();
@@ -168,11 +142,7 @@ TCloudItem* TSvBoxStorage::Upload(TCloudItem* targetFolder, const QString& local
             throw EFCreateError(body.fileTemplate(), body.errorString());
         WriteMultipartBody(body, boundary, attributes, name, localFileName);
         SetContentType("multipart/form-data; boundary=" + boundary);
-        TSend send;
-        send.BodyFile = body.fileName();
-        send.HasBody = true;
-        send.Transfer = true;
-        const TJson reply = ParseObject(Send("POST", address, send).Body);
+        const TJson reply = ParseObject(Send("POST", address, FileBody(body.fileName())).Body);
         const auto entries = reply.find("entries");
         if (entries == reply.end() || !entries->is_array() || entries->empty() || !(*entries)[0].is_object())
             return found;
@@ -190,14 +160,11 @@ TCloudItem* TSvBoxStorage::Upload(TCloudItem* targetFolder, const QString& local
 
 bool TSvBoxStorage::Delete(TCloudItem* item)
 {
-    return Guarded(false, [&] {
-        if (item == nullptr)
-            throw Exception(QStringLiteral("Invalid folder item."));
-        SetRequestHeaders();
-        const QString id = PercentEncoded(item->Id);
-        Send("DELETE", item->IsFolder() ? BaseAPI + QStringLiteral("folders/") + id + QStringLiteral("?recursive=true")
-                                        : BaseAPI + QStringLiteral("files/") + id);
-        return true;
+    // A folder goes with all it holds.
+    return DeleteAt(item, [this](const TCloudItem& target) {
+        const QString id = PercentEncoded(target.Id);
+        return target.IsFolder() ? BaseAPI + QStringLiteral("folders/") + id + QStringLiteral("?recursive=true")
+                                 : BaseAPI + QStringLiteral("files/") + id;
     });
 }
 

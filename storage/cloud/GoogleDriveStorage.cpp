@@ -44,32 +44,19 @@ QString TSvGoogleDriveStorage::GetFolderId(const TCloudItem* item) const
 
 bool TSvGoogleDriveStorage::RefreshAccess()
 {
-    if (Refresh_Token.isEmpty())
-        return false;
     // The refresh token stays: the reply carries none.
-    return PostTokenRequest((QStringLiteral("client_id=") + ClientId + QStringLiteral("&client_secret=") +
-                             ClientSecret + QStringLiteral("&refresh_token=") + Refresh_Token +
-                             QStringLiteral("&grant_type=refresh_token"))
-                                .toUtf8(),
-                            true);
+    return RefreshWithSecret(true);
 }
 
 bool TSvGoogleDriveStorage::TestTokens()
 {
-    if (Access_Token.isEmpty())
-        return false;
-    return Guarded(false, [&] {
-        SetRequestHeaders();
-        Send("GET", BaseAPI + QStringLiteral("about/?fields=user"));
-        return true;
-    });
+    return TestTokensAt(BaseAPI + QStringLiteral("about/?fields=user"));
 }
 
 bool TSvGoogleDriveStorage::ListFolder(TCloudItem* folder)
 {
     return Guarded(false, [&] {
-        if (folder == nullptr || folder->SubItems() == nullptr)
-            throw Exception(QStringLiteral("Invalid folder item."));
+        RequireFolder(folder);
         folder->SubItems()->Clear();
         SetRequestHeaders();
         const QString query =
@@ -93,8 +80,7 @@ bool TSvGoogleDriveStorage::ListFolder(TCloudItem* folder)
 TCloudItem* TSvGoogleDriveStorage::CreateFolder(TCloudItem* targetFolder, const QString& newFolderName)
 {
     return Guarded<TCloudItem*>(nullptr, [&]() -> TCloudItem* {
-        if (targetFolder == nullptr || targetFolder->SubItems() == nullptr)
-            throw Exception(QStringLiteral("Invalid folder item."));
+        RequireFolder(targetFolder);
         SetRequestHeaders();
         TJson request = TJson::object();
         request["name"] = ToJsonText(newFolderName);
@@ -103,47 +89,30 @@ TCloudItem* TSvGoogleDriveStorage::CreateFolder(TCloudItem* targetFolder, const 
         TSend send;
         send.Body = WriteAsciiJson(request);
         const TJson reply = ParseObject(Send("POST", BaseAPI + QStringLiteral("files"), send).Body);
-        TCloudItem* item = targetFolder->SubItems()->Add();
-        item->SetIsFolder(true);
-        item->Id = JSONGetString(reply, "id");
-        item->Name = JSONGetString(reply, "name");
-        return item;
+        return AddFolder(targetFolder, JSONGetString(reply, "id"), JSONGetString(reply, "name"));
     });
 }
 
 bool TSvGoogleDriveStorage::Download(TCloudItem* item, const QString& localFileName)
 {
-    return Guarded(false, [&] {
-        if (item == nullptr)
-            throw Exception(QStringLiteral("Invalid folder item."));
-        if (item->IsFolder())
-            throw Exception(QStringLiteral("Cannot download a folder."));
-        SetRequestHeaders();
-        DownloadInto("GET",
-                     BaseAPI + QStringLiteral("files/") + PercentEncoded(item->Id) + QStringLiteral("?alt=media"),
-                     localFileName);
-        return true;
+    return DownloadFrom(item, localFileName, [this](const TCloudItem& file) {
+        return BaseAPI + QStringLiteral("files/") + PercentEncoded(file.Id) + QStringLiteral("?alt=media");
     });
 }
 
 TCloudItem* TSvGoogleDriveStorage::Upload(TCloudItem* targetFolder, const QString& localFileName)
 {
     return Guarded<TCloudItem*>(nullptr, [&]() -> TCloudItem* {
-        if (targetFolder == nullptr || targetFolder->SubItems() == nullptr)
-            throw Exception(QStringLiteral("Invalid folder item."));
+        RequireFolder(targetFolder);
         ClearHeaders();
         AddHeader("Authorization", "Bearer " + Access_Token.toUtf8());
         const QString name = QFileInfo(localFileName).fileName();
         if (TCloudItem* found = targetFolder->SubItems()->FindByName(name)) {
             SetContentType("application/octet-stream");
-            TSend send;
-            send.BodyFile = localFileName;
-            send.HasBody = true;
-            send.Transfer = true;
             const TJson reply = ParseObject(Send("PATCH",
                                                  UploadAPI + QStringLiteral("files/") + PercentEncoded(found->Id) +
                                                      QStringLiteral("?uploadType=media"),
-                                                 send)
+                                                 FileBody(localFileName))
                                                 .Body);
             found->Id = JSONGetString(reply, "id");
             found->Size = JSONGetInt64(reply, "size", 0);
@@ -159,12 +128,8 @@ TCloudItem* TSvGoogleDriveStorage::Upload(TCloudItem* targetFolder, const QStrin
         WriteMultipartBody(body, boundary, {"metadata", "application/json", WriteAsciiJson(metadata)}, name,
                            localFileName);
         SetContentType("multipart/form-data; boundary=" + boundary);
-        TSend send;
-        send.BodyFile = body.fileName();
-        send.HasBody = true;
-        send.Transfer = true;
-        const TJson reply =
-            ParseObject(Send("POST", UploadAPI + QStringLiteral("files?uploadType=multipart"), send).Body);
+        const TJson reply = ParseObject(
+            Send("POST", UploadAPI + QStringLiteral("files?uploadType=multipart"), FileBody(body.fileName())).Body);
         TCloudItem* item = targetFolder->SubItems()->Add();
         item->Name = JSONGetString(reply, "name");
         item->Id = JSONGetString(reply, "id");
@@ -175,12 +140,8 @@ TCloudItem* TSvGoogleDriveStorage::Upload(TCloudItem* targetFolder, const QStrin
 
 bool TSvGoogleDriveStorage::Delete(TCloudItem* item)
 {
-    return Guarded(false, [&] {
-        if (item == nullptr)
-            throw Exception(QStringLiteral("Invalid folder item."));
-        SetRequestHeaders();
-        Send("DELETE", BaseAPI + QStringLiteral("files/") + PercentEncoded(item->Id));
-        return true;
+    return DeleteAt(item, [this](const TCloudItem& target) {
+        return BaseAPI + QStringLiteral("files/") + PercentEncoded(target.Id);
     });
 }
 

@@ -37,31 +37,18 @@ QByteArray TSvHiDriveStorage::GetTokenRequestBody() const
 
 bool TSvHiDriveStorage::RefreshAccess()
 {
-    if (Refresh_Token.isEmpty())
-        return false;
-    return PostTokenRequest((QStringLiteral("client_id=") + ClientId + QStringLiteral("&client_secret=") +
-                             ClientSecret + QStringLiteral("&refresh_token=") + Refresh_Token +
-                             QStringLiteral("&grant_type=refresh_token"))
-                                .toUtf8(),
-                            false);
+    return RefreshWithSecret(false);
 }
 
 bool TSvHiDriveStorage::TestTokens()
 {
-    if (Access_Token.isEmpty())
-        return false;
-    return Guarded(false, [&] {
-        SetRequestHeaders();
-        Send("GET", BaseAPI + QStringLiteral("user/me"));
-        return true;
-    });
+    return TestTokensAt(BaseAPI + QStringLiteral("user/me"));
 }
 
 bool TSvHiDriveStorage::ListFolder(TCloudItem* folder)
 {
     return Guarded(false, [&] {
-        if (folder == nullptr || folder->SubItems() == nullptr)
-            throw Exception(QStringLiteral("Invalid folder item."));
+        RequireFolder(folder);
         folder->SubItems()->Clear();
         SetRequestHeaders();
         const bool root = folder == RootFolder();
@@ -79,8 +66,7 @@ bool TSvHiDriveStorage::ListFolder(TCloudItem* folder)
 TCloudItem* TSvHiDriveStorage::CreateFolder(TCloudItem* targetFolder, const QString& newFolderName)
 {
     return Guarded<TCloudItem*>(nullptr, [&]() -> TCloudItem* {
-        if (targetFolder == nullptr || targetFolder->SubItems() == nullptr)
-            throw Exception(QStringLiteral("Invalid folder item."));
+        RequireFolder(targetFolder);
         SetRequestHeaders();
         TSend send;
         send.HasBody = true;
@@ -89,47 +75,32 @@ TCloudItem* TSvHiDriveStorage::CreateFolder(TCloudItem* targetFolder, const QStr
                                                  QStringLiteral("&path=") + PercentEncoded(newFolderName),
                                              send)
                                             .Body);
-        TCloudItem* item = targetFolder->SubItems()->Add();
-        item->SetIsFolder(true);
-        item->Id = JSONGetString(reply, "id");
-        item->Name = FormDecode(JSONGetString(reply, "name"));
-        return item;
+        return AddFolder(targetFolder, JSONGetString(reply, "id"), FormDecode(JSONGetString(reply, "name")));
     });
 }
 
 bool TSvHiDriveStorage::Download(TCloudItem* item, const QString& localFileName)
 {
-    return Guarded(false, [&] {
-        if (item == nullptr)
-            throw Exception(QStringLiteral("Invalid folder item."));
-        if (item->IsFolder())
-            throw Exception(QStringLiteral("Cannot download a folder."));
-        SetRequestHeaders();
-        DownloadInto("GET", BaseAPI + QStringLiteral("file?pid=") + PercentEncoded(item->Id), localFileName);
-        return true;
+    return DownloadFrom(item, localFileName, [this](const TCloudItem& file) {
+        return BaseAPI + QStringLiteral("file?pid=") + PercentEncoded(file.Id);
     });
 }
 
 TCloudItem* TSvHiDriveStorage::Upload(TCloudItem* targetFolder, const QString& localFileName)
 {
     return Guarded<TCloudItem*>(nullptr, [&]() -> TCloudItem* {
-        if (targetFolder == nullptr || targetFolder->SubItems() == nullptr)
-            throw Exception(QStringLiteral("Invalid folder item."));
+        RequireFolder(targetFolder);
         ClearHeaders();
         AddHeader("Authorization", "Bearer " + Access_Token.toUtf8());
         const QString name = QFileInfo(localFileName).fileName();
         TCloudItem* item = targetFolder->SubItems()->FindByName(name);
         SetContentType("application/octet-stream");
-        TSend send;
-        send.BodyFile = localFileName;
-        send.HasBody = true;
-        send.Transfer = true;
         // PUT overwrites the listed file; a name the last listing did not hold is made new.
         const TJson reply =
             ParseObject(Send(item != nullptr ? "PUT" : "POST",
                              BaseAPI + QStringLiteral("file?dir_id=") + PercentEncoded(targetFolder->Id) +
                                  QStringLiteral("&name=") + PercentEncoded(name),
-                             send)
+                             FileBody(localFileName))
                             .Body);
         if (item == nullptr) {
             item = targetFolder->SubItems()->Add();
@@ -143,14 +114,11 @@ TCloudItem* TSvHiDriveStorage::Upload(TCloudItem* targetFolder, const QString& l
 
 bool TSvHiDriveStorage::Delete(TCloudItem* item)
 {
-    return Guarded(false, [&] {
-        if (item == nullptr)
-            throw Exception(QStringLiteral("Invalid folder item."));
-        SetRequestHeaders();
-        const QString id = PercentEncoded(item->Id);
-        Send("DELETE", item->IsFolder() ? BaseAPI + QStringLiteral("dir?pid=") + id + QStringLiteral("&recursive=true")
-                                        : BaseAPI + QStringLiteral("file?pid=") + id);
-        return true;
+    // A folder goes with all it holds.
+    return DeleteAt(item, [this](const TCloudItem& target) {
+        const QString id = PercentEncoded(target.Id);
+        return target.IsFolder() ? BaseAPI + QStringLiteral("dir?pid=") + id + QStringLiteral("&recursive=true")
+                                 : BaseAPI + QStringLiteral("file?pid=") + id;
     });
 }
 

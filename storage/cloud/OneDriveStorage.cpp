@@ -75,20 +75,13 @@ bool TSvOneDriveStorage::RefreshAccess()
 
 bool TSvOneDriveStorage::TestTokens()
 {
-    if (Access_Token.isEmpty())
-        return false;
-    return Guarded(false, [&] {
-        SetRequestHeaders();
-        Send("GET", BaseAPI + QStringLiteral("root"));
-        return true;
-    });
+    return TestTokensAt(BaseAPI + QStringLiteral("root"));
 }
 
 bool TSvOneDriveStorage::ListFolder(TCloudItem* folder)
 {
     return Guarded(false, [&] {
-        if (folder == nullptr || folder->SubItems() == nullptr)
-            throw Exception(QStringLiteral("Invalid folder item."));
+        RequireFolder(folder);
         folder->SubItems()->Clear();
         SetRequestHeaders();
         const QUrl base(BaseAPI);
@@ -113,8 +106,7 @@ bool TSvOneDriveStorage::ListFolder(TCloudItem* folder)
 TCloudItem* TSvOneDriveStorage::CreateFolder(TCloudItem* targetFolder, const QString& newFolderName)
 {
     return Guarded<TCloudItem*>(nullptr, [&]() -> TCloudItem* {
-        if (targetFolder == nullptr || targetFolder->SubItems() == nullptr)
-            throw Exception(QStringLiteral("Invalid folder item."));
+        RequireFolder(targetFolder);
         SetRequestHeaders();
         TJson request = TJson::object();
         request["name"] = ToJsonText(newFolderName);
@@ -124,21 +116,14 @@ TCloudItem* TSvOneDriveStorage::CreateFolder(TCloudItem* targetFolder, const QSt
         send.Body = WriteAsciiJson(request);
         const TJson reply =
             ParseObject(Send("POST", BaseAPI + GetItemPath(targetFolder) + QStringLiteral("/children"), send).Body);
-        TCloudItem* item = targetFolder->SubItems()->Add();
-        item->SetIsFolder(true);
-        item->Id = JSONGetString(reply, "id");
-        item->Name = JSONGetString(reply, "name");
-        return item;
+        return AddFolder(targetFolder, JSONGetString(reply, "id"), JSONGetString(reply, "name"));
     });
 }
 
 bool TSvOneDriveStorage::Download(TCloudItem* item, const QString& localFileName)
 {
     return Guarded(false, [&] {
-        if (item == nullptr)
-            throw Exception(QStringLiteral("Invalid folder item."));
-        if (item->IsFolder())
-            throw Exception(QStringLiteral("Cannot download a folder."));
+        RequireFile(item);
         SetRequestHeaders();
         const TJson reply = ParseObject(Send("GET", BaseAPI + QStringLiteral("items/") + PercentEncoded(item->Id) +
                                                         QStringLiteral("?select=@microsoft.graph.downloadUrl"))
@@ -156,8 +141,7 @@ bool TSvOneDriveStorage::Download(TCloudItem* item, const QString& localFileName
 TCloudItem* TSvOneDriveStorage::Upload(TCloudItem* targetFolder, const QString& localFileName)
 {
     return Guarded<TCloudItem*>(nullptr, [&]() -> TCloudItem* {
-        if (targetFolder == nullptr || targetFolder->SubItems() == nullptr)
-            throw Exception(QStringLiteral("Invalid folder item."));
+        RequireFolder(targetFolder);
         ClearHeaders();
         SetContentType("application/octet-stream");
         AddHeader("Authorization", "Bearer " + Access_Token.toUtf8());
@@ -168,11 +152,7 @@ TCloudItem* TSvOneDriveStorage::Upload(TCloudItem* targetFolder, const QString& 
                                  ? QStringLiteral("root:/") + PercentEncoded(name) + QStringLiteral(":/content")
                                  : QStringLiteral("items/") + PercentEncoded(targetFolder->Id) + QStringLiteral(":/") +
                                        PercentEncoded(name) + QStringLiteral(":/content");
-        TSend send;
-        send.BodyFile = localFileName;
-        send.HasBody = true;
-        send.Transfer = true;
-        const TJson reply = ParseObject(Send("PUT", BaseAPI + path, send).Body);
+        const TJson reply = ParseObject(Send("PUT", BaseAPI + path, FileBody(localFileName)).Body);
         if (item == nullptr) {
             item = targetFolder->SubItems()->Add();
             item->Name = JSONGetString(reply, "name");
@@ -185,12 +165,8 @@ TCloudItem* TSvOneDriveStorage::Upload(TCloudItem* targetFolder, const QString& 
 
 bool TSvOneDriveStorage::Delete(TCloudItem* item)
 {
-    return Guarded(false, [&] {
-        if (item == nullptr)
-            throw Exception(QStringLiteral("Invalid folder item."));
-        SetRequestHeaders();
-        Send("DELETE", BaseAPI + QStringLiteral("items/") + PercentEncoded(item->Id));
-        return true;
+    return DeleteAt(item, [this](const TCloudItem& target) {
+        return BaseAPI + QStringLiteral("items/") + PercentEncoded(target.Id);
     });
 }
 
