@@ -31,65 +31,49 @@ QString TCloudMock::Base(const QString& host) const
     return QStringLiteral("%1://%2:%3").arg(m_tls ? "https" : "http").arg(host).arg(m_server->Port());
 }
 
-TCloudProviderSettings TCloudMock::Dropbox() const
+TCloudProviderSettings TCloudMock::Registration(const QString& redirect, bool secret, const QString& tokenHost) const
 {
     TCloudProviderSettings settings;
     settings.ClientId = QString::fromLatin1(kClientId);
-    settings.ClientSecret = QString::fromLatin1(kClientSecret);
-    settings.RedirectURI = DropboxRedirect();
+    if (secret)
+        settings.ClientSecret = QString::fromLatin1(kClientSecret);
+    settings.RedirectURI = redirect;
     settings.WebHost = Base(QStringLiteral("localhost"));
     settings.ApiHost = Base();
-    settings.ContentHost = Base(QStringLiteral("localhost"));
-    settings.TokenHost = Base();
+    settings.TokenHost = Base(tokenHost);
     return settings;
 }
 
+TCloudProviderSettings TCloudMock::Dropbox() const
+{
+    TCloudProviderSettings settings = Registration(DropboxRedirect(), true, QStringLiteral("127.0.0.1"));
+    settings.ContentHost = Base(QStringLiteral("localhost"));
+    return settings;
+}
+
+// Graph's app has no secret.
 TCloudProviderSettings TCloudMock::OneDrive() const
 {
-    TCloudProviderSettings settings;
-    settings.ClientId = QString::fromLatin1(kClientId);
-    settings.RedirectURI = Base() + QStringLiteral("/redirect/onedrive");
-    settings.WebHost = Base(QStringLiteral("localhost"));
-    settings.ApiHost = Base();
-    settings.TokenHost = Base(QStringLiteral("localhost"));
-    return settings;
+    return Registration(Base() + QStringLiteral("/redirect/onedrive"), false, QStringLiteral("localhost"));
 }
 
 TCloudProviderSettings TCloudMock::Box() const
 {
-    TCloudProviderSettings settings;
-    settings.ClientId = QString::fromLatin1(kClientId);
-    settings.ClientSecret = QString::fromLatin1(kClientSecret);
-    settings.RedirectURI = BoxRedirect();
-    settings.WebHost = Base(QStringLiteral("localhost"));
-    settings.ApiHost = Base();
+    TCloudProviderSettings settings = Registration(BoxRedirect(), true, QStringLiteral("127.0.0.1"));
     settings.ContentHost = Base();
-    settings.TokenHost = Base();
     return settings;
 }
 
 TCloudProviderSettings TCloudMock::HiDrive() const
 {
-    TCloudProviderSettings settings;
-    settings.ClientId = QString::fromLatin1(kClientId);
-    settings.ClientSecret = QString::fromLatin1(kClientSecret);
-    settings.RedirectURI = HiDriveRedirect();
-    settings.WebHost = Base(QStringLiteral("localhost"));
-    settings.ApiHost = Base();
-    settings.TokenHost = Base(QStringLiteral("localhost"));
-    return settings;
+    return Registration(HiDriveRedirect(), true, QStringLiteral("localhost"));
 }
 
 TCloudProviderSettings TCloudMock::Google() const
 {
-    TCloudProviderSettings settings;
-    settings.ClientId = QString::fromLatin1(kClientId);
-    settings.ClientSecret = QString::fromLatin1(kClientSecret);
-    settings.RedirectURI = QStringLiteral("http://127.0.0.1:25889");
+    TCloudProviderSettings settings =
+        Registration(QStringLiteral("http://127.0.0.1:25889"), true, QStringLiteral("localhost"));
     settings.SignIn = TSignInKind::SystemBrowser;
-    settings.WebHost = Base(QStringLiteral("localhost"));
-    settings.ApiHost = Base();
-    settings.TokenHost = Base(QStringLiteral("localhost"));
     return settings;
 }
 

@@ -96,6 +96,8 @@ public:
     std::vector<TSeenRequest> SeenAt(const QByteArray& prefix) const;
 
 private:
+    // The mock's app registration: sign-in pages under "localhost", the API under "127.0.0.1".
+    TCloudProviderSettings Registration(const QString& redirect, bool secret, const QString& tokenHost) const;
     TCannedReply Answer(const TSeenRequest& request);
     // The registered redirect answers a request that names none.
     TCannedReply Authorize(const TSeenRequest& request, const QByteArray& query, const QString& registered = {});

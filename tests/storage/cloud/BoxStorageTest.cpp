@@ -10,22 +10,11 @@ namespace {
 using test::Canned;
 using test::Names;
 using test::TCannedReply;
+using test::TCloudMock;
 using test::TSeenRequest;
 
-class Box : public test::CloudFixture
-{
-protected:
-    void SetUp() override
-    {
-        CloudFixture::SetUp();
-        m_storage = std::make_unique<TSvBoxStorage>(Mock().Box());
-        m_storage->Access_Token = Mock().AccessToken();
-    }
-    TSvBoxStorage& Storage() { return *m_storage; }
-
-private:
-    std::unique_ptr<TSvBoxStorage> m_storage;
-};
+class Box : public test::ConnectorFixture<TSvBoxStorage, &TCloudMock::Box>
+{};
 
 const QByteArray kBoxItems = "/items?fields=id,name,type,size,modified_at&limit=100&offset=";
 

@@ -99,6 +99,23 @@ private:
     TempDir m_files;
 };
 
+// The fixture with one connector of a kind, made on the mock's settings for it and holding its token.
+template <typename TStorage, TCloudProviderSettings (TCloudMock::*Settings)() const>
+class ConnectorFixture : public CloudFixture
+{
+protected:
+    void SetUp() override
+    {
+        CloudFixture::SetUp();
+        m_storage = std::make_unique<TStorage>((Mock().*Settings)());
+        m_storage->Access_Token = Mock().AccessToken();
+    }
+    TStorage& Storage() { return *m_storage; }
+
+private:
+    std::unique_ptr<TStorage> m_storage;
+};
+
 inline QStringList CloudFixture::FilesBeside() const
 {
     return QDir(m_files.Path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);

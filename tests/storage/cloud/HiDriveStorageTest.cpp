@@ -15,20 +15,10 @@ using test::TSeenRequest;
 const QByteArray kHiDriveFieldList =
     "name,id,path,type,size,mtime,members.name,members.id,members.type,members.size,members.mtime";
 
-class HiDrive : public test::CloudFixture
+class HiDrive : public test::ConnectorFixture<TSvHiDriveStorage, &TCloudMock::HiDrive>
 {
 protected:
-    void SetUp() override
-    {
-        CloudFixture::SetUp();
-        m_storage = std::make_unique<TSvHiDriveStorage>(Mock().HiDrive());
-        m_storage->Access_Token = Mock().AccessToken();
-    }
-    TSvHiDriveStorage& Storage() { return *m_storage; }
     static QByteArray Home() { return QUrl::toPercentEncoding(QString::fromLatin1(TCloudMock::kHiDriveHome)); }
-
-private:
-    std::unique_ptr<TSvHiDriveStorage> m_storage;
 };
 
 TEST_F(HiDrive, TheRootsIdIsLearntAtItsFirstListingAndTheAppFolderMadeWithIt)

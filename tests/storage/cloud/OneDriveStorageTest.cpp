@@ -12,20 +12,8 @@ using test::TCannedReply;
 using test::TCloudMock;
 using test::TSeenRequest;
 
-class OneDrive : public test::CloudFixture
-{
-protected:
-    void SetUp() override
-    {
-        CloudFixture::SetUp();
-        m_storage = std::make_unique<TSvOneDriveStorage>(Mock().OneDrive());
-        m_storage->Access_Token = Mock().AccessToken();
-    }
-    TSvOneDriveStorage& Storage() { return *m_storage; }
-
-private:
-    std::unique_ptr<TSvOneDriveStorage> m_storage;
-};
+class OneDrive : public test::ConnectorFixture<TSvOneDriveStorage, &TCloudMock::OneDrive>
+{};
 
 TEST(OneDriveKinds, ForBusinessSwitchesTenantKindAndName)
 {
