@@ -1,5 +1,6 @@
-// Listing pages of the cloud drives from arbitrary bytes: the first byte picks the reader, the rest is the
-// body. A reader gives items or raises its error; every item it adds lies in the folder it was given.
+// Listing pages of the cloud drives from arbitrary bytes: the first byte picks the reader (the seeds' digits
+// '0' to '4': Dropbox, Google Drive, OneDrive, Box, HiDrive), the rest is the body. A reader gives items or raises its
+// error; every item it adds lies in the folder it was given.
 #include "core/common/Exceptions.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "storage/cloud/ListingReaders.h"
@@ -16,11 +17,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sv::TCloudItem folder;
     folder.SetIsFolder(true);
     try {
-        if (data[0] % 2 == 0) {
+        switch ((data[0] + 2) % 5) {
+        case 0: {
             QString cursor;
             (void)sv::ReadDropboxListingPage(body, *folder.SubItems(), cursor);
-        } else {
+            break;
+        }
+        case 1:
             (void)sv::ReadGoogleListingPage(body, *folder.SubItems());
+            break;
+        case 2:
+            (void)sv::ReadOneDriveListingPage(body, *folder.SubItems());
+            break;
+        case 3:
+            (void)sv::ReadBoxListingPage(body, *folder.SubItems());
+            break;
+        default:
+            (void)sv::ReadHiDriveListing(body, *folder.SubItems());
+            break;
         }
     } catch (const sv::Exception&) {
     }

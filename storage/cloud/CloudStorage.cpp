@@ -234,6 +234,82 @@ bool TSvCloudStorage::TestTokens()
     return false;
 }
 
+bool TSvCloudStorage::RefreshWithSecret(bool keepRefreshToken)
+{
+    if (Refresh_Token.isEmpty())
+        return false;
+    return PostTokenRequest((QStringLiteral("client_id=") + ClientId + QStringLiteral("&client_secret=") +
+                             ClientSecret + QStringLiteral("&refresh_token=") + Refresh_Token +
+                             QStringLiteral("&grant_type=refresh_token"))
+                                .toUtf8(),
+                            keepRefreshToken);
+}
+
+bool TSvCloudStorage::TestTokensAt(const QString& url)
+{
+    if (Access_Token.isEmpty())
+        return false;
+    return Guarded(false, [&] {
+        SetRequestHeaders();
+        Send("GET", url);
+        return true;
+    });
+}
+
+void TSvCloudStorage::RequireFolder(const TCloudItem* folder)
+{
+    if (folder == nullptr || folder->SubItems() == nullptr)
+        throw Exception(QStringLiteral("Invalid folder item."));
+}
+
+void TSvCloudStorage::RequireFile(const TCloudItem* item)
+{
+    if (item == nullptr)
+        throw Exception(QStringLiteral("Invalid folder item."));
+    if (item->IsFolder())
+        throw Exception(QStringLiteral("Cannot download a folder."));
+}
+
+TCloudItem* TSvCloudStorage::AddFolder(TCloudItem* target, const QString& id, const QString& name)
+{
+    TCloudItem* item = target->SubItems()->Add();
+    item->SetIsFolder(true);
+    item->Id = id;
+    item->Name = name;
+    return item;
+}
+
+TSvCloudStorage::TSend TSvCloudStorage::FileBody(const QString& localFileName)
+{
+    TSend send;
+    send.BodyFile = localFileName;
+    send.HasBody = true;
+    send.Transfer = true;
+    return send;
+}
+
+bool TSvCloudStorage::DownloadFrom(TCloudItem* item, const QString& localFileName,
+                                   const std::function<QString(const TCloudItem&)>& address)
+{
+    return Guarded(false, [&] {
+        RequireFile(item);
+        SetRequestHeaders();
+        DownloadInto("GET", address(*item), localFileName);
+        return true;
+    });
+}
+
+bool TSvCloudStorage::DeleteAt(TCloudItem* item, const std::function<QString(const TCloudItem&)>& address)
+{
+    return Guarded(false, [&] {
+        if (item == nullptr)
+            throw Exception(QStringLiteral("Invalid folder item."));
+        SetRequestHeaders();
+        Send("DELETE", address(*item));
+        return true;
+    });
+}
+
 void TSvCloudStorage::RevokeToken()
 {
     ClearTokens();

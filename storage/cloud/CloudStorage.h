@@ -114,6 +114,23 @@ protected:
     bool PostTokenRequest(const QByteArray& body, bool keepRefreshToken);
     // Reads "access_token", "expires_in" and, unless kept, "refresh_token".
     void ReadTokenReply(const QByteArray& body, bool keepRefreshToken);
+    // The refresh most providers take: client id, secret, refresh token and the grant.
+    bool RefreshWithSecret(bool keepRefreshToken);
+    // False without a request when there is no access token; else whether a GET of url passes.
+    bool TestTokensAt(const QString& url);
+    // "Invalid folder item." for nil or an item without sub-items.
+    static void RequireFolder(const TCloudItem* folder);
+    // The same for nil, "Cannot download a folder." for a folder.
+    static void RequireFile(const TCloudItem* item);
+    // The folder item a creation's reply names, added to the target.
+    static TCloudItem* AddFolder(TCloudItem* target, const QString& id, const QString& name);
+    // The local file as the request body, reported to OnDataTransfer.
+    static TSend FileBody(const QString& localFileName);
+    // A GET of the item's address with the usual headers into the local file.
+    bool DownloadFrom(TCloudItem* item, const QString& localFileName,
+                      const std::function<QString(const TCloudItem&)>& address);
+    // A DELETE of the item's address with the usual headers.
+    bool DeleteAt(TCloudItem* item, const std::function<QString(const TCloudItem&)>& address);
     // Runs the operation; a failure becomes LastError and the fallback.
     template <typename TResult, typename TBody>
     TResult Guarded(TResult fallback, TBody body);

@@ -1,7 +1,10 @@
 #include "storage/cloud/CloudStorageFactory.h"
 
+#include "storage/cloud/BoxStorage.h"
 #include "storage/cloud/DropboxStorage.h"
 #include "storage/cloud/GoogleDriveStorage.h"
+#include "storage/cloud/HiDriveStorage.h"
+#include "storage/cloud/OneDriveStorage.h"
 
 namespace sv {
 
@@ -12,6 +15,17 @@ std::unique_ptr<TSvCloudStorage> TCloudStorageFactory::CreateStorage(TCloudStora
         return std::make_unique<TSvDropboxStorage>();
     case cstGoogleDrive:
         return std::make_unique<TSvGoogleDriveStorage>();
+    case cstOneDrive:
+        return std::make_unique<TSvOneDriveStorage>();
+    case cstOneDriveForBusiness: {
+        auto storage = std::make_unique<TSvOneDriveStorage>();
+        storage->SetForBusiness(true);
+        return storage;
+    }
+    case cstBox:
+        return std::make_unique<TSvBoxStorage>();
+    case cstHiDrive:
+        return std::make_unique<TSvHiDriveStorage>();
     default:
         throw Exception(QStringLiteral("Unsupported cloud storage type"));
     }

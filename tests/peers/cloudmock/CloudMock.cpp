@@ -1,4 +1,5 @@
 #include "tests/peers/cloudmock/CloudMock.h"
+#include "tests/peers/cloudmock/MockReplies.h"
 
 #include "core/common/Json.h"
 #include "storage/signin/OAuthRedirect.h"
@@ -11,49 +12,6 @@ namespace sv::test {
 namespace {
 
 const QString kGoogleFolder = QStringLiteral("application/vnd.google-apps.folder");
-
-TCannedReply Reply(const QByteArray& statusLine, const QByteArray& body, const QByteArray& type = "application/json")
-{
-    TCannedReply reply;
-    reply.StatusLine = statusLine;
-    reply.Body = body;
-    if (!type.isEmpty())
-        reply.Headers.append("Content-Type: " + type);
-    return reply;
-}
-
-TCannedReply Json(const TJson& value)
-{
-    return Reply("HTTP/1.1 200 OK", QByteArray::fromStdString(value.dump()));
-}
-
-TCannedReply Found(const QString& location)
-{
-    TCannedReply reply = Reply("HTTP/1.1 302 Found", {}, {});
-    reply.Headers.append("Location: " + location.toUtf8());
-    return reply;
-}
-
-std::map<QString, QString> FormValues(const QByteArray& text)
-{
-    std::map<QString, QString> values;
-    for (const QByteArray& pair : text.split('&')) {
-        const qsizetype equals = pair.indexOf('=');
-        if (equals > 0)
-            values[QString::fromUtf8(pair.left(equals))] = FormDecode(QString::fromUtf8(pair.mid(equals + 1)));
-    }
-    return values;
-}
-
-TJson ParseOrNull(const QByteArray& text)
-{
-    return TJson::parse(text.constData(), text.constData() + text.size(), nullptr, false);
-}
-
-QString JsonText(const TJson& object, const char* name)
-{
-    return object.is_object() && object.contains(name) ? FromJsonText(object[name]) : QString();
-}
 
 } // namespace
 
@@ -73,29 +31,49 @@ QString TCloudMock::Base(const QString& host) const
     return QStringLiteral("%1://%2:%3").arg(m_tls ? "https" : "http").arg(host).arg(m_server->Port());
 }
 
-TCloudProviderSettings TCloudMock::Dropbox() const
+TCloudProviderSettings TCloudMock::Registration(const QString& redirect, bool secret, const QString& tokenHost) const
 {
     TCloudProviderSettings settings;
     settings.ClientId = QString::fromLatin1(kClientId);
-    settings.ClientSecret = QString::fromLatin1(kClientSecret);
-    settings.RedirectURI = DropboxRedirect();
+    if (secret)
+        settings.ClientSecret = QString::fromLatin1(kClientSecret);
+    settings.RedirectURI = redirect;
     settings.WebHost = Base(QStringLiteral("localhost"));
     settings.ApiHost = Base();
-    settings.ContentHost = Base(QStringLiteral("localhost"));
-    settings.TokenHost = Base();
+    settings.TokenHost = Base(tokenHost);
     return settings;
+}
+
+TCloudProviderSettings TCloudMock::Dropbox() const
+{
+    TCloudProviderSettings settings = Registration(DropboxRedirect(), true, QStringLiteral("127.0.0.1"));
+    settings.ContentHost = Base(QStringLiteral("localhost"));
+    return settings;
+}
+
+// Graph's app has no secret.
+TCloudProviderSettings TCloudMock::OneDrive() const
+{
+    return Registration(Base() + QStringLiteral("/redirect/onedrive"), false, QStringLiteral("localhost"));
+}
+
+TCloudProviderSettings TCloudMock::Box() const
+{
+    TCloudProviderSettings settings = Registration(BoxRedirect(), true, QStringLiteral("127.0.0.1"));
+    settings.ContentHost = Base();
+    return settings;
+}
+
+TCloudProviderSettings TCloudMock::HiDrive() const
+{
+    return Registration(HiDriveRedirect(), true, QStringLiteral("localhost"));
 }
 
 TCloudProviderSettings TCloudMock::Google() const
 {
-    TCloudProviderSettings settings;
-    settings.ClientId = QString::fromLatin1(kClientId);
-    settings.ClientSecret = QString::fromLatin1(kClientSecret);
-    settings.RedirectURI = QStringLiteral("http://127.0.0.1:25889");
+    TCloudProviderSettings settings =
+        Registration(QStringLiteral("http://127.0.0.1:25889"), true, QStringLiteral("localhost"));
     settings.SignIn = TSignInKind::SystemBrowser;
-    settings.WebHost = Base(QStringLiteral("localhost"));
-    settings.ApiHost = Base();
-    settings.TokenHost = Base(QStringLiteral("localhost"));
     return settings;
 }
 
@@ -121,6 +99,12 @@ void TCloudMock::SetTokenWithoutExpiry(bool without)
 {
     std::lock_guard lock(m_mutex);
     m_withoutExpiry = without;
+}
+
+void TCloudMock::SetNextLinkHost(const QString& host)
+{
+    std::lock_guard lock(m_mutex);
+    m_nextLinkHost = host;
 }
 
 void TCloudMock::SetFault(std::function<std::optional<TCannedReply>(const TSeenRequest&, int)> fault)
@@ -219,25 +203,39 @@ TCannedReply TCloudMock::Answer(const TSeenRequest& request)
     const qsizetype mark = request.Path.indexOf('?');
     const QByteArray path = mark < 0 ? request.Path : request.Path.left(mark);
     const QByteArray query = mark < 0 ? QByteArray() : request.Path.mid(mark + 1);
-    if (path == "/oauth2/authorize" || path == "/o/oauth2/v2/auth")
+    if (path == "/oauth2/authorize" || path == "/o/oauth2/v2/auth" || path == "/common/oauth2/v2.0/authorize" ||
+        path == "/organizations/oauth2/v2.0/authorize")
         return Authorize(request, query);
+    if (path == "/api/oauth2/authorize")
+        return Authorize(request, query, BoxRedirect());
+    if (path == "/client/authorize")
+        return Authorize(request, query, HiDriveRedirect());
     if (path == "/login") {
         const auto values = FormValues(query);
         return Found(values.at(QStringLiteral("next")) + QStringLiteral("?code=") + m_code + QStringLiteral("&state=") +
                      values.at(QStringLiteral("state")));
     }
     if (path == "/oauth2/token" || path == "/token")
-        return Token(request);
+        return Token(request, QString::fromLatin1(kClientSecret), path != "/token");
+    if (path == "/common/oauth2/v2.0/token" || path == "/organizations/oauth2/v2.0/token")
+        return Token(request, {}, true);
     if (path.startsWith("/redirect/"))
         return Reply("HTTP/1.1 200 OK", "<html><body>Redirected.</body></html>", "text/html");
     if (path.startsWith("/2/"))
         return DropboxRoute(request, path);
     if (path.startsWith("/drive/v3/") || path.startsWith("/upload/drive/v3/"))
         return GoogleRoute(request, path, query);
+    if (path.startsWith("/v1.0/me/drive/") || path.startsWith("/onedrive-content/"))
+        return OneDriveRoute(request, path, query);
+    if (path.startsWith("/2.0/") || path.startsWith("/api/2.0/") || path.startsWith("/box-content/") ||
+        path == "/oauth2/revoke")
+        return BoxRoute(request, path, query);
+    if (path.startsWith("/2.1/"))
+        return HiDriveRoute(request, path, query);
     return Reply("HTTP/1.1 404 Not Found", {}, {});
 }
 
-TCannedReply TCloudMock::Authorize(const TSeenRequest&, const QByteArray& query)
+TCannedReply TCloudMock::Authorize(const TSeenRequest&, const QByteArray& query, const QString& registered)
 {
     const auto values = FormValues(query);
     const auto value = [&](const char* name) {
@@ -247,7 +245,7 @@ TCannedReply TCloudMock::Authorize(const TSeenRequest&, const QByteArray& query)
     if (value("client_id") != QLatin1String(kClientId) || value("response_type") != QLatin1String("code"))
         return Reply("HTTP/1.1 400 Bad Request", "<html><body>Unknown app.</body></html>", "text/html");
     m_code = QStringLiteral("code-%1/x").arg(m_requests);
-    const QString redirect = value("redirect_uri");
+    const QString redirect = value("redirect_uri").isEmpty() ? registered : value("redirect_uri");
     const QString state = value("state");
     const QString good = QStringLiteral("code=") + m_code + QStringLiteral("&state=") + state;
     switch (m_mode) {
@@ -289,7 +287,7 @@ TCannedReply TCloudMock::Authorize(const TSeenRequest&, const QByteArray& query)
                  "text/html; charset=utf-8");
 }
 
-TCannedReply TCloudMock::Token(const TSeenRequest& request)
+TCannedReply TCloudMock::Token(const TSeenRequest& request, const QString& secret, bool rotates)
 {
     const auto values = FormValues(request.Body);
     const auto value = [&](const char* name) {
@@ -297,7 +295,7 @@ TCannedReply TCloudMock::Token(const TSeenRequest& request)
         return found == values.end() ? QString() : found->second;
     };
     if (value("client_id") != QLatin1String(kClientId) ||
-        (values.count(QStringLiteral("client_secret")) != 0 && value("client_secret") != QLatin1String(kClientSecret)))
+        (values.count(QStringLiteral("client_secret")) != 0 && value("client_secret") != secret))
         return Reply("HTTP/1.1 401 Unauthorized",
                      R"({"error":"invalid_client","error_description":"Unknown client."})");
     TJson reply = TJson::object();
@@ -322,6 +320,10 @@ TCannedReply TCloudMock::Token(const TSeenRequest& request)
         ++m_tokens;
         m_accessToken = QStringLiteral("at-%1").arg(m_tokens);
         reply["access_token"] = ToJsonText(m_accessToken);
+        if (rotates && !m_withoutRefresh) {
+            m_refreshToken = QStringLiteral("rt-%1").arg(m_tokens);
+            reply["refresh_token"] = ToJsonText(m_refreshToken);
+        }
         reply["expires_in"] = 3599;
         reply["token_type"] = "bearer";
     } else {
@@ -535,26 +537,10 @@ TCannedReply TCloudMock::GoogleRoute(const TSeenRequest& request, const QByteArr
         return Json(file(*entry));
     }
     if (path == "/upload/drive/v3/files" && request.Method == "POST") {
-        const QByteArray type = request.Header("Content-Type");
-        const qsizetype at = type.indexOf("boundary=");
-        if (at < 0)
-            return Reply("HTTP/1.1 400 Bad Request", R"({"error":{"code":400,"message":"No boundary."}})");
-        const QByteArray boundary = "--" + type.mid(at + 9);
-        QList<QByteArray> parts;
-        qsizetype from = request.Body.indexOf(boundary);
-        while (from >= 0) {
-            from += boundary.size();
-            if (request.Body.mid(from, 2) == "--")
-                break;
-            const qsizetype next = request.Body.indexOf("\r\n" + boundary, from);
-            if (next < 0)
-                break;
-            parts.append(request.Body.mid(from + 2, next - from - 2));
-            from = next + 2;
-        }
+        const QList<QByteArray> parts = MultipartParts(request);
         if (parts.size() != 2 || !parts[0].contains("name=\"metadata\"") || !parts[1].contains("name=\"file\""))
             return Reply("HTTP/1.1 400 Bad Request", R"({"error":{"code":400,"message":"Bad multipart body."}})");
-        const TJson metadata = ParseOrNull(parts[0].mid(parts[0].indexOf("\r\n\r\n") + 4));
+        const TJson metadata = ParseOrNull(PartContent(parts[0]));
         TMockEntry entry;
         entry.Id = NewId();
         entry.Name = JsonText(metadata, "name");
@@ -562,7 +548,7 @@ TCannedReply TCloudMock::GoogleRoute(const TSeenRequest& request, const QByteArr
                            ? parentOf(FromJsonText(metadata["parents"][0]))
                            : QString();
         entry.MimeType = QStringLiteral("application/octet-stream");
-        entry.Content = parts[1].mid(parts[1].indexOf("\r\n\r\n") + 4);
+        entry.Content = PartContent(parts[1]);
         m_entries.push_back(entry);
         return Json(file(entry));
     }

@@ -42,8 +42,8 @@ struct TMockEntry
 };
 
 // A small server of ours on 127.0.0.1 under the tests' certificate (names "localhost" and "127.0.0.1")
-// that speaks the parts of the Dropbox and Google Drive interfaces the connectors use: the sign-in pages,
-// the token endpoint, listings with paging, folders, download, upload, delete and revocation. It keeps
+// that speaks the parts of the Dropbox, Google Drive, OneDrive, Box and HiDrive interfaces the connectors use: the
+// sign-in pages, the token endpoint, listings with paging, folders, download, upload, delete and revocation. It keeps
 // every request, and a fault hook answers before any route.
 class TCloudMock
 {
@@ -54,8 +54,20 @@ public:
     QString Base(const QString& host = QStringLiteral("127.0.0.1")) const;
     TCloudProviderSettings Dropbox() const;
     TCloudProviderSettings Google() const;
+    TCloudProviderSettings OneDrive() const;
+    TCloudProviderSettings Box() const;
+    TCloudProviderSettings HiDrive() const;
     // Where the Dropbox sign-in ends: a route of the mock that must never be loaded.
     QString DropboxRedirect() const { return Base() + QStringLiteral("/redirect/dropbox"); }
+    // The addresses registered for Box and HiDrive, whose requests name none.
+    QString BoxRedirect() const { return Base() + QStringLiteral("/redirect/box"); }
+    QString HiDriveRedirect() const { return Base() + QStringLiteral("/redirect/hidrive"); }
+
+    // Where OneDrive's uploads to the connector's root land: the top of the drive, beside Documents (the
+    // mock's root "").
+    static constexpr const char* kOneDriveTop = "drive-top";
+    // The id of the HiDrive home directory, the mock's root.
+    static constexpr const char* kHiDriveHome = "b1489:home";
 
     static constexpr const char* kClientId = "mock-client";
     static constexpr const char* kClientSecret = "mock-secret";
@@ -65,6 +77,8 @@ public:
     void SetPageSize(int entries);
     void SetTokenWithoutRefresh(bool without);
     void SetTokenWithoutExpiry(bool without);
+    // The host Graph's next links name (the mock's own by default).
+    void SetNextLinkHost(const QString& host);
     // Answers instead of the route when it gives a reply; called with the request and its 0-based number.
     void SetFault(std::function<std::optional<TCannedReply>(const TSeenRequest&, int)> fault);
 
@@ -82,9 +96,19 @@ public:
     std::vector<TSeenRequest> SeenAt(const QByteArray& prefix) const;
 
 private:
+    // The mock's app registration: sign-in pages under "localhost", the API under "127.0.0.1".
+    TCloudProviderSettings Registration(const QString& redirect, bool secret, const QString& tokenHost) const;
     TCannedReply Answer(const TSeenRequest& request);
-    TCannedReply Authorize(const TSeenRequest& request, const QByteArray& path);
-    TCannedReply Token(const TSeenRequest& request);
+    // The registered redirect answers a request that names none.
+    TCannedReply Authorize(const TSeenRequest& request, const QByteArray& query, const QString& registered = {});
+    // Graph's tenants take an empty secret; every provider but Google sends a new refresh token.
+    TCannedReply Token(const TSeenRequest& request, const QString& secret, bool rotates);
+    TCannedReply OneDriveRoute(const TSeenRequest& request, const QByteArray& path, const QByteArray& query);
+    TCannedReply BoxRoute(const TSeenRequest& request, const QByteArray& path, const QByteArray& query);
+    TCannedReply HiDriveRoute(const TSeenRequest& request, const QByteArray& path, const QByteArray& query);
+    TMockEntry* EntryById(const QString& id);
+    // Removes the entry and all it holds.
+    void Erase(const QString& id);
     TCannedReply DropboxRoute(const TSeenRequest& request, const QByteArray& path);
     TCannedReply GoogleRoute(const TSeenRequest& request, const QByteArray& path, const QByteArray& query);
     QString PathOf(const TMockEntry& entry) const;
@@ -96,6 +120,7 @@ private:
     int m_pageSize = 1000;
     bool m_withoutRefresh = false;
     bool m_withoutExpiry = false;
+    QString m_nextLinkHost = QStringLiteral("127.0.0.1");
     std::function<std::optional<TCannedReply>(const TSeenRequest&, int)> m_fault;
     int m_requests = 0;
     int m_ids = 0;

@@ -31,6 +31,26 @@ inline const TTestPki& CloudPki()
     return pki;
 }
 
+inline TCannedReply Canned(const QByteArray& statusLine, const QByteArray& body)
+{
+    TCannedReply reply;
+    reply.StatusLine = statusLine;
+    reply.Body = body;
+    return reply;
+}
+
+// "name/" for a folder, "name:size" for a file.
+inline QStringList Names(const TCloudItem* folder)
+{
+    QStringList names;
+    for (int at = 0; at < folder->SubItems()->Count(); ++at) {
+        const TCloudItem* item = folder->SubItems()->Items(at);
+        names << (item->IsFolder() ? item->Name + QLatin1Char('/')
+                                   : QStringLiteral("%1:%2").arg(item->Name).arg(item->Size));
+    }
+    return names;
+}
+
 // A fresh mock for each test and the scripted sign-in browser installed; requests run in a worker as in
 // the program.
 class CloudFixture : public ::testing::Test
@@ -48,6 +68,17 @@ protected:
     void TearDown() override { SetSignInBrowser(std::move(m_previous)); }
 
     TCloudMock& Mock() { return *m_mock; }
+    // A fault that answers the first request whose method and path start as given, and only that one.
+    void FailOnce(const QByteArray& method, const QByteArray& pathPrefix, const TCannedReply& reply)
+    {
+        auto done = std::make_shared<bool>(false);
+        Mock().SetFault([=](const TSeenRequest& request, int) -> std::optional<TCannedReply> {
+            if (*done || request.Method != method || !request.Path.startsWith(pathPrefix))
+                return std::nullopt;
+            *done = true;
+            return reply;
+        });
+    }
     TScriptedSignInLog& Log() { return *m_log; }
     QString Write(const QString& name, const QByteArray& bytes) { return m_files.Write(name, bytes); }
     QString FileIn(const QString& name) const { return m_files.File(name); }
@@ -66,6 +97,23 @@ private:
     std::shared_ptr<TScriptedSignInLog> m_log;
     std::unique_ptr<ISignInBrowser> m_previous;
     TempDir m_files;
+};
+
+// The fixture with one connector of a kind, made on the mock's settings for it and holding its token.
+template <typename TStorage, TCloudProviderSettings (TCloudMock::*Settings)() const>
+class ConnectorFixture : public CloudFixture
+{
+protected:
+    void SetUp() override
+    {
+        CloudFixture::SetUp();
+        m_storage = std::make_unique<TStorage>((Mock().*Settings)());
+        m_storage->Access_Token = Mock().AccessToken();
+    }
+    TStorage& Storage() { return *m_storage; }
+
+private:
+    std::unique_ptr<TStorage> m_storage;
 };
 
 inline QStringList CloudFixture::FilesBeside() const

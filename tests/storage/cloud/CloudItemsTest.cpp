@@ -137,7 +137,7 @@ struct TFactoryCase
 class CloudFactory : public testing::TestWithParam<TFactoryCase>
 {};
 
-TEST_P(CloudFactory, NamesEveryKindAndBuildsThoseOfThisRelease)
+TEST_P(CloudFactory, NamesEveryKindAndBuildsEachKnownOne)
 {
     const auto kind = TCloudStorageType(GetParam().Value);
     EXPECT_EQ(TCloudStorageFactory::GetDisplayName(kind), QString::fromUtf8(GetParam().DisplayName));
@@ -160,9 +160,9 @@ TEST_P(CloudFactory, NamesEveryKindAndBuildsThoseOfThisRelease)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CloudFactory,
                          testing::Values(TFactoryCase{0, "Dropbox", true}, TFactoryCase{1, "Google Drive", true},
-                                         TFactoryCase{2, "Microsoft OneDrive", false},
-                                         TFactoryCase{3, "Microsoft OneDrive for Business", false},
-                                         TFactoryCase{4, "Box", false}, TFactoryCase{5, "HiDrive", false},
+                                         TFactoryCase{2, "Microsoft OneDrive", true},
+                                         TFactoryCase{3, "Microsoft OneDrive for Business", true},
+                                         TFactoryCase{4, "Box", true}, TFactoryCase{5, "HiDrive", true},
                                          TFactoryCase{6, "Unknown", false}, TFactoryCase{-1, "Unknown", false}));
 
 TEST(CloudTimes, ListingTimesAreReadAsUtc)

@@ -4,28 +4,10 @@
 namespace sv {
 namespace {
 
+using test::Canned;
+using test::Names;
 using test::TCannedReply;
 using test::TSeenRequest;
-
-TCannedReply Canned(const QByteArray& statusLine, const QByteArray& body)
-{
-    TCannedReply reply;
-    reply.StatusLine = statusLine;
-    reply.Body = body;
-    return reply;
-}
-
-// "name/" for a folder, "name:size" for a file.
-QStringList Names(const TCloudItem* folder)
-{
-    QStringList names;
-    for (int at = 0; at < folder->SubItems()->Count(); ++at) {
-        const TCloudItem* item = folder->SubItems()->Items(at);
-        names << (item->IsFolder() ? item->Name + QLatin1Char('/')
-                                   : QStringLiteral("%1:%2").arg(item->Name).arg(item->Size));
-    }
-    return names;
-}
 
 class Dropbox : public test::CloudFixture
 {
