@@ -2,6 +2,7 @@
 
 #include "core/common/Exceptions.h"
 #include "services/launchers/ProcessStarter.h"
+#include "storage/signin/OAuthRedirect.h"
 
 #include <QEventLoop>
 #include <QHostAddress>
@@ -66,7 +67,12 @@ int TLoopbackSignInWindow::Execute(const QString& address, TOnNavigation onNavig
                 const QByteArray target = line.value(1);
                 const qsizetype mark = target.indexOf('?');
                 const QByteArray path = mark < 0 ? target : target.left(mark);
-                if (line.value(0) != "GET" || !server.isListening() || QString::fromLatin1(path) != redirectPath) {
+                // Only an answer of the sign-in closes the port: any local page can request the bare path.
+                const TRedirectParameters parameters = ParseRedirectParameters(QString::fromLatin1(target));
+                const bool answer = HasRedirectValue(parameters, QStringLiteral("code")) ||
+                                    !RedirectValue(parameters, QStringLiteral("error")).isEmpty();
+                if (line.value(0) != "GET" || !server.isListening() || QString::fromLatin1(path) != redirectPath ||
+                    !answer) {
                     Answer(socket, "HTTP/1.1 404 Not Found", {});
                     return;
                 }

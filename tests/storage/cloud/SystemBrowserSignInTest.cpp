@@ -181,6 +181,24 @@ TEST_F(SystemBrowserSignIn, AnotherPathOfThePortGets404AndEndsNothing)
     EXPECT_EQ(SeenCount("/token"), 1);
 }
 
+TEST_F(SystemBrowserSignIn, ARequestOfTheRedirectPathWithoutAnAnswerKeepsTheListenerOpen)
+{
+    // Any local page can send one; closing on it would leave the real answer nowhere to land.
+    QObject deadline;
+    Install(
+        {QStringLiteral("http://127.0.0.1:%1/").arg(m_port), QStringLiteral("http://127.0.0.1:%1/?error=").arg(m_port)},
+        true, [&](std::function<void()> cancel) { QTimer::singleShot(60000, &deadline, cancel); });
+    TSvGoogleDriveStorage google(m_settings);
+    ASSERT_TRUE(google.Login()) << google.LastError().toStdString();
+    m_desktop->Join();
+    const auto visits = m_desktop->Visits();
+    ASSERT_EQ(visits.size(), 3u);
+    EXPECT_EQ(visits[0].Status, 404);
+    EXPECT_EQ(visits[1].Status, 404);
+    EXPECT_EQ(visits[2].Status, 200);
+    EXPECT_EQ(SeenCount("/token"), 1);
+}
+
 TEST_F(SystemBrowserSignIn, CancelStopsListeningOn127001OnlyAndGivesNothing)
 {
     bool listened = false;
