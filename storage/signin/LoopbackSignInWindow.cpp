@@ -44,6 +44,9 @@ int TLoopbackSignInWindow::Execute(const QString& address, TOnNavigation onNavig
     const int port = redirect.port(80);
     const QString redirectPath =
         redirect.path(QUrl::FullyEncoded).isEmpty() ? QStringLiteral("/") : redirect.path(QUrl::FullyEncoded);
+    const QString origin =
+        redirect.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+            .toString(QUrl::FullyEncoded);
     QObject context;
     QTcpServer server;
     if (!server.listen(QHostAddress::LocalHost, quint16(port)))
@@ -81,7 +84,8 @@ int TLoopbackSignInWindow::Execute(const QString& address, TOnNavigation onNavig
                 Answer(socket, "HTTP/1.1 200 OK", kDonePage);
                 // Reported from the loop, not from inside the socket's signal: the handler runs requests of
                 // its own while the socket goes away.
-                const QString reported = QStringLiteral("http://127.0.0.1:%1").arg(port) + QString::fromLatin1(target);
+                // Under the redirect's own host name, which the sign-in compares.
+                const QString reported = origin + QString::fromLatin1(target);
                 QTimer::singleShot(0, &context, [&, reported] { onNavigation(reported); });
             });
         }

@@ -199,6 +199,19 @@ TEST_F(SystemBrowserSignIn, ARequestOfTheRedirectPathWithoutAnAnswerKeepsTheList
     EXPECT_EQ(SeenCount("/token"), 1);
 }
 
+TEST_F(SystemBrowserSignIn, ARedirectAddressNamingLocalhostEndsTheSignIn)
+{
+    QObject deadline;
+    Install({}, true, [&](std::function<void()> cancel) { QTimer::singleShot(60000, &deadline, cancel); });
+    m_settings.RedirectURI = QStringLiteral("http://localhost:%1/done").arg(m_port);
+    TSvGoogleDriveStorage google(m_settings);
+    ASSERT_TRUE(google.Login()) << google.LastError().toStdString();
+    m_desktop->Join();
+    ASSERT_EQ(m_desktop->Visits().size(), 1u);
+    EXPECT_EQ(m_desktop->Visits()[0].Status, 200);
+    EXPECT_EQ(google.Access_Token, Mock().AccessToken());
+}
+
 TEST_F(SystemBrowserSignIn, CancelStopsListeningOn127001OnlyAndGivesNothing)
 {
     bool listened = false;
