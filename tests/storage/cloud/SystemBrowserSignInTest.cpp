@@ -133,8 +133,17 @@ protected:
         m_starter.emplace(SetProcessStarter, std::unique_ptr<IProcessStarter>(m_desktop));
         m_browser.emplace(SetSignInBrowser, std::make_unique<TLoopbackBrowser>(std::move(onShown)));
     }
+    // Fetching as Install does; a sign-in still waiting after a minute is cancelled, so that a listener
+    // that lost the answer fails the test instead of hanging it.
+    void InstallWithDeadline(std::vector<QString> first)
+    {
+        m_deadline = std::make_unique<QObject>();
+        Install(std::move(first), true,
+                [this](std::function<void()> cancel) { QTimer::singleShot(60000, m_deadline.get(), cancel); });
+    }
     void TearDown() override
     {
+        m_deadline.reset();
         m_browser.reset();
         m_starter.reset();
         CloudFixture::TearDown();
@@ -145,6 +154,7 @@ protected:
     TFetchingDesktop* m_desktop = nullptr;
 
 private:
+    std::unique_ptr<QObject> m_deadline;
     std::optional<test::TScopedInstall<IProcessStarter>> m_starter;
     std::optional<test::TScopedInstall<ISignInBrowser>> m_browser;
 };
@@ -184,10 +194,8 @@ TEST_F(SystemBrowserSignIn, AnotherPathOfThePortGets404AndEndsNothing)
 TEST_F(SystemBrowserSignIn, ARequestOfTheRedirectPathWithoutAnAnswerKeepsTheListenerOpen)
 {
     // Any local page can send one; closing on it would leave the real answer nowhere to land.
-    QObject deadline;
-    Install(
-        {QStringLiteral("http://127.0.0.1:%1/").arg(m_port), QStringLiteral("http://127.0.0.1:%1/?error=").arg(m_port)},
-        true, [&](std::function<void()> cancel) { QTimer::singleShot(60000, &deadline, cancel); });
+    InstallWithDeadline({QStringLiteral("http://127.0.0.1:%1/").arg(m_port),
+                         QStringLiteral("http://127.0.0.1:%1/?error=").arg(m_port)});
     TSvGoogleDriveStorage google(m_settings);
     ASSERT_TRUE(google.Login()) << google.LastError().toStdString();
     m_desktop->Join();
@@ -201,8 +209,7 @@ TEST_F(SystemBrowserSignIn, ARequestOfTheRedirectPathWithoutAnAnswerKeepsTheList
 
 TEST_F(SystemBrowserSignIn, ARedirectAddressNamingLocalhostEndsTheSignIn)
 {
-    QObject deadline;
-    Install({}, true, [&](std::function<void()> cancel) { QTimer::singleShot(60000, &deadline, cancel); });
+    InstallWithDeadline({});
     m_settings.RedirectURI = QStringLiteral("http://localhost:%1/done").arg(m_port);
     TSvGoogleDriveStorage google(m_settings);
     ASSERT_TRUE(google.Login()) << google.LastError().toStdString();
