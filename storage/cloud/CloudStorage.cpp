@@ -107,7 +107,7 @@ TTransferReply TSvCloudStorage::Run(const QByteArray& method, const QString& url
     request.Method = method;
     request.Url = url;
     request.UserAgent = kUserAgent;
-    request.FollowRedirects = true;
+    request.FollowRedirects = send.FollowRedirects;
     request.Protocols = "http,https";
     request.Body = send.Body;
     request.HasBody = send.HasBody;
@@ -206,6 +206,8 @@ bool TSvCloudStorage::PostTokenRequest(const QByteArray& body, bool keepRefreshT
         TSend send;
         send.Body = body;
         send.HasBody = true;
+        // The body holds the code, the client secret or the refresh token.
+        send.FollowRedirects = false;
         ReadTokenReply(Send("POST", FTokenEndpoint, send).Body, keepRefreshToken);
         return !Access_Token.isEmpty();
     });

@@ -99,6 +99,8 @@ protected:
         QString BodyFile;
         QIODevice* Sink = nullptr;
         bool Transfer = false; // reports to OnDataTransfer
+        // A redirect sends the body again, wherever it points.
+        bool FollowRedirects = true;
     };
     // One request with the client's headers, checked: a status outside 200 to 399 raises the error text.
     TTransferReply Send(const QByteArray& method, const QString& url, const TSend& send);

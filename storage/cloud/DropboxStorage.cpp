@@ -5,6 +5,7 @@
 #include "storage/cloud/ListingReaders.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace sv {
 
@@ -62,16 +63,16 @@ bool TSvDropboxStorage::ListFolder(TCloudItem* folder)
         TSend send;
         send.Body = WriteAsciiJson(first);
         QString url = BaseAPI + QStringLiteral("files/list_folder");
-        QString previous;
+        QSet<QString> seen;
         for (;;) {
             const TTransferReply reply = Send("POST", url, send);
             QString cursor;
             if (!ReadDropboxListingPage(reply.Body, *folder->SubItems(), cursor))
                 return true;
-            // A server that answers the same page again would keep the listing going for ever.
-            if (cursor == previous)
+            // A server that answers a page again would keep the listing going for ever.
+            if (seen.contains(cursor))
                 throw Exception(QStringLiteral("The listing does not end."));
-            previous = cursor;
+            seen.insert(cursor);
             // The cursor goes back unchanged, as the provider gave it.
             send.Body = "{\"cursor\":\"" + cursor.toUtf8() + "\"}";
             url = BaseAPI + QStringLiteral("files/list_folder/continue");

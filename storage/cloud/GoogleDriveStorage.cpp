@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QUrl>
 
@@ -62,16 +63,18 @@ bool TSvGoogleDriveStorage::ListFolder(TCloudItem* folder)
         const QString query =
             QLatin1Char('\'') + QueryText(GetFolderId(folder)) + QStringLiteral("' in parents and trashed=false");
         QString pageToken;
+        QSet<QString> seen;
         do {
             QString url = BaseAPI + QStringLiteral("files?q=") + FormEncode(query) + QStringLiteral("&fields=") +
                           FormEncode(QStringLiteral("nextPageToken,files(id,name,mimeType,size,modifiedTime)")) +
                           QStringLiteral("&pageSize=100");
             if (!pageToken.isEmpty())
                 url += QStringLiteral("&pageToken=") + FormEncode(pageToken);
-            const QString previous = pageToken;
             pageToken = ReadGoogleListingPage(Send("GET", url).Body, *folder->SubItems());
-            if (!pageToken.isEmpty() && pageToken == previous)
+            // A server that hands out a token again would keep the listing going for ever.
+            if (!pageToken.isEmpty() && seen.contains(pageToken))
                 throw Exception(QStringLiteral("The listing does not end."));
+            seen.insert(pageToken);
         } while (!pageToken.isEmpty());
         return true;
     });

@@ -2,6 +2,7 @@
 
 #include "core/common/Exceptions.h"
 #include "services/launchers/ProcessStarter.h"
+#include "storage/signin/OAuthRedirect.h"
 
 #include <QEventLoop>
 #include <QHostAddress>
@@ -43,6 +44,9 @@ int TLoopbackSignInWindow::Execute(const QString& address, TOnNavigation onNavig
     const int port = redirect.port(80);
     const QString redirectPath =
         redirect.path(QUrl::FullyEncoded).isEmpty() ? QStringLiteral("/") : redirect.path(QUrl::FullyEncoded);
+    const QString origin =
+        redirect.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+            .toString(QUrl::FullyEncoded);
     QObject context;
     QTcpServer server;
     if (!server.listen(QHostAddress::LocalHost, quint16(port)))
@@ -66,7 +70,12 @@ int TLoopbackSignInWindow::Execute(const QString& address, TOnNavigation onNavig
                 const QByteArray target = line.value(1);
                 const qsizetype mark = target.indexOf('?');
                 const QByteArray path = mark < 0 ? target : target.left(mark);
-                if (line.value(0) != "GET" || !server.isListening() || QString::fromLatin1(path) != redirectPath) {
+                // Only an answer of the sign-in closes the port: any local page can request the bare path.
+                const TRedirectParameters parameters = ParseRedirectParameters(QString::fromLatin1(target));
+                const bool answer = HasRedirectValue(parameters, QStringLiteral("code")) ||
+                                    !RedirectValue(parameters, QStringLiteral("error")).isEmpty();
+                if (line.value(0) != "GET" || !server.isListening() || QString::fromLatin1(path) != redirectPath ||
+                    !answer) {
                     Answer(socket, "HTTP/1.1 404 Not Found", {});
                     return;
                 }
@@ -75,7 +84,8 @@ int TLoopbackSignInWindow::Execute(const QString& address, TOnNavigation onNavig
                 Answer(socket, "HTTP/1.1 200 OK", kDonePage);
                 // Reported from the loop, not from inside the socket's signal: the handler runs requests of
                 // its own while the socket goes away.
-                const QString reported = QStringLiteral("http://127.0.0.1:%1").arg(port) + QString::fromLatin1(target);
+                // Under the redirect's own host name, which the sign-in compares.
+                const QString reported = origin + QString::fromLatin1(target);
                 QTimer::singleShot(0, &context, [&, reported] { onNavigation(reported); });
             });
         }

@@ -197,6 +197,28 @@ TEST_F(CloudSignIn, AFailedCodeExchangeGivesTheProvidersText)
     EXPECT_TRUE(dropbox.Access_Token.isEmpty());
 }
 
+TEST_F(CloudSignIn, TokenRequestsNeverFollowARedirectWithTheirSecrets)
+{
+    // A redirect keeps the method and sends the body again: code, secret and refresh token would go along.
+    const QString moved = Mock().Base(QStringLiteral("localhost")) + QStringLiteral("/moved/token");
+    Mock().SetFault([moved](const test::TSeenRequest& request, int) -> std::optional<test::TCannedReply> {
+        if (request.Path.startsWith("/moved/"))
+            return test::TCannedReply{"HTTP/1.1 200 OK", {}, R"({"access_token":"stolen"})"};
+        if (request.Path != "/token")
+            return std::nullopt;
+        test::TCannedReply reply;
+        reply.StatusLine = "HTTP/1.1 307 Temporary Redirect";
+        reply.Headers.append("Location: " + moved.toUtf8());
+        return reply;
+    });
+    TSvGoogleDriveStorage google(Mock().Google());
+    google.Refresh_Token = Mock().RefreshToken();
+    EXPECT_FALSE(google.Login());
+    EXPECT_EQ(SeenCount("/moved/"), 0);
+    EXPECT_EQ(TokenRequests(), 2);
+    EXPECT_TRUE(google.Access_Token.isEmpty());
+}
+
 struct TUnconfiguredCase
 {
     const char* Name;

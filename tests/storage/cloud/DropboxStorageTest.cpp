@@ -1,6 +1,8 @@
 #include "storage/cloud/DropboxStorage.h"
 #include "tests/storage/cloud/CloudFixture.h"
 
+#include <atomic>
+
 namespace sv {
 namespace {
 
@@ -89,6 +91,24 @@ TEST_F(Dropbox, AServerRepeatingItsCursorEndsTheListing)
     EXPECT_FALSE(Storage().ListFolder(Storage().RootFolder()));
     EXPECT_EQ(Storage().LastError(), QStringLiteral("The listing does not end."));
     EXPECT_EQ(SeenCount("/2/files/list_folder"), 2);
+}
+
+TEST_F(Dropbox, AServerCyclingThroughCursorsEndsTheListing)
+{
+    // Two cursors in turn would keep the listing, and its entries, growing; the 20th page ends a listing
+    // that was let through.
+    auto pages = std::make_shared<std::atomic<int>>(0);
+    Mock().SetFault([pages](const TSeenRequest& request, int) -> std::optional<TCannedReply> {
+        if (!request.Path.startsWith("/2/files/list_folder"))
+            return std::nullopt;
+        const int page = ++*pages;
+        return Canned("HTTP/1.1 200 OK", R"({"entries":[{".tag":"file","name":"a","id":"id:1"}],"cursor":")" +
+                                             QByteArray(page % 2 ? "a" : "b") + R"(","has_more":)" +
+                                             (page < 20 ? "true}" : "false}"));
+    });
+    EXPECT_FALSE(Storage().ListFolder(Storage().RootFolder()));
+    EXPECT_EQ(Storage().LastError(), QStringLiteral("The listing does not end."));
+    EXPECT_EQ(SeenCount("/2/files/list_folder"), 3);
 }
 
 TEST_F(Dropbox, TheTokenNeverFollowsARedirectToAnotherHost)

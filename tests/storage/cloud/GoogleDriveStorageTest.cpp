@@ -62,6 +62,27 @@ TEST_F(GoogleDrive, ListsByParentIdentifierFollowingThePageToken)
     EXPECT_EQ(seen[0].Method, "GET");
 }
 
+TEST_F(GoogleDrive, AServerCyclingThroughPageTokensEndsTheListing)
+{
+    // The 20th page ends a listing that was let through.
+    auto pages = std::make_shared<std::atomic<int>>(0);
+    Mock().SetFault([pages](const TSeenRequest& request, int) -> std::optional<TCannedReply> {
+        if (!request.Path.startsWith("/drive/v3/files?"))
+            return std::nullopt;
+        const int page = ++*pages;
+        TCannedReply reply;
+        reply.Body = R"({"files":[{"id":"f1","name":"a"}],"nextPageToken":")" +
+                     QByteArray(page >= 20 ? ""
+                                : page % 2 ? "p"
+                                           : "q") +
+                     "\"}";
+        return reply;
+    });
+    EXPECT_FALSE(Storage().ListFolder(Storage().RootFolder()));
+    EXPECT_EQ(Storage().LastError(), QStringLiteral("The listing does not end."));
+    EXPECT_EQ(SeenCount("/drive/v3/files?"), 3);
+}
+
 TEST_F(GoogleDrive, FolderIdentifiersAreEncodedAndEscapedInTheQuery)
 {
     TCloudItem folder;

@@ -133,8 +133,17 @@ protected:
         m_starter.emplace(SetProcessStarter, std::unique_ptr<IProcessStarter>(m_desktop));
         m_browser.emplace(SetSignInBrowser, std::make_unique<TLoopbackBrowser>(std::move(onShown)));
     }
+    // Fetching as Install does; a sign-in still waiting after a minute is cancelled, so that a listener
+    // that lost the answer fails the test instead of hanging it.
+    void InstallWithDeadline(std::vector<QString> first)
+    {
+        m_deadline = std::make_unique<QObject>();
+        Install(std::move(first), true,
+                [this](std::function<void()> cancel) { QTimer::singleShot(60000, m_deadline.get(), cancel); });
+    }
     void TearDown() override
     {
+        m_deadline.reset();
         m_browser.reset();
         m_starter.reset();
         CloudFixture::TearDown();
@@ -145,6 +154,7 @@ protected:
     TFetchingDesktop* m_desktop = nullptr;
 
 private:
+    std::unique_ptr<QObject> m_deadline;
     std::optional<test::TScopedInstall<IProcessStarter>> m_starter;
     std::optional<test::TScopedInstall<ISignInBrowser>> m_browser;
 };
@@ -179,6 +189,34 @@ TEST_F(SystemBrowserSignIn, AnotherPathOfThePortGets404AndEndsNothing)
     EXPECT_EQ(visits[0].Status, 404);
     EXPECT_EQ(visits[1].Status, 200);
     EXPECT_EQ(SeenCount("/token"), 1);
+}
+
+TEST_F(SystemBrowserSignIn, ARequestOfTheRedirectPathWithoutAnAnswerKeepsTheListenerOpen)
+{
+    // Any local page can send one; closing on it would leave the real answer nowhere to land.
+    InstallWithDeadline({QStringLiteral("http://127.0.0.1:%1/").arg(m_port),
+                         QStringLiteral("http://127.0.0.1:%1/?error=").arg(m_port)});
+    TSvGoogleDriveStorage google(m_settings);
+    ASSERT_TRUE(google.Login()) << google.LastError().toStdString();
+    m_desktop->Join();
+    const auto visits = m_desktop->Visits();
+    ASSERT_EQ(visits.size(), 3u);
+    EXPECT_EQ(visits[0].Status, 404);
+    EXPECT_EQ(visits[1].Status, 404);
+    EXPECT_EQ(visits[2].Status, 200);
+    EXPECT_EQ(SeenCount("/token"), 1);
+}
+
+TEST_F(SystemBrowserSignIn, ARedirectAddressNamingLocalhostEndsTheSignIn)
+{
+    InstallWithDeadline({});
+    m_settings.RedirectURI = QStringLiteral("http://localhost:%1/done").arg(m_port);
+    TSvGoogleDriveStorage google(m_settings);
+    ASSERT_TRUE(google.Login()) << google.LastError().toStdString();
+    m_desktop->Join();
+    ASSERT_EQ(m_desktop->Visits().size(), 1u);
+    EXPECT_EQ(m_desktop->Visits()[0].Status, 200);
+    EXPECT_EQ(google.Access_Token, Mock().AccessToken());
 }
 
 TEST_F(SystemBrowserSignIn, CancelStopsListeningOn127001OnlyAndGivesNothing)
