@@ -31,13 +31,16 @@ struct TFixture
     std::unique_ptr<TPassFile> database = std::make_unique<TPassFile>();
     TCurFile record;
 
-    explicit TFixture(bool container, int entries = kEntries, bool compressed = false)
+    explicit TFixture(bool container, int entries = kEntries, bool compressed = false, bool longNotes = false)
     {
         database->FingerPrint = "6F1C2E0A-1B2C-4D3E-8F90-A1B2C3D4E5F6";
         database->Compressed = compressed;
         database->KDFType = kdfArgon2id;
         database->EncType = etAES_GCM;
-        bench::AddBenchEntries(*database, entries);
+        if (longNotes)
+            bench::AddLongNoteEntries(*database, entries);
+        else
+            bench::AddBenchEntries(*database, entries);
         record.LocalFileName = dir.filePath(container ? "bench.vlte" : "bench.vltd");
         record.FileType = container ? ftVLTE : ftVLTD;
         record.EncType = database->EncType;
@@ -91,10 +94,11 @@ std::unique_ptr<TPassFile> Load(const QString& path, const TKey256& key, bool co
 
 // The same without the key derivation, whose cost does not grow with the entries: reading the file,
 // deciphering it and building the model. The container's open beside the plain file's.
-void BM_OpenWithoutKeyDerivation(benchmark::State& state, bool container, bool compressed = false)
+void BM_OpenWithoutKeyDerivation(benchmark::State& state, bool container, bool compressed = false,
+                                 bool longNotes = false)
 {
     const auto entries = static_cast<int>(state.range(0));
-    TFixture fixture(container, entries, compressed);
+    TFixture fixture(container, entries, compressed, longNotes);
     const QString path = fixture.record.LocalFileName;
     const TKey256 key = fixture.record.Key;
     fixture.database.reset();
@@ -188,6 +192,11 @@ BENCHMARK_CAPTURE(BM_OpenWithoutKeyDerivation, Database, false)
 // The data block inflated and its text checked as it comes.
 BENCHMARK_CAPTURE(BM_OpenWithoutKeyDerivation, CompressedDatabase, false, true)
     ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// The same for notes of 20 000 characters, the text that deflate shrinks least.
+BENCHMARK_CAPTURE(BM_OpenWithoutKeyDerivation, CompressedLongNotes, false, true, true)
+    ->Arg(1000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_OpenWithoutKeyDerivation, Container, true)

@@ -330,4 +330,23 @@ void AddBenchEntries(TPassFile& database, int count, std::uint32_t seed)
     AddBenchEntries(database, MakeBenchEntries(count, seed));
 }
 
+void AddLongNoteEntries(TPassFile& database, int count)
+{
+    const QStringList words =
+        QStringLiteral("account opened recovery codes stored offline billing contact renew yearly "
+                       "shared with family second factor enabled old address changed support "
+                       "ticket number reference plan premium basic trial cancelled security")
+            .split(u' ');
+    TReferenceRandom random(7);
+    for (int k = 0; k < count; ++k) {
+        TInfo2Item* entry = database.Passwords().AddNewItem(icPassword);
+        entry->ID = QStringLiteral("Entry %1").arg(k);
+        QString note;
+        while (note.size() < 20000)
+            note += words[static_cast<qsizetype>(random.Below(std::size_t(words.size())))] +
+                    (random.Below(12) == 0 ? QStringLiteral(".\r\n") : QStringLiteral(" "));
+        entry->SetComment(note);
+    }
+}
+
 } // namespace sv::bench

@@ -82,4 +82,8 @@ inline constexpr char16_t kBenchSearchTerm[] = u"Quasar";
 void AddBenchEntries(TPassFile& database, const TBenchGroup& root);
 void AddBenchEntries(TPassFile& database, int count, std::uint32_t seed = 1);
 
+// Entries whose notes are 20 000 characters of the data set's words with sentence and line breaks:
+// the database that compresses least.
+void AddLongNoteEntries(TPassFile& database, int count);
+
 } // namespace sv::bench

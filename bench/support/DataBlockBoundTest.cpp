@@ -58,6 +58,16 @@ qint32 OpenedEntries(TSavedDatabase& saved)
     return LoadPassFileFromStream(saved.File, GetBuiltInKey())->PasswordsCount();
 }
 
+// Opens it and counts the bytes inflated on the way: a genuine document looks like no bomb, so that
+// none of it is inflated ahead and again.
+qint64 InflatedToOpen(TSavedDatabase& saved)
+{
+    const qint64 before = InflatedBytesOnThisThread();
+    saved.File.seek(0);
+    OpenedEntries(saved);
+    return InflatedBytesOnThisThread() - before;
+}
+
 double Ratio(const TSavedDatabase& saved)
 {
     return static_cast<double>(saved.Inflated) / static_cast<double>(saved.Compressed);
@@ -74,32 +84,20 @@ TEST(DataBlockBound, TheRealisticDatabaseOf100000EntriesStaysFarBelowTheBound)
     EXPECT_GT(saved.Inflated, 2 * kDataBlockAllowance);
     EXPECT_LE(saved.Inflated, DataBlockInflateLimit(saved.Compressed));
     EXPECT_EQ(OpenedEntries(saved), database.PasswordsCount());
+    EXPECT_EQ(InflatedToOpen(saved), saved.Inflated);
 }
 
-// Notes of 20 000 characters from the data set's words, with sentence and line breaks.
+// Notes of 20 000 characters, the genuine text that compresses least.
 TEST(DataBlockBound, ADatabaseOfLongNotesOpens)
 {
     TPassFile database;
-    const QStringList words =
-        QStringLiteral("account opened recovery codes stored offline billing contact renew yearly "
-                       "shared with family second factor enabled old address changed support "
-                       "ticket number reference plan premium basic trial cancelled security")
-            .split(u' ');
-    TReferenceRandom random(7);
-    for (int k = 0; k < 1000; ++k) {
-        TInfo2Item* entry = database.Passwords().AddNewItem(icPassword);
-        entry->ID = QStringLiteral("Entry %1").arg(k);
-        QString note;
-        while (note.size() < 20000)
-            note += words[static_cast<qsizetype>(random.Below(std::size_t(words.size())))] +
-                    (random.Below(12) == 0 ? QStringLiteral(".\r\n") : QStringLiteral(" "));
-        entry->SetComment(note);
-    }
+    AddLongNoteEntries(database, 1000);
     TSavedDatabase saved;
     Save(database, saved);
     EXPECT_LT(Ratio(saved) * 16, kMaxDataBlockRatio) << Ratio(saved);
     EXPECT_GT(saved.Inflated, kDataBlockAllowance);
     EXPECT_EQ(OpenedEntries(saved), 1000);
+    EXPECT_EQ(InflatedToOpen(saved), saved.Inflated);
 }
 
 // The most a genuine database compresses: every entry keeps the most versions the options allow, all
@@ -125,6 +123,7 @@ TEST(DataBlockBound, EntriesWithTwentyUnchangedVersionsOpen)
     EXPECT_LT(Ratio(saved) * 2, kMaxDataBlockRatio) << Ratio(saved);
     EXPECT_GT(saved.Inflated, DataBlockInflateLimit(saved.Compressed) / 4);
     EXPECT_EQ(OpenedEntries(saved), database.PasswordsCount());
+    EXPECT_EQ(InflatedToOpen(saved), saved.Inflated);
 }
 
 // Titles (plain in the data block) and notes of one character and of blank lines, as long as the

@@ -179,8 +179,14 @@ bool ReadObject(TJsonReader& reader, std::span<TJsonStringMember> wanted)
                 return false;
             member->Value->Assign(std::exchange(value.Text, QString()));
             member->Found = true;
-        } else if (!reader.SkipValue(1)) {
-            return false;
+        } else {
+            if (!reader.SkipValue(1))
+                return false;
+            // The last value of a repeated name counts, whatever its kind.
+            if (member != nullptr) {
+                member->Value->Wipe();
+                member->Found = false;
+            }
         }
     } while (reader.Take(u','));
     return reader.Take(u'}') && reader.AtEnd();

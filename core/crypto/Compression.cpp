@@ -4,6 +4,7 @@
 #include "core/common/MemoryStream.h"
 #include "core/common/SecureBytes.h"
 #include "core/common/StreamIO.h"
+#include "core/crypto/ZlibStream.h"
 
 #include <zlib.h>
 
@@ -30,14 +31,6 @@ int ZlibLevel(TCompressionLevel level)
         break;
     }
     return Z_DEFAULT_COMPRESSION;
-}
-
-template <typename Error>
-[[noreturn]] void RaiseZlibError(const z_stream& stream, int code)
-{
-    if (code == Z_MEM_ERROR)
-        throw std::bad_alloc();
-    throw Error(QString::fromLatin1(stream.msg ? stream.msg : zError(code)));
 }
 
 class TDeflater
@@ -76,16 +69,6 @@ private:
 class TInflater
 {
 public:
-    TInflater()
-    {
-        const int code = inflateInit(&m_stream);
-        if (code != Z_OK)
-            RaiseZlibError<EZDecompressionError>(m_stream, code);
-    }
-    ~TInflater() { inflateEnd(&m_stream); }
-    TInflater(const TInflater&) = delete;
-    TInflater& operator=(const TInflater&) = delete;
-
     // Inflates the whole stream, handing each piece of output to the sink with the count of input
     // bytes inflated so far; none past maxOutput.
     template <typename Sink>
@@ -123,86 +106,8 @@ public:
     }
 
 private:
-    z_stream m_stream{};
-};
-
-// The run of bytes that continue one another (by Continues(previous, next)) up to the end of what
-// was inflated so far. Only a run's ends are scanned in each piece: a run longer than a piece
-// touches a piece's end, and the scan of ordinary text stops at its first byte.
-template <typename Continues>
-class TRunGuard
-{
-public:
-    void Take(const std::uint8_t* data, qint64 n)
-    {
-        qint64 lead = 0;
-        while (lead < n && m_last >= 0 && Continues()(std::uint8_t(m_last), data[lead]))
-            ++lead;
-        m_length += lead;
-        if (lead < n) {
-            Refuse();
-            qint64 trail = 1;
-            while (trail < n && Continues()(data[n - 1], data[n - 1 - trail]))
-                ++trail;
-            m_length = trail;
-        }
-        m_last = data[n - 1];
-        Refuse();
-    }
-
-private:
-    void Refuse() const
-    {
-        if (m_length > kMaxDataBlockRun)
-            throw EInvalidFileFormat();
-    }
-
-    qint64 m_length = 0;
-    int m_last = -1;
-};
-
-struct TSameByte
-{
-    bool operator()(std::uint8_t a, std::uint8_t b) const { return a == b; }
-};
-
-struct TBothBlank
-{
-    static bool IsBlank(std::uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-    bool operator()(std::uint8_t a, std::uint8_t b) const { return IsBlank(a) && IsBlank(b); }
-};
-
-// Checks a data block's text piece by piece as it is inflated (see kMaxDataBlockRun).
-class TDataBlockGuard
-{
-public:
-    void Take(const std::uint8_t* data, qint64 n, qint64 consumed)
-    {
-        m_sameByte.Take(data, n);
-        m_blanks.Take(data, n);
-        // Text is escaped, so each '<' opens a tag.
-        m_spanTags += std::count(data, data + n, std::uint8_t('<'));
-        m_inflated += n;
-        const qint64 span = m_inflated - m_spanInflated;
-        if (span < kDataBlockSpan)
-            return;
-        const qint64 shrunk = consumed - m_spanConsumed;
-        if (shrunk * kMaxDataBlockSpanRatio < span)
-            throw EInvalidFileFormat();
-        if (m_spanTags * kDataBlockMarkupSpacing >= span && shrunk * kMaxDataBlockMarkupRatio < span)
-            throw EInvalidFileFormat();
-        m_spanInflated = m_inflated;
-        m_spanConsumed = consumed;
-        m_spanTags = 0;
-    }
-
-private:
-    TRunGuard<TSameByte> m_sameByte;
-    TRunGuard<TBothBlank> m_blanks;
-    qint64 m_inflated = 0;
-    qint64 m_spanInflated = 0;
-    qint64 m_spanConsumed = 0;
-    qint64 m_spanTags = 0;
+    TInflateStream<EZDecompressionError> m_zlib;
+    z_stream& m_stream = m_zlib.Stream;
 };
 
 // Work buffers for inflating the rest of the source to at most maxOutput bytes. A small stream (an
@@ -322,18 +227,6 @@ void DecompressStream(QIODevice& source, QIODevice& target, qint64 maxOutput, co
         ReportProgress(progress, done, total);
     });
     ReportProgress(progress, done, total);
-}
-
-void DecompressDataBlock(QIODevice& source, QIODevice& target, qint64 maxOutput)
-{
-    maxOutput = std::min({maxOutput, kMaxInflatedSize, DataBlockInflateLimit(source.size() - source.pos())});
-    TInflateBuffers buffers(source, maxOutput);
-    TDataBlockGuard guard;
-    TInflater().Run(source, buffers.Input, buffers.Output, maxOutput,
-                    [&](const std::uint8_t* data, qint64 n, qint64 consumed) {
-                        guard.Take(data, n, consumed);
-                        WriteBuffer(target, data, n);
-                    });
 }
 
 void CompressEncryptStream(QIODevice& source, QIODevice& target, const TKey256& key, TEncryptionType cipherType)

@@ -83,10 +83,12 @@ void CountInflatedBytes(qint64 count) noexcept;
 void DecompressStream(QIODevice& source, QIODevice& target, qint64 maxOutput,
                       const TStreamProgressEvent& progress = {});
 
-// Inflates a data block's zlib stream as DecompressStream does, to at most maxOutput and its
-// DataBlockInflateLimit, and refuses with EInvalidFileFormat, as soon as it comes, text that no data
-// block holds: a small hostile stream is refused before much of it is inflated.
-void DecompressDataBlock(QIODevice& source, QIODevice& target, qint64 maxOutput);
+// Inflates a data block's zlib stream, from the source's position to its end, to the target's
+// position as DecompressStream does, to at most maxOutput and its DataBlockInflateLimit, and
+// refuses with EInvalidFileFormat, as soon as it comes, text that no data block holds: a small
+// hostile stream is refused before much of it is inflated, and before what it inflated to fills
+// the target.
+void DecompressDataBlock(TMemoryStream& source, TMemoryStream& target, qint64 maxOutput);
 
 // Container documents: stored uncompressed inside zlib, then enciphered with the database key.
 void CompressEncryptStream(QIODevice& source, QIODevice& target, const TKey256& key, TEncryptionType cipherType);

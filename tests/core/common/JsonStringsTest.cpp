@@ -33,6 +33,8 @@ const TJsonCase kJsonCases[] = {
      true, u"outer", nullptr},
     {"AWantedMemberOfAnotherKindIsNotFound", u"{\"a\":12,\"b\":[\"x\"]}", true, nullptr, nullptr},
     {"TheLastOfARepeatedNameCounts", u"{\"a\":\"first\",\"a\":\"second\"}", true, u"second", nullptr},
+    {"ALastValueOfAnotherKindCountsToo", u"{\"a\":\"first\",\"a\":-1.5e+3,\"b\":\"one\",\"b\":[]}", true, nullptr,
+     nullptr},
     {"EmptyObject", u"{}", true, nullptr, nullptr},
     {"NotAnObject", u"[\"a\"]", false, nullptr, nullptr},
     {"Empty", u"", false, nullptr, nullptr},

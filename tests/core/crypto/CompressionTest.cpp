@@ -209,6 +209,18 @@ Bytes Repeated(const std::string& unit, qint64 length)
     return bytes;
 }
 
+// Words, then the last bytes: the stream ends inside them.
+Bytes Trailing(const Bytes& last)
+{
+    Bytes bytes = Words(300000);
+    bytes.insert(bytes.end(), last.begin(), last.end());
+    return bytes;
+}
+
+// What Around and Leading put before their middle, and the inflate's piece of 256 KiB.
+constexpr std::size_t kBeforeTheMiddle = 300002;
+constexpr std::size_t kWorkPiece = 262144;
+
 class DataBlockTexts : public ::testing::TestWithParam<TDataBlockText>
 {};
 
@@ -223,7 +235,9 @@ TEST_P(DataBlockTexts, AreReadOrRefusedAsTheyCome)
         return;
     }
     EXPECT_THROW(DecompressDataBlock(source, target, kMaxInflatedSize), EInvalidFileFormat);
-    EXPECT_LT(target.size(), qint64(plain.size()));
+    // What the rules refuse is inflated ahead and checked, never kept: the target holds the text
+    // before it, the piece where it starts and the piece that first looked like it.
+    EXPECT_LE(target.size(), qint64(kBeforeTheMiddle + 2 * kWorkPiece));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -241,8 +255,21 @@ INSTANTIATE_TEST_SUITE_P(
         TDataBlockText{"RepeatedValueFastestOverASpan",
                        [] { return Leading(Repeated("QUFB", kDataBlockSpan * 3 / 2)); }, false,
                        TCompressionLevel::zcFastest},
-        TDataBlockText{"WordsOverManySpans", [] { return Words(2 * kDataBlockSpan + 1); }, false}),
+        TDataBlockText{"WordsOverManySpans", [] { return Words(2 * kDataBlockSpan + 1); }, false},
+        TDataBlockText{"EndsInARunAtTheBound", [] { return Trailing(Repeated("x", kMaxDataBlockRun)); }, false},
+        TDataBlockText{"EndsInARunPastTheBound", [] { return Trailing(Repeated("x", kMaxDataBlockRun + 1)); }, true}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// A stream cut inside a stretch that is inflated ahead is as damaged as one cut anywhere else.
+TEST(Compression, DataBlockCutInsideARunIsDamaged)
+{
+    const Bytes packed = Compress(Leading(Repeated("x", 2 * kMaxDataBlockRun / 3)));
+    for (const std::size_t kept : {std::size_t{3000}, std::size_t{8000}, packed.size() - 1}) {
+        TMemoryStream source(std::span(packed.data(), kept)), target;
+        EXPECT_THROW(DecompressDataBlock(source, target, kMaxInflatedSize), EZDecompressionError)
+            << kept << " bytes kept";
+    }
+}
 
 TEST(Compression, ReportsProgressOverTheWholeSource)
 {
