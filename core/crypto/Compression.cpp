@@ -38,6 +38,7 @@ class TDeflater
 public:
     explicit TDeflater(int level)
     {
+        UseWipedMemory(m_stream);
         const int code = deflateInit(&m_stream, level);
         if (code != Z_OK)
             RaiseZlibError<EZCompressionError>(m_stream, code);

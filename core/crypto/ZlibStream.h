@@ -17,6 +17,10 @@ template <typename Error>
     throw Error(QString::fromLatin1(stream.msg ? stream.msg : zError(code)));
 }
 
+// Lets the stream take its window and state from memory that is wiped before it goes back: the
+// window holds the last of the plain text that went through. Set before the stream's init.
+void UseWipedMemory(z_stream& stream);
+
 // A zlib stream set up for inflating, ended however its owner goes.
 template <typename Error>
 class TInflateStream
@@ -24,6 +28,7 @@ class TInflateStream
 public:
     TInflateStream()
     {
+        UseWipedMemory(Stream);
         const int code = inflateInit(&Stream);
         if (code != Z_OK)
             RaiseZlibError<Error>(Stream, code);
@@ -33,6 +38,7 @@ public:
     {
         const TInflateStream& Other;
     };
+    // The copy takes its memory as the other does.
     explicit TInflateStream(TCopyOf copy)
     {
         const int code = inflateCopy(&Stream, const_cast<z_stream*>(&copy.Other.Stream));

@@ -8,11 +8,14 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 
 namespace sv {
@@ -76,6 +79,24 @@ IDesktopWindows& DesktopWindows()
 std::unique_ptr<IDesktopWindows> SetDesktopWindows(std::unique_ptr<IDesktopWindows> windows)
 {
     return InstalledDesktopWindows().Set(std::move(windows));
+}
+
+bool WaitForForegroundWindow(TWindowHandle window, std::chrono::milliseconds limit)
+{
+    // Between two looks the event loop runs for this long: each look is a round trip to the X server.
+    constexpr std::chrono::milliseconds kLookEvery(5);
+    const QDeadlineTimer deadline(limit);
+    for (;;) {
+        if (DesktopWindows().ForegroundWindow() == window)
+            return true;
+        if (deadline.hasExpired() || QCoreApplication::instance() == nullptr)
+            return false;
+        // User input waits: a click now must not start another completion inside this one.
+        QEventLoop loop;
+        QTimer::singleShot(int(std::min<qint64>(kLookEvery.count(), deadline.remainingTime())), &loop,
+                           &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
 }
 
 bool ShowFileInExplorer(const QString& filePath)

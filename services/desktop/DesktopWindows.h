@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -45,6 +46,11 @@ public:
 IDesktopWindows& DesktopWindows();
 // Installs a replacement (nullptr: the X11 desktop again) and returns the one it replaces.
 std::unique_ptr<IDesktopWindows> SetDesktopWindows(std::unique_ptr<IDesktopWindows> windows);
+
+// Serves events until the window holds the keyboard focus or the limit has passed; true when it does.
+// A click into another program's window gives it the focus only once the window manager has seen the
+// click: keys sent before that go to the window that had it.
+bool WaitForForegroundWindow(TWindowHandle window, std::chrono::milliseconds limit);
 
 // Shows the file selected in its folder in the file manager; true when one took the request.
 bool ShowFileInExplorer(const QString& filePath);

@@ -1,7 +1,7 @@
 // The sign-in forms a browser extension captures become entries of the current view.
 #include "tests/mainwindow/MainWindowFixture.h"
 
-#include "tests/mainwindow/FreedBlockWatch.h"
+#include "tests/support/FreedBlockWatch.h"
 
 #include "core/common/Fingerprint.h"
 #include "core/model/Info2Item.h"

@@ -10,6 +10,7 @@
 #include "tests/services/support/ProgramSandbox.h"
 #include "tests/services/support/SandboxedDataModule.h"
 #include "tests/support/TestApplication.h"
+#include "tests/support/WaitUntil.h"
 #include "ui_CustomizeTopBar.h"
 #include "ui_TopBar.h"
 
@@ -44,10 +45,11 @@ TEST(CustomizeTopBarX11, PictureOfTheDialogWithItsButtonImages)
     dialog.Form().lbAvailable->setCurrentRow(0);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    QTest::qWait(300);
-    EXPECT_GT(dialog.Form().lbCurrent->visualItemRect(dialog.Form().lbCurrent->item(0)).height(),
-              bar.Form().tbClose->iconSize().height())
-        << "an item is taller than the button image it shows";
+    // The list lays its items out once it is shown.
+    EXPECT_TRUE(test::WaitUntil([&] {
+        return dialog.Form().lbCurrent->visualItemRect(dialog.Form().lbCurrent->item(0)).height() >
+               bar.Form().tbClose->iconSize().height();
+    })) << "an item is taller than the button image it shows";
 
     const QString folder = QStringLiteral(SV_ARTIFACT_DIR);
     QDir().mkpath(folder);

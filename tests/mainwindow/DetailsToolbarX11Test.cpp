@@ -6,6 +6,7 @@
 #include "mainwindow/MainUnit.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowMenu.h"
+#include "tests/support/PictureChecks.h"
 #include "view/MainView.h"
 #include "view/details/DetailsPane.h"
 
@@ -167,9 +168,7 @@ TEST_F(DatabaseTabX11, TheDatabaseMenuWithItsKeys)
     ASSERT_NE(menu, nullptr);
     menu->popup(m_window->mapToGlobal(QPoint(10, 40)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-    QTest::qWait(100);
-    const QRect area = m_window->frameGeometry().united(menu->geometry());
-    Keep(m_window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage(),
+    Keep(test::GrabScreenWhenDrawn(m_window->frameGeometry().united(menu->geometry())),
          QStringLiteral("database_menu_keys"));
     menu->hide();
 }

@@ -103,9 +103,7 @@ protected:
     static void KeepWithMenu(QWidget& window, QMenu& menu, const char* name)
     {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
-        QTest::qWait(100);
-        const QRect area = window.frameGeometry().united(menu.geometry());
-        const QImage image = window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+        const QImage image = test::GrabScreenWhenDrawn(window.frameGeometry().united(menu.geometry()));
         ASSERT_FALSE(image.isNull());
         ASSERT_TRUE(QDir().mkpath(QStringLiteral(SV_ARTIFACT_DIR)));
         EXPECT_TRUE(image.save(QStringLiteral(SV_ARTIFACT_DIR "/%1.png").arg(QLatin1StringView(name))));
@@ -117,10 +115,7 @@ TEST_F(MainWindowX11, WithATrayTheIconsHintNamesTheLocalFile)
     QProcess trayer;
     trayer.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("bottom")});
     ASSERT_TRUE(trayer.waitForStarted());
-    const QDeadlineTimer deadline(10000);
-    while (!QSystemTrayIcon::isSystemTrayAvailable() && !deadline.hasExpired())
-        QTest::qWait(50);
-    ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
+    ASSERT_TRUE(test::WaitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, std::chrono::seconds(10)));
 
     TfrmMain& window = CreateWindow();
     window.OpenFileObject(

@@ -131,14 +131,19 @@ protected:
     {
         Pointer().MoveCursor(to);
         EXPECT_TRUE(WaitUntil([&to] { return QCursor::pos() == to; })) << "the pointer never got there";
-        QTest::qWait(50);
+        // The motion has reached this program's windows too.
+        QGuiApplication::sync();
     }
     static void Click()
     {
         Pointer().PrimaryButtonEvent(true);
-        QTest::qWait(30);
+        // The press is served before the release comes, as a hand's click is.
+        QGuiApplication::sync();
         Pointer().PrimaryButtonEvent(false);
     }
+    // Waits for what is not to come: keys or clicks in the other program, which sends no event for
+    // nothing. Keys that do come arrive in far less than this.
+    static void LetStrayInputArrive() { QTest::qWait(300); }
     static void Key(x11::TX11KeySym key)
     {
         Pointer().KeyEvent(key, true);
@@ -204,13 +209,14 @@ TEST_F(TopBarDragFillX11, AReleaseWithin200msCopiesEvenFarOutsideTheDragRectangl
     ASSERT_TRUE(WaitUntil([this] { return Fill().FDragStarted; }));
     EXPECT_FALSE(m_bar->RefreshTimer().isActive());
     Travel(Centre(*Form().tbPass), TargetPoint());
-    // The detection runs meanwhile, but the clock says the press is younger than 200 ms.
+    // The detection runs meanwhile, but the clock says the press is younger than 200 ms: the wait lets
+    // the detection's timer fire twice, which is the behaviour under test.
     QTest::qWait(TTopBarDragFill::kDragDetectMs * 2 + 50);
     EXPECT_FALSE(Fill().FDragging);
     Pointer().PrimaryButtonEvent(false);
     EXPECT_TRUE(WaitUntil([] { return QGuiApplication::clipboard()->text() == QStringLiteral("s3cret"); }))
         << QGuiApplication::clipboard()->text().toStdString();
-    QTest::qWait(300);
+    LetStrayInputArrive();
     EXPECT_TRUE(m_target->Text().isEmpty());
     EXPECT_EQ(m_target->Presses(), 0);
     EXPECT_EQ(m_keys.Presses, 0);
@@ -238,7 +244,7 @@ TEST_F(TopBarDragFillX11, ADragTypesTheValueIntoTheOtherProgramsWindow)
 TEST_F(TopBarDragFillX11, ADropOnTheBarItselfTypesNothing)
 {
     Drag(Form().tbPass, Centre(*Form().cbEntry));
-    QTest::qWait(500);
+    LetStrayInputArrive();
     EXPECT_EQ(m_keys.Presses, 0);
     EXPECT_TRUE(m_target->Text().isEmpty());
     EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
@@ -249,7 +255,7 @@ TEST_F(TopBarDragFillX11, APasskeysPasswordDragsAsAnEmptyText)
     m_bar->SetSelectedItem(m_passkey);
     Drag(Form().tbPass, TargetPoint());
     EXPECT_TRUE(WaitUntil([this] { return m_target->Presses() == 2; })) << "the double click arrived";
-    QTest::qWait(500);
+    LetStrayInputArrive();
     EXPECT_TRUE(m_target->Text().isEmpty()) << "arrived: \"" << m_target->Text().toStdString() << "\"";
     EXPECT_EQ(m_keys.Presses, 0);
 }
@@ -284,7 +290,7 @@ TEST_F(TopBarDragFillX11, InsertDataStartedTwiceWaitsOnceAndEscapeEndsItWithoutT
     EXPECT_EQ(image->pos(), following) << "the image follows the pointer at x + 16";
     Key(kEscape);
     ExpectModeEnded();
-    QTest::qWait(300);
+    LetStrayInputArrive();
     EXPECT_TRUE(m_target->Text().isEmpty());
     EXPECT_EQ(m_target->Presses(), 0);
 }
@@ -318,7 +324,7 @@ TEST_F(TopBarDragFillX11, AClickOnTheModeWindowsCancelEndsAutoCompleteWithoutTyp
     MovePointer(Centre(*mode->btnCancel()));
     Click();
     ExpectModeEnded();
-    QTest::qWait(300);
+    LetStrayInputArrive();
     EXPECT_TRUE(m_target->Text().isEmpty());
     EXPECT_EQ(m_keys.Presses, 0);
 }
@@ -339,7 +345,7 @@ TEST_F(TopBarDragFillX11, AFieldChosenWithShiftIsTypedWhereTheNextClickLands)
     MovePointer(Centre(*Form().cbFolder));
     Click();
     ExpectModeEnded();
-    QTest::qWait(300);
+    LetStrayInputArrive();
     EXPECT_EQ(m_target->Text(), QStringLiteral("field-value"));
 }
 

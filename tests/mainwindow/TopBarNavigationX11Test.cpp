@@ -12,6 +12,8 @@
 #include "services/options/ProgramOptions.h"
 #include "tests/mainwindow/TopBarNavigationFakes.h"
 #include "tests/support/ModelItems.h"
+#include "tests/support/PictureChecks.h"
+#include "tests/support/WaitUntil.h"
 #include "ui/widgets/deskbar/MonitorDevices.h"
 #include "ui_TopBar.h"
 
@@ -78,12 +80,7 @@ protected:
     }
 
     // The screen from the bar's top-left corner, as large as size.
-    QImage Grab(QSize size) const
-    {
-        QTest::qWait(300);
-        const QPoint at = m_bar->frameGeometry().topLeft();
-        return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), size.width(), size.height()).toImage();
-    }
+    QImage Grab(QSize size) const { return test::GrabScreenWhenDrawn(QRect(m_bar->frameGeometry().topLeft(), size)); }
 
     test::ScreenshotView m_shot;
     TProgramOptions m_saved;
@@ -112,11 +109,10 @@ TEST_F(TopBarNavigationX11, ARealClickOnTheFolderBoxClosesItsOpenPopupWithoutReo
     TTopBarFolderPopup& popup = m_bar->Navigation().FolderForm();
     QTest::mouseClick(box, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
-    QTest::qWait(50);
     QTest::mouseClick(box, Qt::LeftButton);
-    QTest::qWait(100);
-    EXPECT_FALSE(popup.isVisible());
-    // Well after that click, the next one opens it again.
+    EXPECT_TRUE(test::WaitUntil([&] { return !popup.isVisible(); }));
+    // Well after that click, the next one opens it again: the box tells a click that closed the popup
+    // by the clock, so this wait is the behaviour under test.
     QTest::qWait(int(kPopupReopenDelayMs));
     QTest::mouseClick(box, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return popup.isVisible(); }, 2000));
@@ -154,14 +150,12 @@ TEST_F(TopBarNavigationX11, TheTanMenuShowsItsColumnsOfTwenty)
     ASSERT_NE(active, nullptr);
     menu->setActiveAction(active->menuAction());
     QTest::keyClick(menu, Qt::Key_Right);
-    QTest::qWait(200);
+    ASSERT_TRUE(test::WaitUntil([&] { return active->isVisible(); }));
     ASSERT_EQ(active->actions().size(), 3);
     QMenu* second = active->actions()[1]->menu();
     active->setActiveAction(active->actions()[1]);
-    QTest::qWait(100);
     QTest::keyClick(active, Qt::Key_Right);
-    QTest::qWait(200);
-    EXPECT_TRUE(second->isVisible());
+    EXPECT_TRUE(test::WaitUntil([&] { return second->isVisible(); }));
     const int right = QGuiApplication::primaryScreen()->geometry().width();
     const int bottom = second->geometry().bottom() - m_bar->frameGeometry().top() + 20;
     EXPECT_TRUE(

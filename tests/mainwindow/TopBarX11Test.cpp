@@ -12,6 +12,7 @@
 #include "tests/services/support/SandboxedDataModule.h"
 #include "tests/support/PictureChecks.h"
 #include "tests/support/TestApplication.h"
+#include "tests/support/WaitUntil.h"
 #include "ui/widgets/deskbar/AppDeskBar.h"
 
 #include <QDeadlineTimer>
@@ -121,10 +122,7 @@ private:
 
 bool WaitFor(const std::function<bool()>& done, int ms = 3000)
 {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QTest::qWait(10);
-    return done();
+    return test::WaitUntil(done, std::chrono::milliseconds(ms));
 }
 
 class TopBarX11 : public ::testing::Test
@@ -163,12 +161,9 @@ protected:
     void Picture(QWidget& bar, const QString& name)
     {
         EXPECT_EQ(test::LayoutFaults(bar).join(u'\n').toStdString(), std::string()) << name.toStdString();
-        QTest::qWait(200);
         const QString folder = QStringLiteral(SV_ARTIFACT_DIR);
         QDir().mkpath(folder);
-        const QRect area = bar.geometry().adjusted(-10, -10, 10, 10).intersected(screen);
-        const QPixmap picture =
-            QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        const QImage picture = test::GrabScreenWhenDrawn(bar.geometry().adjusted(-10, -10, 10, 10).intersected(screen));
         QString file = name;
         if (kScale != 1.0)
             file.insert(file.lastIndexOf(u'.'), QStringLiteral("-%1").arg(SV_TOPBAR_SCALE));

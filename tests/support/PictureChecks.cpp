@@ -4,18 +4,23 @@
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QWidget>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +174,26 @@ QImage KeepPicture(QWidget& window, const QString& fileName)
     EXPECT_TRUE(picture.save(folder + u'/' + name)) << name.toStdString();
     EXPECT_EQ(LayoutFaults(window).join(u'\n').toStdString(), std::string()) << name.toStdString();
     return picture;
+}
+
+QImage GrabScreenWhenDrawn(const QRect& area)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return {};
+    const auto grab = [&] {
+        // The server has taken all drawing asked for before this and Qt has served what came back.
+        QGuiApplication::sync();
+        return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    };
+    QImage last = grab();
+    for (const QDeadlineTimer deadline(5000); !deadline.hasExpired();) {
+        QImage next = grab();
+        if (next == last)
+            break;
+        last = std::move(next);
+    }
+    return last;
 }
 
 } // namespace sv::test

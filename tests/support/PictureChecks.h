@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QRect;
 class QWidget;
 
 namespace sv::test {
@@ -18,5 +19,10 @@ QStringList LayoutFaults(const QWidget& window);
 // artifacts folder as fileName (".png" added when missing), and expects LayoutFaults to find nothing.
 // Returns the picture; a null image when the window never came up.
 QImage KeepPicture(QWidget& window, const QString& fileName);
+
+// The screen's area once the windows on it are drawn: grabbed, serving events, until two grabs in a row
+// are alike (a window just shown or a menu just opened is still being painted). The last grab when
+// the area keeps changing for seconds.
+QImage GrabScreenWhenDrawn(const QRect& area);
 
 } // namespace sv::test

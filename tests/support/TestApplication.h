@@ -13,13 +13,16 @@ void EnsureWidgetsApplication();
 namespace detail {
 int& ArgumentCount();
 char** Arguments();
+void KeepQtSettingsInOneFolder();
 } // namespace detail
 
 template <typename Application>
 void EnsureApplicationOf()
 {
-    if (QCoreApplication::instance() == nullptr)
+    if (QCoreApplication::instance() == nullptr) {
+        detail::KeepQtSettingsInOneFolder();
         new Application(detail::ArgumentCount(), detail::Arguments());
+    }
 }
 
 } // namespace sv::test

@@ -27,8 +27,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 // Last: Xlib's macros (None, Bool) break the headers above.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -60,17 +58,11 @@ protected:
         m_entry->SetLogin(QStringLiteral("alice"));
         m_entry->SetPass(QStringLiteral("pw"));
         m_entry->ACM = acKbd;
+        // No pause of the player's takes any time: the typing must wait by itself until the window
+        // manager has given the clicked window the focus, as on a desktop slower than the pauses.
         SetAutoTypePause([this](int, bool) {
             if (m_main.isVisible())
                 m_mainShownWhileTyping = true;
-            // The player's own pauses give the window manager time to focus the clicked window; on the
-            // test's clock the typing waits for that instead.
-            WaitUntil(
-                [this] {
-                    return x11::ActiveWindow(m_display) == m_target.winId() && m_target.isActiveWindow() &&
-                           (m_user->hasFocus() || m_password->hasFocus());
-                },
-                std::chrono::seconds(2));
         });
         m_main.setWindowTitle(QStringLiteral("Main window"));
         m_main.resize(300, 200);
@@ -155,6 +147,14 @@ TEST_F(AutoCompletionX11, AClickIntoTheTargetPlaysTheSequenceThereAndTheMainWind
     ASSERT_TRUE(Start());
     EXPECT_TRUE(WaitUntil([] { return AutoCompleteModeWindow() && Exposed(*AutoCompleteModeWindow()); }));
     EXPECT_TRUE(WaitUntil([] { return DragImageWindow() && DragImageWindow()->Grabbed(); }));
+    // Another window has the focus when the click comes: it moves only once the window manager has
+    // taken the click, and what is typed before goes to that window.
+    QWidget elsewhere;
+    elsewhere.setWindowTitle(QStringLiteral("Elsewhere"));
+    elsewhere.setGeometry(500, 300, 200, 100);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return x11::ActiveWindow(m_display) == elsewhere.winId(); }));
     ClickAt(m_user->mapToGlobal(m_user->rect().center()));
     EXPECT_TRUE(WaitUntil([this] { return m_enters == 1; }));
     EXPECT_EQ(m_user->text(), QStringLiteral("alice")) << m_user->text().toStdString();

@@ -29,7 +29,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <chrono>
 #include <exception>
+#include <optional>
 
 namespace sv {
 namespace {
@@ -39,6 +41,8 @@ constexpr int kImageOffset = 16;
 // An X11 grab needs a viewable window: until the server maps it, the grab is asked for again.
 constexpr int kGrabRetryMs = 10;
 constexpr int kGrabAttempts = 200;
+// The most a click into the target may take to give it the focus before the typing starts anyway.
+constexpr std::chrono::milliseconds kFocusWait(1000);
 
 QPointer<TDragImageWindow>& DragImage()
 {
@@ -220,6 +224,9 @@ void TAutoCompletion::WMLButtonDown(const QPoint& screenPoint)
         try {
             if (TInfo2Item* item = m_entry ? m_entry() : nullptr) {
                 DoubleClickAt(screenPoint);
+                // On a slow desktop the first keys would go where the focus was before the click.
+                if (const std::optional<TWindowHandle> target = DropTarget().Window)
+                    WaitForForegroundWindow(*target, kFocusWait);
                 RunAutoTypeSequence(item, screenPoint);
             }
         } catch (const std::exception& error) {

@@ -1,4 +1,4 @@
-#include "tests/mainwindow/FreedBlockWatch.h"
+#include "tests/support/FreedBlockWatch.h"
 
 #include <malloc.h>
 
