@@ -5,7 +5,8 @@
 #include <atomic>
 #include <cstring>
 
-#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer tree leaves the test code itself uninstrumented, so its own flag tells it apart.
+#if defined(__SANITIZE_ADDRESS__) || defined(SV_FUZZ)
 #define SV_OWN_ALLOCATOR 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
